@@ -1,0 +1,46 @@
+# Shared helpers for the per-area libraries, test executables and benchmarks.
+
+set(QM_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+
+# qm_add_library(<target> SOURCES ... DEPS ... [PCH ...])
+# One static library per area; sources are listed explicitly so a new file is a
+# conscious change to the area.
+function(qm_add_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PCH" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${target} PRIVATE ${QM_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  if(ARG_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+  endif()
+endfunction()
+
+# qm_add_test(<target> SOURCES ... DEPS ... [GUI])
+# One GoogleTest executable per area; every test case runs as its own CTest test
+# in a fresh temporary home (see tests/support/TestMain.cpp).
+function(qm_add_test target)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${QM_WARNINGS})
+  if(ARG_GUI)
+    target_link_libraries(${target} PRIVATE qm_test_support_gui)
+  else()
+    target_link_libraries(${target} PRIVATE qm_test_support)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QtCore/QString>)
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()
+
+# qm_add_benchmark(<target> SOURCES ... DEPS ...)
+function(qm_add_benchmark target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${QM_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+include(GoogleTest)

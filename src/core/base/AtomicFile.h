@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+#include <sys/types.h>
+
+namespace qm {
+
+// A file could not be written; the message names the path and the system error.
+class AtomicWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes `contents` to `path` so that a reader sees either the old file or the
+// whole new one: a temporary file in the same folder, created exclusively with
+// `mode`, written, flushed to disk, then renamed over the destination. A symbolic
+// link at the destination is refused rather than followed (the rename would
+// replace the link itself, and a store must not be pointed elsewhere by one).
+// The folder must exist. Throws AtomicWriteError.
+void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t mode = 0644);
+
+// The modes the stores use.
+inline constexpr mode_t privateFileMode = 0600;
+inline constexpr mode_t privateFolderMode = 0700;
+
+} // namespace qm

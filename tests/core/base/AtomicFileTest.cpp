@@ -1,0 +1,78 @@
+#include "core/base/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace qm {
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+TEST(AtomicFile, WritesAndReplacesWithTheRequestedMode)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("record.json");
+    const mode_t oldMask = ::umask(0077);
+    writeFileAtomically(path, "one", 0644);
+    ::umask(oldMask);
+    EXPECT_EQ(readAll(path), "one");
+    EXPECT_EQ(modeOf(path), 0644u);
+
+    writeFileAtomically(path, "two", privateFileMode);
+    EXPECT_EQ(readAll(path), "two");
+    EXPECT_EQ(modeOf(path), 0600u);
+    // No temporary files are left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"record.json"});
+}
+
+TEST(AtomicFile, RefusesASymbolicLinkAtTheDestination)
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath("victim");
+    writeFileAtomically(victim, "keep");
+    const QString link = dir.filePath("link.json");
+    ASSERT_TRUE(QFile::link(victim, link));
+    EXPECT_THROW(writeFileAtomically(link, "evil"), AtomicWriteError);
+    EXPECT_EQ(readAll(victim), "keep");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+TEST(AtomicFile, MissingFolderIsAnErrorNamingThePath)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing/record.json");
+    try {
+        writeFileAtomically(path, "x");
+        FAIL() << "expected an error";
+    } catch (const AtomicWriteError& error) {
+        EXPECT_NE(std::string(error.what()).find("missing/record.json"), std::string::npos);
+    }
+}
+
+TEST(AtomicFile, EmptyContentsMakeAnEmptyFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("empty");
+    writeFileAtomically(path, QByteArray());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,222 @@
+#include "core/base/CancellationError.h"
+#include "core/base/Clock.h"
+#include "core/base/LatestValueChannel.h"
+#include "core/base/MainThread.h"
+#include "core/base/OneShot.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace qm {
+namespace {
+
+// Waits on a real thread for a condition another thread makes true, processing
+// Qt events meanwhile; fails the test after five seconds.
+template <typename Predicate>
+bool eventually(Predicate predicate)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!predicate()) {
+        if (timer.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+TEST(OneShot, DeliversTheFirstResultOnly)
+{
+    OneShot<int> shot;
+    EXPECT_TRUE(shot.resume(1));
+    EXPECT_FALSE(shot.resume(2));
+    EXPECT_FALSE(shot.fail(std::make_exception_ptr(std::runtime_error("late"))));
+    EXPECT_EQ(shot.wait(), 1);
+    EXPECT_EQ(shot.wait(), 1);
+}
+
+TEST(OneShot, RethrowsADeliveredFailure)
+{
+    OneShot<int> shot;
+    shot.fail(std::make_exception_ptr(std::runtime_error("boom")));
+    EXPECT_THROW(shot.wait(), std::runtime_error);
+}
+
+TEST(OneShot, ResumedFromAnotherThreadWakesTheWaiter)
+{
+    OneShot<QString> shot;
+    std::jthread producer([shot]() mutable {
+        std::this_thread::sleep_for(5ms);
+        shot.resume(QStringLiteral("done"));
+    });
+    EXPECT_EQ(shot.wait(), QStringLiteral("done"));
+}
+
+TEST(OneShot, CancellationBeforeDuringAndAfterTheWait)
+{
+    // Before: a stopped token ends the wait at once.
+    {
+        OneShot<int> shot;
+        std::stop_source stop;
+        stop.request_stop();
+        EXPECT_THROW(shot.wait(stop.get_token()), CancellationError);
+    }
+    // During: a stop requested while waiting wakes the waiter.
+    {
+        OneShot<int> shot;
+        std::stop_source stop;
+        std::atomic<bool> cancelled = false;
+        std::jthread waiter([&] {
+            try {
+                shot.wait(stop.get_token());
+            } catch (const CancellationError&) {
+                cancelled = true;
+            }
+        });
+        std::this_thread::sleep_for(5ms);
+        stop.request_stop();
+        waiter.join();
+        EXPECT_TRUE(cancelled);
+        // The producer may still deliver later without harm.
+        EXPECT_TRUE(shot.resume(3));
+    }
+    // After: a result that arrived first wins over a later stop.
+    {
+        OneShot<int> shot;
+        std::stop_source stop;
+        shot.resume(7);
+        stop.request_stop();
+        EXPECT_EQ(shot.wait(stop.get_token()), 7);
+    }
+}
+
+TEST(LatestValueChannel, KeepsOnlyTheNewestValue)
+{
+    LatestValueChannel<int> channel;
+    channel.send(1);
+    channel.send(2);
+    channel.send(3);
+    EXPECT_EQ(channel.receive(), 3);
+    EXPECT_EQ(channel.tryReceive(), std::nullopt);
+}
+
+TEST(LatestValueChannel, CloseDrainsThePendingValueThenEnds)
+{
+    LatestValueChannel<int> channel;
+    channel.send(5);
+    channel.close();
+    EXPECT_FALSE(channel.send(6));
+    EXPECT_EQ(channel.receive(), 5);
+    EXPECT_EQ(channel.receive(), std::nullopt);
+}
+
+TEST(LatestValueChannel, ReceiveIsCancellable)
+{
+    LatestValueChannel<int> channel;
+    std::stop_source stop;
+    std::atomic<bool> cancelled = false;
+    std::jthread reader([&] {
+        try {
+            channel.receive(stop.get_token());
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+    });
+    std::this_thread::sleep_for(5ms);
+    stop.request_stop();
+    reader.join();
+    EXPECT_TRUE(cancelled);
+}
+
+TEST(LatestValueChannel, ReaderOnAnotherThreadSeesTheLastValue)
+{
+    LatestValueChannel<int> channel;
+    std::jthread writer([&] {
+        for (int i = 1; i <= 1000; ++i)
+            channel.send(i);
+        channel.close();
+    });
+    int last = 0;
+    while (auto value = channel.receive()) {
+        EXPECT_GT(*value, last); // values never go backwards
+        last = *value;
+    }
+    EXPECT_EQ(last, 1000);
+}
+
+TEST(CancellableSleep, ManualClockWakesSleeperWhenAdvancedPastDeadline)
+{
+    ManualClock clock;
+    std::atomic<bool> woke = false;
+    std::jthread sleeper([&] {
+        cancellableSleep(60s, {}, clock);
+        woke = true;
+    });
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    clock.advance(59s);
+    std::this_thread::sleep_for(5ms);
+    EXPECT_FALSE(woke);
+    clock.advance(1s);
+    sleeper.join();
+    EXPECT_TRUE(woke);
+}
+
+TEST(CancellableSleep, StopBeforeAndDuringTheSleep)
+{
+    ManualClock clock;
+    std::stop_source before;
+    before.request_stop();
+    EXPECT_THROW(cancellableSleep(1s, before.get_token(), clock), CancellationError);
+    EXPECT_EQ(clock.sleepers(), 0);
+
+    std::stop_source during;
+    std::atomic<bool> cancelled = false;
+    std::jthread sleeper([&] {
+        try {
+            cancellableSleep(1h, during.get_token(), clock);
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+    });
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    during.request_stop();
+    sleeper.join();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(clock.sleepers(), 0);
+}
+
+TEST(CancellableSleep, SystemClockSleepEndsPromptlyOnStop)
+{
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        std::this_thread::sleep_for(10ms);
+        stop.request_stop();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(cancellableSleep(1h, stop.get_token()), CancellationError);
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST(MainThread, PostedWorkRunsOnTheMainThread)
+{
+    EXPECT_TRUE(isMainThread());
+    std::atomic<bool> ranOnMain = false;
+    std::jthread worker([&] {
+        EXPECT_FALSE(isMainThread());
+        postToMainThread([&] { ranOnMain = isMainThread(); });
+    });
+    worker.join();
+    EXPECT_TRUE(eventually([&] { return ranOnMain.load(); }));
+}
+
+} // namespace
+} // namespace qm
