@@ -1,0 +1,74 @@
+#include "platform/InMemoryKeychain.h"
+
+namespace qm {
+
+void InMemoryKeychain::read(const QString& account, Completion done)
+{
+    Result result;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_items.constFind(account);
+        if (it == m_items.constEnd()) {
+            result.status = Result::Status::NotFound;
+        } else {
+            result.status = Result::Status::Ok;
+            result.value = *it;
+        }
+    }
+    if (done)
+        done(result);
+}
+
+void InMemoryKeychain::write(const QString& account, const QString& secret, Completion done)
+{
+    Result result;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_writes;
+        if (m_failStatus != 0) {
+            result.platformStatus = m_failStatus;
+        } else {
+            m_items.insert(account, secret);
+            result.status = Result::Status::Ok;
+        }
+    }
+    if (done)
+        done(result);
+}
+
+void InMemoryKeychain::remove(const QString& account, Completion done)
+{
+    Result result;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_writes;
+        if (m_failStatus != 0) {
+            result.platformStatus = m_failStatus;
+        } else {
+            result.status = m_items.remove(account) > 0 ? Result::Status::Ok : Result::Status::NotFound;
+        }
+    }
+    if (done)
+        done(result);
+}
+
+void InMemoryKeychain::failWritesWith(int platformStatus)
+{
+    std::lock_guard lock(m_mutex);
+    m_failStatus = platformStatus;
+}
+
+std::optional<QString> InMemoryKeychain::stored(const QString& account) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_items.constFind(account);
+    return it == m_items.constEnd() ? std::nullopt : std::optional(*it);
+}
+
+int InMemoryKeychain::writeCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_writes;
+}
+
+} // namespace qm
