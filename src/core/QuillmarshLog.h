@@ -28,13 +28,13 @@ public:
         const char* m_name;
     };
 
-    static constexpr Channel translate{"translate"};
-    static constexpr Channel transcribe{"transcribe"};
-    static constexpr Channel download{"download"};
-    static constexpr Channel history{"history"};
-    static constexpr Channel dictation{"dictation"};
-    static constexpr Channel listen{"listen"};
-    static constexpr Channel app{"app"};
+    static const Channel translate;
+    static const Channel transcribe;
+    static const Channel download;
+    static const Channel history;
+    static const Channel dictation;
+    static const Channel listen;
+    static const Channel app;
 
     // The log file's path; the first call creates the log folder.
     static QString fileURL();
@@ -48,5 +48,14 @@ public:
 
     QuillmarshLog() = delete;
 };
+
+// Constant-initialised, so every channel is usable during static initialisation.
+inline constexpr QuillmarshLog::Channel QuillmarshLog::translate{"translate"};
+inline constexpr QuillmarshLog::Channel QuillmarshLog::transcribe{"transcribe"};
+inline constexpr QuillmarshLog::Channel QuillmarshLog::download{"download"};
+inline constexpr QuillmarshLog::Channel QuillmarshLog::history{"history"};
+inline constexpr QuillmarshLog::Channel QuillmarshLog::dictation{"dictation"};
+inline constexpr QuillmarshLog::Channel QuillmarshLog::listen{"listen"};
+inline constexpr QuillmarshLog::Channel QuillmarshLog::app{"app"};
 
 } // namespace qm
