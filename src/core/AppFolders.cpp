@@ -4,17 +4,22 @@
 
 #include <QFileInfo>
 
+#include <initializer_list>
+
 namespace qm {
 
 namespace {
 
-// An entry of any kind counts; a dangling symbolic link does not.
+// An entry of any kind counts; a dangling symbolic link does not (the check
+// follows links).
 bool exists(const QString& path)
 {
     return QFileInfo::exists(path);
 }
 
-QString appFolder(const QString& item, const QString& base, std::initializer_list<const char*> earlierNames)
+// The current folder when the item is there or nowhere; otherwise the first
+// earlier folder that holds it.
+QString folderHolding(const QString& item, const QString& base, std::initializer_list<const char*> earlierNames)
 {
     const QString current = base + QStringLiteral("/Quillmarsh");
     if (exists(current + u'/' + item))
@@ -29,19 +34,26 @@ QString appFolder(const QString& item, const QString& base, std::initializer_lis
 
 } // namespace
 
+QString appFolder(const QString& item, AppFolderBase base)
+{
+    const QString baseFolder = base == AppFolderBase::Documents ? StandardFolders::documents()
+                                                                : StandardFolders::applicationSupport();
+    return folderHolding(item, baseFolder, {"Ostrel", "Lanterwick"});
+}
+
 QString appDataFolder(const QString& item)
 {
-    return appFolder(item, StandardFolders::applicationSupport(), {"Ostrel", "Lanterwick"});
+    return appFolder(item, AppFolderBase::ApplicationSupport);
 }
 
 QString appDocumentsFolder(const QString& item)
 {
-    return appFolder(item, StandardFolders::documents(), {"Ostrel", "Lanterwick"});
+    return appFolder(item, AppFolderBase::Documents);
 }
 
 QString appLogsFolder(const QString& item)
 {
-    return appFolder(item, StandardFolders::logs(), {"Ostrel"});
+    return folderHolding(item, StandardFolders::logs(), {"Ostrel"});
 }
 
 } // namespace qm

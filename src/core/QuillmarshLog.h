@@ -9,25 +9,29 @@ namespace qm {
 // The application's one logger. Each message goes synchronously to the system
 // log and, without the caller waiting, as one line
 //   "yyyy-MM-dd HH:mm:ss.SSS [LEVEL] [channel] message"
-// to "quillmarsh.log" in the log folder, written by one background writer that
-// rotates the file to "quillmarsh.log.1" once it is larger than 5 MiB.
-// Logging never fails towards the caller and never touches the disk on its thread.
+// to "quillmarsh.log" in the log folder, written by one background writer that,
+// before each line, moves a file larger than 5 MiB to "quillmarsh.log.1".
+// Logging never fails towards the caller and never touches the disk on its
+// thread; every failure of the file is silent.
 class QuillmarshLog {
 public:
+    enum class Level { Info, Error, Debug };
+
     class Channel {
     public:
         constexpr explicit Channel(const char* name) : m_name(name) {}
         QString name() const { return QString::fromLatin1(m_name); }
 
-        void info(const QString& message) const;
-        void error(const QString& message) const;
-        void debug(const QString& message) const;
+        void info(const QString& message) const { log(Level::Info, message); }
+        void error(const QString& message) const { log(Level::Error, message); }
+        void debug(const QString& message) const { log(Level::Debug, message); }
 
     private:
-        void log(int level, const QString& message) const;
+        void log(Level level, const QString& message) const;
         const char* m_name;
     };
 
+    // The seven channels; no other channel exists.
     static const Channel translate;
     static const Channel transcribe;
     static const Channel download;
@@ -36,11 +40,14 @@ public:
     static const Channel listen;
     static const Channel app;
 
-    // The log file's path; the first call creates the log folder.
+    // The log file's path, fixed on first use; the first call creates the log
+    // folder (touching the disk, so not a main-thread call).
     static QString fileURL();
 
-    // Waits up to `bound` for the lines already handed to the writer to reach
-    // the file. Called once on termination so the last lines are not lost.
+    // Waits up to `bound` for every line handed over so far to reach the file;
+    // false when the bound ran out first. The application calls it on
+    // termination (it also runs when the application object is destroyed), so
+    // the last lines are not lost; tests use it to wait for their lines.
     static bool drain(std::chrono::milliseconds bound);
 
     // The size above which the next line rotates the file.
@@ -49,7 +56,7 @@ public:
     QuillmarshLog() = delete;
 };
 
-// Constant-initialised, so every channel is usable during static initialisation.
+// Constant-initialised, so they are usable from any static initialiser.
 inline constexpr QuillmarshLog::Channel QuillmarshLog::translate{"translate"};
 inline constexpr QuillmarshLog::Channel QuillmarshLog::transcribe{"transcribe"};
 inline constexpr QuillmarshLog::Channel QuillmarshLog::download{"download"};
