@@ -1,0 +1,108 @@
+#include "core/AppFolders.h"
+
+#include "platform/StandardFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace qm;
+
+namespace {
+
+void makeEntry(const QString& path, bool folder)
+{
+    QDir().mkpath(folder ? path : QFileInfo(path).absolutePath());
+    if (!folder) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+}
+
+struct Kind {
+    const char* name;
+    std::function<QString()> base;
+    std::function<QString(const QString&)> lookup;
+    bool knowsLanterwick;
+};
+
+const std::vector<Kind>& kinds()
+{
+    static const std::vector<Kind> all = {
+        {"data", &StandardFolders::applicationSupport, &appDataFolder, true},
+        {"documents", &StandardFolders::documents, &appDocumentsFolder, true},
+        {"data through appFolder", &StandardFolders::applicationSupport,
+         [](const QString& item) { return appFolder(item, AppFolderBase::ApplicationSupport); }, true},
+        {"documents through appFolder", &StandardFolders::documents,
+         [](const QString& item) { return appFolder(item, AppFolderBase::Documents); }, true},
+        {"logs", &StandardFolders::logs, &appLogsFolder, false},
+    };
+    return all;
+}
+
+} // namespace
+
+TEST(AppFoldersTest, ItemIsFoundWhereItLives)
+{
+    struct Case {
+        const char* item;
+        std::vector<const char*> holders; // folders that hold the item
+        const char* expected;
+        const char* expectedWithoutLanterwick; // for the logs kind
+    };
+    const std::vector<Case> cases = {
+        {"history", {}, "Quillmarsh", "Quillmarsh"},
+        {"history", {"Ostrel"}, "Ostrel", "Ostrel"},
+        {"history", {"Quillmarsh", "Ostrel"}, "Quillmarsh", "Quillmarsh"},
+        {"history", {"Lanterwick"}, "Lanterwick", "Quillmarsh"},
+        {"history", {"Ostrel", "Lanterwick"}, "Ostrel", "Ostrel"},
+        {"history", {"Quillmarsh", "Lanterwick"}, "Quillmarsh", "Quillmarsh"},
+        {"models/v1", {"Lanterwick"}, "Lanterwick", "Quillmarsh"},
+        {"sources.json", {"Ostrel"}, "Ostrel", "Ostrel"},
+    };
+    for (const Kind& kind : kinds()) {
+        for (const Case& c : cases) {
+            const QString base = kind.base();
+            QDir(base).removeRecursively();
+            const QString item = QLatin1String(c.item);
+            for (const char* holder : c.holders)
+                makeEntry(base + u'/' + QLatin1String(holder) + u'/' + item, !item.endsWith(QLatin1String(".json")));
+            const char* expected = kind.knowsLanterwick ? c.expected : c.expectedWithoutLanterwick;
+            EXPECT_EQ(kind.lookup(item), base + u'/' + QLatin1String(expected))
+                << kind.name << " " << c.item << " in " << c.holders.size() << " folders";
+        }
+    }
+}
+
+TEST(AppFoldersTest, DanglingSymlinkCountsAsAbsentAndALiveOneAsPresent)
+{
+    for (const Kind& kind : kinds()) {
+        const QString base = kind.base();
+        QDir(base).removeRecursively();
+        makeEntry(base + QStringLiteral("/Ostrel/history"), true);
+        QDir().mkpath(base + QStringLiteral("/Quillmarsh"));
+        ASSERT_TRUE(QFile::link(base + QStringLiteral("/nowhere"), base + QStringLiteral("/Quillmarsh/history")));
+        EXPECT_EQ(kind.lookup(QStringLiteral("history")), base + QStringLiteral("/Ostrel")) << kind.name;
+
+        makeEntry(base + QStringLiteral("/nowhere"), true);
+        EXPECT_EQ(kind.lookup(QStringLiteral("history")), base + QStringLiteral("/Quillmarsh")) << kind.name;
+    }
+}
+
+TEST(AppFoldersTest, LookupCreatesAndMovesNothing)
+{
+    for (const Kind& kind : kinds()) {
+        const QString base = kind.base();
+        QDir(base).removeRecursively();
+        makeEntry(base + QStringLiteral("/Ostrel/feedback"), true);
+        kind.lookup(QStringLiteral("feedback"));
+        kind.lookup(QStringLiteral("telemetry"));
+        EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/Quillmarsh"))) << kind.name;
+        EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/Ostrel/feedback"))) << kind.name;
+    }
+}

@@ -1,0 +1,235 @@
+#include "core/QuillmarshLog.h"
+
+#include "platform/StandardFolders.h"
+#include "platform/SystemLog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto waitBound = 30s;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QByteArray> linesOf(const QString& path)
+{
+    QList<QByteArray> lines = readAll(path).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QString logsBase()
+{
+    return StandardFolders::logs();
+}
+
+const QRegularExpression timestampPrefix(QStringLiteral(R"(^(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}) )"));
+
+} // namespace
+
+TEST(QuillmarshLogTest, WritesOneLineInTheDocumentedFormat)
+{
+    // Debug entries are dropped by the system log by default; the file still gets them.
+    ASSERT_FALSE(SystemLog::isEnabled(SystemLog::Level::Debug));
+
+    struct Case {
+        const QuillmarshLog::Channel* channel;
+        void (QuillmarshLog::Channel::*operation)(const QString&) const;
+        QString message;
+        QByteArray expectedAfterTimestamp;
+    };
+    const std::vector<Case> cases = {
+        {&QuillmarshLog::app, &QuillmarshLog::Channel::info, QStringLiteral("started"), "[INFO] [app] started"},
+        {&QuillmarshLog::translate, &QuillmarshLog::Channel::error, QStringLiteral("failed: x"), "[ERROR] [translate] failed: x"},
+        {&QuillmarshLog::transcribe, &QuillmarshLog::Channel::debug, QStringLiteral("chunk 3"), "[DEBUG] [transcribe] chunk 3"},
+        {&QuillmarshLog::download, &QuillmarshLog::Channel::info, QString(), "[INFO] [download] "},
+        {&QuillmarshLog::history, &QuillmarshLog::Channel::info, QStringLiteral("  kept as is  "), "[INFO] [history]   kept as is  "},
+        {&QuillmarshLog::dictation, &QuillmarshLog::Channel::info, QStringLiteral("Привет ¿qué? 🎙"), "[INFO] [dictation] Привет ¿qué? 🎙"},
+        {&QuillmarshLog::listen, &QuillmarshLog::Channel::error, QStringLiteral("100% %@ %d"), "[ERROR] [listen] 100% %@ %d"},
+    };
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+    for (const Case& c : cases)
+        (c.channel->*c.operation)(c.message);
+    ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+    const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
+
+    const QList<QByteArray> lines = linesOf(QuillmarshLog::fileURL());
+    ASSERT_EQ(lines.size(), qsizetype(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const QString line = QString::fromUtf8(lines[qsizetype(i)]);
+        const auto match = timestampPrefix.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        const QDateTime stamp = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        EXPECT_TRUE(stamp >= before && stamp <= after) << line.toStdString();
+        EXPECT_EQ(line.mid(match.capturedLength()).toUtf8(), cases[i].expectedAfterTimestamp);
+    }
+}
+
+TEST(QuillmarshLogTest, MultiLineMessageCarriesOneTimestamp)
+{
+    QuillmarshLog::app.info(QStringLiteral("first\nsecond\n"));
+    QuillmarshLog::app.info(QStringLiteral("next"));
+    ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+
+    const QByteArray content = readAll(QuillmarshLog::fileURL());
+    const QList<QByteArray> lines = content.split('\n');
+    ASSERT_EQ(lines.size(), 5); // three physical lines of the first entry, one of the next, then the end
+    EXPECT_TRUE(lines[0].endsWith("[INFO] [app] first"));
+    EXPECT_EQ(lines[1], "second");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_TRUE(timestampPrefix.match(QString::fromUtf8(lines[3])).hasMatch());
+    EXPECT_TRUE(lines[3].endsWith("[INFO] [app] next"));
+}
+
+TEST(QuillmarshLogTest, UnencodableMessageIsDroppedAndLaterLinesStillArrive)
+{
+    QuillmarshLog::app.info(QString(QChar(0xD800)) + QStringLiteral(" lone surrogate"));
+    QuillmarshLog::app.info(QStringLiteral("after"));
+    ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+
+    const QList<QByteArray> lines = linesOf(QuillmarshLog::fileURL());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith("[INFO] [app] after"));
+}
+
+// The log folder is decided once per process, so each layout is its own case.
+struct FolderCase {
+    const char* name;
+    std::vector<const char*> existingFiles; // below the logs base folder
+    const char* expectedFolder;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QuillmarshLogFolderTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(QuillmarshLogFolderTest, ChoosesTheFolderAndCreatesIt)
+{
+    for (const char* file : GetParam().existingFiles)
+        writeFile(logsBase() + u'/' + QLatin1String(file), "earlier\n");
+
+    const QString expected = logsBase() + u'/' + QLatin1String(GetParam().expectedFolder) + QStringLiteral("/quillmarsh.log");
+    EXPECT_EQ(QuillmarshLog::fileURL(), expected);
+    EXPECT_TRUE(QFileInfo(expected).absoluteDir().exists());
+
+    QuillmarshLog::app.info(QStringLiteral("here"));
+    ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+    EXPECT_TRUE(readAll(expected).endsWith("[INFO] [app] here\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, QuillmarshLogFolderTest,
+    ::testing::Values(FolderCase{"FirstUse", {}, "Quillmarsh"},
+                      FolderCase{"EarlierLogOnlyInOstrel", {"Ostrel/ostrel.log"}, "Ostrel"},
+                      FolderCase{"EarlierLogInBoth", {"Ostrel/ostrel.log", "Quillmarsh/ostrel.log"}, "Quillmarsh"},
+                      FolderCase{"OstrelWithoutTheEarlierLog", {"Ostrel/quillmarsh.log"}, "Quillmarsh"},
+                      FolderCase{"LanterwickIsNeverALogFolder", {"Lanterwick/ostrel.log"}, "Quillmarsh"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuillmarshLogTest, RotatesOnlyAboveTheThresholdOnTheNextLine)
+{
+    const QString path = QuillmarshLog::fileURL();
+    const QString previous = path + QStringLiteral(".1");
+    writeFile(path, QByteArray(QuillmarshLog::rotationThreshold, 'x'));
+    writeFile(previous, "an older previous file\n");
+
+    // Exactly at the threshold: appended, not rotated.
+    QuillmarshLog::app.info(QStringLiteral("at threshold"));
+    ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+    EXPECT_EQ(readAll(previous), "an older previous file\n");
+    const qint64 grownSize = QFileInfo(path).size();
+    EXPECT_GT(grownSize, QuillmarshLog::rotationThreshold);
+    EXPECT_TRUE(readAll(path).endsWith("[INFO] [app] at threshold\n"));
+
+    // Now above it: the next line moves the file aside and starts a new one.
+    QuillmarshLog::app.info(QStringLiteral("after rotation"));
+    ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+    EXPECT_EQ(QFileInfo(previous).size(), grownSize);
+    EXPECT_TRUE(readAll(previous).endsWith("[INFO] [app] at threshold\n"));
+    const QList<QByteArray> lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith("[INFO] [app] after rotation"));
+}
+
+TEST(QuillmarshLogTest, RecreatesTheFileAfterItWasDeleted)
+{
+    QuillmarshLog::app.info(QStringLiteral("one"));
+    ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+    ASSERT_TRUE(QFile::remove(QuillmarshLog::fileURL()));
+
+    QuillmarshLog::app.info(QStringLiteral("two"));
+    ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+    const QList<QByteArray> lines = linesOf(QuillmarshLog::fileURL());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith("[INFO] [app] two"));
+}
+
+TEST(QuillmarshLogTest, KeepsEachThreadsOrderAndLosesNoLine)
+{
+    constexpr int threads = 4;
+    constexpr int perThread = 500;
+    {
+        std::vector<std::jthread> writers;
+        for (int t = 0; t < threads; ++t) {
+            writers.emplace_back([t] {
+                for (int i = 0; i < perThread; ++i)
+                    QuillmarshLog::listen.info(QStringLiteral("t%1 n%2").arg(t).arg(i));
+            });
+        }
+    }
+    ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+
+    const QList<QByteArray> lines = linesOf(QuillmarshLog::fileURL());
+    ASSERT_EQ(lines.size(), threads * perThread);
+    std::vector<int> next(threads, 0);
+    const QRegularExpression body(QStringLiteral(R"(\[INFO\] \[listen\] t(\d+) n(\d+)$)"));
+    for (const QByteArray& line : lines) {
+        const auto match = body.match(QString::fromUtf8(line));
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        const int t = match.captured(1).toInt();
+        EXPECT_EQ(match.captured(2).toInt(), next[size_t(t)]++);
+    }
+}
+
+TEST(QuillmarshLogTest, DrainReturnsAtOnceWhenNothingIsQueued)
+{
+    EXPECT_TRUE(QuillmarshLog::drain(0ms));
+}
+
+TEST(QuillmarshLogTest, UnwritableLogFolderFailsSilently)
+{
+    // The base folder is a file, so the log folder can never be created.
+    writeFile(logsBase(), "not a folder");
+
+    QuillmarshLog::app.error(QStringLiteral("nowhere to go"));
+    EXPECT_TRUE(QuillmarshLog::drain(waitBound));
+    EXPECT_FALSE(QFileInfo::exists(QuillmarshLog::fileURL()));
+}

@@ -1,0 +1,135 @@
+#include "core/Localization.h"
+#include "core/TranslationTable.h"
+
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace qm;
+
+namespace {
+
+// The printf-style placeholders of a text, counted by their exact form: "%@",
+// "%d", "%ld", "%lld", "%1$d", "%2$@", "%.1f", "%%" ... A "%" that starts no
+// placeholder counts as a lone "%".
+QMap<QString, int> placeholders(const QString& text)
+{
+    static const QRegularExpression placeholder(
+        QStringLiteral(R"(%(?:\d+\$)?[-+#0]*\d*(?:\.\d+)?(?:hh|h|ll|l|q|L|z|t|j)?[@dDiuUxXoOfFeEgGaAcCsSp%])"));
+    QMap<QString, int> counts;
+    qsizetype at = 0;
+    while ((at = text.indexOf(u'%', at)) != -1) {
+        const auto match = placeholder.match(text, at, QRegularExpression::NormalMatch,
+                                             QRegularExpression::AnchorAtOffsetMatchOption);
+        const QString token = match.hasMatch() ? match.captured() : QStringLiteral("%");
+        ++counts[token];
+        at += token.size();
+    }
+    return counts;
+}
+
+QString describe(const QMap<QString, int>& counts)
+{
+    QStringList parts;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        parts << QStringLiteral("%1×%2").arg(it.value()).arg(it.key());
+    return parts.isEmpty() ? QStringLiteral("none") : parts.join(u' ');
+}
+
+} // namespace
+
+TEST(TranslationTableTest, PlaceholderCountingTellsEveryKindApart)
+{
+    struct Case {
+        QString text;
+        QMap<QString, int> expected;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Plain text"), {}},
+        {QStringLiteral("%d selected"), {{QStringLiteral("%d"), 1}}},
+        {QStringLiteral("%@ of %@"), {{QStringLiteral("%@"), 2}}},
+        {QStringLiteral("Downloading… %1$d%% of %2$@"),
+         {{QStringLiteral("%1$d"), 1}, {QStringLiteral("%%"), 1}, {QStringLiteral("%2$@"), 1}}},
+        {QStringLiteral("%ld / %lld / %lu"), {{QStringLiteral("%ld"), 1}, {QStringLiteral("%lld"), 1}, {QStringLiteral("%lu"), 1}}},
+        {QStringLiteral("%.1f GB, %02d:%02d"), {{QStringLiteral("%.1f"), 1}, {QStringLiteral("%02d"), 2}}},
+        {QStringLiteral("50% done"), {{QStringLiteral("%"), 1}}},
+        {QStringLiteral("%%%d"), {{QStringLiteral("%%"), 1}, {QStringLiteral("%d"), 1}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(placeholders(c.text), c.expected) << c.text.toStdString() << " gave " << describe(placeholders(c.text)).toStdString();
+
+    // Moving a placeholder is fine; dropping, adding or changing one is not.
+    EXPECT_EQ(placeholders(QStringLiteral("%d selected")), placeholders(QStringLiteral("выбрано: %d")));
+    EXPECT_NE(placeholders(QStringLiteral("%1$d of %2$d")), placeholders(QStringLiteral("%2$d из %2$d")));
+    EXPECT_NE(placeholders(QStringLiteral("%d items")), placeholders(QStringLiteral("%ld элементов")));
+    EXPECT_NE(placeholders(QStringLiteral("%d%%")), placeholders(QStringLiteral("%d%")));
+}
+
+TEST(TranslationTableTest, EveryRenderingKeepsExactlyThePlaceholdersOfItsKey)
+{
+    ASSERT_FALSE(TranslationTable::rows().empty());
+    QStringList faults;
+    for (const TranslationTable::Row& row : TranslationTable::rows()) {
+        const QString key = QString::fromUtf16(row.english);
+        const auto expected = placeholders(key);
+        for (const auto& [language, rendering] : {std::pair{"ru", row.russian}, std::pair{"es", row.spanish}}) {
+            const QString text = QString::fromUtf16(rendering);
+            const auto found = placeholders(text);
+            if (found != expected) {
+                faults << QStringLiteral("[%1] \"%2\" -> \"%3\": key has %4, rendering has %5")
+                              .arg(QLatin1String(language), key, text, describe(expected), describe(found));
+            }
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST(TranslationTableTest, RowsAreCompleteAndAKeyHasOneRendering)
+{
+    struct Seen {
+        QString russian;
+        QString spanish;
+    };
+    QHash<QString, Seen> seen;
+    QStringList faults;
+    for (const TranslationTable::Row& row : TranslationTable::rows()) {
+        const QString key = QString::fromUtf16(row.english);
+        const Seen renderings{QString::fromUtf16(row.russian), QString::fromUtf16(row.spanish)};
+        if (key.isEmpty() || renderings.russian.isEmpty() || renderings.spanish.isEmpty())
+            faults << QStringLiteral("empty text in the row of \"%1\"").arg(key);
+        const auto previous = seen.constFind(key);
+        if (previous != seen.constEnd()
+            && (previous->russian != renderings.russian || previous->spanish != renderings.spanish)) {
+            faults << QStringLiteral("\"%1\" is listed twice with different renderings").arg(key);
+        }
+        seen.insert(key, renderings);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST(TranslationTableTest, TellingRowsLookUpAsWritten)
+{
+    struct Case {
+        QString english;
+        QString russian;
+        QString spanish;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Help & Feedback"), QStringLiteral("Помощь и обратная связь"), QStringLiteral("Ayuda y comentarios")},
+        {QStringLiteral("Checking for updates…"), QStringLiteral("Проверка обновлений…"), QStringLiteral("Buscando actualizaciones…")},
+        {QStringLiteral("Update available: %@"), QStringLiteral("Доступно обновление: %@"), QStringLiteral("Actualización disponible: %@")},
+        {QStringLiteral("Downloading… %1$d%% of %2$@"), QStringLiteral("Скачиваю… %1$d%% из %2$@"),
+         QStringLiteral("Descargando… %1$d%% de %2$@")},
+        {QStringLiteral("Delete folder (%d items)"), QStringLiteral("Удалить папку (%d элементов)"),
+         QStringLiteral("Eliminar carpeta (%d elementos)")},
+        {QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("OK")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(localizedForLanguage(c.english, QStringLiteral("ru")), c.russian);
+        EXPECT_EQ(localizedForLanguage(c.english, QStringLiteral("es")), c.spanish);
+    }
+}
