@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/AdaptiveModelRole.h"
+#include "core/AdaptivePreferenceSnapshot.h"
+
+namespace qm {
+
+// What applying an adaptive plan changed: the preferences before and after,
+// and the roles whose model differs between them.
+struct AdaptivePreferenceApplyResult {
+    AdaptivePreferenceSnapshot before;
+    AdaptivePreferenceSnapshot after;
+    AdaptiveModelRoles changedRoles;
+
+    bool operator==(const AdaptivePreferenceApplyResult&) const = default;
+};
+
+} // namespace qm

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace qm {
+
+// One key a global chord may use: its virtual key code (as stored in
+// "hotkey.listen.key", "hotkey.ask.key", "hotkey.captions.key") and its label.
+struct HotkeyKeyChoice {
+    std::int64_t keyCode;
+    const char16_t* label;
+
+    QString labelText() const { return QString::fromUtf16(label); }
+};
+
+// The 24 keys offered for chords, in the order the pickers list them.
+std::span<const HotkeyKeyChoice> hotkeyKeyChoices();
+
+// The label of a key code by `hotkeyKeyChoices`; any other code gives "key#"
+// followed by the code in decimal.
+QString keyCodeDisplayName(std::int64_t keyCode);
+
+// A chord as shown: the modifier glyphs followed by the key's label.
+QString chordDisplayName(std::int64_t keyCode, std::int64_t modifierMask);
+
+} // namespace qm

@@ -1,0 +1,48 @@
+#include "core/TranslateHotkeyMap.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace qm {
+
+TranslateHotkeyMap defaultTranslateHotkeyMap()
+{
+    return {{QStringLiteral("M"), QStringLiteral("en")}, {QStringLiteral("N"), QStringLiteral("es")}};
+}
+
+QString defaultTranslateHotkeyMapJSON()
+{
+    return QStringLiteral(R"({"M":"en","N":"es"})");
+}
+
+TranslateHotkeyMap parseTranslateHotkeyMap(const QString& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return {};
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString())
+            return {};
+    }
+    TranslateHotkeyMap map;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString value = it.value().toString();
+        if (it.key().isEmpty() || value.isEmpty())
+            continue;
+        map.insert(it.key().toUpper(), value.toLower());
+    }
+    return map;
+}
+
+QString encodeTranslateHotkeyMap(const TranslateHotkeyMap& map)
+{
+    QJsonObject object;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        object.insert(it.key(), it.value());
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return bytes.isEmpty() ? QStringLiteral("{}") : QString::fromUtf8(bytes);
+}
+
+} // namespace qm

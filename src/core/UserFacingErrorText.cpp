@@ -1,0 +1,109 @@
+#include "core/UserFacingErrorText.h"
+
+#include "core/Localization.h"
+#include "core/SettingsKeys.h"
+
+#include <QRegularExpression>
+
+#include <array>
+
+namespace qm {
+
+namespace {
+
+// Lower-case terms; a text containing any of them (after folding) is technical.
+// A term may sit inside a longer word.
+constexpr std::array<const char*, 53> technicalTerms{
+    "qwen",         "gemma",         "whisper",       "gigaam",       "supertonic",       "voxcpm",
+    "ollama",       "mlx",           "huggingface",   "hugging face", "claude",           "anthropic",
+    "openai",       "google",        "bigscience",    "supertone",    "nvidia",           "parakeet",
+    "speechtranscriber", "apple speech",
+    // The on-device audio toolkit of the speech engines, written both ways.
+    "sherpa onnx",  "sherpa-onnx",
+    "coreml",       "core ml",       "llama",         "mistral",      "mixtral",          "deepseek",
+    "nemotron",     "wav2vec",       "seamlessm4t",   "kokoro",       "piper tts",        "xtts",
+    "onnx",         "paddle",        "sortformer",    "chatterbox",   "pyannote",
+    // The pyannote-style diarization package as one word.
+    "pyannoteaudio",
+    "fish speech",  "cosyvoice",     "deepsearch",    "python",       "localhost",        "loopback",
+    "yt-dlp",       "ffmpeg",        "ffprobe",       "screencapturekit", "screen capture kit", "avfoundation",
+    "scstreamerrordomain",
+};
+
+const std::array<QRegularExpression, 6>& technicalPatterns()
+{
+    static const std::array<QRegularExpression, 6> patterns{
+        QRegularExpression(QStringLiteral(R"((?i)models?--[a-z0-9._-]+)")),
+        QRegularExpression(QStringLiteral(R"((?i)\.(?:gguf|safetensors|onnx|mlmodelc?)\b)")),
+        QRegularExpression(QStringLiteral(R"((?i)\b\d+(?:\.\d+)?\s*[bB]\b)")),
+        QRegularExpression(QStringLiteral(R"((?i)\b(?:large|small|base|turbo)[-_ ]?v?\d+(?:\.\d+)*\b)")),
+        QRegularExpression(QStringLiteral(R"((?i)\bmodel\s*(?:id|name)?\s*[:=]\s*[a-z0-9][a-z0-9._/-]+)")),
+        QRegularExpression(QStringLiteral(R"((?i)(?:^|\s)/(?:Users|Applications|Library|private|tmp|opt)/[^\s]+)")),
+    };
+    return patterns;
+}
+
+constexpr std::array<const char*, 4> keptMessages{
+    "There is not enough available memory for this quality level right now. Close memory-heavy apps or choose a "
+    "smaller local AI in Settings, then retry. Your installed files are intact; no download is needed.",
+    "This local capability is busy. Wait for the current task to finish, then retry.",
+    "The local capability could not start. Retry or reopen Quillmarsh. Your files have not been changed.",
+    "The chat was updated, but a temporary local copy could not be removed. Reopen Quillmarsh to retry cleanup.",
+};
+
+// Case- and diacritic-insensitive folding: accents are stripped by
+// decomposing and dropping the combining marks, then letters are lower-cased.
+QString folded(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c);
+    }
+    return out.toLower();
+}
+
+} // namespace
+
+bool containsTechnicalDetail(const QString& text)
+{
+    const QString folding = folded(text);
+    for (const char* term : technicalTerms) {
+        if (folding.contains(QLatin1String(term)))
+            return true;
+    }
+    for (const QRegularExpression& pattern : technicalPatterns()) {
+        if (pattern.match(folding).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+QStringList keptUserFacingMessages()
+{
+    QStringList out;
+    for (const char* message : keptMessages)
+        out.append(QString::fromUtf8(message));
+    return out;
+}
+
+QString userFacingErrorMessage(const QString& message, const QString& fallback, bool showModelNames)
+{
+    for (const QString& kept : keptUserFacingMessages()) {
+        const QString translated = localized(kept);
+        if (message == kept || message == translated)
+            return translated;
+    }
+    return localized(showModelNames ? message : fallback);
+}
+
+QString userFacingErrorMessage(const QString& message, const QString& fallback)
+{
+    // The store keeps no copy of a setting, so reading the key is reading the
+    // shared store's `showModelNames`, without creating the store off the main thread.
+    return userFacingErrorMessage(message, fallback, SettingsKeys::showModelNames.read());
+}
+
+} // namespace qm

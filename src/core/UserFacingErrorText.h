@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qm {
+
+// Whether a text carries technical detail (engine, vendor or tool names, model
+// ids, files, sizes, versions, system paths) that is hidden from users who did
+// not ask for model names ("ui.showModelNames"). The text is folded for case
+// and diacritics first. Any thread.
+bool containsTechnicalDetail(const QString& text);
+
+// The text to show for a failure, in the interface language: one of the few
+// messages written for users when `message` is one of them (in English or
+// already translated); else `message` itself when model names are shown; else
+// `fallback`, an English text that names the failure plainly.
+QString userFacingErrorMessage(const QString& message, const QString& fallback);
+// The same with the "show model names" setting given.
+QString userFacingErrorMessage(const QString& message, const QString& fallback, bool showModelNames);
+
+// The messages written for users that `userFacingErrorMessage` always keeps.
+QStringList keptUserFacingMessages();
+
+} // namespace qm
