@@ -1,0 +1,33 @@
+#pragma once
+
+#include "resources/EnumRawValues.h"
+
+namespace qm {
+
+// The user-visible capability a worker serves; the capability summary lists
+// them in this order.
+enum class LocalCapability {
+    speech,
+    localAI,
+    voice,
+    speakers,
+    documents,
+    search,
+};
+
+inline constexpr std::array<const char*, 6> localCapabilityRawValues = {
+    "speech", "localAI", "voice", "speakers", "documents", "search"};
+inline constexpr std::array<LocalCapability, 6> allLocalCapabilities = {
+    LocalCapability::speech, LocalCapability::localAI, LocalCapability::voice, LocalCapability::speakers, LocalCapability::documents, LocalCapability::search};
+
+inline QString rawValue(LocalCapability value)
+{
+    return resources::enumRawValue(value, localCapabilityRawValues);
+}
+
+inline std::optional<LocalCapability> localCapabilityFromRawValue(QStringView text)
+{
+    return resources::enumFromRawValue<LocalCapability>(text, localCapabilityRawValues);
+}
+
+} // namespace qm

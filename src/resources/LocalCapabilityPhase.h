@@ -1,0 +1,33 @@
+#pragma once
+
+#include "resources/EnumRawValues.h"
+
+namespace qm {
+
+// A capability's state as the activity panel shows it.
+enum class LocalCapabilityPhase {
+    notReady,
+    ready,
+    preparing,
+    waiting,
+    working,
+    pausedForSystem,
+    needsMemory,
+};
+
+inline constexpr std::array<const char*, 7> localCapabilityPhaseRawValues = {
+    "notReady", "ready", "preparing", "waiting", "working", "pausedForSystem", "needsMemory"};
+inline constexpr std::array<LocalCapabilityPhase, 7> allLocalCapabilityPhases = {
+    LocalCapabilityPhase::notReady, LocalCapabilityPhase::ready, LocalCapabilityPhase::preparing, LocalCapabilityPhase::waiting, LocalCapabilityPhase::working, LocalCapabilityPhase::pausedForSystem, LocalCapabilityPhase::needsMemory};
+
+inline QString rawValue(LocalCapabilityPhase value)
+{
+    return resources::enumRawValue(value, localCapabilityPhaseRawValues);
+}
+
+inline std::optional<LocalCapabilityPhase> localCapabilityPhaseFromRawValue(QStringView text)
+{
+    return resources::enumFromRawValue<LocalCapabilityPhase>(text, localCapabilityPhaseRawValues);
+}
+
+} // namespace qm

@@ -1,0 +1,41 @@
+#include "resources/LocalResourceFootprint.h"
+
+#include "resources/JsonFields.h"
+
+#include <algorithm>
+
+namespace qm {
+
+using namespace resources;
+
+std::uint64_t LocalResourceFootprint::unifiedBytes() const
+{
+    return saturatingAdd(residentBytes, childProcessBytes);
+}
+
+std::uint64_t LocalResourceFootprint::loadReservationBytes() const
+{
+    return std::max(loadPeakBytes, unifiedBytes());
+}
+
+QJsonObject LocalResourceFootprint::toJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("residentBytes"), bytesToJson(residentBytes)},
+        {QStringLiteral("loadPeakBytes"), bytesToJson(loadPeakBytes)},
+        {QStringLiteral("metalBytes"), bytesToJson(metalBytes)},
+        {QStringLiteral("childProcessBytes"), bytesToJson(childProcessBytes)},
+    };
+}
+
+LocalResourceFootprint LocalResourceFootprint::fromJson(const QJsonObject& object)
+{
+    return LocalResourceFootprint{
+        requireBytes(object, "residentBytes"),
+        requireBytes(object, "loadPeakBytes"),
+        requireBytes(object, "metalBytes"),
+        requireBytes(object, "childProcessBytes"),
+    };
+}
+
+} // namespace qm

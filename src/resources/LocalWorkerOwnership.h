@@ -1,0 +1,31 @@
+#pragma once
+
+#include "resources/EnumRawValues.h"
+
+namespace qm {
+
+// Where a worker's memory lives. Only inProcess and managedProcess workers can be
+// loaded or evicted through the coordinator.
+enum class LocalWorkerOwnership {
+    inProcess,
+    managedProcess,
+    externalProcess,
+    system,
+};
+
+inline constexpr std::array<const char*, 4> localWorkerOwnershipRawValues = {
+    "inProcess", "managedProcess", "externalProcess", "system"};
+inline constexpr std::array<LocalWorkerOwnership, 4> allLocalWorkerOwnerships = {
+    LocalWorkerOwnership::inProcess, LocalWorkerOwnership::managedProcess, LocalWorkerOwnership::externalProcess, LocalWorkerOwnership::system};
+
+inline QString rawValue(LocalWorkerOwnership value)
+{
+    return resources::enumRawValue(value, localWorkerOwnershipRawValues);
+}
+
+inline std::optional<LocalWorkerOwnership> localWorkerOwnershipFromRawValue(QStringView text)
+{
+    return resources::enumFromRawValue<LocalWorkerOwnership>(text, localWorkerOwnershipRawValues);
+}
+
+} // namespace qm

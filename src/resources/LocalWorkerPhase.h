@@ -1,0 +1,32 @@
+#pragma once
+
+#include "resources/EnumRawValues.h"
+
+namespace qm {
+
+// A worker's state as observers see it.
+enum class LocalWorkerPhase {
+    registered,
+    reserving,
+    ready,
+    waitingForCompute,
+    working,
+    unloading,
+};
+
+inline constexpr std::array<const char*, 6> localWorkerPhaseRawValues = {
+    "registered", "reserving", "ready", "waitingForCompute", "working", "unloading"};
+inline constexpr std::array<LocalWorkerPhase, 6> allLocalWorkerPhases = {
+    LocalWorkerPhase::registered, LocalWorkerPhase::reserving, LocalWorkerPhase::ready, LocalWorkerPhase::waitingForCompute, LocalWorkerPhase::working, LocalWorkerPhase::unloading};
+
+inline QString rawValue(LocalWorkerPhase value)
+{
+    return resources::enumRawValue(value, localWorkerPhaseRawValues);
+}
+
+inline std::optional<LocalWorkerPhase> localWorkerPhaseFromRawValue(QStringView text)
+{
+    return resources::enumFromRawValue<LocalWorkerPhase>(text, localWorkerPhaseRawValues);
+}
+
+} // namespace qm

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "resources/EnumRawValues.h"
+
+namespace qm {
+
+// How a worker may be evicted: interactiveWarm and evictable workers when idle,
+// pinnedSession and neverEvict never (pinnedSession also shows as pinned).
+enum class LocalWorkerRetention {
+    pinnedSession,
+    interactiveWarm,
+    evictable,
+    neverEvict,
+};
+
+inline constexpr std::array<const char*, 4> localWorkerRetentionRawValues = {
+    "pinnedSession", "interactiveWarm", "evictable", "neverEvict"};
+inline constexpr std::array<LocalWorkerRetention, 4> allLocalWorkerRetentions = {
+    LocalWorkerRetention::pinnedSession, LocalWorkerRetention::interactiveWarm, LocalWorkerRetention::evictable, LocalWorkerRetention::neverEvict};
+
+inline QString rawValue(LocalWorkerRetention value)
+{
+    return resources::enumRawValue(value, localWorkerRetentionRawValues);
+}
+
+inline std::optional<LocalWorkerRetention> localWorkerRetentionFromRawValue(QStringView text)
+{
+    return resources::enumFromRawValue<LocalWorkerRetention>(text, localWorkerRetentionRawValues);
+}
+
+} // namespace qm
