@@ -1,0 +1,64 @@
+#include "models/InstalledModelResolver.h"
+
+#include "models/ArtifactIntegrity.h"
+#include "models/RegionalModelCatalog.h"
+
+#include <QDir>
+
+namespace qm {
+
+QString InstalledModelResolver::rawValue(Source source)
+{
+    return source == Source::regional ? u"regional"_qs : u"legacy"_qs;
+}
+
+InstalledModelResolver::InstalledModelResolver(RegionalDirectoryProvider provider)
+    : m_provider(std::move(provider))
+{
+}
+
+std::optional<InstalledModelResolver::Installation>
+InstalledModelResolver::resolve(const PinnedArtifactRequest& request) const
+{
+    QSet<QString> requiredPaths;
+    for (const auto& artifact : request.artifacts)
+        requiredPaths.insert(artifact.remotePath);
+
+    if (const auto directory = m_provider(request.repository, request.revision, requiredPaths))
+        return Installation{QDir::cleanPath(*directory), Source::regional};
+    if (!request.legacyDirectory)
+        return std::nullopt;
+    if (!legacyFolderVerifies(request))
+        return std::nullopt;
+    return Installation{QDir::cleanPath(*request.legacyDirectory), Source::legacy};
+}
+
+bool InstalledModelResolver::legacyFolderVerifies(const PinnedArtifactRequest& request)
+{
+    const QString folder = QDir::cleanPath(*request.legacyDirectory);
+    for (const auto& artifact : request.artifacts) {
+        try {
+            ArtifactIntegrity::verify(folder + u'/' + artifact.localFileName, artifact.byteCount, artifact.sha256);
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QString> InstalledModelResolver::defaultRegionalDirectoryProvider(const QString& repository,
+                                                                                const QString& revision,
+                                                                                const QSet<QString>& requiredPaths)
+{
+    using Kind = RegionalModelDownloader::ExistingTreeReadiness::Kind;
+    RegionalModelCatalog& catalog = RegionalModelCatalog::shared();
+    const auto released = catalog.releasedPack(repository, revision, requiredPaths, true);
+    if (!released)
+        return std::nullopt;
+    const auto readiness = catalog.downloader().existingTreeReadiness(released->pack, false);
+    if (readiness.kind == Kind::verified || readiness.kind == Kind::adoptable)
+        return readiness.directory;
+    return std::nullopt;
+}
+
+} // namespace qm
