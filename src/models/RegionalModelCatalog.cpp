@@ -130,8 +130,7 @@ std::optional<RegionalModelDistribution::Manifest> readManifestQuietly(const std
 
 QSet<QString> pathsOf(const RegionalModelDistribution::Pack& pack)
 {
-    const QStringList paths = pack.relativePaths();
-    return QSet<QString>(paths.begin(), paths.end());
+    return pack.relativePathSet();
 }
 
 bool sameSnapshot(const RegionalModelDistribution::Pack& pack, const QString& repository, const QString& revision)

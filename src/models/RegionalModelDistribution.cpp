@@ -285,6 +285,14 @@ QStringList RMD::Pack::relativePaths() const
     return out;
 }
 
+QSet<QString> RMD::Pack::relativePathSet() const
+{
+    QSet<QString> out;
+    for (const FileArtifact& file : files)
+        out.insert(file.relativePath);
+    return out;
+}
+
 QJsonObject RMD::Manifest::toJson() const
 {
     return QJsonObject{{u"schemaVersion"_qs, schemaVersion},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -136,6 +137,7 @@ public:
         std::vector<Provider> providers(RegionPreference preference,
                                         const std::optional<QString>& localeRegionCode) const;
         QStringList relativePaths() const;
+        QSet<QString> relativePathSet() const;
         QJsonObject toJson() const;
         static Pack fromJson(const QJsonObject& object);
     };

@@ -111,7 +111,7 @@ std::optional<QString> Downloader::installedPackDirectory(const Pack& pack, Mani
                 return std::nullopt;
             }
         }
-        pruneUnexpectedEntries(payload, QSet<QString>(pack.relativePaths().begin(), pack.relativePaths().end()));
+        pruneUnexpectedEntries(payload, pack.relativePathSet());
         const auto identities = verifyInstalledTree(pack, payload, false);
         if (!identities) {
             discardStaging(staging);

@@ -28,10 +28,7 @@ QString receiptPath(const QString& directory)
 
 QSet<QString> packPaths(const Downloader::Pack& pack)
 {
-    QSet<QString> out;
-    for (const auto& file : pack.files)
-        out.insert(file.relativePath);
-    return out;
+    return pack.relativePathSet();
 }
 
 bool hasDotDotComponent(const QString& path)
