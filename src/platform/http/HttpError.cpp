@@ -1,0 +1,40 @@
+#include "platform/http/HttpError.h"
+
+namespace qm {
+
+HttpError::HttpError(Kind kind, QString detail)
+    : std::runtime_error(messageFor(kind).toStdString())
+    , m_kind(kind)
+    , m_detail(std::move(detail))
+{
+}
+
+QString HttpError::message() const
+{
+    return messageFor(m_kind);
+}
+
+QString HttpError::messageFor(Kind kind)
+{
+    switch (kind) {
+    case Kind::InvalidRequest:
+        return QStringLiteral("The request could not be made.");
+    case Kind::CannotFindHost:
+        return QStringLiteral("A server with the specified hostname could not be found.");
+    case Kind::CannotConnect:
+        return QStringLiteral("Could not connect to the server.");
+    case Kind::SecureConnectionFailed:
+        return QStringLiteral("A secure connection to the server could not be made.");
+    case Kind::TimedOut:
+        return QStringLiteral("The request timed out.");
+    case Kind::ConnectionLost:
+        return QStringLiteral("The network connection was lost.");
+    case Kind::TooManyRedirects:
+        return QStringLiteral("Too many redirects.");
+    case Kind::Other:
+        break;
+    }
+    return QStringLiteral("A network error occurred.");
+}
+
+} // namespace qm

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace qm {
+
+// A failure of the exchange itself (no usable response): name resolution,
+// connection, TLS, a time-out, a connection that broke off, a redirect loop.
+// An HTTP status is never an HttpError; callers judge statuses themselves.
+class HttpError : public std::runtime_error {
+public:
+    enum class Kind {
+        InvalidRequest,
+        CannotFindHost,
+        CannotConnect,
+        SecureConnectionFailed,
+        TimedOut,
+        ConnectionLost,
+        TooManyRedirects,
+        Other,
+    };
+
+    // `detail` is kept for the log (the library's own wording); the message
+    // shown to users is the plain one of the kind.
+    HttpError(Kind kind, QString detail = {});
+
+    Kind kind() const { return m_kind; }
+    const QString& detail() const { return m_detail; }
+    // The English user message of this failure.
+    QString message() const;
+
+    static QString messageFor(Kind kind);
+
+private:
+    Kind m_kind;
+    QString m_detail;
+};
+
+} // namespace qm
