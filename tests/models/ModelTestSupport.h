@@ -5,8 +5,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ostream>
 #include <utility>
 #include <vector>
+
+// Readable test failures for Qt text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace qm::test {
 
