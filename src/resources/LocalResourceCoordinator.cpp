@@ -355,6 +355,12 @@ void LocalResourceCoordinator::releaseBudgetGate(const QUuid& holder)
     releaseBudgetGateLocked(holder);
 }
 
+std::size_t LocalResourceCoordinator::budgetGateWaiterCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_budgetGateWaiters.size();
+}
+
 void LocalResourceCoordinator::releaseBudgetGateLocked(const QUuid& holder)
 {
     if (m_budgetGateOwner != holder)

@@ -112,6 +112,8 @@ public:
     // one stopped just as it was handed the gate passes it on before throwing.
     QUuid acquireBudgetGate(std::stop_token token = {});
     void releaseBudgetGate(const QUuid& holder);
+    // How many wait for the gate now.
+    std::size_t budgetGateWaiterCount() const;
 
     Totals totals() const;
 

@@ -26,29 +26,30 @@ struct SerialWorkQueue::State {
     // Under `mutex`: interrupts a sleep on the clock when new work arrives.
     void wake() { sleepInterrupt.request_stop(); }
 
+    // Delayed work that is due runs before immediate work posted after it fell
+    // due, so a caller that moves the clock and then syncs sees it done.
     std::optional<std::function<void()>> nextDue(std::optional<Clock::TimePoint>& sleepUntil)
     {
         sleepUntil.reset();
+        std::erase_if(delayed, [](const Delayed& d) { return d.handle->isCancelled(); });
+        const auto earliest = std::min_element(delayed.begin(), delayed.end(),
+                                               [](const Delayed& a, const Delayed& b) { return a.when < b.when; });
+        if (earliest != delayed.end() && clock.now() >= earliest->when) {
+            Delayed due = std::move(*earliest);
+            delayed.erase(earliest);
+            return [work = std::move(due.work), handle = std::move(due.handle)] {
+                if (!handle->isCancelled())
+                    work();
+            };
+        }
         if (!immediate.empty()) {
             auto work = std::move(immediate.front());
             immediate.pop_front();
             return work;
         }
-        std::erase_if(delayed, [](const Delayed& d) { return d.handle->isCancelled(); });
-        if (delayed.empty())
-            return std::nullopt;
-        const auto earliest = std::min_element(delayed.begin(), delayed.end(),
-                                               [](const Delayed& a, const Delayed& b) { return a.when < b.when; });
-        if (clock.now() < earliest->when) {
+        if (earliest != delayed.end())
             sleepUntil = earliest->when;
-            return std::nullopt;
-        }
-        Delayed due = std::move(*earliest);
-        delayed.erase(earliest);
-        return [work = std::move(due.work), handle = std::move(due.handle)] {
-            if (!handle->isCancelled())
-                work();
-        };
+        return std::nullopt;
     }
 
     Clock& clock;
