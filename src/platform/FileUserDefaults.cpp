@@ -11,6 +11,15 @@ namespace qm {
 
 namespace {
 
+// A file that exists but cannot be parsed is copied aside before the first
+// change replaces it, so the user's earlier values can still be recovered.
+void keepDamagedCopy(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".corrupt");
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+}
+
 QHash<QString, QJsonValue> load(const QString& path)
 {
     QFile file(path);
@@ -23,6 +32,8 @@ QHash<QString, QJsonValue> load(const QString& path)
             values.insert(it.key(), it.value());
         return values;
     } catch (const json::JsonError&) {
+        file.close();
+        keepDamagedCopy(path);
         return {};
     }
 }

@@ -7,7 +7,8 @@ namespace qm {
 // The standard user defaults: one JSON object in a file, read once when created
 // and written atomically (the whole file) after every change. A file that cannot
 // be read or parsed starts an empty store and is left in place until the first
-// change replaces it.
+// change replaces it; one that cannot be parsed is first copied to
+// "<file>.corrupt" so its values can still be recovered by hand.
 class FileUserDefaults final : public InMemoryUserDefaults {
 public:
     explicit FileUserDefaults(QString path);

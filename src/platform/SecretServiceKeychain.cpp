@@ -1,5 +1,7 @@
 #include "platform/SecretServiceKeychain.h"
 
+#include "core/base/MainThread.h"
+
 #include <qt6keychain/keychain.h>
 
 namespace qm {
@@ -7,9 +9,16 @@ namespace qm {
 namespace {
 
 // Starts a QtKeychain job and turns its outcome into a Result on completion.
+// Jobs report through the event loop of the thread they live on, so they are
+// always made on the main thread: a call from a worker thread without an event
+// loop would otherwise never complete.
 template <typename JobType, typename Configure, typename Extract>
 void runJob(const QString& account, Configure configure, Extract extract, Keychain::Completion done)
 {
+    if (!isMainThread()) {
+        postToMainThread([=]() mutable { runJob<JobType>(account, configure, extract, std::move(done)); });
+        return;
+    }
     auto* job = new JobType(Keychain::serviceName());
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
@@ -41,7 +50,7 @@ void SecretServiceKeychain::read(const QString& account, Completion done)
 void SecretServiceKeychain::write(const QString& account, const QString& secret, Completion done)
 {
     runJob<QKeychain::WritePasswordJob>(
-        account, [&](QKeychain::WritePasswordJob& job) { job.setTextData(secret); },
+        account, [secret](QKeychain::WritePasswordJob& job) { job.setTextData(secret); },
         [](QKeychain::WritePasswordJob&) { return QString(); }, std::move(done));
 }
 

@@ -18,8 +18,8 @@ namespace qm {
 // Boolean, 64-bit integer, double, lists and dictionaries; a typed read of a
 // value of another type reads as absent. Thread-safe: any thread may read or
 // write. `standard()` is kept in "$XDG_CONFIG_HOME/Quillmarsh/defaults.json",
-// written atomically after every change; `UserDefaults::inMemory()` gives a
-// `InMemoryUserDefaults` is a private store for tests.
+// written atomically after every change; `InMemoryUserDefaults` is a private
+// store for tests.
 class UserDefaults {
 public:
     virtual ~UserDefaults() = default;
