@@ -1,32 +1,298 @@
 #include "app/LanterwickApp.h"
 
+#include "app/AdaptiveSetupBridge.h"
+#include "app/ApplicationPackage.h"
+#include "app/MenuBarController.h"
+#include "app/RootViewModel.h"
+#include "app/RuntimeActivationSteps.h"
+#include "app/TestHost.h"
+#include "app/TrayStatusItem.h"
+#include "app/UpdaterService.h"
+#include "app/UserRuntimeActivationGate.h"
+#include "app/WindowChrome.h"
+#include "app/WindowChromeKiller.h"
+#include "core/Localization.h"
 #include "core/QuillmarshLog.h"
+#include "core/base/MainThread.h"
+#include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QSystemTrayIcon>
+#include <QWindow>
 
 namespace qm {
 
-LanterwickApp::LanterwickApp(QObject* parent) : QObject(parent)
+namespace {
+
+const QString onboardingDoneKey = QStringLiteral("onboarding.done");
+
+bool hasWidgetApplication()
 {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void showModalAlert(const QString& title, const QString& message, const QString& button)
+{
+    if (!hasWidgetApplication()) {
+        QuillmarshLog::app.error(title + QStringLiteral(" ") + message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, title, title);
+    box.setInformativeText(message);
+    box.addButton(button, QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool hasVisibleWindow()
+{
+    const auto windows = QGuiApplication::topLevelWindows();
+    return std::ranges::any_of(windows, [](QWindow* w) { return w->isVisible() && isOrdinaryAppWindow(w); });
+}
+
+} // namespace
+
+void registerAppQmlTypes()
+{
+    static const bool registered = [] {
+        qmlRegisterType<WindowChromeKiller>("Quillmarsh.AppShell", 1, 0, "WindowChromeKiller");
+        qmlRegisterUncreatableType<RootViewModel>("Quillmarsh.AppShell", 1, 0, "RootViewModel",
+                                                  QStringLiteral("Created by the application object"));
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+LanterwickApp::LanterwickApp(QObject* parent) : LanterwickApp(Options{}, parent) {}
+
+LanterwickApp::LanterwickApp(Options options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)),
+      m_defaults(m_options.defaults ? *m_options.defaults : UserDefaults::standard())
+{
+    m_isTestHost = m_options.forceTestHost || isRunningUnderTests();
+    QuillmarshLog::app.info(QStringLiteral("Quillmarsh %1 starting").arg(QCoreApplication::applicationVersion()));
+
+    // The objects that live as long as the process.
+    m_runtimeActivation = std::make_unique<UserRuntimeActivationGate>();
+    m_adaptiveSetup = std::make_unique<AdaptiveSetupBridge>();
+    m_updater = m_options.updater ? m_options.updater : &UpdaterService::shared();
+    readOnboardingDone();
+    m_appDelegate = std::make_unique<AppDelegate>(completeDelegateServices(m_options.delegateServices));
+    m_steps = std::make_unique<RuntimeActivationSteps>(makeActivationServices(), m_defaults,
+                                                       ApplicationPackage::shared().info());
+    m_rootViewModel = std::make_unique<RootViewModel>(m_adaptiveSetup.get(), m_runtimeActivation.get(), m_isTestHost);
+    m_rootViewModel->setOnboardingDone(m_onboardingDone);
+
     // Model downloads choose their own mirrors; an inherited hub endpoint would
     // silently redirect them.
     qunsetenv("HF_ENDPOINT");
-    QuillmarshLog::app.info(QStringLiteral("Quillmarsh %1 starting").arg(QCoreApplication::applicationVersion()));
+    if (!m_isTestHost && installCrashReporter)
+        installCrashReporter();
+
+    // Until the adaptive model setup is part of the build there is nothing
+    // installed to verify: the scan of local components finds the inventory complete.
+    m_adaptiveSetup->scanner = [this](std::function<void()> done) {
+        m_adaptiveSetup->setHasVerifiedInventory(true);
+        done();
+    };
+
+    m_defaultsObserver = m_defaults.addObserver([self = QPointer<LanterwickApp>(this)](const QString& key) {
+        if (key != onboardingDoneKey)
+            return;
+        postToMainThread([self] {
+            if (self)
+                self->readOnboardingDone();
+        });
+    });
+    connect(m_adaptiveSetup.get(), &AdaptiveSetupBridge::phaseBecameInstalled, this, [this] {
+        if (m_onboardingDone)
+            activateRuntimeIfReady();
+    });
+    connect(m_rootViewModel.get(), &RootViewModel::continueStartingRequested, this,
+            [this] { activateRuntimeIfReady(); });
+    connect(m_rootViewModel.get(), &RootViewModel::appeared, this, &LanterwickApp::launchTask);
+    connect(m_rootViewModel.get(), &RootViewModel::disappeared, this, &LanterwickApp::rootViewDisappeared);
+    connect(m_updater, &UpdaterService::canCheckForUpdatesChanged, this, &LanterwickApp::canCheckForUpdatesChanged);
+
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::focusWindowChanged, m_appDelegate.get(), &AppDelegate::onWindowOpened);
+        connect(gui, &QCoreApplication::aboutToQuit, m_appDelegate.get(), &AppDelegate::applicationWillTerminate);
+        // Closing the last window keeps the process (the tray item stays). A
+        // desktop without a tray would leave no way back to the application,
+        // so there closing the last window quits through the quit sequence.
+        QGuiApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+        connect(gui, &QGuiApplication::lastWindowClosed, this, [this] {
+            if (hasWidgetApplication() && !QSystemTrayIcon::isSystemTrayAvailable())
+                m_appDelegate->requestQuit();
+        });
+    }
 }
 
-LanterwickApp::~LanterwickApp() = default;
+LanterwickApp::~LanterwickApp()
+{
+    m_defaults.removeObserver(m_defaultsObserver);
+    if (m_launchStop)
+        m_launchStop->request_stop();
+    m_engine.reset();
+}
+
+AppDelegate::Services LanterwickApp::completeDelegateServices(AppDelegate::Services services)
+{
+    if (!services.showAlert)
+        services.showAlert = showModalAlert;
+    if (!services.terminate)
+        services.terminate = [] { QCoreApplication::quit(); };
+    if (!services.bringMainWindowToFront)
+        services.bringMainWindowToFront = [] { bringMainWindowToFront(); };
+    return services;
+}
+
+RuntimeActivationServices& LanterwickApp::activationServices()
+{
+    return m_steps->services();
+}
+
+RuntimeActivationServices LanterwickApp::makeActivationServices()
+{
+    RuntimeActivationServices services;
+    services.installCrashReporter = [this] {
+        if (installCrashReporter)
+            installCrashReporter();
+    };
+    services.activateUpdater = [this] { m_updater->activate(); };
+    services.hasMenuBar = [this] { return m_appDelegate->menuBar() != nullptr; };
+    services.installMenuBar = [this] { installMenuBar(); };
+    return services;
+}
+
+void LanterwickApp::installMenuBar()
+{
+    MenuBarController::Services services;
+    services.quit = [delegate = QPointer<AppDelegate>(m_appDelegate.get())] {
+        if (delegate)
+            delegate->requestQuit();
+    };
+    services.bringMainWindowToFront = [] { bringMainWindowToFront(); };
+    auto controller = std::make_unique<MenuBarController>(std::move(services), m_defaults);
+    auto makeItem = m_options.makeStatusItem;
+    if (!makeItem) {
+        makeItem = [delegate = QPointer<AppDelegate>(m_appDelegate.get())](MenuBarController* menuBar)
+            -> std::unique_ptr<MenuBarStatusItem> {
+            // The tray needs the widget application; without one there is no item to draw.
+            if (!hasWidgetApplication())
+                return nullptr;
+            // A click on the icon is this desktop's way of reopening the application.
+            return std::make_unique<TrayStatusItem>(menuBar, [delegate] {
+                if (!delegate)
+                    return;
+                const bool visible = hasVisibleWindow();
+                delegate->applicationShouldHandleReopen(visible);
+                if (visible)
+                    bringMainWindowToFront();
+            });
+        };
+    }
+    controller->setUp(makeItem(controller.get()));
+    m_appDelegate->setMenuBar(std::move(controller));
+}
+
+void LanterwickApp::readOnboardingDone()
+{
+    const bool done = m_defaults.boolean(onboardingDoneKey).value_or(false);
+    if (done == m_onboardingDone)
+        return;
+    m_onboardingDone = done;
+    if (m_rootViewModel)
+        m_rootViewModel->setOnboardingDone(done);
+    if (done && m_steps)
+        activateRuntimeIfReady();
+}
+
+bool LanterwickApp::needsSetup() const
+{
+    return !m_onboardingDone || !m_adaptiveSetup->hasVerifiedInventory() || m_adaptiveSetup->isSetupRequired();
+}
+
+void LanterwickApp::activateRuntimeIfReady(std::stop_token token)
+{
+    if (needsSetup())
+        return;
+    m_runtimeActivation->activate(m_onboardingDone, m_steps->performer(), std::move(token));
+}
+
+void LanterwickApp::launchTask()
+{
+    if (m_launchStop)
+        m_launchStop->request_stop();
+    m_launchStop = std::make_unique<std::stop_source>();
+    const std::stop_token token = m_launchStop->get_token();
+
+    if (bindAssistantToolServices)
+        bindAssistantToolServices();
+    if (m_isTestHost) {
+        QuillmarshLog::app.info(QStringLiteral("Test host launch — skipping heavy app startup."));
+        return;
+    }
+    if (startProductHealth)
+        startProductHealth();
+    if (m_onboardingDone && !m_adaptiveSetup->hasVerifiedInventory() &&
+        m_adaptiveSetup->phase() == AdaptiveSetupBridge::Phase::idle) {
+        QPointer<LanterwickApp> self(this);
+        m_adaptiveSetup->scanInstalledComponents([self, token] {
+            if (self && !token.stop_requested())
+                self->activateRuntimeIfReady(token);
+        });
+        return;
+    }
+    activateRuntimeIfReady(token);
+}
+
+void LanterwickApp::rootViewDisappeared()
+{
+    // The launch task ends with the root view; a run it started stops at its
+    // next check, and the next trigger resumes the missing steps.
+    if (m_launchStop)
+        m_launchStop->request_stop();
+}
+
+bool LanterwickApp::canCheckForUpdates() const
+{
+    return m_updater->canCheckForUpdates();
+}
+
+void LanterwickApp::checkForUpdates()
+{
+    if (m_updater->canCheckForUpdates())
+        m_updater->checkForUpdates();
+}
+
+void LanterwickApp::showHelpAndFeedback()
+{
+    if (openHelpAndFeedbackWindow)
+        openHelpAndFeedbackWindow();
+}
+
+void LanterwickApp::quit()
+{
+    m_appDelegate->requestQuit();
+}
 
 bool LanterwickApp::showMainWindow()
 {
+    registerAppQmlTypes();
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->rootContext()->setContextProperty(QStringLiteral("windowDefaults"),
-                                                QVariantMap{{QStringLiteral("width"), defaultWidth},
-                                                            {QStringLiteral("height"), defaultHeight},
-                                                            {QStringLiteral("minimumWidth"), minimumWidth},
-                                                            {QStringLiteral("minimumHeight"), minimumHeight}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/App/qml/Main.qml")));
+    m_engine->setInitialProperties({
+        {QStringLiteral("rootModel"), QVariant::fromValue(m_rootViewModel.get())},
+        {QStringLiteral("application"), QVariant::fromValue(static_cast<QObject*>(this))},
+        {QStringLiteral("defaultWidth"), defaultWidth},
+        {QStringLiteral("defaultHeight"), defaultHeight},
+        {QStringLiteral("minimumWidth"), minimumWidth},
+        {QStringLiteral("minimumHeight"), minimumHeight},
+    });
+    m_engine->load(QUrl(QStringLiteral("qrc:/quillmarsh/app/qml/Main.qml")));
     return !m_engine->rootObjects().isEmpty();
 }
 

@@ -1,31 +1,114 @@
 #pragma once
 
+#include "app/AppDelegate.h"
+#include "app/RuntimeActivationServices.h"
+
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <stop_token>
 
 class QQmlApplicationEngine;
 
 namespace qm {
 
+class AdaptiveSetupBridge;
+class MenuBarController;
+class MenuBarStatusItem;
+class RootViewModel;
+class RuntimeActivationSteps;
+class UpdaterService;
+class UserDefaults;
+class UserRuntimeActivationGate;
+
 // The application object: created once by the entry point, it prepares the
-// process (settings, environment, logging) and shows the main window.
+// process, owns the runtime activation gate for the life of the process,
+// binds the controllers the root view observes, decides when the runtime
+// activation may start and shows the main window.
 class LanterwickApp : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
 public:
+    // What a test replaces; everything left empty is the real thing.
+    struct Options {
+        UserDefaults* defaults = nullptr;
+        bool forceTestHost = false;
+        UpdaterService* updater = nullptr;
+        // Creates the drawn status item of the menu-bar item; by default the
+        // tray icon where the desktop has a tray.
+        std::function<std::unique_ptr<MenuBarStatusItem>(MenuBarController*)> makeStatusItem;
+        AppDelegate::Services delegateServices;
+    };
+
     explicit LanterwickApp(QObject* parent = nullptr);
+    explicit LanterwickApp(Options options, QObject* parent = nullptr);
     ~LanterwickApp() override;
 
     // Loads the root view and shows the main window; false when it cannot load.
     bool showMainWindow();
+    QQmlApplicationEngine* engine() const { return m_engine.get(); }
+
+    // True while onboarding, the verified inventory or the adaptive setup is missing.
+    bool needsSetup() const;
+    // Starts the runtime activation when setup is complete. `token` stops the
+    // run (the launch task's, when the root view goes away).
+    void activateRuntimeIfReady(std::stop_token token = {});
+
+    // The commands of the application menu.
+    Q_INVOKABLE void checkForUpdates();
+    Q_INVOKABLE void showHelpAndFeedback();
+    Q_INVOKABLE void quit();
+    bool canCheckForUpdates() const;
+
+    UserRuntimeActivationGate& runtimeActivation() const { return *m_runtimeActivation; }
+    AdaptiveSetupBridge& adaptiveSetup() const { return *m_adaptiveSetup; }
+    RootViewModel& rootViewModel() const { return *m_rootViewModel; }
+    AppDelegate& appDelegate() const { return *m_appDelegate; }
+    UpdaterService& updater() const { return *m_updater; }
+    // The hooks of the activation steps, for the subsystems that wire theirs.
+    RuntimeActivationServices& activationServices();
+    bool onboardingDone() const { return m_onboardingDone; }
+    bool isTestHost() const { return m_isTestHost; }
 
     static constexpr int defaultWidth = 1180;
     static constexpr int defaultHeight = 760;
     static constexpr int minimumWidth = 1100;
     static constexpr int minimumHeight = 620;
 
+    // Hooks of subsystems that are not part of this build yet.
+    std::function<void()> startProductHealth;
+    std::function<void()> installCrashReporter;
+    std::function<void()> bindAssistantToolServices;
+    std::function<void()> openHelpAndFeedbackWindow;
+
+signals:
+    void canCheckForUpdatesChanged();
+
 private:
+    void launchTask();
+    void rootViewDisappeared();
+    void readOnboardingDone();
+    void installMenuBar();
+    RuntimeActivationServices makeActivationServices();
+    AppDelegate::Services completeDelegateServices(AppDelegate::Services services);
+
+    Options m_options;
+    UserDefaults& m_defaults;
+    bool m_isTestHost = false;
+    bool m_onboardingDone = false;
+    int m_defaultsObserver = 0;
+    UpdaterService* m_updater = nullptr;
+    std::unique_ptr<UserRuntimeActivationGate> m_runtimeActivation;
+    std::unique_ptr<AdaptiveSetupBridge> m_adaptiveSetup;
+    std::unique_ptr<AppDelegate> m_appDelegate;
+    std::unique_ptr<RootViewModel> m_rootViewModel;
+    std::unique_ptr<RuntimeActivationSteps> m_steps;
+    std::unique_ptr<std::stop_source> m_launchStop;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
+
+// Makes the application's own QML types known to the engine ("Quillmarsh.AppShell").
+void registerAppQmlTypes();
 
 } // namespace qm

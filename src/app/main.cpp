@@ -2,19 +2,20 @@
 
 #include "core/QuillmarshLog.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Quillmarsh"));
-    QGuiApplication::setOrganizationDomain(QStringLiteral("korventhal.com"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(QUILLMARSH_VERSION));
+    // The widget application: the tray item and its menu need it.
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmarsh"));
+    QApplication::setOrganizationDomain(QStringLiteral("korventhal.com"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMARSH_VERSION));
 
     qm::LanterwickApp app;
     if (!app.showMainWindow())
         return 1;
-    const int status = QGuiApplication::exec();
+    const int status = QApplication::exec();
     qm::QuillmarshLog::drain(std::chrono::seconds(2));
     return status;
 }

@@ -1,11 +1,62 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
 
-Window {
-    width: windowDefaults.width
-    height: windowDefaults.height
-    minimumWidth: windowDefaults.minimumWidth
-    minimumHeight: windowDefaults.minimumHeight
+// The main window: one window with the root view, the application commands
+// in its menu bar, and the application's dark background behind everything.
+ApplicationWindow {
+    id: window
+
+    required property var rootModel
+    required property var application
+    required property int defaultWidth
+    required property int defaultHeight
+    required property int minimumWidth
+    required property int minimumHeight
+
+    width: defaultWidth
+    height: defaultHeight
+    minimumWidth: window.minimumWidth
+    minimumHeight: window.minimumHeight
     visible: true
     title: "Quillmarsh"
+    color: "#0b1020"
+
+    // Re-read every text when the interface language changes.
+    function t(key) {
+        return rootModel.languageRevision >= 0 ? rootModel.text(key) : key
+    }
+
+    menuBar: MenuBar {
+        Menu {
+            title: "Quillmarsh"
+            Action {
+                text: window.t("Check for Updates…")
+                enabled: window.application.canCheckForUpdates
+                onTriggered: window.application.checkForUpdates()
+            }
+            MenuSeparator {}
+            Action {
+                text: window.t("Quit Quillmarsh")
+                shortcut: StandardKey.Quit
+                onTriggered: window.application.quit()
+            }
+        }
+        Menu {
+            title: window.t("Help")
+            Action {
+                text: window.t("Help & Feedback")
+                shortcut: "Ctrl+?"
+                onTriggered: window.application.showHelpAndFeedback()
+            }
+        }
+    }
+
+    onVisibleChanged: visible ? rootModel.rootViewAppeared() : rootModel.rootViewDisappeared()
+    Component.onCompleted: if (visible) rootModel.rootViewAppeared()
+
+    RootView {
+        anchors.fill: parent
+        model: window.rootModel
+    }
 }

@@ -1,0 +1,57 @@
+#include "app/ApplicationPackage.h"
+
+#include "core/base/Json.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace qm {
+
+ApplicationPackage::ApplicationPackage(QJsonObject info) : m_info(std::move(info)) {}
+
+const ApplicationPackage& ApplicationPackage::shared()
+{
+    static const ApplicationPackage package(readInfo(resourcesFolder() + QStringLiteral("/Info.json")));
+    return package;
+}
+
+QString ApplicationPackage::resourcesFolder()
+{
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    const QString beside = executableFolder + QStringLiteral("/resources");
+    if (QFileInfo(beside).isDir())
+        return beside;
+    return QDir::cleanPath(executableFolder + QStringLiteral("/../share/quillmarsh"));
+}
+
+QJsonObject ApplicationPackage::readInfo(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumInfoBytes)
+        return {};
+    try {
+        return json::parseObject(file.readAll());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString ApplicationPackage::string(const QString& key) const
+{
+    const QJsonValue value = m_info.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+QString ApplicationPackage::bundleIdentifier() const
+{
+    // The identifier names files (the login entry), so only a plain dotted
+    // name is taken from the package.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9.-]{0,127}$"));
+    const QString identifier = string(QStringLiteral("CFBundleIdentifier"));
+    return plain.match(identifier).hasMatch() ? identifier : QStringLiteral("com.korventhal.Lanterwick");
+}
+
+} // namespace qm

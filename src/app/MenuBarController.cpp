@@ -1,0 +1,252 @@
+#include "app/MenuBarController.h"
+
+#include "app/MenuBarNotifications.h"
+#include "app/MenuBarStatusItem.h"
+#include "app/SettingsReading.h"
+#include "core/Localization.h"
+
+#include <QPointer>
+#include <QTextBoundaryFinder>
+#include <QTimer>
+
+namespace qm {
+
+namespace {
+
+// Fills each "%@" of a looked-up format with the next argument, in order.
+QString fillFormat(QString format, const QStringList& arguments)
+{
+    int from = 0;
+    for (const QString& argument : arguments) {
+        const int at = format.indexOf(QLatin1String("%@"), from);
+        if (at < 0)
+            break;
+        format.replace(at, 2, argument);
+        from = at + argument.size();
+    }
+    return format;
+}
+
+// The first `count` user-perceived characters of `text`, and whether any were left out.
+std::pair<QString, bool> leadingCharacters(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int taken = 0;
+    qsizetype end = 0;
+    while (taken < count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            return {text, false};
+        end = next;
+        ++taken;
+    }
+    return {text.left(end), end < text.size()};
+}
+
+MenuBarController::MenuEntry item(const QString& title, const QString& key, MenuBarController::Action action)
+{
+    MenuBarController::MenuEntry entry;
+    entry.title = title;
+    entry.keyEquivalent = key;
+    entry.action = action;
+    return entry;
+}
+
+MenuBarController::MenuEntry separator()
+{
+    MenuBarController::MenuEntry entry;
+    entry.kind = MenuBarController::MenuEntry::Kind::separator;
+    return entry;
+}
+
+} // namespace
+
+MenuBarController::MenuBarController(Services services, UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_defaults(defaults)
+{
+}
+
+MenuBarController::~MenuBarController() = default;
+
+QString MenuBarController::initialToolTip()
+{
+    return QStringLiteral("Quillmarsh — hold right ⌘ to dictate");
+}
+
+void MenuBarController::setUp(std::unique_ptr<MenuBarStatusItem> statusItem)
+{
+    m_statusItem = std::move(statusItem);
+    m_appearance = Appearance{QStringLiteral("waveform.badge.mic"), Tint::templateImage, initialToolTip()};
+    if (m_statusItem)
+        m_statusItem->setAppearance(m_appearance);
+    // The current values arrive on the next turn of the event loop, as later changes do.
+    QPointer<MenuBarController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->refreshAppearance();
+    });
+}
+
+bool MenuBarController::isListening() const
+{
+    return m_services.isListening && m_services.isListening();
+}
+
+void MenuBarController::refreshAppearance()
+{
+    updateAppearance(m_services.dictationState ? m_services.dictationState() : DictationState::idle);
+}
+
+void MenuBarController::updateAppearance(DictationState state)
+{
+    m_appearance = appearanceFor(state);
+    if (m_statusItem)
+        m_statusItem->setAppearance(m_appearance);
+}
+
+MenuBarController::Appearance MenuBarController::appearanceFor(DictationState state) const
+{
+    const bool listening = isListening();
+    Appearance appearance;
+    switch (state) {
+    case DictationState::idle:
+        appearance.symbol = listening ? QStringLiteral("ear.fill") : QStringLiteral("waveform.badge.mic");
+        break;
+    case DictationState::listening: appearance.symbol = QStringLiteral("waveform"); break;
+    case DictationState::transcribing: appearance.symbol = QStringLiteral("ellipsis.circle"); break;
+    case DictationState::permissionNeeded: appearance.symbol = QStringLiteral("exclamationmark.triangle"); break;
+    }
+    if (state == DictationState::listening &&
+        boolSetting(m_defaults, QStringLiteral("ui.tintMenuBarWhileRecording"), true)) {
+        appearance.tint = Tint::red;
+        appearance.toolTip = localized(QStringLiteral("Quillmarsh — recording"));
+    } else if (listening) {
+        appearance.tint = Tint::yellow;
+        appearance.toolTip = localized(QStringLiteral("Quillmarsh — Listen Mode active"));
+    } else {
+        appearance.tint = Tint::templateImage;
+        appearance.toolTip = hotkeyToolTip();
+    }
+    return appearance;
+}
+
+QString MenuBarController::dictationKeyName(const QString& raw)
+{
+    if (raw == u"rightOption")
+        return localized(QStringLiteral("Right ⌥"));
+    if (raw == u"rightShift")
+        return localized(QStringLiteral("Right ⇧"));
+    if (raw == u"rightControl")
+        return localized(QStringLiteral("Right ⌃"));
+    if (raw == u"fn")
+        return localized(QStringLiteral("Fn"));
+    return localized(QStringLiteral("Right ⌘"));
+}
+
+QString MenuBarController::chord(const char* maskKey, qint64 maskDefault, const char* codeKey,
+                                 qint64 codeDefault) const
+{
+    if (!m_services.chordText)
+        return {};
+    const qint64 mask = integerSetting(m_defaults, QString::fromLatin1(maskKey), maskDefault);
+    const qint64 code = integerSetting(m_defaults, QString::fromLatin1(codeKey), codeDefault);
+    return m_services.chordText(mask, code);
+}
+
+QString MenuBarController::hotkeyToolTip() const
+{
+    const QString key = dictationKeyName(stringSetting(m_defaults, QStringLiteral("hotkey.modifier"),
+                                                       QStringLiteral("rightCommand")));
+    const QString listen = chord("hotkey.listen.mods", 7, "hotkey.listen.key", 37);
+    if (boolSetting(m_defaults, QStringLiteral("assistant.enabled"), true)) {
+        const QString ask = chord("hotkey.ask.mods", 7, "hotkey.ask.key", 49);
+        return fillFormat(localized(QStringLiteral("Quillmarsh — hold %@ to dictate · %@ for Listen · %@ to ask")),
+                          {key, listen, ask});
+    }
+    return fillFormat(localized(QStringLiteral("Quillmarsh — hold %@ to dictate · %@ for Listen")), {key, listen});
+}
+
+QString MenuBarController::recentDictationTitle(int number, const QString& text)
+{
+    QString oneLine = text;
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const auto [lead, shortened] = leadingCharacters(oneLine, recentTitleLength);
+    return QString::number(number) + QStringLiteral(". ") + lead + (shortened ? QStringLiteral("…") : QString());
+}
+
+QList<MenuBarController::MenuEntry> MenuBarController::menuEntries() const
+{
+    using Kind = MenuEntry::Kind;
+    const bool listening = isListening();
+    QList<MenuEntry> entries;
+    entries << item(localized(QStringLiteral("Show Quillmarsh")), {}, Action::showWindow);
+    entries << item(localized(QStringLiteral("Start / Stop Dictation")), QStringLiteral("d"), Action::toggleDictation);
+    MenuEntry listen = item(localized(listening ? QStringLiteral("Stop Listen Mode") : QStringLiteral("Start Listen Mode")),
+                            QStringLiteral("l"), Action::toggleListen);
+    listen.checked = listening;
+    entries << listen;
+    if (boolSetting(m_defaults, QStringLiteral("assistant.enabled"), true))
+        entries << item(localized(QStringLiteral("Ask Quillmarsh…")), QStringLiteral("a"), Action::showAskBar);
+    entries << separator();
+    entries << item(localized(QStringLiteral("Open Library")), {}, Action::openHistory);
+    entries << item(localized(QStringLiteral("Settings…")), QStringLiteral(","), Action::openSettings);
+
+    QList<HistoryEntry> recent;
+    if (m_services.historyItems) {
+        for (const HistoryEntry& entry : m_services.historyItems()) {
+            if (entry.sourceType == u"voiceMemo" || entry.sourceType == u"dictation")
+                recent << entry;
+            if (recent.size() == maximumRecentDictations)
+                break;
+        }
+    }
+    if (!recent.isEmpty()) {
+        entries << separator();
+        MenuEntry heading;
+        heading.kind = Kind::heading;
+        heading.title = localized(QStringLiteral("Quick paste — last dictations"));
+        entries << heading;
+        for (int i = 0; i < recent.size(); ++i) {
+            MenuEntry paste = item(recentDictationTitle(i + 1, recent[i].text), QString::number(i + 1),
+                                   Action::pasteRecent);
+            paste.representedText = recent[i].text;
+            entries << paste;
+        }
+    }
+    entries << separator();
+    entries << item(localized(QStringLiteral("Accessibility Settings…")), {}, Action::openAccessibility);
+    entries << separator();
+    entries << item(localized(QStringLiteral("Quit Quillmarsh")), QStringLiteral("q"), Action::quitApp);
+    return entries;
+}
+
+void MenuBarController::perform(const MenuEntry& entry)
+{
+    auto call = [](const std::function<void()>& hook) {
+        if (hook)
+            hook();
+    };
+    switch (entry.action) {
+    case Action::none: break;
+    case Action::showWindow: call(m_services.bringMainWindowToFront); break;
+    case Action::toggleDictation: call(m_services.toggleDictation); break;
+    case Action::toggleListen: call(m_services.toggleListen); break;
+    case Action::showAskBar: call(m_services.showAskBar); break;
+    case Action::openHistory:
+        call(m_services.bringMainWindowToFront);
+        emit MenuBarNotifications::shared().ostrelOpenHistory({});
+        break;
+    case Action::openSettings:
+        call(m_services.bringMainWindowToFront);
+        emit MenuBarNotifications::shared().ostrelOpenSettings({});
+        break;
+    case Action::openAccessibility: call(m_services.requestAccessibility); break;
+    case Action::quitApp: call(m_services.quit); break;
+    case Action::pasteRecent:
+        if (m_services.pasteTextIntoFrontApp && !entry.representedText.isNull())
+            m_services.pasteTextIntoFrontApp(entry.representedText);
+        break;
+    }
+}
+
+} // namespace qm

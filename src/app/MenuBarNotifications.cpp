@@ -1,0 +1,11 @@
+#include "app/MenuBarNotifications.h"
+
+namespace qm {
+
+MenuBarNotifications& MenuBarNotifications::shared()
+{
+    static MenuBarNotifications notifier;
+    return notifier;
+}
+
+} // namespace qm

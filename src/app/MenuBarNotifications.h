@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+
+namespace qm {
+
+// The process-wide notifier of the menu-bar notifications. Each signal carries
+// the notification's user info (empty for most). The menu-bar item emits only
+// the first two; other subsystems emit the rest; the main window subscribes to
+// all six. Main thread.
+class MenuBarNotifications : public QObject {
+    Q_OBJECT
+public:
+    static MenuBarNotifications& shared();
+
+    // The user-info key of `ostrelSettingsSection`: the settings section's raw value.
+    static constexpr const char* sectionKey = "section";
+
+signals:
+    void ostrelOpenHistory(const QVariantMap& userInfo);
+    void ostrelOpenSettings(const QVariantMap& userInfo);
+    void ostrelOpenAssistant(const QVariantMap& userInfo);
+    void ostrelOpenActivity(const QVariantMap& userInfo);
+    void ostrelAddFiles(const QVariantMap& userInfo);
+    void ostrelSettingsSection(const QVariantMap& userInfo);
+
+private:
+    MenuBarNotifications() = default;
+};
+
+} // namespace qm

@@ -1,0 +1,101 @@
+#include "app/RootViewModel.h"
+
+#include "core/Localization.h"
+
+namespace qm {
+
+bool RootViewModel::needsSetup(const Inputs& inputs)
+{
+    return !inputs.onboardingDone || !inputs.hasVerifiedInventory || inputs.isSetupRequired;
+}
+
+RootViewModel::Screen RootViewModel::chooseScreen(const Inputs& inputs)
+{
+    using Phase = AdaptiveSetupBridge::Phase;
+    if (inputs.isTestHost)
+        return Screen::empty;
+    if (!needsSetup(inputs))
+        return Screen::main;
+    const bool checking = inputs.phase == Phase::idle || inputs.phase == Phase::scanning;
+    if (inputs.onboardingDone && !inputs.hasVerifiedInventory && checking)
+        return Screen::componentCheck;
+    return Screen::setup;
+}
+
+bool RootViewModel::showsFinishStarting(const Inputs& inputs)
+{
+    return !inputs.isTestHost && !needsSetup(inputs) &&
+           inputs.activation == UserRuntimeActivationGate::State::degraded;
+}
+
+RootViewModel::RootViewModel(AdaptiveSetupBridge* setup, UserRuntimeActivationGate* gate, bool isTestHost,
+                             QObject* parent)
+    : QObject(parent), m_setup(setup), m_gate(gate), m_isTestHost(isTestHost)
+{
+    if (setup)
+        connect(setup, &AdaptiveSetupBridge::changed, this, &RootViewModel::changed);
+    if (gate)
+        connect(gate, &UserRuntimeActivationGate::stateChanged, this, &RootViewModel::changed);
+}
+
+void RootViewModel::setOnboardingDone(bool done)
+{
+    if (m_onboardingDone == done)
+        return;
+    m_onboardingDone = done;
+    emit changed();
+}
+
+RootViewModel::Inputs RootViewModel::inputs() const
+{
+    Inputs inputs;
+    inputs.isTestHost = m_isTestHost;
+    inputs.onboardingDone = m_onboardingDone;
+    if (m_setup) {
+        inputs.hasVerifiedInventory = m_setup->hasVerifiedInventory();
+        inputs.phase = m_setup->phase();
+        inputs.isSetupRequired = m_setup->isSetupRequired();
+    }
+    if (m_gate)
+        inputs.activation = m_gate->state();
+    return inputs;
+}
+
+QString RootViewModel::screenName() const
+{
+    switch (screen()) {
+    case Screen::empty: return QStringLiteral("empty");
+    case Screen::componentCheck: return QStringLiteral("componentCheck");
+    case Screen::setup: return QStringLiteral("setup");
+    case Screen::main: return QStringLiteral("main");
+    }
+    return {};
+}
+
+QString RootViewModel::text(const QString& key) const
+{
+    return localized(key);
+}
+
+void RootViewModel::languageDidChange()
+{
+    ++m_languageRevision;
+    emit languageChanged();
+}
+
+void RootViewModel::continueStarting()
+{
+    emit continueStartingRequested();
+}
+
+void RootViewModel::rootViewAppeared()
+{
+    emit appeared();
+}
+
+void RootViewModel::rootViewDisappeared()
+{
+    emit disappeared();
+}
+
+} // namespace qm

@@ -1,0 +1,12 @@
+#include "app/TestHost.h"
+
+#include <QtGlobal>
+
+namespace qm {
+
+bool isRunningUnderTests()
+{
+    return qEnvironmentVariableIsSet("XCTestConfigurationFilePath") || qEnvironmentVariableIsSet("XCTestBundlePath");
+}
+
+} // namespace qm

@@ -1,0 +1,70 @@
+import QtQuick
+
+// The window's content: the screen the root view model chooses, with the
+// "finish starting" layer on top while the runtime activation is degraded.
+Item {
+    id: root
+
+    required property var model
+
+    implicitWidth: 1180
+    implicitHeight: 760
+
+    Theme {
+        id: theme
+    }
+
+    function t(key) {
+        return root.model.languageRevision >= 0 ? root.model.text(key) : key
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: {
+            switch (root.model.screenName) {
+            case "componentCheck": return componentCheck
+            case "setup": return setup
+            case "main": return mainContent
+            default: return empty
+            }
+        }
+    }
+
+    Component {
+        id: empty
+        Item {}
+    }
+
+    Component {
+        id: componentCheck
+        ComponentCheckScreen {
+            theme: theme
+            t: root.t
+        }
+    }
+
+    Component {
+        id: setup
+        SetupScreen {
+            theme: theme
+            t: root.t
+            initialStep: root.model.onboardingInitialStep
+        }
+    }
+
+    Component {
+        id: mainContent
+        MainContentPage {
+            theme: theme
+            t: root.t
+        }
+    }
+
+    FinishStartingOverlay {
+        anchors.fill: parent
+        visible: root.model.showsFinishStarting
+        theme: theme
+        t: root.t
+        onContinueStarting: root.model.continueStarting()
+    }
+}

@@ -1,0 +1,234 @@
+#include "app/MenuBarController.h"
+
+#include "AppTestSupport.h"
+#include "app/MenuBarNotifications.h"
+#include "app/MenuBarStatusItem.h"
+#include "platform/InMemoryUserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace qm {
+namespace {
+
+using State = MenuBarController::DictationState;
+using Tint = MenuBarController::Tint;
+using Action = MenuBarController::Action;
+using Kind = MenuBarController::MenuEntry::Kind;
+
+struct RecordingStatusItem : MenuBarStatusItem {
+    QList<MenuBarController::Appearance>* shown;
+    explicit RecordingStatusItem(QList<MenuBarController::Appearance>* list) : shown(list) {}
+    void setAppearance(const MenuBarController::Appearance& appearance) override { shown->append(appearance); }
+};
+
+struct MenuFixture {
+    InMemoryUserDefaults defaults;
+    State state = State::idle;
+    bool listening = false;
+    bool dictationGone = false;
+    QList<MenuBarController::HistoryEntry> history;
+    QStringList calls;
+    QStringList pasted;
+
+    MenuBarController::Services services()
+    {
+        MenuBarController::Services s;
+        if (!dictationGone) {
+            s.dictationState = [this] { return state; };
+            s.toggleDictation = [this] { calls << QStringLiteral("toggleDictation"); };
+            s.requestAccessibility = [this] { calls << QStringLiteral("requestAccessibility"); };
+        }
+        s.isListening = [this] { return listening; };
+        s.toggleListen = [this] { calls << QStringLiteral("toggleListen"); };
+        s.showAskBar = [this] { calls << QStringLiteral("showAskBar"); };
+        s.historyItems = [this] { return history; };
+        s.pasteTextIntoFrontApp = [this](const QString& text) { pasted << text; };
+        s.quit = [this] { calls << QStringLiteral("quit"); };
+        s.bringMainWindowToFront = [this] { calls << QStringLiteral("bringMainWindowToFront"); };
+        s.chordText = [](qint64 mask, qint64 key) { return QStringLiteral("chord(%1,%2)").arg(mask).arg(key); };
+        return s;
+    }
+};
+
+QStringList titles(const QList<MenuBarController::MenuEntry>& entries)
+{
+    QStringList result;
+    for (const auto& entry : entries)
+        result << (entry.kind == Kind::separator ? QStringLiteral("---") : entry.title);
+    return result;
+}
+
+TEST(MenuBarController, SymbolTintAndToolTipFollowDictationAndListenMode)
+{
+    struct Case {
+        State state;
+        bool listening;
+        bool tintWhileRecording;
+        const char* symbol;
+        Tint tint;
+        const char* toolTip;
+    };
+    const char* hotkeys = "Quillmarsh — hold Right ⌘ to dictate · chord(7,37) for Listen · chord(7,49) to ask";
+    const Case cases[] = {
+        {State::idle, false, true, "waveform.badge.mic", Tint::templateImage, hotkeys},
+        {State::idle, true, true, "ear.fill", Tint::yellow, "Quillmarsh — Listen Mode active"},
+        {State::listening, false, true, "waveform", Tint::red, "Quillmarsh — recording"},
+        {State::listening, true, true, "waveform", Tint::red, "Quillmarsh — recording"},
+        {State::listening, true, false, "waveform", Tint::yellow, "Quillmarsh — Listen Mode active"},
+        {State::listening, false, false, "waveform", Tint::templateImage, hotkeys},
+        {State::transcribing, false, true, "ellipsis.circle", Tint::templateImage, hotkeys},
+        {State::permissionNeeded, false, true, "exclamationmark.triangle", Tint::templateImage, hotkeys},
+    };
+    for (const Case& c : cases) {
+        MenuFixture fixture;
+        fixture.listening = c.listening;
+        fixture.defaults.setBoolean(QStringLiteral("ui.tintMenuBarWhileRecording"), c.tintWhileRecording);
+        MenuBarController controller(fixture.services(), fixture.defaults);
+        const auto appearance = controller.appearanceFor(c.state);
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(appearance.symbol, QString::fromUtf8(c.symbol));
+        EXPECT_EQ(appearance.tint, c.tint);
+        EXPECT_EQ(appearance.toolTip, QString::fromUtf8(c.toolTip));
+    }
+}
+
+TEST(MenuBarController, ToolTipNamesTheDictationKeyAndTheChordsInUse)
+{
+    MenuFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("assistant.enabled"), false);
+    fixture.defaults.setString(QStringLiteral("hotkey.modifier"), QStringLiteral("rightOption"));
+    fixture.defaults.setInteger(QStringLiteral("hotkey.listen.mods"), 8);
+    fixture.defaults.setInteger(QStringLiteral("hotkey.listen.key"), 46);
+    MenuBarController controller(fixture.services(), fixture.defaults);
+    EXPECT_EQ(controller.appearanceFor(State::idle).toolTip,
+              QStringLiteral("Quillmarsh — hold Right ⌥ to dictate · chord(8,46) for Listen"));
+
+    const std::pair<const char*, const char*> keys[] = {{"rightCommand", "Right ⌘"}, {"rightShift", "Right ⇧"},
+                                                        {"rightControl", "Right ⌃"}, {"fn", "Fn"},
+                                                        {"leftPinky", "Right ⌘"},   {"", "Right ⌘"}};
+    for (const auto& [raw, name] : keys)
+        EXPECT_EQ(MenuBarController::dictationKeyName(QString::fromUtf8(raw)), QString::fromUtf8(name)) << raw;
+}
+
+TEST(MenuBarController, SetUpShowsTheFirstToolTipThenTheCurrentState)
+{
+    MenuFixture fixture;
+    fixture.state = State::transcribing;
+    QList<MenuBarController::Appearance> shown;
+    MenuBarController controller(fixture.services(), fixture.defaults);
+    controller.setUp(std::make_unique<RecordingStatusItem>(&shown));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first().toolTip, QStringLiteral("Quillmarsh — hold right ⌘ to dictate"));
+    EXPECT_EQ(shown.first().symbol, QStringLiteral("waveform.badge.mic"));
+    ASSERT_TRUE(test::waitUntil([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown.last().symbol, QStringLiteral("ellipsis.circle"));
+
+    // With the dictation controller gone the item reads as idle.
+    MenuFixture gone;
+    gone.dictationGone = true;
+    MenuBarController orphan(gone.services(), gone.defaults);
+    orphan.refreshAppearance();
+    EXPECT_EQ(orphan.currentAppearance().symbol, QStringLiteral("waveform.badge.mic"));
+}
+
+TEST(MenuBarController, MenuListsItsEntriesInOrder)
+{
+    MenuFixture fixture;
+    MenuBarController controller(fixture.services(), fixture.defaults);
+    EXPECT_EQ(titles(controller.menuEntries()),
+              (QStringList{"Show Quillmarsh", "Start / Stop Dictation", "Start Listen Mode", "Ask Quillmarsh…", "---",
+                           "Open Library", "Settings…", "---", "Accessibility Settings…", "---", "Quit Quillmarsh"}));
+    const auto entries = controller.menuEntries();
+    EXPECT_EQ(entries[1].keyEquivalent, QStringLiteral("d"));
+    EXPECT_EQ(entries[6].keyEquivalent, QStringLiteral(","));
+    EXPECT_EQ(entries.last().keyEquivalent, QStringLiteral("q"));
+    EXPECT_FALSE(entries[2].checked);
+
+    fixture.listening = true;
+    fixture.defaults.setBoolean(QStringLiteral("assistant.enabled"), false);
+    const auto listening = controller.menuEntries();
+    EXPECT_EQ(listening[2].title, QStringLiteral("Stop Listen Mode"));
+    EXPECT_TRUE(listening[2].checked);
+    EXPECT_FALSE(titles(listening).contains(QStringLiteral("Ask Quillmarsh…")));
+}
+
+TEST(MenuBarController, QuickPasteListsTheFirstFiveDictations)
+{
+    MenuFixture fixture;
+    fixture.history << MenuBarController::HistoryEntry{QStringLiteral("file"), QStringLiteral("a lecture")};
+    for (int i = 1; i <= 7; ++i) {
+        fixture.history << MenuBarController::HistoryEntry{i % 2 ? QStringLiteral("dictation") : QStringLiteral("voiceMemo"),
+                                                           QStringLiteral("note %1").arg(i)};
+    }
+    fixture.history << MenuBarController::HistoryEntry{QStringLiteral("url"), QStringLiteral("a podcast")};
+    MenuBarController controller(fixture.services(), fixture.defaults);
+    const auto entries = controller.menuEntries();
+    const QStringList all = titles(entries);
+    const int heading = all.indexOf(QStringLiteral("Quick paste — last dictations"));
+    ASSERT_GT(heading, 0);
+    EXPECT_EQ(all[heading - 1], QStringLiteral("---"));
+    EXPECT_EQ(entries[heading].kind, Kind::heading);
+    EXPECT_EQ(all.mid(heading + 1, 6),
+              (QStringList{"1. note 1", "2. note 2", "3. note 3", "4. note 4", "5. note 5", "---"}));
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_EQ(entries[heading + n].keyEquivalent, QString::number(n));
+        EXPECT_EQ(entries[heading + n].action, Action::pasteRecent);
+    }
+
+    fixture.history = {{QStringLiteral("file"), QStringLiteral("only a file")}};
+    EXPECT_FALSE(titles(controller.menuEntries()).contains(QStringLiteral("Quick paste — last dictations")));
+    EXPECT_EQ(titles(controller.menuEntries()).count(QStringLiteral("---")), 3);
+}
+
+TEST(MenuBarController, RecentTitlesAreOneLineOfAtMostSixtyCharacters)
+{
+    const QString sixty(60, QLatin1Char('a'));
+    const QString emoji = QStringLiteral("👩‍👩‍👧");
+    const std::pair<QString, QString> cases[] = {
+        {sixty, QStringLiteral("1. ") + sixty},
+        {sixty + QLatin1Char('b'), QStringLiteral("1. ") + sixty + QStringLiteral("…")},
+        {QStringLiteral("first\nsecond"), QStringLiteral("1. first second")},
+        // A family emoji is one character of several code units.
+        {emoji.repeated(60), QStringLiteral("1. ") + emoji.repeated(60)},
+        {emoji.repeated(61), QStringLiteral("1. ") + emoji.repeated(60) + QStringLiteral("…")},
+    };
+    for (const auto& [text, title] : cases)
+        EXPECT_EQ(MenuBarController::recentDictationTitle(1, text), title);
+}
+
+TEST(MenuBarController, ActionsReachTheirServicesAndTheMainWindow)
+{
+    MenuFixture fixture;
+    fixture.history << MenuBarController::HistoryEntry{QStringLiteral("dictation"), QStringLiteral("line one\nline two")};
+    MenuBarController controller(fixture.services(), fixture.defaults);
+    QSignalSpy history(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelOpenHistory);
+    QSignalSpy settings(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelOpenSettings);
+
+    for (const auto& entry : controller.menuEntries())
+        controller.perform(entry);
+
+    EXPECT_EQ(fixture.calls,
+              (QStringList{"bringMainWindowToFront", "toggleDictation", "toggleListen", "showAskBar",
+                           "bringMainWindowToFront", "bringMainWindowToFront", "requestAccessibility", "quit"}));
+    EXPECT_EQ(history.count(), 1);
+    EXPECT_EQ(settings.count(), 1);
+    // The full text is pasted, line feeds included.
+    EXPECT_EQ(fixture.pasted, QStringList{QStringLiteral("line one\nline two")});
+}
+
+TEST(MenuBarController, DictationActionsDoNothingOnceTheControllerIsGone)
+{
+    MenuFixture fixture;
+    fixture.dictationGone = true;
+    MenuBarController controller(fixture.services(), fixture.defaults);
+    for (const auto& entry : controller.menuEntries()) {
+        if (entry.action == Action::toggleDictation || entry.action == Action::openAccessibility)
+            controller.perform(entry);
+    }
+    EXPECT_TRUE(fixture.calls.isEmpty());
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,95 @@
+#include "app/RootViewModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace qm {
+namespace {
+
+using Phase = AdaptiveSetupBridge::Phase;
+using Screen = RootViewModel::Screen;
+using Activation = UserRuntimeActivationGate::State;
+
+struct Case {
+    const char* name;
+    bool testHost;
+    bool onboardingDone;
+    bool verified;
+    Phase phase;
+    bool setupRequired;
+    Activation activation;
+    Screen screen;
+    bool overlay;
+    int initialStep;
+};
+
+TEST(RootViewModel, ChoosesTheScreenForEveryCombination)
+{
+    const Case cases[] = {
+        {"first run", false, false, false, Phase::idle, false, Activation::setupOnly, Screen::setup, false, 0},
+        {"first run with an inventory", false, false, true, Phase::installed, false, Activation::setupOnly,
+         Screen::setup, false, 0},
+        {"checking while idle", false, true, false, Phase::idle, false, Activation::setupOnly, Screen::componentCheck,
+         false, 2},
+        {"checking while scanning", false, true, false, Phase::scanning, false, Activation::setupOnly,
+         Screen::componentCheck, false, 2},
+        {"setup failed", false, true, false, Phase::failed, false, Activation::setupOnly, Screen::setup, false, 2},
+        {"ready without inventory", false, true, false, Phase::ready, false, Activation::setupOnly, Screen::setup,
+         false, 2},
+        {"installing", false, true, false, Phase::installing, false, Activation::setupOnly, Screen::setup, false, 2},
+        {"installed without inventory", false, true, false, Phase::installed, false, Activation::setupOnly,
+         Screen::setup, false, 2},
+        {"setup required despite inventory", false, true, true, Phase::idle, true, Activation::degraded, Screen::setup,
+         false, 2},
+        {"complete, not started", false, true, true, Phase::idle, false, Activation::setupOnly, Screen::main, false, 2},
+        {"complete, activating", false, true, true, Phase::installed, false, Activation::activating, Screen::main,
+         false, 2},
+        {"complete, degraded", false, true, true, Phase::installed, false, Activation::degraded, Screen::main, true, 2},
+        {"complete, active", false, true, true, Phase::idle, false, Activation::active, Screen::main, false, 2},
+        {"test host", true, true, true, Phase::idle, false, Activation::degraded, Screen::empty, false, 2},
+        {"test host in setup", true, false, false, Phase::idle, false, Activation::setupOnly, Screen::empty, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RootViewModel::Inputs inputs;
+        inputs.isTestHost = c.testHost;
+        inputs.onboardingDone = c.onboardingDone;
+        inputs.hasVerifiedInventory = c.verified;
+        inputs.phase = c.phase;
+        inputs.isSetupRequired = c.setupRequired;
+        inputs.activation = c.activation;
+        EXPECT_EQ(RootViewModel::chooseScreen(inputs), c.screen);
+        EXPECT_EQ(RootViewModel::showsFinishStarting(inputs), c.overlay);
+        EXPECT_EQ(RootViewModel::onboardingInitialStep(inputs), c.initialStep);
+    }
+}
+
+TEST(RootViewModel, FollowsTheObservedObjects)
+{
+    AdaptiveSetupBridge setup;
+    UserRuntimeActivationGate gate;
+    RootViewModel model(&setup, &gate, false);
+    QSignalSpy changes(&model, &RootViewModel::changed);
+
+    EXPECT_EQ(model.screenName(), QStringLiteral("setup"));
+    model.setOnboardingDone(true);
+    EXPECT_EQ(model.screenName(), QStringLiteral("componentCheck"));
+    setup.setHasVerifiedInventory(true);
+    EXPECT_EQ(model.screenName(), QStringLiteral("main"));
+    EXPECT_FALSE(model.showsFinishStarting());
+
+    // A run that stops after its first step leaves the gate degraded.
+    std::stop_source stop;
+    gate.activate(true, [&](UserRuntimeActivationStep, UserRuntimeActivationGate::StepDone done) {
+        stop.request_stop();
+        done(nullptr);
+    }, stop.get_token());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.state() == UserRuntimeActivationGate::State::degraded; }));
+    EXPECT_TRUE(model.showsFinishStarting());
+    EXPECT_GE(changes.count(), 4);
+}
+
+} // namespace
+} // namespace qm

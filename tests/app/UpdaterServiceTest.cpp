@@ -1,0 +1,294 @@
+#include "app/UpdaterService.h"
+
+#include "AppTestSupport.h"
+#include "FeedTestServer.h"
+#include "app/AppcastUpdater.h"
+#include "app/HttpFeedTransport.h"
+#include "platform/InMemoryUserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QThreadPool>
+
+namespace qm {
+namespace {
+
+using FeedState = UpdateFeedState;
+using namespace std::chrono_literals;
+
+const std::string appcast = R"(<?xml version="1.0"?>
+<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle">
+  <channel>
+    <title>Quillmarsh</title>
+    <item><title>1.2</title><sparkle:version>12</sparkle:version><sparkle:shortVersionString>1.2</sparkle:shortVersionString></item>
+    <item><title>1.4</title><enclosure url="https://updates.invalid/q.zip" sparkle:version="14" sparkle:shortVersionString="1.4"/></item>
+  </channel>
+</rss>)";
+
+TEST(UpdateFeedProbe, JudgesTheFeedFromItsHeadAndGetAnswers)
+{
+    struct Case {
+        const char* name;
+        int head;
+        int get;
+        FeedState expected;
+        std::vector<std::string> requests;
+    };
+    const Case cases[] = {
+        {"live", 200, 200, FeedState::live, {"HEAD /feed"}},
+        {"HEAD refused, GET fine", 405, 200, FeedState::live, {"HEAD /feed", "GET /feed"}},
+        {"HEAD not implemented, GET fine", 501, 204, FeedState::live, {"HEAD /feed", "GET /feed"}},
+        {"HEAD refused, GET missing", 405, 404, FeedState::notPublished, {"HEAD /feed", "GET /feed"}},
+        {"HEAD refused twice", 405, 405, FeedState::unreachable, {"HEAD /feed", "GET /feed"}},
+        {"not found", 404, 200, FeedState::notPublished, {"HEAD /feed"}},
+        {"gone", 410, 200, FeedState::notPublished, {"HEAD /feed"}},
+        // Passing refusals are not an unpublished feed: they may be retried at once.
+        {"unauthorised", 401, 200, FeedState::unreachable, {"HEAD /feed"}},
+        {"forbidden", 403, 200, FeedState::unreachable, {"HEAD /feed"}},
+        {"request time-out", 408, 200, FeedState::unreachable, {"HEAD /feed"}},
+        {"rate limited", 429, 200, FeedState::unreachable, {"HEAD /feed"}},
+        {"unavailable", 503, 200, FeedState::unreachable, {"HEAD /feed"}},
+        {"not modified", 304, 200, FeedState::unreachable, {"HEAD /feed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FeedTestServer server;
+        server.route("/feed", {c.head, c.get, "", 0ms});
+        HttpFeedTransport transport;
+        EXPECT_EQ(UpdateFeedProbe::probe(server.url("/feed"), transport), c.expected);
+        EXPECT_EQ(server.requests(), c.requests);
+    }
+}
+
+TEST(UpdateFeedProbe, NoAnswerIsUnreachableAndABadAddressIsNotPublishedWithoutARequest)
+{
+    HttpFeedTransport transport;
+    {
+        test::FeedTestServer server;
+        server.route("/slow", {200, 200, "", 1500ms});
+        EXPECT_EQ(UpdateFeedProbe::probe(server.url("/slow"), transport, 200ms), FeedState::unreachable);
+    }
+    // Nothing listens on the port of a server that has stopped.
+    QString closedAddress;
+    {
+        test::FeedTestServer server;
+        closedAddress = server.url("/feed");
+    }
+    EXPECT_EQ(UpdateFeedProbe::probe(closedAddress, transport), FeedState::unreachable);
+
+    for (const char* address : {"", "not a url", "file:///etc/passwd", "ftp://example.org/feed", "https://"})
+        EXPECT_EQ(UpdateFeedProbe::probe(QString::fromLatin1(address), transport), FeedState::notPublished) << address;
+}
+
+TEST(UpdateFeedProbe, RedirectsStayOnHttpAndNeverDowngrade)
+{
+    EXPECT_TRUE(HttpFeedTransport::allowsRedirect(QUrl("http://a.test/f"), QUrl("https://b.test/f")));
+    EXPECT_TRUE(HttpFeedTransport::allowsRedirect(QUrl("https://a.test/f"), QUrl("https://b.test/f")));
+    EXPECT_FALSE(HttpFeedTransport::allowsRedirect(QUrl("https://a.test/f"), QUrl("http://a.test/f")));
+    EXPECT_FALSE(HttpFeedTransport::allowsRedirect(QUrl("http://a.test/f"), QUrl("file:///etc/passwd")));
+}
+
+struct ServiceFixture {
+    test::FeedTestServer server;
+    InMemoryUserDefaults defaults;
+    QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+    QStringList alerts;
+
+    std::unique_ptr<UpdaterService> makeService(const QString& feed, const QString& key = QStringLiteral("pk"))
+    {
+        UpdaterService::Dependencies dependencies;
+        dependencies.bundleInfo = QJsonObject{{"SUFeedURL", feed}, {"SUPublicEDKey", key}, {"CFBundleVersion", "13"}};
+        dependencies.defaults = &defaults;
+        dependencies.transport = std::make_shared<HttpFeedTransport>();
+        dependencies.now = [this] { return now; };
+        dependencies.showAlert = [this](const QString& title, const QString& message, const QString&) {
+            alerts << title << message;
+        };
+        return std::make_unique<UpdaterService>(std::move(dependencies));
+    }
+
+    int headRequests() const
+    {
+        const auto all = server.requests();
+        return int(std::count_if(all.begin(), all.end(), [](const std::string& r) { return r.rfind("HEAD", 0) == 0; }));
+    }
+};
+
+TEST(UpdaterService, AConfiguredBuildNeedsARealFeedAndKey)
+{
+    const std::tuple<const char*, QJsonValue, QJsonValue, bool> cases[] = {
+        {"configured", "https://updates.quillmarsh.app/appcast.xml", "pk", true},
+        {"example feed", "https://example.com/appcast.xml", "pk", false},
+        {"example feed in capitals", "https://EXAMPLE.COM/appcast.xml", "pk", false},
+        {"empty feed", "", "pk", false},
+        {"feed not text", 5, "pk", false},
+        {"no key", "https://updates.quillmarsh.app/appcast.xml", QJsonValue(), false},
+        {"empty key", "https://updates.quillmarsh.app/appcast.xml", "", false},
+        {"placeholder key", "https://updates.quillmarsh.app/appcast.xml", UpdaterService::publicKeyPlaceholder, false},
+    };
+    for (const auto& [name, feed, key, configured] : cases) {
+        QJsonObject info{{"SUFeedURL", feed}};
+        if (!key.isUndefined() && !key.isNull())
+            info.insert(QStringLiteral("SUPublicEDKey"), key);
+        EXPECT_EQ(UpdaterService::isConfigured(info), configured) << name;
+    }
+}
+
+TEST(UpdaterService, AnUnconfiguredBuildDoesNothing)
+{
+    ServiceFixture fixture;
+    auto service = fixture.makeService(QStringLiteral("https://example.com/appcast.xml"));
+    service->checkForUpdates();
+    EXPECT_FALSE(service->isChecking());
+    service->activate();
+    EXPECT_EQ(service->activationState(), UpdaterService::ActivationState::active);
+    EXPECT_EQ(service->controller(), nullptr);
+    service->checkForUpdates();
+    test::processEvents();
+    EXPECT_FALSE(service->canCheckForUpdates());
+    EXPECT_FALSE(service->isChecking());
+    EXPECT_EQ(service->statusLine(), QStringLiteral("Updates are not available for this build yet."));
+}
+
+TEST(UpdaterService, TwoQuickChecksSendOneProbeAndALiveFeedIsChecked)
+{
+    ServiceFixture fixture;
+    fixture.server.route("/appcast.xml", {200, 200, appcast, 0ms});
+    fixture.defaults.setNumber(QLatin1String(UpdaterService::feedNotPublishedAtKey), 1.0);
+    auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+    service->checkForUpdates();
+    EXPECT_FALSE(service->isChecking()) << "nothing happens before activation";
+
+    service->activate();
+    ASSERT_TRUE(service->canCheckForUpdates());
+    EXPECT_EQ(service->statusLine(), QStringLiteral("Automatic checks are off — check whenever you want."));
+    service->checkForUpdates();
+    service->checkForUpdates();
+    EXPECT_TRUE(service->isChecking());
+    EXPECT_EQ(service->status(), QStringLiteral("Checking for updates…"));
+
+    ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
+    EXPECT_EQ(fixture.headRequests(), 1);
+    EXPECT_EQ(service->feedState(), FeedState::live);
+    EXPECT_EQ(service->status(), QStringLiteral("Update available: 1.4"));
+    EXPECT_EQ(service->statusLine(), QStringLiteral("Update available: 1.4"));
+    EXPECT_FALSE(fixture.defaults.contains(QLatin1String(UpdaterService::feedNotPublishedAtKey)));
+    EXPECT_TRUE(fixture.alerts.isEmpty());
+    EXPECT_TRUE(test::waitUntil([&] { return service->canCheckForUpdates(); }));
+}
+
+TEST(UpdaterService, ReportsUpToDateAndAbortedChecks)
+{
+    const std::tuple<const char*, int, std::string, const char*> cases[] = {
+        {"newest is older", 200,
+         R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel><item><sparkle:version>13</sparkle:version></item></channel></rss>)",
+         "You're up to date."},
+        {"feed broken", 200, "<rss><channel><item>", "Couldn't check for updates."},
+        {"feed fails on GET", 500, "", "Couldn't check for updates."},
+    };
+    for (const auto& [name, getStatus, body, status] : cases) {
+        SCOPED_TRACE(name);
+        ServiceFixture fixture;
+        fixture.server.route("/appcast.xml", {200, getStatus, body, 0ms});
+        auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+        service->activate();
+        service->checkForUpdates();
+        ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
+        EXPECT_EQ(service->status(), QString::fromUtf8(status));
+    }
+}
+
+TEST(UpdaterService, AnUnpublishedFeedIsRememberedForADay)
+{
+    ServiceFixture fixture;
+    fixture.server.route("/appcast.xml", {404, 404, "", 0ms});
+    auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+    service->activate();
+    service->checkForUpdates();
+    ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
+
+    EXPECT_EQ(service->feedState(), FeedState::notPublished);
+    EXPECT_FALSE(service->canCheckForUpdates());
+    EXPECT_EQ(service->statusLine(), QStringLiteral("Updates are not available for this build yet."));
+    EXPECT_EQ(fixture.defaults.number(QLatin1String(UpdaterService::feedNotPublishedAtKey)),
+              double(fixture.now.toSecsSinceEpoch()));
+    ASSERT_TRUE(test::waitUntil([&] { return !fixture.alerts.isEmpty(); }));
+    EXPECT_EQ(fixture.alerts.first(), QStringLiteral("No updates yet"));
+    EXPECT_TRUE(fixture.alerts.last().startsWith(QStringLiteral("This version has no published update yet.")));
+
+    // A relaunch within the day starts with the check disabled; after it, enabled again.
+    fixture.now = fixture.now.addSecs(23 * 3600);
+    auto relaunched = fixture.makeService(fixture.server.url("/appcast.xml"));
+    relaunched->activate();
+    EXPECT_EQ(relaunched->feedState(), FeedState::notPublished);
+    EXPECT_FALSE(relaunched->canCheckForUpdates());
+    EXPECT_EQ(relaunched->statusLine(), QStringLiteral("Updates are not available for this build yet."));
+
+    fixture.now = fixture.now.addSecs(2 * 3600);
+    auto later = fixture.makeService(fixture.server.url("/appcast.xml"));
+    later->activate();
+    EXPECT_EQ(later->feedState(), FeedState::unknown);
+    EXPECT_TRUE(later->canCheckForUpdates());
+}
+
+TEST(UpdaterService, AnUnreachableFeedCanBeCheckedAgainAtOnce)
+{
+    ServiceFixture fixture;
+    fixture.server.route("/appcast.xml", {429, 429, "", 0ms});
+    auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+    service->activate();
+    service->checkForUpdates();
+    ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
+
+    EXPECT_EQ(service->feedState(), FeedState::unreachable);
+    EXPECT_EQ(service->status(), QStringLiteral("Couldn't reach the update server."));
+    EXPECT_EQ(service->statusLine(), QStringLiteral("Couldn't reach the update server."));
+    EXPECT_TRUE(service->canCheckForUpdates());
+    EXPECT_FALSE(fixture.defaults.contains(QLatin1String(UpdaterService::feedNotPublishedAtKey)));
+    ASSERT_TRUE(test::waitUntil([&] { return fixture.alerts.size() == 2; }));
+    EXPECT_EQ(fixture.alerts, (QStringList{"Couldn't reach the update server.",
+                                           "Check your internet connection and try again."}));
+
+    fixture.server.route("/appcast.xml", {200, 200, appcast, 0ms});
+    service->checkForUpdates();
+    ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
+    EXPECT_EQ(service->feedState(), FeedState::live);
+}
+
+TEST(UpdaterService, RemembersOnlyRecentPastResults)
+{
+    const QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+    const double nowSeconds = double(now.toSecsSinceEpoch());
+    const std::tuple<const char*, QJsonValue, bool> cases[] = {
+        {"just now", nowSeconds, true},
+        {"an hour ago", nowSeconds - 3600, true},
+        {"a day ago", nowSeconds - 86'400, false},
+        {"in the future", nowSeconds + 60, false},
+        {"not a number", QStringLiteral("yesterday"), false},
+    };
+    for (const auto& [name, stored, recent] : cases) {
+        InMemoryUserDefaults defaults;
+        defaults.setValue(QLatin1String(UpdaterService::feedNotPublishedAtKey), stored);
+        EXPECT_EQ(UpdaterService::wasFoundUnpublishedRecently(defaults, now), recent) << name;
+    }
+    EXPECT_FALSE(UpdaterService::wasFoundUnpublishedRecently(InMemoryUserDefaults(), now));
+}
+
+TEST(UpdaterService, AResultArrivingAfterTheServiceIsGoneIsDropped)
+{
+    ServiceFixture fixture;
+    fixture.server.route("/appcast.xml", {404, 404, "", 300ms});
+    auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+    service->activate();
+    service->checkForUpdates();
+    service.reset();
+    // Once the probe's worker is done, its queued result has nobody to reach.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    test::processEvents();
+    EXPECT_EQ(fixture.headRequests(), 1);
+    EXPECT_TRUE(fixture.alerts.isEmpty());
+    EXPECT_FALSE(fixture.defaults.contains(QLatin1String(UpdaterService::feedNotPublishedAtKey)));
+}
+
+} // namespace
+} // namespace qm
