@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace qm;
@@ -232,4 +234,24 @@ TEST(QuillmarshLogTest, UnwritableLogFolderFailsSilently)
     QuillmarshLog::app.error(QStringLiteral("nowhere to go"));
     EXPECT_TRUE(QuillmarshLog::drain(waitBound));
     EXPECT_FALSE(QFileInfo::exists(QuillmarshLog::fileURL()));
+}
+
+TEST(QuillmarshLogTest, LinesStillQueuedAreWrittenWhenTheApplicationEnds)
+{
+    // A forked child logs a burst and ends at once through the application
+    // object's destructor, without waiting for the writer itself.
+    constexpr int lines = 3000;
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < lines; ++i)
+                QuillmarshLog::app.info(QStringLiteral("queued %1").arg(i));
+            QCoreApplication::instance()->~QCoreApplication();
+            ::_exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    const QList<QByteArray> written = linesOf(QuillmarshLog::fileURL());
+    ASSERT_EQ(written.size(), lines);
+    EXPECT_TRUE(written.last().endsWith(QByteArray("queued ") + QByteArray::number(lines - 1)));
 }
