@@ -1,0 +1,109 @@
+// SHA-256 verification throughput of ArtifactIntegrity against the system's
+// sha256sum on the same large file, in one run. Target: verification within
+// 1.3x of sha256sum's time. The file size in MiB can be set with
+// QM_BENCH_FILE_MIB (default 512).
+#include "models/ArtifactIntegrity.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+struct LargeFile {
+    QTemporaryDir folder;
+    QString path;
+    qint64 size = 0;
+    QString digest;
+
+    LargeFile()
+    {
+        const qint64 mib = qEnvironmentVariableIsSet("QM_BENCH_FILE_MIB") ? qEnvironmentVariableIntValue("QM_BENCH_FILE_MIB") : 512;
+        size = mib * 1'048'576;
+        path = folder.filePath(QStringLiteral("model.bin"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        std::mt19937_64 random(42);
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (qint64 written = 0; written < size; written += chunk.size()) {
+            auto* words = reinterpret_cast<quint64*>(chunk.data());
+            for (qsizetype i = 0; i < chunk.size() / 8; ++i)
+                words[i] = random();
+            file.write(chunk);
+        }
+        file.close();
+        digest = qm::ArtifactIntegrity::sha256OfFile(path);
+    }
+};
+
+LargeFile& largeFile()
+{
+    static LargeFile file;
+    return file;
+}
+
+double verifySeconds = 0;
+double sha256sumSeconds = 0;
+
+template <typename Work>
+double timeIterations(benchmark::State& state, Work work)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        total += elapsed.count();
+    }
+    state.SetBytesProcessed(state.iterations() * largeFile().size);
+    return total / static_cast<double>(state.iterations());
+}
+
+void BM_ArtifactIntegrityVerify(benchmark::State& state)
+{
+    LargeFile& file = largeFile();
+    verifySeconds = timeIterations(state, [&] {
+        benchmark::DoNotOptimize(qm::ArtifactIntegrity::verify(file.path, file.size, file.digest, true));
+    });
+}
+
+void BM_Sha256sum(benchmark::State& state)
+{
+    LargeFile& file = largeFile();
+    sha256sumSeconds = timeIterations(state, [&] {
+        QProcess process;
+        process.start(QStringLiteral("sha256sum"), {file.path});
+        process.waitForFinished(-1);
+        if (!process.readAllStandardOutput().startsWith(file.digest.toLatin1()))
+            state.SkipWithError("sha256sum gave another digest");
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_ArtifactIntegrityVerify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Sha256sum)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    largeFile(); // written before any timing
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (verifySeconds > 0 && sha256sumSeconds > 0) {
+        const double ratio = verifySeconds / sha256sumSeconds;
+        std::printf("verify / sha256sum = %.2f (target: at most 1.30) %s\n", ratio, ratio <= 1.3 ? "PASS" : "FAIL");
+        return ratio <= 1.3 ? 0 : 1;
+    }
+    return 0;
+}
