@@ -1,6 +1,7 @@
 #include "models/ArtifactIntegrity.h"
 
 #include "core/base/Json.h"
+#include "models/ModelMessages.h"
 #include "models/SHA256Digest.h"
 
 #include <QFile>
@@ -122,6 +123,23 @@ QString ArtifactIntegrity::VerificationError::message() const
         return QStringLiteral("Artifact changed while it was being verified: ") + m_text;
     }
     return {};
+}
+
+QString ArtifactIntegrity::VerificationError::localizedDescription() const
+{
+    using modelmessages::localized;
+    switch (m_kind) {
+    case Kind::invalidManifestDigest: return localized(u"Invalid SHA-256 digest in artifact manifest: %@"_qs, {m_text});
+    case Kind::missingFile: return localized(u"Downloaded artifact is missing: %@"_qs, {m_text});
+    case Kind::byteCountMismatch:
+        return localized(u"Artifact size mismatch (expected %@ bytes, got %@)"_qs,
+                         {QString::number(m_expectedCount), QString::number(m_actualCount)});
+    case Kind::digestMismatch:
+        return localized(u"Artifact SHA-256 mismatch (expected %@, got %@)"_qs, {m_expectedDigest, m_actualDigest});
+    case Kind::fileChangedDuringVerification:
+        return localized(u"Artifact changed while it was being verified: %@"_qs, {m_text});
+    }
+    return message();
 }
 
 bool ArtifactIntegrity::VerificationError::operator==(const VerificationError& other) const

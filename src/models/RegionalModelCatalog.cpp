@@ -1,6 +1,7 @@
 #include "models/RegionalModelCatalog.h"
 
 #include "models/ApplicationResources.h"
+#include "models/ModelMessages.h"
 #include "models/ModelFileSystem.h"
 
 #include <QDir>
@@ -61,6 +62,22 @@ QString Catalog::CatalogError::message() const
         return u"Pinned model snapshot is not released: "_qs + m_first + u'@' + m_second + u'.';
     }
     return {};
+}
+
+QString Catalog::CatalogError::localizedDescription() const
+{
+    using modelmessages::localized;
+    switch (m_kind) {
+    case Kind::manifestTooLarge:
+        return localized(u"Regional model manifest is unexpectedly large (%@ bytes)."_qs, {QString::number(m_size)});
+    case Kind::ambiguousSnapshot:
+        return localized(u"Regional model manifest contains multiple packs for %@@%@."_qs, {m_first, m_second});
+    case Kind::incompletePack:
+        return localized(u"Regional model pack %@ is missing required files: %@"_qs, {m_first, m_paths.join(u", "_qs)});
+    case Kind::snapshotNotReleased:
+        return localized(u"Pinned model snapshot is not released: %@@%@."_qs, {m_first, m_second});
+    }
+    return message();
 }
 
 bool Catalog::CatalogError::operator==(const CatalogError& other) const

@@ -61,6 +61,8 @@ public:
         const QStringList& missingPaths() const { return m_paths; }
 
         QString message() const;
+        // The same message in the interface language.
+        QString localizedDescription() const;
         bool operator==(const CatalogError& other) const;
 
     private:

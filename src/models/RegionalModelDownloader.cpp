@@ -3,6 +3,7 @@
 
 #include "core/AppFolders.h"
 #include "core/base/Json.h"
+#include "models/ModelMessages.h"
 #include "models/SHA256Digest.h"
 
 #include <QDir>
@@ -224,6 +225,34 @@ QString Downloader::DownloadError::message() const
         return u"A different signed model manifest is already installing to this immutable destination."_qs;
     }
     return {};
+}
+
+QString Downloader::DownloadError::localizedDescription() const
+{
+    using modelmessages::localized;
+    const QString expected = QString::number(m_expected);
+    const QString actual = QString::number(m_actual);
+    switch (m_kind) {
+    case Kind::noSources: return localized(u"No model source is available for %@."_qs, {m_text});
+    case Kind::untrustedRedirectHost: return localized(u"The mirror redirected to an untrusted host: %@"_qs, {m_text});
+    case Kind::httpStatus: return localized(u"The model server returned HTTP %@."_qs, {expected});
+    case Kind::unexpectedContentType:
+        return localized(u"The model server returned %@ instead of a model file."_qs, {m_text});
+    case Kind::invalidContentRange: return localized(u"Invalid resume response: %@"_qs, {m_text});
+    case Kind::responseSizeMismatch:
+        return localized(u"Model response size mismatch (expected %@, got %@)."_qs, {expected, actual});
+    case Kind::downloadExceededManifest:
+        return localized(u"Model download exceeded its manifest size (expected %@, got %@)."_qs, {expected, actual});
+    case Kind::allSourcesFailed:
+        return localized(u"All sources failed for %@: %@"_qs, {m_text, m_failures.join(u" | "_qs)});
+    case Kind::unsafeLocalPath: return localized(u"Unsafe model installation path: %@"_qs, {m_text});
+    case Kind::promotionFailed: return localized(u"Could not activate the verified model: %@"_qs, {m_text});
+    case Kind::manifestNotReleased:
+    case Kind::googleDriveAPIKeyMissing:
+    case Kind::invalidResolverResponse:
+    case Kind::conflictingManifestDestination: return localized(message());
+    }
+    return message();
 }
 
 bool Downloader::DownloadError::operator==(const DownloadError& other) const

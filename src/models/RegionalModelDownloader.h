@@ -109,6 +109,8 @@ public:
 
         // The user message, in English.
         QString message() const;
+        // The same message in the interface language.
+        QString localizedDescription() const;
         bool operator==(const DownloadError& other) const;
 
     private:

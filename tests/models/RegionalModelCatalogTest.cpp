@@ -2,6 +2,7 @@
 #include "models/RegionalModelCatalog.h"
 
 #include "core/base/Json.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -278,4 +279,44 @@ TEST(RegionalModelCatalog, BundledManifestValidates)
     const auto manifest = RMD::Manifest::decode(readFile(path));
     EXPECT_NO_THROW(manifest.validate());
     EXPECT_NE(manifest.pack(u"supertonic-3"_qs), nullptr);
+}
+
+TEST(RegionalModelCatalog, ErrorMessagesAndTheirTranslatedForms)
+{
+    using DownloadError = RegionalModelDownloader::DownloadError;
+    using VerificationError = ArtifactIntegrity::VerificationError;
+    struct Case {
+        QString message;
+        std::function<QString(const QString& language)> localized;
+        QString expected;
+    };
+    const auto setLanguage = [](const QString& language) {
+        UserDefaults::standard().setString(u"ui.language"_qs, language);
+    };
+    const auto download = [&](DownloadError error) {
+        return Case{error.message(), [=](const QString& l) { setLanguage(l); return error.localizedDescription(); }, {}};
+    };
+    std::vector<Case> cases{
+        download(DownloadError::noSources(u"pack-one"_qs)),
+        download(DownloadError::httpStatus(503)),
+        download(DownloadError::responseSizeMismatch(10, 12)),
+        download(DownloadError::allSourcesFailed(u"a.bin"_qs, {u"objectStorage: x"_qs, u"upstream: y"_qs})),
+        download(DownloadError::promotionFailed(u"why"_qs)),
+        download(DownloadError::conflictingManifestDestination()),
+    };
+    cases[3].expected = u"All sources failed for a.bin: objectStorage: x | upstream: y"_qs;
+    const CatalogError ambiguous = CatalogError::ambiguousSnapshot(u"o/m"_qs, u"abc"_qs);
+    cases.push_back({ambiguous.message(), [=](const QString& l) { setLanguage(l); return ambiguous.localizedDescription(); },
+                     u"Regional model manifest contains multiple packs for o/m@abc."_qs});
+    const VerificationError size = VerificationError::byteCountMismatch(100, 101);
+    cases.push_back({size.message(), [=](const QString& l) { setLanguage(l); return size.localizedDescription(); }, {}});
+
+    for (const Case& c : cases) {
+        if (!c.expected.isEmpty())
+            EXPECT_EQ(c.message, c.expected);
+        EXPECT_EQ(c.localized(u"en"_qs), c.message) << "the English rendering is the message itself";
+        const QString russian = c.localized(u"ru"_qs);
+        EXPECT_NE(russian, c.message) << c.message.toStdString();
+        EXPECT_FALSE(russian.contains(u"%@"_qs)) << "every placeholder is filled";
+    }
 }

@@ -1,0 +1,13 @@
+#include "models/RegionalMirrorConfiguration.h"
+
+#include "models/RegionalModelDistribution.h"
+
+namespace qm {
+
+QStringList RegionalMirrorConfiguration::defaultObjectStorageHosts()
+{
+    // The same hosts the manifest's validation accepts for a mirror address.
+    return RegionalModelDistribution::allowedObjectStorageHosts();
+}
+
+} // namespace qm

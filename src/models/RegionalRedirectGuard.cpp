@@ -1,0 +1,36 @@
+#include "models/RegionalRedirectGuard.h"
+
+namespace qm {
+
+RegionalRedirectGuard::RegionalRedirectGuard(Validator validator)
+    : m_validator(std::move(validator))
+{
+}
+
+bool RegionalRedirectGuard::allowRedirect(const QUrl& target)
+{
+    if (target.isValid() && !target.isEmpty() && m_validator(target))
+        return true;
+    std::lock_guard lock(m_lock);
+    m_storedFailure = RegionalModelDownloader::DownloadError::untrustedRedirectHost(reportedHost(target));
+    return false;
+}
+
+std::function<bool(const QUrl&)> RegionalRedirectGuard::decider()
+{
+    return [this](const QUrl& target) { return allowRedirect(target); };
+}
+
+std::optional<RegionalModelDownloader::DownloadError> RegionalRedirectGuard::storedFailure() const
+{
+    std::lock_guard lock(m_lock);
+    return m_storedFailure;
+}
+
+QString RegionalRedirectGuard::reportedHost(const QUrl& target)
+{
+    const QString host = target.isValid() ? target.host() : QString();
+    return host.isEmpty() ? QStringLiteral("unknown") : host;
+}
+
+} // namespace qm
