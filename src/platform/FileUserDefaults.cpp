@@ -40,19 +40,53 @@ QHash<QString, QJsonValue> load(const QString& path)
 
 } // namespace
 
-FileUserDefaults::FileUserDefaults(QString path) : InMemoryUserDefaults(load(path)), m_path(std::move(path)) {}
+FileUserDefaults::FileUserDefaults(QString path)
+    : InMemoryUserDefaults(load(path)), m_path(std::move(path)),
+      m_writer([this](std::stop_token token) { runWriter(token); })
+{
+}
+
+FileUserDefaults::~FileUserDefaults()
+{
+    flush();
+    m_writer.request_stop();
+}
 
 void FileUserDefaults::didChange(const QString& key)
 {
-    save();
+    {
+        std::lock_guard lock(m_writerMutex);
+        ++m_requested;
+    }
+    m_writerChanged.notify_all();
     InMemoryUserDefaults::didChange(key);
+}
+
+bool FileUserDefaults::flush(std::chrono::milliseconds bound)
+{
+    std::unique_lock lock(m_writerMutex);
+    const quint64 target = m_requested;
+    return m_writerChanged.wait_for(lock, bound, [&] { return m_saved >= target; });
+}
+
+void FileUserDefaults::runWriter(std::stop_token token)
+{
+    std::unique_lock lock(m_writerMutex);
+    for (;;) {
+        if (!m_writerChanged.wait(lock, token, [&] { return m_requested > m_saved; }))
+            return;
+        // Every change counted so far is in the snapshot taken below.
+        const quint64 covered = m_requested;
+        lock.unlock();
+        save();
+        lock.lock();
+        m_saved = covered;
+        m_writerChanged.notify_all();
+    }
 }
 
 void FileUserDefaults::save()
 {
-    // Taking the snapshot under the save lock keeps the file in step with the
-    // newest values even when two threads change keys at once.
-    std::lock_guard lock(m_saveMutex);
     QJsonObject object;
     const auto values = snapshot();
     for (auto it = values.begin(); it != values.end(); ++it)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,14 @@ public:
     virtual QStringList keys() const = 0;
 
     bool contains(const QString& key) const { return value(key).has_value(); }
+
+    // Waits up to `bound` until every change made so far is stored for good;
+    // false when the bound ran out. A store held in memory has nothing to wait for.
+    virtual bool flush(std::chrono::milliseconds bound = std::chrono::seconds(5))
+    {
+        (void)bound;
+        return true;
+    }
 
     std::optional<QString> string(const QString& key) const;
     std::optional<bool> boolean(const QString& key) const;

@@ -66,6 +66,7 @@ TEST(FileUserDefaultsTest, FileIsPrivateSortedJsonWithoutLeftovers)
     FileUserDefaults defaults(storePath());
     defaults.setString(QStringLiteral("zeta"), QStringLiteral("z"));
     defaults.setString(QStringLiteral("alpha"), QStringLiteral("a"));
+    ASSERT_TRUE(defaults.flush());
 
     const QByteArray content = readAll(storePath());
     EXPECT_LT(content.indexOf("\"alpha\""), content.indexOf("\"zeta\""));
@@ -100,6 +101,7 @@ TEST(FileUserDefaultsTest, DamagedFileStartsEmptyAndIsKeptAside)
         EXPECT_EQ(readAll(storePath() + QStringLiteral(".corrupt")), c.content) << c.label;
 
         defaults.setString(QStringLiteral("ui.language"), QStringLiteral("es"));
+        ASSERT_TRUE(defaults.flush());
         EXPECT_EQ(FileUserDefaults(storePath()).string(QStringLiteral("ui.language")), QStringLiteral("es")) << c.label;
         EXPECT_EQ(readAll(storePath() + QStringLiteral(".corrupt")), c.content) << c.label;
     }
@@ -112,6 +114,7 @@ TEST(FileUserDefaultsTest, MissingFileStartsEmptyAndCreatesItsFolder)
     EXPECT_FALSE(QFileInfo::exists(storePath()));
     EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral(".corrupt")));
     defaults.setBoolean(QStringLiteral("x"), true);
+    ASSERT_TRUE(defaults.flush());
     EXPECT_TRUE(QFileInfo::exists(storePath()));
 }
 
@@ -125,6 +128,7 @@ TEST(FileUserDefaultsTest, UnwritableFileKeepsValuesInMemory)
 
     FileUserDefaults defaults(storePath());
     defaults.setString(QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_TRUE(defaults.flush());
     EXPECT_EQ(defaults.string(QStringLiteral("k")), QStringLiteral("v"));
     EXPECT_EQ(readAll(elsewhere), "{}");
 }
@@ -156,6 +160,7 @@ TEST(FileUserDefaultsTest, StandardStoreLivesInTheConfigurationFolder)
     EXPECT_EQ(UserDefaults::standardFilePath(),
               test::TemporaryHome::current().path() + QStringLiteral("/.config/Quillmarsh/defaults.json"));
     UserDefaults::standard().setString(QStringLiteral("ui.language"), QStringLiteral("es"));
+    ASSERT_TRUE(UserDefaults::standard().flush());
     EXPECT_EQ(FileUserDefaults(UserDefaults::standardFilePath()).string(QStringLiteral("ui.language")),
               QStringLiteral("es"));
 }

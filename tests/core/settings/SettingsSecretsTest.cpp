@@ -222,6 +222,7 @@ TEST(SettingsSecrets, NoSecretReachesTheDefaultsFileOrTheLog)
         settings.setBraveSearchAPIKey(QStringLiteral("brave-secret-typed-1234"));
         EXPECT_EQ(settings.deepSearchAPIKey(), u"deep-secret-typed-4242");
     }
+    ASSERT_TRUE(standard.flush());
     QFile file(UserDefaults::standardFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray stored = file.readAll();
