@@ -11,10 +11,13 @@
 #include "app/UserRuntimeActivationGate.h"
 #include "app/WindowChrome.h"
 #include "app/WindowChromeKiller.h"
+#include "core/AppSettings.h"
+#include "core/HotkeyKeyChoice.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/base/MainThread.h"
 #include "platform/UserDefaults.h"
+#include "resources/LocalResourcePressureMonitor.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -29,6 +32,7 @@ namespace qm {
 namespace {
 
 const QString onboardingDoneKey = QStringLiteral("onboarding.done");
+const QString languageKey = QStringLiteral("ui.language");
 
 bool hasWidgetApplication()
 {
@@ -86,6 +90,10 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
     m_rootViewModel = std::make_unique<RootViewModel>(m_adaptiveSetup.get(), m_runtimeActivation.get(), m_isTestHost);
     m_rootViewModel->setOnboardingDone(m_onboardingDone);
 
+    // The settings store runs its migrations when first used, before anything reads it.
+    if (!m_options.defaults)
+        AppSettings::shared();
+
     // Model downloads choose their own mirrors; an inherited hub endpoint would
     // silently redirect them.
     qunsetenv("HF_ENDPOINT");
@@ -100,11 +108,15 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
     };
 
     m_defaultsObserver = m_defaults.addObserver([self = QPointer<LanterwickApp>(this)](const QString& key) {
-        if (key != onboardingDoneKey)
+        if (key != onboardingDoneKey && key != languageKey)
             return;
-        postToMainThread([self] {
-            if (self)
+        postToMainThread([self, key] {
+            if (!self)
+                return;
+            if (key == onboardingDoneKey)
                 self->readOnboardingDone();
+            else
+                self->m_rootViewModel->languageDidChange();
         });
     });
     connect(m_adaptiveSetup.get(), &AdaptiveSetupBridge::phaseBecameInstalled, this, [this] {
@@ -147,6 +159,8 @@ AppDelegate::Services LanterwickApp::completeDelegateServices(AppDelegate::Servi
         services.terminate = [] { QCoreApplication::quit(); };
     if (!services.bringMainWindowToFront)
         services.bringMainWindowToFront = [] { bringMainWindowToFront(); };
+    if (!services.stopResourcePressureMonitor)
+        services.stopResourcePressureMonitor = [] { LocalResourcePressureMonitor::shared().stop(); };
     return services;
 }
 
@@ -163,6 +177,7 @@ RuntimeActivationServices LanterwickApp::makeActivationServices()
             installCrashReporter();
     };
     services.activateUpdater = [this] { m_updater->activate(); };
+    services.startResourcePressureMonitor = [] { LocalResourcePressureMonitor::shared().start(); };
     services.hasMenuBar = [this] { return m_appDelegate->menuBar() != nullptr; };
     services.installMenuBar = [this] { installMenuBar(); };
     return services;
@@ -176,6 +191,7 @@ void LanterwickApp::installMenuBar()
             delegate->requestQuit();
     };
     services.bringMainWindowToFront = [] { bringMainWindowToFront(); };
+    services.chordText = [](qint64 mask, qint64 keyCode) { return chordDisplayName(keyCode, mask); };
     auto controller = std::make_unique<MenuBarController>(std::move(services), m_defaults);
     auto makeItem = m_options.makeStatusItem;
     if (!makeItem) {
@@ -287,10 +303,10 @@ bool LanterwickApp::showMainWindow()
     m_engine->setInitialProperties({
         {QStringLiteral("rootModel"), QVariant::fromValue(m_rootViewModel.get())},
         {QStringLiteral("application"), QVariant::fromValue(static_cast<QObject*>(this))},
-        {QStringLiteral("defaultWidth"), defaultWidth},
-        {QStringLiteral("defaultHeight"), defaultHeight},
-        {QStringLiteral("minimumWidth"), minimumWidth},
-        {QStringLiteral("minimumHeight"), minimumHeight},
+        {QStringLiteral("windowDefaults"), QVariantMap{{QStringLiteral("width"), defaultWidth},
+                                                       {QStringLiteral("height"), defaultHeight},
+                                                       {QStringLiteral("minimumWidth"), minimumWidth},
+                                                       {QStringLiteral("minimumHeight"), minimumHeight}}},
     });
     m_engine->load(QUrl(QStringLiteral("qrc:/quillmarsh/app/qml/Main.qml")));
     return !m_engine->rootObjects().isEmpty();

@@ -9,15 +9,13 @@ ApplicationWindow {
 
     required property var rootModel
     required property var application
-    required property int defaultWidth
-    required property int defaultHeight
-    required property int minimumWidth
-    required property int minimumHeight
+    // The default size and the smallest size of the window.
+    required property var windowDefaults
 
-    width: defaultWidth
-    height: defaultHeight
-    minimumWidth: window.minimumWidth
-    minimumHeight: window.minimumHeight
+    width: windowDefaults.width
+    height: windowDefaults.height
+    minimumWidth: windowDefaults.minimumWidth
+    minimumHeight: windowDefaults.minimumHeight
     visible: true
     title: "Quillmarsh"
     color: "#0b1020"

@@ -11,7 +11,7 @@ Item {
     implicitHeight: 760
 
     Theme {
-        id: theme
+        id: appTheme
     }
 
     function t(key) {
@@ -38,7 +38,7 @@ Item {
     Component {
         id: componentCheck
         ComponentCheckScreen {
-            theme: theme
+            theme: appTheme
             t: root.t
         }
     }
@@ -46,7 +46,7 @@ Item {
     Component {
         id: setup
         SetupScreen {
-            theme: theme
+            theme: appTheme
             t: root.t
             initialStep: root.model.onboardingInitialStep
         }
@@ -55,7 +55,7 @@ Item {
     Component {
         id: mainContent
         MainContentPage {
-            theme: theme
+            theme: appTheme
             t: root.t
         }
     }
@@ -63,7 +63,7 @@ Item {
     FinishStartingOverlay {
         anchors.fill: parent
         visible: root.model.showsFinishStarting
-        theme: theme
+        theme: appTheme
         t: root.t
         onContinueStarting: root.model.continueStarting()
     }

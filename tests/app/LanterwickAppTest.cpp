@@ -1,0 +1,175 @@
+#include "app/LanterwickApp.h"
+
+#include "AppTestSupport.h"
+#include "app/AdaptiveSetupBridge.h"
+#include "app/MenuBarStatusItem.h"
+#include "app/RootViewModel.h"
+#include "app/UpdaterService.h"
+#include "app/UserRuntimeActivationGate.h"
+#include "app/WindowChrome.h"
+#include "platform/InMemoryUserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QScreen>
+#include <QWindow>
+
+namespace qm {
+namespace {
+
+using State = UserRuntimeActivationGate::State;
+
+struct CountingStatusItem : MenuBarStatusItem {
+    int* updates;
+    explicit CountingStatusItem(int* counter) : updates(counter) {}
+    void setAppearance(const MenuBarController::Appearance&) override { ++*updates; }
+};
+
+struct AppFixture {
+    InMemoryUserDefaults defaults;
+    // An unconfigured build: no update checker goes to the network in these tests.
+    UpdaterService updater{UpdaterService::Dependencies{{}, &defaults, nullptr, nullptr, nullptr}};
+    int statusItems = 0;
+    int statusUpdates = 0;
+    int terminations = 0;
+
+    LanterwickApp::Options options(bool testHost = false)
+    {
+        LanterwickApp::Options o;
+        o.defaults = &defaults;
+        o.forceTestHost = testHost;
+        o.updater = &updater;
+        o.makeStatusItem = [this](MenuBarController*) {
+            ++statusItems;
+            return std::make_unique<CountingStatusItem>(&statusUpdates);
+        };
+        o.delegateServices.terminate = [this] { ++terminations; };
+        return o;
+    }
+};
+
+// Keeps the machine's real pressure monitor out of these tests: its signals and
+// samples outlive the test's application object.
+void withoutPressureMonitor(LanterwickApp& app)
+{
+    app.activationServices().startResourcePressureMonitor = nullptr;
+    app.appDelegate().services().stopResourcePressureMonitor = nullptr;
+}
+
+QWindow* mainWindow(const LanterwickApp& app)
+{
+    return qobject_cast<QWindow*>(app.engine()->rootObjects().value(0));
+}
+
+TEST(LanterwickApp, ActivatesOnceSetupIsCompleteAndClosingTheWindowKeepsTheProcessAndTrayItem)
+{
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("main"));
+    EXPECT_EQ(fixture.updater.activationState(), UpdaterService::ActivationState::active);
+    ASSERT_NE(app.appDelegate().menuBar(), nullptr);
+    EXPECT_EQ(fixture.statusItems, 1);
+
+    QWindow* window = mainWindow(app);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return registeredMainWindow() == window; }));
+    // Opened at its default size, then fitted into the (small) offscreen screen.
+    const QRect visible = window->screen()->availableGeometry();
+    EXPECT_EQ(window->width(), std::clamp(visible.width(), LanterwickApp::minimumWidth, LanterwickApp::defaultWidth));
+    EXPECT_EQ(window->minimumSize(), QSize(LanterwickApp::minimumWidth, LanterwickApp::minimumHeight));
+
+    window->close();
+    test::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_EQ(fixture.terminations, 0);
+    ASSERT_NE(app.appDelegate().menuBar(), nullptr);
+    EXPECT_EQ(fixture.statusItems, 1);
+
+    // Reopening brings the same window back; the activation does not run again.
+    app.appDelegate().applicationShouldHandleReopen(false);
+    EXPECT_TRUE(window->isVisible());
+    test::processEvents();
+    EXPECT_EQ(app.runtimeActivation().state(), State::active);
+    EXPECT_EQ(fixture.statusItems, 1);
+}
+
+TEST(LanterwickApp, FinishingOnboardingStartsTheActivation)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.showMainWindow());
+    test::processEvents();
+    EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("setup"));
+    EXPECT_EQ(app.rootViewModel().onboardingInitialStep(), 0);
+    EXPECT_EQ(app.runtimeActivation().state(), State::setupOnly);
+
+    // The adaptive setup reaching `installed` before onboarding is done starts nothing.
+    app.adaptiveSetup().setHasVerifiedInventory(true);
+    app.adaptiveSetup().setPhase(AdaptiveSetupBridge::Phase::installed);
+    test::processEvents();
+    EXPECT_EQ(app.runtimeActivation().state(), State::setupOnly);
+
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("main"));
+}
+
+TEST(LanterwickApp, ClosingTheWindowDuringStartUpLeavesItDegradedUntilContinueStarting)
+{
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    std::function<void()> pendingModel;
+    app.activationServices().loadSpeechModel = [&](std::function<void()> done) { pendingModel = std::move(done); };
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(test::waitUntil([&] { return bool(pendingModel); }));
+
+    mainWindow(app)->close();
+    std::exchange(pendingModel, nullptr)();
+    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::degraded; }));
+    EXPECT_TRUE(app.runtimeActivation().hasCompleted(UserRuntimeActivationStep::prepareSpeechAndBackgroundServices));
+    EXPECT_TRUE(app.rootViewModel().showsFinishStarting());
+
+    app.rootViewModel().continueStarting();
+    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    EXPECT_FALSE(app.rootViewModel().showsFinishStarting());
+}
+
+TEST(LanterwickApp, UnderATestHostTheWindowStaysEmptyAndNothingStarts)
+{
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    bool crashReporter = false;
+    LanterwickApp::Options options = fixture.options(/*testHost=*/true);
+    LanterwickApp app(options);
+    withoutPressureMonitor(app);
+    app.installCrashReporter = [&] { crashReporter = true; };
+    ASSERT_TRUE(app.showMainWindow());
+    test::processEvents();
+    EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("empty"));
+    EXPECT_TRUE(test::logText().contains(QStringLiteral("[app] Test host launch — skipping heavy app startup.")));
+    EXPECT_EQ(app.runtimeActivation().state(), State::setupOnly);
+    EXPECT_FALSE(crashReporter);
+    EXPECT_EQ(fixture.statusItems, 0);
+}
+
+TEST(LanterwickApp, RemovesTheInheritedHubEndpoint)
+{
+    qputenv("HF_ENDPOINT", "https://mirror.invalid");
+    AppFixture fixture;
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("HF_ENDPOINT"));
+}
+
+} // namespace
+} // namespace qm
