@@ -58,8 +58,10 @@ TEST(RegionalMirrorRequestsTest, HostRulesOfEachSource)
         bool googleDrive;
         bool upstream;
     } cases[] = {
-        {"https://cloud-api.yandex.net/v1/disk", true, false, false, false},
-        {"https://cloud-api.yandex.net:8443/v1/disk", true, false, false, false},
+        // The API host lies under the service's network domain, so a download
+        // link may name it too.
+        {"https://cloud-api.yandex.net/v1/disk", true, true, false, false},
+        {"https://cloud-api.yandex.net:8443/v1/disk", true, true, false, false},
         {"https://downloader.disk.yandex.ru/disk/x", false, true, false, false},
         {"https://disk.yandex.com/x", false, true, false, false},
         {"https://disk.yandex.ru:8443/x", false, true, false, false},
@@ -277,10 +279,6 @@ TEST_F(CloudDiskLinkTest, AValidAnswerGivesAGetOfTheLink)
 
 TEST_F(CloudDiskLinkTest, IrregularAnswersAreInvalidResolverResponses)
 {
-    const auto exactly = [&](std::string body) {
-        body.append(65536 - body.size(), ' ');
-        return body;
-    };
     const struct {
         const char* name;
         int status;
@@ -288,8 +286,6 @@ TEST_F(CloudDiskLinkTest, IrregularAnswersAreInvalidResolverResponses)
         bool valid;
     } cases[] = {
         {"method in lower case", 200, link(", \"method\": \"get\""), true},
-        {"a body of exactly 65,536 bytes", 200, exactly(link(", \"method\": \"GET\"")), true},
-        {"a body of 65,537 bytes", 200, exactly(link(", \"method\": \"GET\"")) + " ", false},
         {"no method", 200, link(""), false},
         {"method POST", 200, link(", \"method\": \"POST\""), false},
         {"templated", 200, link(", \"method\": \"GET\", \"templated\": true"), false},
@@ -308,6 +304,18 @@ TEST_F(CloudDiskLinkTest, IrregularAnswersAreInvalidResolverResponses)
             EXPECT_EQ(errorKindOf([&] { resolve(); }), DownloadError::Kind::invalidResolverResponse);
         }
     }
+}
+
+TEST_F(CloudDiskLinkTest, AnswersLargerThan64KiBAreRefused)
+{
+    std::string body = link(", \"method\": \"GET\"");
+    body.resize(65536, ' ');
+    server.expect("GET", apiPath, HttpsTestServer::respond(200, body, "application/json"));
+    EXPECT_EQ(resolve().url, server.url("/dl/a.bin?token=1"));
+
+    body.push_back(' ');
+    server.expect("GET", apiPath, HttpsTestServer::respond(200, body, "application/json"));
+    EXPECT_EQ(errorKindOf([&] { resolve(); }), DownloadError::Kind::invalidResolverResponse);
 }
 
 TEST_F(CloudDiskLinkTest, AnAnswerOfTheWrongShapeKeepsTheDecodingError)
