@@ -1,0 +1,8 @@
+#pragma once
+
+namespace qm {
+
+// The two appearances every colour of the interface has a variant for.
+enum class ColorScheme { Dark, Light };
+
+} // namespace qm

@@ -1,0 +1,7 @@
+import QtQuick
+import Quillmarsh.Ui
+
+// The filled primary button: the label on an accent plate with a bright rim.
+QuillmarshButtonBase {
+    look: "gold"
+}

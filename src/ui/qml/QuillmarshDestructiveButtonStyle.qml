@@ -1,0 +1,7 @@
+import QtQuick
+import Quillmarsh.Ui
+
+// The red-tinted glass button for destructive actions.
+QuillmarshButtonBase {
+    look: "destructive"
+}

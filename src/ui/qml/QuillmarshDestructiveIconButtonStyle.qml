@@ -1,0 +1,7 @@
+import QtQuick
+import Quillmarsh.Ui
+
+// A red-tinted glass square of the caller's `size` for delete, stop, clear and unsubscribe.
+QuillmarshIconButtonBase {
+    look: "destructive"
+}

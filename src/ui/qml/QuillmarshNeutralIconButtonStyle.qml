@@ -1,0 +1,7 @@
+import QtQuick
+import Quillmarsh.Ui
+
+// A glass square of the caller's `size` for ordinary tool buttons.
+QuillmarshIconButtonBase {
+    look: "neutral"
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Quillmarsh.Ui
+
+// The 42 × 42 accent-filled square for the main action of a composer, panel or toolbar.
+QuillmarshIconButtonBase {
+    look: "primary"
+}

@@ -1,0 +1,80 @@
+#include "example/ExampleJobController.h"
+#include "example/ExampleJobViewModel.h"
+#include "harness/ColorMatchers.h"
+#include "harness/ViewHarness.h"
+#include "ui/Palette.h"
+
+#include <QTest>
+
+namespace qm {
+namespace {
+
+using test::findNamed;
+
+// The view model and the fakes it observes outlive the view: they are declared
+// before the harness, so the harness (and the view in it) goes first.
+class ViewFoundationTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_THAT(harness.warnings(), ::testing::IsEmpty()); }
+
+    QQuickItem* loadCard()
+    {
+        return harness.load(QStringLiteral("ExampleJobCard"), {{QStringLiteral("viewModel"), QVariant::fromValue(&viewModel)}},
+                            {QStringLiteral("QuillmarshTest.Example")});
+    }
+
+    test::FakeExampleJobController controller;
+    test::ExampleJobViewModel viewModel{controller};
+    test::ViewHarness harness;
+};
+
+TEST_F(ViewFoundationTest, ViewShowsItsViewModelAndRedrawsWhenTheControllerPublishes)
+{
+    controller.publish(true, QStringLiteral("Transcribing part 2 of 5…"));
+    QQuickItem* card = loadCard();
+    ASSERT_NE(card, nullptr);
+    QQuickItem* heading = findNamed(card, QStringLiteral("heading"));
+    EXPECT_EQ(heading->property("title").toString(), QStringLiteral("Transcription"));
+    EXPECT_EQ(heading->property("subtitle").toString(), QStringLiteral("Transcribing part 2 of 5…"));
+    EXPECT_EQ(card->property("tone").toInt(), int(QuillmarshStatusTone::Information));
+
+    controller.publish(false, QStringLiteral("The engine stopped."), true);
+    EXPECT_EQ(heading->property("subtitle").toString(), QStringLiteral("The engine stopped."));
+    EXPECT_EQ(card->property("tone").toInt(), int(QuillmarshStatusTone::Danger));
+    EXPECT_THAT(findNamed(card, QStringLiteral("surfaceBorder"))->property("border").value<QObject*>()->property("color").value<QColor>(),
+                test::IsColor(test::withAlpha(Palette::danger.resolve(ColorScheme::Dark), 0.24)));
+}
+
+TEST_F(ViewFoundationTest, ClickingTheViewsButtonReachesTheController)
+{
+    controller.publish(true, QStringLiteral("Working"));
+    QQuickItem* card = loadCard();
+    ASSERT_NE(card, nullptr);
+    QQuickItem* button = findNamed(card, QStringLiteral("cancelButton"));
+    ASSERT_TRUE(button->isEnabled());
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(controller.cancelCalls, 1);
+
+    controller.publish(false, QStringLiteral("Done"));
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_DOUBLE_EQ(button->opacity(), 0.46);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(controller.cancelCalls, 1);
+}
+
+TEST(ViewHarnessTest, RecordsQmlErrorsAndWarnings)
+{
+    test::ViewHarness harness;
+    EXPECT_EQ(harness.load(QStringLiteral("NoSuchComponent")), nullptr);
+    EXPECT_FALSE(harness.warnings().isEmpty());
+
+    test::ViewHarness second;
+    QQuickItem* item = second.loadSource("import QtQuick\nItem { width: missingName * 2 }\n");
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(second.warnings().size(), 1);
+    EXPECT_TRUE(second.warnings().first().contains(QStringLiteral("missingName")));
+}
+
+} // namespace
+} // namespace qm
