@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <ostream>
+#include <stdexcept>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -135,7 +136,14 @@ public:
         m_stop.request_stop();
     }
     void cancel() { m_stop.request_stop(); }
-    T wait() { return m_result.wait(); }
+    // The result, rethrowing the call's error; a call still blocked after five
+    // seconds fails the test instead of hanging it.
+    T wait()
+    {
+        if (!eventually([this] { return isDone(); }))
+            throw std::runtime_error("the call did not finish within five seconds");
+        return m_result.wait();
+    }
     bool isDone() const { return m_result.isSettled(); }
 
 private:
