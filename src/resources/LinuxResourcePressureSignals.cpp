@@ -53,6 +53,10 @@ LinuxResourcePressureSignals::LinuxResourcePressureSignals()
 LinuxResourcePressureSignals::LinuxResourcePressureSignals(LinuxSystemResourceProbe::Options options)
     : m_options(options), m_probe(std::move(options))
 {
+    // Bus signals are delivered on the receiver's thread: the main thread has
+    // the event loop, wherever this object was made.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        moveToThread(app->thread());
 }
 
 LinuxResourcePressureSignals::~LinuxResourcePressureSignals()

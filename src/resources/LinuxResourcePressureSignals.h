@@ -23,7 +23,7 @@ namespace qm {
 // - thermal: the kernel gives unprivileged processes no thermal events, so the
 //   watcher reads the thermal zones every ten seconds and signals only a change;
 // - low power: power-profiles-daemon's property changes on the system bus,
-//   delivered on the thread that called `start` (it needs an event loop).
+//   delivered on the main thread's event loop.
 // A source that this machine lacks simply never signals.
 class LinuxResourcePressureSignals final : public QObject, public ResourcePressureSignals {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "resources/LinuxSystemResourceProbe.h"
 
+#include "core/base/MainThread.h"
 #include "resources/ResourceArithmetic.h"
 
 #include <QCoreApplication>
@@ -220,6 +221,10 @@ std::optional<bool> LinuxSystemResourceProbe::readLowPowerMode() const
     // The bus needs the application object; without it (or without a system bus,
     // or without the daemon) the figure is absent and low-power mode counts as off.
     if (!m_options.queryPowerProfiles || QCoreApplication::instance() == nullptr)
+        return std::nullopt;
+    // A bus round trip may wait for a slow daemon; the main thread never does.
+    // The first sample the pressure monitor takes off the main thread fills it in.
+    if (isMainThread())
         return std::nullopt;
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())

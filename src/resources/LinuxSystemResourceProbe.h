@@ -20,7 +20,8 @@ namespace qm {
 // - the process's resident size from <proc>/self/statm and its peak from getrusage;
 // - memory pressure from <proc>/pressure/memory where the kernel offers it;
 // - the thermal state from the trip points of <sys>/class/thermal/thermal_zone*;
-// - low-power mode from power-profiles-daemon on the system bus, where it runs.
+// - low-power mode from power-profiles-daemon on the system bus, where it runs
+//   (not asked on the main thread, which never waits for the bus).
 // There is no GPU working set on this platform. The roots are parameters so tests
 // can point the probe at fixture folders.
 class LinuxSystemResourceProbe final : public SystemResourceProbe {
