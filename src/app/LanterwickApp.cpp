@@ -18,6 +18,7 @@
 #include "core/base/MainThread.h"
 #include "platform/UserDefaults.h"
 #include "resources/LocalResourcePressureMonitor.h"
+#include "ui/UiModule.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -300,6 +301,7 @@ bool LanterwickApp::showMainWindow()
 {
     registerAppQmlTypes();
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    UiModule::prepareEngine(*m_engine);
     m_engine->setInitialProperties({
         {QStringLiteral("rootModel"), QVariant::fromValue(m_rootViewModel.get())},
         {QStringLiteral("application"), QVariant::fromValue(static_cast<QObject*>(this))},

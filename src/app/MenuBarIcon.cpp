@@ -1,5 +1,7 @@
 #include "app/MenuBarIcon.h"
 
+#include "ui/SymbolGlyphs.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
@@ -8,18 +10,11 @@ namespace qm {
 
 namespace {
 
-// The icon font's code point for each symbol.
-QChar glyphFor(const QString& symbol)
+// The symbol's glyph from the interface's one symbol table; a microphone
+// when the table does not know the name.
+QString glyphFor(const QString& symbol)
 {
-    if (symbol == u"ear.fill")
-        return QChar(0xe023); // hearing
-    if (symbol == u"waveform")
-        return QChar(0xe1b8); // graphic_eq
-    if (symbol == u"ellipsis.circle")
-        return QChar(0xe5d3); // more_horiz
-    if (symbol == u"exclamationmark.triangle")
-        return QChar(0xe002); // warning
-    return QChar(0xe029);     // mic: "waveform.badge.mic" and anything unknown
+    return SymbolGlyphs::knownGlyph(symbol).value_or(QString(QChar(0xe029)));
 }
 
 QColor colorFor(MenuBarController::Tint tint)
@@ -32,17 +27,17 @@ QColor colorFor(MenuBarController::Tint tint)
     return QColor(236, 238, 244);
 }
 
-QPixmap draw(QChar glyph, const QColor& color, int size)
+QPixmap draw(const QString& glyph, const QColor& color, int size)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font(QStringLiteral("Material Icons"));
+    QFont font(SymbolGlyphs::fontFamily());
     font.setPixelSize(size * 7 / 8);
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(glyph));
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
     return pixmap;
 }
 

@@ -18,7 +18,6 @@ TrayStatusItem::TrayStatusItem(MenuBarController* controller, std::function<void
                          if (reason == QSystemTrayIcon::Trigger && onActivated)
                              onActivated();
                      });
-    m_trayIcon->show();
 }
 
 TrayStatusItem::~TrayStatusItem()
@@ -35,6 +34,9 @@ void TrayStatusItem::setAppearance(const MenuBarController::Appearance& appearan
 {
     m_trayIcon->setIcon(menuBarIcon(appearance.symbol, appearance.tint));
     m_trayIcon->setToolTip(appearance.toolTip);
+    // Shown once it has its first symbol; it then stays for the life of the process.
+    if (!m_trayIcon->isVisible())
+        m_trayIcon->show();
 }
 
 void TrayStatusItem::rebuildMenu()

@@ -1,5 +1,7 @@
 #include "app/MenuBarController.h"
 
+#include "app/MenuBarIcon.h"
+
 #include "AppTestSupport.h"
 #include "app/MenuBarNotifications.h"
 #include "app/MenuBarStatusItem.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QSignalSpy>
 
 namespace qm {
@@ -228,6 +231,47 @@ TEST(MenuBarController, DictationActionsDoNothingOnceTheControllerIsGone)
             controller.perform(entry);
     }
     EXPECT_TRUE(fixture.calls.isEmpty());
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+// The share of the icon's pixels that are drawn, and their average colour.
+std::pair<double, QColor> inkOf(const QIcon& icon)
+{
+    const QImage image = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    int drawn = 0;
+    qint64 red = 0, green = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 128)
+                continue;
+            ++drawn;
+            red += c.red();
+            green += c.green();
+            blue += c.blue();
+        }
+    }
+    if (drawn == 0)
+        return {0.0, QColor()};
+    return {double(drawn) / (image.width() * image.height()), QColor(int(red / drawn), int(green / drawn), int(blue / drawn))};
+}
+
+TEST(MenuBarIcon, EverySymbolIsDrawnInItsTint)
+{
+    using Tint = MenuBarController::Tint;
+    for (const char* symbol : {"waveform.badge.mic", "ear.fill", "waveform", "ellipsis.circle", "exclamationmark.triangle"}) {
+        const auto [share, colour] = inkOf(menuBarIcon(QString::fromLatin1(symbol), Tint::templateImage));
+        EXPECT_GT(share, 0.03) << symbol;
+    }
+    const QColor red = inkOf(menuBarIcon(QStringLiteral("waveform"), Tint::red)).second;
+    const QColor yellow = inkOf(menuBarIcon(QStringLiteral("ear.fill"), Tint::yellow)).second;
+    EXPECT_GT(red.red(), red.green() + 80);
+    EXPECT_GT(yellow.green(), yellow.blue() + 80);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/RootViewModel.h"
 
 #include "AppTestSupport.h"
+#include "ui/UiModule.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ QImage render(RootViewModel& model, const QString& name)
 {
     registerAppQmlTypes();
     QQuickView view;
+    UiModule::prepareEngine(*view.engine());
     view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1180, 760);

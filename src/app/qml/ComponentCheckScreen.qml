@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import Quillmarsh.AppShell
+import Quillmarsh.Ui
 
 // Shown while the installed components are checked from local files.
 Item {
     id: screen
 
-    property var theme
     property var t
 
     Accessible.role: Accessible.Pane
@@ -16,9 +16,13 @@ Item {
         registersMainWindow: true
     }
 
-    AppBackground {
+    Rectangle {
         anchors.fill: parent
-        theme: screen.theme
+        color: QuillmarshPalette.canvas
+    }
+
+    LiquidGlassAppBackground {
+        anchors.fill: parent
     }
 
     Rectangle {
@@ -27,7 +31,7 @@ Item {
         width: 460
         height: column.implicitHeight + 48
         radius: 24
-        color: Qt.rgba(screen.theme.accent.r, screen.theme.accent.g, screen.theme.accent.b, 0.045)
+        color: Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g, QuillmarshPalette.accent.b, 0.045)
 
         Column {
             id: column
@@ -36,9 +40,7 @@ Item {
             width: parent.width - 48
             spacing: 16
 
-            Lockup {
-                theme: screen.theme
-            }
+            Lockup {}
 
             Row {
                 spacing: 10
@@ -46,6 +48,7 @@ Item {
                     running: screen.visible
                     width: 22
                     height: 22
+                    palette.dark: QuillmarshPalette.ink
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
@@ -53,7 +56,7 @@ Item {
                     text: screen.t("Checking your installed components…")
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
-                    color: screen.theme.primaryText
+                    color: QuillmarshPalette.ink
                 }
             }
 
@@ -62,7 +65,7 @@ Item {
                 wrapMode: Text.WordWrap
                 text: screen.t("Your settings are preserved. This check uses local files and does not download anything.")
                 font.pixelSize: 13
-                color: screen.theme.secondaryText
+                color: QuillmarshPalette.inkSecondary
             }
         }
     }

@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls
+import Quillmarsh.Ui
 
 // Over the main window while the runtime activation is degraded: the local
 // services have to finish starting before the window can be used.
 Item {
     id: overlay
 
-    property var theme
     property var t
 
     signal continueStarting()
@@ -34,7 +33,7 @@ Item {
         width: 430
         height: column.implicitHeight + 40
         radius: 22
-        color: Qt.rgba(overlay.theme.accent.r, overlay.theme.accent.g, overlay.theme.accent.b, 0.06)
+        color: Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g, QuillmarshPalette.accent.b, 0.06)
 
         Column {
             id: column
@@ -45,19 +44,18 @@ Item {
 
             Row {
                 spacing: 8
-                Text {
+                SymbolImage {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "\ue863"
-                    font.family: "Material Icons"
-                    font.pixelSize: 22
-                    color: overlay.theme.primaryText
+                    systemName: "arrow.clockwise.circle"
+                    size: 18
+                    color: QuillmarshPalette.ink
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: overlay.t("Quillmarsh needs to finish starting")
                     font.pixelSize: 18
                     font.bold: true
-                    color: overlay.theme.primaryText
+                    color: QuillmarshPalette.ink
                 }
             }
 
@@ -66,35 +64,17 @@ Item {
                 wrapMode: Text.WordWrap
                 text: overlay.t("Your setup is safe. Finish starting the local services before continuing.")
                 font.pixelSize: 13
-                color: overlay.theme.secondaryText
+                color: QuillmarshPalette.inkSecondary
             }
 
-            Button {
-                id: continueButton
+            LiquidGoldButtonStyle {
                 text: overlay.t("Continue starting")
-                focus: overlay.visible
                 onClicked: overlay.continueStarting()
-                Keys.onReturnPressed: overlay.continueStarting()
-                Keys.onEnterPressed: overlay.continueStarting()
-                contentItem: Text {
-                    text: continueButton.text
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    color: overlay.theme.goldText
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle {
-                    implicitWidth: 150
-                    implicitHeight: 32
-                    radius: 10
-                    color: continueButton.down ? Qt.darker(overlay.theme.gold, 1.15) : overlay.theme.gold
-                }
             }
         }
     }
 
-    // Return starts the services from anywhere on this layer.
+    // Return is the default action of this layer.
     Shortcut {
         enabled: overlay.visible
         sequences: ["Return", "Enter"]

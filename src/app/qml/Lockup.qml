@@ -1,10 +1,9 @@
 import QtQuick
+import Quillmarsh.Ui
 
-// The Quillmarsh lockup: the mark and the name, 190 × 48.
+// The Quillmarsh lockup, 190 × 48: the mark and the name.
 Item {
     id: lockup
-
-    property var theme
 
     width: 190
     height: 48
@@ -18,15 +17,14 @@ Item {
         radius: 11
         anchors.verticalCenter: parent.verticalCenter
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#f1c76b" }
-            GradientStop { position: 1.0; color: "#b9852c" }
+            GradientStop { position: 0.0; color: Qt.lighter(QuillmarshPalette.gold, 1.15) }
+            GradientStop { position: 1.0; color: Qt.darker(QuillmarshPalette.gold, 1.25) }
         }
-        Text {
+        SymbolImage {
             anchors.centerIn: parent
-            text: "\ue1b8"
-            font.family: "Material Icons"
-            font.pixelSize: 26
-            color: "#1b1407"
+            systemName: "waveform"
+            size: 22
+            color: QuillmarshPalette.midnight
         }
     }
 
@@ -37,6 +35,7 @@ Item {
         text: "Quillmarsh"
         font.pixelSize: 26
         font.weight: Font.DemiBold
-        color: lockup.theme.primaryText
+        color: QuillmarshPalette.ink
+        Accessible.ignored: true
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
+import Quillmarsh.Ui
 
 // The main window: one window with the root view, the application commands
 // in its menu bar, and the application's dark background behind everything.
@@ -18,7 +19,21 @@ ApplicationWindow {
     minimumHeight: windowDefaults.minimumHeight
     visible: true
     title: "Quillmarsh"
-    color: "#0b1020"
+    color: QuillmarshPalette.canvas
+
+    // The menu bar and its menus in the application's dark colours.
+    palette.window: QuillmarshPalette.surface
+    palette.windowText: QuillmarshPalette.ink
+    palette.base: QuillmarshPalette.surface
+    palette.text: QuillmarshPalette.ink
+    palette.button: QuillmarshPalette.surface
+    palette.buttonText: QuillmarshPalette.ink
+    palette.light: QuillmarshPalette.surfaceRaised
+    palette.midlight: QuillmarshPalette.surfaceRaised
+    palette.mid: QuillmarshPalette.hairline
+    palette.dark: QuillmarshPalette.hairline
+    palette.highlight: QuillmarshPalette.accent
+    palette.highlightedText: QuillmarshPalette.onAccent
 
     // Re-read every text when the interface language changes.
     function t(key) {

@@ -1,11 +1,11 @@
 import QtQuick
 import Quillmarsh.AppShell
+import Quillmarsh.Ui
 
 // The main window's content.
 Item {
     id: page
 
-    property var theme
     property var t
 
     Accessible.role: Accessible.Pane
@@ -15,13 +15,17 @@ Item {
         registersMainWindow: true
     }
 
-    AppBackground {
+    Rectangle {
         anchors.fill: parent
-        theme: page.theme
+        color: QuillmarshPalette.canvas
+    }
+
+    LiquidGlassAppBackground {
+        anchors.fill: parent
     }
 
     Lockup {
-        anchors.centerIn: parent
-        theme: page.theme
+        x: 28
+        y: 24
     }
 }

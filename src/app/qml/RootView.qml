@@ -10,10 +10,7 @@ Item {
     implicitWidth: 1180
     implicitHeight: 760
 
-    Theme {
-        id: appTheme
-    }
-
+    // Texts are re-read when the interface language changes.
     function t(key) {
         return root.model.languageRevision >= 0 ? root.model.text(key) : key
     }
@@ -38,7 +35,6 @@ Item {
     Component {
         id: componentCheck
         ComponentCheckScreen {
-            theme: appTheme
             t: root.t
         }
     }
@@ -46,7 +42,6 @@ Item {
     Component {
         id: setup
         SetupScreen {
-            theme: appTheme
             t: root.t
             initialStep: root.model.onboardingInitialStep
         }
@@ -55,7 +50,6 @@ Item {
     Component {
         id: mainContent
         MainContentPage {
-            theme: appTheme
             t: root.t
         }
     }
@@ -63,7 +57,6 @@ Item {
     FinishStartingOverlay {
         anchors.fill: parent
         visible: root.model.showsFinishStarting
-        theme: appTheme
         t: root.t
         onContinueStarting: root.model.continueStarting()
     }

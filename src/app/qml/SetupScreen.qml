@@ -1,11 +1,11 @@
 import QtQuick
 import Quillmarsh.AppShell
+import Quillmarsh.Ui
 
 // The first-run setup: the onboarding flow over the application background.
 Item {
     id: screen
 
-    property var theme
     property var t
     // The onboarding flow opens here: 0, or 2 once onboarding was done.
     property int initialStep: 0
@@ -17,11 +17,16 @@ Item {
         registersMainWindow: true
     }
 
-    AppBackground {
+    Rectangle {
         anchors.fill: parent
-        theme: screen.theme
+        color: QuillmarshPalette.canvas
     }
 
+    LiquidGlassAppBackground {
+        anchors.fill: parent
+    }
+
+    // The onboarding flow's place, inset by 24 on every side.
     Item {
         anchors.fill: parent
         anchors.margins: 24
@@ -31,7 +36,7 @@ Item {
             text: screen.t("Quillmarsh setup")
             font.pixelSize: 28
             font.weight: Font.DemiBold
-            color: screen.theme.primaryText
+            color: QuillmarshPalette.ink
         }
     }
 }
