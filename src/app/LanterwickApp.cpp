@@ -186,13 +186,14 @@ RuntimeActivationServices LanterwickApp::makeActivationServices()
 
 void LanterwickApp::installMenuBar()
 {
-    MenuBarController::Services services;
+    MenuBarController::Services services = menuBarServices;
     services.quit = [delegate = QPointer<AppDelegate>(m_appDelegate.get())] {
         if (delegate)
             delegate->requestQuit();
     };
     services.bringMainWindowToFront = [] { bringMainWindowToFront(); };
-    services.chordText = [](qint64 mask, qint64 keyCode) { return chordDisplayName(keyCode, mask); };
+    if (!services.chordText)
+        services.chordText = [](qint64 mask, qint64 keyCode) { return chordDisplayName(keyCode, mask); };
     auto controller = std::make_unique<MenuBarController>(std::move(services), m_defaults);
     auto makeItem = m_options.makeStatusItem;
     if (!makeItem) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "app/MenuBarController.h"
 #include "app/RuntimeActivationServices.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@ class QQmlApplicationEngine;
 namespace qm {
 
 class AdaptiveSetupBridge;
-class MenuBarController;
 class MenuBarStatusItem;
 class RootViewModel;
 class RuntimeActivationSteps;
@@ -75,6 +75,12 @@ public:
     static constexpr int defaultHeight = 760;
     static constexpr int minimumWidth = 1100;
     static constexpr int minimumHeight = 620;
+
+    // What the menu-bar item calls (dictation, Listen mode, the Ask bar, the
+    // library, pasting); the subsystems fill these before the runtime
+    // activation creates the item. Quitting, the main window and the chord
+    // names are filled in by the application object.
+    MenuBarController::Services menuBarServices;
 
     // Hooks of subsystems that are not part of this build yet.
     std::function<void()> startProductHealth;
