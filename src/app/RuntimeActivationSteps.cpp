@@ -140,9 +140,12 @@ void RuntimeActivationSteps::prepareSpeechAndBackgroundServices(std::function<vo
         done();
         return;
     }
-    m_services.loadSpeechModel([this, done = std::move(done)] {
+    std::weak_ptr<bool> alive = m_alive;
+    m_services.loadSpeechModel([this, alive, done = std::move(done)] {
         // The preparation may end on another thread; the rest runs on the main thread.
-        postToMainThread([this, done] {
+        postToMainThread([this, alive, done] {
+            if (alive.expired())
+                return;
             startBackgroundServicesAfterModel();
             done();
         });

@@ -5,6 +5,8 @@
 
 #include <QJsonObject>
 
+#include <memory>
+
 namespace qm {
 
 class UserDefaults;
@@ -42,6 +44,8 @@ private:
 
     RuntimeActivationServices m_services;
     UserDefaults& m_defaults;
+    // Lets a model preparation that ends after this object is gone do nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QJsonObject m_bundleInfo;
 };
 
