@@ -1,6 +1,7 @@
 #include "app/LanterwickApp.h"
 
 #include "core/QuillmarshLog.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     if (!app.showMainWindow())
         return 1;
     const int status = QApplication::exec();
+    // Settings and log lines still being written reach the disk before exit.
+    qm::UserDefaults::standard().flush(std::chrono::seconds(2));
     qm::QuillmarshLog::drain(std::chrono::seconds(2));
     return status;
 }

@@ -5,9 +5,11 @@
 #include "resources/LocalResourceEnvironment.h"
 #include "resources/SystemResourceProbe.h"
 
-#include <QThreadPool>
+#include <QCoreApplication>
+
 
 #include <limits>
+#include <thread>
 
 namespace qm {
 
@@ -37,8 +39,14 @@ std::shared_ptr<LocalResourcePressureMonitor> LocalResourcePressureMonitor::crea
 
 LocalResourcePressureMonitor& LocalResourcePressureMonitor::shared()
 {
-    static const std::shared_ptr<LocalResourcePressureMonitor> instance =
-        create(LocalResourceCoordinator::shared().shared_from_this());
+    static const std::shared_ptr<LocalResourcePressureMonitor> instance = [] {
+        auto monitor = create(LocalResourceCoordinator::shared().shared_from_this());
+        // The process-wide monitor outlives the application object; stop it when
+        // the application object goes away so no sample runs during exit.
+        if (QCoreApplication::instance() != nullptr)
+            qAddPostRoutine([] { shared().stop(); });
+        return monitor;
+    }();
     return *instance;
 }
 
@@ -191,11 +199,12 @@ void LocalResourcePressureMonitor::runSample(std::uint64_t generation, MemoryPre
     const SystemResourceReadings readings = m_probe.read();
     const LocalResourcePressure pressure = pressureLevel(memory, readings.thermalState);
     const LocalResourceEnvironment environment = LocalResourceEnvironment::fromReadings(readings, pressure);
-    // Handed over on a pool thread: the queue never waits for the budget gate
-    // or an eviction.
-    QThreadPool::globalInstance()->start([coordinator = m_coordinator, environment] {
-        coordinator->updateEnvironment(environment);
-    });
+    // Handed over on a thread of its own: the queue never waits for the budget
+    // gate or an eviction. Samples are debounced, so these threads are rare; no
+    // Qt global is touched, so a sample in flight at exit cannot reach a pool
+    // that is already destroyed.
+    std::thread([coordinator = m_coordinator, environment] { coordinator->updateEnvironment(environment); })
+        .detach();
 }
 
 void LocalResourcePressureMonitor::waitUntilSignalsHandled()
