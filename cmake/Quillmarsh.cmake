@@ -2,18 +2,17 @@
 
 set(QM_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
-# qm_add_library(<target> SOURCES ... DEPS ... [PCH ...])
+# qm_add_library(<target> SOURCES ... DEPS ...)
 # One static library per area; sources are listed explicitly so a new file is a
-# conscious change to the area.
+# conscious change to the area. No precompiled headers: with debug information a
+# Qt precompiled header is some 200 MB, and loading it into every translation
+# unit made a clean build about eight times slower than parsing the headers.
 function(qm_add_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  if(ARG_PCH)
-    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
-  endif()
 endfunction()
 
 # qm_add_test(<target> SOURCES ... DEPS ... [GUI])
@@ -29,7 +28,6 @@ function(qm_add_test target)
     target_link_libraries(${target} PRIVATE qm_test_support)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QtCore/QString>)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
