@@ -1,5 +1,6 @@
 #include "core/SanitizedFileName.h"
 
+#include <QList>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
