@@ -333,10 +333,10 @@ void RegionalInstallFlights::finishFlight(const QString& key, const QUuid& fligh
 
 void RegionalInstallFlights::endTask()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        --m_runningTasks;
-    }
+    // Notified under the lock: once the count reaches 0 the destructor may
+    // return and free the condition variable the moment the lock is released.
+    std::lock_guard lock(m_mutex);
+    --m_runningTasks;
     m_tasksChanged.notify_all();
 }
 
