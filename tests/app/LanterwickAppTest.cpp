@@ -13,6 +13,8 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QScreen>
 #include <QWindow>
 
@@ -160,6 +162,42 @@ TEST(LanterwickApp, UnderATestHostTheWindowStaysEmptyAndNothingStarts)
     EXPECT_EQ(app.runtimeActivation().state(), State::setupOnly);
     EXPECT_FALSE(crashReporter);
     EXPECT_EQ(fixture.statusItems, 0);
+}
+
+// The text a menu shows for an action title: "&x" marks x as the mnemonic and
+// is drawn as "x"; "&&" is drawn as one "&".
+QString shownMenuText(const QString& title)
+{
+    QString shown;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if (title[i] == u'&' && i + 1 < title.size())
+            ++i;
+        shown += title[i];
+    }
+    return shown;
+}
+
+TEST(LanterwickApp, MenuCommandsShowTheirTitlesAsWritten)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.showMainWindow());
+    QObject* window = mainWindow(app);
+    QQmlExpression titles(qmlContext(window), window, QStringLiteral(
+        "(function() { var titles = [];"
+        "  for (var m = 0; m < menuBar.count; ++m) {"
+        "    var menu = menuBar.menuAt(m);"
+        "    for (var i = 0; i < menu.count; ++i) { if (menu.actionAt(i)) titles.push(menu.actionAt(i).text) }"
+        "  }"
+        "  return titles })()"));
+    QStringList shown;
+    for (const QString& title : titles.evaluate().toStringList())
+        shown << shownMenuText(title);
+    ASSERT_FALSE(titles.hasError()) << titles.error().toString().toStdString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Check for Updates…"), QStringLiteral("Help & Feedback"),
+                                  QStringLiteral("Quit Quillmarsh")}));
 }
 
 TEST(LanterwickApp, RemovesTheInheritedHubEndpoint)

@@ -39,26 +39,30 @@ ApplicationWindow {
     function t(key) {
         return rootModel.languageRevision >= 0 ? rootModel.text(key) : key
     }
+    // A menu reads "&" as the mark of a mnemonic; titles show theirs as written.
+    function menuTitle(key) {
+        return t(key).replace(/&/g, "&&")
+    }
 
     menuBar: MenuBar {
         Menu {
             title: "Quillmarsh"
             Action {
-                text: window.t("Check for Updates…")
+                text: window.menuTitle("Check for Updates…")
                 enabled: window.application.canCheckForUpdates
                 onTriggered: window.application.checkForUpdates()
             }
             MenuSeparator {}
             Action {
-                text: window.t("Quit Quillmarsh")
+                text: window.menuTitle("Quit Quillmarsh")
                 shortcut: StandardKey.Quit
                 onTriggered: window.application.quit()
             }
         }
         Menu {
-            title: window.t("Help")
+            title: window.menuTitle("Help")
             Action {
-                text: window.t("Help & Feedback")
+                text: window.menuTitle("Help & Feedback")
                 shortcut: "Ctrl+?"
                 onTriggered: window.application.showHelpAndFeedback()
             }
