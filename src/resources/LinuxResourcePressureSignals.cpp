@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <linux/magic.h>
 #include <sys/eventfd.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,14 +31,18 @@ const char* const powerProfilesPaths[][2] = {
     {"net.hadess.PowerProfiles", "/net/hadess/PowerProfiles"},
 };
 
-// An open trigger descriptor, or -1 when the kernel offers none to this process.
+// An open trigger descriptor, or -1 when the kernel offers none to this process
+// (kernels before 6.5 refuse triggers to ordinary users). Only the kernel's own
+// pressure file takes a trigger; anything else at that path is never written.
 int openPressureTrigger(const QString& procRoot)
 {
     const QByteArray path = (procRoot + QStringLiteral("/pressure/memory")).toLocal8Bit();
     const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    if (::write(fd, pressureTrigger, std::strlen(pressureTrigger) + 1) < 0) {
+    struct statfs fileSystem {};
+    if (::fstatfs(fd, &fileSystem) != 0 || fileSystem.f_type != PROC_SUPER_MAGIC
+        || ::write(fd, pressureTrigger, std::strlen(pressureTrigger) + 1) < 0) {
         ::close(fd);
         return -1;
     }
@@ -108,6 +114,10 @@ void LinuxResourcePressureSignals::watch(std::stop_token stop, int wakeFd)
 {
     using SteadyClock = std::chrono::steady_clock;
     int triggerFd = openPressureTrigger(m_options.procRoot);
+    // Without a trigger, but with a readable pressure file, the level is read
+    // every two seconds instead and only a change is signalled: the closest
+    // stand-in for the kernel's events on kernels that refuse them.
+    const bool pollPressure = triggerFd < 0 && m_probe.readMemoryPressure().has_value();
     MemoryPressureLevel level = MemoryPressureLevel::normal;
     auto thermal = m_probe.readThermalState();
     auto nextThermalCheck = SteadyClock::now() + std::chrono::milliseconds(thermalCheckMs);
@@ -116,7 +126,7 @@ void LinuxResourcePressureSignals::watch(std::stop_token stop, int wakeFd)
         pollfd fds[2] = {{wakeFd, POLLIN, 0}, {triggerFd, POLLPRI, 0}};
         const auto untilThermal = std::chrono::duration_cast<std::chrono::milliseconds>(nextThermalCheck - SteadyClock::now());
         int timeout = static_cast<int>(std::max<std::int64_t>(0, untilThermal.count()));
-        if (level != MemoryPressureLevel::normal)
+        if (level != MemoryPressureLevel::normal || pollPressure)
             timeout = std::min(timeout, raisedRecheckMs);
         const int ready = ::poll(fds, triggerFd >= 0 ? 2 : 1, timeout);
         if (stop.stop_requested() || (ready > 0 && (fds[0].revents & POLLIN)))
@@ -127,7 +137,7 @@ void LinuxResourcePressureSignals::watch(std::stop_token stop, int wakeFd)
             triggerFd = -1;
         }
         const bool triggered = triggerFd >= 0 && (fds[1].revents & POLLPRI);
-        if (triggered || level != MemoryPressureLevel::normal) {
+        if (triggered || level != MemoryPressureLevel::normal || pollPressure) {
             const MemoryPressureLevel now = m_probe.readMemoryPressure().value_or(MemoryPressureLevel::normal);
             if (now != level) {
                 level = now;
