@@ -39,6 +39,12 @@ void TrayStatusItem::setAppearance(const MenuBarController::Appearance& appearan
         m_trayIcon->show();
 }
 
+QString TrayStatusItem::actionText(const QString& title)
+{
+    QString text = title;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 void TrayStatusItem::rebuildMenu()
 {
     m_menu->clear();
@@ -50,7 +56,7 @@ void TrayStatusItem::rebuildMenu()
             m_menu->addSeparator();
             continue;
         }
-        QAction* action = m_menu->addAction(entry.title);
+        QAction* action = m_menu->addAction(actionText(entry.title));
         if (entry.kind == Kind::heading) {
             action->setEnabled(false);
             continue;

@@ -24,6 +24,10 @@ public:
     void setAppearance(const MenuBarController::Appearance& appearance) override;
     bool isVisible() const;
 
+    // The text of a menu action showing `title` as written: the menu would
+    // take an "&" as the mark of a mnemonic.
+    static QString actionText(const QString& title);
+
 private:
     void rebuildMenu();
 

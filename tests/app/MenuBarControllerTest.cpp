@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "app/MenuBarNotifications.h"
 #include "app/MenuBarStatusItem.h"
+#include "app/TrayStatusItem.h"
 #include "platform/InMemoryUserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,18 @@ TEST(MenuBarController, RecentTitlesAreOneLineOfAtMostSixtyCharacters)
     };
     for (const auto& [text, title] : cases)
         EXPECT_EQ(MenuBarController::recentDictationTitle(1, text), title);
+}
+
+TEST(MenuBarController, TrayMenuShowsAnAmpersandOfADictationAsWritten)
+{
+    // The tray menu takes "&x" as a mnemonic mark and draws "&&" as one "&".
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("1. R&D budget"), QStringLiteral("1. R&&D budget")},
+        {QStringLiteral("2. a && b &"), QStringLiteral("2. a &&&& b &&")},
+        {QStringLiteral("Open Library"), QStringLiteral("Open Library")},
+    };
+    for (const auto& [title, text] : cases)
+        EXPECT_EQ(TrayStatusItem::actionText(title), text);
 }
 
 TEST(MenuBarController, ActionsReachTheirServicesAndTheMainWindow)
