@@ -40,10 +40,12 @@ void AppcastUpdater::checkForUpdates()
     QPointer<AppcastUpdater> self(this);
     auto transport = m_transport;
     const QUrl url = m_feedUrl;
-    QThreadPool::globalInstance()->start([self, transport, url] {
+    QThreadPool::globalInstance()->start([self, transport, url, token = m_stop.token()] {
         UpdateFeedAnswer answer;
         try {
-            answer = transport->send(url, "GET", feedTimeout, maximumFeedBytes, {});
+            answer = transport->send(url, "GET", feedTimeout, maximumFeedBytes, token);
+        } catch (const CancellationError&) {
+            return; // the application is quitting or the updater is gone
         } catch (const std::exception& error) {
             answer.kind = UpdateFeedAnswer::Kind::transportFailure;
             answer.failure = QString::fromUtf8(error.what());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/UpdateFeedTransport.h"
+#include "core/base/QuitStopSource.h"
 
 #include <QObject>
 #include <QUrl>
@@ -57,6 +58,7 @@ private:
     bool m_checking = false;
     bool m_automaticChecks = false;
     bool m_automaticDownloads = false;
+    QuitStopSource m_stop; // ends a feed request in flight on quit or destruction
 };
 
 } // namespace qm

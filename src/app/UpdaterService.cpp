@@ -5,6 +5,7 @@
 #include "app/HttpFeedTransport.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
+#include "core/base/CancellationError.h"
 #include "core/base/MainThread.h"
 #include "platform/UserDefaults.h"
 
@@ -144,10 +145,12 @@ void UpdaterService::checkForUpdates()
     auto transport = m_dependencies.transport;
     const QString address = feedAddress();
     const auto timeout = m_dependencies.probeTimeout;
-    QThreadPool::globalInstance()->start([self, transport, address, timeout] {
+    QThreadPool::globalInstance()->start([self, transport, address, timeout, token = m_stop.token()] {
         FeedState result = FeedState::unreachable;
         try {
-            result = UpdateFeedProbe::probe(address, *transport, timeout);
+            result = UpdateFeedProbe::probe(address, *transport, timeout, token);
+        } catch (const CancellationError&) {
+            return; // the application is quitting or the service is gone
         } catch (const std::exception& error) {
             QuillmarshLog::app.error(QStringLiteral("Update feed probe failed: ") + QString::fromUtf8(error.what()));
         }

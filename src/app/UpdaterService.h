@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/UpdateFeedProbe.h"
+#include "core/base/QuitStopSource.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -111,6 +112,7 @@ private:
     bool m_updaterCanCheck = false;
     bool m_probing = false;
     bool m_configured = false;
+    QuitStopSource m_stop; // ends a probe in flight on quit or destruction
 };
 
 } // namespace qm

@@ -281,13 +281,30 @@ TEST(UpdaterService, AResultArrivingAfterTheServiceIsGoneIsDropped)
     auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
     service->activate();
     service->checkForUpdates();
+    ASSERT_TRUE(test::waitUntil([&] { return fixture.headRequests() == 1; }));
     service.reset();
-    // Once the probe's worker is done, its queued result has nobody to reach.
+    // Once the probe's worker is done, its result (if any) has nobody to reach.
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
     test::processEvents();
     EXPECT_EQ(fixture.headRequests(), 1);
     EXPECT_TRUE(fixture.alerts.isEmpty());
     EXPECT_FALSE(fixture.defaults.contains(QLatin1String(UpdaterService::feedNotPublishedAtKey)));
+}
+
+TEST(UpdaterService, AProbeInFlightEndsWhenTheServiceGoesAway)
+{
+    // The feed answers only after four seconds; dropping the service must end
+    // the request at once so that quitting is never held up by a check.
+    ServiceFixture fixture;
+    fixture.server.route("/appcast.xml", {200, 200, appcast, 4000ms});
+    auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+    service->activate();
+    service->checkForUpdates();
+    ASSERT_TRUE(test::waitUntil([&] { return fixture.headRequests() == 1; }));
+    service.reset();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(2500));
+    test::processEvents();
+    EXPECT_TRUE(fixture.alerts.isEmpty());
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "core/base/LatestValueChannel.h"
 #include "core/base/MainThread.h"
 #include "core/base/OneShot.h"
+#include "core/base/QuitStopSource.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,24 @@ TEST(MainThread, PostedWorkRunsOnTheMainThread)
     });
     worker.join();
     EXPECT_TRUE(eventually([&] { return ranOnMain.load(); }));
+}
+
+TEST(QuitStopSource, StopsWhenTheOwnerGoesAwayOrTheApplicationQuits)
+{
+    std::stop_token fromDroppedOwner;
+    {
+        QuitStopSource source;
+        fromDroppedOwner = source.token();
+        EXPECT_FALSE(fromDroppedOwner.stop_requested());
+    }
+    EXPECT_TRUE(fromDroppedOwner.stop_requested());
+
+    QuitStopSource source;
+    const std::stop_token token = source.token();
+    // Leaving the event loop through quit() emits aboutToQuit.
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_TRUE(token.stop_requested());
 }
 
 } // namespace
