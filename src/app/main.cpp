@@ -1,6 +1,7 @@
 #include "app/LanterwickApp.h"
 
 #include "core/QuillmarshLog.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QUILLMARSH_VERSION));
 
     qm::LanterwickApp app;
+    // A logout or `kill` quits through the same orderly sequence as the Quit command.
+    qm::TerminationSignals termination;
+    QObject::connect(&termination, &qm::TerminationSignals::terminationRequested, &app, &qm::LanterwickApp::quit);
     if (!app.showMainWindow())
         return 1;
     const int status = QApplication::exec();

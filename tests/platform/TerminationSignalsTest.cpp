@@ -1,0 +1,41 @@
+#include "platform/TerminationSignals.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace qm {
+namespace {
+
+// A termination signal reaches the event loop as a Qt signal instead of ending
+// the process, so the application can quit in order; the earlier handlers are
+// back once the watcher is gone.
+TEST(TerminationSignals, DeliversTermAndIntToTheEventLoopAndRestoresTheHandlers)
+{
+    struct sigaction before {};
+    ::sigaction(SIGTERM, nullptr, &before);
+    {
+        TerminationSignals watcher;
+        ASSERT_TRUE(watcher.isInstalled());
+        QSignalSpy spy(&watcher, &TerminationSignals::terminationRequested);
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        ASSERT_EQ(::raise(SIGINT), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; }, 5000));
+        ASSERT_EQ(spy.count(), 2);
+        EXPECT_EQ(spy.at(0).at(0).toInt(), SIGTERM);
+        EXPECT_EQ(spy.at(1).at(0).toInt(), SIGINT);
+
+        // Only one watcher owns the handlers at a time.
+        TerminationSignals second;
+        EXPECT_FALSE(second.isInstalled());
+    }
+    struct sigaction after {};
+    ::sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+} // namespace
+} // namespace qm
