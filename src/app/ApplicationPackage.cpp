@@ -1,11 +1,9 @@
 #include "app/ApplicationPackage.h"
 
+#include "core/ApplicationResources.h"
 #include "core/base/Json.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace qm {
@@ -14,17 +12,8 @@ ApplicationPackage::ApplicationPackage(QJsonObject info) : m_info(std::move(info
 
 const ApplicationPackage& ApplicationPackage::shared()
 {
-    static const ApplicationPackage package(readInfo(resourcesFolder() + QStringLiteral("/Info.json")));
+    static const ApplicationPackage package(readInfo(ApplicationResources::folder() + QStringLiteral("/Info.json")));
     return package;
-}
-
-QString ApplicationPackage::resourcesFolder()
-{
-    const QString executableFolder = QCoreApplication::applicationDirPath();
-    const QString beside = executableFolder + QStringLiteral("/resources");
-    if (QFileInfo(beside).isDir())
-        return beside;
-    return QDir::cleanPath(executableFolder + QStringLiteral("/../share/quillmarsh"));
 }
 
 QJsonObject ApplicationPackage::readInfo(const QString& path)

@@ -15,9 +15,6 @@ public:
 
     // The package of the running application.
     static const ApplicationPackage& shared();
-    // The resources folder: "resources" beside the executable in the build
-    // tree, or "<prefix>/share/quillmarsh" when installed.
-    static QString resourcesFolder();
     // Reads an information dictionary; empty when it cannot be read.
     static QJsonObject readInfo(const QString& path);
 

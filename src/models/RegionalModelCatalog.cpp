@@ -1,6 +1,6 @@
 #include "models/RegionalModelCatalog.h"
 
-#include "models/ApplicationResources.h"
+#include "core/ApplicationResources.h"
 #include "models/ModelMessages.h"
 #include "models/ModelFileSystem.h"
 

@@ -10,6 +10,9 @@ namespace qm {
 // word-form dictionary, icons) lives in a "resources" folder: beside the build
 // tree when run from it, or <prefix>/share/quillmarsh when installed.
 struct ApplicationResources {
+    // Every package carries this file; it tells the package folder apart.
+    static constexpr const char* markerFile = "regional-model-manifest.json";
+
     // The folder, found once per process from the executable's location; empty
     // when none exists.
     static QString folder();

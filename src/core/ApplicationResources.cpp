@@ -1,6 +1,4 @@
-#include "models/ApplicationResources.h"
-
-#include "models/ModelFileSystem.h"
+#include "core/ApplicationResources.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,8 +19,10 @@ QString executableFolder()
 
 QString ApplicationResources::folderFor(const QString& executableFolder)
 {
-    // The build tree keeps executables in <build>/src/app or <build>/tests/<area>
-    // and the copied resources in <build>/resources.
+    // The build tree keeps executables in <build>/src/app, <build>/tests/<area>
+    // and <build>/bench, and the package in <build>/resources. A folder is the
+    // package only when it holds the regional manifest: the build tree also has
+    // area folders named "resources" (<build>/src/resources, <build>/tests/resources).
     const QStringList candidates{
         executableFolder + u"/resources"_qs,
         executableFolder + u"/../resources"_qs,
@@ -31,7 +31,7 @@ QString ApplicationResources::folderFor(const QString& executableFolder)
     };
     for (const QString& candidate : candidates) {
         const QString clean = QDir::cleanPath(candidate);
-        if (QFileInfo(clean).isDir())
+        if (QFileInfo(clean + u'/' + QLatin1String(markerFile)).isFile())
             return clean;
     }
     return {};
@@ -49,7 +49,8 @@ std::optional<QString> ApplicationResources::url(const QString& name, const QStr
     if (base.isEmpty())
         return std::nullopt;
     const QString path = base + u'/' + name + u'.' + extension;
-    if (!modelfs::exists(path))
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink())
         return std::nullopt;
     return path;
 }
