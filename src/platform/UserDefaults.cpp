@@ -21,11 +21,7 @@ std::optional<bool> UserDefaults::boolean(const QString& key) const
 std::optional<qint64> UserDefaults::integer(const QString& key) const
 {
     const auto v = value(key);
-    if (!v)
-        return std::nullopt;
-    QJsonObject holder;
-    holder.insert(QStringLiteral("v"), *v);
-    return json::int64Value(holder, QStringLiteral("v"));
+    return v ? json::toInt64(*v) : std::nullopt;
 }
 
 std::optional<double> UserDefaults::number(const QString& key) const

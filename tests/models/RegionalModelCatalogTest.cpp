@@ -312,8 +312,9 @@ TEST(RegionalModelCatalog, ErrorMessagesAndTheirTranslatedForms)
     cases.push_back({size.message(), [=](const QString& l) { setLanguage(l); return size.localizedDescription(); }, {}});
 
     for (const Case& c : cases) {
-        if (!c.expected.isEmpty())
+        if (!c.expected.isEmpty()) {
             EXPECT_EQ(c.message, c.expected);
+        }
         EXPECT_EQ(c.localized(u"en"_qs), c.message) << "the English rendering is the message itself";
         const QString russian = c.localized(u"ru"_qs);
         EXPECT_NE(russian, c.message) << c.message.toStdString();

@@ -216,7 +216,11 @@ std::optional<QString> stringValue(const QJsonObject& object, const QString& key
 
 std::optional<qint64> int64Value(const QJsonObject& object, const QString& key)
 {
-    const QJsonValue value = object.value(key);
+    return toInt64(object.value(key));
+}
+
+std::optional<qint64> toInt64(const QJsonValue& value)
+{
     if (!value.isDouble())
         return std::nullopt;
     const QVariant variant = value.toVariant();

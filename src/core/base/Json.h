@@ -57,6 +57,7 @@ private:
 // within range), so 64-bit byte counts never pass through a double.
 std::optional<QString> stringValue(const QJsonObject& object, const QString& key);
 std::optional<qint64> int64Value(const QJsonObject& object, const QString& key);
+std::optional<qint64> toInt64(const QJsonValue& value); // the same rule for a single value
 std::optional<quint64> uint64Value(const QJsonObject& object, const QString& key);
 std::optional<double> doubleValue(const QJsonObject& object, const QString& key);
 std::optional<bool> boolValue(const QJsonObject& object, const QString& key);
