@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -19,21 +20,6 @@ using namespace std::chrono_literals;
 
 namespace qm {
 namespace {
-
-// Waits on a real thread for a condition another thread makes true, processing
-// Qt events meanwhile; fails the test after five seconds.
-template <typename Predicate>
-bool eventually(Predicate predicate)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!predicate()) {
-        if (timer.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 TEST(OneShot, DeliversTheFirstResultOnly)
 {
@@ -217,7 +203,7 @@ TEST(MainThread, PostedWorkRunsOnTheMainThread)
         postToMainThread([&] { ranOnMain = isMainThread(); });
     });
     worker.join();
-    EXPECT_TRUE(eventually([&] { return ranOnMain.load(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ranOnMain.load(); }, 5000));
 }
 
 TEST(QuitStopSource, StopsWhenTheOwnerGoesAwayOrTheApplicationQuits)
