@@ -1,6 +1,5 @@
 #include "app/LanterwickApp.h"
 
-#include "core/QuillmarshLog.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 
@@ -21,8 +20,8 @@ int main(int argc, char** argv)
     if (!app.showMainWindow())
         return 1;
     const int status = QApplication::exec();
-    // Settings and log lines still being written reach the disk before exit.
+    // Settings still being written reach the disk before exit (queued log lines
+    // are written out when the application object goes away).
     qm::UserDefaults::standard().flush(std::chrono::seconds(2));
-    qm::QuillmarshLog::drain(std::chrono::seconds(2));
     return status;
 }
