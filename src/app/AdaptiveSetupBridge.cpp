@@ -1,6 +1,6 @@
 #include "app/AdaptiveSetupBridge.h"
 
-#include "core/base/MainThread.h"
+#include "base/MainThread.h"
 
 #include <QPointer>
 

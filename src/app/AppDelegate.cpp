@@ -3,7 +3,7 @@
 #include "app/MenuBarController.h"
 #include "app/WindowChrome.h"
 #include "core/Localization.h"
-#include "core/base/MainThread.h"
+#include "base/MainThread.h"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 
 #include "app/AppcastFeed.h"
 #include "core/QuillmarshLog.h"
-#include "core/base/CancellationError.h"
-#include "core/base/MainThread.h"
+#include "base/CancellationError.h"
+#include "base/MainThread.h"
 
 #include <QPointer>
 #include <QThreadPool>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/UpdateFeedTransport.h"
-#include "core/base/QuitStopSource.h"
+#include "base/QuitStopSource.h"
 
 #include <QObject>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "app/LaunchAtLoginManager.h"
 
-#include "app/ApplicationPackage.h"
+#include "core/ApplicationPackage.h"
 #include "app/XdgAutostartLoginItem.h"
 #include "core/QuillmarshLog.h"
 

@@ -1,6 +1,6 @@
 #include "app/MenuBarController.h"
 
-#include "app/MenuBarNotifications.h"
+#include "core/MenuBarNotifications.h"
 #include "app/MenuBarStatusItem.h"
 #include "app/SettingsReading.h"
 #include "core/Localization.h"

@@ -2,7 +2,7 @@
 
 #include "app/SettingsReading.h"
 #include "core/QuillmarshLog.h"
-#include "core/base/MainThread.h"
+#include "base/MainThread.h"
 #include "platform/UserDefaults.h"
 
 #include <QThreadPool>

@@ -1,12 +1,12 @@
 #include "app/UpdaterService.h"
 
 #include "app/AppcastUpdater.h"
-#include "app/ApplicationPackage.h"
+#include "core/ApplicationPackage.h"
 #include "app/HttpFeedTransport.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
-#include "core/base/CancellationError.h"
-#include "core/base/MainThread.h"
+#include "base/CancellationError.h"
+#include "base/MainThread.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/UpdateFeedProbe.h"
-#include "core/base/QuitStopSource.h"
+#include "base/QuitStopSource.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "app/UserRuntimeActivationGate.h"
 
 #include "core/QuillmarshLog.h"
-#include "core/base/CancellationError.h"
-#include "core/base/MainThread.h"
+#include "base/CancellationError.h"
+#include "base/MainThread.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "app/XdgAutostartLoginItem.h"
 
-#include "core/base/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "platform/StandardFolders.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "core/QuillmarshLog.h"
 #include "core/SettingsKeys.h"
 #include "core/TranslateHotkeyMap.h"
-#include "core/base/MainThread.h"
+#include "base/MainThread.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 

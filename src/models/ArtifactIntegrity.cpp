@@ -1,6 +1,6 @@
 #include "models/ArtifactIntegrity.h"
 
-#include "core/base/Json.h"
+#include "base/Json.h"
 #include "models/ModelMessages.h"
 #include "models/SHA256Digest.h"
 

@@ -1,8 +1,8 @@
 #include "models/RegionalInstallFlights.h"
 
-#include "core/base/CancellationError.h"
-#include "core/base/LatestValueChannel.h"
-#include "core/base/OneShot.h"
+#include "base/CancellationError.h"
+#include "base/LatestValueChannel.h"
+#include "base/OneShot.h"
 #include "models/RegionalMirrorRequests.h"
 #include "models/RegionalModelCatalog.h"
 #include "models/RegionalPackInstallation.h"

@@ -1,6 +1,6 @@
 #include "models/RegionalMirrorRequests.h"
 
-#include "core/base/Json.h"
+#include "base/Json.h"
 #include "models/RegionalModelDownloader.h"
 #include "models/RegionalRedirectGuard.h"
 #include "platform/UserDefaults.h"

@@ -1,6 +1,6 @@
 #include "models/RegionalModelDistribution.h"
 
-#include "core/base/Json.h"
+#include "base/Json.h"
 
 #include <QJsonArray>
 

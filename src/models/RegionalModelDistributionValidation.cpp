@@ -2,7 +2,7 @@
 // of a pack.
 #include "models/RegionalModelDistribution.h"
 
-#include "core/base/IsoDate.h"
+#include "base/IsoDate.h"
 #include "models/ArtifactIntegrity.h"
 
 #include <QSet>

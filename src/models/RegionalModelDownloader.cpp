@@ -2,7 +2,7 @@
 #include "models/RegionalModelDownloader.h"
 
 #include "core/AppFolders.h"
-#include "core/base/Json.h"
+#include "base/Json.h"
 #include "models/ModelMessages.h"
 #include "models/SHA256Digest.h"
 

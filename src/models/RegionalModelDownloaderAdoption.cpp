@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 
 namespace qm {
 

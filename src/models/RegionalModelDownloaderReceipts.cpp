@@ -2,9 +2,9 @@
 #include "models/RegionalModelDownloader.h"
 
 #include "core/QuillmarshLog.h"
-#include "core/base/AtomicFile.h"
-#include "core/base/IsoDate.h"
-#include "core/base/Json.h"
+#include "base/AtomicFile.h"
+#include "base/IsoDate.h"
+#include "base/Json.h"
 #include "models/ModelFileSystem.h"
 
 #include <QDir>

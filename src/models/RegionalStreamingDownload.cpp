@@ -1,6 +1,6 @@
 #include "models/RegionalStreamingDownload.h"
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 #include "models/RegionalModelDownloader.h"
 #include "models/RegionalRedirectGuard.h"
 #include "platform/http/FileDescriptorSink.h"

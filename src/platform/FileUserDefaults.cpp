@@ -1,7 +1,7 @@
 #include "platform/FileUserDefaults.h"
 
-#include "core/base/AtomicFile.h"
-#include "core/base/Json.h"
+#include "base/AtomicFile.h"
+#include "base/Json.h"
 
 #include <QDir>
 #include <QFile>

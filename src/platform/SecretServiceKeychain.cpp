@@ -1,6 +1,6 @@
 #include "platform/SecretServiceKeychain.h"
 
-#include "core/base/MainThread.h"
+#include "base/MainThread.h"
 
 #include <qt6keychain/keychain.h>
 

@@ -1,6 +1,6 @@
 #include "platform/UserDefaults.h"
 
-#include "core/base/Json.h"
+#include "base/Json.h"
 #include "platform/FileUserDefaults.h"
 #include "platform/StandardFolders.h"
 

@@ -1,6 +1,6 @@
 #include "resources/LinuxSystemResourceProbe.h"
 
-#include "core/base/MainThread.h"
+#include "base/MainThread.h"
 #include "resources/ResourceArithmetic.h"
 
 #include <QCoreApplication>

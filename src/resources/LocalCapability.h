@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/EnumRawValues.h"
+#include "base/EnumRawValues.h"
 
 namespace qm {
 
@@ -22,12 +22,12 @@ inline constexpr std::array<LocalCapability, 6> allLocalCapabilities = {
 
 inline QString rawValue(LocalCapability value)
 {
-    return resources::enumRawValue(value, localCapabilityRawValues);
+    return enumRawValue(value, localCapabilityRawValues);
 }
 
 inline std::optional<LocalCapability> localCapabilityFromRawValue(QStringView text)
 {
-    return resources::enumFromRawValue<LocalCapability>(text, localCapabilityRawValues);
+    return enumFromRawValue<LocalCapability>(text, localCapabilityRawValues);
 }
 
 } // namespace qm

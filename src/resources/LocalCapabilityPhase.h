@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/EnumRawValues.h"
+#include "base/EnumRawValues.h"
 
 namespace qm {
 
@@ -22,12 +22,12 @@ inline constexpr std::array<LocalCapabilityPhase, 7> allLocalCapabilityPhases = 
 
 inline QString rawValue(LocalCapabilityPhase value)
 {
-    return resources::enumRawValue(value, localCapabilityPhaseRawValues);
+    return enumRawValue(value, localCapabilityPhaseRawValues);
 }
 
 inline std::optional<LocalCapabilityPhase> localCapabilityPhaseFromRawValue(QStringView text)
 {
-    return resources::enumFromRawValue<LocalCapabilityPhase>(text, localCapabilityPhaseRawValues);
+    return enumFromRawValue<LocalCapabilityPhase>(text, localCapabilityPhaseRawValues);
 }
 
 } // namespace qm

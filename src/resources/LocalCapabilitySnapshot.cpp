@@ -1,10 +1,12 @@
 #include "resources/LocalCapabilitySnapshot.h"
 
-#include "resources/JsonFields.h"
+#include "base/JsonFields.h"
+#include "resources/ResourceArithmetic.h"
 
 namespace qm {
 
 using namespace resources;
+using namespace json;
 
 QJsonObject LocalCapabilitySnapshot::toJson() const
 {

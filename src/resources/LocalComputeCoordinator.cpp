@@ -1,6 +1,6 @@
 #include "resources/LocalComputeCoordinator.h"
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/base/LatestValueChannel.h"
-#include "resources/EnumRawValues.h"
+#include "base/LatestValueChannel.h"
+#include "base/EnumRawValues.h"
 
 #include <QUuid>
 
@@ -47,10 +47,10 @@ public:
         "interactiveSpeech", "fileSpeech", "assistant", "documents", "voice",
         "speakers", "translation", "modelPreparation", "backgroundIndex"};
     static int priority(Workload workload);
-    static QString rawValue(Workload workload) { return resources::enumRawValue(workload, workloadRawValues); }
+    static QString rawValue(Workload workload) { return enumRawValue(workload, workloadRawValues); }
     static std::optional<Workload> workloadFromRawValue(QStringView text)
     {
-        return resources::enumFromRawValue<Workload>(text, workloadRawValues);
+        return enumFromRawValue<Workload>(text, workloadRawValues);
     }
 
     static constexpr std::uint64_t maximumPriorityBypasses = 6;

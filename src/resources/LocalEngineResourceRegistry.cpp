@@ -1,6 +1,6 @@
 #include "resources/LocalEngineResourceRegistry.h"
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 #include "resources/LoadLease.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalResourceCoordinator.h"

@@ -1,6 +1,7 @@
 #include "resources/LocalResourceBudget.h"
 
-#include "resources/JsonFields.h"
+#include "base/JsonFields.h"
+#include "resources/ResourceArithmetic.h"
 #include "resources/LocalResourceEnvironment.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 namespace qm {
 
 using namespace resources;
+using namespace json;
 
 namespace {
 

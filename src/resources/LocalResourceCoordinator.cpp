@@ -1,6 +1,6 @@
 #include "resources/LocalResourceCoordinator.h"
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 #include "resources/LoadLease.h"
 #include "resources/ResourceArithmetic.h"
 #include "resources/UseLease.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/LatestValueChannel.h"
+#include "base/LatestValueChannel.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
 #include "resources/LocalResourceCoordinatorError.h"

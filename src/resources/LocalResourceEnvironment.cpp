@@ -1,6 +1,7 @@
 #include "resources/LocalResourceEnvironment.h"
 
-#include "resources/JsonFields.h"
+#include "base/JsonFields.h"
+#include "resources/ResourceArithmetic.h"
 #include "resources/SystemResourceProbe.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 namespace qm {
 
 using namespace resources;
+using namespace json;
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include "resources/LocalResourceFootprint.h"
 
-#include "resources/JsonFields.h"
+#include "base/JsonFields.h"
+#include "resources/ResourceArithmetic.h"
 
 #include <algorithm>
 
 namespace qm {
 
 using namespace resources;
+using namespace json;
 
 std::uint64_t LocalResourceFootprint::unifiedBytes() const
 {

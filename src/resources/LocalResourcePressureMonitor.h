@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "resources/LocalResourcePressure.h"
-#include "resources/SerialWorkQueue.h"
+#include "base/SerialWorkQueue.h"
 #include "resources/SystemResourceReadings.h"
 
 #include <chrono>

@@ -1,6 +1,7 @@
 #include "resources/LocalResourceSnapshot.h"
 
-#include "resources/JsonFields.h"
+#include "base/JsonFields.h"
+#include "resources/ResourceArithmetic.h"
 
 #include <QJsonArray>
 
@@ -9,6 +10,7 @@
 namespace qm {
 
 using namespace resources;
+using namespace json;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/EnumRawValues.h"
+#include "base/EnumRawValues.h"
 
 namespace qm {
 
@@ -20,12 +20,12 @@ inline constexpr std::array<LocalWorkerOwnership, 4> allLocalWorkerOwnerships = 
 
 inline QString rawValue(LocalWorkerOwnership value)
 {
-    return resources::enumRawValue(value, localWorkerOwnershipRawValues);
+    return enumRawValue(value, localWorkerOwnershipRawValues);
 }
 
 inline std::optional<LocalWorkerOwnership> localWorkerOwnershipFromRawValue(QStringView text)
 {
-    return resources::enumFromRawValue<LocalWorkerOwnership>(text, localWorkerOwnershipRawValues);
+    return enumFromRawValue<LocalWorkerOwnership>(text, localWorkerOwnershipRawValues);
 }
 
 } // namespace qm

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/EnumRawValues.h"
+#include "base/EnumRawValues.h"
 
 namespace qm {
 
@@ -21,12 +21,12 @@ inline constexpr std::array<LocalWorkerPhase, 6> allLocalWorkerPhases = {
 
 inline QString rawValue(LocalWorkerPhase value)
 {
-    return resources::enumRawValue(value, localWorkerPhaseRawValues);
+    return enumRawValue(value, localWorkerPhaseRawValues);
 }
 
 inline std::optional<LocalWorkerPhase> localWorkerPhaseFromRawValue(QStringView text)
 {
-    return resources::enumFromRawValue<LocalWorkerPhase>(text, localWorkerPhaseRawValues);
+    return enumFromRawValue<LocalWorkerPhase>(text, localWorkerPhaseRawValues);
 }
 
 } // namespace qm

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/EnumRawValues.h"
+#include "base/EnumRawValues.h"
 
 namespace qm {
 
@@ -20,12 +20,12 @@ inline constexpr std::array<LocalWorkerRetention, 4> allLocalWorkerRetentions = 
 
 inline QString rawValue(LocalWorkerRetention value)
 {
-    return resources::enumRawValue(value, localWorkerRetentionRawValues);
+    return enumRawValue(value, localWorkerRetentionRawValues);
 }
 
 inline std::optional<LocalWorkerRetention> localWorkerRetentionFromRawValue(QStringView text)
 {
-    return resources::enumFromRawValue<LocalWorkerRetention>(text, localWorkerRetentionRawValues);
+    return enumFromRawValue<LocalWorkerRetention>(text, localWorkerRetentionRawValues);
 }
 
 } // namespace qm

@@ -1,10 +1,12 @@
 #include "resources/LocalWorkerSnapshot.h"
 
-#include "resources/JsonFields.h"
+#include "base/JsonFields.h"
+#include "resources/ResourceArithmetic.h"
 
 namespace qm {
 
 using namespace resources;
+using namespace json;
 
 LocalWorkerPhase LocalWorkerSnapshot::phaseFor(bool isUnloading, bool isLoading, qint64 workingUses,
                                                qint64 waitingUses, bool isResident)

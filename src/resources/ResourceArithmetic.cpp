@@ -1,6 +1,6 @@
 #include "resources/ResourceArithmetic.h"
 
-#include "core/base/Json.h"
+#include "base/Json.h"
 
 namespace qm::resources {
 

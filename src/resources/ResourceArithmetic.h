@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Json.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -36,5 +38,15 @@ constexpr std::uint64_t percentOf(std::uint64_t x, std::uint64_t p)
 // back as the largest value.
 QJsonValue bytesToJson(std::uint64_t bytes);
 std::optional<std::uint64_t> bytesFromJson(const QJsonObject& object, const QString& key);
+
+// A required byte amount of a record's fromJson: a missing or mistyped key is
+// a JsonError naming the key.
+inline std::uint64_t requireBytes(const QJsonObject& object, const char* key)
+{
+    const auto value = bytesFromJson(object, QString::fromLatin1(key));
+    if (!value)
+        throw json::JsonError(std::string("missing or invalid \"") + key + "\"");
+    return *value;
+}
 
 } // namespace qm::resources

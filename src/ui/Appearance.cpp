@@ -1,6 +1,6 @@
 #include "ui/Appearance.h"
 
-#include "core/base/MainThread.h"
+#include "base/MainThread.h"
 #include "platform/UserDefaults.h"
 #include "ui/DesktopAnimationPreference.h"
 

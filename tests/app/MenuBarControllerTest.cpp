@@ -3,7 +3,7 @@
 #include "app/MenuBarIcon.h"
 
 #include "AppTestSupport.h"
-#include "app/MenuBarNotifications.h"
+#include "core/MenuBarNotifications.h"
 #include "app/MenuBarStatusItem.h"
 #include "app/TrayStatusItem.h"
 #include "platform/InMemoryUserDefaults.h"

@@ -1,7 +1,7 @@
 #include "app/RuntimeActivationSteps.h"
 
 #include "AppTestSupport.h"
-#include "core/base/MainThread.h"
+#include "base/MainThread.h"
 #include "platform/InMemoryUserDefaults.h"
 
 #include <gtest/gtest.h>

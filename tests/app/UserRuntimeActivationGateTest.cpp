@@ -1,7 +1,7 @@
 #include "app/UserRuntimeActivationGate.h"
 
 #include "AppTestSupport.h"
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "models/RegionalInstallFlights.h"
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 #include "models/ModelTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "models/ModelTestSupport.h"
 #include "models/RegionalModelCatalog.h"
 
-#include "core/base/Json.h"
+#include "base/Json.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>

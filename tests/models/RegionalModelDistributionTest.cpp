@@ -1,7 +1,7 @@
 #include "models/ModelTestSupport.h"
 #include "models/RegionalModelDistribution.h"
 
-#include "core/base/Json.h"
+#include "base/Json.h"
 
 #include <gtest/gtest.h>
 

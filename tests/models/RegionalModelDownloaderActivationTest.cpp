@@ -1,7 +1,7 @@
 #include "models/ModelTestSupport.h"
 #include "models/RegionalModelDownloader.h"
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 
 #include <QDir>
 #include <QDirIterator>

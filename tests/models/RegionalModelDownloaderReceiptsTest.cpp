@@ -1,7 +1,7 @@
 #include "models/ModelTestSupport.h"
 #include "models/RegionalModelDownloader.h"
 
-#include "core/base/Json.h"
+#include "base/Json.h"
 
 #include <QDir>
 #include <QFile>

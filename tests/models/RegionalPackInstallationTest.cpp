@@ -1,6 +1,6 @@
 #include "models/RegionalPackInstallation.h"
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 #include "models/ModelTestSupport.h"
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalMirrorRequests.h"

@@ -1,6 +1,6 @@
 #include "models/RegionalStreamingDownload.h"
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 #include "models/ModelTestSupport.h"
 #include "models/RegionalModelDownloader.h"
 #include "platform/http/HttpClient.h"

@@ -1,6 +1,6 @@
 #include "platform/FileUserDefaults.h"
 
-#include "core/base/Json.h"
+#include "base/Json.h"
 #include "support/TemporaryHome.h"
 
 #include <QDir>

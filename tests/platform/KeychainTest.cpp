@@ -1,7 +1,7 @@
 #include "platform/InMemoryKeychain.h"
 #include "platform/SecretServiceKeychain.h"
 
-#include "core/base/MainThread.h"
+#include "base/MainThread.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

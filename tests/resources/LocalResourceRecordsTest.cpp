@@ -4,7 +4,7 @@
 #include "resources/LocalResourceSnapshot.h"
 
 #include "ResourceTestSupport.h"
-#include "core/base/Json.h"
+#include "base/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/base/CancellationError.h"
-#include "core/base/OneShot.h"
+#include "base/CancellationError.h"
+#include "base/OneShot.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourceCoordinatorError.h"

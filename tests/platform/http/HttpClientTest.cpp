@@ -1,7 +1,7 @@
 #include "platform/http/HttpClient.h"
 
-#include "core/base/CancellationError.h"
-#include "core/base/Clock.h"
+#include "base/CancellationError.h"
+#include "base/Clock.h"
 #include "platform/http/FileDescriptorSink.h"
 #include "platform/http/HttpError.h"
 #include "support/https/HttpsTestServer.h"

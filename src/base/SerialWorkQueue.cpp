@@ -1,6 +1,6 @@
-#include "resources/SerialWorkQueue.h"
+#include "base/SerialWorkQueue.h"
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 
 #include <algorithm>
 #include <condition_variable>

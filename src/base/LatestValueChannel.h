@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "core/base/IsoDate.h"
+#include "base/IsoDate.h"
 
 #include <QTimeZone>
 

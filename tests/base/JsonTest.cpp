@@ -1,4 +1,4 @@
-#include "core/base/Json.h"
+#include "base/Json.h"
 
 #include <gtest/gtest.h>
 

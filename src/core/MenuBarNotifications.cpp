@@ -1,4 +1,4 @@
-#include "app/MenuBarNotifications.h"
+#include "core/MenuBarNotifications.h"
 
 namespace qm {
 

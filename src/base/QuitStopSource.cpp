@@ -1,4 +1,4 @@
-#include "core/base/QuitStopSource.h"
+#include "base/QuitStopSource.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "core/base/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "core/base/CancellationError.h"
-#include "core/base/Clock.h"
-#include "core/base/LatestValueChannel.h"
-#include "core/base/MainThread.h"
-#include "core/base/OneShot.h"
-#include "core/base/QuitStopSource.h"
+#include "base/CancellationError.h"
+#include "base/Clock.h"
+#include "base/LatestValueChannel.h"
+#include "base/MainThread.h"
+#include "base/OneShot.h"
+#include "base/QuitStopSource.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

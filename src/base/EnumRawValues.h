@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace qm::resources {
+namespace qm {
 
 // Raw-value conversion for the enumerations whose raw values are their case
 // names: `names` lists the cases in declaration order.
@@ -29,4 +29,4 @@ std::optional<Enum> enumFromRawValue(QStringView text, const std::array<const ch
     return std::nullopt;
 }
 
-} // namespace qm::resources
+} // namespace qm

@@ -1,6 +1,6 @@
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 
-#include "core/base/CancellationError.h"
+#include "base/CancellationError.h"
 
 namespace qm {
 

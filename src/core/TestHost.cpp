@@ -1,4 +1,4 @@
-#include "app/TestHost.h"
+#include "core/TestHost.h"
 
 #include <QtGlobal>
 

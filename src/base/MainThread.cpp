@@ -1,4 +1,4 @@
-#include "core/base/MainThread.h"
+#include "base/MainThread.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
-#include "app/ApplicationPackage.h"
+#include "core/ApplicationPackage.h"
 
 #include "core/ApplicationResources.h"
-#include "core/base/Json.h"
+#include "base/Json.h"
 
 #include <QFile>
 #include <QRegularExpression>
