@@ -15,6 +15,15 @@ function(qm_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# qm_qml_bytecode_only(<target>)
+# Compiles a QML module's files to bytecode only. The QML compiler's C++ output
+# lists its temporaries in a different order on every run, so ccache could
+# never reuse it, and each file took about a minute to compile; the bytecode is
+# the same on every run and builds in a moment.
+function(qm_qml_bytecode_only target)
+  set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+endfunction()
+
 # qm_add_test(<target> SOURCES ... DEPS ... [GUI])
 # One GoogleTest executable per area; every test case runs as its own CTest test
 # in a fresh temporary home (see tests/support/TestMain.cpp).
