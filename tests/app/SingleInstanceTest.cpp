@@ -14,8 +14,11 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <future>
-#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -35,6 +38,17 @@ QString logText()
 {
     QFile file(StandardFolders::logs() + QStringLiteral("/Quillmarsh/quillmarsh.log"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Whether another process holds the lock at `path` now.
+bool lockHeldElsewhere(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // also ends a lock this test took
+    return held;
 }
 
 // One run of the built application, ended when the test ends.
@@ -131,16 +145,13 @@ TEST_F(SingleInstanceTest, AStartAfterAnInstanceWasKilledIsNotBlocked)
     {
         Instance killed;
         ASSERT_TRUE(listening(killed));
-        ASSERT_TRUE(test::waitUntil([] { return logText().contains(QStringLiteral(" starting")); }, startBoundMs));
         killed.process().kill();
         ASSERT_TRUE(killed.finishes(handOverBoundMs));
     }
     ASSERT_TRUE(QFileInfo::exists(location.lockPath));
 
     Instance next;
-    // It has taken the lock once it logs its start (the killed one logged one before).
-    ASSERT_TRUE(test::waitUntil([&] { return logText().count(QStringLiteral(" starting")) == 2 || !next.running(); },
-                                startBoundMs));
+    ASSERT_TRUE(test::waitUntil([&] { return lockHeldElsewhere(location.lockPath) || !next.running(); }, startBoundMs));
     ASSERT_TRUE(next.running());
 
     SingleInstanceGuard later(location);
