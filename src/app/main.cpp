@@ -1,9 +1,35 @@
 #include "app/LanterwickApp.h"
+#include "app/SingleInstanceGuard.h"
+#include "app/WindowChrome.h"
 
+#include "core/QuillmarshLog.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// How long a second start waits for the running instance to take its request.
+constexpr std::chrono::seconds handOverBound{10};
+
+// What the running instance does when another start hands over its request.
+void showWindowForAnotherStart()
+{
+    qm::bringMainWindowToFront();
+    const auto windows = QGuiApplication::topLevelWindows();
+    const bool shown = std::ranges::any_of(windows, [](QWindow* w) { return w->isVisible() && qm::isOrdinaryAppWindow(w); });
+    if (shown)
+        qm::QuillmarshLog::app.info(QStringLiteral("Another start asked for the window: brought it to the front."));
+    else
+        qm::QuillmarshLog::app.info(QStringLiteral("Another start asked for the window, but none is open yet."));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -13,7 +39,22 @@ int main(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("korventhal.com"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMARSH_VERSION));
 
+    // One instance per user and home: a second one would write its own copy of
+    // the settings over the first's. Decided before the settings or the log
+    // are opened, so a start that hands over touches neither.
+    qm::SingleInstanceGuard guard;
+    const auto role = guard.claim(handOverBound);
+    if (role == qm::SingleInstanceGuard::Role::handedOver)
+        return 0;
+    if (role == qm::SingleInstanceGuard::Role::unanswered) {
+        std::fprintf(stderr, "quillmarsh: another instance is running but did not answer.\n");
+        return 1;
+    }
+
     qm::LanterwickApp app;
+    if (!guard.failure().isEmpty())
+        qm::QuillmarshLog::app.error(QStringLiteral("Single-instance guard: ") + guard.failure());
+    QObject::connect(&guard, &qm::SingleInstanceGuard::activationRequested, &app, showWindowForAnotherStart);
     // A logout or `kill` quits through the same orderly sequence as the Quit command.
     qm::TerminationSignals termination;
     QObject::connect(&termination, &qm::TerminationSignals::terminationRequested, &app, &qm::LanterwickApp::quit);

@@ -2,9 +2,14 @@
 
 #include "platform/StandardFolders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
+#include <cerrno>
 #include <initializer_list>
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -32,6 +37,8 @@ QString folderHolding(const QString& item, const QString& base, std::initializer
     return current;
 }
 
+constexpr mode_t privateFolderPermissions = 0700;
+
 } // namespace
 
 QString appFolder(const QString& item, AppFolderBase base)
@@ -54,6 +61,27 @@ QString appDocumentsFolder(const QString& item)
 QString appLogsFolder(const QString& item)
 {
     return folderHolding(item, StandardFolders::logs(), {"Ostrel"});
+}
+
+bool createPrivateFolder(const QString& path)
+{
+    // The missing folders, outermost first. A dangling link counts as missing
+    // here and then fails to be created, which is the right answer for it.
+    QStringList missing;
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (!QFileInfo::exists(current)) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).path();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    for (const QString& folder : missing) {
+        // A folder made at the same time by another thread or process is fine.
+        if (::mkdir(QFile::encodeName(folder).constData(), privateFolderPermissions) != 0 && errno != EEXIST)
+            return false;
+    }
+    return QFileInfo(path).isDir();
 }
 
 } // namespace qm

@@ -5,16 +5,19 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringEncoder>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace qm {
 
@@ -60,30 +63,89 @@ std::optional<QByteArray> encodedLine(const Line& line)
     return bytes;
 }
 
-// Moves a file above the threshold to "<name>.1", replacing an older copy. A
-// file that does not exist yet is left alone.
-void rotateIfNeeded(const QString& path)
+// The log names files and links the user worked on: only the user reads it.
+constexpr mode_t logFileMode = 0600;
+
+// Says once per process, on the standard error and in the system log, why the
+// log file is not written. Only the writer thread calls it.
+void reportUnusableLogOnce(const QString& path, const QString& reason)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || info.size() <= QuillmarshLog::rotationThreshold)
+    static bool reported = false;
+    if (reported)
         return;
-    const QString previous = path + QStringLiteral(".1");
-    QFile::remove(previous);
-    QFile::rename(path, previous);
+    reported = true;
+    const QString message = QStringLiteral("The log file %1 is not written: %2. Lines go to the system log only.")
+                                .arg(path, reason);
+    SystemLog::write(SystemLog::Level::Error, QuillmarshLog::app.name(), message);
+    std::fprintf(stderr, "quillmarsh: %s\n", message.toLocal8Bit().constData());
+}
+
+// Moves a regular file above the threshold to "<name>.1", replacing whatever
+// is there (a link is replaced, never followed). A file that does not exist
+// yet, or anything that is not a regular file, is left alone.
+void rotateIfNeeded(const QByteArray& path)
+{
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_size <= QuillmarshLog::rotationThreshold)
+        return;
+    // rename(2) never copies and never follows a link at either name.
+    ::rename(path.constData(), (path + ".1").constData());
+}
+
+// The log file opened for appending, created 0600 when missing; -1 when it
+// cannot be used. A symbolic link at the path is refused rather than followed
+// (it would send the lines wherever it points), and so is anything that is not
+// a regular file (a pipe nobody reads would block the writer).
+int openLogFile(const QString& path, const QByteArray& encodedPath)
+{
+    const int fd = ::open(encodedPath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                          logFileMode);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            reportUnusableLogOnce(path, QStringLiteral("it is a symbolic link"));
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        reportUnusableLogOnce(path, QStringLiteral("it is not a regular file"));
+        return -1;
+    }
+    // A log file of an earlier version may be readable by others.
+    if ((status.st_mode & 07777) != logFileMode)
+        ::fchmod(fd, logFileMode);
+    return fd;
+}
+
+void writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            return;
+        written += result;
+    }
 }
 
 // Appends one line, creating the file when it does not exist (first use, after
-// a rotation or after it was deleted). Every failure is silent: the logger
+// a rotation or after it was deleted). Other failures are silent: the logger
 // never logs about itself.
 void appendToFile(const QString& path, const Line& line)
 {
     const auto bytes = encodedLine(line);
     if (!bytes)
         return;
-    rotateIfNeeded(path);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(*bytes);
+    const QByteArray encodedPath = QFile::encodeName(path);
+    rotateIfNeeded(encodedPath);
+    const int fd = openLogFile(path, encodedPath);
+    if (fd < 0)
+        return;
+    writeAll(fd, *bytes);
+    ::close(fd);
 }
 
 // The one writer of the log file: a background thread taking lines in the
@@ -177,7 +239,7 @@ QString QuillmarshLog::fileURL()
         // "ostrel.log" is the log file of earlier versions: its folder is kept
         // when only the earlier folder holds it.
         const QString folder = appLogsFolder(QStringLiteral("ostrel.log"));
-        QDir().mkpath(folder);
+        createPrivateFolder(folder);
         return folder + QStringLiteral("/quillmarsh.log");
     }();
     return path;

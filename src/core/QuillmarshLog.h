@@ -11,8 +11,12 @@ namespace qm {
 //   "yyyy-MM-dd HH:mm:ss.SSS [LEVEL] [channel] message"
 // to "quillmarsh.log" in the log folder, written by one background writer that,
 // before each line, moves a file larger than 5 MiB to "quillmarsh.log.1".
+// The file is created 0600 and its folders 0700 (it names files and links the
+// user worked on). A symbolic link at the file's path is never followed and
+// nothing at its target is touched: the file is then not written, and the
+// process says so once on the standard error and in the system log.
 // Logging never fails towards the caller and never touches the disk on its
-// thread; every failure of the file is silent.
+// thread; every other failure of the file is silent.
 class QuillmarshLog {
 public:
     enum class Level { Info, Error, Debug };
@@ -41,7 +45,7 @@ public:
     static const Channel app;
 
     // The log file's path, fixed on first use; the first call creates the log
-    // folder (touching the disk, so not a main-thread call).
+    // folder, 0700 (touching the disk, so not a main-thread call).
     static QString fileURL();
 
     // Waits up to `bound` for every line handed over so far to reach the file;

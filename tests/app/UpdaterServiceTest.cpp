@@ -1,10 +1,11 @@
 #include "app/UpdaterService.h"
 
 #include "AppTestSupport.h"
-#include "FeedTestServer.h"
 #include "app/AppcastUpdater.h"
 #include "app/HttpFeedTransport.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "platform/http/HttpClient.h"
+#include "support/https/HttpsTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace qm {
 namespace {
 
 using FeedState = UpdateFeedState;
+using Server = test::HttpsTestServer;
 using namespace std::chrono_literals;
 
 const std::string appcast = R"(<?xml version="1.0"?>
@@ -24,6 +26,28 @@ const std::string appcast = R"(<?xml version="1.0"?>
     <item><title>1.4</title><enclosure url="https://updates.invalid/q.zip" sparkle:version="14" sparkle:shortVersionString="1.4"/></item>
   </channel>
 </rss>)";
+
+// The feed's answer to one method.
+Server::Handler feedAnswer(int status, const std::string& body = {})
+{
+    return Server::respond(status, body, "application/rss+xml");
+}
+
+// The requests a server got, as "METHOD /path".
+std::vector<std::string> requestLines(const Server& server)
+{
+    std::vector<std::string> lines;
+    for (const auto& request : server.requests())
+        lines.push_back(request.method + " " + request.path);
+    return lines;
+}
+
+// A live feed: the probe's HEAD, then the check's GET of the appcast.
+void expectLiveFeed(Server& server, const std::string& body = appcast)
+{
+    server.expect("HEAD", "/appcast.xml", feedAnswer(200));
+    server.expect("GET", "/appcast.xml", feedAnswer(200, body));
+}
 
 TEST(UpdateFeedProbe, JudgesTheFeedFromItsHeadAndGetAnswers)
 {
@@ -52,28 +76,38 @@ TEST(UpdateFeedProbe, JudgesTheFeedFromItsHeadAndGetAnswers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::FeedTestServer server;
-        server.route("/feed", {c.head, c.get, "", 0ms});
-        HttpFeedTransport transport;
-        EXPECT_EQ(UpdateFeedProbe::probe(server.url("/feed"), transport), c.expected);
-        EXPECT_EQ(server.requests(), c.requests);
+        Server server;
+        server.expect("HEAD", "/feed", feedAnswer(c.head));
+        if (c.requests.size() > 1)
+            server.expect("GET", "/feed", feedAnswer(c.get));
+        const HttpClient client({server.certificatePem()});
+        HttpFeedTransport transport(&client);
+        EXPECT_EQ(UpdateFeedProbe::probe(server.url(QStringLiteral("/feed")).toString(), transport), c.expected);
+        EXPECT_EQ(requestLines(server), c.requests);
     }
 }
 
 TEST(UpdateFeedProbe, NoAnswerIsUnreachableAndABadAddressIsNotPublishedWithoutARequest)
 {
-    HttpFeedTransport transport;
     {
-        test::FeedTestServer server;
-        server.route("/slow", {200, 200, "", 1500ms});
-        EXPECT_EQ(UpdateFeedProbe::probe(server.url("/slow"), transport, 200ms), FeedState::unreachable);
+        // The server answers only once the probe has given up.
+        Server server;
+        server.expect("HEAD", "/slow", server.holdBefore(feedAnswer(200)));
+        const HttpClient client({server.certificatePem()});
+        HttpFeedTransport transport(&client);
+        EXPECT_EQ(UpdateFeedProbe::probe(server.url(QStringLiteral("/slow")).toString(), transport, 200ms),
+                  FeedState::unreachable);
     }
     // Nothing listens on the port of a server that has stopped.
     QString closedAddress;
+    QByteArray closedCertificate;
     {
-        test::FeedTestServer server;
-        closedAddress = server.url("/feed");
+        Server server;
+        closedAddress = server.url(QStringLiteral("/feed")).toString();
+        closedCertificate = server.certificatePem();
     }
+    const HttpClient client({closedCertificate});
+    HttpFeedTransport transport(&client);
     EXPECT_EQ(UpdateFeedProbe::probe(closedAddress, transport), FeedState::unreachable);
 
     for (const char* address : {"", "not a url", "file:///etc/passwd", "ftp://example.org/feed", "https://"})
@@ -89,7 +123,8 @@ TEST(UpdateFeedProbe, RedirectsStayOnHttpAndNeverDowngrade)
 }
 
 struct ServiceFixture {
-    test::FeedTestServer server;
+    Server server;
+    HttpClient client{{server.certificatePem()}};
     InMemoryUserDefaults defaults;
     QDateTime now = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
     QStringList alerts;
@@ -99,7 +134,7 @@ struct ServiceFixture {
         UpdaterService::Dependencies dependencies;
         dependencies.bundleInfo = QJsonObject{{"SUFeedURL", feed}, {"SUPublicEDKey", key}, {"CFBundleVersion", "13"}};
         dependencies.defaults = &defaults;
-        dependencies.transport = std::make_shared<HttpFeedTransport>();
+        dependencies.transport = std::make_shared<HttpFeedTransport>(&client);
         dependencies.now = [this] { return now; };
         dependencies.showAlert = [this](const QString& title, const QString& message, const QString&) {
             alerts << title << message;
@@ -107,10 +142,12 @@ struct ServiceFixture {
         return std::make_unique<UpdaterService>(std::move(dependencies));
     }
 
+    QString feedUrl() const { return server.url(QStringLiteral("/appcast.xml")).toString(); }
+
     int headRequests() const
     {
         const auto all = server.requests();
-        return int(std::count_if(all.begin(), all.end(), [](const std::string& r) { return r.rfind("HEAD", 0) == 0; }));
+        return int(std::count_if(all.begin(), all.end(), [](const auto& r) { return r.method == "HEAD"; }));
     }
 };
 
@@ -153,9 +190,9 @@ TEST(UpdaterService, AnUnconfiguredBuildDoesNothing)
 TEST(UpdaterService, TwoQuickChecksSendOneProbeAndALiveFeedIsChecked)
 {
     ServiceFixture fixture;
-    fixture.server.route("/appcast.xml", {200, 200, appcast, 0ms});
+    expectLiveFeed(fixture.server);
     fixture.defaults.setNumber(QLatin1String(UpdaterService::feedNotPublishedAtKey), 1.0);
-    auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+    auto service = fixture.makeService(fixture.feedUrl());
     service->checkForUpdates();
     EXPECT_FALSE(service->isChecking()) << "nothing happens before activation";
 
@@ -189,8 +226,9 @@ TEST(UpdaterService, ReportsUpToDateAndAbortedChecks)
     for (const auto& [name, getStatus, body, status] : cases) {
         SCOPED_TRACE(name);
         ServiceFixture fixture;
-        fixture.server.route("/appcast.xml", {200, getStatus, body, 0ms});
-        auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+        fixture.server.expect("HEAD", "/appcast.xml", feedAnswer(200));
+        fixture.server.expect("GET", "/appcast.xml", feedAnswer(getStatus, body));
+        auto service = fixture.makeService(fixture.feedUrl());
         service->activate();
         service->checkForUpdates();
         ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
@@ -201,8 +239,9 @@ TEST(UpdaterService, ReportsUpToDateAndAbortedChecks)
 TEST(UpdaterService, AnUnpublishedFeedIsRememberedForADay)
 {
     ServiceFixture fixture;
-    fixture.server.route("/appcast.xml", {404, 404, "", 0ms});
-    auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+    // One probe only: the relaunches within and after the day send nothing.
+    fixture.server.expect("HEAD", "/appcast.xml", feedAnswer(404));
+    auto service = fixture.makeService(fixture.feedUrl());
     service->activate();
     service->checkForUpdates();
     ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
@@ -218,14 +257,14 @@ TEST(UpdaterService, AnUnpublishedFeedIsRememberedForADay)
 
     // A relaunch within the day starts with the check disabled; after it, enabled again.
     fixture.now = fixture.now.addSecs(23 * 3600);
-    auto relaunched = fixture.makeService(fixture.server.url("/appcast.xml"));
+    auto relaunched = fixture.makeService(fixture.feedUrl());
     relaunched->activate();
     EXPECT_EQ(relaunched->feedState(), FeedState::notPublished);
     EXPECT_FALSE(relaunched->canCheckForUpdates());
     EXPECT_EQ(relaunched->statusLine(), QStringLiteral("Updates are not available for this build yet."));
 
     fixture.now = fixture.now.addSecs(2 * 3600);
-    auto later = fixture.makeService(fixture.server.url("/appcast.xml"));
+    auto later = fixture.makeService(fixture.feedUrl());
     later->activate();
     EXPECT_EQ(later->feedState(), FeedState::unknown);
     EXPECT_TRUE(later->canCheckForUpdates());
@@ -234,8 +273,8 @@ TEST(UpdaterService, AnUnpublishedFeedIsRememberedForADay)
 TEST(UpdaterService, AnUnreachableFeedCanBeCheckedAgainAtOnce)
 {
     ServiceFixture fixture;
-    fixture.server.route("/appcast.xml", {429, 429, "", 0ms});
-    auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+    fixture.server.expect("HEAD", "/appcast.xml", feedAnswer(429));
+    auto service = fixture.makeService(fixture.feedUrl());
     service->activate();
     service->checkForUpdates();
     ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
@@ -249,7 +288,7 @@ TEST(UpdaterService, AnUnreachableFeedCanBeCheckedAgainAtOnce)
     EXPECT_EQ(fixture.alerts, (QStringList{"Couldn't reach the update server.",
                                            "Check your internet connection and try again."}));
 
-    fixture.server.route("/appcast.xml", {200, 200, appcast, 0ms});
+    expectLiveFeed(fixture.server);
     service->checkForUpdates();
     ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
     EXPECT_EQ(service->feedState(), FeedState::live);
@@ -277,12 +316,13 @@ TEST(UpdaterService, RemembersOnlyRecentPastResults)
 TEST(UpdaterService, AResultArrivingAfterTheServiceIsGoneIsDropped)
 {
     ServiceFixture fixture;
-    fixture.server.route("/appcast.xml", {404, 404, "", 300ms});
-    auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+    fixture.server.expect("HEAD", "/appcast.xml", fixture.server.holdBefore(feedAnswer(404)));
+    auto service = fixture.makeService(fixture.feedUrl());
     service->activate();
     service->checkForUpdates();
-    ASSERT_TRUE(test::waitUntil([&] { return fixture.headRequests() == 1; }));
+    ASSERT_TRUE(fixture.server.waitUntilHolding());
     service.reset();
+    fixture.server.release();
     // Once the probe's worker is done, its result (if any) has nobody to reach.
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
     test::processEvents();
@@ -293,14 +333,14 @@ TEST(UpdaterService, AResultArrivingAfterTheServiceIsGoneIsDropped)
 
 TEST(UpdaterService, AProbeInFlightEndsWhenTheServiceGoesAway)
 {
-    // The feed answers only after four seconds; dropping the service must end
-    // the request at once so that quitting is never held up by a check.
+    // The feed answers only when the test lets it; dropping the service must
+    // end the request at once so that quitting is never held up by a check.
     ServiceFixture fixture;
-    fixture.server.route("/appcast.xml", {200, 200, appcast, 4000ms});
-    auto service = fixture.makeService(fixture.server.url("/appcast.xml"));
+    fixture.server.expect("HEAD", "/appcast.xml", fixture.server.holdBefore(feedAnswer(200)));
+    auto service = fixture.makeService(fixture.feedUrl());
     service->activate();
     service->checkForUpdates();
-    ASSERT_TRUE(test::waitUntil([&] { return fixture.headRequests() == 1; }));
+    ASSERT_TRUE(fixture.server.waitUntilHolding());
     service.reset();
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(2500));
     test::processEvents();

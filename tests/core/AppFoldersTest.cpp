@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace qm;
@@ -22,6 +23,15 @@ void makeEntry(const QString& path, bool folder)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+}
+
+// The permission bits of a folder or file, links not followed.
+unsigned modeOf(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return unsigned(status.st_mode & 07777);
 }
 
 struct Kind {
@@ -105,4 +115,23 @@ TEST(AppFoldersTest, LookupCreatesAndMovesNothing)
         EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/Quillmarsh"))) << kind.name;
         EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("/Ostrel/feedback"))) << kind.name;
     }
+}
+
+TEST(AppFoldersTest, CreatesMissingFoldersPrivateAndLeavesExistingOnesAlone)
+{
+    ::umask(022);
+    const QString base = StandardFolders::applicationSupport();
+    ASSERT_TRUE(QDir().mkpath(base));
+    ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+
+    ASSERT_TRUE(createPrivateFolder(base + QStringLiteral("/Quillmarsh/models/v1")));
+    EXPECT_EQ(modeOf(base), 0755u);
+    for (const char* created : {"/Quillmarsh", "/Quillmarsh/models", "/Quillmarsh/models/v1"})
+        EXPECT_EQ(modeOf(base + QLatin1String(created)), 0700u) << created;
+    // Asking again for a folder that exists succeeds and changes nothing.
+    EXPECT_TRUE(createPrivateFolder(base + QStringLiteral("/Quillmarsh")));
+
+    makeEntry(base + QStringLiteral("/blocked"), false);
+    EXPECT_FALSE(createPrivateFolder(base + QStringLiteral("/blocked/below")));
 }

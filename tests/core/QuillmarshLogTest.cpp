@@ -2,6 +2,7 @@
 
 #include "platform/StandardFolders.h"
 #include "platform/SystemLog.h"
+#include "support/TemporaryHome.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 using namespace qm;
+using qm::test::TemporaryHome;
 using namespace std::chrono_literals;
 
 namespace {
@@ -48,6 +51,15 @@ void writeFile(const QString& path, const QByteArray& bytes)
 QString logsBase()
 {
     return StandardFolders::logs();
+}
+
+// The permission bits of a file or folder, links not followed.
+unsigned modeOf(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return unsigned(status.st_mode & 07777);
 }
 
 const QRegularExpression timestampPrefix(QStringLiteral(R"(^(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}) )"));
@@ -254,4 +266,88 @@ TEST(QuillmarshLogTest, LinesStillQueuedAreWrittenWhenTheApplicationEnds)
     const QList<QByteArray> written = linesOf(QuillmarshLog::fileURL());
     ASSERT_EQ(written.size(), lines);
     EXPECT_TRUE(written.last().endsWith(QByteArray("queued ") + QByteArray::number(lines - 1)));
+}
+
+TEST(QuillmarshLogTest, ALinkAtTheLogPathIsNeverFollowedAndIsReportedOnce)
+{
+    // An existing target keeps its bytes; a missing one is not created.
+    const QString path = QuillmarshLog::fileURL();
+    const QString existing = TemporaryHome::current().path() + QStringLiteral("/elsewhere.txt");
+    const QString missing = TemporaryHome::current().path() + QStringLiteral("/never-created.txt");
+    writeFile(existing, "the user's own file\n");
+
+    ::testing::internal::CaptureStderr();
+    for (const QString& target : {existing, missing}) {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        QuillmarshLog::app.info(QStringLiteral("must not reach the target"));
+        QuillmarshLog::app.info(QStringLiteral("nor this"));
+        ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+    }
+    const QString reported = QString::fromStdString(::testing::internal::GetCapturedStderr());
+
+    EXPECT_EQ(readAll(existing), "the user's own file\n");
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(reported.count(QStringLiteral("is not written: it is a symbolic link")), 1) << reported.toStdString();
+}
+
+TEST(QuillmarshLogTest, ANewLogAndTheFoldersMadeForItAreOnlyTheUsers)
+{
+    ::umask(022);
+    QuillmarshLog::app.info(QStringLiteral("private"));
+    ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+
+    const QString path = QuillmarshLog::fileURL();
+    EXPECT_EQ(modeOf(path), 0600u);
+    // The temporary home starts empty: every folder above the log was made by it.
+    for (QString folder = QFileInfo(path).path(); folder != TemporaryHome::current().path();
+         folder = QFileInfo(folder).path())
+        EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
+}
+
+TEST(QuillmarshLogTest, AnEarlierLogReadableByOthersBecomesPrivate)
+{
+    const QString path = logsBase() + QStringLiteral("/Quillmarsh/quillmarsh.log");
+    writeFile(path, "earlier\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_EQ(QuillmarshLog::fileURL(), path);
+
+    QuillmarshLog::app.info(QStringLiteral("later"));
+    ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_TRUE(readAll(path).startsWith("earlier\n"));
+}
+
+TEST(QuillmarshLogTest, RotationNeverFollowsALink)
+{
+    const QString path = QuillmarshLog::fileURL();
+    const QString previous = path + QStringLiteral(".1");
+    const QString target = TemporaryHome::current().path() + QStringLiteral("/target.txt");
+    const QByteArray large(QuillmarshLog::rotationThreshold + 1, 'x');
+
+    {
+        SCOPED_TRACE("the previous name is a link: the link is replaced, its target kept");
+        writeFile(target, "kept\n");
+        writeFile(path, large);
+        ASSERT_TRUE(QFile::link(target, previous));
+        QuillmarshLog::app.info(QStringLiteral("after rotation"));
+        ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+        EXPECT_EQ(readAll(target), "kept\n");
+        EXPECT_FALSE(QFileInfo(previous).isSymLink());
+        EXPECT_EQ(QFileInfo(previous).size(), large.size());
+        EXPECT_EQ(linesOf(path).size(), 1);
+    }
+    {
+        SCOPED_TRACE("the log path links to a large file: nothing is moved or written");
+        QFile::remove(path);
+        QFile::remove(previous);
+        writeFile(target, large);
+        ASSERT_TRUE(QFile::link(target, path));
+        QuillmarshLog::app.info(QStringLiteral("nowhere"));
+        ASSERT_TRUE(QuillmarshLog::drain(waitBound));
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        EXPECT_FALSE(QFileInfo(previous).exists() || QFileInfo(previous).isSymLink());
+        EXPECT_EQ(readAll(target), large);
+    }
 }

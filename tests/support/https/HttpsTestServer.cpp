@@ -253,6 +253,14 @@ HttpsTestServer::Handler HttpsTestServer::serveFile(ServedFile file)
     };
 }
 
+HttpsTestServer::Handler HttpsTestServer::holdBefore(Handler then)
+{
+    return [this, then = std::move(then)](const httplib::Request& request, httplib::Response& response) {
+        hold();
+        then(request, response);
+    };
+}
+
 HttpsTestServer::Handler HttpsTestServer::respond(int status, std::string body, std::string contentType)
 {
     return [status, body, contentType](const httplib::Request&, httplib::Response& response) {

@@ -83,6 +83,9 @@ public:
 
     // Handlers for common answers.
     Handler serveFile(ServedFile file);
+    // Holds the request (see waitUntilHolding and release) before `then`
+    // answers it: a server that answers late, or never within a client's limit.
+    Handler holdBefore(Handler then);
     static Handler respond(int status, std::string body = {}, std::string contentType = "text/plain");
     static Handler redirectTo(const std::string& location, int status = 302);
 

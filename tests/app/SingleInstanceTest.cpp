@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The built application started as real processes sharing one home.
+#include "app/SingleInstanceGuard.h"
+
+#include "AppTestSupport.h"
+#include "platform/StandardFolders.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <future>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace qm {
+namespace {
+
+using Role = SingleInstanceGuard::Role;
+using namespace std::chrono_literals;
+
+// Starting the application offscreen loads its whole window.
+constexpr int startBoundMs = 60000;
+// A start that hands over has nothing to load.
+constexpr int handOverBoundMs = 15000;
+
+const QString broughtForward = QStringLiteral("Another start asked for the window: brought it to the front.");
+
+// The application's log in the shared home.
+QString logText()
+{
+    QFile file(StandardFolders::logs() + QStringLiteral("/Quillmarsh/quillmarsh.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Whether another process holds the lock at `path` now.
+bool lockHeldElsewhere(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // also ends a lock this test took
+    return held;
+}
+
+// One run of the built application, ended when the test ends.
+class Instance {
+public:
+    Instance()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QStringLiteral(QUILLMARSH_EXECUTABLE), QStringList());
+        m_process.waitForStarted(10000);
+    }
+
+    ~Instance()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QProcess& process() { return m_process; }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    // Waits for the end; false when it runs past the bound.
+    bool finishes(int boundMs)
+    {
+        return test::waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, boundMs);
+    }
+
+private:
+    QProcess m_process;
+};
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The session's runtime folder, private to the user; children inherit it.
+        const QString runtime = test::TemporaryHome::current().path() + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        location = SingleInstanceGuard::standardLocation();
+    }
+
+    // Until the instance listens for later starts.
+    bool listening(Instance& instance)
+    {
+        return test::waitUntil([&] { return QFileInfo::exists(location.socketPath) || !instance.running(); },
+                               startBoundMs)
+               && instance.running();
+    }
+
+    SingleInstanceGuard::Location location;
+};
+
+TEST_F(SingleInstanceTest, ASecondStartHandsOverToTheRunningInstanceAndEnds)
+{
+    Instance first;
+    ASSERT_TRUE(listening(first));
+
+    Instance second;
+    ASSERT_TRUE(second.finishes(handOverBoundMs));
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process().exitCode(), 0);
+
+    EXPECT_TRUE(test::waitUntil([] { return logText().contains(broughtForward); }, startBoundMs)) << logText().toStdString();
+    EXPECT_TRUE(first.running());
+}
+
+TEST_F(SingleInstanceTest, ASecondStartTouchesNeitherTheSettingsNorTheLog)
+{
+    // This test is the running instance.
+    SingleInstanceGuard running(location);
+    QSignalSpy requests(&running, &SingleInstanceGuard::activationRequested);
+    ASSERT_EQ(running.claim(1s), Role::primary);
+
+    Instance second;
+    ASSERT_TRUE(second.finishes(handOverBoundMs));
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_EQ(requests.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(StandardFolders::configuration() + QStringLiteral("/Quillmarsh")));
+    EXPECT_FALSE(QFileInfo::exists(StandardFolders::logs() + QStringLiteral("/Quillmarsh")));
+}
+
+TEST_F(SingleInstanceTest, AStartAfterAnInstanceWasKilledIsNotBlocked)
+{
+    {
+        Instance killed;
+        ASSERT_TRUE(listening(killed));
+        killed.process().kill();
+        ASSERT_TRUE(killed.finishes(handOverBoundMs));
+    }
+    ASSERT_TRUE(QFileInfo::exists(location.lockPath));
+
+    Instance next;
+    ASSERT_TRUE(test::waitUntil([&] { return lockHeldElsewhere(location.lockPath) || !next.running(); }, startBoundMs));
+    ASSERT_TRUE(next.running());
+
+    SingleInstanceGuard later(location);
+    auto role = std::async(std::launch::async, [&] { return later.claim(std::chrono::milliseconds(handOverBoundMs)); });
+    ASSERT_TRUE(test::waitUntil([&] { return role.wait_for(0s) == std::future_status::ready; }, handOverBoundMs + 5000));
+    EXPECT_EQ(role.get(), Role::handedOver);
+    EXPECT_TRUE(test::waitUntil([] { return logText().contains(broughtForward); }, startBoundMs)) << logText().toStdString();
+}
+
+} // namespace
+} // namespace qm
