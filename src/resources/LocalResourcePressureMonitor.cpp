@@ -203,8 +203,16 @@ void LocalResourcePressureMonitor::runSample(std::uint64_t generation, MemoryPre
     // gate or an eviction. Samples are debounced, so these threads are rare; no
     // Qt global is touched, so a sample in flight at exit cannot reach a pool
     // that is already destroyed.
-    std::thread([coordinator = m_coordinator, environment] { coordinator->updateEnvironment(environment); })
-        .detach();
+    const std::uint64_t sequence = m_newestHandOver->fetch_add(1) + 1;
+    auto handedOver = std::make_shared<std::promise<void>>();
+    std::shared_future<void> previous = std::exchange(m_previousHandOver, handedOver->get_future().share());
+    std::thread([coordinator = m_coordinator, environment, previous, handedOver, newest = m_newestHandOver, sequence] {
+        if (previous.valid())
+            previous.wait();
+        if (newest->load() == sequence)
+            coordinator->updateEnvironment(environment);
+        handedOver->set_value();
+    }).detach();
 }
 
 void LocalResourcePressureMonitor::waitUntilSignalsHandled()

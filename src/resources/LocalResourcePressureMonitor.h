@@ -6,7 +6,9 @@
 #include "resources/SystemResourceReadings.h"
 
 #include <chrono>
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -82,6 +84,12 @@ private:
     // Touched only on the queue.
     std::shared_ptr<SerialWorkQueue::ScheduledWork> m_pendingWork;
     MemoryPressureLevel m_currentMemoryEvent = MemoryPressureLevel::normal;
+    // Hand-overs to the coordinator run on threads of their own; each waits for
+    // the one before it and is dropped when a newer sample exists, so an older
+    // sample can never overwrite a newer one. The counter is shared with the
+    // threads, which may outlive the monitor.
+    std::shared_future<void> m_previousHandOver;
+    std::shared_ptr<std::atomic<std::uint64_t>> m_newestHandOver = std::make_shared<std::atomic<std::uint64_t>>(0);
 
     std::unique_ptr<SerialWorkQueue> m_queue; // last: its thread stops before the rest goes
 };
