@@ -49,6 +49,18 @@ struct RootStates {
 
 using State = RootStates::State;
 
+const char* stateName(State state)
+{
+    switch (state) {
+    case State::empty: return "empty";
+    case State::componentCheck: return "component-check";
+    case State::setup: return "setup";
+    case State::main: return "main";
+    case State::finishStarting: return "finish-starting";
+    }
+    return "";
+}
+
 struct ViewCase {
     const char* type;
     State state;
@@ -109,7 +121,7 @@ TEST_P(AppViewsTest, EveryViewLoadsWithoutAWarning)
 {
     for (const ViewCase& view : viewCases) {
         SCOPED_TRACE(view.type);
-        SCOPED_TRACE(int(view.state));
+        SCOPED_TRACE(stateName(view.state));
         RootStates states(view.state);
         test::ViewHarness harness;
         AppViewModule::prepareEngine(harness.engine());
@@ -127,7 +139,7 @@ TEST_P(AppViewsTest, EveryViewLoadsWithoutAWarning)
 TEST_P(AppViewsTest, TheMainWindowLoadsWithoutAWarningAndShowsItsScreen)
 {
     for (const State state : {State::componentCheck, State::setup, State::main, State::finishStarting}) {
-        SCOPED_TRACE(int(state));
+        SCOPED_TRACE(stateName(state));
         RootStates states(state);
         MainWindowViewModel windowModel(windowSize());
         test::ViewHarness harness;
@@ -145,7 +157,7 @@ TEST_P(AppViewsTest, TheMainWindowLoadsWithoutAWarningAndShowsItsScreen)
         harness.settle();
         const QImage picture = window->grabWindow();
         EXPECT_FALSE(picture.isNull());
-        keepPicture(picture, QStringLiteral("main-window-%1-%2").arg(int(state)).arg(theme()));
+        keepPicture(picture, QStringLiteral("main-window-%1-%2").arg(QLatin1String(stateName(state)), theme()));
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
 }
