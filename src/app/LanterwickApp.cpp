@@ -3,14 +3,15 @@
 #include "app/AdaptiveSetupBridge.h"
 #include "core/ApplicationPackage.h"
 #include "app/MenuBarController.h"
-#include "app/RootViewModel.h"
 #include "app/RuntimeActivationSteps.h"
 #include "core/TestHost.h"
 #include "app/TrayStatusItem.h"
 #include "app/UpdaterService.h"
 #include "app/UserRuntimeActivationGate.h"
 #include "app/WindowChrome.h"
-#include "app/WindowChromeKiller.h"
+#include "app/view/AppViewModule.h"
+#include "app/view/MainWindowViewModel.h"
+#include "app/view/RootViewModel.h"
 #include "core/AppSettings.h"
 #include "core/HotkeyKeyChoice.h"
 #include "core/Localization.h"
@@ -18,7 +19,6 @@
 #include "base/MainThread.h"
 #include "platform/UserDefaults.h"
 #include "resources/LocalResourcePressureMonitor.h"
-#include "ui/UiModule.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -60,15 +60,19 @@ bool hasVisibleWindow()
 
 } // namespace
 
-void registerAppQmlTypes()
+// The main window's view model, bound to the application's menu commands.
+static MainWindowViewModel* makeWindowModel(LanterwickApp& app, QObject* owner)
 {
-    static const bool registered = [] {
-        qmlRegisterType<WindowChromeKiller>("Quillmarsh.AppShell", 1, 0, "WindowChromeKiller");
-        qmlRegisterUncreatableType<RootViewModel>("Quillmarsh.AppShell", 1, 0, "RootViewModel",
-                                                  QStringLiteral("Created by the application object"));
-        return true;
-    }();
-    Q_UNUSED(registered);
+    auto* model = new MainWindowViewModel({LanterwickApp::defaultWidth, LanterwickApp::defaultHeight,
+                                           LanterwickApp::minimumWidth, LanterwickApp::minimumHeight},
+                                          owner);
+    model->setCanCheckForUpdates(app.canCheckForUpdates());
+    QObject::connect(&app, &LanterwickApp::canCheckForUpdatesChanged, model,
+                     [&app, model] { model->setCanCheckForUpdates(app.canCheckForUpdates()); });
+    QObject::connect(model, &MainWindowViewModel::checkForUpdatesRequested, &app, &LanterwickApp::checkForUpdates);
+    QObject::connect(model, &MainWindowViewModel::helpAndFeedbackRequested, &app, &LanterwickApp::showHelpAndFeedback);
+    QObject::connect(model, &MainWindowViewModel::quitRequested, &app, &LanterwickApp::quit);
+    return model;
 }
 
 LanterwickApp::LanterwickApp(QObject* parent) : LanterwickApp(Options{}, parent) {}
@@ -300,18 +304,15 @@ void LanterwickApp::quit()
 
 bool LanterwickApp::showMainWindow()
 {
-    registerAppQmlTypes();
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    UiModule::prepareEngine(*m_engine);
+    AppViewModule::prepareEngine(*m_engine);
+    // The window's own view model lives as long as the engine that shows it.
+    MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
     m_engine->setInitialProperties({
         {QStringLiteral("rootModel"), QVariant::fromValue(m_rootViewModel.get())},
-        {QStringLiteral("application"), QVariant::fromValue(static_cast<QObject*>(this))},
-        {QStringLiteral("windowDefaults"), QVariantMap{{QStringLiteral("width"), defaultWidth},
-                                                       {QStringLiteral("height"), defaultHeight},
-                                                       {QStringLiteral("minimumWidth"), minimumWidth},
-                                                       {QStringLiteral("minimumHeight"), minimumHeight}}},
+        {QStringLiteral("windowModel"), QVariant::fromValue(windowModel)},
     });
-    m_engine->load(QUrl(QStringLiteral("qrc:/quillmarsh/app/qml/Main.qml")));
+    m_engine->load(AppViewModule::mainWindowUrl());
     return !m_engine->rootObjects().isEmpty();
 }
 

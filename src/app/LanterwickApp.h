@@ -114,7 +114,4 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
 
-// Makes the application's own QML types known to the engine ("Quillmarsh.AppShell").
-void registerAppQmlTypes();
-
 } // namespace qm

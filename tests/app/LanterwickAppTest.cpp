@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 #include "app/AdaptiveSetupBridge.h"
 #include "app/MenuBarStatusItem.h"
-#include "app/RootViewModel.h"
+#include "app/view/RootViewModel.h"
 #include "app/UpdaterService.h"
 #include "app/UserRuntimeActivationGate.h"
 #include "app/WindowChrome.h"

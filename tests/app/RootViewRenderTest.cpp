@@ -1,8 +1,8 @@
 #include "app/LanterwickApp.h"
-#include "app/RootViewModel.h"
+#include "app/view/RootViewModel.h"
 
 #include "AppTestSupport.h"
-#include "ui/UiModule.h"
+#include "app/view/AppViewModule.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,12 @@ namespace {
 // the picture is also written there as "<name>.png" for a person to look at.
 QImage render(RootViewModel& model, const QString& name)
 {
-    registerAppQmlTypes();
     QQuickView view;
-    UiModule::prepareEngine(*view.engine());
-    view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+    AppViewModule::prepareEngine(*view.engine());
+    view.setInitialProperties({{QStringLiteral("rootModel"), QVariant::fromValue(&model)}});
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1180, 760);
-    view.setSource(QUrl(QStringLiteral("qrc:/quillmarsh/app/qml/RootView.qml")));
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/App/view/qml/RootView.qml")));
     EXPECT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
     view.show();
     test::waitUntil([&] { return view.isExposed(); });

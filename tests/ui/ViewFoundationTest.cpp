@@ -2,6 +2,8 @@
 #include "example/ExampleJobViewModel.h"
 #include "harness/ColorMatchers.h"
 #include "harness/ViewHarness.h"
+#include "core/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 #include "ui/Palette.h"
 
 #include <QTest>
@@ -61,6 +63,38 @@ TEST_F(ViewFoundationTest, ClickingTheViewsButtonReachesTheController)
     EXPECT_DOUBLE_EQ(button->opacity(), 0.46);
     QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier, centre);
     EXPECT_EQ(controller.cancelCalls, 1);
+}
+
+TEST_F(ViewFoundationTest, TextsAreReadAgainWhenTheInterfaceLanguageChanges)
+{
+    QQuickItem* card = loadCard();
+    ASSERT_NE(card, nullptr);
+    QQuickItem* heading = findNamed(card, QStringLiteral("heading"));
+    QQuickItem* button = findNamed(card, QStringLiteral("cancelButton"));
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("Cancel"));
+
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heading->property("title").toString() == QStringLiteral("Транскрипция"); }));
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("Отмена"));
+}
+
+TEST_F(ViewFoundationTest, TheListModelGivesOneRowPerStepAndFollowsTheController)
+{
+    controller.publishSteps({{QStringLiteral("Prepare the audio"), true}, {QStringLiteral("Transcribe"), false}});
+    QQuickItem* card = loadCard();
+    ASSERT_NE(card, nullptr);
+    QQuickItem* steps = findNamed(card, QStringLiteral("steps"));
+    ASSERT_NE(steps, nullptr);
+    EXPECT_EQ(steps->property("count").toInt(), 2);
+    const qreal twoRowsHeight = card->implicitHeight();
+    EXPECT_EQ(viewModel.steps()->data(viewModel.steps()->index(1), test::ExampleJobStepsModel::TitleRole),
+              QStringLiteral("Transcribe"));
+
+    controller.publishSteps({{QStringLiteral("Prepare the audio"), true}, {QStringLiteral("Transcribe"), true},
+                             {QStringLiteral("Export"), false}});
+    EXPECT_EQ(steps->property("count").toInt(), 3);
+    EXPECT_EQ(viewModel.steps()->data(viewModel.steps()->index(1), test::ExampleJobStepsModel::DoneRole), true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->implicitHeight() > twoRowsHeight; }));
 }
 
 TEST(ViewHarnessTest, RecordsQmlErrorsAndWarnings)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
 import Quillmarsh.Ui
@@ -13,25 +14,55 @@ QuillmarshStatusSurfaceModifier {
     cornerRadius: 14
     padding: 14
 
-    RowLayout {
-        spacing: 12
+    ColumnLayout {
+        spacing: 10
 
-        QuillmarshNoticeIcon {
-            systemName: "waveform"
-            tone: card.viewModel.tone
+        RowLayout {
+            spacing: 12
+
+            QuillmarshNoticeIcon {
+                systemName: "waveform"
+                tone: card.viewModel.tone
+            }
+            QuillmarshSectionHeading {
+                objectName: "heading"
+                title: card.viewModel.title
+                subtitle: card.viewModel.note
+                Layout.fillWidth: true
+            }
+            LiquidGhostButtonStyle {
+                objectName: "cancelButton"
+                text: card.viewModel.cancelTitle
+                role: ButtonRole.Cancel
+                enabled: card.viewModel.canCancel
+                onClicked: card.viewModel.cancel()
+            }
         }
-        QuillmarshSectionHeading {
-            objectName: "heading"
-            title: card.viewModel.title
-            subtitle: card.viewModel.note
-            Layout.fillWidth: true
-        }
-        LiquidGhostButtonStyle {
-            objectName: "cancelButton"
-            text: card.viewModel.cancelTitle
-            role: ButtonRole.Cancel
-            enabled: card.viewModel.canCancel
-            onClicked: card.viewModel.cancel()
+
+        // One row per step of the list model; the delegate reads its roles
+        // as required properties.
+        Repeater {
+            objectName: "steps"
+            model: card.viewModel.steps
+
+            delegate: RowLayout {
+                id: step
+
+                required property string title
+                required property bool done
+
+                spacing: 8
+                SymbolImage {
+                    systemName: step.done ? "checkmark.circle.fill" : "circle"
+                    size: 14
+                    color: step.done ? QuillmarshPalette.success : QuillmarshPalette.inkTertiary
+                }
+                Text {
+                    text: step.title
+                    font.pixelSize: 13
+                    color: QuillmarshPalette.inkSecondary
+                }
+            }
         }
     }
 }

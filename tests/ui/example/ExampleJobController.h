@@ -1,5 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "example/ExampleJobStep.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -15,6 +19,7 @@ public:
     virtual bool isRunning() const = 0;
     virtual QString statusNote() const = 0;
     virtual bool lastJobFailed() const = 0;
+    virtual QList<ExampleJobStep> steps() const = 0;
     virtual void cancel() = 0;
 
 signals:
@@ -30,6 +35,7 @@ public:
     bool isRunning() const override { return running; }
     QString statusNote() const override { return note; }
     bool lastJobFailed() const override { return failed; }
+    QList<ExampleJobStep> steps() const override { return jobSteps; }
     void cancel() override { ++cancelCalls; }
 
     void publish(bool isRunning, const QString& statusNote, bool jobFailed = false)
@@ -40,9 +46,16 @@ public:
         emit changed();
     }
 
+    void publishSteps(const QList<ExampleJobStep>& newSteps)
+    {
+        jobSteps = newSteps;
+        emit changed();
+    }
+
     bool running = false;
     QString note;
     bool failed = false;
+    QList<ExampleJobStep> jobSteps;
     int cancelCalls = 0;
 };
 

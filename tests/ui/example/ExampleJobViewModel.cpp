@@ -1,13 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "example/ExampleJobViewModel.h"
 
 #include "core/Localization.h"
+#include "ui/InterfaceLanguage.h"
 
 namespace qm::test {
 
 ExampleJobViewModel::ExampleJobViewModel(ExampleJobController& controller, QObject* parent)
     : QObject(parent), m_controller(&controller)
 {
-    connect(&controller, &ExampleJobController::changed, this, &ExampleJobViewModel::changed);
+    readController();
+    connect(&controller, &ExampleJobController::changed, this, &ExampleJobViewModel::readController);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ExampleJobViewModel::textsChanged);
+}
+
+void ExampleJobViewModel::readController()
+{
+    m_steps.setSteps(m_controller ? m_controller->steps() : QList<ExampleJobStep>());
+    emit changed();
 }
 
 QString ExampleJobViewModel::title() const

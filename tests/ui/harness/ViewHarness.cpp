@@ -68,16 +68,43 @@ ViewHarness::~ViewHarness()
     activeHarness = nullptr;
 }
 
-QQuickItem* ViewHarness::load(const QString& typeName, const QVariantMap& properties, const QStringList& imports)
+QByteArray ViewHarness::sourceFor(const QString& typeName, const QStringList& imports)
 {
     QByteArray source = "import QtQuick\n";
     for (const QString& module : imports)
         source += "import " + module.toUtf8() + "\n";
-    source += typeName.toUtf8() + " {}\n";
-    return loadSource(source, properties);
+    return source + typeName.toUtf8() + " {}\n";
+}
+
+QQuickItem* ViewHarness::load(const QString& typeName, const QVariantMap& properties, const QStringList& imports)
+{
+    return loadSource(sourceFor(typeName, imports), properties);
 }
 
 QQuickItem* ViewHarness::loadSource(const QByteArray& source, const QVariantMap& properties)
+{
+    QObject* created = create(source, properties);
+    return created != nullptr ? show(created) : nullptr;
+}
+
+QQuickWindow* ViewHarness::loadWindow(const QString& typeName, const QVariantMap& properties,
+                                      const QStringList& imports)
+{
+    QObject* created = create(sourceFor(typeName, imports), properties);
+    if (created == nullptr)
+        return nullptr;
+    m_roots.emplace_back(created);
+    auto* window = qobject_cast<QQuickWindow*>(created);
+    if (window == nullptr) {
+        recordWarning(QStringLiteral("The loaded object is not a window"));
+        return nullptr;
+    }
+    window->show();
+    waitUntilExposed(*window);
+    return window;
+}
+
+QObject* ViewHarness::create(const QByteArray& source, const QVariantMap& properties)
 {
     QQmlComponent component(m_engine.get());
     component.setData(source, QUrl(QStringLiteral("file:///harness/View.qml")));
@@ -90,9 +117,8 @@ QQuickItem* ViewHarness::loadSource(const QByteArray& source, const QVariantMap&
     if (created == nullptr) {
         for (const QQmlError& error : component.errors())
             recordWarning(error.toString());
-        return nullptr;
     }
-    return show(created);
+    return created;
 }
 
 QQuickItem* ViewHarness::show(QObject* created)
@@ -111,10 +137,15 @@ QQuickItem* ViewHarness::show(QObject* created)
     const QSize needed(qMax(1, qCeil(item->width())), qMax(1, qCeil(item->height())));
     m_window->resize(needed.expandedTo(QSize(64, 64)));
     m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
+    waitUntilExposed(*m_window);
+    return item;
+}
+
+void ViewHarness::waitUntilExposed(QQuickWindow& window)
+{
+    if (!QTest::qWaitForWindowExposed(&window))
         recordWarning(QStringLiteral("The window was never exposed"));
     settle();
-    return item;
 }
 
 void ViewHarness::recordWarning(const QString& message)

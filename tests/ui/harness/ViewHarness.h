@@ -51,6 +51,10 @@ public:
                      const QStringList& imports = {QStringLiteral("Quillmarsh.Ui")});
     // The same for a QML document, to test components composed together.
     QQuickItem* loadSource(const QByteArray& source, const QVariantMap& properties = {});
+    // The same for a view that is a window of its own (such as a main window):
+    // shows that window and returns it; nullptr when it cannot be created.
+    QQuickWindow* loadWindow(const QString& typeName, const QVariantMap& properties,
+                             const QStringList& imports);
 
     // Lets pending events, bindings and a frame run.
     void settle();
@@ -61,7 +65,10 @@ public:
     void recordWarning(const QString& message);
 
 private:
+    static QByteArray sourceFor(const QString& typeName, const QStringList& imports);
+    QObject* create(const QByteArray& source, const QVariantMap& properties);
     QQuickItem* show(QObject* created);
+    void waitUntilExposed(QQuickWindow& window);
 
     InMemoryUserDefaults m_defaults;
     std::unique_ptr<Appearance> m_appearance;

@@ -1,6 +1,8 @@
-#include "app/RootViewModel.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/view/RootViewModel.h"
 
 #include "core/Localization.h"
+#include "ui/InterfaceLanguage.h"
 
 namespace qm {
 
@@ -36,6 +38,7 @@ RootViewModel::RootViewModel(AdaptiveSetupBridge* setup, UserRuntimeActivationGa
         connect(setup, &AdaptiveSetupBridge::changed, this, &RootViewModel::changed);
     if (gate)
         connect(gate, &UserRuntimeActivationGate::stateChanged, this, &RootViewModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &RootViewModel::textsChanged);
 }
 
 void RootViewModel::setOnboardingDone(bool done)
@@ -72,15 +75,40 @@ QString RootViewModel::screenName() const
     return {};
 }
 
-QString RootViewModel::text(const QString& key) const
+QString RootViewModel::componentCheckTitle() const
 {
-    return localized(key);
+    return localized(QStringLiteral("Checking your installed components…"));
+}
+
+QString RootViewModel::componentCheckNote() const
+{
+    return localized(
+        QStringLiteral("Your settings are preserved. This check uses local files and does not download anything."));
+}
+
+QString RootViewModel::setupTitle() const
+{
+    return localized(QStringLiteral("Quillmarsh setup"));
+}
+
+QString RootViewModel::finishStartingTitle() const
+{
+    return localized(QStringLiteral("Quillmarsh needs to finish starting"));
+}
+
+QString RootViewModel::finishStartingNote() const
+{
+    return localized(QStringLiteral("Your setup is safe. Finish starting the local services before continuing."));
+}
+
+QString RootViewModel::continueStartingTitle() const
+{
+    return localized(QStringLiteral("Continue starting"));
 }
 
 void RootViewModel::languageDidChange()
 {
-    ++m_languageRevision;
-    emit languageChanged();
+    emit textsChanged();
 }
 
 void RootViewModel::continueStarting()

@@ -1,24 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
+import Quillmarsh.App
 
 // The window's content: the screen the root view model chooses, with the
 // "finish starting" layer on top while the runtime activation is degraded.
 Item {
     id: root
 
-    required property var model
+    required property RootViewModel rootModel
 
     implicitWidth: 1180
     implicitHeight: 760
 
-    // Texts are re-read when the interface language changes.
-    function t(key) {
-        return root.model.languageRevision >= 0 ? root.model.text(key) : key
-    }
-
     Loader {
         anchors.fill: parent
         sourceComponent: {
-            switch (root.model.screenName) {
+            switch (root.rootModel.screenName) {
             case "componentCheck": return componentCheck
             case "setup": return setup
             case "main": return mainContent
@@ -35,29 +32,25 @@ Item {
     Component {
         id: componentCheck
         ComponentCheckScreen {
-            t: root.t
+            rootModel: root.rootModel
         }
     }
 
     Component {
         id: setup
         SetupScreen {
-            t: root.t
-            initialStep: root.model.onboardingInitialStep
+            rootModel: root.rootModel
         }
     }
 
     Component {
         id: mainContent
-        MainContentPage {
-            t: root.t
-        }
+        MainContentPage {}
     }
 
     FinishStartingOverlay {
         anchors.fill: parent
-        visible: root.model.showsFinishStarting
-        t: root.t
-        onContinueStarting: root.model.continueStarting()
+        visible: root.rootModel.showsFinishStarting
+        rootModel: root.rootModel
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "app/AdaptiveSetupBridge.h"
@@ -5,21 +6,30 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 namespace qm {
 
 // Decides what the main window shows: nothing under a test host, the component
 // check or the first-run setup while setup is incomplete, otherwise the main
 // window's content, with the "finish starting" layer on top while the runtime
-// activation is degraded. It follows the observed values alone.
+// activation is degraded. It follows the observed values alone, and holds the
+// texts of those screens in the interface language.
 class RootViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application object")
     Q_PROPERTY(Screen screen READ screen NOTIFY changed)
     Q_PROPERTY(QString screenName READ screenName NOTIFY changed)
     Q_PROPERTY(bool showsFinishStarting READ showsFinishStarting NOTIFY changed)
     Q_PROPERTY(int onboardingInitialStep READ onboardingInitialStep NOTIFY changed)
     Q_PROPERTY(bool needsSetup READ needsSetup NOTIFY changed)
-    Q_PROPERTY(int languageRevision READ languageRevision NOTIFY languageChanged)
+    Q_PROPERTY(QString componentCheckTitle READ componentCheckTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString componentCheckNote READ componentCheckNote NOTIFY textsChanged)
+    Q_PROPERTY(QString setupTitle READ setupTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString finishStartingTitle READ finishStartingTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString finishStartingNote READ finishStartingNote NOTIFY textsChanged)
+    Q_PROPERTY(QString continueStartingTitle READ continueStartingTitle NOTIFY textsChanged)
 public:
     enum class Screen { empty, componentCheck, setup, main };
     Q_ENUM(Screen)
@@ -52,10 +62,15 @@ public:
     int onboardingInitialStep() const { return onboardingInitialStep(inputs()); }
     bool needsSetup() const { return needsSetup(inputs()); }
 
-    // The interface text for an English key; QML re-reads its texts when
-    // `languageRevision` changes.
-    Q_INVOKABLE QString text(const QString& key) const;
-    int languageRevision() const { return m_languageRevision; }
+    // The texts of the screens, looked up in the interface language.
+    QString componentCheckTitle() const;
+    QString componentCheckNote() const;
+    QString setupTitle() const;
+    QString finishStartingTitle() const;
+    QString finishStartingNote() const;
+    QString continueStartingTitle() const;
+    // Re-reads the texts. The model follows the interface language by itself;
+    // an owner that learns of a change first may call this too.
     void languageDidChange();
 
     // The "Continue starting" button.
@@ -66,7 +81,7 @@ public:
 
 signals:
     void changed();
-    void languageChanged();
+    void textsChanged();
     void continueStartingRequested();
     void appeared();
     void disappeared();
@@ -76,7 +91,6 @@ private:
     QPointer<UserRuntimeActivationGate> m_gate;
     bool m_isTestHost = false;
     bool m_onboardingDone = false;
-    int m_languageRevision = 0;
 };
 
 } // namespace qm

@@ -1,12 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Quillmarsh.AppShell
+import Quillmarsh.App
 import Quillmarsh.Ui
 
 // The main window's content.
 Item {
     id: page
-
-    property var t
 
     Accessible.role: Accessible.Pane
     Accessible.name: "Quillmarsh"

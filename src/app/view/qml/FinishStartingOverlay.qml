@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
+import Quillmarsh.App
 import Quillmarsh.Ui
 
 // Over the main window while the runtime activation is degraded: the local
@@ -6,12 +8,10 @@ import Quillmarsh.Ui
 Item {
     id: overlay
 
-    property var t
-
-    signal continueStarting()
+    required property RootViewModel rootModel
 
     Accessible.role: Accessible.Dialog
-    Accessible.name: t("Quillmarsh needs to finish starting")
+    Accessible.name: rootModel.finishStartingTitle
 
     Rectangle {
         anchors.fill: parent
@@ -52,7 +52,7 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: overlay.t("Quillmarsh needs to finish starting")
+                    text: overlay.rootModel.finishStartingTitle
                     font.pixelSize: 18
                     font.bold: true
                     color: QuillmarshPalette.ink
@@ -62,14 +62,14 @@ Item {
             Text {
                 width: parent.width
                 wrapMode: Text.WordWrap
-                text: overlay.t("Your setup is safe. Finish starting the local services before continuing.")
+                text: overlay.rootModel.finishStartingNote
                 font.pixelSize: 13
                 color: QuillmarshPalette.inkSecondary
             }
 
             LiquidGoldButtonStyle {
-                text: overlay.t("Continue starting")
-                onClicked: overlay.continueStarting()
+                text: overlay.rootModel.continueStartingTitle
+                onClicked: overlay.rootModel.continueStarting()
             }
         }
     }
@@ -78,6 +78,6 @@ Item {
     Shortcut {
         enabled: overlay.visible
         sequences: ["Return", "Enter"]
-        onActivated: overlay.continueStarting()
+        onActivated: overlay.rootModel.continueStarting()
     }
 }

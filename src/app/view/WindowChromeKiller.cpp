@@ -1,4 +1,5 @@
-#include "app/WindowChromeKiller.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/view/WindowChromeKiller.h"
 
 #include "app/WindowChrome.h"
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
+import Quillmarsh.App
 import Quillmarsh.Ui
 
 // The main window: one window with the root view, the application commands
@@ -8,15 +10,14 @@ import Quillmarsh.Ui
 ApplicationWindow {
     id: window
 
-    required property var rootModel
-    required property var application
-    // The default size and the smallest size of the window.
-    required property var windowDefaults
+    required property RootViewModel rootModel
+    // The window's sizes and the commands of its menu bar.
+    required property MainWindowViewModel windowModel
 
-    width: windowDefaults.width
-    height: windowDefaults.height
-    minimumWidth: windowDefaults.minimumWidth
-    minimumHeight: windowDefaults.minimumHeight
+    width: windowModel.defaultWidth
+    height: windowModel.defaultHeight
+    minimumWidth: windowModel.minimumWidth
+    minimumHeight: windowModel.minimumHeight
     visible: true
     title: "Quillmarsh"
     color: QuillmarshPalette.canvas
@@ -35,36 +36,27 @@ ApplicationWindow {
     palette.highlight: QuillmarshPalette.accent
     palette.highlightedText: QuillmarshPalette.onAccent
 
-    // Re-read every text when the interface language changes.
-    function t(key) {
-        return rootModel.languageRevision >= 0 ? rootModel.text(key) : key
-    }
-    // A menu reads "&" as the mark of a mnemonic; titles show theirs as written.
-    function menuTitle(key) {
-        return t(key).replace(/&/g, "&&")
-    }
-
     menuBar: MenuBar {
         Menu {
             title: "Quillmarsh"
             Action {
-                text: window.menuTitle("Check for Updates…")
-                enabled: window.application.canCheckForUpdates
-                onTriggered: window.application.checkForUpdates()
+                text: window.windowModel.checkForUpdatesTitle
+                enabled: window.windowModel.canCheckForUpdates
+                onTriggered: window.windowModel.checkForUpdates()
             }
             MenuSeparator {}
             Action {
-                text: window.menuTitle("Quit Quillmarsh")
+                text: window.windowModel.quitTitle
                 shortcut: StandardKey.Quit
-                onTriggered: window.application.quit()
+                onTriggered: window.windowModel.quit()
             }
         }
         Menu {
-            title: window.menuTitle("Help")
+            title: window.windowModel.helpMenuTitle
             Action {
-                text: window.menuTitle("Help & Feedback")
+                text: window.windowModel.helpAndFeedbackTitle
                 shortcut: "Ctrl+?"
-                onTriggered: window.application.showHelpAndFeedback()
+                onTriggered: window.windowModel.showHelpAndFeedback()
             }
         }
     }
@@ -74,6 +66,6 @@ ApplicationWindow {
 
     RootView {
         anchors.fill: parent
-        model: window.rootModel
+        rootModel: window.rootModel
     }
 }

@@ -1,16 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Controls
-import Quillmarsh.AppShell
+import Quillmarsh.App
 import Quillmarsh.Ui
 
 // Shown while the installed components are checked from local files.
 Item {
     id: screen
 
-    property var t
+    required property RootViewModel rootModel
 
     Accessible.role: Accessible.Pane
-    Accessible.name: t("Checking your installed components…")
+    Accessible.name: rootModel.componentCheckTitle
 
     WindowChromeKiller {
         registersMainWindow: true
@@ -53,7 +54,7 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: screen.t("Checking your installed components…")
+                    text: screen.rootModel.componentCheckTitle
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
                     color: QuillmarshPalette.ink
@@ -63,7 +64,7 @@ Item {
             Text {
                 width: parent.width
                 wrapMode: Text.WordWrap
-                text: screen.t("Your settings are preserved. This check uses local files and does not download anything.")
+                text: screen.rootModel.componentCheckNote
                 font.pixelSize: 13
                 color: QuillmarshPalette.inkSecondary
             }

@@ -1,17 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Quillmarsh.AppShell
+import Quillmarsh.App
 import Quillmarsh.Ui
 
 // The first-run setup: the onboarding flow over the application background.
 Item {
     id: screen
 
-    property var t
+    required property RootViewModel rootModel
     // The onboarding flow opens here: 0, or 2 once onboarding was done.
-    property int initialStep: 0
+    readonly property int initialStep: rootModel.onboardingInitialStep
 
     Accessible.role: Accessible.Pane
-    Accessible.name: t("Quillmarsh setup")
+    Accessible.name: rootModel.setupTitle
 
     WindowChromeKiller {
         registersMainWindow: true
@@ -33,7 +34,7 @@ Item {
 
         Text {
             anchors.centerIn: parent
-            text: screen.t("Quillmarsh setup")
+            text: screen.rootModel.setupTitle
             font.pixelSize: 28
             font.weight: Font.DemiBold
             color: QuillmarshPalette.ink

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 namespace qm {
 
@@ -12,6 +14,7 @@ namespace qm {
 // moves to another window or the window is shown again.
 class WindowChromeKiller : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool registersMainWindow READ registersMainWindow WRITE setRegistersMainWindow NOTIFY
                    registersMainWindowChanged)
 public:

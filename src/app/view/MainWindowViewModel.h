@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace qm {
+
+// The main window's own state: its default and smallest size, and the
+// application commands of its menu bar with their titles in the interface
+// language. The commands go to the application object through the `...Requested`
+// signals; the application object tells the model whether updates can be checked.
+class MainWindowViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application object")
+    Q_PROPERTY(int defaultWidth READ defaultWidth CONSTANT)
+    Q_PROPERTY(int defaultHeight READ defaultHeight CONSTANT)
+    Q_PROPERTY(int minimumWidth READ minimumWidth CONSTANT)
+    Q_PROPERTY(int minimumHeight READ minimumHeight CONSTANT)
+    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
+    Q_PROPERTY(QString checkForUpdatesTitle READ checkForUpdatesTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString quitTitle READ quitTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString helpMenuTitle READ helpMenuTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString helpAndFeedbackTitle READ helpAndFeedbackTitle NOTIFY textsChanged)
+public:
+    struct WindowSize {
+        int width = 0;
+        int height = 0;
+        int minimumWidth = 0;
+        int minimumHeight = 0;
+    };
+
+    explicit MainWindowViewModel(WindowSize size, QObject* parent = nullptr);
+
+    int defaultWidth() const { return m_size.width; }
+    int defaultHeight() const { return m_size.height; }
+    int minimumWidth() const { return m_size.minimumWidth; }
+    int minimumHeight() const { return m_size.minimumHeight; }
+
+    bool canCheckForUpdates() const { return m_canCheckForUpdates; }
+    void setCanCheckForUpdates(bool value);
+
+    // Menu titles: a menu reads "&" as the mark of a mnemonic, so the titles
+    // double it to show it as written.
+    QString checkForUpdatesTitle() const;
+    QString quitTitle() const;
+    QString helpMenuTitle() const;
+    QString helpAndFeedbackTitle() const;
+
+    // The menu commands. Checking for updates does nothing while it cannot be done.
+    Q_INVOKABLE void checkForUpdates();
+    Q_INVOKABLE void showHelpAndFeedback();
+    Q_INVOKABLE void quit();
+
+signals:
+    void canCheckForUpdatesChanged();
+    void textsChanged();
+    void checkForUpdatesRequested();
+    void helpAndFeedbackRequested();
+    void quitRequested();
+
+private:
+    WindowSize m_size;
+    bool m_canCheckForUpdates = false;
+};
+
+} // namespace qm

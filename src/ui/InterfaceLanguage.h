@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+
+namespace qm {
+
+class UserDefaults;
+
+// Tells view models when the interface language changes, so that every text
+// they look up through `localized()` is read again. It follows the language
+// setting in the user defaults, whichever thread changes it, and signals on the
+// main thread. View models connect their texts' NOTIFY signal to `changed`.
+class InterfaceLanguage : public QObject {
+    Q_OBJECT
+public:
+    // Follows the setting in `defaults`, which must outlive this object.
+    explicit InterfaceLanguage(UserDefaults& defaults, QObject* parent = nullptr);
+    ~InterfaceLanguage() override;
+
+    // The process-wide instance over the standard user defaults, which is where
+    // the interface-string lookup reads the language. First use on the main thread.
+    static InterfaceLanguage& shared();
+
+signals:
+    void changed();
+
+private:
+    UserDefaults& m_defaults;
+    int m_observerId = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/AdaptiveSetupBridge.h"
+#include "app/UserRuntimeActivationGate.h"
+#include "app/view/AppViewModule.h"
+#include "app/view/MainWindowViewModel.h"
+#include "app/view/RootViewModel.h"
+#include "core/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace qm {
+namespace {
+
+// The observed objects and the root view model, in a chosen state.
+struct RootStates {
+    enum class State { empty, componentCheck, setup, main, finishStarting };
+
+    explicit RootStates(State state) : model(&setup, &gate, state == State::empty)
+    {
+        if (state == State::setup || state == State::empty)
+            return;
+        model.setOnboardingDone(true);
+        if (state == State::componentCheck)
+            return;
+        setup.setHasVerifiedInventory(true);
+        if (state == State::finishStarting)
+            degrade();
+    }
+
+    // A run that stops after its first step leaves the gate degraded.
+    void degrade()
+    {
+        std::stop_source stop;
+        gate.activate(true, [&](UserRuntimeActivationStep, UserRuntimeActivationGate::StepDone done) {
+            stop.request_stop();
+            done(nullptr);
+        }, stop.get_token());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gate.state() == UserRuntimeActivationGate::State::degraded; }));
+    }
+
+    AdaptiveSetupBridge setup;
+    UserRuntimeActivationGate gate;
+    RootViewModel model;
+};
+
+using State = RootStates::State;
+
+const char* stateName(State state)
+{
+    switch (state) {
+    case State::empty: return "empty";
+    case State::componentCheck: return "component-check";
+    case State::setup: return "setup";
+    case State::main: return "main";
+    case State::finishStarting: return "finish-starting";
+    }
+    return "";
+}
+
+struct ViewCase {
+    const char* type;
+    State state;
+};
+
+// Every view of the area, each in the states it draws differently.
+const ViewCase viewCases[] = {
+    {"RootView", State::empty},
+    {"RootView", State::componentCheck},
+    {"RootView", State::setup},
+    {"RootView", State::main},
+    {"RootView", State::finishStarting},
+    {"ComponentCheckScreen", State::componentCheck},
+    {"SetupScreen", State::setup},
+    {"SetupScreen", State::componentCheck},
+    {"FinishStartingOverlay", State::finishStarting},
+    {"MainContentPage", State::main},
+    {"Lockup", State::main},
+};
+
+const QStringList moduleImports{QStringLiteral("Quillmarsh.App"), QStringLiteral("Quillmarsh.Ui")};
+
+MainWindowViewModel::WindowSize windowSize()
+{
+    return {1180, 760, 1100, 620};
+}
+
+// Whether some item under `root` shows `text`.
+bool showsText(QObject* root, const QString& text)
+{
+    if (root == nullptr)
+        return false;
+    if (root->property("text").toString() == text)
+        return true;
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        const auto children = item->childItems();
+        if (std::ranges::any_of(children, [&](QQuickItem* child) { return showsText(child, text); }))
+            return true;
+    }
+    const auto children = root->children();
+    return std::ranges::any_of(children, [&](QObject* child) { return showsText(child, text); });
+}
+
+// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
+void keepPicture(const QImage& image, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+class AppViewsTest : public ::testing::TestWithParam<const char*> {
+protected:
+    QString theme() const { return QString::fromLatin1(GetParam()); }
+};
+
+TEST_P(AppViewsTest, EveryViewLoadsWithoutAWarning)
+{
+    for (const ViewCase& view : viewCases) {
+        SCOPED_TRACE(view.type);
+        SCOPED_TRACE(stateName(view.state));
+        RootStates states(view.state);
+        test::ViewHarness harness;
+        AppViewModule::prepareEngine(harness.engine());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
+        QVariantMap properties;
+        if (QString::fromLatin1(view.type) != u"MainContentPage" && QString::fromLatin1(view.type) != u"Lockup")
+            properties.insert(QStringLiteral("rootModel"), QVariant::fromValue(&states.model));
+        QQuickItem* item = harness.load(QString::fromLatin1(view.type), properties, moduleImports);
+        EXPECT_NE(item, nullptr);
+        EXPECT_FALSE(harness.grab().isNull());
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
+TEST_P(AppViewsTest, TheMainWindowLoadsWithoutAWarningAndShowsItsScreen)
+{
+    for (const State state : {State::componentCheck, State::setup, State::main, State::finishStarting}) {
+        SCOPED_TRACE(stateName(state));
+        RootStates states(state);
+        MainWindowViewModel windowModel(windowSize());
+        test::ViewHarness harness;
+        AppViewModule::prepareEngine(harness.engine());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
+        QQuickWindow* window = harness.loadWindow(
+            QStringLiteral("Main"),
+            {{QStringLiteral("rootModel"), QVariant::fromValue(&states.model)},
+             {QStringLiteral("windowModel"), QVariant::fromValue(&windowModel)}},
+            moduleImports);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->minimumSize(), QSize(1100, 620));
+        EXPECT_EQ(showsText(window->contentItem(), states.model.componentCheckTitle()), state == State::componentCheck);
+        EXPECT_EQ(showsText(window->contentItem(), states.model.setupTitle()), state == State::setup);
+        harness.settle();
+        const QImage picture = window->grabWindow();
+        EXPECT_FALSE(picture.isNull());
+        keepPicture(picture, QStringLiteral("main-window-%1-%2").arg(QLatin1String(stateName(state)), theme()));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AppViewsTest, ::testing::Values("dark", "light"));
+
+TEST(AppViews, ScreensRedrawTheirTextsWhenTheInterfaceLanguageChanges)
+{
+    RootStates states(State::finishStarting);
+    test::ViewHarness harness;
+    AppViewModule::prepareEngine(harness.engine());
+    QQuickItem* overlay = harness.load(QStringLiteral("FinishStartingOverlay"),
+                                       {{QStringLiteral("rootModel"), QVariant::fromValue(&states.model)}},
+                                       moduleImports);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(showsText(overlay, QStringLiteral("Continue starting")));
+
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(overlay, QStringLiteral("Continuar el inicio")); }));
+    EXPECT_TRUE(showsText(overlay, QStringLiteral("Quillmarsh necesita terminar de iniciarse")));
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace qm
