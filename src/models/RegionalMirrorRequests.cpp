@@ -156,7 +156,8 @@ HttpRequest RegionalMirrorRequests::cloudDiskRequest(const FileArtifact& file, c
     request.url = url;
     request.stallTimeout = std::chrono::seconds(cloudDiskAPITimeoutSeconds);
     request.headers.set("Accept", "application/json");
-    RegionalRedirectGuard guard([this](const QUrl& target) { return isCloudDiskAPIHost(target); });
+    RegionalRedirectGuard guard(
+        [this](const RedirectTarget& target) { return keepsExactHttpsScheme(target) && isCloudDiskAPIHost(target); });
     request.redirectGuard = guard.decider();
 
     HttpResponse response;
@@ -176,7 +177,7 @@ HttpRequest RegionalMirrorRequests::cloudDiskRequest(const FileArtifact& file, c
     const CloudDiskLink link = CloudDiskLink::decode(response.body);
     const QUrl href(link.href, QUrl::StrictMode);
     const bool usable = link.method && link.method->toUpper() == QLatin1String("GET") && link.templated != true
-        && isCloudDiskDownloadHost(href);
+        && RegionalModelDistribution::hasExactHttpsScheme(link.href) && isCloudDiskDownloadHost(href);
     if (!usable)
         throw DownloadError::invalidResolverResponse();
     return fileRequest(href);
@@ -227,8 +228,16 @@ HttpRequest RegionalMirrorRequests::upstreamRequest(const FileArtifact& file, co
     return fileRequest(url);
 }
 
-bool RegionalMirrorRequests::isAllowedRedirectTarget(const QUrl& url, Provider provider) const
+bool RegionalMirrorRequests::keepsExactHttpsScheme(const RedirectTarget& target)
 {
+    return QUrl(target.written).isRelative() || RegionalModelDistribution::hasExactHttpsScheme(target.written);
+}
+
+bool RegionalMirrorRequests::isAllowedRedirectTarget(const RedirectTarget& target, Provider provider) const
+{
+    if (!keepsExactHttpsScheme(target))
+        return false;
+    const QUrl& url = target.url;
     switch (provider) {
     case Provider::objectStorage:
         return false;
