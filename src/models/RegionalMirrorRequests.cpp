@@ -2,7 +2,7 @@
 
 #include "base/Json.h"
 #include "models/RegionalModelDownloader.h"
-#include "models/RegionalRedirectGuard.h"
+#include "models/internal/RegionalRedirectGuard.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"

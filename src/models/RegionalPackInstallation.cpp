@@ -4,7 +4,7 @@
 #include "models/ArtifactIntegrity.h"
 #include "models/ModelMessages.h"
 #include "models/RegionalMirrorRequests.h"
-#include "models/RegionalStreamingDownload.h"
+#include "models/internal/RegionalStreamingDownload.h"
 #include "platform/http/HttpError.h"
 
 #include <QFileInfo>

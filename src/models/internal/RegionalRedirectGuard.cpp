@@ -1,4 +1,4 @@
-#include "models/RegionalRedirectGuard.h"
+#include "models/internal/RegionalRedirectGuard.h"
 
 namespace qm {
 

@@ -1,8 +1,8 @@
-#include "models/RegionalStreamingDownload.h"
+#include "models/internal/RegionalStreamingDownload.h"
 
 #include "base/CancellationError.h"
 #include "models/RegionalModelDownloader.h"
-#include "models/RegionalRedirectGuard.h"
+#include "models/internal/RegionalRedirectGuard.h"
 #include "platform/http/FileDescriptorSink.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
