@@ -1,6 +1,6 @@
 #include "models/RegionalMirrorRequests.h"
 
-#include "base/Json.h"
+#include "base/JsonFields.h"
 #include "models/RegionalModelDownloader.h"
 #include "models/internal/RegionalRedirectGuard.h"
 #include "platform/UserDefaults.h"
@@ -62,24 +62,9 @@ struct CloudDiskLink {
     static CloudDiskLink decode(const QByteArray& body)
     {
         const QJsonObject object = json::parseObject(body);
-        CloudDiskLink link;
-        const auto href = json::stringValue(object, QStringLiteral("href"));
-        if (!href)
-            throw json::JsonError("The download response has no text \"href\".");
-        link.href = *href;
-        const QJsonValue method = object.value(QStringLiteral("method"));
-        if (!method.isUndefined() && !method.isNull()) {
-            if (!method.isString())
-                throw json::JsonError("The download response's \"method\" is not text.");
-            link.method = method.toString();
-        }
-        const QJsonValue templated = object.value(QStringLiteral("templated"));
-        if (!templated.isUndefined() && !templated.isNull()) {
-            if (!templated.isBool())
-                throw json::JsonError("The download response's \"templated\" is not a Boolean.");
-            link.templated = templated.toBool();
-        }
-        return link;
+        return {json::requireString(object, u"href"_qs, "The download response has no text \"href\"."),
+                json::optionalString(object, u"method"_qs, "The download response's \"method\" is not text."),
+                json::optionalBool(object, u"templated"_qs, "The download response's \"templated\" is not a Boolean.")};
     }
 };
 
