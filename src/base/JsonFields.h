@@ -1,53 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "base/Json.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 namespace qm::json {
 
-// Required-field reads for the records' fromJson: a missing or mistyped key is
-// a JsonError naming the key.
-inline qint64 requireInt(const QJsonObject& object, const char* key)
-{
-    const auto value = int64Value(object, QString::fromLatin1(key));
-    if (!value)
-        throw JsonError(std::string("missing or invalid \"") + key + "\"");
-    return *value;
-}
+// Field reads for the records' fromJson. A required field that is missing (or
+// null) or of the wrong type throws JsonError naming the key, worded
+// "Value for key "<key>" is missing" or "... is not <a type>". An optional
+// field may be missing or null and otherwise must have its type.
+//
+// A reader whose failure text users see passes `message`, which then replaces
+// the wording for every failure of that read.
 
-inline bool requireBool(const QJsonObject& object, const char* key)
-{
-    const auto value = boolValue(object, QString::fromLatin1(key));
-    if (!value)
-        throw JsonError(std::string("missing or invalid \"") + key + "\"");
-    return *value;
-}
+// Throws the wording above for `key` and `problem` ("is missing", "is not a string", ...).
+[[noreturn]] void throwFieldError(const QString& key, const char* problem, const char* message = nullptr);
 
-inline QString requireString(const QJsonObject& object, const char* key)
-{
-    const auto value = stringValue(object, QString::fromLatin1(key));
-    if (!value)
-        throw JsonError(std::string("missing or invalid \"") + key + "\"");
-    return *value;
-}
+QJsonValue requireValue(const QJsonObject& object, const QString& key, const char* message = nullptr);
+QString requireString(const QJsonObject& object, const QString& key, const char* message = nullptr);
+// Integers as int64Value reads them: exact, never through a lossy double.
+qint64 requireInt(const QJsonObject& object, const QString& key, const char* message = nullptr);
+bool requireBool(const QJsonObject& object, const QString& key, const char* message = nullptr);
+QJsonObject requireObject(const QJsonObject& object, const QString& key, const char* message = nullptr);
+QJsonArray requireArray(const QJsonObject& object, const QString& key, const char* message = nullptr);
 
-inline QJsonObject requireObject(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QString::fromLatin1(key));
-    if (!value.isObject())
-        throw JsonError(std::string("missing or invalid \"") + key + "\"");
-    return value.toObject();
-}
+std::optional<QString> optionalString(const QJsonObject& object, const QString& key, const char* message = nullptr);
+std::optional<bool> optionalBool(const QJsonObject& object, const QString& key, const char* message = nullptr);
 
-// A case-name enumeration read through its `fromRawValue` function.
+// An enumeration stored as text, read through a parse function that gives no
+// value for unknown text (for example a bound enumFromRawValue); unknown text
+// "is not a known case".
 template <typename Parse>
-auto requireEnum(const QJsonObject& object, const char* key, Parse parse)
+auto requireEnum(const QJsonObject& object, const QString& key, Parse parse, const char* message = nullptr)
 {
-    const auto value = parse(requireString(object, key));
+    const auto value = parse(requireString(object, key, message));
     if (!value)
-        throw JsonError(std::string("unknown value of \"") + key + "\"");
+        throwFieldError(key, "is not a known case", message);
     return *value;
 }
 

@@ -2,26 +2,24 @@
 
 #include "core/SettingsKeys.h"
 
+#include "base/EnumRawValues.h"
+
 #include <array>
 
 namespace qm {
 
 namespace {
-constexpr std::array<const char*, 3> raws{"speechRecognition", "languageModel", "textToSpeech"};
+constexpr std::array<const char*, 3> names{"speechRecognition", "languageModel", "textToSpeech"};
 } // namespace
 
 QString rawValue(AdaptiveModelRole role)
 {
-    return QString::fromLatin1(raws[static_cast<std::size_t>(role)]);
+    return enumRawValue(role, names);
 }
 
 std::optional<AdaptiveModelRole> adaptiveModelRoleFromRaw(const QString& raw)
 {
-    for (std::size_t i = 0; i < raws.size(); ++i) {
-        if (raw == QLatin1String(raws[i]))
-            return static_cast<AdaptiveModelRole>(i);
-    }
-    return std::nullopt;
+    return enumFromRawValue<AdaptiveModelRole>(raw, names);
 }
 
 AdaptiveModelRoles manualRolesFromLegacyDefaults(const QStringList& presentKeys)

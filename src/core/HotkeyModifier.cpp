@@ -1,14 +1,14 @@
 #include "core/HotkeyModifier.h"
 
+#include "base/EnumRawValues.h"
+
 #include <array>
 
 namespace qm {
 
 namespace {
-constexpr std::array<HotkeyModifier, 5> cases{HotkeyModifier::rightCommand, HotkeyModifier::rightOption,
-                                              HotkeyModifier::rightShift, HotkeyModifier::rightControl,
-                                              HotkeyModifier::fn};
-constexpr std::array<const char*, 5> raws{"rightCommand", "rightOption", "rightShift", "rightControl", "fn"};
+constexpr std::array<const char*, 5> names{"rightCommand", "rightOption", "rightShift", "rightControl", "fn"};
+constexpr auto cases = enumCases<HotkeyModifier>(names);
 } // namespace
 
 std::span<const HotkeyModifier> HotkeyModifiers::allCases()
@@ -18,16 +18,12 @@ std::span<const HotkeyModifier> HotkeyModifiers::allCases()
 
 QString rawValue(HotkeyModifier modifier)
 {
-    return QString::fromLatin1(raws[static_cast<std::size_t>(modifier)]);
+    return enumRawValue(modifier, names);
 }
 
 std::optional<HotkeyModifier> hotkeyModifierFromRaw(const QString& raw)
 {
-    for (std::size_t i = 0; i < raws.size(); ++i) {
-        if (raw == QLatin1String(raws[i]))
-            return cases[i];
-    }
-    return std::nullopt;
+    return enumFromRawValue<HotkeyModifier>(raw, names);
 }
 
 } // namespace qm

@@ -1,49 +1,23 @@
 #include "core/LanguageChoice.h"
 
+#include "base/EnumRawValues.h"
+
 #include <array>
 
 namespace qm {
 
 namespace {
 
-struct Row {
-    LanguageChoice choice;
-    const char16_t* raw;
-    const char16_t* displayName;
+constexpr std::array<const char*, 18> names{"auto", "en", "ru", "es", "de", "fr", "it", "pt", "nl",
+                                            "pl",   "tr", "zh", "ja", "ko", "uk", "kk", "ky", "uz"};
+constexpr auto cases = enumCases<LanguageChoice>(names);
+
+// Each language in its own language, in the order of `names`.
+constexpr std::array<const char16_t*, 18> displayNames{
+    u"Auto-detect", u"English",    u"Русский", u"Español", u"Deutsch", u"Français",
+    u"Italiano",    u"Português",  u"Nederlands", u"Polski", u"Türkçe", u"中文",
+    u"日本語",      u"한국어",     u"Українська", u"Қазақша", u"Кыргызча", u"O\u2018zbekcha",
 };
-
-constexpr std::array<Row, 18> rows{{
-    {LanguageChoice::auto_, u"auto", u"Auto-detect"},
-    {LanguageChoice::en, u"en", u"English"},
-    {LanguageChoice::ru, u"ru", u"Русский"},
-    {LanguageChoice::es, u"es", u"Español"},
-    {LanguageChoice::de, u"de", u"Deutsch"},
-    {LanguageChoice::fr, u"fr", u"Français"},
-    {LanguageChoice::it, u"it", u"Italiano"},
-    {LanguageChoice::pt, u"pt", u"Português"},
-    {LanguageChoice::nl, u"nl", u"Nederlands"},
-    {LanguageChoice::pl, u"pl", u"Polski"},
-    {LanguageChoice::tr, u"tr", u"Türkçe"},
-    {LanguageChoice::zh, u"zh", u"中文"},
-    {LanguageChoice::ja, u"ja", u"日本語"},
-    {LanguageChoice::ko, u"ko", u"한국어"},
-    {LanguageChoice::uk, u"uk", u"Українська"},
-    {LanguageChoice::kk, u"kk", u"Қазақша"},
-    {LanguageChoice::ky, u"ky", u"Кыргызча"},
-    {LanguageChoice::uz, u"uz", u"O\u2018zbekcha"},
-}};
-
-constexpr std::array<LanguageChoice, 18> cases = [] {
-    std::array<LanguageChoice, 18> out{};
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        out[i] = rows[i].choice;
-    return out;
-}();
-
-const Row& rowOf(LanguageChoice choice)
-{
-    return rows[static_cast<std::size_t>(choice)];
-}
 
 } // namespace
 
@@ -54,16 +28,12 @@ std::span<const LanguageChoice> LanguageChoices::allCases()
 
 QString rawValue(LanguageChoice choice)
 {
-    return QString::fromUtf16(rowOf(choice).raw);
+    return enumRawValue(choice, names);
 }
 
 std::optional<LanguageChoice> languageChoiceFromRaw(const QString& raw)
 {
-    for (const Row& row : rows) {
-        if (raw == QStringView(row.raw))
-            return row.choice;
-    }
-    return std::nullopt;
+    return enumFromRawValue<LanguageChoice>(raw, names);
 }
 
 std::optional<QString> languageCode(LanguageChoice choice)
@@ -75,7 +45,7 @@ std::optional<QString> languageCode(LanguageChoice choice)
 
 QString displayName(LanguageChoice choice)
 {
-    return QString::fromUtf16(rowOf(choice).displayName);
+    return QString::fromUtf16(displayNames[static_cast<std::size_t>(choice)]);
 }
 
 } // namespace qm

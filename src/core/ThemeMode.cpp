@@ -1,12 +1,14 @@
 #include "core/ThemeMode.h"
 
+#include "base/EnumRawValues.h"
+
 #include <array>
 
 namespace qm {
 
 namespace {
-constexpr std::array<ThemeMode, 3> cases{ThemeMode::dark, ThemeMode::light, ThemeMode::system};
-constexpr std::array<const char*, 3> raws{"dark", "light", "system"};
+constexpr std::array<const char*, 3> names{"dark", "light", "system"};
+constexpr auto cases = enumCases<ThemeMode>(names);
 } // namespace
 
 std::span<const ThemeMode> ThemeModes::allCases()
@@ -16,16 +18,12 @@ std::span<const ThemeMode> ThemeModes::allCases()
 
 QString rawValue(ThemeMode mode)
 {
-    return QString::fromLatin1(raws[static_cast<std::size_t>(mode)]);
+    return enumRawValue(mode, names);
 }
 
 std::optional<ThemeMode> themeModeFromRaw(const QString& raw)
 {
-    for (std::size_t i = 0; i < raws.size(); ++i) {
-        if (raw == QLatin1String(raws[i]))
-            return cases[i];
-    }
-    return std::nullopt;
+    return enumFromRawValue<ThemeMode>(raw, names);
 }
 
 } // namespace qm

@@ -1,18 +1,14 @@
 #include "core/TranscriptionEngineKind.h"
 
+#include "base/EnumRawValues.h"
+
 #include <array>
 
 namespace qm {
 
 namespace {
-
-constexpr std::array<TranscriptionEngineKind, 5> cases{
-    TranscriptionEngineKind::whisper,    TranscriptionEngineKind::gigaamV3, TranscriptionEngineKind::nemotron35,
-    TranscriptionEngineKind::appleSpeech, TranscriptionEngineKind::qwen3asr,
-};
-
-constexpr std::array<const char*, 5> raws{"whisper", "gigaamV3", "nemotron35", "appleSpeech", "qwen3asr"};
-
+constexpr std::array<const char*, 5> names{"whisper", "gigaamV3", "nemotron35", "appleSpeech", "qwen3asr"};
+constexpr auto cases = enumCases<TranscriptionEngineKind>(names);
 } // namespace
 
 std::span<const TranscriptionEngineKind> TranscriptionEngineKinds::allCases()
@@ -40,16 +36,12 @@ std::vector<TranscriptionEngineKind> TranscriptionEngineKinds::selectableCases()
 
 QString rawValue(TranscriptionEngineKind kind)
 {
-    return QString::fromLatin1(raws[static_cast<std::size_t>(kind)]);
+    return enumRawValue(kind, names);
 }
 
 std::optional<TranscriptionEngineKind> transcriptionEngineKindFromRaw(const QString& raw)
 {
-    for (std::size_t i = 0; i < raws.size(); ++i) {
-        if (raw == QLatin1String(raws[i]))
-            return cases[i];
-    }
-    return std::nullopt;
+    return enumFromRawValue<TranscriptionEngineKind>(raw, names);
 }
 
 } // namespace qm

@@ -1,12 +1,14 @@
 #include "core/TranslateEngine.h"
 
+#include "base/EnumRawValues.h"
+
 #include <array>
 
 namespace qm {
 
 namespace {
-constexpr std::array<TranslateEngine, 2> cases{TranslateEngine::apple, TranslateEngine::builtIn};
-constexpr std::array<const char*, 2> raws{"apple", "builtin"};
+constexpr std::array<const char*, 2> names{"apple", "builtin"};
+constexpr auto cases = enumCases<TranslateEngine>(names);
 } // namespace
 
 std::span<const TranslateEngine> TranslateEngines::allCases()
@@ -16,16 +18,12 @@ std::span<const TranslateEngine> TranslateEngines::allCases()
 
 QString rawValue(TranslateEngine engine)
 {
-    return QString::fromLatin1(raws[static_cast<std::size_t>(engine)]);
+    return enumRawValue(engine, names);
 }
 
 std::optional<TranslateEngine> translateEngineFromRaw(const QString& raw)
 {
-    for (std::size_t i = 0; i < raws.size(); ++i) {
-        if (raw == QLatin1String(raws[i]))
-            return cases[i];
-    }
-    return std::nullopt;
+    return enumFromRawValue<TranslateEngine>(raw, names);
 }
 
 } // namespace qm

@@ -1,5 +1,7 @@
 #include "core/UILanguage.h"
 
+#include "base/EnumRawValues.h"
+
 #include <QHashFunctions>
 
 #include <mutex>
@@ -7,6 +9,8 @@
 namespace qm {
 
 namespace {
+
+constexpr std::array<const char*, 4> names{"system", "en", "ru", "es"};
 
 std::mutex overrideMutex;
 std::optional<QLocale> systemLocaleOverride;
@@ -21,22 +25,13 @@ QLocale currentSystemLocale()
 
 std::optional<UILanguage> UILanguage::fromRawValue(const QString& raw)
 {
-    for (const UILanguage language : allCases()) {
-        if (language.rawValue() == raw)
-            return language;
-    }
-    return std::nullopt;
+    const auto value = enumFromRawValue<Value>(raw, names);
+    return value ? std::optional<UILanguage>(*value) : std::nullopt;
 }
 
 QString UILanguage::rawValue() const
 {
-    switch (m_value) {
-    case en: return QStringLiteral("en");
-    case ru: return QStringLiteral("ru");
-    case es: return QStringLiteral("es");
-    case system: break;
-    }
-    return QStringLiteral("system");
+    return enumRawValue(m_value, names);
 }
 
 QString UILanguage::systemLanguageCode()

@@ -1,5 +1,6 @@
 #include "models/InstalledModelResolver.h"
 
+#include "base/EnumRawValues.h"
 #include "models/ArtifactIntegrity.h"
 #include "models/RegionalModelCatalog.h"
 
@@ -9,7 +10,8 @@ namespace qm {
 
 QString InstalledModelResolver::rawValue(Source source)
 {
-    return source == Source::regional ? u"regional"_qs : u"legacy"_qs;
+    static constexpr std::array<const char*, 2> names{"regional", "legacy"};
+    return enumRawValue(source, names);
 }
 
 InstalledModelResolver::InstalledModelResolver(RegionalDirectoryProvider provider)

@@ -1,8 +1,8 @@
 #include "models/RegionalMirrorRequests.h"
 
-#include "base/Json.h"
+#include "base/JsonFields.h"
 #include "models/RegionalModelDownloader.h"
-#include "models/RegionalRedirectGuard.h"
+#include "models/internal/RegionalRedirectGuard.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
@@ -62,24 +62,9 @@ struct CloudDiskLink {
     static CloudDiskLink decode(const QByteArray& body)
     {
         const QJsonObject object = json::parseObject(body);
-        CloudDiskLink link;
-        const auto href = json::stringValue(object, QStringLiteral("href"));
-        if (!href)
-            throw json::JsonError("The download response has no text \"href\".");
-        link.href = *href;
-        const QJsonValue method = object.value(QStringLiteral("method"));
-        if (!method.isUndefined() && !method.isNull()) {
-            if (!method.isString())
-                throw json::JsonError("The download response's \"method\" is not text.");
-            link.method = method.toString();
-        }
-        const QJsonValue templated = object.value(QStringLiteral("templated"));
-        if (!templated.isUndefined() && !templated.isNull()) {
-            if (!templated.isBool())
-                throw json::JsonError("The download response's \"templated\" is not a Boolean.");
-            link.templated = templated.toBool();
-        }
-        return link;
+        return {json::requireString(object, u"href"_qs, "The download response has no text \"href\"."),
+                json::optionalString(object, u"method"_qs, "The download response's \"method\" is not text."),
+                json::optionalBool(object, u"templated"_qs, "The download response's \"templated\" is not a Boolean.")};
     }
 };
 
@@ -156,7 +141,8 @@ HttpRequest RegionalMirrorRequests::cloudDiskRequest(const FileArtifact& file, c
     request.url = url;
     request.stallTimeout = std::chrono::seconds(cloudDiskAPITimeoutSeconds);
     request.headers.set("Accept", "application/json");
-    RegionalRedirectGuard guard([this](const QUrl& target) { return isCloudDiskAPIHost(target); });
+    RegionalRedirectGuard guard(
+        [this](const RedirectTarget& target) { return keepsExactHttpsScheme(target) && isCloudDiskAPIHost(target); });
     request.redirectGuard = guard.decider();
 
     HttpResponse response;
@@ -176,7 +162,7 @@ HttpRequest RegionalMirrorRequests::cloudDiskRequest(const FileArtifact& file, c
     const CloudDiskLink link = CloudDiskLink::decode(response.body);
     const QUrl href(link.href, QUrl::StrictMode);
     const bool usable = link.method && link.method->toUpper() == QLatin1String("GET") && link.templated != true
-        && isCloudDiskDownloadHost(href);
+        && RegionalModelDistribution::hasExactHttpsScheme(link.href) && isCloudDiskDownloadHost(href);
     if (!usable)
         throw DownloadError::invalidResolverResponse();
     return fileRequest(href);
@@ -227,8 +213,16 @@ HttpRequest RegionalMirrorRequests::upstreamRequest(const FileArtifact& file, co
     return fileRequest(url);
 }
 
-bool RegionalMirrorRequests::isAllowedRedirectTarget(const QUrl& url, Provider provider) const
+bool RegionalMirrorRequests::keepsExactHttpsScheme(const RedirectTarget& target)
 {
+    return QUrl(target.written).isRelative() || RegionalModelDistribution::hasExactHttpsScheme(target.written);
+}
+
+bool RegionalMirrorRequests::isAllowedRedirectTarget(const RedirectTarget& target, Provider provider) const
+{
+    if (!keepsExactHttpsScheme(target))
+        return false;
+    const QUrl& url = target.url;
     switch (provider) {
     case Provider::objectStorage:
         return false;

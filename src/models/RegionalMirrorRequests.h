@@ -45,8 +45,10 @@ public:
     HttpRequest downloadRequest(Provider provider, const FileArtifact& file, const Pack& pack,
                                 std::stop_token token = {}) const;
 
-    // Whether a download from `provider` may follow a redirect to `url`.
-    bool isAllowedRedirectTarget(const QUrl& url, Provider provider) const;
+    // Whether a download from `provider` may follow a redirect to `target`: its
+    // address passes the provider's host rule, and a Location that names a
+    // scheme names "https" exactly as written.
+    bool isAllowedRedirectTarget(const RedirectTarget& target, Provider provider) const;
 
     // The host rules: https, no user or password, a host in the list.
     bool isCloudDiskAPIHost(const QUrl& url) const;
@@ -59,6 +61,10 @@ public:
 
     // Reads the cloud-drive key from the user defaults (empty by default).
     static std::optional<QString> googleDriveAPIKeyFromDefaults();
+
+    // A redirect's Location is either relative to the request's own (https)
+    // address or names "https" in lower case as written.
+    static bool keepsExactHttpsScheme(const RedirectTarget& target);
 
 private:
     HttpRequest objectStorageRequest(const FileArtifact& file, const Pack& pack) const;

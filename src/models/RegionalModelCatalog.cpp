@@ -2,7 +2,7 @@
 
 #include "core/ApplicationResources.h"
 #include "models/ModelMessages.h"
-#include "models/ModelFileSystem.h"
+#include "models/internal/ModelFileSystem.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "models/RegionalModelDistribution.h"
 
-#include "base/Json.h"
+#include "base/EnumRawValues.h"
+#include "base/JsonFields.h"
 
 #include <QJsonArray>
 
@@ -11,117 +12,33 @@ using RMD = RegionalModelDistribution;
 namespace {
 
 // Raw values equal the case names, in declaration order.
-const QStringList& manifestStatusNames()
-{
-    static const QStringList names{u"preparing"_qs, u"released"_qs, u"withdrawn"_qs};
-    return names;
-}
-const QStringList& redistributionNames()
-{
-    static const QStringList names{u"approved"_qs, u"upstreamOnly"_qs, u"pendingReview"_qs};
-    return names;
-}
-const QStringList& regionNames()
-{
-    static const QStringList names{u"automatic"_qs, u"russia"_qs, u"global"_qs};
-    return names;
-}
-const QStringList& providerNames()
-{
-    static const QStringList names{u"objectStorage"_qs, u"yandexDisk"_qs, u"googleDrive"_qs, u"upstream"_qs};
-    return names;
-}
+constexpr std::array<const char*, 3> manifestStatusNames{"preparing", "released", "withdrawn"};
+constexpr std::array<const char*, 3> redistributionNames{"approved", "upstreamOnly", "pendingReview"};
+constexpr std::array<const char*, 3> regionNames{"automatic", "russia", "global"};
+constexpr std::array<const char*, 4> providerNames{"objectStorage", "yandexDisk", "googleDrive", "upstream"};
 
-template <typename E>
-std::optional<E> fromName(const QStringList& names, const QString& raw)
-{
-    const auto index = names.indexOf(raw);
-    if (index < 0)
-        return std::nullopt;
-    return static_cast<E>(index);
-}
+// Strict decoding: a missing required key or a value of the wrong type fails
+// with the JSON field reader's error naming the key.
+using json::optionalString;
+using json::requireBool;
+using json::requireInt;
+using json::requireString;
 
-// ---------------------------------------------------------------------------
-// Strict decoding: a missing required key or a value of the wrong type fails.
-
-[[noreturn]] void fail(const QString& key, const char* what)
+template <typename E, std::size_t N>
+E requiredEnum(const QJsonObject& object, const QString& key, const std::array<const char*, N>& names)
 {
-    throw json::JsonError(QStringLiteral("Value for key \"%1\" %2").arg(key, QLatin1String(what)).toStdString());
-}
-
-QJsonValue required(const QJsonObject& object, const QString& key)
-{
-    const auto it = object.constFind(key);
-    if (it == object.constEnd() || it->isNull())
-        fail(key, "is missing");
-    return *it;
-}
-
-QString requiredString(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = required(object, key);
-    if (!value.isString())
-        fail(key, "is not a string");
-    return value.toString();
-}
-
-std::optional<QString> optionalString(const QJsonObject& object, const QString& key)
-{
-    const auto it = object.constFind(key);
-    if (it == object.constEnd() || it->isNull())
-        return std::nullopt;
-    if (!it->isString())
-        fail(key, "is not a string");
-    return it->toString();
-}
-
-qint64 requiredInt64(const QJsonObject& object, const QString& key)
-{
-    required(object, key);
-    const auto value = json::int64Value(object, key);
-    if (!value)
-        fail(key, "is not a 64-bit integer");
-    return *value;
-}
-
-bool requiredBool(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = required(object, key);
-    if (!value.isBool())
-        fail(key, "is not a Boolean");
-    return value.toBool();
-}
-
-QJsonArray requiredArray(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = required(object, key);
-    if (!value.isArray())
-        fail(key, "is not an array");
-    return value.toArray();
-}
-
-QJsonObject requiredObject(const QJsonValue& value, const QString& key)
-{
-    if (!value.isObject())
-        fail(key, "is not an object");
-    return value.toObject();
-}
-
-template <typename E>
-E requiredEnum(const QJsonObject& object, const QString& key, const QStringList& names)
-{
-    const auto value = fromName<E>(names, requiredString(object, key));
-    if (!value)
-        fail(key, "is not a known case");
-    return *value;
+    return json::requireEnum(object, key, [&](const QString& raw) { return enumFromRawValue<E>(raw, names); });
 }
 
 template <typename T>
 std::vector<T> requiredList(const QJsonObject& object, const QString& key)
 {
     std::vector<T> out;
-    for (const QJsonValue& item : requiredArray(object, key))
-        out.push_back(T::fromJson(requiredObject(item, key)));
+    for (const QJsonValue& item : json::requireArray(object, key)) {
+        if (!item.isObject())
+            json::throwFieldError(key, "is not an object");
+        out.push_back(T::fromJson(item.toObject()));
+    }
     return out;
 }
 
@@ -145,32 +62,32 @@ QJsonArray toArray(const std::vector<T>& items)
 // ---------------------------------------------------------------------------
 // Enumerations
 
-QString RMD::rawValue(ManifestStatus value) { return manifestStatusNames().at(static_cast<int>(value)); }
-QString RMD::rawValue(RedistributionStatus value) { return redistributionNames().at(static_cast<int>(value)); }
-QString RMD::rawValue(RegionPreference value) { return regionNames().at(static_cast<int>(value)); }
-QString RMD::rawValue(Provider value) { return providerNames().at(static_cast<int>(value)); }
+QString RMD::rawValue(ManifestStatus value) { return enumRawValue(value, manifestStatusNames); }
+QString RMD::rawValue(RedistributionStatus value) { return enumRawValue(value, redistributionNames); }
+QString RMD::rawValue(RegionPreference value) { return enumRawValue(value, regionNames); }
+QString RMD::rawValue(Provider value) { return enumRawValue(value, providerNames); }
 
 std::optional<RMD::ManifestStatus> RMD::manifestStatus(const QString& raw)
 {
-    return fromName<ManifestStatus>(manifestStatusNames(), raw);
+    return enumFromRawValue<ManifestStatus>(raw, manifestStatusNames);
 }
 std::optional<RMD::RedistributionStatus> RMD::redistributionStatus(const QString& raw)
 {
-    return fromName<RedistributionStatus>(redistributionNames(), raw);
+    return enumFromRawValue<RedistributionStatus>(raw, redistributionNames);
 }
 std::optional<RMD::RegionPreference> RMD::regionPreference(const QString& raw)
 {
-    return fromName<RegionPreference>(regionNames(), raw);
+    return enumFromRawValue<RegionPreference>(raw, regionNames);
 }
 std::optional<RMD::Provider> RMD::provider(const QString& raw)
 {
-    return fromName<Provider>(providerNames(), raw);
+    return enumFromRawValue<Provider>(raw, providerNames);
 }
 
 const std::vector<RMD::RegionPreference>& RMD::allRegionPreferences()
 {
-    static const std::vector<RegionPreference> all{RegionPreference::automatic, RegionPreference::russia,
-                                                   RegionPreference::global};
+    static constexpr auto cases = enumCases<RegionPreference>(regionNames);
+    static const std::vector<RegionPreference> all(cases.begin(), cases.end());
     return all;
 }
 
@@ -186,7 +103,7 @@ QJsonObject RMD::GoogleDriveFile::toJson() const
 
 RMD::GoogleDriveFile RMD::GoogleDriveFile::fromJson(const QJsonObject& object)
 {
-    return {requiredString(object, u"fileID"_qs), optionalString(object, u"resourceKey"_qs)};
+    return {requireString(object, u"fileID"_qs), optionalString(object, u"resourceKey"_qs)};
 }
 
 QJsonObject RMD::FileArtifact::toJson() const
@@ -201,13 +118,12 @@ QJsonObject RMD::FileArtifact::toJson() const
 RMD::FileArtifact RMD::FileArtifact::fromJson(const QJsonObject& object)
 {
     FileArtifact file;
-    file.relativePath = requiredString(object, u"relativePath"_qs);
-    file.sha256 = requiredString(object, u"sha256"_qs);
-    file.byteCount = requiredInt64(object, u"byteCount"_qs);
+    file.relativePath = requireString(object, u"relativePath"_qs);
+    file.sha256 = requireString(object, u"sha256"_qs);
+    file.byteCount = requireInt(object, u"byteCount"_qs);
     file.yandexPath = optionalString(object, u"yandexPath"_qs);
-    const QJsonValue drive = object.value(u"googleDrive"_qs);
-    if (!drive.isUndefined() && !drive.isNull())
-        file.googleDrive = GoogleDriveFile::fromJson(requiredObject(drive, u"googleDrive"_qs));
+    if (const auto drive = object.value(u"googleDrive"_qs); !drive.isUndefined() && !drive.isNull())
+        file.googleDrive = GoogleDriveFile::fromJson(json::requireObject(object, u"googleDrive"_qs));
     return file;
 }
 
@@ -228,14 +144,14 @@ QJsonObject RMD::LicenseRequirement::toJson() const
 RMD::LicenseRequirement RMD::LicenseRequirement::fromJson(const QJsonObject& object)
 {
     LicenseRequirement license;
-    license.spdx = requiredString(object, u"spdx"_qs);
-    license.name = requiredString(object, u"name"_qs);
-    license.url = requiredString(object, u"url"_qs);
-    license.noticeFileName = requiredString(object, u"noticeFileName"_qs);
+    license.spdx = requireString(object, u"spdx"_qs);
+    license.name = requireString(object, u"name"_qs);
+    license.url = requireString(object, u"url"_qs);
+    license.noticeFileName = requireString(object, u"noticeFileName"_qs);
     license.attributionFileName = optionalString(object, u"attributionFileName"_qs);
     license.modificationsFileName = optionalString(object, u"modificationsFileName"_qs);
     license.usagePolicyFileName = optionalString(object, u"usagePolicyFileName"_qs);
-    license.requiresAcceptance = requiredBool(object, u"requiresAcceptance"_qs);
+    license.requiresAcceptance = requireBool(object, u"requiresAcceptance"_qs);
     license.termsVersion = optionalString(object, u"termsVersion"_qs);
     return license;
 }
@@ -260,18 +176,18 @@ QJsonObject RMD::Pack::toJson() const
 RMD::Pack RMD::Pack::fromJson(const QJsonObject& object)
 {
     Pack pack;
-    pack.id = requiredString(object, u"id"_qs);
-    pack.displayName = requiredString(object, u"displayName"_qs);
-    pack.repository = requiredString(object, u"repository"_qs);
-    pack.revision = requiredString(object, u"revision"_qs);
-    pack.installDirectory = requiredString(object, u"installDirectory"_qs);
+    pack.id = requireString(object, u"id"_qs);
+    pack.displayName = requireString(object, u"displayName"_qs);
+    pack.repository = requireString(object, u"repository"_qs);
+    pack.revision = requireString(object, u"revision"_qs);
+    pack.installDirectory = requireString(object, u"installDirectory"_qs);
     pack.redistributionStatus =
-        requiredEnum<RedistributionStatus>(object, u"redistributionStatus"_qs, redistributionNames());
+        requiredEnum<RedistributionStatus>(object, u"redistributionStatus"_qs, redistributionNames);
     pack.legalReviewNote = optionalString(object, u"legalReviewNote"_qs);
     pack.licenses = requiredList<LicenseRequirement>(object, u"licenses"_qs);
     pack.yandexPublicKey = optionalString(object, u"yandexPublicKey"_qs);
     pack.objectStorageBaseURL = optionalString(object, u"objectStorageBaseURL"_qs);
-    pack.allowsUpstreamFallback = requiredBool(object, u"allowsUpstreamFallback"_qs);
+    pack.allowsUpstreamFallback = requireBool(object, u"allowsUpstreamFallback"_qs);
     pack.files = requiredList<FileArtifact>(object, u"files"_qs);
     return pack;
 }
@@ -305,10 +221,10 @@ QJsonObject RMD::Manifest::toJson() const
 RMD::Manifest RMD::Manifest::fromJson(const QJsonObject& object)
 {
     Manifest manifest;
-    manifest.schemaVersion = requiredInt64(object, u"schemaVersion"_qs);
-    manifest.productID = requiredString(object, u"productID"_qs);
-    manifest.status = requiredEnum<ManifestStatus>(object, u"status"_qs, manifestStatusNames());
-    manifest.generatedAt = requiredString(object, u"generatedAt"_qs);
+    manifest.schemaVersion = requireInt(object, u"schemaVersion"_qs);
+    manifest.productID = requireString(object, u"productID"_qs);
+    manifest.status = requiredEnum<ManifestStatus>(object, u"status"_qs, manifestStatusNames);
+    manifest.generatedAt = requireString(object, u"generatedAt"_qs);
     manifest.packs = requiredList<Pack>(object, u"packs"_qs);
     return manifest;
 }

@@ -162,6 +162,9 @@ public:
 
     // Non-empty, no leading "/", no "\", and no empty, "." or ".." component.
     static bool isSafeRelativePath(const QString& text);
+    // Whether an address, as written, starts with the scheme "https" in lower
+    // case. Read the text itself: QUrl lower-cases the scheme while parsing.
+    static bool hasExactHttpsScheme(const QString& text);
     // True when a text has a character other than an ASCII letter, digit, ".", "_" or "-".
     static bool containsUnsafeNameCharacter(const QString& text);
 

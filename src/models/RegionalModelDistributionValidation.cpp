@@ -115,12 +115,6 @@ bool isSafeName(const QString& text, qsizetype minimum, qsizetype maximum)
     return text.size() >= minimum && text.size() <= maximum && !RMD::containsUnsafeNameCharacter(text);
 }
 
-// The scheme as written, compared case-sensitively (the parser lower-cases it).
-bool hasExactHttpsScheme(const QString& text)
-{
-    return text.startsWith(u"https:"_qs);
-}
-
 struct ParsedAddress {
     QUrl url;
     bool ok = false;
@@ -129,7 +123,7 @@ struct ParsedAddress {
 ParsedAddress parseHttpsAddress(const QString& text)
 {
     ParsedAddress parsed{QUrl(text, QUrl::StrictMode)};
-    parsed.ok = parsed.url.isValid() && hasExactHttpsScheme(text) && parsed.url.userInfo().isEmpty()
+    parsed.ok = parsed.url.isValid() && RMD::hasExactHttpsScheme(text) && parsed.url.userInfo().isEmpty()
         && !text.section(u'/', 2, 2).contains(u'@');
     return parsed;
 }
@@ -192,6 +186,11 @@ bool hasValidMetadata(const RMD::Pack& pack)
 }
 
 } // namespace
+
+bool RMD::hasExactHttpsScheme(const QString& text)
+{
+    return text.startsWith(u"https:"_qs);
+}
 
 bool RMD::GoogleDriveFile::isWellFormed() const
 {

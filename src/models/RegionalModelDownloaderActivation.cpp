@@ -3,7 +3,7 @@
 #include "models/RegionalModelDownloader.h"
 
 #include "core/QuillmarshLog.h"
-#include "models/ModelFileSystem.h"
+#include "models/internal/ModelFileSystem.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "base/AtomicFile.h"
 #include "base/IsoDate.h"
 #include "base/Json.h"
-#include "models/ModelFileSystem.h"
+#include "models/internal/ModelFileSystem.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "models/ArtifactIntegrity.h"
 #include "models/ModelMessages.h"
 #include "models/RegionalMirrorRequests.h"
-#include "models/RegionalStreamingDownload.h"
+#include "models/internal/RegionalStreamingDownload.h"
 #include "platform/http/HttpError.h"
 
 #include <QFileInfo>
@@ -170,7 +170,9 @@ void RegionalPackInstallation::fetchThroughSources(const FileContext& context, s
             };
             RegionalStreamingDownload transfer(
                 partial, file.byteCount, extension,
-                [this, provider](const QUrl& target) { return m_mirrors.isAllowedRedirectTarget(target, provider); },
+                [this, provider](const RedirectTarget& target) {
+                    return m_mirrors.isAllowedRedirectTarget(target, provider);
+                },
                 report);
             transfer.start(request, m_client, token);
             const auto executor = m_downloader.enterExecutor();

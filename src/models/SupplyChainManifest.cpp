@@ -1,5 +1,10 @@
 #include "models/SupplyChainManifest.h"
 
+#include "models/UnpinnedArtifactError.h"
+
+#include <QStringList>
+
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -8,15 +13,12 @@ namespace qm {
 using Artifact = SupplyChainManifest::Artifact;
 using ArtifactSet = SupplyChainManifest::ArtifactSet;
 
-// The digests of the upstream files are release data supplied with each
-// build; until a build supplies them, every pin carries this placeholder and
-// no file verifies against it.
-const QString SupplyChainManifest::unpinnedSHA256 = QString(64, u'0');
-
+// The digests of the upstream files are facts about published files that this
+// build does not carry yet: every pin below leaves its digest empty.
 const QString SupplyChainManifest::ytDlpVersion = u"2026.08.19"_qs;
 const QString SupplyChainManifest::ytDlpReleaseURL =
     u"https://github.com/yt-dlp/yt-dlp/releases/download/"_qs + SupplyChainManifest::ytDlpVersion + u"/yt-dlp_macos"_qs;
-const QString SupplyChainManifest::ytDlpSHA256 = SupplyChainManifest::unpinnedSHA256;
+const QString SupplyChainManifest::ytDlpSHA256;
 
 namespace {
 
@@ -26,7 +28,7 @@ ArtifactSet samePathSet(std::initializer_list<std::pair<const char*, qint64>> en
     ArtifactSet set;
     for (const auto& [path, count] : entries) {
         const QString remote = QString::fromLatin1(path);
-        set.insert(remote, Artifact{remote, remote, SupplyChainManifest::unpinnedSHA256, count});
+        set.insert(remote, Artifact{remote, remote, QString(), count});
     }
     return set;
 }
@@ -106,11 +108,28 @@ const ArtifactSet& SupplyChainManifest::supertonicArtifacts()
         for (const auto& [path, count] : entries) {
             const QString remote = QString::fromLatin1(path);
             const QString local = remote.section(u'/', -1);
-            out.insert(remote, Artifact{remote, local, unpinnedSHA256, count});
+            out.insert(remote, Artifact{remote, local, QString(), count});
         }
         return out;
     }();
     return set;
+}
+
+void SupplyChainManifest::requirePinned(const ArtifactSet& artifacts)
+{
+    QStringList unpinned;
+    for (const Artifact& artifact : artifacts) {
+        if (!artifact.isPinned())
+            unpinned.append(artifact.remotePath);
+    }
+    if (!unpinned.isEmpty())
+        throw UnpinnedArtifactError(*std::min_element(unpinned.begin(), unpinned.end()));
+}
+
+void SupplyChainManifest::requirePinned(const QString& name, const QString& sha256)
+{
+    if (sha256.isEmpty())
+        throw UnpinnedArtifactError(name);
 }
 
 qint64 SupplyChainManifest::totalBytes(const ArtifactSet& artifacts)

@@ -8,13 +8,17 @@ namespace qm {
 // The compiled-in pins of every upstream file fetched outside the regional
 // manifest: the CTC speech models, the local neural voice and the link-download
 // helper. Every file named here is verified with ArtifactIntegrity against
-// these values before use; one that fails counts as absent.
+// these values before use; one that fails counts as absent. A digest this build
+// does not know is left empty: such a file is never fetched (requirePinned
+// fails first) and never verifies.
 struct SupplyChainManifest {
     struct Artifact {
         QString remotePath;    // path inside the upstream repository, "/"-separated
         QString localFileName; // relative path in the local model folder
-        QString sha256;        // 64 lower-case hexadecimal characters
+        QString sha256;        // 64 lower-case hexadecimal characters, or empty when unknown
         qint64 byteCount = 0;
+
+        bool isPinned() const { return !sha256.isEmpty(); }
 
         bool operator==(const Artifact&) const = default;
     };
@@ -33,9 +37,11 @@ struct SupplyChainManifest {
     static constexpr qint64 ytDlpByteCount = 37'146'048;
     static const QString ytDlpSHA256;
 
-    // The digest put in place of a pin that the release has not supplied yet:
-    // well-formed, so verification runs, and matching no real file.
-    static const QString unpinnedSHA256;
+    // Throws UnpinnedArtifactError naming the first file (by remote path) of the
+    // set, or the named file, whose digest this build does not carry. A download
+    // calls it before any request.
+    static void requirePinned(const ArtifactSet& artifacts);
+    static void requirePinned(const QString& name, const QString& sha256);
 
     // The sum of a set's byte counts.
     static qint64 totalBytes(const ArtifactSet& artifacts);

@@ -17,8 +17,7 @@ enum class LocalCapability {
 
 inline constexpr std::array<const char*, 6> localCapabilityRawValues = {
     "speech", "localAI", "voice", "speakers", "documents", "search"};
-inline constexpr std::array<LocalCapability, 6> allLocalCapabilities = {
-    LocalCapability::speech, LocalCapability::localAI, LocalCapability::voice, LocalCapability::speakers, LocalCapability::documents, LocalCapability::search};
+inline constexpr auto allLocalCapabilities = enumCases<LocalCapability>(localCapabilityRawValues);
 
 inline QString rawValue(LocalCapability value)
 {

@@ -17,8 +17,7 @@ enum class LocalCapabilityPhase {
 
 inline constexpr std::array<const char*, 7> localCapabilityPhaseRawValues = {
     "notReady", "ready", "preparing", "waiting", "working", "pausedForSystem", "needsMemory"};
-inline constexpr std::array<LocalCapabilityPhase, 7> allLocalCapabilityPhases = {
-    LocalCapabilityPhase::notReady, LocalCapabilityPhase::ready, LocalCapabilityPhase::preparing, LocalCapabilityPhase::waiting, LocalCapabilityPhase::working, LocalCapabilityPhase::pausedForSystem, LocalCapabilityPhase::needsMemory};
+inline constexpr auto allLocalCapabilityPhases = enumCases<LocalCapabilityPhase>(localCapabilityPhaseRawValues);
 
 inline QString rawValue(LocalCapabilityPhase value)
 {

@@ -39,13 +39,10 @@ public:
         modelPreparation,
         backgroundIndex,
     };
-    static constexpr std::array<Workload, 9> allWorkloads = {
-        Workload::interactiveSpeech, Workload::fileSpeech, Workload::assistant,
-        Workload::documents, Workload::voice, Workload::speakers,
-        Workload::translation, Workload::modelPreparation, Workload::backgroundIndex};
     static constexpr std::array<const char*, 9> workloadRawValues = {
         "interactiveSpeech", "fileSpeech", "assistant", "documents", "voice",
         "speakers", "translation", "modelPreparation", "backgroundIndex"};
+    static constexpr auto allWorkloads = enumCases<Workload>(workloadRawValues);
     static int priority(Workload workload);
     static QString rawValue(Workload workload) { return enumRawValue(workload, workloadRawValues); }
     static std::optional<Workload> workloadFromRawValue(QStringView text)

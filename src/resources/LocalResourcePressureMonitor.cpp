@@ -1,6 +1,6 @@
 #include "resources/LocalResourcePressureMonitor.h"
 
-#include "resources/LinuxResourcePressureSignals.h"
+#include "resources/internal/LinuxResourcePressureSignals.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
 #include "resources/SystemResourceProbe.h"

@@ -91,10 +91,7 @@ LocalResourceSnapshot LocalResourceSnapshot::fromJson(const QJsonObject& object)
     snapshot.reservedLoadBytes = requireBytes(object, "reservedLoadBytes");
     snapshot.residentMetalBytes = requireBytes(object, "residentMetalBytes");
     snapshot.reservedMetalBytes = requireBytes(object, "reservedMetalBytes");
-    const QJsonValue workers = object.value(QStringLiteral("workers"));
-    if (!workers.isArray())
-        throw json::JsonError("missing or invalid \"workers\"");
-    for (const QJsonValue& worker : workers.toArray()) {
+    for (const QJsonValue& worker : requireArray(object, u"workers"_qs)) {
         if (!worker.isObject())
             throw json::JsonError("a worker is not an object");
         snapshot.workers.push_back(LocalWorkerSnapshot::fromJson(worker.toObject()));

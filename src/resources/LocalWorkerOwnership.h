@@ -15,8 +15,7 @@ enum class LocalWorkerOwnership {
 
 inline constexpr std::array<const char*, 4> localWorkerOwnershipRawValues = {
     "inProcess", "managedProcess", "externalProcess", "system"};
-inline constexpr std::array<LocalWorkerOwnership, 4> allLocalWorkerOwnerships = {
-    LocalWorkerOwnership::inProcess, LocalWorkerOwnership::managedProcess, LocalWorkerOwnership::externalProcess, LocalWorkerOwnership::system};
+inline constexpr auto allLocalWorkerOwnerships = enumCases<LocalWorkerOwnership>(localWorkerOwnershipRawValues);
 
 inline QString rawValue(LocalWorkerOwnership value)
 {

@@ -16,8 +16,7 @@ enum class LocalWorkerPhase {
 
 inline constexpr std::array<const char*, 6> localWorkerPhaseRawValues = {
     "registered", "reserving", "ready", "waitingForCompute", "working", "unloading"};
-inline constexpr std::array<LocalWorkerPhase, 6> allLocalWorkerPhases = {
-    LocalWorkerPhase::registered, LocalWorkerPhase::reserving, LocalWorkerPhase::ready, LocalWorkerPhase::waitingForCompute, LocalWorkerPhase::working, LocalWorkerPhase::unloading};
+inline constexpr auto allLocalWorkerPhases = enumCases<LocalWorkerPhase>(localWorkerPhaseRawValues);
 
 inline QString rawValue(LocalWorkerPhase value)
 {

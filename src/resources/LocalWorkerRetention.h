@@ -15,8 +15,7 @@ enum class LocalWorkerRetention {
 
 inline constexpr std::array<const char*, 4> localWorkerRetentionRawValues = {
     "pinnedSession", "interactiveWarm", "evictable", "neverEvict"};
-inline constexpr std::array<LocalWorkerRetention, 4> allLocalWorkerRetentions = {
-    LocalWorkerRetention::pinnedSession, LocalWorkerRetention::interactiveWarm, LocalWorkerRetention::evictable, LocalWorkerRetention::neverEvict};
+inline constexpr auto allLocalWorkerRetentions = enumCases<LocalWorkerRetention>(localWorkerRetentionRawValues);
 
 inline QString rawValue(LocalWorkerRetention value)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Json.h"
+#include "base/JsonFields.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -40,12 +40,15 @@ QJsonValue bytesToJson(std::uint64_t bytes);
 std::optional<std::uint64_t> bytesFromJson(const QJsonObject& object, const QString& key);
 
 // A required byte amount of a record's fromJson: a missing or mistyped key is
-// a JsonError naming the key.
+// the JSON field reader's error naming the key.
 inline std::uint64_t requireBytes(const QJsonObject& object, const char* key)
 {
-    const auto value = bytesFromJson(object, QString::fromLatin1(key));
-    if (!value)
-        throw json::JsonError(std::string("missing or invalid \"") + key + "\"");
+    const QString name = QString::fromLatin1(key);
+    const auto value = bytesFromJson(object, name);
+    if (!value) {
+        json::requireValue(object, name);
+        json::throwFieldError(name, "is not a byte count");
+    }
     return *value;
 }
 

@@ -1,6 +1,7 @@
 #include "models/ArtifactIntegrity.h"
 #include "models/InstalledModelResolver.h"
 #include "models/ModelTestSupport.h"
+#include "models/UnpinnedArtifactError.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,10 +111,49 @@ TEST(SupplyChainManifest, SetsAndPins)
     }
     EXPECT_EQ(SupplyChainManifest::supertonicArtifacts().value(u"voice_styles/F1.json"_qs).localFileName, u"F1.json"_qs);
     EXPECT_EQ(SupplyChainManifest::totalBytes(SupplyChainManifest::gigaAMV3Artifacts()), 885'952'086);
-    for (const auto* set : {&SupplyChainManifest::gigaAMV3Artifacts(), &compact, &maximum, &SupplyChainManifest::supertonicArtifacts()}) {
-        for (const auto& artifact : *set)
-            EXPECT_TRUE(isLowerHexDigest(artifact.sha256)) << artifact.remotePath.toStdString();
-    }
-    EXPECT_TRUE(isLowerHexDigest(SupplyChainManifest::ytDlpSHA256));
     EXPECT_TRUE(SupplyChainManifest::ytDlpReleaseURL.endsWith(u"/yt-dlp/yt-dlp/releases/download/2026.08.19/yt-dlp_macos"_qs));
+}
+
+// A digest the build does not know is left empty, never filled with a
+// placeholder; a set holding one fails before any request is made.
+TEST(SupplyChainManifest, UnknownDigestsAreEmptyAndFailBeforeAnyRequest)
+{
+    const QString zeros(64, u'0');
+    for (const auto* set : {&SupplyChainManifest::gigaAMV3Artifacts(), &SupplyChainManifest::gigaAMMultilingualCompactArtifacts(),
+                            &SupplyChainManifest::gigaAMMultilingualMaximumArtifacts(), &SupplyChainManifest::supertonicArtifacts()}) {
+        bool anyUnpinned = false;
+        for (const auto& artifact : *set) {
+            SCOPED_TRACE(artifact.remotePath.toStdString());
+            EXPECT_NE(artifact.sha256, zeros);
+            EXPECT_TRUE(!artifact.isPinned() || isLowerHexDigest(artifact.sha256));
+            anyUnpinned = anyUnpinned || !artifact.isPinned();
+        }
+        if (anyUnpinned) {
+            EXPECT_THROW(SupplyChainManifest::requirePinned(*set), UnpinnedArtifactError);
+        }
+    }
+    EXPECT_NE(SupplyChainManifest::ytDlpSHA256, zeros);
+    EXPECT_TRUE(SupplyChainManifest::ytDlpSHA256.isEmpty() || isLowerHexDigest(SupplyChainManifest::ytDlpSHA256));
+
+    // The first unpinned file by remote path is named; a fully pinned set passes.
+    LegacySet set;
+    EXPECT_NO_THROW(SupplyChainManifest::requirePinned(set.artifacts));
+    set.artifacts[u"remote/vocab.txt"_qs].sha256.clear();
+    set.artifacts[u"remote/model.onnx"_qs].sha256.clear();
+    try {
+        SupplyChainManifest::requirePinned(set.artifacts);
+        ADD_FAILURE() << "an unpinned set passed";
+    } catch (const UnpinnedArtifactError& error) {
+        EXPECT_EQ(error, UnpinnedArtifactError(u"remote/model.onnx"_qs));
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  u"This build has no SHA-256 digest for remote/model.onnx, so it cannot be downloaded or verified."_qs);
+    }
+    EXPECT_THROW(SupplyChainManifest::requirePinned(u"yt-dlp"_qs, QString()), UnpinnedArtifactError);
+    EXPECT_NO_THROW(SupplyChainManifest::requirePinned(u"yt-dlp"_qs, sha256Hex("x")));
+
+    // A legacy folder holding the right bytes still does not count for a file without a pin.
+    const QString legacy = freshFolder(u"legacy-unpinned"_qs);
+    set.write(legacy);
+    const Resolver resolver([](const QString&, const QString&, const QSet<QString>&) { return std::nullopt; });
+    EXPECT_EQ(resolver.resolve(requestFor(set, legacy)), std::nullopt);
 }

@@ -97,13 +97,39 @@ TEST(RegionalMirrorRequestsTest, HostRulesOfEachSource)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         const QUrl url(QString::fromLatin1(c.url));
+        const RedirectTarget target{url, QString::fromLatin1(c.url)};
         EXPECT_EQ(requests.isCloudDiskAPIHost(url), c.cloudDiskAPI);
         EXPECT_EQ(requests.isCloudDiskDownloadHost(url), c.cloudDiskLink);
-        EXPECT_EQ(requests.isAllowedRedirectTarget(url, Provider::yandexDisk), c.cloudDiskLink);
-        EXPECT_EQ(requests.isAllowedRedirectTarget(url, Provider::googleDrive), c.googleDrive);
-        EXPECT_EQ(requests.isAllowedRedirectTarget(url, Provider::upstream), c.upstream);
+        EXPECT_EQ(requests.isAllowedRedirectTarget(target, Provider::yandexDisk), c.cloudDiskLink);
+        EXPECT_EQ(requests.isAllowedRedirectTarget(target, Provider::googleDrive), c.googleDrive);
+        EXPECT_EQ(requests.isAllowedRedirectTarget(target, Provider::upstream), c.upstream);
         // An object-storage download is never redirected, whatever the target.
-        EXPECT_FALSE(requests.isAllowedRedirectTarget(url, Provider::objectStorage));
+        EXPECT_FALSE(requests.isAllowedRedirectTarget(target, Provider::objectStorage));
+    }
+}
+
+// The parser lower-cases a scheme, so the rule reads the Location as written:
+// a relative one keeps the request's https, an absolute one must say "https".
+TEST(RegionalMirrorRequestsTest, RedirectTargetsNameHttpsInLowerCaseAsWritten)
+{
+    const HttpClient client;
+    const RegionalMirrorRequests requests({}, client, {});
+    const struct {
+        const char* written;
+        const char* resolved;
+        bool allowed;
+    } cases[] = {
+        {"https://huggingface.co/x", "https://huggingface.co/x", true},
+        {"/x", "https://huggingface.co/x", true},
+        {"//huggingface.co/x", "https://huggingface.co/x", true},
+        {"HTTPS://huggingface.co/x", "https://huggingface.co/x", false},
+        {"Https://huggingface.co/x", "https://huggingface.co/x", false},
+        {"hTTps://huggingface.co/x", "https://huggingface.co/x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const RedirectTarget target{QUrl(QString::fromLatin1(c.resolved)), QString::fromLatin1(c.written)};
+        EXPECT_EQ(requests.isAllowedRedirectTarget(target, Provider::upstream), c.allowed);
     }
 }
 
@@ -294,6 +320,8 @@ TEST_F(CloudDiskLinkTest, IrregularAnswersAreInvalidResolverResponses)
         {"link to a host off the list", 200, "{\"href\": \"https://localhost/x\", \"method\": \"GET\"}", false},
         {"link with credentials", 200, "{\"href\": \"https://u:p@127.0.0.1/x\", \"method\": \"GET\"}", false},
         {"link that is no address", 200, "{\"href\": \"::\", \"method\": \"GET\"}", false},
+        {"link with the scheme in capitals", 200, "{\"href\": \"HTTPS://127.0.0.1/x\", \"method\": \"GET\"}", false},
+        {"link with a capital in the scheme", 200, "{\"href\": \"Https://127.0.0.1/x\", \"method\": \"GET\"}", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,6 +372,16 @@ TEST_F(CloudDiskLinkTest, TheAPIMayRedirectOnlyToItself)
         ADD_FAILURE() << "redirect followed";
     } catch (const DownloadError& error) {
         EXPECT_EQ(error, DownloadError::untrustedRedirectHost(QStringLiteral("localhost")));
+    }
+
+    // To its own host, but with the scheme written in capitals: refused.
+    server.expect("GET", apiPath,
+                  HttpsTestServer::redirectTo(QStringLiteral("HTTPS://127.0.0.1:%1/v2/moved").arg(server.port()).toStdString()));
+    try {
+        resolve();
+        ADD_FAILURE() << "redirect followed";
+    } catch (const DownloadError& error) {
+        EXPECT_EQ(error, DownloadError::untrustedRedirectHost(QStringLiteral("127.0.0.1")));
     }
 }
 

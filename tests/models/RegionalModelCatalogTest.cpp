@@ -1,5 +1,6 @@
 #include "models/ModelTestSupport.h"
 #include "models/RegionalModelCatalog.h"
+#include "models/UnpinnedArtifactError.h"
 
 #include "base/Json.h"
 #include "platform/UserDefaults.h"
@@ -273,12 +274,29 @@ TEST(RegionalModelCatalog, ReleasedPackReadinessAndMirrorAvailability)
     EXPECT_FALSE(Catalog::manifestOffersMirrors(std::nullopt));
 }
 
-TEST(RegionalModelCatalog, BundledManifestValidates)
+// A digest is a fact about a published file: the bundled manifest lists only
+// packs whose digests are known, and none is known yet, so it lists no pack and
+// the catalog refuses it as empty rather than offering a placeholder.
+TEST(RegionalModelCatalog, BundledManifestListsNoPackWithoutKnownDigests)
 {
     const QString path = QStringLiteral(QM_SOURCE_DIR "/resources/regional-model-manifest.json");
     const auto manifest = RMD::Manifest::decode(readFile(path));
-    EXPECT_NO_THROW(manifest.validate());
-    EXPECT_NE(manifest.pack(u"supertonic-3"_qs), nullptr);
+    for (const RMD::Pack& pack : manifest.packs) {
+        for (const RMD::FileArtifact& file : pack.files)
+            EXPECT_NE(file.sha256, QString(64, u'0')) << pack.id.toStdString() << " " << file.relativePath.toStdString();
+    }
+    EXPECT_TRUE(manifest.packs.empty());
+
+    const Catalog catalog(std::make_shared<RegionalModelDownloader>(CatalogSetup::configuration(freshFolder(u"bundled"_qs))),
+                          [&] { return std::optional<QString>(path); });
+    try {
+        catalog.loadManifest();
+        ADD_FAILURE() << "the bundled manifest loaded";
+    } catch (const RMD::ValidationError& error) {
+        EXPECT_EQ(error, RMD::ValidationError(RMD::ValidationError::Kind::emptyManifest));
+        EXPECT_EQ(error.message(), u"Model manifest is empty."_qs);
+    }
+    EXPECT_FALSE(Catalog::manifestOffersMirrors(path));
 }
 
 TEST(RegionalModelCatalog, ErrorMessagesAndTheirTranslatedForms)
@@ -310,6 +328,9 @@ TEST(RegionalModelCatalog, ErrorMessagesAndTheirTranslatedForms)
                      u"Regional model manifest contains multiple packs for o/m@abc."_qs});
     const VerificationError size = VerificationError::byteCountMismatch(100, 101);
     cases.push_back({size.message(), [=](const QString& l) { setLanguage(l); return size.localizedDescription(); }, {}});
+    const UnpinnedArtifactError unpinned(u"onnx/vocoder.onnx"_qs);
+    cases.push_back({unpinned.message(), [=](const QString& l) { setLanguage(l); return unpinned.localizedDescription(); },
+                     u"This build has no SHA-256 digest for onnx/vocoder.onnx, so it cannot be downloaded or verified."_qs});
 
     for (const Case& c : cases) {
         if (!c.expected.isEmpty()) {

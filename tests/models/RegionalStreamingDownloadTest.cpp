@@ -1,4 +1,4 @@
-#include "models/RegionalStreamingDownload.h"
+#include "models/internal/RegionalStreamingDownload.h"
 
 #include "base/CancellationError.h"
 #include "models/ModelTestSupport.h"

@@ -1,4 +1,4 @@
-#include "resources/LinuxResourcePressureSignals.h"
+#include "resources/internal/LinuxResourcePressureSignals.h"
 
 #include <QDir>
 #include <QFile>

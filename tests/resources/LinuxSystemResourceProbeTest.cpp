@@ -1,4 +1,4 @@
-#include "resources/LinuxSystemResourceProbe.h"
+#include "resources/internal/LinuxSystemResourceProbe.h"
 
 #include "resources/LocalResourceEnvironment.h"
 

@@ -262,12 +262,13 @@ private:
         const char* location = nullptr;
         curl_easy_getinfo(m_easy, CURLINFO_REDIRECT_URL, &location);
         if (location) {
-            const QUrl target(QString::fromUtf8(location));
+            const RedirectTarget target{QUrl(QString::fromUtf8(location)),
+                                        QString::fromUtf8(m_response.headers.value("Location").value_or(QByteArray()))};
             if (m_request.redirectGuard(target)) {
-                m_followTarget = target;
+                m_followTarget = target.url;
                 return;
             }
-            m_response.refusedRedirect = target;
+            m_response.refusedRedirect = target.url;
         }
         if (deliverHead() && !m_redirectBody.isEmpty())
             deliverBody(m_redirectBody.constData(), size_t(m_redirectBody.size()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/http/HttpHeaders.h"
+#include "platform/http/RedirectTarget.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -27,8 +28,8 @@ struct HttpRequest {
     // for transfers whose length depends on the size of what they fetch.
     std::optional<std::chrono::milliseconds> totalTimeout;
 
-    // Decides, hop by hop, whether a redirect to the given absolute URL is followed.
-    std::function<bool(const QUrl& target)> redirectGuard;
+    // Decides, hop by hop, whether a redirect to the given target is followed.
+    std::function<bool(const RedirectTarget& target)> redirectGuard;
     // Redirects followed before the exchange fails as a loop.
     int maxRedirects = 16;
 

@@ -1,4 +1,4 @@
-#include "models/ModelFileSystem.h"
+#include "models/internal/ModelFileSystem.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/LinuxSystemResourceProbe.h"
+#include "resources/internal/LinuxSystemResourceProbe.h"
 #include "resources/ResourcePressureSignals.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "models/RegionalRedirectGuard.h"
+#include "models/internal/RegionalRedirectGuard.h"
 
 namespace qm {
 
@@ -7,18 +7,18 @@ RegionalRedirectGuard::RegionalRedirectGuard(Validator validator)
 {
 }
 
-bool RegionalRedirectGuard::allowRedirect(const QUrl& target)
+bool RegionalRedirectGuard::allowRedirect(const RedirectTarget& target)
 {
-    if (target.isValid() && !target.isEmpty() && m_validator(target))
+    if (target.url.isValid() && !target.url.isEmpty() && m_validator(target))
         return true;
     std::lock_guard lock(m_lock);
-    m_storedFailure = RegionalModelDownloader::DownloadError::untrustedRedirectHost(reportedHost(target));
+    m_storedFailure = RegionalModelDownloader::DownloadError::untrustedRedirectHost(reportedHost(target.url));
     return false;
 }
 
-std::function<bool(const QUrl&)> RegionalRedirectGuard::decider()
+std::function<bool(const RedirectTarget&)> RegionalRedirectGuard::decider()
 {
-    return [this](const QUrl& target) { return allowRedirect(target); };
+    return [this](const RedirectTarget& target) { return allowRedirect(target); };
 }
 
 std::optional<RegionalModelDownloader::DownloadError> RegionalRedirectGuard::storedFailure() const

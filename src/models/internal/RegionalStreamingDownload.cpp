@@ -1,8 +1,8 @@
-#include "models/RegionalStreamingDownload.h"
+#include "models/internal/RegionalStreamingDownload.h"
 
 #include "base/CancellationError.h"
 #include "models/RegionalModelDownloader.h"
-#include "models/RegionalRedirectGuard.h"
+#include "models/internal/RegionalRedirectGuard.h"
 #include "platform/http/FileDescriptorSink.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
@@ -80,7 +80,7 @@ void RegionalStreamingDownload::start(const HttpRequest& request, const HttpClie
     transfer.headers.remove("Range");
     if (m_baseOffset >= 1)
         transfer.setRangeFrom(m_baseOffset);
-    transfer.redirectGuard = [this](const QUrl& target) { return acceptRedirect(target); };
+    transfer.redirectGuard = [this](const RedirectTarget& target) { return acceptRedirect(target); };
 
     std::exception_ptr transportError;
     Sink sink(*this);
@@ -123,11 +123,12 @@ qint64 RegionalStreamingDownload::measureExistingPartial() const
     return qint64(status.st_size);
 }
 
-bool RegionalStreamingDownload::acceptRedirect(const QUrl& target)
+bool RegionalStreamingDownload::acceptRedirect(const RedirectTarget& target)
 {
-    if (target.isValid() && !target.isEmpty() && m_redirectValidator && m_redirectValidator(target))
+    if (target.url.isValid() && !target.url.isEmpty() && m_redirectValidator && m_redirectValidator(target))
         return true;
-    setTerminal(std::make_exception_ptr(DownloadError::untrustedRedirectHost(RegionalRedirectGuard::reportedHost(target))));
+    setTerminal(
+        std::make_exception_ptr(DownloadError::untrustedRedirectHost(RegionalRedirectGuard::reportedHost(target.url))));
     return false;
 }
 

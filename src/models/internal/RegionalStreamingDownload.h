@@ -22,7 +22,7 @@ class HttpClient;
 // The caller verifies the finished file by size and SHA-256.
 class RegionalStreamingDownload {
 public:
-    using RedirectValidator = std::function<bool(const QUrl&)>;
+    using RedirectValidator = std::function<bool(const RedirectTarget&)>;
     // Bytes now in the partial file, the resumed part included.
     using Progress = std::function<void(qint64)>;
 
@@ -50,7 +50,7 @@ private:
     friend class Sink;
 
     qint64 measureExistingPartial() const;
-    bool acceptRedirect(const QUrl& target);
+    bool acceptRedirect(const RedirectTarget& target);
     bool acceptResponse(int status, const QByteArray& contentType, const QByteArray& contentRange,
                         qint64 declaredLength);
     bool acceptData(const char* data, qsizetype size);

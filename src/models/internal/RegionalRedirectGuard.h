@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/RegionalModelDownloader.h"
+#include "platform/http/RedirectTarget.h"
 
 #include <QUrl>
 
@@ -17,16 +18,16 @@ namespace qm {
 // different threads.
 class RegionalRedirectGuard {
 public:
-    using Validator = std::function<bool(const QUrl&)>;
+    using Validator = std::function<bool(const RedirectTarget&)>;
 
     explicit RegionalRedirectGuard(Validator validator);
 
     // True: follow the redirect to `target`. False: refuse it and record the
     // failure (host "unknown" when the target has none), replacing any earlier one.
-    bool allowRedirect(const QUrl& target);
+    bool allowRedirect(const RedirectTarget& target);
 
     // A hop decider for HttpRequest::redirectGuard; the guard must outlive the request.
-    std::function<bool(const QUrl&)> decider();
+    std::function<bool(const RedirectTarget&)> decider();
 
     std::optional<RegionalModelDownloader::DownloadError> storedFailure() const;
 
