@@ -27,9 +27,11 @@ class Keychain;
 class UserDefaults;
 
 // The one store of user settings for the whole process. Every setting is one
-// user-defaults key with a default (see SettingsKeys): reading a property reads
-// the key at that moment, writing it writes the key at once, and the store keeps
-// no copy, so a key written by other code directly is seen by the next read.
+// row of SettingsList.h, from which its property, accessors and change signal
+// are generated, and one user-defaults key with a default (see SettingsKeys):
+// reading a property reads the key at that moment, writing it writes the key
+// at once, and the store keeps no copy, so a key written by other code directly
+// is seen by the next read.
 // The two secrets, the web-search key and the deep-search key, live only in the
 // keychain.
 //

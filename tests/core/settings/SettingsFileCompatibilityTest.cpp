@@ -98,10 +98,14 @@ protected:
 
 TEST_F(SettingsFileCompatibility, EveryListedValueOfAnEarlierFileReadsThroughItsProperty)
 {
-    const auto listed = listedSettings();
-    ASSERT_EQ(int(listed.size()), SettingsKeys::settingCount);
-    for (const ListedSetting& setting : listed) {
-        ASSERT_TRUE(fixture.contains(setting.key)) << setting.property;
+    // The file holds a value for each of the settings there were when it was
+    // written; every one of them must still be listed under the same key.
+    constexpr int settingsInTheFile = 101;
+    int found = 0;
+    for (const ListedSetting& setting : listedSettings()) {
+        if (!fixture.contains(setting.key))
+            continue; // a setting added since
+        ++found;
         const QJsonValue stored = fixture.value(setting.key);
         // Every value is one the user chose; the one exception is the Ask
         // engine, which the store's start always sets back to the built-in one.
@@ -111,6 +115,7 @@ TEST_F(SettingsFileCompatibility, EveryListedValueOfAnEarlierFileReadsThroughIts
         EXPECT_TRUE(sameValue(property(setting.property), stored))
             << setting.property << ": read " << property(setting.property).toString().toStdString();
     }
+    EXPECT_EQ(found, settingsInTheFile) << "a setting's key changed: its stored value is lost";
     // Starting the store on the earlier file rewrote nothing in it.
     ASSERT_TRUE(defaults->flush());
     EXPECT_EQ(readObject(path()), fixture);
