@@ -12,8 +12,9 @@
 #include "app/view/AppViewModule.h"
 #include "app/view/MainWindowViewModel.h"
 #include "app/view/RootViewModel.h"
-#include "core/AppSettings.h"
-#include "core/HotkeyKeyChoice.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsKeys.h"
+#include "core/types/HotkeyKeyChoice.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "base/MainThread.h"
@@ -32,8 +33,8 @@ namespace qm {
 
 namespace {
 
-const QString onboardingDoneKey = QStringLiteral("onboarding.done");
-const QString languageKey = QStringLiteral("ui.language");
+const QString onboardingDoneKey = SettingsKeys::onboardingDone.name();
+const QString languageKey = SettingsKeys::uiLanguageRaw.name();
 
 bool hasWidgetApplication()
 {
@@ -223,7 +224,7 @@ void LanterwickApp::installMenuBar()
 
 void LanterwickApp::readOnboardingDone()
 {
-    const bool done = m_defaults.boolean(onboardingDoneKey).value_or(false);
+    const bool done = SettingsKeys::onboardingDone.read(m_defaults);
     if (done == m_onboardingDone)
         return;
     m_onboardingDone = done;

@@ -2,7 +2,7 @@
 
 #include "core/MenuBarNotifications.h"
 #include "app/MenuBarStatusItem.h"
-#include "app/SettingsReading.h"
+#include "core/settings/SettingsKeys.h"
 #include "core/Localization.h"
 
 #include <QPointer>
@@ -117,7 +117,7 @@ MenuBarController::Appearance MenuBarController::appearanceFor(DictationState st
     case DictationState::permissionNeeded: appearance.symbol = QStringLiteral("exclamationmark.triangle"); break;
     }
     if (state == DictationState::listening &&
-        boolSetting(m_defaults, QStringLiteral("ui.tintMenuBarWhileRecording"), true)) {
+        SettingsKeys::tintMenuBarWhileRecording.read(m_defaults)) {
         appearance.tint = Tint::red;
         appearance.toolTip = localized(QStringLiteral("Quillmarsh — recording"));
     } else if (listening) {
@@ -143,23 +143,21 @@ QString MenuBarController::dictationKeyName(const QString& raw)
     return localized(QStringLiteral("Right ⌘"));
 }
 
-QString MenuBarController::chord(const char* maskKey, qint64 maskDefault, const char* codeKey,
-                                 qint64 codeDefault) const
+QString MenuBarController::chord(const IntSetting& maskKey, const IntSetting& codeKey) const
 {
     if (!m_services.chordText)
         return {};
-    const qint64 mask = integerSetting(m_defaults, QString::fromLatin1(maskKey), maskDefault);
-    const qint64 code = integerSetting(m_defaults, QString::fromLatin1(codeKey), codeDefault);
+    const qint64 mask = maskKey.read(m_defaults);
+    const qint64 code = codeKey.read(m_defaults);
     return m_services.chordText(mask, code);
 }
 
 QString MenuBarController::hotkeyToolTip() const
 {
-    const QString key = dictationKeyName(stringSetting(m_defaults, QStringLiteral("hotkey.modifier"),
-                                                       QStringLiteral("rightCommand")));
-    const QString listen = chord("hotkey.listen.mods", 7, "hotkey.listen.key", 37);
-    if (boolSetting(m_defaults, QStringLiteral("assistant.enabled"), true)) {
-        const QString ask = chord("hotkey.ask.mods", 7, "hotkey.ask.key", 49);
+    const QString key = dictationKeyName(SettingsKeys::hotkeyModifierRaw.read(m_defaults));
+    const QString listen = chord(SettingsKeys::listenHotkeyMods, SettingsKeys::listenHotkeyKey);
+    if (SettingsKeys::assistantEnabled.read(m_defaults)) {
+        const QString ask = chord(SettingsKeys::askHotkeyMods, SettingsKeys::askHotkeyKey);
         return fillFormat(localized(QStringLiteral("Quillmarsh — hold %@ to dictate · %@ for Listen · %@ to ask")),
                           {key, listen, ask});
     }
@@ -185,7 +183,7 @@ QList<MenuBarController::MenuEntry> MenuBarController::menuEntries() const
                             QStringLiteral("l"), Action::toggleListen);
     listen.checked = listening;
     entries << listen;
-    if (boolSetting(m_defaults, QStringLiteral("assistant.enabled"), true))
+    if (SettingsKeys::assistantEnabled.read(m_defaults))
         entries << item(localized(QStringLiteral("Ask Quillmarsh…")), QStringLiteral("a"), Action::showAskBar);
     entries << separator();
     entries << item(localized(QStringLiteral("Open Library")), {}, Action::openHistory);

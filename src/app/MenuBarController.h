@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/SettingKey.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -110,7 +112,7 @@ public:
 private:
     bool isListening() const;
     QString hotkeyToolTip() const;
-    QString chord(const char* maskKey, qint64 maskDefault, const char* codeKey, qint64 codeDefault) const;
+    QString chord(const IntSetting& maskKey, const IntSetting& codeKey) const;
 
     Services m_services;
     UserDefaults& m_defaults;

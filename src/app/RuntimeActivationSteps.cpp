@@ -1,6 +1,6 @@
 #include "app/RuntimeActivationSteps.h"
 
-#include "app/SettingsReading.h"
+#include "core/settings/SettingsKeys.h"
 #include "core/QuillmarshLog.h"
 #include "base/MainThread.h"
 #include "platform/UserDefaults.h"
@@ -55,17 +55,17 @@ void RuntimeActivationSteps::runStep(UserRuntimeActivationStep step, UserRuntime
         prepareSpeechAndBackgroundServices([done] { done(nullptr); });
         return;
     case Step::startBrowserWatcher:
-        if (boolSetting(m_defaults, QStringLiteral("sources.trackBrowser"), false))
+        if (SettingsKeys::trackBrowserTabs.read(m_defaults))
             callIfSet(m_services.startBrowserWatcher);
         break;
     case Step::applyVoicePreference:
-        if (boolSetting(m_defaults, QStringLiteral("speech.qwen.enabled"), false) &&
+        if (SettingsKeys::qwenSpeechPackEnabled.read(m_defaults) &&
             m_services.reapplyQwenVoicePreference) {
             postToMainThread(m_services.reapplyQwenVoicePreference);
         }
         break;
     case Step::prewarmFastSpeech:
-        if (boolSetting(m_defaults, QStringLiteral("engine.fastSpeech"), false) && m_services.prewarmFastSpeech)
+        if (SettingsKeys::fastSpeechEngine.read(m_defaults) && m_services.prewarmFastSpeech)
             QThreadPool::globalInstance()->start(m_services.prewarmFastSpeech);
         break;
     }
@@ -84,7 +84,7 @@ void RuntimeActivationSteps::sweepTemporaryFiles()
 
 void RuntimeActivationSteps::registerAskHotkey()
 {
-    if (!boolSetting(m_defaults, QStringLiteral("assistant.enabled"), true))
+    if (!SettingsKeys::assistantEnabled.read(m_defaults))
         return;
     if (!m_services.isAskBarInstalled || m_services.isAskBarInstalled())
         return;
@@ -107,8 +107,8 @@ QString RuntimeActivationSteps::bundleString(const QString& key) const
 
 void RuntimeActivationSteps::recordLaunchTelemetry()
 {
-    if (!boolSetting(m_defaults, QStringLiteral("telemetry.beta"), false) ||
-        !boolSetting(m_defaults, QStringLiteral("telemetry.noticeShown"), false)) {
+    if (!SettingsKeys::betaTelemetryEnabled.read(m_defaults) ||
+        !SettingsKeys::betaNoticeShown.read(m_defaults)) {
         return;
     }
     const QString launchedKey = QStringLiteral("telemetry.hasLaunchedBefore");
@@ -154,10 +154,10 @@ void RuntimeActivationSteps::prepareSpeechAndBackgroundServices(std::function<vo
 
 void RuntimeActivationSteps::startBackgroundServicesAfterModel()
 {
-    if (boolSetting(m_defaults, QStringLiteral("voiceTrigger.enabled"), false))
+    if (SettingsKeys::voiceTriggerEnabled.read(m_defaults))
         callIfSet(m_services.startVoiceTrigger);
-    const QString folder = stringSetting(m_defaults, QStringLiteral("watched.folderPath"));
-    if (boolSetting(m_defaults, QStringLiteral("watched.enabled"), false) && !folder.isEmpty())
+    const QString folder = SettingsKeys::watchedFolderPath.read(m_defaults);
+    if (SettingsKeys::watchedFolderEnabled.read(m_defaults) && !folder.isEmpty())
         callIfSet(m_services.startWatchedFolder, folder);
     callIfSet(m_services.startPhoneLink);
 }

@@ -44,6 +44,7 @@ QHash<QString, QString> mainGroupValues(const QByteArray& text)
 XdgAutostartLoginItem::XdgAutostartLoginItem(QString entryPath, QString executablePath)
     : m_entryPath(std::move(entryPath)), m_executablePath(std::move(executablePath))
 {
+    removeOrphanedTemporaryFiles(m_entryPath);
 }
 
 XdgAutostartLoginItem XdgAutostartLoginItem::forApplication(const QString& bundleIdentifier)

@@ -1,9 +1,11 @@
 #include "base/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +15,39 @@
 namespace qm {
 
 namespace {
+
+// The temporary file of a write to "<folder>/<name>" is "<folder>/.<name>.<id>.tmp",
+// <id> being a fresh UUID as 32 lower-case hex digits. The writer names its
+// temporary files, and the sweep recognises them, from this one shape.
+constexpr char16_t temporaryNameShape[] = u".%1.%2.tmp";
+constexpr qsizetype temporaryIdLength = 32;
+
+// The temporary shape for one destination, split around the id.
+struct TemporaryName {
+    QString before;
+    QString after;
+
+    explicit TemporaryName(const QString& destinationName)
+    {
+        const QString shape = QString::fromUtf16(temporaryNameShape);
+        const qsizetype id = shape.indexOf(u"%2");
+        before = shape.left(id).replace(QStringLiteral("%1"), destinationName);
+        after = shape.mid(id + 2).replace(QStringLiteral("%1"), destinationName);
+    }
+
+    QString withId(const QString& id) const { return before + id + after; }
+
+    bool matches(const QString& candidate) const
+    {
+        if (candidate.size() != before.size() + temporaryIdLength + after.size() || !candidate.startsWith(before)
+            || !candidate.endsWith(after))
+            return false;
+        const QStringView id = QStringView(candidate).mid(before.size(), temporaryIdLength);
+        return std::all_of(id.begin(), id.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+        });
+    }
+};
 
 [[noreturn]] void fail(const QString& path, const char* what, int error)
 {
@@ -57,9 +92,9 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t
         fail(path, "the destination is a symbolic link", ELOOP);
 
     const QString folder = QFileInfo(path).absolutePath();
-    const QByteArray temporary = QFile::encodeName(
-        QStringLiteral("%1/.%2.%3.tmp")
-            .arg(folder, QFileInfo(path).fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    const QString temporaryName =
+        TemporaryName(QFileInfo(path).fileName()).withId(QUuid::createUuid().toString(QUuid::Id128));
+    const QByteArray temporary = QFile::encodeName(folder + u'/' + temporaryName);
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         fail(path, "create", errno);
@@ -80,6 +115,24 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t
         fail(path, "rename", error);
     }
     syncFolder(QFile::encodeName(folder));
+}
+
+int removeOrphanedTemporaryFiles(const QString& path)
+{
+    const QFileInfo destination(path);
+    const TemporaryName shape(destination.fileName());
+    const QDir folder = destination.absoluteDir();
+    int removed = 0;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!shape.matches(name))
+            continue;
+        const QByteArray candidate = QFile::encodeName(folder.filePath(name));
+        struct stat status {};
+        if (::lstat(candidate.constData(), &status) == 0 && S_ISREG(status.st_mode)
+            && ::unlink(candidate.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace qm

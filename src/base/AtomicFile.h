@@ -22,6 +22,13 @@ public:
 // The folder must exist. Throws AtomicWriteError.
 void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t mode = 0644);
 
+// Removes the temporary files that writes to `path` left behind when their
+// process died between creating and renaming them. Only regular files whose
+// name has exactly the writer's temporary shape for this destination are
+// removed; anything else in the folder stays. A store calls this when it
+// starts, before its own first write. Returns how many files were removed.
+int removeOrphanedTemporaryFiles(const QString& path);
+
 // The modes the stores use.
 inline constexpr mode_t privateFileMode = 0600;
 inline constexpr mode_t privateFolderMode = 0700;

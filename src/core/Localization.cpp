@@ -1,6 +1,7 @@
 #include "core/Localization.h"
 
 #include "core/TranslationTable.h"
+#include "core/settings/SettingsKeys.h"
 #include "core/UILanguage.h"
 #include "platform/UserDefaults.h"
 
@@ -13,7 +14,7 @@ namespace {
 // The interface language as stored; absent or unrecognised text means system.
 UILanguage storedLanguage()
 {
-    const QString raw = UserDefaults::standard().string(QStringLiteral("ui.language")).value_or(QStringLiteral("system"));
+    const QString raw = SettingsKeys::uiLanguageRaw.read(UserDefaults::standard());
     return UILanguage::fromRawValue(raw).value_or(UILanguage::system);
 }
 

@@ -1,7 +1,7 @@
 #include "core/UserFacingErrorText.h"
 
 #include "core/Localization.h"
-#include "core/SettingsKeys.h"
+#include "core/settings/SettingsKeys.h"
 
 #include <QRegularExpression>
 

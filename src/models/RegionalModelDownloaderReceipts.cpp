@@ -378,6 +378,7 @@ Downloader::ExistingTreeReadiness Downloader::existingTreeReadiness(const Pack& 
     using Kind = ExistingTreeReadiness::Kind;
     const auto executor = enterExecutor();
     const QString tree = installDirectory(pack);
+    removeOrphanedTemporaryFiles(receiptPath(tree));
     const ReceiptReadiness readiness = receiptReadiness(pack, tree);
     if (readiness.isConflicting())
         return ExistingTreeReadiness::notInstalled();

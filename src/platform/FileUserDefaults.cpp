@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Json.h"
+#include "platform/SystemLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,41 +10,25 @@
 
 namespace qm {
 
-namespace {
-
-// A file that exists but cannot be parsed is copied aside before the first
-// change replaces it, so the user's earlier values can still be recovered.
-void keepDamagedCopy(const QString& path)
+FileUserDefaults::FileUserDefaults(QString path, Report report)
+    : FileUserDefaults(UserDefaultsFile::open(path), path, report)
 {
-    const QString copy = path + QStringLiteral(".corrupt");
-    QFile::remove(copy);
-    QFile::copy(path, copy);
 }
 
-QHash<QString, QJsonValue> load(const QString& path)
+FileUserDefaults::FileUserDefaults(UserDefaultsFile file, QString path, const Report& report)
+    : InMemoryUserDefaults(std::move(file.values)), m_path(std::move(path)), m_writePath(std::move(file.writePath)),
+      m_sessionOnlyReason(std::move(file.sessionOnlyReason))
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    try {
-        const QJsonObject object = json::parseObject(file.readAll());
-        QHash<QString, QJsonValue> values;
-        for (auto it = object.begin(); it != object.end(); ++it)
-            values.insert(it.key(), it.value());
-        return values;
-    } catch (const json::JsonError&) {
-        file.close();
-        keepDamagedCopy(path);
-        return {};
+    if (!m_writePath.isEmpty())
+        removeOrphanedTemporaryFiles(m_writePath);
+    if (!m_sessionOnlyReason.isEmpty()) {
+        if (report)
+            report(m_sessionOnlyReason);
+        else
+            SystemLog::write(SystemLog::Level::Error, QStringLiteral("settings"), m_sessionOnlyReason);
     }
-}
-
-} // namespace
-
-FileUserDefaults::FileUserDefaults(QString path)
-    : InMemoryUserDefaults(load(path)), m_path(std::move(path)),
-      m_writer([this](std::stop_token token) { runWriter(token); })
-{
+    // The writer starts last: it reads the members set above.
+    m_writer = std::jthread([this](std::stop_token token) { runWriter(token); });
 }
 
 FileUserDefaults::~FileUserDefaults()
@@ -87,13 +72,15 @@ void FileUserDefaults::runWriter(std::stop_token token)
 
 void FileUserDefaults::save()
 {
+    if (m_writePath.isEmpty())
+        return;
     QJsonObject object;
     const auto values = snapshot();
     for (auto it = values.begin(); it != values.end(); ++it)
         object.insert(it.key(), it.value());
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QDir().mkpath(QFileInfo(m_writePath).absolutePath());
     try {
-        writeFileAtomically(m_path, json::write(object) + '\n', privateFileMode);
+        writeFileAtomically(m_writePath, json::write(object) + '\n', privateFileMode);
     } catch (const AtomicWriteError&) {
         // The values stay in memory; the next change tries to save again.
     }

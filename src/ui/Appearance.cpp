@@ -14,7 +14,7 @@ namespace qm {
 
 namespace {
 constexpr const char* engineAppearanceProperty = "quillmarshAppearance";
-const QString themeDefault = QStringLiteral("dark");
+const QString themeDefault = SettingsKeys::themeModeRaw.defaultValue();
 }
 
 Appearance::Appearance(UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings/SettingsKeys.h"
 #include "ui/ColorScheme.h"
 
 #include <QObject>
@@ -37,7 +38,7 @@ class Appearance : public QObject {
     Q_PROPERTY(bool reduceTransparency READ reduceTransparency NOTIFY reduceTransparencyChanged)
 
 public:
-    static inline const QString themeKey = QStringLiteral("ui.theme");
+    static inline const QString themeKey = SettingsKeys::themeModeRaw.name();
     static inline const QString reduceMotionKey = QStringLiteral("ui.reduceMotion");
     static inline const QString reduceTransparencyKey = QStringLiteral("ui.reduceTransparency");
 

@@ -2,7 +2,7 @@
 #include "ui/InterfaceLanguage.h"
 
 #include "base/MainThread.h"
-#include "core/SettingsKeys.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QPointer>

@@ -4,6 +4,7 @@
 #include "app/LoginItemService.h"
 #include "app/XdgAutostartLoginItem.h"
 #include "platform/StandardFolders.h"
+#include "support/OrphanedTemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,20 @@ TEST(XdgAutostartLoginItem, AnEntrySwitchedOffOrNotAnEntryIsNotEnabled)
         file.close();
         EXPECT_EQ(XdgAutostartLoginItem(path, QStringLiteral("/bin/true")).isEnabled(), enabled) << content;
     }
+}
+
+TEST(XdgAutostartLoginItem, RemovesTemporaryFilesOfAKilledWriteWhenCreated)
+{
+    const QString folder = StandardFolders::configuration() + QStringLiteral("/autostart");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/quillmarsh.desktop");
+    ASSERT_EQ(test::leftoversOfAKilledWrite(path).size(), 1);
+    QStringList expected = test::makeLookalikeTemporaries(path);
+    expected.sort();
+
+    XdgAutostartLoginItem item(path, QStringLiteral("/bin/true"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              expected);
 }
 
 TEST(XdgAutostartLoginItem, QuotesTheProgramPathSoItCannotBecomeAnotherCommand)

@@ -1,6 +1,6 @@
 #include "app/view/RootViewModel.h"
 
-#include "core/SettingsKeys.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>

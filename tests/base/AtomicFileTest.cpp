@@ -1,4 +1,5 @@
 #include "base/AtomicFile.h"
+#include "support/OrphanedTemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,26 @@ TEST(AtomicFile, EmptyContentsMakeAnEmptyFile)
     writeFileAtomically(path, QByteArray());
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(QFileInfo(path).size(), 0);
+}
+
+TEST(AtomicFile, SweepRemovesWhatAKilledWriteLeftAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("record.json");
+    writeFileAtomically(path, "kept");
+    const QStringList orphans = test::leftoversOfAKilledWrite(path) + test::leftoversOfAKilledWrite(path);
+    ASSERT_EQ(orphans.size(), 2);
+    const QStringList lookalikes = test::makeLookalikeTemporaries(path);
+
+    EXPECT_EQ(removeOrphanedTemporaryFiles(path), 2);
+    QStringList expected = lookalikes + QStringList{"record.json"};
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                         QDir::Name),
+              expected);
+    EXPECT_EQ(readAll(path), "kept");
+    // A folder that does not exist has nothing to sweep.
+    EXPECT_EQ(removeOrphanedTemporaryFiles(dir.filePath("missing/record.json")), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "models/RegionalModelDownloader.h"
 
 #include "base/Json.h"
+#include "support/OrphanedTemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,6 +260,18 @@ TEST(RegionalModelDownloaderReceipts, WrittenReceiptListsThePackFilesInOrderWith
         EXPECT_EQ(error.message(), u"Could not activate the verified model: verified model identities were incomplete"_qs);
     }
     EXPECT_FALSE(QFile::exists(f.receipt()));
+}
+
+TEST(RegionalModelDownloaderReceipts, ATreeCheckRemovesReceiptTemporariesOfAKilledWrite)
+{
+    Fixture f(u"judge"_qs);
+    f.install();
+    // A receipt write killed part-way leaves its temporary file in the tree,
+    // which would otherwise hold a file the pack does not list.
+    const QStringList orphans = test::leftoversOfAKilledWrite(f.receipt());
+    ASSERT_EQ(orphans.size(), 1);
+    EXPECT_EQ(f.downloader.existingTreeReadiness(f.pack()), (Downloader::ExistingTreeReadiness{TreeKind::verified, f.tree()}));
+    EXPECT_FALSE(QFile::exists(f.tree() + u'/' + orphans.first()));
 }
 
 TEST(RegionalModelDownloaderReceipts, ExistingTreeReadinessHashesOnlyWhenTheReceiptCannotVouch)

@@ -1,6 +1,7 @@
 #include "platform/FileUserDefaults.h"
 
 #include "base/Json.h"
+#include "support/OrphanedTemporaryFiles.h"
 #include "support/TemporaryHome.h"
 
 #include <QDir>
@@ -9,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -118,19 +123,174 @@ TEST(FileUserDefaultsTest, MissingFileStartsEmptyAndCreatesItsFolder)
     EXPECT_TRUE(QFileInfo::exists(storePath()));
 }
 
-TEST(FileUserDefaultsTest, UnwritableFileKeepsValuesInMemory)
+// Runs `body` as an ordinary user and returns its result. Tests run as root in
+// some places, and root reads a file whatever its mode; there the body runs
+// in a child process that has given up root for the "nobody" user.
+int asOrdinaryUser(const std::function<int()>& body)
 {
-    // A symbolic link at the store's place is refused rather than followed.
-    const QString elsewhere = test::TemporaryHome::current().path() + QStringLiteral("/elsewhere.json");
-    writeFile(elsewhere, "{}");
+    if (::geteuid() != 0)
+        return body();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+TEST(FileUserDefaultsTest, UnreadableFileIsNeverWrittenOver)
+{
+    const QByteArray mine = "{\"ui.language\": \"ru\"}\n";
+    writeFile(storePath(), mine);
+    const QString folder = QFileInfo(storePath()).absolutePath();
+    // The folder is open to everyone, so only the file's own mode stops a write.
+    ::chmod(QFile::encodeName(test::TemporaryHome::current().path()).constData(), 0755);
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    ::chmod(QFile::encodeName(storePath()).constData(), 0);
+
+    const int result = asOrdinaryUser([] {
+        int reports = 0;
+        QString reported;
+        {
+            FileUserDefaults defaults(storePath(), [&](const QString& message) {
+                ++reports;
+                reported = message;
+            });
+            defaults.setString(QStringLiteral("ui.language"), QStringLiteral("es"));
+            defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+            if (!defaults.flush() || defaults.string(QStringLiteral("ui.language")) != u"es")
+                return 1;
+            if (defaults.sessionOnlyReason() != reported)
+                return 2;
+        }
+        if (!reported.contains(storePath()) || !reported.contains(QStringLiteral("cannot be read")))
+            return 3;
+        return reports == 1 ? 0 : 4;
+    });
+    EXPECT_EQ(result, 0) << "1: the session lost a change, 2/3: the reason, 4: not reported exactly once";
+
+    EXPECT_EQ(modeOf(storePath()), 0u);
+    ::chmod(QFile::encodeName(storePath()).constData(), 0600);
+    EXPECT_EQ(readAll(storePath()), mine);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("defaults.json")});
+}
+
+TEST(FileUserDefaultsTest, LinkedFileIsWrittenThroughToItsTarget)
+{
+    // Dotfile managers keep the file in their own folder and link it into place.
+    const QString home = test::TemporaryHome::current().path();
+    const QString target = home + QStringLiteral("/dotfiles/quillmarsh/defaults.json");
+    writeFile(target, "{\"ui.language\": \"ru\"}\n");
     QDir().mkpath(QFileInfo(storePath()).absolutePath());
-    ASSERT_TRUE(QFile::link(elsewhere, storePath()));
+    const QString middle = home + QStringLiteral("/dotfiles/current.json");
+    ASSERT_TRUE(QFile::link(target, middle));
+    ASSERT_TRUE(QFile::link(middle, storePath())); // two links on the way
+
+    int reports = 0;
+    {
+        FileUserDefaults defaults(storePath(), [&](const QString&) { ++reports; });
+        EXPECT_EQ(defaults.string(QStringLiteral("ui.language")), QStringLiteral("ru"));
+        EXPECT_TRUE(defaults.sessionOnlyReason().isEmpty());
+        defaults.setString(QStringLiteral("ui.language"), QStringLiteral("es"));
+        ASSERT_TRUE(defaults.flush());
+    }
+    EXPECT_EQ(reports, 0);
+    EXPECT_TRUE(QFileInfo(storePath()).isSymLink());
+    EXPECT_EQ(QFileInfo(storePath()).symLinkTarget(), middle);
+    EXPECT_EQ(json::parseObject(readAll(target)).value(QStringLiteral("ui.language")).toString(), u"es");
+    EXPECT_EQ(FileUserDefaults(storePath()).string(QStringLiteral("ui.language")), QStringLiteral("es"));
+    // Written beside the target, with nothing left over in either folder.
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("defaults.json")});
+    EXPECT_EQ(QDir(QFileInfo(storePath()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("defaults.json")});
+}
+
+TEST(FileUserDefaultsTest, LinkToAnythingButTheUsersOwnFileKeepsChangesForTheSession)
+{
+    struct Case {
+        const char* label;
+        std::function<QString(const QString& home)> makeTarget; // returns the link's target
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"to nothing", [](const QString& home) { return home + QStringLiteral("/missing.json"); },
+         "cannot be followed"},
+        {"to a folder",
+         [](const QString& home) {
+             QDir().mkpath(home + QStringLiteral("/folder.json"));
+             return home + QStringLiteral("/folder.json");
+         },
+         "something other than a regular file"},
+        {"to a damaged file",
+         [](const QString& home) {
+             writeFile(home + QStringLiteral("/damaged.json"), "{\"ui.language\": ");
+             return home + QStringLiteral("/damaged.json");
+         },
+         "cannot be parsed"},
+        {"to another user's file",
+         [](const QString& home) {
+             writeFile(home + QStringLiteral("/theirs.json"), "{}");
+             if (::geteuid() == 0)
+                 ::chown(QFile::encodeName(home + QStringLiteral("/theirs.json")).constData(), 65534, 65534);
+             return home + QStringLiteral("/theirs.json");
+         },
+         "something other than a regular file of this user"},
+    };
+    const QString home = test::TemporaryHome::current().path();
+    QDir().mkpath(QFileInfo(storePath()).absolutePath());
+    for (const Case& c : cases) {
+        if (QString::fromLatin1(c.label) == u"to another user's file" && ::geteuid() != 0)
+            continue; // only root can give a file to another user
+        const QString target = c.makeTarget(home);
+        const QByteArray before = readAll(target);
+        QFile::remove(storePath());
+        ASSERT_TRUE(QFile::link(target, storePath())) << c.label;
+
+        QStringList reports;
+        {
+            FileUserDefaults defaults(storePath(), [&](const QString& message) { reports << message; });
+            defaults.setString(QStringLiteral("ui.language"), QStringLiteral("es"));
+            defaults.setString(QStringLiteral("ui.theme"), QStringLiteral("light"));
+            ASSERT_TRUE(defaults.flush()) << c.label;
+            EXPECT_EQ(defaults.string(QStringLiteral("ui.language")), QStringLiteral("es")) << c.label;
+        }
+        ASSERT_EQ(reports.size(), 1) << c.label;
+        EXPECT_TRUE(reports.first().contains(QLatin1String(c.reason))) << c.label << ": " << reports.first().toStdString();
+        EXPECT_TRUE(QFileInfo(storePath()).isSymLink()) << c.label;
+        EXPECT_EQ(QFileInfo(storePath()).symLinkTarget(), target) << c.label;
+        EXPECT_EQ(readAll(target), before) << c.label;
+        // A link's target is never copied aside.
+        EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral(".corrupt"))) << c.label;
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".corrupt"))) << c.label;
+    }
+}
+
+TEST(FileUserDefaultsTest, StartingRemovesTemporaryFilesOfAKilledWriteOnly)
+{
+    writeFile(storePath(), "{\"ui.language\": \"ru\"}\n");
+    const QStringList orphans = test::leftoversOfAKilledWrite(storePath());
+    ASSERT_EQ(orphans.size(), 1);
+    QStringList expected = test::makeLookalikeTemporaries(storePath()) + QStringList{QStringLiteral("defaults.json")};
+    expected.sort();
 
     FileUserDefaults defaults(storePath());
-    defaults.setString(QStringLiteral("k"), QStringLiteral("v"));
-    EXPECT_TRUE(defaults.flush());
-    EXPECT_EQ(defaults.string(QStringLiteral("k")), QStringLiteral("v"));
-    EXPECT_EQ(readAll(elsewhere), "{}");
+    EXPECT_EQ(defaults.string(QStringLiteral("ui.language")), QStringLiteral("ru"));
+    EXPECT_EQ(QDir(QFileInfo(storePath()).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              expected);
 }
 
 TEST(FileUserDefaultsTest, ConcurrentWritersLeaveEveryValueOnDisk)

@@ -2,7 +2,7 @@
 #include "example/ExampleJobViewModel.h"
 #include "harness/ColorMatchers.h"
 #include "harness/ViewHarness.h"
-#include "core/SettingsKeys.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "ui/Palette.h"
 

@@ -1,7 +1,7 @@
 #include "SettingsTestSupport.h"
 
-#include "core/SettingsKeys.h"
-#include "core/TranslateHotkeyMap.h"
+#include "core/settings/SettingsKeys.h"
+#include "core/types/TranslateHotkeyMap.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "SettingsTestSupport.h"
 
-#include "core/SettingsKeys.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>

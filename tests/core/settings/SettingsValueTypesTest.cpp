@@ -1,11 +1,11 @@
-#include "core/HotkeyKeyChoice.h"
-#include "core/HotkeyModifier.h"
-#include "core/HotkeyModifierMask.h"
-#include "core/LanguageChoice.h"
-#include "core/ThemeMode.h"
-#include "core/TranscriptionEngineKind.h"
-#include "core/TranslateEngine.h"
-#include "core/TranslateHotkeyMap.h"
+#include "core/types/HotkeyKeyChoice.h"
+#include "core/types/HotkeyModifier.h"
+#include "core/types/HotkeyModifierMask.h"
+#include "core/types/LanguageChoice.h"
+#include "core/types/ThemeMode.h"
+#include "core/types/TranscriptionEngineKind.h"
+#include "core/types/TranslateEngine.h"
+#include "core/types/TranslateHotkeyMap.h"
 
 #include <gtest/gtest.h>
 

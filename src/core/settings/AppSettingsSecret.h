@@ -1,8 +1,8 @@
 #pragma once
 
 // Private to the settings store's implementation files.
-#include "core/AppSettings.h"
-#include "core/SettingKey.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingKey.h"
 
 #include <deque>
 

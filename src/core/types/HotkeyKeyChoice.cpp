@@ -1,6 +1,6 @@
-#include "core/HotkeyKeyChoice.h"
+#include "core/types/HotkeyKeyChoice.h"
 
-#include "core/HotkeyModifierMask.h"
+#include "core/types/HotkeyModifierMask.h"
 
 #include <array>
 

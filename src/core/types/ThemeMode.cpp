@@ -1,4 +1,4 @@
-#include "core/ThemeMode.h"
+#include "core/types/ThemeMode.h"
 
 #include "base/EnumRawValues.h"
 

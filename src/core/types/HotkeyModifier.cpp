@@ -1,4 +1,4 @@
-#include "core/HotkeyModifier.h"
+#include "core/types/HotkeyModifier.h"
 
 #include "base/EnumRawValues.h"
 

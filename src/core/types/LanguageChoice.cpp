@@ -1,4 +1,4 @@
-#include "core/LanguageChoice.h"
+#include "core/types/LanguageChoice.h"
 
 #include "base/EnumRawValues.h"
 

@@ -1,4 +1,4 @@
-#include "core/AdaptiveSetupPlanSettings.h"
+#include "core/settings/AdaptiveSetupPlanSettings.h"
 
 namespace qm {
 

@@ -2,9 +2,9 @@
 // in the user defaults, a file or the log. The published value is always what
 // the keychain holds, so a failed save can never leave the application using
 // (or the user believing in) a key that was not stored.
-#include "core/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
-#include "core/AppSettingsSecret.h"
+#include "core/settings/AppSettingsSecret.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "platform/Keychain.h"

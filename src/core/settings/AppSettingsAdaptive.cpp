@@ -2,11 +2,11 @@
 // checking it against what is verified on this machine, applying a plan or a
 // single decision, recording the user's own choice and rolling back. A role
 // the user chose by hand keeps that choice when a plan is applied.
-#include "core/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
 #include "core/QuillmarshLog.h"
-#include "core/SettingsKeys.h"
-#include "core/TranscriptionEngineKind.h"
+#include "core/settings/SettingsKeys.h"
+#include "core/types/TranscriptionEngineKind.h"
 #include "base/MainThread.h"
 #include "platform/UserDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "core/TranslateHotkeyMap.h"
+#include "core/types/TranslateHotkeyMap.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

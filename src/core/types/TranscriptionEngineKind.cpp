@@ -1,4 +1,4 @@
-#include "core/TranscriptionEngineKind.h"
+#include "core/types/TranscriptionEngineKind.h"
 
 #include "base/EnumRawValues.h"
 

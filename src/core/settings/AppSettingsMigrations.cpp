@@ -3,11 +3,11 @@
 // date before anyone reads them. One-time steps leave a ".v1" marker; the
 // others are written so that a second run changes nothing. A value a migration
 // replaces is first copied under a "legacy." key.
-#include "core/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
 #include "core/QuillmarshLog.h"
-#include "core/SettingsKeys.h"
-#include "core/TranslateHotkeyMap.h"
+#include "core/settings/SettingsKeys.h"
+#include "core/types/TranslateHotkeyMap.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "core/AdaptiveModelRole.h"
+#include "core/settings/AdaptiveModelRole.h"
 
-#include "core/SettingsKeys.h"
+#include "core/settings/SettingsKeys.h"
 
 #include "base/EnumRawValues.h"
 

@@ -1,4 +1,4 @@
-#include "core/HotkeyModifierMask.h"
+#include "core/types/HotkeyModifierMask.h"
 
 #include <array>
 

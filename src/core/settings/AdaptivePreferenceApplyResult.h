@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/AdaptiveModelRole.h"
-#include "core/AdaptivePreferenceSnapshot.h"
+#include "core/settings/AdaptiveModelRole.h"
+#include "core/settings/AdaptivePreferenceSnapshot.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "core/AdaptivePreferenceSnapshot.h"
+#include "core/settings/AdaptivePreferenceSnapshot.h"
 
 namespace qm {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AdaptiveModelRole.h"
+#include "core/settings/AdaptiveModelRole.h"
 
 #include <QString>
 

@@ -73,6 +73,10 @@ private:
     DefaultStorage m_default;
 };
 
+// How a setter takes a value of a setting's type: text by reference, the rest by value.
+template <typename T>
+using SettingArg = std::conditional_t<std::is_same_v<T, QString>, const QString&, T>;
+
 using TextSetting = SettingKey<QString>;
 using BoolSetting = SettingKey<bool>;
 using IntSetting = SettingKey<qint64>;

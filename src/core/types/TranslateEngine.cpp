@@ -1,4 +1,4 @@
-#include "core/TranslateEngine.h"
+#include "core/types/TranslateEngine.h"
 
 #include "base/EnumRawValues.h"
 

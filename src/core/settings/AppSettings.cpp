@@ -1,0 +1,268 @@
+#include "core/settings/AppSettings.h"
+
+#include "core/settings/AppSettingsSecret.h"
+
+#include "core/types/HotkeyModifier.h"
+#include "core/types/HotkeyModifierMask.h"
+#include "core/QuillmarshLog.h"
+#include "core/settings/SettingsKeys.h"
+#include "core/types/TranslateHotkeyMap.h"
+#include "base/MainThread.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+std::mutex g_sharedHooksMutex;
+AppSettingsHooks& pendingSharedHooks()
+{
+    static AppSettingsHooks hooks;
+    return hooks;
+}
+std::atomic<AppSettings*> g_shared{nullptr};
+
+using ChangeSignal = void (AppSettings::*)();
+
+// Which signals a change of each key emits.
+const QHash<QString, QList<ChangeSignal>>& signalsByKey()
+{
+    static const QHash<QString, QList<ChangeSignal>> table = [] {
+        const std::pair<const char*, ChangeSignal> rows[] = {
+#define QM_SETTING_SIGNAL_ROW(Type, name, setter, key, defaultValue) {SettingsKeys::name.rawName(), &AppSettings::name##Changed},
+            QM_SETTINGS_LIST(QM_SETTING_SIGNAL_ROW, QM_SETTING_SIGNAL_ROW)
+#undef QM_SETTING_SIGNAL_ROW
+            // The derived values follow the settings they are made of.
+            {SettingsKeys::supertonicGender.rawName(), &AppSettings::supertonicVoiceIDChanged},
+            {SettingsKeys::supertonicVoiceIndex.rawName(), &AppSettings::supertonicVoiceIDChanged},
+            {SettingsKeys::voiceTriggerWordsRaw.rawName(), &AppSettings::voiceTriggerWordsChanged},
+            {SettingsKeys::qwenTTSVoiceRaw.rawName(), &AppSettings::qwenVoiceNameChanged},
+        };
+        QHash<QString, QList<ChangeSignal>> out;
+        for (const auto& [key, signal] : rows)
+            out[QString::fromLatin1(key)].append(signal);
+        return out;
+    }();
+    return table;
+}
+
+constexpr const char* braveFailureText = "The web search key could not be saved to the keychain.";
+constexpr const char* deepSearchFailureText = "The deep search key could not be saved to the keychain.";
+
+} // namespace
+
+// ---------------------------------------------------------------- creation
+
+AppSettings& AppSettings::shared()
+{
+    static AppSettings* const instance = [] {
+        AppSettingsHooks hooks;
+        {
+            std::lock_guard lock(g_sharedHooksMutex);
+            hooks = pendingSharedHooks();
+        }
+        auto* settings = new AppSettings(UserDefaults::standard(), Keychain::system(), std::move(hooks));
+        // Views and controllers use the store on the main thread, whichever
+        // thread touched it first.
+        if (auto* app = QCoreApplication::instance(); app && settings->thread() != app->thread())
+            settings->moveToThread(app->thread());
+        g_shared.store(settings);
+        return settings;
+    }();
+    return *instance;
+}
+
+void AppSettings::setSharedHooks(AppSettingsHooks hooks)
+{
+    {
+        std::lock_guard lock(g_sharedHooksMutex);
+        pendingSharedHooks() = hooks;
+    }
+    if (AppSettings* settings = g_shared.load())
+        settings->setHooks(std::move(hooks));
+}
+
+AppSettings::AppSettings(UserDefaults& defaults, Keychain& keychain, AppSettingsHooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_defaults(&defaults)
+    , m_keychain(&keychain)
+    , m_hooks(std::move(hooks))
+    , m_brave(new Secret{QStringLiteral("brave-api-key"), &SettingsKeys::legacyBraveAPIKey, "Brave",
+                         braveFailureText, &AppSettings::braveSearchAPIKeyChanged, {}, {}, false})
+    , m_deepSearch(new Secret{QStringLiteral("deepsearch-api-key"), &SettingsKeys::legacyDeepSearchAPIKey,
+                              "DeepSearch", deepSearchFailureText, &AppSettings::deepSearchAPIKeyChanged, {}, {},
+                              false})
+{
+    // The secrets start empty; their keychain work completes on the main thread.
+    if (isMainThread()) {
+        moveAndLoadSecrets();
+    } else {
+        postToMainThread([self = QPointer<AppSettings>(this)] {
+            if (self)
+                self->moveAndLoadSecrets();
+        });
+    }
+    runMigrations();
+    observeDefaults();
+}
+
+AppSettings::~AppSettings()
+{
+    m_defaults->removeObserver(m_observerId);
+}
+
+void AppSettings::observeDefaults()
+{
+    m_observerId = m_defaults->addObserver([this](const QString& key) {
+        if (!signalsByKey().contains(key))
+            return;
+        if (QThread::currentThread() == thread())
+            keyChanged(key);
+        else
+            QMetaObject::invokeMethod(this, [this, key] { keyChanged(key); }, Qt::QueuedConnection);
+    });
+}
+
+void AppSettings::keyChanged(const QString& key)
+{
+    for (ChangeSignal signal : signalsByKey().value(key))
+        emit(this->*signal)();
+    emit objectWillChange();
+}
+
+quint64 AppSettings::physicalMemoryBytes() const
+{
+    if (m_hooks.physicalMemoryBytes)
+        return m_hooks.physicalMemoryBytes();
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0 ? quint64(pages) * quint64(pageSize) : 0;
+}
+
+QString AppSettings::whisperEngineValue()
+{
+    return SettingsKeys::transcriptionEngineRaw.defaultValue();
+}
+
+// ---------------------------------------------------------------- settings
+
+// Each setting's getter reads its key; its setter writes it, except where the
+// list marks the setter as written by hand (below).
+#define QM_SETTING_GETTER(Type, name, setter, key, defaultValue)                                                     \
+    Type AppSettings::name() const { return SettingsKeys::name.read(*m_defaults); }
+#define QM_SETTING_ACCESSORS(Type, name, setter, key, defaultValue)                                                  \
+    QM_SETTING_GETTER(Type, name, setter, key, defaultValue)                                                         \
+    void AppSettings::setter(SettingArg<Type> value) { SettingsKeys::name.write(*m_defaults, value); }
+QM_SETTINGS_LIST(QM_SETTING_ACCESSORS, QM_SETTING_GETTER)
+#undef QM_SETTING_ACCESSORS
+#undef QM_SETTING_GETTER
+
+void AppSettings::setAssistantEnabled(bool value)
+{
+    SettingsKeys::assistantEnabled.write(*m_defaults, value);
+    applyAssistantSwitch(assistantEnabled());
+}
+
+// ---------------------------------------------------------------- derived values
+
+QString AppSettings::supertonicVoiceID() const
+{
+    const QString gender = supertonicGender() == QLatin1String("M") ? QStringLiteral("M") : QStringLiteral("F");
+    return gender + QString::number(std::clamp<qint64>(supertonicVoiceIndex(), 1, 5));
+}
+
+QStringList AppSettings::voiceTriggerWords() const
+{
+    QStringList words;
+    for (const QString& piece : voiceTriggerWordsRaw().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        qsizetype start = 0;
+        qsizetype end = piece.size();
+        const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+        while (start < end && isBlank(piece[start]))
+            ++start;
+        while (end > start && isBlank(piece[end - 1]))
+            --end;
+        if (end > start)
+            words.append(piece.mid(start, end - start).toLower());
+    }
+    return words;
+}
+
+QString AppSettings::qwenVoiceName() const
+{
+    const QString stored = qwenTTSVoiceRaw();
+    return m_hooks.canonicalQwenSpeakerName ? m_hooks.canonicalQwenSpeakerName(stored) : stored;
+}
+
+ThemeMode AppSettings::themeMode() const
+{
+    return themeModeFromRaw(themeModeRaw()).value_or(ThemeMode::dark);
+}
+
+void AppSettings::setThemeMode(ThemeMode mode)
+{
+    setThemeModeRaw(rawValue(mode));
+    sendChangeNotification();
+}
+
+void AppSettings::resetHotkeysToDefaults()
+{
+    setHotkeyModifierRaw(rawValue(HotkeyModifier::rightCommand));
+    sendChangeNotification();
+    setListenHotkeyKey(SettingsKeys::listenHotkeyKey.defaultValue());
+    setListenHotkeyMods(HotkeyModifierMask::defaultMask);
+    setAskHotkeyKey(SettingsKeys::askHotkeyKey.defaultValue());
+    setAskHotkeyMods(HotkeyModifierMask::defaultMask);
+    setCaptionsHotkeyKey(SettingsKeys::captionsHotkeyKey.defaultValue());
+    setCaptionsHotkeyMods(HotkeyModifierMask::defaultMask);
+    setTranslateHotkeyMapJSON(encodeTranslateHotkeyMap(defaultTranslateHotkeyMap()));
+    sendChangeNotification();
+}
+
+// ---------------------------------------------------------------- assistant switch
+
+void AppSettings::applyAssistantSwitch(bool enabled)
+{
+    const bool installed = m_hooks.isAskBarInstalled && m_hooks.isAskBarInstalled();
+    if (enabled) {
+        if (!installed) {
+            if (m_hooks.setAskBarInstalled)
+                m_hooks.setAskBarInstalled(true);
+            if (m_hooks.reloadAskBarHotkey)
+                m_hooks.reloadAskBarHotkey();
+        }
+        return;
+    }
+    if (installed) {
+        if (m_hooks.setAskBarInstalled)
+            m_hooks.setAskBarInstalled(false);
+        if (m_hooks.unregisterAskBarHotkey)
+            m_hooks.unregisterAskBarHotkey();
+        if (m_hooks.closeAskBarPanel)
+            m_hooks.closeAskBarPanel();
+        if (m_hooks.resetAskBarViewModel)
+            m_hooks.resetAskBarViewModel();
+        // Media the Ask bar paused for its answer resumes with the Ask bar gone.
+        if (m_hooks.askBarPausedMedia && m_hooks.askBarPausedMedia()) {
+            if (m_hooks.postMediaPlayPauseKey)
+                m_hooks.postMediaPlayPauseKey();
+            if (m_hooks.setAskBarPausedMedia)
+                m_hooks.setAskBarPausedMedia(false);
+        }
+    }
+    if (m_hooks.unloadLanguageModel)
+        m_hooks.unloadLanguageModel();
+}
+
+} // namespace qm
