@@ -8,7 +8,7 @@
 #include "core/AdaptivePreferenceSnapshot.h"
 #include "core/AdaptiveSetupPlanSettings.h"
 #include "core/AdaptiveSetupSettingsState.h"
-#include "core/AppSettingsHooks.h"
+#include "core/roles/AppSettingsRoles.h"
 #include "core/ThemeMode.h"
 
 #include <QObject>
@@ -160,17 +160,17 @@ public:
     // The process-wide store over the standard user defaults and the system
     // keychain, created on first use (on the main thread) and never released.
     static AppSettings& shared();
-    // Hooks for the shared store. Called by the application object before the
+    // The roles of the shared store. Handed over by the core wiring before the
     // first use of `shared()`, so the migrations can use them; a later call
-    // replaces the hooks of the existing store.
-    static void setSharedHooks(AppSettingsHooks hooks);
+    // replaces the roles of the existing store.
+    static void setSharedRoles(AppSettingsRoles roles);
 
-    AppSettings(UserDefaults& defaults, Keychain& keychain, AppSettingsHooks hooks = {}, QObject* parent = nullptr);
+    AppSettings(UserDefaults& defaults, Keychain& keychain, AppSettingsRoles roles = {}, QObject* parent = nullptr);
     ~AppSettings() override;
 
     UserDefaults& userDefaults() const { return *m_defaults; }
-    const AppSettingsHooks& hooks() const { return m_hooks; }
-    void setHooks(AppSettingsHooks hooks) { m_hooks = std::move(hooks); }
+    const AppSettingsRoles& roles() const { return m_roles; }
+    void setRoles(AppSettingsRoles roles) { m_roles = std::move(roles); }
 
     // Interface
     QString uiLanguageRaw() const;
@@ -609,7 +609,7 @@ private:
 
     UserDefaults* m_defaults;
     Keychain* m_keychain;
-    AppSettingsHooks m_hooks;
+    AppSettingsRoles m_roles;
     std::unique_ptr<Secret> m_brave;
     std::unique_ptr<Secret> m_deepSearch;
     QString m_keychainErrorKey;

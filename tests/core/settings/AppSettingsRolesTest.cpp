@@ -1,4 +1,8 @@
 #include "SettingsTestSupport.h"
+#include "support/fakes/FakeAskBarControl.h"
+#include "support/fakes/FakeLanguageModelControl.h"
+#include "support/fakes/FakeMediaKeyControl.h"
+#include "support/fakes/FakeVoiceControl.h"
 
 #include <QCoreApplication>
 
@@ -9,42 +13,37 @@ namespace {
 
 using test::SettingsFixture;
 
-// Stand-ins for the Ask bar, the media-pause state and the language-model
-// engine that record every call in order.
+// Fakes of the Ask bar, the media keys and the language-model engine that
+// record every call in one journal.
 struct AskBarWorld {
-    bool installed = false;
-    bool pausedMedia = false;
-    bool pressCanBeCreated = true;
-    QStringList calls;
+    std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
+    std::shared_ptr<test::FakeAskBarControl> askBar = std::make_shared<test::FakeAskBarControl>(journal);
+    std::shared_ptr<test::FakeMediaKeyControl> mediaKeys = std::make_shared<test::FakeMediaKeyControl>(journal);
+    std::shared_ptr<test::FakeLanguageModelControl> languageModel =
+        std::make_shared<test::FakeLanguageModelControl>(journal);
 
-    AppSettingsHooks hooks()
+    AppSettingsRoles roles() const
     {
-        AppSettingsHooks h;
-        h.isAskBarInstalled = [this] { return installed; };
-        h.setAskBarInstalled = [this](bool value) {
-            installed = value;
-            calls << (value ? "install" : "uninstall");
-        };
-        h.reloadAskBarHotkey = [this] { calls << "reloadHotkey"; };
-        h.unregisterAskBarHotkey = [this] { calls << "unregisterHotkey"; };
-        h.closeAskBarPanel = [this] { calls << "closePanel"; };
-        h.resetAskBarViewModel = [this] { calls << "resetViewModel"; };
-        h.askBarPausedMedia = [this] { return pausedMedia; };
-        h.setAskBarPausedMedia = [this](bool value) {
-            pausedMedia = value;
-            calls << (value ? "markPaused" : "clearPaused");
-        };
-        h.postMediaPlayPauseKey = [this] {
-            calls << "playPauseKey";
-            return pressCanBeCreated;
-        };
-        h.unloadLanguageModel = [this] { calls << "unloadModel"; };
-        return h;
+        AppSettingsRoles r;
+        r.askBar = askBar;
+        r.mediaKeys = mediaKeys;
+        r.languageModel = languageModel;
+        return r;
     }
+    QStringList calls() const { return askBar->calls(); }
 };
 
-TEST(AppSettingsHooks, TheAssistantSwitch)
+TEST(AppSettingsRoles, TheAssistantSwitch)
 {
+    const QString install = QStringLiteral("askBar.setInstalled(true)");
+    const QString uninstall = QStringLiteral("askBar.setInstalled(false)");
+    const QString reloadHotkey = QStringLiteral("askBar.reloadHotkey");
+    const QString unregisterHotkey = QStringLiteral("askBar.unregisterHotkey");
+    const QString closePanel = QStringLiteral("askBar.closePanel");
+    const QString resetViewModel = QStringLiteral("askBar.resetViewModel");
+    const QString playPauseKey = QStringLiteral("mediaKeys.postPlayPause");
+    const QString clearPaused = QStringLiteral("askBar.setPausedMedia(false)");
+    const QString unloadModel = QStringLiteral("languageModel.unload");
     const struct {
         const char* name;
         bool enable;
@@ -54,51 +53,52 @@ TEST(AppSettingsHooks, TheAssistantSwitch)
         QStringList calls;
         bool pausedAfter;
     } cases[] = {
-        {"on, not installed", true, false, false, true, {"install", "reloadHotkey"}, false},
+        {"on, not installed", true, false, false, true, {install, reloadHotkey}, false},
         {"on, installed already", true, true, false, true, {}, false},
         {"off, installed, media paused", false, true, true, true,
-         {"uninstall", "unregisterHotkey", "closePanel", "resetViewModel", "playPauseKey", "clearPaused", "unloadModel"},
-         false},
+         {uninstall, unregisterHotkey, closePanel, resetViewModel, playPauseKey, clearPaused, unloadModel}, false},
         {"off, installed, media paused, no key event", false, true, true, false,
-         {"uninstall", "unregisterHotkey", "closePanel", "resetViewModel", "playPauseKey", "clearPaused", "unloadModel"},
-         false},
+         {uninstall, unregisterHotkey, closePanel, resetViewModel, playPauseKey, clearPaused, unloadModel}, false},
         {"off, installed, media playing", false, true, false, true,
-         {"uninstall", "unregisterHotkey", "closePanel", "resetViewModel", "unloadModel"}, false},
+         {uninstall, unregisterHotkey, closePanel, resetViewModel, unloadModel}, false},
         // Not installed: the model is still unloaded and the media state left alone.
-        {"off, not installed", false, false, true, true, {"unloadModel"}, true},
+        {"off, not installed", false, false, true, true, {unloadModel}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SettingsFixture f;
         AskBarWorld world;
-        auto settings = f.start(world.hooks());
-        world.installed = c.installed;
-        world.pausedMedia = c.pausedMedia;
-        world.pressCanBeCreated = c.pressCanBeCreated;
+        auto settings = f.start(world.roles());
+        world.askBar->installed = c.installed;
+        world.askBar->mediaPaused = c.pausedMedia;
+        world.mediaKeys->pressCanBeCreated = c.pressCanBeCreated;
+        world.askBar->clearCalls();
         settings->setAssistantEnabled(c.enable);
-        EXPECT_EQ(world.calls, c.calls);
-        EXPECT_EQ(world.pausedMedia, c.pausedAfter);
+        EXPECT_EQ(world.calls(), c.calls);
+        EXPECT_EQ(world.askBar->mediaPaused, c.pausedAfter);
         EXPECT_EQ(f.raw("assistant.enabled"), QJsonValue(c.enable));
     }
 }
 
-TEST(AppSettingsHooks, APropertyWriteAndARestoreBothApplyTheSwitch)
+TEST(AppSettingsRoles, APropertyWriteAndARestoreBothApplyTheSwitch)
 {
     SettingsFixture f;
     AskBarWorld world;
-    auto settings = f.start(world.hooks());
-    world.installed = true;
+    auto settings = f.start(world.roles());
+    world.askBar->installed = true;
+    world.askBar->clearCalls();
     ASSERT_TRUE(settings->setProperty("assistantEnabled", false));
-    EXPECT_EQ(world.calls, QStringList({"uninstall", "unregisterHotkey", "closePanel", "resetViewModel", "unloadModel"}));
+    EXPECT_EQ(world.calls(), QStringList({"askBar.setInstalled(false)", "askBar.unregisterHotkey", "askBar.closePanel",
+                                          "askBar.resetViewModel", "languageModel.unload"}));
 
-    world.calls.clear();
+    world.askBar->clearCalls();
     AdaptiveSetupSettingsState state = settings->captureAdaptiveSettingsState();
     state.assistantEnabled = true;
     settings->restoreAdaptiveSettingsState(state);
-    EXPECT_EQ(world.calls, QStringList({"install", "reloadHotkey"}));
+    EXPECT_EQ(world.calls(), QStringList({"askBar.setInstalled(true)", "askBar.reloadHotkey"}));
 }
 
-TEST(AppSettingsHooks, TheStoreWorksWithoutHooks)
+TEST(AppSettingsRoles, TheStoreWorksWithTheNullRoles)
 {
     SettingsFixture f;
     auto settings = f.start();
@@ -114,16 +114,14 @@ TEST(AppSettingsHooks, TheStoreWorksWithoutHooks)
     EXPECT_EQ(ready, false);
 }
 
-TEST(AppSettingsHooks, TheLanguageModelRoleTrustsOnlyTheEnginesBuiltinModels)
+TEST(AppSettingsRoles, TheLanguageModelRoleTrustsOnlyTheEnginesBuiltinModels)
 {
     SettingsFixture f;
-    QStringList asked;
-    AppSettingsHooks hooks;
-    hooks.isBuiltinLanguageModel = [&](const QString& id) {
-        asked << id;
-        return id == u"gemma4-e4b-4bit";
-    };
-    auto settings = f.start(hooks);
+    auto model = std::make_shared<test::FakeLanguageModelControl>();
+    model->builtinModels = {QStringLiteral("gemma4-e4b-4bit")};
+    AppSettingsRoles roles;
+    roles.languageModel = model;
+    auto settings = f.start(roles);
     settings->setAskEngineRaw(QStringLiteral("other"));
     settings->setOllamaModelRaw(QStringLiteral("m"));
 
@@ -135,10 +133,10 @@ TEST(AppSettingsHooks, TheLanguageModelRoleTrustsOnlyTheEnginesBuiltinModels)
     EXPECT_EQ(settings->builtinLLMModelRaw(), u"gemma4-e4b-4bit");
     EXPECT_EQ(settings->askEngineRaw(), u"builtin");
     EXPECT_EQ(f.raw("engine.ollamaModel"), QJsonValue(QString()));
-    EXPECT_EQ(asked, QStringList({"llama-70b", "gemma4-e4b-4bit"})) << "empty text is never asked about";
+    EXPECT_EQ(model->askedModels, QStringList({"llama-70b", "gemma4-e4b-4bit"})) << "empty text is never asked about";
 }
 
-TEST(AppSettingsHooks, QwenVoiceReadinessAsksForTheRightModel)
+TEST(AppSettingsRoles, QwenVoiceReadinessAsksForTheRightModel)
 {
     const struct {
         const char* name;
@@ -158,40 +156,32 @@ TEST(AppSettingsHooks, QwenVoiceReadinessAsksForTheRightModel)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SettingsFixture f;
-        std::optional<bool> askedCloned;
-        std::optional<bool> consentPassed;
-        AppSettingsHooks hooks;
-        hooks.hasUsableVoiceReference = [&](bool consent) {
-            consentPassed = consent;
-            return c.hasReference;
-        };
-        hooks.qwenVoiceModelReady = [&](bool cloned, std::function<void(bool)> done) {
-            askedCloned = cloned;
-            done(c.serverReady);
-        };
-        auto settings = f.start(hooks);
+        auto voice = std::make_shared<test::FakeVoiceControl>();
+        voice->hasReference = c.hasReference;
+        voice->modelIsReady = c.serverReady;
+        AppSettingsRoles roles;
+        roles.voice = voice;
+        auto settings = f.start(roles);
         settings->setQwenSpeechPackEnabled(c.packEnabled);
         settings->setQwenVoiceCloneConsent(c.consent);
         std::optional<bool> result;
         reapplyQwenVoicePreference(*settings, [&](bool ready) { result = ready; });
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(askedCloned, c.askedCloned);
-        if (consentPassed) {
-            EXPECT_TRUE(*consentPassed);
+        EXPECT_EQ(voice->askedCloned, c.askedCloned);
+        if (voice->consentPassed) {
+            EXPECT_TRUE(*voice->consentPassed);
         }
     }
 }
 
-TEST(AppSettingsHooks, ReturningTheVoiceToTheRecommendationChecksTheQwenVoiceLater)
+TEST(AppSettingsRoles, ReturningTheVoiceToTheRecommendationChecksTheQwenVoiceLater)
 {
     SettingsFixture f;
-    int asked = 0;
-    AppSettingsHooks hooks;
-    hooks.qwenVoiceModelReady = [&](bool, std::function<void(bool)> done) {
-        ++asked;
-        done(true);
-    };
-    auto settings = f.start(hooks);
+    auto voice = std::make_shared<test::FakeVoiceControl>();
+    voice->modelIsReady = true;
+    AppSettingsRoles roles;
+    roles.voice = voice;
+    auto settings = f.start(roles);
     settings->setAdaptiveSetupSchemaVersion(7);
     settings->setQwenSpeechPackEnabled(true);
     settings->setAdaptiveTTSManualOverride(true);
@@ -200,16 +190,16 @@ TEST(AppSettingsHooks, ReturningTheVoiceToTheRecommendationChecksTheQwenVoiceLat
     plan.textToSpeechValue = QStringLiteral("supertonic");
     settings->applyDecision(AdaptiveModelRole::textToSpeech, plan);
     EXPECT_EQ(settings->ttsEngineRaw(), u"supertonic");
-    EXPECT_EQ(asked, 0) << "not waited for";
+    EXPECT_EQ(voice->readinessChecks, 0) << "not waited for";
     QCoreApplication::processEvents();
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(voice->readinessChecks, 1);
     EXPECT_EQ(settings->ttsEngineRaw(), u"qwen3tts");
     EXPECT_EQ(settings->adaptivePreferredTTSModelRaw(), u"qwen3tts");
 
     // The other roles start no such check.
     settings->applyDecision(AdaptiveModelRole::speechRecognition, plan);
     QCoreApplication::processEvents();
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(voice->readinessChecks, 1);
 }
 
 } // namespace
