@@ -82,11 +82,6 @@ public:
     QList<MenuEntry> menuEntries() const;
     void perform(const MenuEntry& entry);
 
-signals:
-    // The Quit entry was chosen.
-    void quitRequested();
-
-public:
     MenuBarStatusItem* statusItem() const { return m_statusItem.get(); }
     const Appearance& currentAppearance() const { return m_appearance; }
 
@@ -98,6 +93,10 @@ public:
     static QString recentDictationTitle(int number, const QString& text);
     // The name of the key held to dictate, from its raw "hotkey.modifier" value.
     static QString dictationKeyName(const QString& raw);
+
+signals:
+    // The Quit entry was chosen; the application delegate runs its quit sequence.
+    void quitRequested();
 
 private:
     bool isListening() const;

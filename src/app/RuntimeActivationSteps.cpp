@@ -7,6 +7,7 @@
 #include "core/QuillmarshLog.h"
 #include "platform/UserDefaults.h"
 
+#include <QStringList>
 #include <QThreadPool>
 
 namespace qm {

@@ -3,7 +3,6 @@
 #include "app/UserRuntimeActivationGate.h"
 
 #include <QJsonObject>
-#include <QStringList>
 
 #include <memory>
 

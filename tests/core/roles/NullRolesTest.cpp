@@ -9,106 +9,120 @@
 namespace qm {
 namespace {
 
-// Calls every member of one null object `rounds` times, checking each answer.
-using Exercise = std::function<void(const AppContext&, int rounds)>;
+// Calls every member of one null object once, checking each answer.
+using Exercise = std::function<void(const AppContext&)>;
 
 struct NullCase {
     const char* feature;
     Exercise exercise;
 };
 
-void repeat(const std::function<void()>& body, int rounds)
-{
-    for (int i = 0; i < rounds; ++i)
-        body();
-}
-
 const QList<NullCase>& nullCases()
 {
     static const QList<NullCase> cases{
-        {"The adaptive model setup", [](const AppContext& c, int n) { repeat([&] {
+        {"The adaptive model setup",
+         [](const AppContext& c) {
              bool done = false;
              c.adaptiveSetup->scanInstalledComponents([&] { done = true; });
              EXPECT_TRUE(done) << "nothing installed to scan";
-         }, n); }},
-        {"The Ask bar", [](const AppContext& c, int n) { repeat([&] {
-             AskBarControl& a = *c.askBar;
-             EXPECT_FALSE(a.isInstalled());
-             a.setInstalled(true);
-             EXPECT_FALSE(a.isInstalled()) << "the null Ask bar is never installed";
-             a.reloadHotkey(); a.unregisterHotkey(); a.showPanel(); a.closePanel(); a.resetViewModel();
-             a.setPausedMedia(true);
-             EXPECT_FALSE(a.pausedMedia());
-         }, n); }},
-        {"The assistant's tools", [](const AppContext& c, int n) { repeat([&] { c.assistantTools->bindServices(); }, n); }},
-        {"Crash reporting", [](const AppContext& c, int n) { repeat([&] { c.crashReporting->install(); }, n); }},
-        {"Dictation", [](const AppContext& c, int n) { repeat([&] {
-             c.dictation->attach(); c.dictation->start(); c.dictation->toggle(); c.dictation->requestAccessibility();
+         }},
+        {"The Ask bar",
+         [](const AppContext& c) {
+             AskBarControl& askBar = *c.askBar;
+             askBar.setInstalled(true);
+             EXPECT_FALSE(askBar.isInstalled()) << "never installed";
+             askBar.reloadHotkey();
+             askBar.unregisterHotkey();
+             askBar.showPanel();
+             askBar.closePanel();
+             askBar.resetViewModel();
+             askBar.setPausedMedia(true);
+             EXPECT_FALSE(askBar.pausedMedia());
+         }},
+        {"The assistant's tools", [](const AppContext& c) { c.assistantTools->bindServices(); }},
+        {"Crash reporting", [](const AppContext& c) { c.crashReporting->install(); }},
+        {"Dictation",
+         [](const AppContext& c) {
+             c.dictation->attach();
+             c.dictation->start();
+             c.dictation->toggle();
+             c.dictation->requestAccessibility();
              EXPECT_EQ(c.dictation->state(), DictationControl::State::idle);
-         }, n); }},
-        {"The fast speech engine", [](const AppContext& c, int n) { repeat([&] { c.fastSpeech->prewarm(); }, n); }},
-        {"Help and feedback", [](const AppContext& c, int n) { repeat([&] { c.helpWindow->open(); }, n); }},
-        {"The language model", [](const AppContext& c, int n) { repeat([&] {
-             c.languageModel->unload(); c.languageModel->prepareForTermination();
+         }},
+        {"The fast speech engine", [](const AppContext& c) { c.fastSpeech->prewarm(); }},
+        {"Help and feedback", [](const AppContext& c) { c.helpWindow->open(); }},
+        {"The language model",
+         [](const AppContext& c) {
+             c.languageModel->unload();
+             c.languageModel->prepareForTermination();
              EXPECT_FALSE(c.languageModel->isBuiltinModel(QStringLiteral("gemma4-e4b-4bit")));
              bool done = false;
              c.languageModel->shutdown([&] { done = true; });
              EXPECT_TRUE(done) << "nothing to drain";
-         }, n); }},
-        {"Listen mode", [](const AppContext& c, int n) { repeat([&] {
-             c.listening->attach(); c.listening->registerHotkey(); c.listening->toggle();
+         }},
+        {"Listen mode",
+         [](const AppContext& c) {
+             c.listening->attach();
+             c.listening->registerHotkey();
+             c.listening->toggle();
              EXPECT_FALSE(c.listening->isListening());
-         }, n); }},
-        {"Live captions", [](const AppContext& c, int n) { repeat([&] {
-             c.liveCaptions->attach(); c.liveCaptions->registerHotkey();
-         }, n); }},
-        {"Media key posting", [](const AppContext& c, int n) { repeat([&] {
-             EXPECT_FALSE(c.mediaKeys->postPlayPause());
-         }, n); }},
-        {"Research notes", [](const AppContext& c, int n) { repeat([&] {
+         }},
+        {"Live captions",
+         [](const AppContext& c) {
+             c.liveCaptions->attach();
+             c.liveCaptions->registerHotkey();
+         }},
+        {"Media key posting", [](const AppContext& c) { EXPECT_FALSE(c.mediaKeys->postPlayPause()); }},
+        {"Research notes",
+         [](const AppContext& c) {
              std::optional<bool> saved;
              c.notes->flushPendingEdits([&](bool s) { saved = s; });
              EXPECT_EQ(saved, true) << "nothing pending counts as saved";
-         }, n); }},
-        {"Pasting into other applications", [](const AppContext& c, int n) { repeat([&] {
-             c.paste->pasteIntoFrontApp(QStringLiteral("text"));
-         }, n); }},
-        {"The phone link", [](const AppContext& c, int n) { repeat([&] { c.phoneLink->start(); }, n); }},
-        {"Product health", [](const AppContext& c, int n) { repeat([&] {
+         }},
+        {"Pasting into other applications",
+         [](const AppContext& c) { c.paste->pasteIntoFrontApp(QStringLiteral("text")); }},
+        {"The phone link", [](const AppContext& c) { c.phoneLink->start(); }},
+        {"Product health",
+         [](const AppContext& c) {
              c.productHealth->start();
              c.productHealth->recordTelemetryEvent(QStringLiteral("app.launch"), {}, {});
-         }, n); }},
-        {"The resource pressure monitor", [](const AppContext& c, int n) { repeat([&] {
-             c.pressureMonitor->start(); c.pressureMonitor->stop();
-         }, n); }},
-        {"Tracked sources", [](const AppContext& c, int n) { repeat([&] {
-             c.sources->attachLibrary(); c.sources->attachWatchedFolders();
-             c.sources->startWatchedFolder(QStringLiteral("/data")); c.sources->startBrowserWatcher();
-         }, n); }},
-        {"The speech server", [](const AppContext& c, int n) { repeat([&] { c.speechServer->terminateOwnedServer(); }, n); }},
-        {"System audio capture", [](const AppContext& c, int n) { repeat([&] { c.systemAudio->attach(); }, n); }},
-        {"The temporary-file sweep", [](const AppContext& c, int n) { repeat([&] {
-             EXPECT_EQ(c.temporaryFiles->sweep(0.0), 0);
-         }, n); }},
-        {"The transcript library", [](const AppContext& c, int n) { repeat([&] {
-             EXPECT_TRUE(c.history->items().isEmpty());
-         }, n); }},
-        {"Transcription", [](const AppContext& c, int n) { repeat([&] {
+         }},
+        {"The resource pressure monitor",
+         [](const AppContext& c) {
+             c.pressureMonitor->start();
+             c.pressureMonitor->stop();
+         }},
+        {"Tracked sources",
+         [](const AppContext& c) {
+             c.sources->attachLibrary();
+             c.sources->attachWatchedFolders();
+             c.sources->startWatchedFolder(QStringLiteral("/data"));
+             c.sources->startBrowserWatcher();
+         }},
+        {"The speech server", [](const AppContext& c) { c.speechServer->terminateOwnedServer(); }},
+        {"System audio capture", [](const AppContext& c) { c.systemAudio->attach(); }},
+        {"The temporary-file sweep", [](const AppContext& c) { EXPECT_EQ(c.temporaryFiles->sweep(0.0), 0); }},
+        {"The transcript library", [](const AppContext& c) { EXPECT_TRUE(c.history->items().isEmpty()); }},
+        {"Transcription",
+         [](const AppContext& c) {
              bool done = false;
              c.transcription->prepareSpeechModel([&] { done = true; });
              EXPECT_TRUE(done) << "no model to wait for";
-         }, n); }},
-        {"The Qwen voice", [](const AppContext& c, int n) { repeat([&] {
+         }},
+        {"The Qwen voice",
+         [](const AppContext& c) {
              EXPECT_EQ(c.voice->canonicalSpeakerName(QStringLiteral(" serena ")), u" serena ");
              EXPECT_FALSE(c.voice->hasUsableVoiceReference(true));
              std::optional<bool> ready;
              c.voice->modelReady(true, [&](bool r) { ready = r; });
              EXPECT_EQ(ready, false);
              c.voice->reapplyPreference();
-         }, n); }},
-        {"The voice trigger", [](const AppContext& c, int n) { repeat([&] {
-             c.voiceTrigger->attach(); c.voiceTrigger->start();
-         }, n); }},
+         }},
+        {"The voice trigger",
+         [](const AppContext& c) {
+             c.voiceTrigger->attach();
+             c.voiceTrigger->start();
+         }},
     };
     return cases;
 }
@@ -121,8 +135,12 @@ QString missingLine(const char* feature)
 TEST(NullRoles, EachLogsOnceAcrossManyCallsAndGivesTheHarmlessAnswer)
 {
     const AppContext context;
-    for (const NullCase& c : nullCases())
-        c.exercise(context, 5);
+    for (int round = 0; round < 5; ++round) {
+        for (const NullCase& c : nullCases()) {
+            SCOPED_TRACE(c.feature);
+            c.exercise(context);
+        }
+    }
     const QString log = test::loggedLines();
     for (const NullCase& c : nullCases())
         EXPECT_EQ(log.count(QStringLiteral("[app] ") + missingLine(c.feature)), 1) << c.feature;

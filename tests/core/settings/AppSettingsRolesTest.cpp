@@ -1,4 +1,6 @@
 #include "SettingsTestSupport.h"
+#include "core/AppContext.h"
+#include "core/CoreWiring.h"
 #include "support/fakes/FakeAskBarControl.h"
 #include "support/fakes/FakeLanguageModelControl.h"
 #include "support/fakes/FakeMediaKeyControl.h"
@@ -200,6 +202,29 @@ TEST(AppSettingsRoles, ReturningTheVoiceToTheRecommendationChecksTheQwenVoiceLat
     settings->applyDecision(AdaptiveModelRole::speechRecognition, plan);
     QCoreApplication::processEvents();
     EXPECT_EQ(voice->readinessChecks, 1);
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(AppSettingsRoles, TheCoreWiringHandsTheSharedStoreTheContextsRolesBeforeAndAfterItsFirstUse)
+{
+    AppContext context;
+    auto askBar = std::make_shared<test::FakeAskBarControl>();
+    context.askBar = askBar;
+    wireCore(context);
+    AppSettings::shared().setAssistantEnabled(true);
+    EXPECT_EQ(askBar->calls(), QStringList({"askBar.setInstalled(true)", "askBar.reloadHotkey"}));
+
+    // A later wiring replaces the roles of the existing store.
+    auto languageModel = std::make_shared<test::FakeLanguageModelControl>();
+    context.languageModel = languageModel;
+    wireCore(context);
+    AppSettings::shared().setAssistantEnabled(false);
+    EXPECT_EQ(languageModel->calls(), QStringList{"languageModel.unload"});
 }
 
 } // namespace
