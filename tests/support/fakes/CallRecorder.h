@@ -20,19 +20,19 @@ public:
     std::shared_ptr<QStringList> journal() const { return m_journal; }
     QStringList calls() const
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(s_journalMutex);
         return *m_journal;
     }
     void clearCalls()
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(s_journalMutex);
         m_journal->clear();
     }
 
 protected:
     void record(const QString& call) const
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(s_journalMutex);
         m_journal->append(m_role + QLatin1Char('.') + call);
     }
 
@@ -40,7 +40,7 @@ private:
     QString m_role;
     std::shared_ptr<QStringList> m_journal;
     // One lock for every journal: fakes that share one may be called from different threads.
-    static inline std::mutex m_mutex;
+    static inline std::mutex s_journalMutex;
 };
 
 // Names a Boolean argument in a recorded call: "setInstalled(true)".
