@@ -34,15 +34,15 @@ void AdaptiveSetupBridge::setSetupRequired(bool value)
 
 void AdaptiveSetupBridge::scanInstalledComponents(std::function<void()> done)
 {
-    if (!scanner) {
-        if (done)
-            done();
-        return;
-    }
+    const bool nothingToVerify = !m_setup->isPartOfBuild();
     QPointer<AdaptiveSetupBridge> self(this);
-    scanner([self, done = std::move(done)] {
-        postToMainThread([self, done] {
-            if (self && done)
+    m_setup->scanInstalledComponents([self, nothingToVerify, done = std::move(done)] {
+        postToMainThread([self, nothingToVerify, done] {
+            if (!self)
+                return;
+            if (nothingToVerify)
+                self->setHasVerifiedInventory(true);
+            if (done)
                 done();
         });
     });

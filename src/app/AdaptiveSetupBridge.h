@@ -1,16 +1,19 @@
 #pragma once
 
+#include "core/roles/NullAdaptiveSetupControl.h"
+
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 namespace qm {
 
 // What the application object observes of the adaptive setup controller: its
 // verified inventory, its phase and whether setup is required, plus its scan of
 // the installed components. The controller of the adaptive model setup feeds
-// these values and serves the scan through `scanner`; until then the
-// application object fills them itself.
+// these values and serves the scan through its role; until it is part of the
+// build, the application object fills them itself.
 class AdaptiveSetupBridge : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasVerifiedInventory READ hasVerifiedInventory NOTIFY changed)
@@ -20,7 +23,11 @@ public:
     enum class Phase { failed, idle, scanning, ready, installing, installed };
     Q_ENUM(Phase)
 
-    explicit AdaptiveSetupBridge(QObject* parent = nullptr) : QObject(parent) {}
+    explicit AdaptiveSetupBridge(std::shared_ptr<AdaptiveSetupControl> setup = std::make_shared<NullAdaptiveSetupControl>(),
+                                 QObject* parent = nullptr)
+        : QObject(parent), m_setup(std::move(setup))
+    {
+    }
 
     bool hasVerifiedInventory() const { return m_hasVerifiedInventory; }
     Phase phase() const { return m_phase; }
@@ -31,11 +38,9 @@ public:
     void setSetupRequired(bool value);
 
     // Scans the installed components from local files and calls `done` on the
-    // main thread once the scan has returned. Without a scanner it returns at once.
+    // main thread once the scan has returned. Without the adaptive model setup
+    // nothing is installed to verify: the scan finds the inventory complete.
     void scanInstalledComponents(std::function<void()> done);
-
-    // Serves the scan; it calls its argument once when the scan has returned.
-    std::function<void(std::function<void()> done)> scanner;
 
 signals:
     void changed();
@@ -43,6 +48,7 @@ signals:
     void phaseBecameInstalled();
 
 private:
+    std::shared_ptr<AdaptiveSetupControl> m_setup;
     bool m_hasVerifiedInventory = false;
     Phase m_phase = Phase::idle;
     bool m_isSetupRequired = false;

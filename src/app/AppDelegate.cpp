@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 
+#include "app/ApplicationShell.h"
 #include "app/MenuBarController.h"
 #include "app/WindowChrome.h"
+#include "core/AppContext.h"
 #include "core/Localization.h"
 #include "base/MainThread.h"
 
@@ -9,12 +11,13 @@
 
 namespace qm {
 
-AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))
+AppDelegate::AppDelegate(const AppContext& context, ApplicationShell& shell, QObject* parent)
+    : QObject(parent), m_context(context), m_shell(shell)
 {
     connect(this, &AppDelegate::replyToApplicationShouldTerminate, this, [this](bool shouldTerminate) {
         const bool pending = std::exchange(m_quitPending, false);
-        if (pending && shouldTerminate && m_services.terminate)
-            m_services.terminate();
+        if (pending && shouldTerminate)
+            m_shell.terminate();
     });
 }
 
@@ -45,8 +48,7 @@ void AppDelegate::requestQuit()
 {
     switch (applicationShouldTerminate()) {
     case TerminateReply::terminateNow:
-        if (m_services.terminate)
-            m_services.terminate();
+        m_shell.terminate();
         break;
     case TerminateReply::terminateLater:
         m_quitPending = true;
@@ -58,12 +60,8 @@ void AppDelegate::requestQuit()
 
 void AppDelegate::runShutdownSequence()
 {
-    if (!m_services.flushEvidenceEdits) {
-        notesSaved(true);
-        return;
-    }
     QPointer<AppDelegate> self(this);
-    m_services.flushEvidenceEdits([self](bool saved) {
+    m_context.notes->flushPendingEdits([self](bool saved) {
         postToMainThread([self, saved] {
             if (self)
                 self->notesSaved(saved);
@@ -76,17 +74,13 @@ void AppDelegate::notesSaved(bool saved)
     if (!saved) {
         m_nativeShutdownRunning = false;
         emit replyToApplicationShouldTerminate(false);
-        if (m_services.showAlert) {
-            m_services.showAlert(localized(QStringLiteral("Notes could not be saved.")),
-                                 localized(QStringLiteral("Your edits are kept in the app. Retry saving before quitting.")),
-                                 localized(QStringLiteral("OK")));
-        }
+        m_shell.showAlert(localized(QStringLiteral("Notes could not be saved.")),
+                          localized(QStringLiteral("Your edits are kept in the app. Retry saving before quitting.")),
+                          localized(QStringLiteral("OK")));
         return;
     }
-    if (m_services.prepareLanguageModelForTermination)
-        m_services.prepareLanguageModelForTermination();
-    if (m_services.stopResourcePressureMonitor)
-        m_services.stopResourcePressureMonitor();
+    m_context.languageModel->prepareForTermination();
+    m_context.pressureMonitor->stop();
     QPointer<AppDelegate> self(this);
     auto finished = [self] {
         postToMainThread([self] {
@@ -96,24 +90,19 @@ void AppDelegate::notesSaved(bool saved)
             emit self->replyToApplicationShouldTerminate(true);
         });
     };
-    if (m_services.shutdownLanguageModel)
-        m_services.shutdownLanguageModel(finished);
-    else
-        finished();
+    m_context.languageModel->shutdown(finished);
 }
 
 void AppDelegate::applicationWillTerminate()
 {
-    if (m_services.stopResourcePressureMonitor)
-        m_services.stopResourcePressureMonitor();
-    if (m_services.terminateOwnedSpeechServer)
-        m_services.terminateOwnedSpeechServer();
+    m_context.pressureMonitor->stop();
+    m_context.speechServer->terminateOwnedServer();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
 {
-    if (!hasVisibleWindows && m_services.bringMainWindowToFront)
-        m_services.bringMainWindowToFront();
+    if (!hasVisibleWindows)
+        m_shell.bringMainWindowToFront();
     return true;
 }
 

@@ -2,14 +2,15 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 class QWindow;
 
 namespace qm {
 
+class ApplicationShell;
 class MenuBarController;
+struct AppContext;
 
 // What the application shell does beside its window: the process stays alive
 // when the last window closes (the menu-bar item stays), reopening brings the
@@ -25,28 +26,10 @@ public:
     enum class TerminateReply { terminateCancel, terminateNow, terminateLater };
     Q_ENUM(TerminateReply)
 
-    // What the quit sequence calls in the other subsystems; an empty hook is a
-    // subsystem that is not part of this build yet (a missing notes flush counts
-    // as nothing pending).
-    struct Services {
-        // Saves the pending note edits; calls its argument once with true when
-        // they are saved or nothing was pending, false when saving failed.
-        std::function<void(std::function<void(bool saved)> done)> flushEvidenceEdits;
-        std::function<void()> prepareLanguageModelForTermination;
-        std::function<void()> stopResourcePressureMonitor;
-        // Waits for the language model's drain; calls its argument once done.
-        std::function<void(std::function<void()> done)> shutdownLanguageModel;
-        // Stops the local speech server when this process started it.
-        std::function<void()> terminateOwnedSpeechServer;
-        // Shows a modal alert (title, informative text, the one button).
-        std::function<void(const QString& title, const QString& message, const QString& button)> showAlert;
-        // Ends the process's event loop.
-        std::function<void()> terminate;
-        // Brings the registered main window to the front.
-        std::function<void()> bringMainWindowToFront;
-    };
-
-    explicit AppDelegate(Services services, QObject* parent = nullptr);
+    // The quit sequence reaches the notes, the language model, the pressure
+    // monitor and the speech server through `context`; `context` and `shell`
+    // outlive the delegate.
+    AppDelegate(const AppContext& context, ApplicationShell& shell, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The quit sequence's first answer; with `terminateLater` the final answer
@@ -70,7 +53,6 @@ public:
 
     bool isShutdownRunning() const { return m_nativeShutdownRunning; }
     bool isShutdownComplete() const { return m_nativeShutdownComplete; }
-    Services& services() { return m_services; }
 
 signals:
     // The final answer to a quit request answered `terminateLater`.
@@ -80,7 +62,8 @@ private:
     void runShutdownSequence();
     void notesSaved(bool saved);
 
-    Services m_services;
+    const AppContext& m_context;
+    ApplicationShell& m_shell;
     std::unique_ptr<MenuBarController> m_menuBar;
     bool m_nativeShutdownRunning = false;
     bool m_nativeShutdownComplete = false;

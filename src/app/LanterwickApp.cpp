@@ -1,6 +1,7 @@
 #include "app/LanterwickApp.h"
 
 #include "app/AdaptiveSetupBridge.h"
+#include "app/DesktopShell.h"
 #include "core/ApplicationPackage.h"
 #include "app/MenuBarController.h"
 #include "app/RuntimeActivationSteps.h"
@@ -12,17 +13,16 @@
 #include "app/view/AppViewModule.h"
 #include "app/view/MainWindowViewModel.h"
 #include "app/view/RootViewModel.h"
+#include "core/CoreWiring.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
-#include "core/types/HotkeyKeyChoice.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "base/MainThread.h"
 #include "platform/UserDefaults.h"
-#include "resources/LocalResourcePressureMonitor.h"
+#include "resources/ResourcesWiring.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -39,18 +39,6 @@ const QString languageKey = SettingsKeys::uiLanguageRaw.name();
 bool hasWidgetApplication()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-void showModalAlert(const QString& title, const QString& message, const QString& button)
-{
-    if (!hasWidgetApplication()) {
-        QuillmarshLog::app.error(title + QStringLiteral(" ") + message);
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, title, title);
-    box.setInformativeText(message);
-    box.addButton(button, QMessageBox::AcceptRole);
-    box.exec();
 }
 
 bool hasVisibleWindow()
@@ -84,14 +72,18 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
 {
     m_isTestHost = m_options.forceTestHost || isRunningUnderTests();
     QuillmarshLog::app.info(QStringLiteral("Quillmarsh %1 starting").arg(QCoreApplication::applicationVersion()));
+    wireAreas();
+    if (!m_options.shell)
+        m_ownShell = std::make_unique<DesktopShell>();
+    m_shell = m_options.shell ? m_options.shell : m_ownShell.get();
 
     // The objects that live as long as the process.
     m_runtimeActivation = std::make_unique<UserRuntimeActivationGate>();
-    m_adaptiveSetup = std::make_unique<AdaptiveSetupBridge>();
+    m_adaptiveSetup = std::make_unique<AdaptiveSetupBridge>(m_context.adaptiveSetup);
     m_updater = m_options.updater ? m_options.updater : &UpdaterService::shared();
     readOnboardingDone();
-    m_appDelegate = std::make_unique<AppDelegate>(completeDelegateServices(m_options.delegateServices));
-    m_steps = std::make_unique<RuntimeActivationSteps>(makeActivationServices(), m_defaults,
+    m_appDelegate = std::make_unique<AppDelegate>(m_context, *m_shell);
+    m_steps = std::make_unique<RuntimeActivationSteps>(m_context, static_cast<ActivationHost&>(*this), m_defaults,
                                                        ApplicationPackage::shared().info());
     m_rootViewModel = std::make_unique<RootViewModel>(m_adaptiveSetup.get(), m_runtimeActivation.get(), m_isTestHost);
     m_rootViewModel->setOnboardingDone(m_onboardingDone);
@@ -103,15 +95,8 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
     // Model downloads choose their own mirrors; an inherited hub endpoint would
     // silently redirect them.
     qunsetenv("HF_ENDPOINT");
-    if (!m_isTestHost && installCrashReporter)
-        installCrashReporter();
-
-    // Until the adaptive model setup is part of the build there is nothing
-    // installed to verify: the scan of local components finds the inventory complete.
-    m_adaptiveSetup->scanner = [this](std::function<void()> done) {
-        m_adaptiveSetup->setHasVerifiedInventory(true);
-        done();
-    };
+    if (!m_isTestHost)
+        m_context.crashReporting->install();
 
     m_defaultsObserver = m_defaults.addObserver([self = QPointer<LanterwickApp>(this)](const QString& key) {
         if (key != onboardingDoneKey && key != languageKey)
@@ -157,49 +142,27 @@ LanterwickApp::~LanterwickApp()
     m_engine.reset();
 }
 
-AppDelegate::Services LanterwickApp::completeDelegateServices(AppDelegate::Services services)
+void LanterwickApp::wireAreas()
 {
-    if (!services.showAlert)
-        services.showAlert = showModalAlert;
-    if (!services.terminate)
-        services.terminate = [] { QCoreApplication::quit(); };
-    if (!services.bringMainWindowToFront)
-        services.bringMainWindowToFront = [] { bringMainWindowToFront(); };
-    if (!services.stopResourcePressureMonitor)
-        services.stopResourcePressureMonitor = [] { LocalResourcePressureMonitor::shared().stop(); };
-    return services;
+    // Lower areas first: a higher area may build on what a lower one put in.
+    wireCore(m_context);
+    wireResources(m_context);
 }
 
-RuntimeActivationServices& LanterwickApp::activationServices()
+void LanterwickApp::activateUpdater()
 {
-    return m_steps->services();
+    m_updater->activate();
 }
 
-RuntimeActivationServices LanterwickApp::makeActivationServices()
+bool LanterwickApp::hasMenuBar() const
 {
-    RuntimeActivationServices services;
-    services.installCrashReporter = [this] {
-        if (installCrashReporter)
-            installCrashReporter();
-    };
-    services.activateUpdater = [this] { m_updater->activate(); };
-    services.startResourcePressureMonitor = [] { LocalResourcePressureMonitor::shared().start(); };
-    services.hasMenuBar = [this] { return m_appDelegate->menuBar() != nullptr; };
-    services.installMenuBar = [this] { installMenuBar(); };
-    return services;
+    return m_appDelegate->menuBar() != nullptr;
 }
 
 void LanterwickApp::installMenuBar()
 {
-    MenuBarController::Services services = menuBarServices;
-    services.quit = [delegate = QPointer<AppDelegate>(m_appDelegate.get())] {
-        if (delegate)
-            delegate->requestQuit();
-    };
-    services.bringMainWindowToFront = [] { bringMainWindowToFront(); };
-    if (!services.chordText)
-        services.chordText = [](qint64 mask, qint64 keyCode) { return chordDisplayName(keyCode, mask); };
-    auto controller = std::make_unique<MenuBarController>(std::move(services), m_defaults);
+    auto controller = std::make_unique<MenuBarController>(m_context, *m_shell, m_defaults);
+    connect(controller.get(), &MenuBarController::quitRequested, m_appDelegate.get(), &AppDelegate::requestQuit);
     auto makeItem = m_options.makeStatusItem;
     if (!makeItem) {
         makeItem = [delegate = QPointer<AppDelegate>(m_appDelegate.get())](MenuBarController* menuBar)
@@ -253,14 +216,12 @@ void LanterwickApp::launchTask()
     m_launchStop = std::make_unique<std::stop_source>();
     const std::stop_token token = m_launchStop->get_token();
 
-    if (bindAssistantToolServices)
-        bindAssistantToolServices();
+    m_context.assistantTools->bindServices();
     if (m_isTestHost) {
         QuillmarshLog::app.info(QStringLiteral("Test host launch — skipping heavy app startup."));
         return;
     }
-    if (startProductHealth)
-        startProductHealth();
+    m_context.productHealth->start();
     if (m_onboardingDone && !m_adaptiveSetup->hasVerifiedInventory() &&
         m_adaptiveSetup->phase() == AdaptiveSetupBridge::Phase::idle) {
         QPointer<LanterwickApp> self(this);
@@ -294,8 +255,7 @@ void LanterwickApp::checkForUpdates()
 
 void LanterwickApp::showHelpAndFeedback()
 {
-    if (openHelpAndFeedbackWindow)
-        openHelpAndFeedbackWindow();
+    m_context.helpWindow->open();
 }
 
 void LanterwickApp::quit()

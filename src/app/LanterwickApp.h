@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/ActivationHost.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarController.h"
-#include "app/RuntimeActivationServices.h"
+#include "core/AppContext.h"
 
 #include <QObject>
 
@@ -15,6 +16,7 @@ class QQmlApplicationEngine;
 namespace qm {
 
 class AdaptiveSetupBridge;
+class ApplicationShell;
 class MenuBarStatusItem;
 class RootViewModel;
 class RuntimeActivationSteps;
@@ -25,8 +27,9 @@ class UserRuntimeActivationGate;
 // The application object: created once by the entry point, it prepares the
 // process, owns the runtime activation gate for the life of the process,
 // binds the controllers the root view observes, decides when the runtime
-// activation may start and shows the main window.
-class LanterwickApp : public QObject {
+// activation may start and shows the main window. It hands the roles around
+// through its `AppContext`, which each area's wiring function fills in turn.
+class LanterwickApp : public QObject, private ActivationHost {
     Q_OBJECT
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
 public:
@@ -38,7 +41,8 @@ public:
         // Creates the drawn status item of the menu-bar item; by default the
         // tray icon where the desktop has a tray.
         std::function<std::unique_ptr<MenuBarStatusItem>(MenuBarController*)> makeStatusItem;
-        AppDelegate::Services delegateServices;
+        // The alerts, the end of the event loop and the main window; by default this desktop's.
+        ApplicationShell* shell = nullptr;
     };
 
     explicit LanterwickApp(QObject* parent = nullptr);
@@ -66,8 +70,9 @@ public:
     RootViewModel& rootViewModel() const { return *m_rootViewModel; }
     AppDelegate& appDelegate() const { return *m_appDelegate; }
     UpdaterService& updater() const { return *m_updater; }
-    // The hooks of the activation steps, for the subsystems that wire theirs.
-    RuntimeActivationServices& activationServices();
+    // The roles, as the wiring functions left them; a test may replace one
+    // before the object that calls it is used.
+    AppContext& context() { return m_context; }
     bool onboardingDone() const { return m_onboardingDone; }
     bool isTestHost() const { return m_isTestHost; }
 
@@ -76,18 +81,6 @@ public:
     static constexpr int minimumWidth = 1100;
     static constexpr int minimumHeight = 620;
 
-    // What the menu-bar item calls (dictation, Listen mode, the Ask bar, the
-    // library, pasting); the subsystems fill these before the runtime
-    // activation creates the item. Quitting, the main window and the chord
-    // names are filled in by the application object.
-    MenuBarController::Services menuBarServices;
-
-    // Hooks of subsystems that are not part of this build yet.
-    std::function<void()> startProductHealth;
-    std::function<void()> installCrashReporter;
-    std::function<void()> bindAssistantToolServices;
-    std::function<void()> openHelpAndFeedbackWindow;
-
 signals:
     void canCheckForUpdatesChanged();
 
@@ -95,11 +88,16 @@ private:
     void launchTask();
     void rootViewDisappeared();
     void readOnboardingDone();
-    void installMenuBar();
-    RuntimeActivationServices makeActivationServices();
-    AppDelegate::Services completeDelegateServices(AppDelegate::Services services);
+    void wireAreas();
+    // ActivationHost
+    void activateUpdater() override;
+    bool hasMenuBar() const override;
+    void installMenuBar() override;
 
     Options m_options;
+    AppContext m_context;
+    std::unique_ptr<ApplicationShell> m_ownShell;
+    ApplicationShell* m_shell = nullptr;
     UserDefaults& m_defaults;
     bool m_isTestHost = false;
     bool m_onboardingDone = false;

@@ -1,9 +1,12 @@
 #include "app/MenuBarController.h"
 
-#include "core/MenuBarNotifications.h"
+#include "app/ApplicationShell.h"
 #include "app/MenuBarStatusItem.h"
+#include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/types/HotkeyKeyChoice.h"
 #include "core/Localization.h"
+#include "core/MenuBarNotifications.h"
 
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -61,8 +64,9 @@ MenuBarController::MenuEntry separator()
 
 } // namespace
 
-MenuBarController::MenuBarController(Services services, UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_defaults(defaults)
+MenuBarController::MenuBarController(const AppContext& context, ApplicationShell& shell, UserDefaults& defaults,
+                                     QObject* parent)
+    : QObject(parent), m_context(context), m_shell(shell), m_defaults(defaults)
 {
 }
 
@@ -89,12 +93,12 @@ void MenuBarController::setUp(std::unique_ptr<MenuBarStatusItem> statusItem)
 
 bool MenuBarController::isListening() const
 {
-    return m_services.isListening && m_services.isListening();
+    return m_context.listening->isListening();
 }
 
 void MenuBarController::refreshAppearance()
 {
-    updateAppearance(m_services.dictationState ? m_services.dictationState() : DictationState::idle);
+    updateAppearance(m_context.dictation->state());
 }
 
 void MenuBarController::updateAppearance(DictationState state)
@@ -145,11 +149,9 @@ QString MenuBarController::dictationKeyName(const QString& raw)
 
 QString MenuBarController::chord(const IntSetting& maskKey, const IntSetting& codeKey) const
 {
-    if (!m_services.chordText)
-        return {};
     const qint64 mask = maskKey.read(m_defaults);
     const qint64 code = codeKey.read(m_defaults);
-    return m_services.chordText(mask, code);
+    return chordDisplayName(code, mask);
 }
 
 QString MenuBarController::hotkeyToolTip() const
@@ -190,13 +192,11 @@ QList<MenuBarController::MenuEntry> MenuBarController::menuEntries() const
     entries << item(localized(QStringLiteral("Settings…")), QStringLiteral(","), Action::openSettings);
 
     QList<HistoryEntry> recent;
-    if (m_services.historyItems) {
-        for (const HistoryEntry& entry : m_services.historyItems()) {
-            if (entry.sourceType == u"voiceMemo" || entry.sourceType == u"dictation")
-                recent << entry;
-            if (recent.size() == maximumRecentDictations)
-                break;
-        }
+    for (const HistoryEntry& entry : m_context.history->items()) {
+        if (entry.sourceType == u"voiceMemo" || entry.sourceType == u"dictation")
+            recent << entry;
+        if (recent.size() == maximumRecentDictations)
+            break;
     }
     if (!recent.isEmpty()) {
         entries << separator();
@@ -220,29 +220,25 @@ QList<MenuBarController::MenuEntry> MenuBarController::menuEntries() const
 
 void MenuBarController::perform(const MenuEntry& entry)
 {
-    auto call = [](const std::function<void()>& hook) {
-        if (hook)
-            hook();
-    };
     switch (entry.action) {
     case Action::none: break;
-    case Action::showWindow: call(m_services.bringMainWindowToFront); break;
-    case Action::toggleDictation: call(m_services.toggleDictation); break;
-    case Action::toggleListen: call(m_services.toggleListen); break;
-    case Action::showAskBar: call(m_services.showAskBar); break;
+    case Action::showWindow: m_shell.bringMainWindowToFront(); break;
+    case Action::toggleDictation: m_context.dictation->toggle(); break;
+    case Action::toggleListen: m_context.listening->toggle(); break;
+    case Action::showAskBar: m_context.askBar->showPanel(); break;
     case Action::openHistory:
-        call(m_services.bringMainWindowToFront);
+        m_shell.bringMainWindowToFront();
         emit MenuBarNotifications::shared().ostrelOpenHistory({});
         break;
     case Action::openSettings:
-        call(m_services.bringMainWindowToFront);
+        m_shell.bringMainWindowToFront();
         emit MenuBarNotifications::shared().ostrelOpenSettings({});
         break;
-    case Action::openAccessibility: call(m_services.requestAccessibility); break;
-    case Action::quitApp: call(m_services.quit); break;
+    case Action::openAccessibility: m_context.dictation->requestAccessibility(); break;
+    case Action::quitApp: emit quitRequested(); break;
     case Action::pasteRecent:
-        if (m_services.pasteTextIntoFrontApp && !entry.representedText.isNull())
-            m_services.pasteTextIntoFrontApp(entry.representedText);
+        if (!entry.representedText.isNull())
+            m_context.paste->pasteIntoFrontApp(entry.representedText);
         break;
     }
 }

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "core/roles/DictationControl.h"
+#include "core/roles/TranscriptHistory.h"
 #include "core/settings/SettingKey.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace qm {
 
+class ApplicationShell;
 class MenuBarStatusItem;
 class UserDefaults;
+struct AppContext;
 
 // The application's status item in the desktop's tray. It stays while the
 // main window is closed, shows the state of dictation and Listen mode through
@@ -22,7 +25,7 @@ class UserDefaults;
 class MenuBarController : public QObject {
     Q_OBJECT
 public:
-    enum class DictationState { permissionNeeded, idle, listening, transcribing };
+    using DictationState = DictationControl::State;
 
     enum class Tint { templateImage, red, yellow };
     struct Appearance {
@@ -56,29 +59,12 @@ public:
     };
 
     // One library item as the quick-paste list reads it.
-    struct HistoryEntry {
-        QString sourceType; // a `HistorySource` raw value: "voiceMemo", "dictation", "file", "url"
-        QString text;
-    };
+    using HistoryEntry = TranscriptHistory::Entry;
 
-    // What the item calls in the other subsystems. An empty dictation hook
-    // means the dictation controller is gone: its actions then do nothing.
-    struct Services {
-        std::function<DictationState()> dictationState;
-        std::function<void()> toggleDictation;
-        std::function<void()> requestAccessibility;
-        std::function<bool()> isListening;
-        std::function<void()> toggleListen;
-        std::function<void()> showAskBar;
-        std::function<QList<HistoryEntry>()> historyItems;
-        std::function<void(const QString& text)> pasteTextIntoFrontApp;
-        std::function<void()> quit;
-        std::function<void()> bringMainWindowToFront;
-        // A chord's display text from its modifier mask and key code.
-        std::function<QString(qint64 mask, qint64 keyCode)> chordText;
-    };
-
-    MenuBarController(Services services, UserDefaults& defaults, QObject* parent = nullptr);
+    // Dictation, Listen mode, the Ask bar, the library and pasting are reached
+    // through `context`; the main window through `shell`. Both outlive the item.
+    MenuBarController(const AppContext& context, ApplicationShell& shell, UserDefaults& defaults,
+                      QObject* parent = nullptr);
     ~MenuBarController() override;
 
     // Creates the status item (through `statusItem`, which may be null where
@@ -89,7 +75,7 @@ public:
     // The symbol, tint and tooltip for a dictation state and the current Listen mode.
     Appearance appearanceFor(DictationState state) const;
     void updateAppearance(DictationState state);
-    // Reads the current dictation state (idle when the controller is gone) and
+    // Reads the current dictation state (idle without dictation) and
     // redraws; connected to the dictation and Listen-mode changes.
     void refreshAppearance();
 
@@ -109,12 +95,17 @@ public:
     // The name of the key held to dictate, from its raw "hotkey.modifier" value.
     static QString dictationKeyName(const QString& raw);
 
+signals:
+    // The Quit entry was chosen; the application delegate runs its quit sequence.
+    void quitRequested();
+
 private:
     bool isListening() const;
     QString hotkeyToolTip() const;
     QString chord(const IntSetting& maskKey, const IntSetting& codeKey) const;
 
-    Services m_services;
+    const AppContext& m_context;
+    ApplicationShell& m_shell;
     UserDefaults& m_defaults;
     std::unique_ptr<MenuBarStatusItem> m_statusItem;
     Appearance m_appearance;

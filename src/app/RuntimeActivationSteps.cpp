@@ -1,30 +1,56 @@
 #include "app/RuntimeActivationSteps.h"
 
+#include "app/ActivationHost.h"
 #include "core/settings/SettingsKeys.h"
-#include "core/QuillmarshLog.h"
 #include "base/MainThread.h"
+#include "core/AppContext.h"
+#include "core/QuillmarshLog.h"
 #include "platform/UserDefaults.h"
 
+#include <QStringList>
 #include <QThreadPool>
 
 namespace qm {
 
-namespace {
+// The roles one step calls, and the features among them this build does not have.
+class RuntimeActivationSteps::Use {
+public:
+    explicit Use(UserRuntimeActivationStep step) : m_step(step) {}
 
-template <typename Hook, typename... Args>
-void callIfSet(const Hook& hook, Args&&... args)
-{
-    if (hook)
-        hook(std::forward<Args>(args)...);
-}
+    // The role, noting its feature when a null object stands in for it.
+    template <typename Role>
+    Role& operator()(const std::shared_ptr<Role>& role)
+    {
+        if (!role->isPartOfBuild() && !m_missing.contains(role->missingFeature()))
+            m_missing.append(role->missingFeature());
+        return *role;
+    }
 
-} // namespace
+    // Completes the step, or, when it needed a missing feature, logs that and
+    // ends it skipped: what it would have started is not running.
+    void finish(const UserRuntimeActivationGate::StepDone& done) const
+    {
+        if (m_missing.isEmpty()) {
+            done(nullptr);
+            return;
+        }
+        QuillmarshLog::app.info(QStringLiteral("Not part of this build: step %1 skipped (needs %2).")
+                                    .arg(rawValue(m_step), m_missing.join(QStringLiteral(", "))));
+        done.skipped();
+    }
 
-RuntimeActivationSteps::RuntimeActivationSteps(RuntimeActivationServices services, UserDefaults& defaults,
+private:
+    UserRuntimeActivationStep m_step;
+    QStringList m_missing;
+};
+
+RuntimeActivationSteps::RuntimeActivationSteps(const AppContext& context, ActivationHost& host, UserDefaults& defaults,
                                                QJsonObject bundleInfo)
-    : m_services(std::move(services)), m_defaults(defaults), m_bundleInfo(std::move(bundleInfo))
+    : m_context(context), m_host(host), m_defaults(defaults), m_bundleInfo(std::move(bundleInfo))
 {
 }
+
+RuntimeActivationSteps::~RuntimeActivationSteps() = default;
 
 UserRuntimeActivationGate::StepPerformer RuntimeActivationSteps::performer()
 {
@@ -35,68 +61,75 @@ UserRuntimeActivationGate::StepPerformer RuntimeActivationSteps::performer()
 
 void RuntimeActivationSteps::runStep(UserRuntimeActivationStep step, UserRuntimeActivationGate::StepDone done)
 {
-    using Step = UserRuntimeActivationStep;
-    switch (step) {
-    case Step::sweepTemporaryFiles: sweepTemporaryFiles(); break;
-    case Step::installCrashReporter: callIfSet(m_services.installCrashReporter); break;
-    case Step::activateUpdater: callIfSet(m_services.activateUpdater); break;
-    case Step::startResourcePressureMonitor: callIfSet(m_services.startResourcePressureMonitor); break;
-    case Step::recordLaunchTelemetry: recordLaunchTelemetry(); break;
-    case Step::attachDictation: callIfSet(m_services.attachDictation); break;
-    case Step::startDictation: callIfSet(m_services.startDictation); break;
-    case Step::attachListening: callIfSet(m_services.attachListening); break;
-    case Step::registerListeningHotkey: callIfSet(m_services.registerListeningHotkey); break;
-    case Step::registerAskHotkey: registerAskHotkey(); break;
-    case Step::attachLiveCaptions: callIfSet(m_services.attachLiveCaptions); break;
-    case Step::registerLiveCaptionsHotkey: callIfSet(m_services.registerLiveCaptionsHotkey); break;
-    case Step::installFeatureMenu: installFeatureMenu(); break;
-    case Step::prepareSpeechAndBackgroundServices:
-        // The one step that waits: it completes when the model preparation has returned.
-        prepareSpeechAndBackgroundServices([done] { done(nullptr); });
+    auto use = std::make_shared<Use>(step);
+    if (step == UserRuntimeActivationStep::prepareSpeechAndBackgroundServices) {
+        // The one step that waits: it ends when the model preparation has returned.
+        prepareSpeechAndBackgroundServices(use, [use, done] { use->finish(done); });
         return;
+    }
+    runImmediateStep(step, *use);
+    use->finish(done);
+}
+
+void RuntimeActivationSteps::runImmediateStep(UserRuntimeActivationStep step, Use& use)
+{
+    using Step = UserRuntimeActivationStep;
+    const AppContext& c = m_context;
+    switch (step) {
+    case Step::sweepTemporaryFiles: sweepTemporaryFiles(use); break;
+    case Step::installCrashReporter: use(c.crashReporting).install(); break;
+    case Step::activateUpdater: m_host.activateUpdater(); break;
+    case Step::startResourcePressureMonitor: use(c.pressureMonitor).start(); break;
+    case Step::recordLaunchTelemetry: recordLaunchTelemetry(use); break;
+    case Step::attachDictation: use(c.dictation).attach(); break;
+    case Step::startDictation: use(c.dictation).start(); break;
+    case Step::attachListening: use(c.listening).attach(); break;
+    case Step::registerListeningHotkey: use(c.listening).registerHotkey(); break;
+    case Step::registerAskHotkey: registerAskHotkey(use); break;
+    case Step::attachLiveCaptions: use(c.liveCaptions).attach(); break;
+    case Step::registerLiveCaptionsHotkey: use(c.liveCaptions).registerHotkey(); break;
+    case Step::installFeatureMenu:
+        if (!m_host.hasMenuBar())
+            m_host.installMenuBar();
+        break;
+    case Step::prepareSpeechAndBackgroundServices: break;
     case Step::startBrowserWatcher:
         if (SettingsKeys::trackBrowserTabs.read(m_defaults))
-            callIfSet(m_services.startBrowserWatcher);
+            use(c.sources).startBrowserWatcher();
         break;
     case Step::applyVoicePreference:
-        if (SettingsKeys::qwenSpeechPackEnabled.read(m_defaults) &&
-            m_services.reapplyQwenVoicePreference) {
-            postToMainThread(m_services.reapplyQwenVoicePreference);
+        if (SettingsKeys::qwenSpeechPackEnabled.read(m_defaults)) {
+            use(c.voice);
+            // Run later on the main thread; nobody waits for it.
+            postToMainThread([voice = c.voice] { voice->reapplyPreference(); });
         }
         break;
     case Step::prewarmFastSpeech:
-        if (SettingsKeys::fastSpeechEngine.read(m_defaults) && m_services.prewarmFastSpeech)
-            QThreadPool::globalInstance()->start(m_services.prewarmFastSpeech);
+        if (SettingsKeys::fastSpeechEngine.read(m_defaults)) {
+            use(c.fastSpeech);
+            QThreadPool::globalInstance()->start([engine = c.fastSpeech] { engine->prewarm(); });
+        }
         break;
     }
-    done(nullptr);
 }
 
-void RuntimeActivationSteps::sweepTemporaryFiles()
+void RuntimeActivationSteps::sweepTemporaryFiles(Use& use)
 {
-    if (!m_services.sweepTemporaryFiles)
-        return;
     // A maximum age of 0: at start nothing of an earlier run is still in use.
-    const int removed = m_services.sweepTemporaryFiles(0.0);
+    const int removed = use(m_context.temporaryFiles).sweep(0.0);
     if (removed > 0)
         QuillmarshLog::app.info(QStringLiteral("Activated — swept %1 orphan temp files.").arg(removed));
 }
 
-void RuntimeActivationSteps::registerAskHotkey()
+void RuntimeActivationSteps::registerAskHotkey(Use& use)
 {
     if (!SettingsKeys::assistantEnabled.read(m_defaults))
         return;
-    if (!m_services.isAskBarInstalled || m_services.isAskBarInstalled())
+    AskBarControl& askBar = use(m_context.askBar);
+    if (askBar.isInstalled())
         return;
-    callIfSet(m_services.markAskBarInstalled);
-    callIfSet(m_services.reloadAskHotkey);
-}
-
-void RuntimeActivationSteps::installFeatureMenu()
-{
-    if (m_services.hasMenuBar && m_services.hasMenuBar())
-        return;
-    callIfSet(m_services.installMenuBar);
+    askBar.setInstalled(true);
+    askBar.reloadHotkey();
 }
 
 QString RuntimeActivationSteps::bundleString(const QString& key) const
@@ -106,6 +139,12 @@ QString RuntimeActivationSteps::bundleString(const QString& key) const
 }
 
 void RuntimeActivationSteps::recordLaunchTelemetry()
+{
+    Use use(UserRuntimeActivationStep::recordLaunchTelemetry);
+    recordLaunchTelemetry(use);
+}
+
+void RuntimeActivationSteps::recordLaunchTelemetry(Use& use)
 {
     if (!SettingsKeys::betaTelemetryEnabled.read(m_defaults) ||
         !SettingsKeys::betaNoticeShown.read(m_defaults)) {
@@ -122,44 +161,41 @@ void RuntimeActivationSteps::recordLaunchTelemetry()
         {QStringLiteral("build"), bundleString(QStringLiteral("CFBundleVersion"))},
         {QStringLiteral("firstEver"), firstEver ? QStringLiteral("yes") : QStringLiteral("no")},
     };
-    if (!m_services.recordTelemetryEvent)
-        return;
+    use(m_context.productHealth);
     // Recorded later on the main thread; the step does not wait for the write.
-    auto record = m_services.recordTelemetryEvent;
-    postToMainThread([record, numbers, tags] { record(QStringLiteral("app.launch"), numbers, tags); });
+    postToMainThread([health = m_context.productHealth, numbers, tags] {
+        health->recordTelemetryEvent(QStringLiteral("app.launch"), numbers, tags);
+    });
 }
 
-void RuntimeActivationSteps::prepareSpeechAndBackgroundServices(std::function<void()> done)
+void RuntimeActivationSteps::prepareSpeechAndBackgroundServices(const std::shared_ptr<Use>& use,
+                                                                std::function<void()> done)
 {
-    callIfSet(m_services.attachSourceLibrary);
-    callIfSet(m_services.attachVoiceTrigger);
-    callIfSet(m_services.attachWatchedFolders);
-    callIfSet(m_services.attachSystemAudioCapture);
-    if (!m_services.loadSpeechModel) {
-        startBackgroundServicesAfterModel();
-        done();
-        return;
-    }
+    const AppContext& c = m_context;
+    (*use)(c.sources).attachLibrary();
+    (*use)(c.voiceTrigger).attach();
+    (*use)(c.sources).attachWatchedFolders();
+    (*use)(c.systemAudio).attach();
     std::weak_ptr<bool> alive = m_alive;
-    m_services.loadSpeechModel([this, alive, done = std::move(done)] {
+    (*use)(c.transcription).prepareSpeechModel([this, alive, use, done = std::move(done)] {
         // The preparation may end on another thread; the rest runs on the main thread.
-        postToMainThread([this, alive, done] {
+        postToMainThread([this, alive, use, done] {
             if (alive.expired())
                 return;
-            startBackgroundServicesAfterModel();
+            startBackgroundServicesAfterModel(*use);
             done();
         });
     });
 }
 
-void RuntimeActivationSteps::startBackgroundServicesAfterModel()
+void RuntimeActivationSteps::startBackgroundServicesAfterModel(Use& use)
 {
     if (SettingsKeys::voiceTriggerEnabled.read(m_defaults))
-        callIfSet(m_services.startVoiceTrigger);
+        use(m_context.voiceTrigger).start();
     const QString folder = SettingsKeys::watchedFolderPath.read(m_defaults);
     if (SettingsKeys::watchedFolderEnabled.read(m_defaults) && !folder.isEmpty())
-        callIfSet(m_services.startWatchedFolder, folder);
-    callIfSet(m_services.startPhoneLink);
+        use(m_context.sources).startWatchedFolder(folder);
+    use(m_context.phoneLink).start();
 }
 
 } // namespace qm

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/RuntimeActivationServices.h"
 #include "app/UserRuntimeActivationGate.h"
 
 #include <QJsonObject>
@@ -9,17 +8,24 @@
 
 namespace qm {
 
+class ActivationHost;
 class UserDefaults;
+struct AppContext;
 
 // The step performer of the runtime activation: performs one named step with
-// the application's objects (reached through `RuntimeActivationServices`),
+// the application's roles (`AppContext`) and its own objects (`ActivationHost`),
 // testing each step's setting first. A step whose setting is off does nothing
-// and still completes. Main thread only.
+// and still completes. A step that called a role whose feature is not part of
+// this build says so in the log and ends skipped rather than completed.
+// Main thread only.
 class RuntimeActivationSteps {
 public:
-    // `defaults` holds the settings and "telemetry.hasLaunchedBefore";
-    // `bundleInfo` is the application package's information dictionary.
-    RuntimeActivationSteps(RuntimeActivationServices services, UserDefaults& defaults, QJsonObject bundleInfo);
+    // `context` and `host` outlive this object; `defaults` holds the settings and
+    // "telemetry.hasLaunchedBefore"; `bundleInfo` is the application package's
+    // information dictionary.
+    RuntimeActivationSteps(const AppContext& context, ActivationHost& host, UserDefaults& defaults,
+                           QJsonObject bundleInfo);
+    ~RuntimeActivationSteps();
 
     void runStep(UserRuntimeActivationStep step, UserRuntimeActivationGate::StepDone done);
     // The performer to hand to `UserRuntimeActivationGate::activate`; it refers
@@ -28,21 +34,19 @@ public:
 
     // The body of `recordLaunchTelemetry`.
     void recordLaunchTelemetry();
-    // The body of `prepareSpeechAndBackgroundServices`: the eight sub-steps in
-    // order; `done` runs once the speech model preparation has returned and the
-    // remaining sub-steps have run.
-    void prepareSpeechAndBackgroundServices(std::function<void()> done);
-
-    RuntimeActivationServices& services() { return m_services; }
 
 private:
-    void sweepTemporaryFiles();
-    void registerAskHotkey();
-    void installFeatureMenu();
-    void startBackgroundServicesAfterModel();
+    class Use;
+    void runImmediateStep(UserRuntimeActivationStep step, Use& use);
+    void sweepTemporaryFiles(Use& use);
+    void registerAskHotkey(Use& use);
+    void recordLaunchTelemetry(Use& use);
+    void prepareSpeechAndBackgroundServices(const std::shared_ptr<Use>& use, std::function<void()> done);
+    void startBackgroundServicesAfterModel(Use& use);
     QString bundleString(const QString& key) const;
 
-    RuntimeActivationServices m_services;
+    const AppContext& m_context;
+    ActivationHost& m_host;
     UserDefaults& m_defaults;
     // Lets a model preparation that ends after this object is gone do nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

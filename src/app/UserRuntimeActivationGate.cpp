@@ -16,8 +16,8 @@ struct UserRuntimeActivationGate::Run {
     StepPerformer performer;
     std::stop_token token;
     Completion completion;
-    // The steps that were complete when the run began: skipped without a check.
-    std::vector<UserRuntimeActivationStep> alreadyCompleted;
+    // The steps that had ended (completed or skipped) when the run began: passed over without a check.
+    std::vector<UserRuntimeActivationStep> alreadyEnded;
     size_t nextIndex = 0;
 };
 
@@ -66,7 +66,8 @@ void UserRuntimeActivationGate::activate(bool onboardingDone, StepPerformer perf
     run->performer = std::move(performer);
     run->token = std::move(token);
     run->completion = std::move(completion);
-    run->alreadyCompleted = m_completedSteps;
+    run->alreadyEnded = m_completedSteps;
+    run->alreadyEnded.insert(run->alreadyEnded.end(), m_skippedSteps.begin(), m_skippedSteps.end());
     advance(run);
 }
 
@@ -74,7 +75,7 @@ void UserRuntimeActivationGate::advance(const std::shared_ptr<Run>& run)
 {
     while (run->nextIndex < allUserRuntimeActivationSteps.size()) {
         const auto step = allUserRuntimeActivationSteps[run->nextIndex];
-        if (std::ranges::find(run->alreadyCompleted, step) != run->alreadyCompleted.end()) {
+        if (std::ranges::find(run->alreadyEnded, step) != run->alreadyEnded.end()) {
             ++run->nextIndex;
             continue;
         }
@@ -85,14 +86,14 @@ void UserRuntimeActivationGate::advance(const std::shared_ptr<Run>& run)
         // Each step reports back through the event loop, so a step that ends at
         // once and one that waits are handled alike and the loop never recurses.
         auto reported = std::make_shared<std::atomic_bool>(false);
-        StepDone done = [run, step, reported](std::exception_ptr error) {
+        StepDone done([run, step, reported](std::exception_ptr error, bool skipped) {
             if (reported->exchange(true))
                 return;
-            postToMainThread([run, step, error] {
+            postToMainThread([run, step, error, skipped] {
                 if (run->gate)
-                    run->gate->stepEnded(run, step, error);
+                    run->gate->stepEnded(run, step, error, skipped);
             });
-        };
+        });
         try {
             run->performer(step, std::move(done));
         } catch (...) {
@@ -109,14 +110,18 @@ void UserRuntimeActivationGate::advance(const std::shared_ptr<Run>& run)
 }
 
 void UserRuntimeActivationGate::stepEnded(const std::shared_ptr<Run>& run, UserRuntimeActivationStep step,
-                                          std::exception_ptr error)
+                                          std::exception_ptr error, bool skipped)
 {
     if (error) {
         finish(run, error);
         return;
     }
-    m_completedSteps.push_back(step);
-    emit completedStepsChanged();
+    if (skipped) {
+        m_skippedSteps.push_back(step);
+    } else {
+        m_completedSteps.push_back(step);
+        emit completedStepsChanged();
+    }
     ++run->nextIndex;
     advance(run);
 }
@@ -128,7 +133,8 @@ void UserRuntimeActivationGate::finish(const std::shared_ptr<Run>& run, std::exc
     } else {
         if (!isCancellation(error))
             QuillmarshLog::app.error(QStringLiteral("Runtime activation stopped: ") + describe(error));
-        setState(m_completedSteps.empty() ? State::setupOnly : State::degraded);
+        const bool anyEnded = !m_completedSteps.empty() || !m_skippedSteps.empty();
+        setState(anyEnded ? State::degraded : State::setupOnly);
     }
     if (run->completion)
         run->completion(!error);
@@ -153,6 +159,11 @@ QStringList UserRuntimeActivationGate::completedStepNames() const
 bool UserRuntimeActivationGate::hasCompleted(UserRuntimeActivationStep step) const
 {
     return std::ranges::find(m_completedSteps, step) != m_completedSteps.end();
+}
+
+bool UserRuntimeActivationGate::hasSkipped(UserRuntimeActivationStep step) const
+{
+    return std::ranges::find(m_skippedSteps, step) != m_skippedSteps.end();
 }
 
 } // namespace qm

@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "AppTestSupport.h"
+#include "support/fakes/FakeApplicationShell.h"
+#include "support/fakes/FakeRoles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,57 +15,40 @@ using Reply = AppDelegate::TerminateReply;
 
 // A quit sequence whose notes flush and engine drain the test answers by hand.
 struct QuitFixture {
-    QStringList calls;
-    QStringList alerts;
-    int terminations = 0;
-    std::function<void(bool)> pendingFlush;
-    std::function<void()> pendingShutdown;
+    test::FakeRoles roles;
+    AppContext context = roles.context();
+    test::FakeApplicationShell shell{roles.journal};
 
-    AppDelegate::Services services()
-    {
-        AppDelegate::Services s;
-        s.flushEvidenceEdits = [this](std::function<void(bool)> done) {
-            calls << QStringLiteral("flushEvidenceEdits");
-            pendingFlush = std::move(done);
-        };
-        s.prepareLanguageModelForTermination = [this] { calls << QStringLiteral("prepareForTermination"); };
-        s.stopResourcePressureMonitor = [this] { calls << QStringLiteral("stopPressureMonitor"); };
-        s.shutdownLanguageModel = [this](std::function<void()> done) {
-            calls << QStringLiteral("shutdown");
-            pendingShutdown = std::move(done);
-        };
-        s.terminateOwnedSpeechServer = [this] { calls << QStringLiteral("terminateOwnedSpeechServer"); };
-        s.showAlert = [this](const QString& title, const QString& message, const QString& button) {
-            alerts << title << message << button;
-        };
-        s.terminate = [this] { ++terminations; };
-        return s;
-    }
-
+    QStringList calls() const { return roles.calls(); }
     void answerFlush(bool saved)
     {
-        ASSERT_TRUE(test::waitUntil([&] { return bool(pendingFlush); }));
-        std::exchange(pendingFlush, nullptr)(saved);
+        ASSERT_TRUE(test::waitUntil([&] { return bool(roles.notes->pendingFlush); }));
+        std::exchange(roles.notes->pendingFlush, nullptr)(saved);
+    }
+    void answerShutdown()
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return bool(roles.languageModel->pendingShutdown); }));
+        std::exchange(roles.languageModel->pendingShutdown, nullptr)();
     }
 };
 
 TEST(AppDelegate, QuitSavesNotesThenShutsTheEngineDownInOrder)
 {
     QuitFixture fixture;
-    AppDelegate delegate(fixture.services());
+    AppDelegate delegate(fixture.context, fixture.shell);
     QSignalSpy replies(&delegate, &AppDelegate::replyToApplicationShouldTerminate);
 
     EXPECT_EQ(delegate.applicationShouldTerminate(), Reply::terminateLater);
     fixture.answerFlush(true);
-    ASSERT_TRUE(test::waitUntil([&] { return bool(fixture.pendingShutdown); }));
+    ASSERT_TRUE(test::waitUntil([&] { return bool(fixture.roles.languageModel->pendingShutdown); }));
     EXPECT_TRUE(replies.isEmpty()) << "the answer waits for the engine's drain";
-    std::exchange(fixture.pendingShutdown, nullptr)();
+    fixture.answerShutdown();
     ASSERT_TRUE(test::waitUntil([&] { return replies.count() == 1; }));
 
     EXPECT_TRUE(replies.at(0).at(0).toBool());
-    EXPECT_EQ(fixture.calls,
-              (QStringList{"flushEvidenceEdits", "prepareForTermination", "stopPressureMonitor", "shutdown"}));
-    EXPECT_TRUE(fixture.alerts.isEmpty());
+    EXPECT_EQ(fixture.calls(), (QStringList{"notes.flushPendingEdits", "languageModel.prepareForTermination",
+                                            "pressureMonitor.stop", "languageModel.shutdown"}));
+    EXPECT_TRUE(fixture.shell.alerts.isEmpty());
     EXPECT_TRUE(delegate.isShutdownComplete());
     EXPECT_EQ(delegate.applicationShouldTerminate(), Reply::terminateNow);
 }
@@ -71,12 +56,12 @@ TEST(AppDelegate, QuitSavesNotesThenShutsTheEngineDownInOrder)
 TEST(AppDelegate, FailedNotesSaveCancelsTheQuitWithOneAlertAndTheNextQuitRetries)
 {
     QuitFixture fixture;
-    AppDelegate delegate(fixture.services());
+    AppDelegate delegate(fixture.context, fixture.shell);
     QSignalSpy replies(&delegate, &AppDelegate::replyToApplicationShouldTerminate);
 
     delegate.requestQuit();
     // A second request while the sequence runs neither restarts the save nor shows a second alert.
-    ASSERT_TRUE(test::waitUntil([&] { return bool(fixture.pendingFlush); }));
+    ASSERT_TRUE(test::waitUntil([&] { return bool(fixture.roles.notes->pendingFlush); }));
     EXPECT_EQ(delegate.applicationShouldTerminate(), Reply::terminateLater);
     delegate.requestQuit();
     fixture.answerFlush(false);
@@ -84,52 +69,49 @@ TEST(AppDelegate, FailedNotesSaveCancelsTheQuitWithOneAlertAndTheNextQuitRetries
     test::processEvents();
 
     EXPECT_FALSE(replies.at(0).at(0).toBool());
-    EXPECT_EQ(fixture.calls.count(QStringLiteral("flushEvidenceEdits")), 1);
-    EXPECT_FALSE(fixture.calls.contains(QStringLiteral("prepareForTermination")));
-    EXPECT_EQ(fixture.alerts, (QStringList{"Notes could not be saved.",
-                                           "Your edits are kept in the app. Retry saving before quitting.", "OK"}));
-    EXPECT_EQ(fixture.terminations, 0);
+    EXPECT_EQ(fixture.calls().count(QStringLiteral("notes.flushPendingEdits")), 1);
+    EXPECT_FALSE(fixture.calls().contains(QStringLiteral("languageModel.prepareForTermination")));
+    EXPECT_EQ(fixture.shell.alerts, (QStringList{"Notes could not be saved.",
+                                                 "Your edits are kept in the app. Retry saving before quitting.", "OK"}));
+    EXPECT_EQ(fixture.shell.terminations, 0);
     EXPECT_FALSE(delegate.isShutdownRunning());
 
     delegate.requestQuit();
     fixture.answerFlush(true);
-    ASSERT_TRUE(test::waitUntil([&] { return bool(fixture.pendingShutdown); }));
-    std::exchange(fixture.pendingShutdown, nullptr)();
-    ASSERT_TRUE(test::waitUntil([&] { return fixture.terminations == 1; }));
-    EXPECT_EQ(fixture.calls.count(QStringLiteral("flushEvidenceEdits")), 2);
-    EXPECT_EQ(fixture.alerts.size(), 3);
+    fixture.answerShutdown();
+    ASSERT_TRUE(test::waitUntil([&] { return fixture.shell.terminations == 1; }));
+    EXPECT_EQ(fixture.calls().count(QStringLiteral("notes.flushPendingEdits")), 2);
+    EXPECT_EQ(fixture.shell.alerts.size(), 3);
 }
 
 TEST(AppDelegate, QuitWithoutTheNotesAndEngineSubsystemsTerminatesAtOnce)
 {
-    QuitFixture fixture;
-    AppDelegate::Services services;
-    services.terminate = [&] { ++fixture.terminations; };
-    AppDelegate delegate(services);
+    AppContext nothing;
+    test::FakeApplicationShell shell;
+    AppDelegate delegate(nothing, shell);
     delegate.requestQuit();
-    ASSERT_TRUE(test::waitUntil([&] { return fixture.terminations == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return shell.terminations == 1; }));
     delegate.requestQuit();
-    EXPECT_EQ(fixture.terminations, 2) << "after the sequence completed a quit terminates now";
+    EXPECT_EQ(shell.terminations, 2) << "after the sequence completed a quit terminates now";
 }
 
 TEST(AppDelegate, TerminationStopsThePressureMonitorAndTheOwnedSpeechServer)
 {
     QuitFixture fixture;
-    AppDelegate delegate(fixture.services());
+    AppDelegate delegate(fixture.context, fixture.shell);
     delegate.applicationWillTerminate();
-    EXPECT_EQ(fixture.calls, (QStringList{"stopPressureMonitor", "terminateOwnedSpeechServer"}));
+    EXPECT_EQ(fixture.calls(), (QStringList{"pressureMonitor.stop", "speechServer.terminateOwnedServer"}));
 }
 
 TEST(AppDelegate, ReopenBringsTheWindowOnlyWhenNoneIsVisible)
 {
-    int broughtForward = 0;
-    AppDelegate::Services services;
-    services.bringMainWindowToFront = [&] { ++broughtForward; };
-    AppDelegate delegate(services);
+    AppContext nothing;
+    test::FakeApplicationShell shell;
+    AppDelegate delegate(nothing, shell);
     EXPECT_TRUE(delegate.applicationShouldHandleReopen(true));
-    EXPECT_EQ(broughtForward, 0);
+    EXPECT_TRUE(shell.calls().isEmpty());
     EXPECT_TRUE(delegate.applicationShouldHandleReopen(false));
-    EXPECT_EQ(broughtForward, 1);
+    EXPECT_EQ(shell.calls(), QStringList{"shell.bringMainWindowToFront"});
     EXPECT_FALSE(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 }
 

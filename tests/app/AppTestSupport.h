@@ -1,12 +1,10 @@
 #pragma once
 
-#include "core/QuillmarshLog.h"
+#include "support/LoggedText.h"
 
-#include <QFile>
 #include <QString>
 #include <QTest>
 
-#include <chrono>
 #include <functional>
 
 namespace qm::test {
@@ -27,11 +25,7 @@ inline void processEvents()
 // The application log as written so far.
 inline QString logText()
 {
-    QuillmarshLog::drain(std::chrono::seconds(5));
-    QFile file(QuillmarshLog::fileURL());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return loggedLines();
 }
 
 } // namespace qm::test

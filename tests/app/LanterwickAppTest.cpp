@@ -7,7 +7,11 @@
 #include "app/UpdaterService.h"
 #include "app/UserRuntimeActivationGate.h"
 #include "app/WindowChrome.h"
+#include "app/DesktopShell.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "support/fakes/FakeCrashReporting.h"
+#include "support/fakes/FakeResourcePressureMonitoring.h"
+#include "support/fakes/FakeRoles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,13 @@ struct CountingStatusItem : MenuBarStatusItem {
     void setAppearance(const MenuBarController::Appearance&) override { ++*updates; }
 };
 
+// This desktop's shell, except that ending the event loop is only counted.
+struct CountingShell : DesktopShell {
+    int* terminations;
+    explicit CountingShell(int* counter) : terminations(counter) {}
+    void terminate() override { ++*terminations; }
+};
+
 struct AppFixture {
     InMemoryUserDefaults defaults;
     // An unconfigured build: no update checker goes to the network in these tests.
@@ -36,6 +47,7 @@ struct AppFixture {
     int statusItems = 0;
     int statusUpdates = 0;
     int terminations = 0;
+    CountingShell shell{&terminations};
 
     LanterwickApp::Options options(bool testHost = false)
     {
@@ -47,7 +59,7 @@ struct AppFixture {
             ++statusItems;
             return std::make_unique<CountingStatusItem>(&statusUpdates);
         };
-        o.delegateServices.terminate = [this] { ++terminations; };
+        o.shell = &shell;
         return o;
     }
 };
@@ -56,8 +68,7 @@ struct AppFixture {
 // samples outlive the test's application object.
 void withoutPressureMonitor(LanterwickApp& app)
 {
-    app.activationServices().startResourcePressureMonitor = nullptr;
-    app.appDelegate().services().stopResourcePressureMonitor = nullptr;
+    app.context().pressureMonitor = std::make_shared<test::FakeResourcePressureMonitoring>();
 }
 
 QWindow* mainWindow(const LanterwickApp& app)
@@ -102,6 +113,54 @@ TEST(LanterwickApp, ActivatesOnceSetupIsCompleteAndClosingTheWindowKeepsTheProce
     EXPECT_EQ(fixture.statusItems, 1);
 }
 
+TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCompletesNoSkippedStep)
+{
+    using Step = UserRuntimeActivationStep;
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    test::processEvents();
+
+    const std::vector<Step> skipped{Step::sweepTemporaryFiles,        Step::installCrashReporter,
+                                    Step::attachDictation,            Step::startDictation,
+                                    Step::attachListening,            Step::registerListeningHotkey,
+                                    Step::registerAskHotkey,          Step::attachLiveCaptions,
+                                    Step::registerLiveCaptionsHotkey, Step::prepareSpeechAndBackgroundServices};
+    const std::vector<Step> completed{Step::activateUpdater,     Step::startResourcePressureMonitor,
+                                      Step::recordLaunchTelemetry, Step::installFeatureMenu,
+                                      Step::startBrowserWatcher, Step::applyVoicePreference,
+                                      Step::prewarmFastSpeech};
+    EXPECT_EQ(app.runtimeActivation().skippedSteps(), skipped);
+    EXPECT_EQ(app.runtimeActivation().completedSteps(), completed);
+
+    const QString log = test::logText();
+    for (const Step step : skipped) {
+        EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: step %1 skipped").arg(rawValue(step))), 1)
+            << rawValue(step).toStdString();
+    }
+    for (const char* feature : {"The temporary-file sweep", "Crash reporting", "Dictation", "Listen mode",
+                                "The Ask bar", "Live captions", "Tracked sources", "The voice trigger",
+                                "System audio capture", "Transcription", "The phone link", "Product health",
+                                "The assistant's tools", "The adaptive model setup"}) {
+        EXPECT_EQ(log.count(QStringLiteral("[app] %1 is not part of this build.").arg(QString::fromUtf8(feature))), 1)
+            << feature;
+    }
+}
+
+TEST(LanterwickApp, TheHelpCommandReachesTheHelpWindow)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    test::FakeRoles roles;
+    app.context().helpWindow = roles.helpWindow;
+    app.showHelpAndFeedback();
+    EXPECT_EQ(roles.calls(), QStringList{"helpWindow.open"});
+}
+
 TEST(LanterwickApp, FinishingOnboardingStartsTheActivation)
 {
     AppFixture fixture;
@@ -129,9 +188,10 @@ TEST(LanterwickApp, ClosingTheWindowDuringStartUpLeavesItDegradedUntilContinueSt
     AppFixture fixture;
     fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
     LanterwickApp app(fixture.options());
-    withoutPressureMonitor(app);
-    std::function<void()> pendingModel;
-    app.activationServices().loadSpeechModel = [&](std::function<void()> done) { pendingModel = std::move(done); };
+    // Every feature is there, so every step completes.
+    test::FakeRoles roles;
+    app.context() = roles.context();
+    std::function<void()>& pendingModel = roles.transcription->pendingPreparation;
     ASSERT_TRUE(app.showMainWindow());
     ASSERT_TRUE(test::waitUntil([&] { return bool(pendingModel); }));
 
@@ -150,17 +210,17 @@ TEST(LanterwickApp, UnderATestHostTheWindowStaysEmptyAndNothingStarts)
 {
     AppFixture fixture;
     fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
-    bool crashReporter = false;
     LanterwickApp::Options options = fixture.options(/*testHost=*/true);
     LanterwickApp app(options);
     withoutPressureMonitor(app);
-    app.installCrashReporter = [&] { crashReporter = true; };
+    auto crashReporter = std::make_shared<test::FakeCrashReporting>();
+    app.context().crashReporting = crashReporter;
     ASSERT_TRUE(app.showMainWindow());
     test::processEvents();
     EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("empty"));
     EXPECT_TRUE(test::logText().contains(QStringLiteral("[app] Test host launch — skipping heavy app startup.")));
     EXPECT_EQ(app.runtimeActivation().state(), State::setupOnly);
-    EXPECT_FALSE(crashReporter);
+    EXPECT_TRUE(crashReporter->calls().isEmpty());
     EXPECT_EQ(fixture.statusItems, 0);
 }
 

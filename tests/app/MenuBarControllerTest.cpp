@@ -7,6 +7,8 @@
 #include "app/MenuBarStatusItem.h"
 #include "app/TrayStatusItem.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "support/fakes/FakeApplicationShell.h"
+#include "support/fakes/FakeRoles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,31 +31,24 @@ struct RecordingStatusItem : MenuBarStatusItem {
 
 struct MenuFixture {
     InMemoryUserDefaults defaults;
-    State state = State::idle;
-    bool listening = false;
+    test::FakeRoles roles;
+    test::FakeApplicationShell shell{roles.journal};
     bool dictationGone = false;
-    QList<MenuBarController::HistoryEntry> history;
-    QStringList calls;
-    QStringList pasted;
 
-    MenuBarController::Services services()
+    // The item over the fakes; without dictation its role is the null object.
+    std::unique_ptr<MenuBarController> controller()
     {
-        MenuBarController::Services s;
-        if (!dictationGone) {
-            s.dictationState = [this] { return state; };
-            s.toggleDictation = [this] { calls << QStringLiteral("toggleDictation"); };
-            s.requestAccessibility = [this] { calls << QStringLiteral("requestAccessibility"); };
-        }
-        s.isListening = [this] { return listening; };
-        s.toggleListen = [this] { calls << QStringLiteral("toggleListen"); };
-        s.showAskBar = [this] { calls << QStringLiteral("showAskBar"); };
-        s.historyItems = [this] { return history; };
-        s.pasteTextIntoFrontApp = [this](const QString& text) { pasted << text; };
-        s.quit = [this] { calls << QStringLiteral("quit"); };
-        s.bringMainWindowToFront = [this] { calls << QStringLiteral("bringMainWindowToFront"); };
-        s.chordText = [](qint64 mask, qint64 key) { return QStringLiteral("chord(%1,%2)").arg(mask).arg(key); };
-        return s;
+        m_context = roles.context();
+        if (dictationGone)
+            m_context.dictation = AppContext().dictation;
+        auto item = std::make_unique<MenuBarController>(m_context, shell, defaults);
+        QObject::connect(item.get(), &MenuBarController::quitRequested, [this] { roles.journal->append("quit"); });
+        return item;
     }
+    QStringList calls() const { return roles.calls(); }
+
+private:
+    AppContext m_context;
 };
 
 QStringList titles(const QList<MenuBarController::MenuEntry>& entries)
@@ -74,7 +69,7 @@ TEST(MenuBarController, SymbolTintAndToolTipFollowDictationAndListenMode)
         Tint tint;
         const char* toolTip;
     };
-    const char* hotkeys = "Quillmarsh — hold Right ⌘ to dictate · chord(7,37) for Listen · chord(7,49) to ask";
+    const char* hotkeys = "Quillmarsh — hold Right ⌘ to dictate · ⌃⌥⇧L for Listen · ⌃⌥⇧Space to ask";
     const Case cases[] = {
         {State::idle, false, true, "waveform.badge.mic", Tint::templateImage, hotkeys},
         {State::idle, true, true, "ear.fill", Tint::yellow, "Quillmarsh — Listen Mode active"},
@@ -87,10 +82,10 @@ TEST(MenuBarController, SymbolTintAndToolTipFollowDictationAndListenMode)
     };
     for (const Case& c : cases) {
         MenuFixture fixture;
-        fixture.listening = c.listening;
+        fixture.roles.listening->listening = c.listening;
         fixture.defaults.setBoolean(QStringLiteral("ui.tintMenuBarWhileRecording"), c.tintWhileRecording);
-        MenuBarController controller(fixture.services(), fixture.defaults);
-        const auto appearance = controller.appearanceFor(c.state);
+        const auto controller = fixture.controller();
+        const auto appearance = controller->appearanceFor(c.state);
         SCOPED_TRACE(c.symbol);
         EXPECT_EQ(appearance.symbol, QString::fromUtf8(c.symbol));
         EXPECT_EQ(appearance.tint, c.tint);
@@ -105,9 +100,9 @@ TEST(MenuBarController, ToolTipNamesTheDictationKeyAndTheChordsInUse)
     fixture.defaults.setString(QStringLiteral("hotkey.modifier"), QStringLiteral("rightOption"));
     fixture.defaults.setInteger(QStringLiteral("hotkey.listen.mods"), 8);
     fixture.defaults.setInteger(QStringLiteral("hotkey.listen.key"), 46);
-    MenuBarController controller(fixture.services(), fixture.defaults);
-    EXPECT_EQ(controller.appearanceFor(State::idle).toolTip,
-              QStringLiteral("Quillmarsh — hold Right ⌥ to dictate · chord(8,46) for Listen"));
+    const auto controller = fixture.controller();
+    EXPECT_EQ(controller->appearanceFor(State::idle).toolTip,
+              QStringLiteral("Quillmarsh — hold Right ⌥ to dictate · ⌘M for Listen"));
 
     const std::pair<const char*, const char*> keys[] = {{"rightCommand", "Right ⌘"}, {"rightShift", "Right ⇧"},
                                                         {"rightControl", "Right ⌃"}, {"fn", "Fn"},
@@ -119,10 +114,10 @@ TEST(MenuBarController, ToolTipNamesTheDictationKeyAndTheChordsInUse)
 TEST(MenuBarController, SetUpShowsTheFirstToolTipThenTheCurrentState)
 {
     MenuFixture fixture;
-    fixture.state = State::transcribing;
+    fixture.roles.dictation->current = State::transcribing;
     QList<MenuBarController::Appearance> shown;
-    MenuBarController controller(fixture.services(), fixture.defaults);
-    controller.setUp(std::make_unique<RecordingStatusItem>(&shown));
+    const auto controller = fixture.controller();
+    controller->setUp(std::make_unique<RecordingStatusItem>(&shown));
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.first().toolTip, QStringLiteral("Quillmarsh — hold right ⌘ to dictate"));
     EXPECT_EQ(shown.first().symbol, QStringLiteral("waveform.badge.mic"));
@@ -132,27 +127,27 @@ TEST(MenuBarController, SetUpShowsTheFirstToolTipThenTheCurrentState)
     // With the dictation controller gone the item reads as idle.
     MenuFixture gone;
     gone.dictationGone = true;
-    MenuBarController orphan(gone.services(), gone.defaults);
-    orphan.refreshAppearance();
-    EXPECT_EQ(orphan.currentAppearance().symbol, QStringLiteral("waveform.badge.mic"));
+    const auto orphan = gone.controller();
+    orphan->refreshAppearance();
+    EXPECT_EQ(orphan->currentAppearance().symbol, QStringLiteral("waveform.badge.mic"));
 }
 
 TEST(MenuBarController, MenuListsItsEntriesInOrder)
 {
     MenuFixture fixture;
-    MenuBarController controller(fixture.services(), fixture.defaults);
-    EXPECT_EQ(titles(controller.menuEntries()),
+    const auto controller = fixture.controller();
+    EXPECT_EQ(titles(controller->menuEntries()),
               (QStringList{"Show Quillmarsh", "Start / Stop Dictation", "Start Listen Mode", "Ask Quillmarsh…", "---",
                            "Open Library", "Settings…", "---", "Accessibility Settings…", "---", "Quit Quillmarsh"}));
-    const auto entries = controller.menuEntries();
+    const auto entries = controller->menuEntries();
     EXPECT_EQ(entries[1].keyEquivalent, QStringLiteral("d"));
     EXPECT_EQ(entries[6].keyEquivalent, QStringLiteral(","));
     EXPECT_EQ(entries.last().keyEquivalent, QStringLiteral("q"));
     EXPECT_FALSE(entries[2].checked);
 
-    fixture.listening = true;
+    fixture.roles.listening->listening = true;
     fixture.defaults.setBoolean(QStringLiteral("assistant.enabled"), false);
-    const auto listening = controller.menuEntries();
+    const auto listening = controller->menuEntries();
     EXPECT_EQ(listening[2].title, QStringLiteral("Stop Listen Mode"));
     EXPECT_TRUE(listening[2].checked);
     EXPECT_FALSE(titles(listening).contains(QStringLiteral("Ask Quillmarsh…")));
@@ -161,14 +156,14 @@ TEST(MenuBarController, MenuListsItsEntriesInOrder)
 TEST(MenuBarController, QuickPasteListsTheFirstFiveDictations)
 {
     MenuFixture fixture;
-    fixture.history << MenuBarController::HistoryEntry{QStringLiteral("file"), QStringLiteral("a lecture")};
+    fixture.roles.history->entries << MenuBarController::HistoryEntry{QStringLiteral("file"), QStringLiteral("a lecture")};
     for (int i = 1; i <= 7; ++i) {
-        fixture.history << MenuBarController::HistoryEntry{i % 2 ? QStringLiteral("dictation") : QStringLiteral("voiceMemo"),
+        fixture.roles.history->entries << MenuBarController::HistoryEntry{i % 2 ? QStringLiteral("dictation") : QStringLiteral("voiceMemo"),
                                                            QStringLiteral("note %1").arg(i)};
     }
-    fixture.history << MenuBarController::HistoryEntry{QStringLiteral("url"), QStringLiteral("a podcast")};
-    MenuBarController controller(fixture.services(), fixture.defaults);
-    const auto entries = controller.menuEntries();
+    fixture.roles.history->entries << MenuBarController::HistoryEntry{QStringLiteral("url"), QStringLiteral("a podcast")};
+    const auto controller = fixture.controller();
+    const auto entries = controller->menuEntries();
     const QStringList all = titles(entries);
     const int heading = all.indexOf(QStringLiteral("Quick paste — last dictations"));
     ASSERT_GT(heading, 0);
@@ -181,9 +176,9 @@ TEST(MenuBarController, QuickPasteListsTheFirstFiveDictations)
         EXPECT_EQ(entries[heading + n].action, Action::pasteRecent);
     }
 
-    fixture.history = {{QStringLiteral("file"), QStringLiteral("only a file")}};
-    EXPECT_FALSE(titles(controller.menuEntries()).contains(QStringLiteral("Quick paste — last dictations")));
-    EXPECT_EQ(titles(controller.menuEntries()).count(QStringLiteral("---")), 3);
+    fixture.roles.history->entries = {{QStringLiteral("file"), QStringLiteral("only a file")}};
+    EXPECT_FALSE(titles(controller->menuEntries()).contains(QStringLiteral("Quick paste — last dictations")));
+    EXPECT_EQ(titles(controller->menuEntries()).count(QStringLiteral("---")), 3);
 }
 
 TEST(MenuBarController, RecentTitlesAreOneLineOfAtMostSixtyCharacters)
@@ -217,33 +212,34 @@ TEST(MenuBarController, TrayMenuShowsAnAmpersandOfADictationAsWritten)
 TEST(MenuBarController, ActionsReachTheirServicesAndTheMainWindow)
 {
     MenuFixture fixture;
-    fixture.history << MenuBarController::HistoryEntry{QStringLiteral("dictation"), QStringLiteral("line one\nline two")};
-    MenuBarController controller(fixture.services(), fixture.defaults);
+    fixture.roles.history->entries << MenuBarController::HistoryEntry{QStringLiteral("dictation"), QStringLiteral("line one\nline two")};
+    const auto controller = fixture.controller();
     QSignalSpy history(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelOpenHistory);
     QSignalSpy settings(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelOpenSettings);
 
-    for (const auto& entry : controller.menuEntries())
-        controller.perform(entry);
+    for (const auto& entry : controller->menuEntries())
+        controller->perform(entry);
 
-    EXPECT_EQ(fixture.calls,
-              (QStringList{"bringMainWindowToFront", "toggleDictation", "toggleListen", "showAskBar",
-                           "bringMainWindowToFront", "bringMainWindowToFront", "requestAccessibility", "quit"}));
+    EXPECT_EQ(fixture.calls(),
+              (QStringList{"shell.bringMainWindowToFront", "dictation.toggle", "listening.toggle", "askBar.showPanel",
+                           "shell.bringMainWindowToFront", "shell.bringMainWindowToFront",
+                           "paste.pasteIntoFrontApp", "dictation.requestAccessibility", "quit"}));
     EXPECT_EQ(history.count(), 1);
     EXPECT_EQ(settings.count(), 1);
     // The full text is pasted, line feeds included.
-    EXPECT_EQ(fixture.pasted, QStringList{QStringLiteral("line one\nline two")});
+    EXPECT_EQ(fixture.roles.paste->pasted, QStringList{QStringLiteral("line one\nline two")});
 }
 
 TEST(MenuBarController, DictationActionsDoNothingOnceTheControllerIsGone)
 {
     MenuFixture fixture;
     fixture.dictationGone = true;
-    MenuBarController controller(fixture.services(), fixture.defaults);
-    for (const auto& entry : controller.menuEntries()) {
+    const auto controller = fixture.controller();
+    for (const auto& entry : controller->menuEntries()) {
         if (entry.action == Action::toggleDictation || entry.action == Action::openAccessibility)
-            controller.perform(entry);
+            controller->perform(entry);
     }
-    EXPECT_TRUE(fixture.calls.isEmpty());
+    EXPECT_TRUE(fixture.calls().isEmpty());
 }
 
 } // namespace

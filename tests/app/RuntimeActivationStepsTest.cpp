@@ -3,90 +3,37 @@
 #include "AppTestSupport.h"
 #include "base/MainThread.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "support/fakes/FakeActivationHost.h"
+#include "support/fakes/FakeRoles.h"
 
 #include <gtest/gtest.h>
 
 #include <QThread>
 
-#include <atomic>
+#include <optional>
+
 
 namespace qm {
 namespace {
 
 using Step = UserRuntimeActivationStep;
 
-// Every hook appends its name to `calls`, so a test sees what ran and in which order.
+// Every role is a fake writing to one journal, so a test sees what ran and in which order.
 struct Fixture {
     InMemoryUserDefaults defaults;
-    QStringList calls;
-    bool askInstalled = false;
-    bool menuBarExists = false;
-    int swept = 0;
-    QList<std::tuple<QString, QMap<QString, double>, QMap<QString, QString>>> events;
-    std::function<void()> pendingModelLoad;
-    std::atomic_bool prewarmedOffMain = false;
-    bool voiceOnMain = false;
-    QString watchedFolder;
+    test::FakeRoles roles;
+    AppContext context = roles.context();
+    test::FakeActivationHost host{roles.journal};
 
-    RuntimeActivationServices services()
-    {
-        RuntimeActivationServices s;
-        auto note = [this](const char* name) { return [this, name] { calls << QString::fromLatin1(name); }; };
-        s.sweepTemporaryFiles = [this](double maxAge) {
-            calls << QStringLiteral("sweep(%1)").arg(maxAge);
-            return swept;
-        };
-        s.installCrashReporter = note("installCrashReporter");
-        s.activateUpdater = note("activateUpdater");
-        s.startResourcePressureMonitor = note("startResourcePressureMonitor");
-        s.recordTelemetryEvent = [this](const QString& name, const QMap<QString, double>& numbers,
-                                        const QMap<QString, QString>& tags) { events.append({name, numbers, tags}); };
-        s.attachDictation = note("attachDictation");
-        s.startDictation = note("startDictation");
-        s.attachListening = note("attachListening");
-        s.registerListeningHotkey = note("registerListeningHotkey");
-        s.isAskBarInstalled = [this] { return askInstalled; };
-        s.markAskBarInstalled = [this] {
-            askInstalled = true;
-            calls << QStringLiteral("markAskBarInstalled");
-        };
-        s.reloadAskHotkey = note("reloadAskHotkey");
-        s.attachLiveCaptions = note("attachLiveCaptions");
-        s.registerLiveCaptionsHotkey = note("registerLiveCaptionsHotkey");
-        s.hasMenuBar = [this] { return menuBarExists; };
-        s.installMenuBar = [this] {
-            menuBarExists = true;
-            calls << QStringLiteral("installMenuBar");
-        };
-        s.attachSourceLibrary = note("attachSourceLibrary");
-        s.attachVoiceTrigger = note("attachVoiceTrigger");
-        s.attachWatchedFolders = note("attachWatchedFolders");
-        s.attachSystemAudioCapture = note("attachSystemAudioCapture");
-        s.loadSpeechModel = [this](std::function<void()> done) {
-            calls << QStringLiteral("loadSpeechModel");
-            pendingModelLoad = std::move(done);
-        };
-        s.startVoiceTrigger = note("startVoiceTrigger");
-        s.startWatchedFolder = [this](const QString& path) {
-            watchedFolder = path;
-            calls << QStringLiteral("startWatchedFolder");
-        };
-        s.startPhoneLink = note("startPhoneLink");
-        s.startBrowserWatcher = note("startBrowserWatcher");
-        s.reapplyQwenVoicePreference = [this] {
-            voiceOnMain = isMainThread();
-            calls << QStringLiteral("reapplyQwenVoicePreference");
-        };
-        s.prewarmFastSpeech = [this] { prewarmedOffMain = !isMainThread(); };
-        return s;
-    }
+    QStringList calls() const { return roles.calls(); }
+    std::function<void()> takePendingModel() { return std::exchange(roles.transcription->pendingPreparation, nullptr); }
 };
 
 // Runs one step through the performer and waits for it to end.
 void perform(RuntimeActivationSteps& steps, Step step)
 {
     bool ended = false;
-    steps.runStep(step, [&](std::exception_ptr) { ended = true; });
+    steps.runStep(step, UserRuntimeActivationGate::StepDone([&](std::exception_ptr, bool) { ended = true; }));
     ASSERT_TRUE(test::waitUntil([&] { return ended; }));
 }
 
@@ -96,9 +43,9 @@ void activateAll(Fixture& fixture, RuntimeActivationSteps& steps, UserRuntimeAct
     bool finished = false;
     gate.activate(true, steps.performer(), {}, [&](bool) { finished = true; });
     while (!finished) {
-        test::waitUntil([&] { return finished || bool(fixture.pendingModelLoad); });
-        if (fixture.pendingModelLoad)
-            std::exchange(fixture.pendingModelLoad, nullptr)();
+        test::waitUntil([&] { return finished || bool(fixture.roles.transcription->pendingPreparation); });
+        if (auto pending = fixture.takePendingModel())
+            pending();
     }
 }
 
@@ -106,90 +53,106 @@ TEST(RuntimeActivationSteps, StepsWhoseSettingIsOffDoNothingYetComplete)
 {
     Fixture fixture;
     fixture.defaults.setBoolean(QStringLiteral("assistant.enabled"), false);
-    RuntimeActivationSteps steps(fixture.services(), fixture.defaults, {});
+    RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
     UserRuntimeActivationGate gate;
     activateAll(fixture, steps, gate);
 
     EXPECT_EQ(gate.state(), UserRuntimeActivationGate::State::active);
     EXPECT_EQ(gate.completedSteps().size(), 17u);
-    for (const char* hook : {"markAskBarInstalled", "reloadAskHotkey", "startBrowserWatcher",
-                             "reapplyQwenVoicePreference", "startVoiceTrigger", "startWatchedFolder"}) {
-        EXPECT_FALSE(fixture.calls.contains(QString::fromLatin1(hook))) << hook;
+    for (const char* call : {"askBar.setInstalled(true)", "askBar.reloadHotkey", "sources.startBrowserWatcher",
+                             "voice.reapplyPreference", "voiceTrigger.start", "sources.startWatchedFolder",
+                             "fastSpeech.prewarm"}) {
+        EXPECT_FALSE(fixture.calls().contains(QString::fromLatin1(call))) << call;
     }
-    EXPECT_TRUE(fixture.events.isEmpty());
-    EXPECT_FALSE(fixture.prewarmedOffMain);
+    EXPECT_TRUE(fixture.roles.productHealth->events.isEmpty());
 
     // Switching a setting on later does not run its step again in this process.
     fixture.defaults.setBoolean(QStringLiteral("assistant.enabled"), true);
-    fixture.calls.clear();
+    fixture.roles.clearCalls();
     bool refused = false;
     gate.activate(true, steps.performer(), {}, [&](bool active) { refused = !active; });
     EXPECT_TRUE(refused);
-    EXPECT_TRUE(fixture.calls.isEmpty());
+    EXPECT_TRUE(fixture.calls().isEmpty());
 }
 
-TEST(RuntimeActivationSteps, TheHooksRunInTheStepOrder)
+TEST(RuntimeActivationSteps, TheRolesAreCalledInTheStepOrder)
 {
     Fixture fixture;
-    RuntimeActivationSteps steps(fixture.services(), fixture.defaults, {});
+    RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
     UserRuntimeActivationGate gate;
     activateAll(fixture, steps, gate);
-    const QStringList expected{
-        "sweep(0)", "installCrashReporter", "activateUpdater", "startResourcePressureMonitor", "attachDictation",
-        "startDictation", "attachListening", "registerListeningHotkey", "markAskBarInstalled", "reloadAskHotkey",
-        "attachLiveCaptions", "registerLiveCaptionsHotkey", "installMenuBar", "attachSourceLibrary",
-        "attachVoiceTrigger", "attachWatchedFolders", "attachSystemAudioCapture", "loadSpeechModel",
-        "startPhoneLink"};
-    EXPECT_EQ(fixture.calls, expected);
+    const QStringList expected{"temporaryFiles.sweep(0)",
+                               "crashReporting.install",
+                               "host.activateUpdater",
+                               "pressureMonitor.start",
+                               "dictation.attach",
+                               "dictation.start",
+                               "listening.attach",
+                               "listening.registerHotkey",
+                               "askBar.setInstalled(true)",
+                               "askBar.reloadHotkey",
+                               "liveCaptions.attach",
+                               "liveCaptions.registerHotkey",
+                               "host.installMenuBar",
+                               "sources.attachLibrary",
+                               "voiceTrigger.attach",
+                               "sources.attachWatchedFolders",
+                               "systemAudio.attach",
+                               "transcription.prepareSpeechModel",
+                               "phoneLink.start"};
+    EXPECT_EQ(fixture.calls(), expected);
+    // Every role was there: every step completed, none was skipped.
+    EXPECT_EQ(gate.completedSteps().size(), 17u);
+    EXPECT_TRUE(gate.skippedSteps().empty());
 }
 
-TEST(RuntimeActivationSteps, SettingDrivenStepsRunTheirServiceWhenOn)
+TEST(RuntimeActivationSteps, SettingDrivenStepsCallTheirRoleWhenOn)
 {
     Fixture fixture;
     for (const char* key : {"sources.trackBrowser", "speech.qwen.enabled", "engine.fastSpeech"})
         fixture.defaults.setBoolean(QString::fromLatin1(key), true);
-    RuntimeActivationSteps steps(fixture.services(), fixture.defaults, {});
+    RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
     perform(steps, Step::startBrowserWatcher);
     perform(steps, Step::applyVoicePreference);
     perform(steps, Step::prewarmFastSpeech);
 
-    EXPECT_TRUE(fixture.calls.contains(QStringLiteral("startBrowserWatcher")));
+    EXPECT_TRUE(fixture.calls().contains(QStringLiteral("sources.startBrowserWatcher")));
     // The voice preference and the warm-up run later, unwaited: one on the
     // main thread, the other off it.
-    ASSERT_TRUE(test::waitUntil([&] { return fixture.calls.contains(QStringLiteral("reapplyQwenVoicePreference")); }));
-    EXPECT_TRUE(fixture.voiceOnMain);
-    ASSERT_TRUE(test::waitUntil([&] { return fixture.prewarmedOffMain.load(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return fixture.calls().contains(QStringLiteral("voice.reapplyPreference")); }));
+    EXPECT_TRUE(fixture.roles.voice->reappliedOnMainThread);
+    ASSERT_TRUE(test::waitUntil([&] { return fixture.roles.fastSpeech->prewarmedOffMain.load(); }));
 }
 
 TEST(RuntimeActivationSteps, AskHotkeyIsRegisteredOnlyWhenTheAskBarIsNotInstalledYet)
 {
     Fixture fixture;
-    RuntimeActivationSteps steps(fixture.services(), fixture.defaults, {});
+    RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
     perform(steps, Step::registerAskHotkey);
-    EXPECT_EQ(fixture.calls, (QStringList{"markAskBarInstalled", "reloadAskHotkey"}));
+    EXPECT_EQ(fixture.calls(), (QStringList{"askBar.setInstalled(true)", "askBar.reloadHotkey"}));
 
-    fixture.calls.clear();
+    fixture.roles.clearCalls();
     perform(steps, Step::registerAskHotkey);
-    EXPECT_TRUE(fixture.calls.isEmpty());
+    EXPECT_TRUE(fixture.calls().isEmpty());
 }
 
 TEST(RuntimeActivationSteps, FeatureMenuIsCreatedOnce)
 {
     Fixture fixture;
-    fixture.menuBarExists = true;
-    RuntimeActivationSteps steps(fixture.services(), fixture.defaults, {});
+    fixture.host.menuBarExists = true;
+    RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
     perform(steps, Step::installFeatureMenu);
-    EXPECT_FALSE(fixture.calls.contains(QStringLiteral("installMenuBar")));
+    EXPECT_FALSE(fixture.calls().contains(QStringLiteral("host.installMenuBar")));
 }
 
 TEST(RuntimeActivationSteps, SweepLogsOnlyWhenItRemovedSomething)
 {
     Fixture fixture;
-    RuntimeActivationSteps steps(fixture.services(), fixture.defaults, {});
+    RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
     perform(steps, Step::sweepTemporaryFiles);
     EXPECT_FALSE(test::logText().contains(QStringLiteral("orphan temp files")));
 
-    fixture.swept = 3;
+    fixture.roles.temporaryFiles->removed = 3;
     perform(steps, Step::sweepTemporaryFiles);
     const QString log = test::logText();
     EXPECT_TRUE(log.contains(QStringLiteral("[app] Activated — swept 3 orphan temp files.")));
@@ -202,14 +165,15 @@ TEST(RuntimeActivationSteps, LaunchTelemetryMarksTheFirstLaunchOnly)
     fixture.defaults.setBoolean(QStringLiteral("telemetry.beta"), true);
     fixture.defaults.setBoolean(QStringLiteral("telemetry.noticeShown"), true);
     const QJsonObject info{{"CFBundleShortVersionString", "2.4"}, {"CFBundleVersion", 57}};
-    RuntimeActivationSteps steps(fixture.services(), fixture.defaults, info);
+    RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, info);
 
     steps.recordLaunchTelemetry();
     EXPECT_EQ(fixture.defaults.boolean(QStringLiteral("telemetry.hasLaunchedBefore")), true);
     steps.recordLaunchTelemetry();
-    ASSERT_TRUE(test::waitUntil([&] { return fixture.events.size() == 2; }));
+    const auto& events = fixture.roles.productHealth->events;
+    ASSERT_TRUE(test::waitUntil([&] { return events.size() == 2; }));
 
-    const auto& [name, numbers, tags] = fixture.events[0];
+    const auto& [name, numbers, tags] = events[0];
     EXPECT_EQ(name, QStringLiteral("app.launch"));
     EXPECT_EQ(numbers.value(QStringLiteral("firstEver")), 1.0);
     EXPECT_EQ(tags.value(QStringLiteral("firstEver")), QStringLiteral("yes"));
@@ -217,7 +181,7 @@ TEST(RuntimeActivationSteps, LaunchTelemetryMarksTheFirstLaunchOnly)
     // A build entry that is not text reads as unknown.
     EXPECT_EQ(tags.value(QStringLiteral("build")), QStringLiteral("?"));
 
-    const auto& [laterName, laterNumbers, laterTags] = fixture.events[1];
+    const auto& [laterName, laterNumbers, laterTags] = events[1];
     EXPECT_EQ(laterNumbers.value(QStringLiteral("firstEver")), 0.0);
     EXPECT_EQ(laterTags.value(QStringLiteral("firstEver")), QStringLiteral("no"));
 }
@@ -228,10 +192,10 @@ TEST(RuntimeActivationSteps, LaunchTelemetryNeedsBothSettings)
         Fixture fixture;
         fixture.defaults.setBoolean(QStringLiteral("telemetry.beta"), beta);
         fixture.defaults.setBoolean(QStringLiteral("telemetry.noticeShown"), notice);
-        RuntimeActivationSteps steps(fixture.services(), fixture.defaults, {});
+        RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
         steps.recordLaunchTelemetry();
         test::processEvents();
-        EXPECT_TRUE(fixture.events.isEmpty());
+        EXPECT_TRUE(fixture.roles.productHealth->events.isEmpty());
         EXPECT_FALSE(fixture.defaults.contains(QStringLiteral("telemetry.hasLaunchedBefore")));
     }
 }
@@ -245,36 +209,135 @@ TEST(RuntimeActivationSteps, BackgroundServicesWaitForTheSpeechModel)
         QStringList afterModel;
     };
     const QList<Case> cases{
-        {false, QStringLiteral("/data/in"), false, {"startPhoneLink"}},
-        {true, QString(), false, {"startPhoneLink"}},
-        {true, QStringLiteral("/data/in"), false, {"startWatchedFolder", "startPhoneLink"}},
-        {false, QString(), true, {"startVoiceTrigger", "startPhoneLink"}},
+        {false, QStringLiteral("/data/in"), false, {"phoneLink.start"}},
+        {true, QString(), false, {"phoneLink.start"}},
+        {true, QStringLiteral("/data/in"), false, {"sources.startWatchedFolder", "phoneLink.start"}},
+        {false, QString(), true, {"voiceTrigger.start", "phoneLink.start"}},
     };
     for (const Case& c : cases) {
         Fixture fixture;
         fixture.defaults.setBoolean(QStringLiteral("watched.enabled"), c.watchedEnabled);
         fixture.defaults.setString(QStringLiteral("watched.folderPath"), c.folder);
         fixture.defaults.setBoolean(QStringLiteral("voiceTrigger.enabled"), c.voiceTrigger);
-        RuntimeActivationSteps steps(fixture.services(), fixture.defaults, {});
+        RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
 
         bool ended = false;
-        steps.runStep(Step::prepareSpeechAndBackgroundServices, [&](std::exception_ptr) { ended = true; });
+        steps.runStep(Step::prepareSpeechAndBackgroundServices,
+                      UserRuntimeActivationGate::StepDone([&](std::exception_ptr, bool) { ended = true; }));
         test::processEvents();
         EXPECT_FALSE(ended) << "the step waits for the model preparation";
-        EXPECT_EQ(fixture.calls.last(), QStringLiteral("loadSpeechModel"));
+        EXPECT_EQ(fixture.calls().last(), QStringLiteral("transcription.prepareSpeechModel"));
 
-        fixture.calls.clear();
+        fixture.roles.clearCalls();
         // The preparation may end on another thread.
-        QThread* worker = QThread::create(std::exchange(fixture.pendingModelLoad, nullptr));
+        QThread* worker = QThread::create(fixture.takePendingModel());
         worker->start();
         worker->wait();
         delete worker;
         ASSERT_TRUE(test::waitUntil([&] { return ended; }));
-        EXPECT_EQ(fixture.calls, c.afterModel);
-        if (c.afterModel.contains(QStringLiteral("startWatchedFolder"))) {
-            EXPECT_EQ(fixture.watchedFolder, c.folder);
+        EXPECT_EQ(fixture.calls(), c.afterModel);
+        if (c.afterModel.contains(QStringLiteral("sources.startWatchedFolder"))) {
+            EXPECT_EQ(fixture.roles.sources->watchedFolder, c.folder);
         }
     }
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(RuntimeActivationSteps, AStepThatNeedsAMissingFeatureEndsSkippedAndSaysSo)
+{
+    struct Case {
+        Step step;
+        std::function<void(AppContext&)> removeFeature;
+        const char* feature;
+    };
+    const QList<Case> cases{
+        {Step::sweepTemporaryFiles, [](AppContext& c) { c.temporaryFiles = AppContext().temporaryFiles; },
+         "The temporary-file sweep"},
+        {Step::installCrashReporter, [](AppContext& c) { c.crashReporting = AppContext().crashReporting; },
+         "Crash reporting"},
+        {Step::startResourcePressureMonitor, [](AppContext& c) { c.pressureMonitor = AppContext().pressureMonitor; },
+         "The resource pressure monitor"},
+        {Step::recordLaunchTelemetry, [](AppContext& c) { c.productHealth = AppContext().productHealth; },
+         "Product health"},
+        {Step::startDictation, [](AppContext& c) { c.dictation = AppContext().dictation; }, "Dictation"},
+        {Step::registerListeningHotkey, [](AppContext& c) { c.listening = AppContext().listening; }, "Listen mode"},
+        {Step::registerAskHotkey, [](AppContext& c) { c.askBar = AppContext().askBar; }, "The Ask bar"},
+        {Step::attachLiveCaptions, [](AppContext& c) { c.liveCaptions = AppContext().liveCaptions; },
+         "Live captions"},
+        {Step::startBrowserWatcher, [](AppContext& c) { c.sources = AppContext().sources; }, "Tracked sources"},
+        {Step::applyVoicePreference, [](AppContext& c) { c.voice = AppContext().voice; }, "The Qwen voice"},
+        {Step::prewarmFastSpeech, [](AppContext& c) { c.fastSpeech = AppContext().fastSpeech; },
+         "The fast speech engine"},
+        // One missing sub-step is enough: the step did only part of its work.
+        {Step::prepareSpeechAndBackgroundServices, [](AppContext& c) { c.phoneLink = AppContext().phoneLink; },
+         "The phone link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(rawValue(c.step).toStdString());
+        Fixture fixture;
+        for (const char* key : {"telemetry.beta", "telemetry.noticeShown", "sources.trackBrowser",
+                                "speech.qwen.enabled", "engine.fastSpeech"}) {
+            fixture.defaults.setBoolean(QString::fromLatin1(key), true);
+        }
+        c.removeFeature(fixture.context);
+        RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
+        std::optional<bool> skipped;
+        steps.runStep(c.step, UserRuntimeActivationGate::StepDone(
+                                  [&](std::exception_ptr error, bool wasSkipped) {
+                                      EXPECT_FALSE(error);
+                                      skipped = wasSkipped;
+                                  }));
+        if (auto pending = fixture.takePendingModel())
+            pending();
+        ASSERT_TRUE(test::waitUntil([&] { return skipped.has_value(); }));
+        EXPECT_TRUE(*skipped);
+        EXPECT_TRUE(test::logText().contains(QStringLiteral("[app] Not part of this build: step %1 skipped (needs %2).")
+                                                 .arg(rawValue(c.step), QString::fromUtf8(c.feature))));
+    }
+}
+
+TEST(RuntimeActivationSteps, AStepWhoseSettingIsOffCompletesEvenWithoutItsFeature)
+{
+    Fixture fixture;
+    AppContext nothing;
+    RuntimeActivationSteps steps(nothing, fixture.host, fixture.defaults, {});
+    for (const Step step : {Step::recordLaunchTelemetry, Step::startBrowserWatcher, Step::applyVoicePreference,
+                            Step::prewarmFastSpeech}) {
+        std::optional<bool> skipped;
+        steps.runStep(step, UserRuntimeActivationGate::StepDone([&](std::exception_ptr, bool s) { skipped = s; }));
+        ASSERT_TRUE(test::waitUntil([&] { return skipped.has_value(); }));
+        EXPECT_FALSE(*skipped) << rawValue(step).toStdString();
+    }
+    EXPECT_FALSE(test::logText().contains(QStringLiteral("is not part of this build")));
+}
+
+TEST(RuntimeActivationSteps, WithoutAnyFeatureOnlyTheApplicationsOwnStepsComplete)
+{
+    Fixture fixture;
+    AppContext nothing;
+    RuntimeActivationSteps steps(nothing, fixture.host, fixture.defaults, {});
+    UserRuntimeActivationGate gate;
+    bool finished = false;
+    gate.activate(true, steps.performer(), {}, [&](bool) { finished = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return finished; }));
+
+    EXPECT_EQ(gate.state(), UserRuntimeActivationGate::State::active);
+    const std::vector<Step> skipped{Step::sweepTemporaryFiles,     Step::installCrashReporter,
+                                    Step::startResourcePressureMonitor, Step::attachDictation,
+                                    Step::startDictation,          Step::attachListening,
+                                    Step::registerListeningHotkey, Step::registerAskHotkey,
+                                    Step::attachLiveCaptions,      Step::registerLiveCaptionsHotkey,
+                                    Step::prepareSpeechAndBackgroundServices};
+    EXPECT_EQ(gate.skippedSteps(), skipped);
+    for (const Step step : skipped)
+        EXPECT_FALSE(gate.hasCompleted(step)) << rawValue(step).toStdString();
+    EXPECT_EQ(gate.completedSteps().size() + skipped.size(), allUserRuntimeActivationSteps.size());
+    EXPECT_EQ(fixture.host.calls(), (QStringList{"host.activateUpdater", "host.installMenuBar"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -21,6 +22,7 @@ struct RecordingPerformer {
     std::optional<Step> stopAfter;
     std::optional<Step> failAt;
     std::optional<Step> holdAt;
+    std::vector<Step> skip;
     UserRuntimeActivationGate::StepDone held;
     std::stop_source stop;
 
@@ -38,7 +40,10 @@ struct RecordingPerformer {
                 held = std::move(done);
                 return;
             }
-            done(nullptr);
+            if (std::ranges::find(skip, step) != skip.end())
+                done.skipped();
+            else
+                done(nullptr);
         };
     }
 };
@@ -115,6 +120,40 @@ TEST(UserRuntimeActivationGate, CancelledBeforeAStepResumesWithTheMissingStepsOn
         EXPECT_EQ(gate.state(), State::active);
         EXPECT_EQ(gate.completedSteps(), stepsFrom(0));
     }
+}
+
+TEST(UserRuntimeActivationGate, SkippedStepsAreListedApartAndNotRunAgain)
+{
+    UserRuntimeActivationGate gate;
+    RecordingPerformer first;
+    first.skip = {Step::sweepTemporaryFiles, Step::attachDictation};
+    first.stopAfter = Step::attachDictation;
+    EXPECT_FALSE(runGate(gate, first).active);
+    // A run that only skipped steps so far still moved on: it resumes, it does not start over.
+    EXPECT_EQ(gate.state(), State::degraded);
+    EXPECT_EQ(gate.skippedSteps(), first.skip);
+    EXPECT_FALSE(gate.hasCompleted(Step::sweepTemporaryFiles));
+    EXPECT_TRUE(gate.hasSkipped(Step::attachDictation));
+    EXPECT_FALSE(gate.completedStepNames().contains(QStringLiteral("attachDictation")));
+
+    RecordingPerformer resumed;
+    EXPECT_TRUE(runGate(gate, resumed).active);
+    EXPECT_EQ(resumed.performed, stepsFrom(6));
+    std::vector<Step> completed = stepsFrom(1, 5);
+    const std::vector<Step> rest = stepsFrom(6);
+    completed.insert(completed.end(), rest.begin(), rest.end());
+    EXPECT_EQ(gate.completedSteps(), completed);
+}
+
+TEST(UserRuntimeActivationGate, ARunWhoseOnlyEndedStepWasSkippedIsDegradedWhenStopped)
+{
+    UserRuntimeActivationGate gate;
+    RecordingPerformer recorder;
+    recorder.skip = {Step::sweepTemporaryFiles};
+    recorder.stopAfter = Step::sweepTemporaryFiles;
+    EXPECT_FALSE(runGate(gate, recorder).active);
+    EXPECT_EQ(gate.state(), State::degraded);
+    EXPECT_TRUE(gate.completedSteps().empty());
 }
 
 TEST(UserRuntimeActivationGate, CancelledBeforeTheFirstStepStaysSetupOnly)

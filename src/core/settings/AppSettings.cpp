@@ -25,11 +25,11 @@ namespace qm {
 
 namespace {
 
-std::mutex g_sharedHooksMutex;
-AppSettingsHooks& pendingSharedHooks()
+std::mutex g_sharedRolesMutex;
+AppSettingsRoles& pendingSharedRoles()
 {
-    static AppSettingsHooks hooks;
-    return hooks;
+    static AppSettingsRoles roles;
+    return roles;
 }
 std::atomic<AppSettings*> g_shared{nullptr};
 
@@ -67,12 +67,12 @@ constexpr const char* deepSearchFailureText = "The deep search key could not be 
 AppSettings& AppSettings::shared()
 {
     static AppSettings* const instance = [] {
-        AppSettingsHooks hooks;
+        AppSettingsRoles roles;
         {
-            std::lock_guard lock(g_sharedHooksMutex);
-            hooks = pendingSharedHooks();
+            std::lock_guard lock(g_sharedRolesMutex);
+            roles = pendingSharedRoles();
         }
-        auto* settings = new AppSettings(UserDefaults::standard(), Keychain::system(), std::move(hooks));
+        auto* settings = new AppSettings(UserDefaults::standard(), Keychain::system(), std::move(roles));
         // Views and controllers use the store on the main thread, whichever
         // thread touched it first.
         if (auto* app = QCoreApplication::instance(); app && settings->thread() != app->thread())
@@ -83,21 +83,21 @@ AppSettings& AppSettings::shared()
     return *instance;
 }
 
-void AppSettings::setSharedHooks(AppSettingsHooks hooks)
+void AppSettings::setSharedRoles(AppSettingsRoles roles)
 {
     {
-        std::lock_guard lock(g_sharedHooksMutex);
-        pendingSharedHooks() = hooks;
+        std::lock_guard lock(g_sharedRolesMutex);
+        pendingSharedRoles() = roles;
     }
     if (AppSettings* settings = g_shared.load())
-        settings->setHooks(std::move(hooks));
+        settings->setRoles(std::move(roles));
 }
 
-AppSettings::AppSettings(UserDefaults& defaults, Keychain& keychain, AppSettingsHooks hooks, QObject* parent)
+AppSettings::AppSettings(UserDefaults& defaults, Keychain& keychain, AppSettingsRoles roles, QObject* parent)
     : QObject(parent)
     , m_defaults(&defaults)
     , m_keychain(&keychain)
-    , m_hooks(std::move(hooks))
+    , m_roles(std::move(roles))
     , m_brave(new Secret{QStringLiteral("brave-api-key"), &SettingsKeys::legacyBraveAPIKey, "Brave",
                          braveFailureText, &AppSettings::braveSearchAPIKeyChanged, {}, {}, false})
     , m_deepSearch(new Secret{QStringLiteral("deepsearch-api-key"), &SettingsKeys::legacyDeepSearchAPIKey,
@@ -143,8 +143,8 @@ void AppSettings::keyChanged(const QString& key)
 
 quint64 AppSettings::physicalMemoryBytes() const
 {
-    if (m_hooks.physicalMemoryBytes)
-        return m_hooks.physicalMemoryBytes();
+    if (m_roles.physicalMemoryBytes)
+        return *m_roles.physicalMemoryBytes;
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     return pages > 0 && pageSize > 0 ? quint64(pages) * quint64(pageSize) : 0;
@@ -202,7 +202,7 @@ QStringList AppSettings::voiceTriggerWords() const
 QString AppSettings::qwenVoiceName() const
 {
     const QString stored = qwenTTSVoiceRaw();
-    return m_hooks.canonicalQwenSpeakerName ? m_hooks.canonicalQwenSpeakerName(stored) : stored;
+    return m_roles.voice->canonicalSpeakerName(stored);
 }
 
 ThemeMode AppSettings::themeMode() const
@@ -234,35 +234,27 @@ void AppSettings::resetHotkeysToDefaults()
 
 void AppSettings::applyAssistantSwitch(bool enabled)
 {
-    const bool installed = m_hooks.isAskBarInstalled && m_hooks.isAskBarInstalled();
+    AskBarControl& askBar = *m_roles.askBar;
+    const bool installed = askBar.isInstalled();
     if (enabled) {
         if (!installed) {
-            if (m_hooks.setAskBarInstalled)
-                m_hooks.setAskBarInstalled(true);
-            if (m_hooks.reloadAskBarHotkey)
-                m_hooks.reloadAskBarHotkey();
+            askBar.setInstalled(true);
+            askBar.reloadHotkey();
         }
         return;
     }
     if (installed) {
-        if (m_hooks.setAskBarInstalled)
-            m_hooks.setAskBarInstalled(false);
-        if (m_hooks.unregisterAskBarHotkey)
-            m_hooks.unregisterAskBarHotkey();
-        if (m_hooks.closeAskBarPanel)
-            m_hooks.closeAskBarPanel();
-        if (m_hooks.resetAskBarViewModel)
-            m_hooks.resetAskBarViewModel();
+        askBar.setInstalled(false);
+        askBar.unregisterHotkey();
+        askBar.closePanel();
+        askBar.resetViewModel();
         // Media the Ask bar paused for its answer resumes with the Ask bar gone.
-        if (m_hooks.askBarPausedMedia && m_hooks.askBarPausedMedia()) {
-            if (m_hooks.postMediaPlayPauseKey)
-                m_hooks.postMediaPlayPauseKey();
-            if (m_hooks.setAskBarPausedMedia)
-                m_hooks.setAskBarPausedMedia(false);
+        if (askBar.pausedMedia()) {
+            m_roles.mediaKeys->postPlayPause();
+            askBar.setPausedMedia(false);
         }
     }
-    if (m_hooks.unloadLanguageModel)
-        m_hooks.unloadLanguageModel();
+    m_roles.languageModel->unload();
 }
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/roles/AppSettingsRoles.h"
 #include "core/settings/AdaptiveCurrentEngineSelection.h"
 #include "core/settings/AdaptiveCurrentSettingsReadiness.h"
 #include "core/settings/AdaptiveLocalEngineVerification.h"
@@ -8,7 +9,6 @@
 #include "core/settings/AdaptivePreferenceSnapshot.h"
 #include "core/settings/AdaptiveSetupPlanSettings.h"
 #include "core/settings/AdaptiveSetupSettingsState.h"
-#include "core/AppSettingsHooks.h"
 #include "core/settings/SettingKey.h"
 #include "core/settings/SettingsList.h"
 #include "core/types/ThemeMode.h"
@@ -68,17 +68,17 @@ public:
     // The process-wide store over the standard user defaults and the system
     // keychain, created on first use (on the main thread) and never released.
     static AppSettings& shared();
-    // Hooks for the shared store. Called by the application object before the
+    // The roles of the shared store. Handed over by the core wiring before the
     // first use of `shared()`, so the migrations can use them; a later call
-    // replaces the hooks of the existing store.
-    static void setSharedHooks(AppSettingsHooks hooks);
+    // replaces the roles of the existing store.
+    static void setSharedRoles(AppSettingsRoles roles);
 
-    AppSettings(UserDefaults& defaults, Keychain& keychain, AppSettingsHooks hooks = {}, QObject* parent = nullptr);
+    AppSettings(UserDefaults& defaults, Keychain& keychain, AppSettingsRoles roles = {}, QObject* parent = nullptr);
     ~AppSettings() override;
 
     UserDefaults& userDefaults() const { return *m_defaults; }
-    const AppSettingsHooks& hooks() const { return m_hooks; }
-    void setHooks(AppSettingsHooks hooks) { m_hooks = std::move(hooks); }
+    const AppSettingsRoles& roles() const { return m_roles; }
+    void setRoles(AppSettingsRoles roles) { m_roles = std::move(roles); }
 
     // The stored settings: the getter reads the key, the setter writes it.
 #define QM_SETTING_ACCESSORS(Type, name, setter, key, defaultValue) \
@@ -202,7 +202,7 @@ private:
 
     UserDefaults* m_defaults;
     Keychain* m_keychain;
-    AppSettingsHooks m_hooks;
+    AppSettingsRoles m_roles;
     std::unique_ptr<Secret> m_brave;
     std::unique_ptr<Secret> m_deepSearch;
     QString m_keychainErrorKey;

@@ -295,7 +295,7 @@ void AppSettings::applyEngineForRole(const QString& model, AdaptiveModelRole rol
         }
         break;
     case AdaptiveModelRole::languageModel:
-        if (model.isEmpty() || !m_hooks.isBuiltinLanguageModel || !m_hooks.isBuiltinLanguageModel(model))
+        if (model.isEmpty() || !m_roles.languageModel->isBuiltinModel(model))
             break;
         setBuiltinLLMModelRaw(model);
         setAskEngineRaw(QStringLiteral("builtin"));
@@ -397,13 +397,9 @@ void reapplyQwenVoicePreference(AppSettings& settings, std::function<void(bool r
         done(false);
         return;
     }
-    const AppSettingsHooks& hooks = settings.hooks();
-    const bool clonedVoice = consent && hooks.hasUsableVoiceReference && hooks.hasUsableVoiceReference(consent);
-    if (!hooks.qwenVoiceModelReady) {
-        done(false);
-        return;
-    }
-    hooks.qwenVoiceModelReady(clonedVoice, std::move(done));
+    VoiceControl& voice = *settings.roles().voice;
+    const bool clonedVoice = consent && voice.hasUsableVoiceReference(consent);
+    voice.modelReady(clonedVoice, std::move(done));
 }
 
 } // namespace qm

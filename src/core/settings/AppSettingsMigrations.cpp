@@ -164,12 +164,10 @@ void AppSettings::upgradeWakeWords()
 // A stored preset voice that read-aloud no longer offers becomes its canonical form.
 void AppSettings::canonicalizeQwenVoice()
 {
-    if (!m_hooks.canonicalQwenSpeakerName)
-        return;
     const auto stored = SettingsKeys::qwenTTSVoiceRaw.stored(*m_defaults);
     if (!stored)
         return;
-    const QString canonical = m_hooks.canonicalQwenSpeakerName(*stored);
+    const QString canonical = m_roles.voice->canonicalSpeakerName(*stored);
     if (canonical == *stored)
         return;
     setQwenTTSVoiceRaw(canonical);

@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "support/fakes/FakeLanguageModelControl.h"
 
 #include <QSignalSpy>
 
@@ -359,10 +360,12 @@ TEST(AdaptiveSettings, AManualChoiceSetsTheEngineThePreferenceAndTheOverride)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + rawValue(c.role).toStdString());
         SettingsFixture f;
-        AppSettingsHooks hooks;
-        hooks.physicalMemoryBytes = [&] { return c.memory; };
-        hooks.isBuiltinLanguageModel = [](const QString& id) { return id.startsWith(u"gemma"); };
-        auto settings = f.start(hooks);
+        AppSettingsRoles roles;
+        roles.physicalMemoryBytes = c.memory;
+        auto model = std::make_shared<test::FakeLanguageModelControl>();
+        model->isBuiltin = [](const QString& id) { return id.startsWith(u"gemma"); };
+        roles.languageModel = model;
+        auto settings = f.start(roles);
         f.defaults.remove(QStringLiteral("transcribe.engine"));
         settings->applyManualModelChoice(QString::fromLatin1(c.model), c.role);
         for (const auto& [key, value] : c.expected)
@@ -373,9 +376,11 @@ TEST(AdaptiveSettings, AManualChoiceSetsTheEngineThePreferenceAndTheOverride)
 TEST(AdaptiveSettings, ReturningARoleToThePlan)
 {
     SettingsFixture f;
-    AppSettingsHooks hooks;
-    hooks.isBuiltinLanguageModel = [](const QString&) { return true; };
-    auto settings = f.start(hooks);
+    auto model = std::make_shared<test::FakeLanguageModelControl>();
+    model->isBuiltin = [](const QString&) { return true; };
+    AppSettingsRoles roles;
+    roles.languageModel = model;
+    auto settings = f.start(roles);
     settings->applyManualModelChoice(QStringLiteral("gemma4-12b-4bit"), Role::languageModel);
 
     settings->applyDecision(Role::languageModel, std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "core/types/TranslateHotkeyMap.h"
+#include "support/fakes/FakeVoiceControl.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -153,17 +154,17 @@ TEST(SettingsMigrations, TheEarlierDefaultWakeWordsGainTheNewName)
 
 TEST(SettingsMigrations, AStoredPresetVoiceTakesItsCanonicalForm)
 {
-    QStringList asked;
-    AppSettingsHooks hooks;
-    hooks.canonicalQwenSpeakerName = [&](const QString& name) {
-        asked.append(name);
+    auto voice = std::make_shared<test::FakeVoiceControl>();
+    voice->canonicalName = [](const QString& name) {
         return name.trimmed().compare(QLatin1String("serena"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Serena")
                                                                                            : QStringLiteral("Ryan");
     };
+    AppSettingsRoles roles;
+    roles.voice = voice;
     {
         SettingsFixture f;
-        f.start(hooks);
-        EXPECT_TRUE(asked.isEmpty()) << "an absent key is left alone";
+        f.start(roles);
+        EXPECT_TRUE(voice->askedNames.isEmpty()) << "an absent key is left alone";
     }
     const struct {
         const char* stored;
@@ -172,7 +173,7 @@ TEST(SettingsMigrations, AStoredPresetVoiceTakesItsCanonicalForm)
     for (const auto& c : cases) {
         SettingsFixture f;
         f.defaults.setString(QStringLiteral("speech.qwen.voice"), QString::fromUtf8(c.stored));
-        auto settings = f.start(hooks);
+        auto settings = f.start(roles);
         EXPECT_EQ(f.raw("speech.qwen.voice"), QJsonValue(QString::fromUtf8(c.expected)));
         EXPECT_EQ(settings->qwenVoiceName(), QString::fromUtf8(c.expected));
     }

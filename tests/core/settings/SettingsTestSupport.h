@@ -18,9 +18,9 @@ struct SettingsFixture {
     InMemoryUserDefaults defaults;
     InMemoryKeychain keychain;
 
-    std::unique_ptr<AppSettings> start(AppSettingsHooks hooks = {})
+    std::unique_ptr<AppSettings> start(AppSettingsRoles roles = {})
     {
-        return std::make_unique<AppSettings>(defaults, keychain, std::move(hooks));
+        return std::make_unique<AppSettings>(defaults, keychain, std::move(roles));
     }
     QJsonValue raw(const QString& key) const { return defaults.value(key).value_or(QJsonValue(QJsonValue::Undefined)); }
 };

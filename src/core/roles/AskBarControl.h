@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/FeatureRole.h"
+
+namespace qm {
+
+// The Ask bar's controller, as the settings store, the start-up steps and the
+// menu-bar item reach it. Main thread only.
+class AskBarControl : public FeatureRole {
+public:
+    // Whether the controller is marked installed, and setting that mark.
+    virtual bool isInstalled() = 0;
+    virtual void setInstalled(bool installed) = 0;
+    // Registers the chord of "hotkey.ask.key" / "hotkey.ask.mods" when installed.
+    virtual void reloadHotkey() = 0;
+    // Unregisters the Ask bar's global chord hotkey.
+    virtual void unregisterHotkey() = 0;
+    // Shows the Ask panel.
+    virtual void showPanel() = 0;
+    // Closes the Ask panel if one exists.
+    virtual void closePanel() = 0;
+    // Cancels the running answer and clears the question and answer.
+    virtual void resetViewModel() = 0;
+    // Whether the Ask bar paused the user's media for its answer, and clearing that mark.
+    virtual bool pausedMedia() = 0;
+    virtual void setPausedMedia(bool paused) = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/ListeningControl.h"
+#include "core/roles/NullRole.h"
+
+namespace qm {
+
+// No Listen mode: never listening.
+class NullListeningControl final : public NullRole<ListeningControl> {
+public:
+    NullListeningControl() : NullRole(QStringLiteral("Listen mode")) {}
+    void attach() override { noteUse(); }
+    void registerHotkey() override { noteUse(); }
+    bool isListening() override { return noted(false); }
+    void toggle() override { noteUse(); }
+};
+
+} // namespace qm

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/FeatureRole.h"
+
+#include <QMap>
+
+namespace qm {
+
+// Product health and the local usage record, as the application object and
+// the start-up steps reach them. Main thread only.
+class ProductHealthControl : public FeatureRole {
+public:
+    // Starts the product-health checks of a launch.
+    virtual void start() = 0;
+    // Appends one local usage event (name, numbers, tags).
+    virtual void recordTelemetryEvent(const QString& name, const QMap<QString, double>& numbers,
+                                      const QMap<QString, QString>& tags) = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/AskBarControl.h"
+#include "support/fakes/CallRecorder.h"
+
+namespace qm::test {
+
+class FakeAskBarControl final : public AskBarControl, public CallRecorder {
+public:
+    explicit FakeAskBarControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("askBar", journal) {}
+    bool installed = false;
+    bool mediaPaused = false;
+
+    bool isInstalled() override { return installed; }
+    void setInstalled(bool value) override
+    {
+        installed = value;
+        record(withFlag("setInstalled", value));
+    }
+    void reloadHotkey() override { record("reloadHotkey"); }
+    void unregisterHotkey() override { record("unregisterHotkey"); }
+    void showPanel() override { record("showPanel"); }
+    void closePanel() override { record("closePanel"); }
+    void resetViewModel() override { record("resetViewModel"); }
+    bool pausedMedia() override { return mediaPaused; }
+    void setPausedMedia(bool value) override
+    {
+        mediaPaused = value;
+        record(withFlag("setPausedMedia", value));
+    }
+};
+
+} // namespace qm::test

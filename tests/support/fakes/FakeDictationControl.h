@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/DictationControl.h"
+#include "support/fakes/CallRecorder.h"
+
+namespace qm::test {
+
+class FakeDictationControl final : public DictationControl, public CallRecorder {
+public:
+    explicit FakeDictationControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("dictation", journal) {}
+    State current = State::idle;
+
+    void attach() override { record("attach"); }
+    void start() override { record("start"); }
+    State state() override { return current; }
+    void toggle() override { record("toggle"); }
+    void requestAccessibility() override { record("requestAccessibility"); }
+};
+
+} // namespace qm::test

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/HelpWindowControl.h"
+#include "support/fakes/CallRecorder.h"
+
+namespace qm::test {
+
+class FakeHelpWindowControl final : public HelpWindowControl, public CallRecorder {
+public:
+    explicit FakeHelpWindowControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("helpWindow", journal) {}
+    void open() override { record("open"); }
+};
+
+} // namespace qm::test

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/ListeningControl.h"
+#include "support/fakes/CallRecorder.h"
+
+namespace qm::test {
+
+class FakeListeningControl final : public ListeningControl, public CallRecorder {
+public:
+    explicit FakeListeningControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("listening", journal) {}
+    bool listening = false;
+
+    void attach() override { record("attach"); }
+    void registerHotkey() override { record("registerHotkey"); }
+    bool isListening() override { return listening; }
+    void toggle() override { record("toggle"); }
+};
+
+} // namespace qm::test

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/PasteControl.h"
+#include "support/fakes/CallRecorder.h"
+
+namespace qm::test {
+
+class FakePasteControl final : public PasteControl, public CallRecorder {
+public:
+    explicit FakePasteControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("paste", journal) {}
+    QStringList pasted;
+
+    void pasteIntoFrontApp(const QString& text) override
+    {
+        pasted << text;
+        record("pasteIntoFrontApp");
+    }
+};
+
+} // namespace qm::test

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/ProductHealthControl.h"
+#include "support/fakes/CallRecorder.h"
+
+#include <tuple>
+
+namespace qm::test {
+
+class FakeProductHealthControl final : public ProductHealthControl, public CallRecorder {
+public:
+    explicit FakeProductHealthControl(std::shared_ptr<QStringList> journal = {})
+        : CallRecorder("productHealth", journal)
+    {
+    }
+    using Event = std::tuple<QString, QMap<QString, double>, QMap<QString, QString>>;
+    QList<Event> events;
+
+    void start() override { record("start"); }
+    void recordTelemetryEvent(const QString& name, const QMap<QString, double>& numbers,
+                              const QMap<QString, QString>& tags) override
+    {
+        events.append({name, numbers, tags});
+        record("recordTelemetryEvent");
+    }
+};
+
+} // namespace qm::test
