@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Downloading and verifying a 256 MiB pack from a local HTTPS server through
 // the pack installation, against `curl` writing the same file plus
 // `sha256sum` over it, in one run. Target: the installation within 1.2x of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-256 verification throughput of ArtifactIntegrity against the system's
 // sha256sum on the same large file, in one run. Target: verification within
 // 1.3x of sha256sum's time. The file size in MiB can be set with

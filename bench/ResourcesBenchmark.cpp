@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the hot paths every local engine goes through: taking and handing
 // back an uncontended compute permit, and a use lease on a resident worker.
 #include "resources/LocalComputeCoordinator.h"

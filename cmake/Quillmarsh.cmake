@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers for the per-area libraries, test executables and benchmarks.
 
 set(QM_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/ModelMessages.h"
 
 #include "core/Localization.h"

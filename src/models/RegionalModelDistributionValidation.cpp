@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Validation of the regional model manifest, its errors and the source order
 // of a pack.
 #include "models/RegionalModelDistribution.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The downloader's configuration, pack keys and errors.
 #include "models/RegionalModelDownloader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private staging folders, file placement, pruning, reuse of local copies and
 // activation of a staged tree with backup and rollback.
 #include "models/RegionalModelDownloader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adoption of packs that are already on this computer, and the sweep of what
 // failed or killed installs left under the root.
 #include "models/RegionalModelDownloader.h"

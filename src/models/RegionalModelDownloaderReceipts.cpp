@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Install receipts and the readiness of installed trees.
 #include "models/RegionalModelDownloader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/LocalResourceBudget.h"
 #include "resources/LocalResourceCoordinatorError.h"
 #include "resources/LocalResourceEnvironment.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of every test executable: each CTest test runs one test case in
 // its own process, inside its own temporary home folder.
 #include "support/TemporaryHome.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/ColorMatchers.h"
 #include "ui/LiquidGlassAppBackground.h"
 #include "ui/Palette.h"

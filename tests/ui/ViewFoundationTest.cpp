@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "example/ExampleJobController.h"
 #include "example/ExampleJobViewModel.h"
 #include "harness/ColorMatchers.h"

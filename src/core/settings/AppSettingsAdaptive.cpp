@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings side of the adaptive model setup: reading the engine choice,
 // checking it against what is verified on this machine, applying a plan or a
 // single decision, recording the user's own choice and rolling back. A role

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings migrations: run once per process while the store is created,
 // in a fixed order, so that stored settings of every earlier version are up to
 // date before anyone reads them. One-time steps leave a ".v1" marker; the

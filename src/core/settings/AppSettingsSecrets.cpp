@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two secrets of the settings store. They live only in the keychain: never
 // in the user defaults, a file or the log. The published value is always what
 // the keychain holds, so a failed save can never leave the application using

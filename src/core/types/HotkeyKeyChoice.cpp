@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/types/HotkeyKeyChoice.h"
 
 #include "core/types/HotkeyModifierMask.h"

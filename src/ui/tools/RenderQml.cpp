@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders one component of the QML module "Quillmarsh.Ui" (or any QML file) to
 // a PNG, offscreen and with the software renderer, so anyone can look at a view
 // without a display. Used through scripts/render-qml.
