@@ -25,11 +25,14 @@ function(qm_qml_bytecode_only target)
   set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
 endfunction()
 
-# qm_add_test(<target> SOURCES ... DEPS ... [GUI])
+# qm_add_test(<target> SOURCES ... DEPS ... [GUI] [ENVIRONMENT NAME=value ...])
 # One GoogleTest executable per area; every test case runs as its own CTest test
-# in a fresh temporary home (see tests/support/TestMain.cpp).
+# in a fresh temporary home (see tests/support/TestMain.cpp). Paths reach the
+# tests through the environment (QM_SOURCE_DIR and any ENVIRONMENT given here,
+# read with tests/support/TestPaths.h), never through compile definitions, so
+# the objects are the same in every clone and the build cache can reuse them.
 function(qm_add_test target)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   if(ARG_GUI)
@@ -40,7 +43,15 @@ function(qm_add_test target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES TIMEOUT 120)
+  # The environment is set on the discovered tests by a file CTest reads after
+  # the discovery's own: gtest_discover_tests would split a list-valued
+  # ENVIRONMENT into separate properties.
+  set(environment "QT_QPA_PLATFORM=offscreen" "QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENVIRONMENT})
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+  file(GENERATE OUTPUT ${environment_file}
+    CONTENT "set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # qm_add_benchmark(<target> SOURCES ... DEPS ...)

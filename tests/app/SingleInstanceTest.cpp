@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built application started as real processes sharing one home.
+#include "support/TestPaths.h"
 #include "app/SingleInstanceGuard.h"
 
 #include "AppTestSupport.h"
@@ -60,7 +61,7 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(QStringLiteral(QUILLMARSH_EXECUTABLE), QStringList());
+        m_process.start(test::pathFromEnvironment("QUILLMARSH_EXECUTABLE"), QStringList());
         m_process.waitForStarted(10000);
     }
 

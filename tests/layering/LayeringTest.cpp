@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/TestPaths.h"
 #include "layering/LayeringRules.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,10 @@
 namespace qm::test {
 namespace {
 
-const std::filesystem::path sourceRoot = QM_SOURCE_DIR;
+std::filesystem::path sourceRoot()
+{
+    return sourceDirectory().toStdString();
+}
 
 } // namespace
 
@@ -20,7 +24,7 @@ namespace {
 
 TEST(Layering, EveryIncludeUnderSrcFollowsTheLayout)
 {
-    for (const LayeringViolation& violation : findLayeringViolations(sourceRoot))
+    for (const LayeringViolation& violation : findLayeringViolations(sourceRoot()))
         ADD_FAILURE() << violation.toString();
 }
 
@@ -35,7 +39,7 @@ TEST(Layering, TheFixtureTreeReportsExactlyItsDeliberateBreaches)
         {"src/resources/Budget.cpp", 3, "ui/Palette.h",
          "resources may not include ui, the design kit, outside its view/ folder"},
     };
-    const auto found = findLayeringViolations(sourceRoot / "tests/fixtures/layering");
+    const auto found = findLayeringViolations(sourceRoot() / "tests/fixtures/layering");
     EXPECT_EQ(found, expected);
 }
 

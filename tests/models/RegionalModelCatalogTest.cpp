@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/TestPaths.h"
 #include "models/ModelTestSupport.h"
 #include "models/RegionalModelCatalog.h"
 #include "models/UnpinnedArtifactError.h"
@@ -280,7 +281,7 @@ TEST(RegionalModelCatalog, ReleasedPackReadinessAndMirrorAvailability)
 // the catalog refuses it as empty rather than offering a placeholder.
 TEST(RegionalModelCatalog, BundledManifestListsNoPackWithoutKnownDigests)
 {
-    const QString path = QStringLiteral(QM_SOURCE_DIR "/resources/regional-model-manifest.json");
+    const QString path = test::sourceDirectory() + QStringLiteral("/resources/regional-model-manifest.json");
     const auto manifest = RMD::Manifest::decode(readFile(path));
     for (const RMD::Pack& pack : manifest.packs) {
         for (const RMD::FileArtifact& file : pack.files)

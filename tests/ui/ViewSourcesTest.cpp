@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/TestPaths.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(ViewSources, NoViewDeclaresAnUntypedViewModel)
     QStringList offenders;
     int files = 0;
     for (const char* folder : {"/src", "/tests/ui/example"}) {
-        QDirIterator it(QStringLiteral(QM_SOURCE_DIR) + QLatin1String(folder), {QStringLiteral("*.qml")}, QDir::Files,
+        QDirIterator it(test::sourceDirectory() + QLatin1String(folder), {QStringLiteral("*.qml")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());

@@ -3,6 +3,7 @@
 // before the settings were generated from one list loads with every value, and
 // changing one setting rewrites no other key.
 
+#include "support/TestPaths.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/settings/SettingsList.h"
@@ -78,7 +79,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QM_SOURCE_DIR "/tests/fixtures/settings/defaults-before-list.json"),
+        ASSERT_TRUE(QFile::copy(test::sourceDirectory() + QStringLiteral("/tests/fixtures/settings/defaults-before-list.json"),
                                 path()));
         QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         fixture = readObject(path());

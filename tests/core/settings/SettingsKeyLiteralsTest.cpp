@@ -2,6 +2,7 @@
 // Code outside the settings folder names a stored setting through the list's
 // key constants (SettingsKeys::name), never by spelling its key again.
 
+#include "support/TestPaths.h"
 #include "core/settings/SettingsList.h"
 
 #include <QDirIterator>
@@ -85,7 +86,7 @@ TEST(SettingsKeyLiterals, ScannerFindsKeysInCodeAndIgnoresComments)
 
 TEST(SettingsKeyLiterals, NoFileOutsideTheSettingsFolderSpellsAListedKey)
 {
-    const QString sourceRoot = QStringLiteral(QM_SOURCE_DIR "/src");
+    const QString sourceRoot = test::sourceDirectory() + QStringLiteral("/src");
     const QString settingsFolder = sourceRoot + QStringLiteral("/core/settings/");
     const QStringList patterns{QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.qml"),
                                QStringLiteral("*.js"), QStringLiteral("*.inc")};
