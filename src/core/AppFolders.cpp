@@ -38,7 +38,6 @@ QString folderHolding(const QString& item, const QString& base, std::initializer
     return current;
 }
 
-constexpr mode_t privateFolderPermissions = 0700;
 
 } // namespace
 
@@ -62,27 +61,6 @@ QString appDocumentsFolder(const QString& item)
 QString appLogsFolder(const QString& item)
 {
     return folderHolding(item, StandardFolders::logs(), {"Ostrel"});
-}
-
-bool createPrivateFolder(const QString& path)
-{
-    // The missing folders, outermost first. A dangling link counts as missing
-    // here and then fails to be created, which is the right answer for it.
-    QStringList missing;
-    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    while (!QFileInfo::exists(current)) {
-        missing.prepend(current);
-        const QString parent = QFileInfo(current).path();
-        if (parent == current)
-            break;
-        current = parent;
-    }
-    for (const QString& folder : missing) {
-        // A folder made at the same time by another thread or process is fine.
-        if (::mkdir(QFile::encodeName(folder).constData(), privateFolderPermissions) != 0 && errno != EEXIST)
-            return false;
-    }
-    return QFileInfo(path).isDir();
 }
 
 } // namespace qm

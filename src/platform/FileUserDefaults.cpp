@@ -3,6 +3,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Json.h"
+#include "base/PrivateFolder.h"
 #include "platform/SystemLog.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ void FileUserDefaults::save()
     const auto values = snapshot();
     for (auto it = values.begin(); it != values.end(); ++it)
         object.insert(it.key(), it.value());
-    QDir().mkpath(QFileInfo(m_writePath).absolutePath());
+    createPrivateFolder(QFileInfo(m_writePath).absolutePath());
     try {
         writeFileAtomically(m_writePath, json::write(object) + '\n', privateFileMode);
     } catch (const AtomicWriteError&) {

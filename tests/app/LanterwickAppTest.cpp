@@ -146,7 +146,7 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
                                 "The Ask bar", "Live captions", "Tracked sources", "The voice trigger",
                                 "System audio capture", "Transcription", "The phone link", "Product health",
                                 "The assistant's tools", "The adaptive model setup"}) {
-        EXPECT_EQ(log.count(QStringLiteral("[app] %1 is not part of this build.").arg(QString::fromUtf8(feature))), 1)
+        EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: %1.").arg(QString::fromUtf8(feature))), 1)
             << feature;
     }
 }

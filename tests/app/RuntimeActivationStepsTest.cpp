@@ -314,7 +314,7 @@ TEST(RuntimeActivationSteps, AStepWhoseSettingIsOffCompletesEvenWithoutItsFeatur
         ASSERT_TRUE(test::waitUntil([&] { return skipped.has_value(); }));
         EXPECT_FALSE(*skipped) << rawValue(step).toStdString();
     }
-    EXPECT_FALSE(test::logText().contains(QStringLiteral("is not part of this build")));
+    EXPECT_FALSE(test::logText().contains(QStringLiteral("Not part of this build: ")));
 }
 
 TEST(RuntimeActivationSteps, WithoutAnyFeatureOnlyTheApplicationsOwnStepsComplete)

@@ -122,6 +122,9 @@ TEST(FileUserDefaultsTest, MissingFileStartsEmptyAndCreatesItsFolder)
     defaults.setBoolean(QStringLiteral("x"), true);
     ASSERT_TRUE(defaults.flush());
     EXPECT_TRUE(QFileInfo::exists(storePath()));
+    // The folder holds the user's settings: only the user may enter it.
+    EXPECT_EQ(QFileInfo(QFileInfo(storePath()).path()).permissions() & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
 
 // Runs `body` as an ordinary user and returns its result. Tests run as root in

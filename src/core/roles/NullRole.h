@@ -22,7 +22,7 @@ protected:
     void noteUse() const
     {
         std::call_once(m_logged,
-                       [this] { QuillmarshLog::app.info(m_feature + QStringLiteral(" is not part of this build.")); });
+                       [this] { QuillmarshLog::app.info(QStringLiteral("Not part of this build: %1.").arg(m_feature)); });
     }
     // Notes the call and gives the harmless answer.
     template <typename Answer>

@@ -129,7 +129,7 @@ const QList<NullCase>& nullCases()
 
 QString missingLine(const char* feature)
 {
-    return QString::fromUtf8(feature) + QStringLiteral(" is not part of this build.");
+    return QStringLiteral("Not part of this build: %1.").arg(QString::fromUtf8(feature));
 }
 
 TEST(NullRoles, EachLogsOnceAcrossManyCallsAndGivesTheHarmlessAnswer)
@@ -170,7 +170,7 @@ TEST(NullRoles, EveryRoleOfANewContextIsANullObjectThatNamesItsFeature)
     expected.sort();
     EXPECT_EQ(features, expected) << "one null object per role, each exercised by the table above";
     // Nothing is logged until a role is called.
-    EXPECT_FALSE(test::loggedLines().contains(QStringLiteral("is not part of this build")));
+    EXPECT_FALSE(test::loggedLines().contains(QStringLiteral("Not part of this build: ")));
 }
 
 TEST(NullRoles, TheSettingsStoreSharesTheContextsRoles)
