@@ -35,7 +35,6 @@ namespace qm {
 namespace {
 
 const QString onboardingDoneKey = SettingsKeys::onboardingDone.name();
-const QString languageKey = SettingsKeys::uiLanguageRaw.name();
 
 bool hasWidgetApplication()
 {
@@ -100,15 +99,12 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
         m_context.crashReporting->install();
 
     m_defaultsObserver = m_defaults.addObserver([self = QPointer<LanterwickApp>(this)](const QString& key) {
-        if (key != onboardingDoneKey && key != languageKey)
+        // The root view model follows the interface language by itself.
+        if (key != onboardingDoneKey)
             return;
-        postToMainThread([self, key] {
-            if (!self)
-                return;
-            if (key == onboardingDoneKey)
+        postToMainThread([self] {
+            if (self)
                 self->readOnboardingDone();
-            else
-                self->m_rootViewModel->languageDidChange();
         });
     });
     connect(m_adaptiveSetup.get(), &AdaptiveSetupBridge::phaseBecameInstalled, this, [this] {

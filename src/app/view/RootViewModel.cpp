@@ -106,11 +106,6 @@ QString RootViewModel::continueStartingTitle() const
     return localized(QStringLiteral("Continue starting"));
 }
 
-void RootViewModel::languageDidChange()
-{
-    emit textsChanged();
-}
-
 void RootViewModel::continueStarting()
 {
     emit continueStartingRequested();

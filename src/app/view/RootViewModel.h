@@ -69,9 +69,6 @@ public:
     QString finishStartingTitle() const;
     QString finishStartingNote() const;
     QString continueStartingTitle() const;
-    // Re-reads the texts. The model follows the interface language by itself;
-    // an owner that learns of a change first may call this too.
-    void languageDidChange();
 
     // The "Continue starting" button.
     Q_INVOKABLE void continueStarting();
