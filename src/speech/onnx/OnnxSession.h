@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/onnx/OnnxInput.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// One loaded model of the inference runtime, with default session options and
+// no execution provider, in the one process-wide runtime environment (logging
+// at warning level). This class and its source are the only code that sees the
+// runtime's headers. Every runtime failure leaves as OnnxRuntimeError.
+//
+// A session may be run from one thread at a time; the engines serialise their
+// runs themselves.
+class OnnxSession {
+public:
+    // Loads the model file. Weights kept outside the graph are read from the
+    // files the graph names, beside the model ("<name>.onnx.data").
+    static std::unique_ptr<OnnxSession> fromFile(const QString& path);
+    // Loads a model held in memory; it must carry its weights inside.
+    static std::unique_ptr<OnnxSession> fromBytes(const QByteArray& model);
+
+    ~OnnxSession();
+    OnnxSession(const OnnxSession&) = delete;
+    OnnxSession& operator=(const OnnxSession&) = delete;
+
+    // The graph's output names, in the graph's order.
+    std::vector<std::string> outputNames() const;
+
+    // Runs the graph once with these inputs, asking for the one output named,
+    // and returns that output tensor's raw bytes.
+    QByteArray run(const std::vector<OnnxInput>& inputs, const std::string& outputName);
+
+private:
+    struct Runtime;
+    explicit OnnxSession(std::unique_ptr<Runtime> runtime);
+
+    std::unique_ptr<Runtime> m_runtime;
+};
+
+} // namespace qm
