@@ -91,6 +91,30 @@ void TestGraph::addNode(const std::string& op, const std::vector<std::string>& i
         node->add_output(output);
 }
 
+void TestGraph::addIntAttribute(const std::string& name, std::int64_t value)
+{
+    onnx::AttributeProto* attribute = lastNode()->add_attribute();
+    attribute->set_name(name);
+    attribute->set_type(onnx::AttributeProto::INT);
+    attribute->set_i(value);
+}
+
+void TestGraph::addIntsAttribute(const std::string& name, const std::vector<std::int64_t>& values)
+{
+    onnx::AttributeProto* attribute = lastNode()->add_attribute();
+    attribute->set_name(name);
+    attribute->set_type(onnx::AttributeProto::INTS);
+    for (std::int64_t value : values)
+        attribute->add_ints(value);
+}
+
+onnx::NodeProto* TestGraph::lastNode()
+{
+    onnx::GraphProto* graph = m_model->proto.mutable_graph();
+    EXPECT_GT(graph->node_size(), 0) << "an attribute needs a node";
+    return graph->mutable_node(graph->node_size() - 1);
+}
+
 void TestGraph::addFloatInitializer(const std::string& name, const std::vector<std::int64_t>& shape,
                                     const std::vector<float>& values)
 {

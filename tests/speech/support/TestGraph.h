@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace onnx {
+class NodeProto;
+}
+
 namespace qm::test {
 
 // Builds small ONNX graphs for tests, whose outputs are known exactly, so a
@@ -27,6 +31,9 @@ public:
     void addOutput(const std::string& name, Type type, const std::vector<std::int64_t>& shape);
     // One node of the standard operator set.
     void addNode(const std::string& op, const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
+    // An attribute of the node added last: one integer, or a list of them.
+    void addIntAttribute(const std::string& name, std::int64_t value);
+    void addIntsAttribute(const std::string& name, const std::vector<std::int64_t>& values);
     // A float constant held inside the graph.
     void addFloatInitializer(const std::string& name, const std::vector<std::int64_t>& shape,
                              const std::vector<float>& values);
@@ -41,6 +48,8 @@ public:
 
 private:
     struct Model;
+    onnx::NodeProto* lastNode();
+
     std::unique_ptr<Model> m_model;
 };
 

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/gigaam/GigaAMWordStamp.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace qm {
+
+// The text of one recognition and its words, in order.
+struct CTCTranscript {
+    QString text;
+    std::vector<GigaAMWordStamp> words;
+};
+
+} // namespace qm
