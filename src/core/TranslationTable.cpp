@@ -18,6 +18,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/speech.inc"
 #include "core/translations/ui.inc"
 #include "core/translations/app.inc"
+#include "core/translations/history.inc"
 };
 
 std::atomic<bool> built{false};
