@@ -1,26 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "services/UserMessageError.h"
 
 namespace qm {
 
-// Why local media could not be made readable: a sentence for the user, shown
-// unchanged (`MediaInputPreparer::PreparationError`).
-class MediaPreparationError : public std::runtime_error {
+// Why local media could not be made readable (`MediaInputPreparer::PreparationError`).
+class MediaPreparationError : public UserMessageError {
 public:
-    explicit MediaPreparationError(const QString& message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {
-    }
-    const QString& message() const { return m_message; }
-    QString localizedDescription() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserMessageError::UserMessageError;
 };
 
 } // namespace qm

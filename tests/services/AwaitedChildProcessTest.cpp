@@ -211,21 +211,21 @@ TEST(AwaitedChildProcess, ASecondStopSendsAnotherTerminateButTheForcedKillStaysO
     });
     ChildCommand command{path, {}};
     command.standardOutput = output.writeDescriptor();
-    BackgroundRun run(command, 600ms);
+    BackgroundRun run(command, 800ms);
     run.started.get_future().get();
     ready.get_future().wait();
     const auto stopAt = Clock::now();
     run.process->cancel();
-    std::this_thread::sleep_for(100ms);  // the first request must arrive before the second
+    std::this_thread::sleep_for(600ms);  // the first request must arrive before the second
     run.process->cancel();
     secondSeen.get_future().wait();
     const ChildExitStatus status = run.result.get();
     const auto elapsed = Clock::now() - stopAt;
 
     EXPECT_EQ(status.signalNumber(), SIGKILL);
-    // The deadline counts from the first stop, not from the second.
-    EXPECT_GE(elapsed, 600ms);
-    EXPECT_LT(elapsed, 1200ms);
+    // The deadline counts from the first stop (800 ms), not from the second (1400 ms).
+    EXPECT_GE(elapsed, 800ms);
+    EXPECT_LT(elapsed, 1350ms);
     EXPECT_TRUE(output.finish().contains("term 2"));
 }
 

@@ -99,7 +99,8 @@ Input openInput(const QString& path)
     AVFormatContext* context = nullptr;
     check(avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr), "open");
     Input input(context);
-    check(avformat_find_stream_info(context, nullptr), "stream info");
+    // Not fatal: a file without packets (an empty track) has no more to tell.
+    avformat_find_stream_info(context, nullptr);
     return input;
 }
 
@@ -198,15 +199,21 @@ struct CopiedStream {
     AVStream* source() const { return input->streams[sourceIndex]; }
 };
 
-CopiedStream openCopiedStream(const StreamSource& source)
+CopiedStream openCopiedStream(const StreamSource& source, int sourceNumber)
 {
     CopiedStream stream;
-    stream.input = openInput(source.path);
+    try {
+        stream.input = openInput(source.path);
+    } catch (const MediaToolError& error) {
+        throw MediaToolError(Kind::noStream, QString::fromStdString(error.what()), sourceNumber);
+    }
     const AVMediaType type = source.kind == StreamSource::Kind::audio ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO;
     stream.sourceIndex = firstStreamOf(stream.input.get(), type);
     if (stream.sourceIndex < 0)
-        fail(Kind::noStream, QStringLiteral("no %1 stream in %2")
-                                 .arg(QLatin1String(av_get_media_type_string(type)), source.path));
+        throw MediaToolError(Kind::noStream,
+                             QStringLiteral("no %1 stream in %2")
+                                 .arg(QLatin1String(av_get_media_type_string(type)), source.path),
+                             sourceNumber);
     const int64_t start = stream.source()->start_time;
     stream.startTime = start == AV_NOPTS_VALUE ? 0 : start;
     return stream;
@@ -304,7 +311,7 @@ void copyStreams(const std::vector<StreamSource>& sources, const QString& output
     std::vector<CopiedStream> streams;
     double lengthSeconds = -1;
     for (const StreamSource& source : sources) {
-        streams.push_back(openCopiedStream(source));
+        streams.push_back(openCopiedStream(source, static_cast<int>(streams.size())));
         const double seconds = streamSeconds(streams.back().input.get(), streams.back().source());
         lengthSeconds = lengthSeconds < 0 ? seconds : std::min(lengthSeconds, seconds);
     }

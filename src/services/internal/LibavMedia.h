@@ -18,15 +18,19 @@ namespace qm::internal {
 class MediaToolError : public std::runtime_error {
 public:
     enum class Kind { noStream, unsupportedCodec, empty, failed };
-    MediaToolError(Kind kind, const QString& message)
+    MediaToolError(Kind kind, const QString& message, int source = -1)
         : std::runtime_error(message.toStdString())
         , m_kind(kind)
+        , m_source(source)
     {
     }
     Kind kind() const { return m_kind; }
+    // For noStream: the index of the source that lacks its stream (or cannot be read).
+    int source() const { return m_source; }
 
 private:
     Kind m_kind;
+    int m_source;
 };
 
 // Whether a file reads as audio: a decodable audio stream, no video stream
@@ -47,7 +51,8 @@ struct StreamSource {
 // `expectedSeconds` (when positive). A video stream keeps its display matrix,
 // so a rotated picture stays rotated. Cancellable between packets. Throws
 // MediaToolError (noStream, unsupportedCodec when the muxer cannot hold a
-// codec, empty when the length is not positive) or CancellationError; the
+// codec, empty when the length is not positive; a source that cannot be
+// opened counts as one without its stream) or CancellationError; the
 // output is removed on every failure.
 void copyStreams(const std::vector<StreamSource>& sources, const QString& output, const char* formatName,
                  std::optional<double> expectedSeconds, std::stop_token token);
