@@ -8,6 +8,7 @@
 #include "core/types/HotkeyKeyChoice.h"
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
+#include "core/PlaceholderFormat.h"
 
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -16,20 +17,6 @@
 namespace qm {
 
 namespace {
-
-// Fills each "%@" of a looked-up format with the next argument, in order.
-QString fillFormat(QString format, const QStringList& arguments)
-{
-    int from = 0;
-    for (const QString& argument : arguments) {
-        const int at = format.indexOf(QLatin1String("%@"), from);
-        if (at < 0)
-            break;
-        format.replace(at, 2, argument);
-        from = at + argument.size();
-    }
-    return format;
-}
 
 // The first `count` user-perceived characters of `text`, and whether any were left out.
 std::pair<QString, bool> leadingCharacters(const QString& text, int count)
@@ -161,10 +148,10 @@ QString MenuBarController::hotkeyToolTip() const
     const QString listen = chord(SettingsKeys::listenHotkeyMods, SettingsKeys::listenHotkeyKey);
     if (SettingsKeys::assistantEnabled.read(m_defaults)) {
         const QString ask = chord(SettingsKeys::askHotkeyMods, SettingsKeys::askHotkeyKey);
-        return fillFormat(localized(QStringLiteral("Quillmarsh — hold %@ to dictate · %@ for Listen · %@ to ask")),
+        return formatPlaceholders(localized(QStringLiteral("Quillmarsh — hold %@ to dictate · %@ for Listen · %@ to ask")),
                           {key, listen, ask});
     }
-    return fillFormat(localized(QStringLiteral("Quillmarsh — hold %@ to dictate · %@ for Listen")), {key, listen});
+    return formatPlaceholders(localized(QStringLiteral("Quillmarsh — hold %@ to dictate · %@ for Listen")), {key, listen});
 }
 
 QString MenuBarController::recentDictationTitle(int number, const QString& text)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUuid>
 
 #include <cerrno>
 #include <initializer_list>
@@ -61,6 +62,20 @@ QString appDocumentsFolder(const QString& item)
 QString appLogsFolder(const QString& item)
 {
     return folderHolding(item, StandardFolders::logs(), {"Ostrel"});
+}
+
+QString appTemporaryFolder()
+{
+    const QString folder = StandardFolders::cache() + QStringLiteral("/Quillmarsh/tmp");
+    return createPrivateFolder(folder) ? folder : QString();
+}
+
+QString appTemporaryFilePath(const QString& prefix, const QString& suffix)
+{
+    const QString folder = appTemporaryFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + u'/' + prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix;
 }
 
 } // namespace qm

@@ -18,6 +18,16 @@ QString appDataFolder(const QString& item);       // under Application Support (
 QString appDocumentsFolder(const QString& item);  // under Documents
 QString appLogsFolder(const QString& item);       // under the Logs folder ($XDG_STATE_HOME)
 
+// The application's own temporary folder, $XDG_CACHE_HOME/Quillmarsh/tmp,
+// created 0700 when missing. Every temporary file of the application lies
+// here: /tmp is shared between the users of the machine, and the runtime
+// folder is a small RAM disk that one large download would fill. Empty when
+// the folder cannot be created.
+QString appTemporaryFolder();
+// A new, unused path in that folder: `prefix`, a UUID, then `suffix`
+// ("ostrel-" … ".m4a"). Nothing is created; empty when the folder is missing.
+QString appTemporaryFilePath(const QString& prefix, const QString& suffix = {});
+
 // The base folders that appFolder chooses among.
 enum class AppFolderBase { ApplicationSupport, Documents };
 

@@ -102,6 +102,11 @@ QString localizedFromDefaults(const QString& key)
     return lookup(key, storedLanguage().resolvedLanguageCode());
 }
 
+QString interfaceLanguageCode()
+{
+    return storedLanguage().resolvedLanguageCode();
+}
+
 QString localizedForLanguage(const QString& key, const QString& languageCode)
 {
     return TranslationTable::shared().rendering(languageCode, key);

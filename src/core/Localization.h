@@ -17,6 +17,8 @@ namespace qm {
 QString localized(const QString& key);
 // The same, reading "ui.language" straight from the user defaults: for any thread.
 QString localizedFromDefaults(const QString& key);
+// "en", "ru" or "es": the language the two lookups above use now. Any thread.
+QString interfaceLanguageCode();
 // In an explicitly given language code, without resolving "system": any code
 // other than "ru" and "es" gives the key.
 QString localizedForLanguage(const QString& key, const QString& languageCode);

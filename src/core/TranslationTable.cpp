@@ -15,6 +15,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/settings.inc"
 #include "core/translations/resources.inc"
 #include "core/translations/models.inc"
+#include "core/translations/services.inc"
 #include "core/translations/speech.inc"
 #include "core/translations/ui.inc"
 #include "core/translations/app.inc"

@@ -40,4 +40,9 @@ QString configuration()
     return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
 }
 
+QString cache()
+{
+    return xdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
+
 } // namespace qm::StandardFolders

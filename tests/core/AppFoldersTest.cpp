@@ -136,3 +136,20 @@ TEST(AppFoldersTest, CreatesMissingFoldersPrivateAndLeavesExistingOnesAlone)
     makeEntry(base + QStringLiteral("/blocked"), false);
     EXPECT_FALSE(createPrivateFolder(base + QStringLiteral("/blocked/below")));
 }
+
+TEST(AppFoldersTest, TemporaryFilesLieInAPrivateFolderUnderTheCacheNotTheSharedTemp)
+{
+    // The test home points XDG_CACHE_HOME at a folder of its own.
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    ASSERT_FALSE(cache.isEmpty());
+    const QString folder = appTemporaryFolder();
+    EXPECT_EQ(folder, cache + QStringLiteral("/Quillmarsh/tmp"));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    const QString first = appTemporaryFilePath(QStringLiteral("quillmarsh-media-"), QStringLiteral(".m4a"));
+    const QString second = appTemporaryFilePath(QStringLiteral("quillmarsh-media-"), QStringLiteral(".m4a"));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(QFileInfo(first).absolutePath(), folder);
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("quillmarsh-media-")));
+    EXPECT_TRUE(first.endsWith(QStringLiteral(".m4a")));
+    EXPECT_FALSE(QFile::exists(first));
+}

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/PageScraper.h"
+
+#include "services/MediaExtensions.h"
+
+#include <QRegularExpression>
+
+namespace qm::MediaDownloader {
+namespace {
+
+QRegularExpression compiled(const QString& pattern)
+{
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::UseUnicodePropertiesOption);
+}
+
+QString withExtensions(const char* pattern)
+{
+    return QString::fromLatin1(pattern).replace(QLatin1String("EXT"), extensionAlternation());
+}
+
+// Adds each text not yet present, keeping the first occurrence's place.
+void appendDistinct(QStringList& list, const QStringList& additions)
+{
+    for (const QString& text : additions) {
+        if (!list.contains(text))
+            list.append(text);
+    }
+}
+
+QStringList candidateTexts(const QString& page)
+{
+    QStringList found;
+    found += regexCaptures(QStringLiteral(R"re(<meta[^>]+(?:og:audio(?::secure_url)?|og:video(?::secure_url)?|twitter:player:stream)[^>]+content="([^"]+)")re"), page);
+    found += regexCaptures(QStringLiteral(R"re(content="([^"]+)"[^>]*(?:og:audio|og:video|twitter:player:stream))re"), page);
+    found += regexCaptures(QStringLiteral(R"re(<(?:audio|source|video)[^>]*\ssrc="([^"]+)")re"), page);
+    found += regexMatches(withExtensions(R"re(https?://[^\s"'<>()]+?\.(?:EXT)(?:\?[^\s"'<>()]*)?)re"), page);
+    return found;
+}
+
+QStringList relativePaths(const QString& page)
+{
+    QStringList paths;
+    appendDistinct(paths, regexMatches(withExtensions(R"re([\w./-]*storage/[\w./-]+?\.(?:EXT))re"), page));
+    appendDistinct(paths, regexCaptures(withExtensions(R"re("((?:[\w./-]+/)?[\w-]+\.(?:EXT))")re"), page));
+    return paths;
+}
+
+QStringList bases(const QString& page, const QUrl& pageUrl)
+{
+    QStringList bases;
+    if (!pageUrl.scheme().isEmpty() && !pageUrl.host().isEmpty())
+        bases.append(pageUrl.scheme() + QStringLiteral("://") + pageUrl.host());
+    QStringList hosts;
+    appendDistinct(hosts, regexCaptures(QStringLiteral(R"re(https?://((?:cdn|media|static|storage|assets)[a-z0-9.-]*\.[a-z0-9.-]+))re"), page));
+    for (const QString& host : hosts)
+        bases.append(QStringLiteral("https://") + host);
+    return bases;
+}
+
+QStringList hintFirst(const QStringList& candidates, const std::optional<QString>& hint)
+{
+    if (!hint || hint->isEmpty())
+        return candidates;
+    QStringList matching;
+    QStringList others;
+    for (const QString& candidate : candidates)
+        (candidate.section(u'?', 0, 0).endsWith(*hint) ? matching : others).append(candidate);
+    return matching + others;
+}
+
+QString replaceEntities(QString title)
+{
+    static const std::pair<const char*, const char*> entities[] = {
+        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
+        {"&#39;", "'"}, {"&#x27;", "'"}, {"&apos;", "'"}, {"&nbsp;", " "},
+    };
+    for (const auto& [entity, character] : entities)
+        title.replace(QLatin1String(entity), QLatin1String(character));
+    return title;
+}
+
+} // namespace
+
+const QString& extensionAlternation()
+{
+    static const QString alternation = sortedMediaExtensions().join(u'|');
+    return alternation;
+}
+
+QStringList regexCaptures(const QString& pattern, const QString& text)
+{
+    const QRegularExpression expression = compiled(pattern);
+    QStringList captures;
+    if (!expression.isValid())
+        return captures;
+    for (auto it = expression.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedStart(1) >= 0)
+            captures.append(match.captured(1));
+    }
+    return captures;
+}
+
+QStringList regexMatches(const QString& pattern, const QString& text)
+{
+    const QRegularExpression expression = compiled(pattern);
+    QStringList matches;
+    if (!expression.isValid())
+        return matches;
+    for (auto it = expression.globalMatch(text); it.hasNext();)
+        matches.append(it.next().captured(0));
+    return matches;
+}
+
+QList<QUrl> scrapePage(const QString& page, const QUrl& pageUrl, const std::optional<QString>& hint)
+{
+    QStringList candidates = candidateTexts(page);
+    const QStringList origins = bases(page, pageUrl);
+    for (QString path : relativePaths(page)) {
+        if (path.startsWith(QLatin1String("http"))) {
+            candidates.append(path);
+            continue;
+        }
+        if (path.startsWith(u'/'))
+            path.remove(0, 1);
+        for (const QString& base : origins)
+            candidates.append(base + u'/' + path);
+    }
+    QStringList distinct;
+    appendDistinct(distinct, candidates);
+    QList<QUrl> urls;
+    for (const QString& text : hintFirst(distinct, hint)) {
+        const QUrl url(text, QUrl::StrictMode);
+        if (url.isValid())
+            urls.append(url);
+    }
+    return urls;
+}
+
+std::optional<QString> pageTitle(const QString& page)
+{
+    QStringList found = regexCaptures(QStringLiteral(R"re(<meta[^>]+property="og:title"[^>]+content="([^"]+)")re"), page);
+    if (found.isEmpty())
+        found = regexCaptures(QStringLiteral(R"re(content="([^"]+)"[^>]*property="og:title")re"), page);
+    if (found.isEmpty())
+        found = regexCaptures(QStringLiteral(R"re(<title[^>]*>([^<]+)</title>)re"), page);
+    if (found.isEmpty())
+        return std::nullopt;
+    QString title = replaceEntities(found.first());
+    for (const QString separator : {QStringLiteral(" — "), QStringLiteral(" – "), QStringLiteral(" | "), QStringLiteral(" · ")}) {
+        const qsizetype at = title.indexOf(separator);
+        if (at >= 0)
+            title.truncate(at);
+    }
+    title = title.trimmed();
+    if (title.isEmpty())
+        return std::nullopt;
+    return title;
+}
+
+} // namespace qm::MediaDownloader

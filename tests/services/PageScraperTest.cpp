@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/PageScraper.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::MediaDownloader {
+namespace {
+
+QStringList texts(const QList<QUrl>& urls)
+{
+    QStringList result;
+    for (const QUrl& url : urls)
+        result.append(url.toString());
+    return result;
+}
+
+QStringList scraped(const char* page, const char* link = "https://pod.example/show/ep1",
+                    std::optional<QString> hint = std::nullopt)
+{
+    return texts(scrapePage(QString::fromUtf8(page), QUrl(QString::fromLatin1(link)), hint));
+}
+
+TEST(PageScraper, TheAlternationIsTheSortedExtensionList)
+{
+    EXPECT_TRUE(extensionAlternation().startsWith(QStringLiteral("3g2|3gp|3gpp|aac|ac3|")));
+    EXPECT_TRUE(extensionAlternation().endsWith(QStringLiteral("|weba|webm|wma|wmv")));
+    EXPECT_EQ(extensionAlternation().count(u'|'), 67);
+}
+
+TEST(PageScraper, FindsMetaTagsAndMediaElementsInPageOrderOnce)
+{
+    const char* page = R"(<html><meta property="og:audio" content="https://cdn1.example/a.mp3">
+        <meta property="og:video:width" content="1280">
+        <audio controls src="https://cdn1.example/a.mp3"></audio>
+        <video class="x" src="/v/clip.mp4"></video>
+        <meta content="https://media.example/b.m4a" property="og:audio">)";
+    EXPECT_EQ(scraped(page), QStringList({"https://cdn1.example/a.mp3", "1280", "https://media.example/b.m4a",
+                                          "/v/clip.mp4", "https://pod.example/v/clip.mp4",
+                                          "https://cdn1.example/v/clip.mp4", "https://media.example/v/clip.mp4"}));
+}
+
+TEST(PageScraper, AbsoluteAddressesStopAtTheFirstExtensionThatFits)
+{
+    const struct {
+        const char* page;
+        QStringList expected;
+    } cases[] = {
+        {"see https://x.example/a.mpeg?t=1 now", {"https://x.example/a.mpe"}},
+        {"see https://x.example/a.wave now", {"https://x.example/a.wav"}},
+        {"see https://x.example/ep.mp3.html now", {"https://x.example/ep.mp3"}},
+        {"see https://x.example/ep.MP3?token=abc now", {"https://x.example/ep.MP3?token=abc"}},
+        {"nothing here", {}},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(scraped(item.page, "nolink"), item.expected) << item.page;
+}
+
+TEST(PageScraper, QuotedRelativePathsJoinThePageOriginAndEveryCdnLikeHost)
+{
+    EXPECT_EQ(scraped(R"(<a href="/media/ep1.mp3">)"), QStringList({"https://pod.example/media/ep1.mp3"}));
+    EXPECT_EQ(scraped(R"(<a href="media/ep1.mp3">)"), QStringList({"https://pod.example/media/ep1.mp3"}));
+    EXPECT_EQ(scraped(R"(<img src="https://static.pod.example/logo.png"> <a href="/files/storage/ep2.m4a">)"),
+              QStringList({"https://pod.example/files/storage/ep2.m4a",
+                           "https://static.pod.example/files/storage/ep2.m4a"}));
+}
+
+TEST(PageScraper, AHintMovesTheMatchingCandidatesFirst)
+{
+    const char* page = "https://x.example/other.mp3 https://x.example/ep1.mp3?sig=1 https://x.example/EP1.mp3";
+    EXPECT_EQ(scraped(page, "nolink", QStringLiteral("ep1.mp3")),
+              QStringList({"https://x.example/ep1.mp3?sig=1", "https://x.example/other.mp3", "https://x.example/EP1.mp3"}));
+    EXPECT_EQ(scraped(page, "nolink", QString()),
+              QStringList({"https://x.example/other.mp3", "https://x.example/ep1.mp3?sig=1", "https://x.example/EP1.mp3"}));
+}
+
+TEST(PageScraper, TitlesPreferOpenGraphReplaceEntitiesAndDropTheSiteName)
+{
+    const struct {
+        const char* page;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"<title>Episode 12 — The Show | Site</title>", QStringLiteral("Episode 12")},
+        {R"(<meta property="og:title" content="Q&amp;A &#39;live&#39;"><title>Other</title>)", QStringLiteral("Q&A 'live'")},
+        {R"(<meta content="Reversed · Site" property="og:title">)", QStringLiteral("Reversed")},
+        {"<TITLE lang=en>  Spaced &nbsp;</TITLE>", QStringLiteral("Spaced")},
+        {"<title>   </title>", std::nullopt},
+        {"<p>no title</p>", std::nullopt},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(pageTitle(QString::fromUtf8(item.page)), item.expected) << item.page;
+}
+
+TEST(PageScraper, PatternHelpersSkipMissingGroupsAndBrokenPatterns)
+{
+    EXPECT_EQ(regexCaptures(QStringLiteral("a(b)?"), QStringLiteral("ab a")), QStringList({"b"}));
+    EXPECT_EQ(regexMatches(QStringLiteral("A"), QStringLiteral("a A")), QStringList({"a", "A"}));
+    EXPECT_TRUE(regexMatches(QStringLiteral("(unclosed"), QStringLiteral("(unclosed")).isEmpty());
+}
+
+} // namespace
+} // namespace qm::MediaDownloader
