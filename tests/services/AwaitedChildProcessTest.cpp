@@ -200,32 +200,36 @@ TEST(AwaitedChildProcess, ASecondStopSendsAnotherTerminateButTheForcedKillStaysO
                                        "print('ready', flush=True)\n"
                                        "while True: time.sleep(1)\n");
     std::promise<void> ready;
-    std::promise<void> secondSeen;
+    std::promise<void> firstSeen;
     auto seen = std::make_shared<QByteArray>();
+    // Lines may arrive split across chunks: look at everything seen so far.
     ChildOutputPipe output([&, seen](const QByteArray& chunk) {
+        const QByteArray before = *seen;
         seen->append(chunk);
-        if (chunk.contains("ready"))
-            ready.set_value();
-        if (chunk.contains("term 2"))
-            secondSeen.set_value();
+        for (auto [word, promise] : {std::pair{"ready", &ready}, {"term 1", &firstSeen}}) {
+            if (!before.contains(word) && seen->contains(word))
+                promise->set_value();
+        }
     });
     ChildCommand command{path, {}};
     command.standardOutput = output.writeDescriptor();
-    BackgroundRun run(command, 800ms);
+    constexpr auto grace = 2000ms;
+    BackgroundRun run(command, grace);
     run.started.get_future().get();
     ready.get_future().wait();
     const auto stopAt = Clock::now();
     run.process->cancel();
-    std::this_thread::sleep_for(600ms);  // the first request must arrive before the second
+    ASSERT_EQ(firstSeen.get_future().wait_for(grace), std::future_status::ready);
+    // The second stop comes well after the first, so a deadline counted from
+    // it would fall a second later than one counted from the first.
+    std::this_thread::sleep_for(1000ms);
     run.process->cancel();
-    secondSeen.get_future().wait();
     const ChildExitStatus status = run.result.get();
     const auto elapsed = Clock::now() - stopAt;
 
     EXPECT_EQ(status.signalNumber(), SIGKILL);
-    // The deadline counts from the first stop (800 ms), not from the second (1400 ms).
-    EXPECT_GE(elapsed, 800ms);
-    EXPECT_LT(elapsed, 1350ms);
+    EXPECT_GE(elapsed, grace);
+    EXPECT_LT(elapsed, grace + 900ms);
     EXPECT_TRUE(output.finish().contains("term 2"));
 }
 
