@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -91,6 +93,8 @@ public:
     // Whether cut documents are kept between calls (on by default).
     void setWarmIndexEnabled(bool enabled);
     qsizetype warmDocumentCount() const;
+    // How many documents have been cut, each under its own permit.
+    std::uint64_t documentsCut() const { return m_documentsCut.load(); }
     qint64 warmIndexMemoryBytes() const;
 
 private:
@@ -122,6 +126,7 @@ private:
     std::shared_ptr<const EmbeddingProvider> m_embeddings;
     DeviceConditions::Reader m_deviceConditions;
     SearchVocabulary m_vocabulary;
+    std::atomic<std::uint64_t> m_documentsCut = 0;
 
     mutable std::mutex m_mutex;
     EmbeddingCache m_cache;

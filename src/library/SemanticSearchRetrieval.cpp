@@ -124,6 +124,7 @@ std::vector<std::shared_ptr<const IndexedDocument>> SemanticSearch::indexDocumen
                 entry = std::make_shared<const IndexedDocument>(
                     documentIndexing::index(document, digest, m_vocabulary));
             });
+            ++m_documentsCut;
         }
         indexed.push_back(std::move(entry));
         if (position % 4 == 0)
