@@ -107,6 +107,16 @@ QString localizedForLanguage(const QString& key, const QString& languageCode)
     return TranslationTable::shared().rendering(languageCode, key);
 }
 
+QString localizedVariant(const QString& english, const QString& russian, const QString& spanish)
+{
+    const QString code = storedLanguage().resolvedLanguageCode();
+    if (code == u"ru")
+        return russian;
+    if (code == u"es")
+        return spanish;
+    return english;
+}
+
 QString localizedDateString(const QDateTime& time, DateStyle dateStyle, DateStyle timeStyle)
 {
     return localizedDateString(time, dateStyle, timeStyle, storedLanguage().resolvedLanguageCode());

@@ -21,6 +21,10 @@ QString localizedFromDefaults(const QString& key);
 // other than "ru" and "es" gives the key.
 QString localizedForLanguage(const QString& key, const QString& languageCode);
 
+// One of three texts written out in full by the caller, chosen by the
+// interface language as `localized` resolves it: for a text that needs no table.
+QString localizedVariant(const QString& english, const QString& russian, const QString& spanish);
+
 // The styles of a formatted date or time, as the platform names them.
 enum class DateStyle { None, Short, Medium, Long, Full };
 // A point in time in local time, formatted in the interface language's locale

@@ -113,6 +113,24 @@ TEST(LocalizationTest, LookupFollowsTheStoredLanguage)
     }
 }
 
+TEST(LocalizationTest, VariantFollowsTheStoredLanguageAndTheSystemLanguage)
+{
+    const std::vector<std::tuple<std::optional<QJsonValue>, const char*, const char*>> cases = {
+        {QJsonValue(QStringLiteral("ru")), "en_US", "ru"},
+        {QJsonValue(QStringLiteral("es")), "ru_RU", "es"},
+        {QJsonValue(QStringLiteral("en")), "ru_RU", "en"},
+        {QJsonValue(QStringLiteral("system")), "ru_RU", "ru"},
+        {std::nullopt, "es_MX", "es"},
+        {QJsonValue(QStringLiteral("system")), "fr_FR", "en"},
+    };
+    for (const auto& [stored, locale, expected] : cases) {
+        storeLanguage(stored);
+        SystemLocale system(locale);
+        EXPECT_EQ(localizedVariant(QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("es")),
+                  QLatin1String(expected)) << locale;
+    }
+}
+
 TEST(LocalizationTest, KeyWithoutRenderingComesBackInEveryLanguage)
 {
     for (const char* language : {"system", "en", "ru", "es", "de"}) {

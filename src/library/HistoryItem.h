@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/HistorySegment.h"
+#include "library/HistorySource.h"
+#include "library/VideoMetadata.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// One kept transcript: its text, timings, origin and optional folder, video and
+// media-file information. Stored as one JSON file named after `id`.
+struct HistoryItem {
+    QUuid id = QUuid::createUuid();
+    QDateTime createdAt = QDateTime::currentDateTimeUtc();
+    QString sourceName;
+    HistorySource sourceType = HistorySource::file;
+    std::optional<QString> language;
+    QString model;
+    QString text;
+    std::vector<HistorySegment> segments;
+    std::optional<QUuid> folderID;
+    std::optional<QString> folderName;
+    std::optional<VideoMetadata> videoMetadata;
+    std::optional<QString> audioPath; // a plain file-system path
+
+    // Absent optionals are left out; `createdAt` is written to the whole second.
+    // Throws json::JsonError when a time or rating is not finite.
+    QJsonObject toJson() const;
+    // Unknown keys are ignored, null counts as absent; a missing required key,
+    // a wrong type, an unknown source or a date in another form throws json::JsonError.
+    static HistoryItem fromJson(const QJsonObject& object);
+
+    // True without segments, or when the text and the segments joined with
+    // spaces have the same words.
+    bool segmentsMatchText() const;
+    // Drops timing data that no longer agrees with the text: all segments when
+    // they disagree with the text, a segment's words when they disagree with it.
+    // Never changes a text.
+    void normalizeText();
+
+    // The text split at white space and line breaks, joined with single spaces,
+    // in canonical composition so that equivalent spellings compare equal.
+    static QString normalizedWords(const QString& text);
+    static bool sameWords(const QString& a, const QString& b);
+
+    bool operator==(const HistoryItem&) const = default;
+};
+
+} // namespace qm

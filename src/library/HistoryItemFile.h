@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/HistoryItem.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+
+namespace qm::historyfile {
+
+// The item files of a library folder: one file per item, named by its
+// upper-case id with ".json", directly in the folder.
+
+QString fileName(const QUuid& id);
+QString filePath(const QString& directory, const QUuid& id);
+
+// The item's JSON with sorted keys; throws json::JsonError before producing
+// anything when a number is not finite.
+QByteArray encode(const HistoryItem& item, bool pretty);
+
+// Writes the item's file atomically, replacing an earlier one. Throws the
+// encoding error (json::JsonError) or the file error (AtomicWriteError); an
+// item that cannot be encoded leaves the existing file untouched.
+void writeItemFile(const QString& directory, const HistoryItem& item);
+
+// Reads and decodes one item file; throws json::JsonError or a file error text.
+HistoryItem readItemFile(const QString& path);
+
+// True when the folder holds a file for the item's id that reads back as the
+// same item (compared as compact sorted encodings, so at whole seconds).
+bool storedFileMatches(const QString& directory, const HistoryItem& item);
+
+} // namespace qm::historyfile

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/HistoryStore.h"
+
+#include "base/MainThread.h"
+#include "core/AppFolders.h"
+#include "core/Localization.h"
+#include "core/QuillmarshLog.h"
+#include "core/UserFacingErrorText.h"
+#include "library/FileError.h"
+#include "library/HistoryItemFile.h"
+#include "library/NullTranscriptMirror.h"
+#include "library/internal/FormatText.h"
+#include "library/internal/ItemOrder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+namespace qm {
+
+namespace {
+
+// Removes a file or folder for good.
+void removeForGood(const QString& path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
+    if (error)
+        throw FileError::fromErrno(error.value(), FileError::Access::write, path);
+}
+
+HistoryStore::Dependencies withDefaults(HistoryStore::Dependencies dependencies)
+{
+    if (dependencies.directory.isEmpty())
+        dependencies.directory = appDataFolder(QStringLiteral("history")) + QStringLiteral("/history");
+    if (dependencies.mirrorDirectory.isEmpty())
+        dependencies.mirrorDirectory = appDocumentsFolder(QStringLiteral("History")) + QStringLiteral("/History");
+    if (!dependencies.removeItem)
+        dependencies.removeItem = removeForGood;
+    if (!dependencies.trashOperation)
+        dependencies.trashOperation = ResultTrash::trashItem;
+    if (!dependencies.now)
+        dependencies.now = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!dependencies.statReader)
+        dependencies.statReader = FileIdentity::systemFileStat;
+    return dependencies;
+}
+
+
+} // namespace
+
+HistoryStore::HistoryStore(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , m_dependencies(withDefaults(std::move(dependencies)))
+    , m_directory(m_dependencies.directory)
+    , m_mirrorDirectory(m_dependencies.mirrorDirectory)
+    , m_mirror(std::make_shared<NullTranscriptMirror>())
+{
+    QDir().mkpath(m_directory); // a failure shows later, as a failed save
+    startFirstLoad();
+}
+
+HistoryStore::~HistoryStore() = default;
+
+HistoryStore& HistoryStore::shared()
+{
+    static auto* store = new HistoryStore();
+    return *store;
+}
+
+void HistoryStore::setMirror(std::shared_ptr<TranscriptMirror> mirror)
+{
+    m_mirror = mirror ? std::move(mirror) : std::make_shared<NullTranscriptMirror>();
+}
+
+void HistoryStore::startFirstLoad()
+{
+    m_isLoading = true;
+    QPointer<HistoryStore> self(this);
+    std::thread([self, directory = m_directory] {
+        auto loaded = loadItems(directory);
+        postToMainThread([self, loaded = std::move(loaded)]() mutable {
+            if (self)
+                self->finishFirstLoad(std::move(loaded));
+        });
+    }).detach();
+}
+
+void HistoryStore::finishFirstLoad(std::vector<HistoryItem> loaded)
+{
+    // Items added or edited while the folder was read are newer than their
+    // files: they stay, and the loaded copies of them are dropped.
+    std::vector<HistoryItem> merged = m_items;
+    for (HistoryItem& item : loaded) {
+        const bool inMemory = std::any_of(
+            m_items.begin(), m_items.end(), [&](const HistoryItem& kept) { return kept.id == item.id; });
+        if (!inMemory)
+            merged.push_back(std::move(item));
+    }
+    library::sortNewestFirst(merged);
+    setItems(std::move(merged));
+    m_isLoading = false;
+    emit isLoadingChanged();
+
+    pruneOldResults();
+    if (m_pendingPurgeDictations) {
+        m_pendingPurgeDictations = false;
+        purgeDictations(true);
+    }
+}
+
+std::vector<HistoryItem> HistoryStore::loadItems(const QString& directory)
+{
+    std::vector<HistoryItem> items;
+    const QFileInfoList entries
+        = QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        if (entry.suffix() != QLatin1String("json"))
+            continue;
+        try {
+            HistoryItem item = historyfile::readItemFile(entry.filePath());
+            item.normalizeText();
+            items.push_back(std::move(item));
+        } catch (const std::exception&) {
+            // Unreadable records are left where they are, unlisted.
+        }
+    }
+    return items;
+}
+
+void HistoryStore::writeItemFile(const HistoryItem& item) const
+{
+    historyfile::writeItemFile(m_directory, item);
+}
+
+bool HistoryStore::storedFileMatches(const HistoryItem& item) const
+{
+    return historyfile::storedFileMatches(m_directory, item);
+}
+
+void HistoryStore::insertAtFront(const HistoryItem& item)
+{
+    m_items.insert(m_items.begin(), item);
+    emit itemsChanged();
+}
+
+void HistoryStore::save(const HistoryItem& item)
+{
+    try {
+        writeItemFile(item);
+    } catch (const std::exception& error) {
+        const QString description = QString::fromStdString(error.what());
+        QuillmarshLog::history.error(library::fillFormat(
+            localized(QStringLiteral("HistoryStore: could not save %@: %@")), {item.sourceName, description}));
+        setLastSaveError(userFacingErrorMessage(description,
+            localizedVariant(QStringLiteral("Could not save this item to history."),
+                QStringLiteral("Не удалось сохранить этот элемент в истории."),
+                QStringLiteral("No se pudo guardar este elemento en el historial."))));
+    }
+}
+
+void HistoryStore::update(const HistoryItem& item)
+{
+    const auto found = std::find_if(
+        m_items.begin(), m_items.end(), [&](const HistoryItem& listed) { return listed.id == item.id; });
+    if (found == m_items.end())
+        return;
+    HistoryItem copy = item;
+    copy.normalizeText();
+    *found = copy;
+    emit itemsChanged();
+    save(copy);
+    std::vector<HistoryItem> folderItems;
+    if (copy.folderID) {
+        std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(folderItems),
+            [&](const HistoryItem& listed) { return listed.folderID == copy.folderID; });
+    }
+    m_mirror->update(copy, folderItems);
+}
+
+void HistoryStore::setItems(std::vector<HistoryItem> items)
+{
+    m_items = std::move(items);
+    emit itemsChanged();
+}
+
+void HistoryStore::setLastSaveError(std::optional<QString> error)
+{
+    if (error == m_lastSaveError)
+        return;
+    m_lastSaveError = std::move(error);
+    emit lastSaveErrorChanged();
+}
+
+void HistoryStore::setPendingUndo(std::optional<PendingUndo> undo)
+{
+    m_pendingUndo = std::move(undo);
+    emit pendingUndoChanged();
+}
+
+QDateTime HistoryStore::now() const
+{
+    return m_dependencies.now();
+}
+
+QStringList HistoryStore::associatedFiles(const HistoryItem& item) const
+{
+    if (m_dependencies.associatedFileURLs)
+        return m_dependencies.associatedFileURLs(item);
+    const auto readable = m_mirror->fileURL(item, m_mirrorDirectory);
+    return readable ? QStringList{*readable} : QStringList{};
+}
+
+} // namespace qm

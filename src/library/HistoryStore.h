@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/FileIdentity.h"
+#include "library/HistoryItem.h"
+#include "library/PendingUndo.h"
+#include "library/ResultTrash.h"
+#include "library/TranscriptMirror.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// The transcript library: every kept transcript, newest first, one JSON file
+// per item in the library folder. Confined to the main thread; only the first
+// load reads the folder on a worker. Removal moves records and their files to
+// the Trash with one level of undo; retention pruning runs after the load.
+class HistoryStore final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QString lastSaveError READ lastSaveErrorText NOTIFY lastSaveErrorChanged)
+    Q_PROPERTY(bool hasPendingUndo READ hasPendingUndo NOTIFY pendingUndoChanged)
+    Q_PROPERTY(QString pendingUndoLabel READ pendingUndoLabel NOTIFY pendingUndoChanged)
+
+public:
+    // What the store works with; empty members take the defaults of the shared store.
+    struct Dependencies {
+        QString directory;       // default: the "history" folder of the application data folder
+        QString mirrorDirectory; // default: the "History" folder of the product folder under Documents
+        std::function<void(const QString& path)> removeItem;                   // erases one file; throws
+        std::function<QStringList(const HistoryItem& item)> associatedFileURLs; // default: the readable copy
+        ResultTrash::MoveOperation trashOperation;                              // default: ResultTrash::trashItem
+        std::function<QDateTime()> now;                                         // default: the current UTC time
+        FileStatReader statReader;                                              // default: statx
+    };
+
+    explicit HistoryStore(Dependencies dependencies = {}, QObject* parent = nullptr);
+    ~HistoryStore() override;
+
+    // The process-wide store, created on first use on the main thread.
+    static HistoryStore& shared();
+
+    // The readable mirror; a null mirror (no copies, no aggregates) until the
+    // application hands over the real one.
+    void setMirror(std::shared_ptr<TranscriptMirror> mirror);
+
+    const std::vector<HistoryItem>& items() const { return m_items; }
+    int itemCount() const { return static_cast<int>(m_items.size()); }
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    QString lastSaveErrorText() const { return m_lastSaveError.value_or(QString()); }
+    const std::optional<PendingUndo>& pendingUndo() const { return m_pendingUndo; }
+    bool hasPendingUndo() const { return m_pendingUndo.has_value(); }
+    QString pendingUndoLabel() const { return m_pendingUndo ? m_pendingUndo->label : QString(); }
+    // Dismissing the undo notice gives the undo up; the files stay in the Trash.
+    void setPendingUndo(std::optional<PendingUndo> undo);
+    const QString& directory() const { return m_directory; }
+    const QString& mirrorDirectory() const { return m_mirrorDirectory; }
+
+    // A new transcript goes to the front (its producer then calls save).
+    void insertAtFront(const HistoryItem& item);
+    // Writes the item's file; a failure is logged and published in lastSaveError.
+    void save(const HistoryItem& item);
+    // Replaces the listed item with the same id by this one, normalised, saves
+    // it and refreshes its readable copy. An unknown id is ignored.
+    void update(const HistoryItem& item);
+
+    // Removes the items to the Trash with an undo record labelled `label`.
+    // False (with lastSaveError) when nothing was removed.
+    bool deleteItems(const QList<QUuid>& ids, const QString& label);
+    void deleteFolder(const QUuid& folderID);
+    void clearAll();
+    // Removes the results older than the retention setting, offering no undo.
+    void pruneOldResults();
+    // Erases the saved dictations outright; returns how many were removed.
+    int purgeDictations(bool offerUndo);
+    void undoLastDelete();
+
+    // Every record of a folder, normalised, in listing order; unreadable files
+    // are left out. Any thread.
+    static std::vector<HistoryItem> loadItems(const QString& directory);
+    void writeItemFile(const HistoryItem& item) const;
+    bool storedFileMatches(const HistoryItem& item) const;
+
+signals:
+    void itemsChanged();
+    void isLoadingChanged();
+    void lastSaveErrorChanged();
+    void pendingUndoChanged();
+
+private:
+
+    void startFirstLoad();
+    void finishFirstLoad(std::vector<HistoryItem> loaded);
+    void setItems(std::vector<HistoryItem> items);
+    void setLastSaveError(std::optional<QString> error);
+    QDateTime now() const;
+    QStringList associatedFiles(const HistoryItem& item) const;
+
+    std::vector<HistoryItem> folderMembers(const QString& folderName, const std::vector<HistoryItem>& items) const;
+    std::optional<QString> ownAggregate(const QString& folderName) const;
+    bool rebuildAggregates(const QStringList& folderNames, const std::vector<HistoryItem>& items, QStringList* rewritten);
+    bool failDeletion(const std::vector<HistoryItem>& removed, const std::vector<ResultTrash::Move>& moves,
+        const QStringList& rewritten);
+    void relistVerified(const std::vector<HistoryItem>& records);
+    bool eraseDictation(const HistoryItem& item);
+
+    Dependencies m_dependencies;
+    QString m_directory;
+    QString m_mirrorDirectory;
+    std::shared_ptr<TranscriptMirror> m_mirror;
+    std::vector<HistoryItem> m_items;
+    std::optional<PendingUndo> m_pendingUndo;
+    std::optional<QString> m_lastSaveError;
+    bool m_isLoading = false;
+    bool m_pendingPurgeDictations = false;
+};
+
+} // namespace qm

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/FeatureRole.h"
+#include "library/HistoryItem.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// The readable mirror of the library under Documents (readable transcripts and
+// per-channel aggregates), as the library store calls it. The mirror's writer
+// lives in an area above the library and implements this role; the
+// application hands it to the shared store. All calls are made on the main thread.
+class TranscriptMirror : public FeatureRole {
+public:
+    // The item's existing readable file under `root`, or nothing.
+    virtual std::optional<QString> fileURL(const HistoryItem& item, const QString& root) = 0;
+    // Brings the readable copy of an edited item, and its channel's aggregate
+    // (from `folderItems`), in step with it.
+    virtual void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) = 0;
+    // Whether the aggregate file at `aggregatePath` is the one of `channelName`.
+    virtual bool aggregateMatches(const QString& aggregatePath, const QString& channelName) = 0;
+    // Writes the channel's aggregate under `root` from `items`, or removes it
+    // when the list is empty. Throws FileError (fileWriteFileExists when the
+    // existing aggregate belongs to another channel, which stays untouched).
+    virtual void rebuildChannelAggregate(
+        const QString& channelName, const std::vector<HistoryItem>& items, const QString& root) = 0;
+    // Where the channel's aggregate lies under `root`; empty when the mirror keeps none.
+    virtual QString aggregatePath(const QString& channelName, const QString& root) = 0;
+};
+
+} // namespace qm

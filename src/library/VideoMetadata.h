@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// What was known of a downloaded video, kept inside its library item. Every
+// field is optional and an absent one is left out of the stored object.
+struct VideoMetadata {
+    struct Chapter {
+        std::optional<double> startTime;
+        std::optional<double> endTime;
+        std::optional<QString> title;
+
+        QJsonObject toJson() const; // throws json::JsonError on a non-finite time
+        static Chapter fromJson(const QJsonObject& object);
+        bool operator==(const Chapter&) const = default;
+    };
+
+    std::optional<QString> title;
+    std::optional<QString> description;
+    std::optional<QString> uploader;
+    std::optional<QString> uploaderURL;
+    std::optional<QString> channel;
+    std::optional<QString> channelID;
+    std::optional<QString> channelURL;
+    std::optional<QString> uploadDate;
+    std::optional<qint64> duration;
+    std::optional<qint64> viewCount;
+    std::optional<qint64> likeCount;
+    std::optional<qint64> dislikeCount;
+    std::optional<qint64> commentCount;
+    std::optional<double> averageRating;
+    std::optional<qint64> ageLimit;
+    std::optional<QString> language;
+    std::optional<QStringList> tags;
+    std::optional<QStringList> categories;
+    std::optional<QString> thumbnailURL;
+    std::optional<QString> webpageURL;
+    std::optional<QString> extractor;
+    std::optional<QString> extractorKey;
+    std::optional<std::vector<Chapter>> chapters;
+
+    // Throws json::JsonError when a number is not finite.
+    QJsonObject toJson() const;
+    // Ignores unknown keys; throws json::JsonError on a value of the wrong type.
+    static VideoMetadata fromJson(const QJsonObject& object);
+
+    // "YYYYMMDD" as "YYYY-MM-DD"; any other text unchanged.
+    std::optional<QString> formattedUploadDate() const;
+    // "m:ss" under an hour, "h:mm:ss" from an hour; nothing unless positive.
+    std::optional<QString> formattedDuration() const;
+    // 999, "1.5K", "12K", "2.3M".
+    static std::optional<QString> compactCount(std::optional<qint64> count);
+
+    bool operator==(const VideoMetadata&) const = default;
+};
+
+} // namespace qm

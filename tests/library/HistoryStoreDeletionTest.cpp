@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HistoryStoreFixture.h"
+
+#include "core/settings/SettingsKeys.h"
+#include "library/FileError.h"
+#include "support/LoggedText.h"
+
+namespace qm::test {
+namespace {
+
+// A channel of three results with readable copies and an aggregate, and one
+// loose result.
+class HistoryStoreDeletion : public HistoryStoreFixture {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"one", "two", "three"})
+            channel.push_back(stored(item(name, channel.size() * 60 + 60, QStringLiteral("Talks")), true));
+        loose = stored(item("loose", 0), true);
+        mirror->rebuildChannelAggregate(QStringLiteral("Talks"), channel, mirrorRoot);
+        aggregate = mirror->aggregatePath(QStringLiteral("Talks"), mirrorRoot);
+        mirror->clearCalls();
+    }
+    QString recordOf(const HistoryItem& result) const { return historyfile::filePath(directory, result.id); }
+    QString readableOf(const HistoryItem& result) const { return FakeTranscriptMirror::readablePath(result, mirrorRoot); }
+
+    std::vector<HistoryItem> channel;
+    HistoryItem loose;
+    QString aggregate;
+};
+
+TEST_F(HistoryStoreDeletion, DeletingOneOfAChannelTrashesItsFilesAndRebuildsTheAggregateAndUndoPutsItBack)
+{
+    const auto store = loadedStore();
+    const QStringList before = names(*store);
+    const QByteArray oldAggregate = readFile(aggregate);
+    const HistoryItem& two = channel[1];
+
+    ASSERT_TRUE(store->deleteItems({two.id}, QStringLiteral("Deleted “two”")));
+    EXPECT_EQ(names(*store), (QStringList{"loose", "one", "three"}));
+    EXPECT_FALSE(QFileInfo::exists(recordOf(two)));
+    EXPECT_FALSE(QFileInfo::exists(readableOf(two)));
+    EXPECT_EQ(trashEntries("files").size(), 3) << "record, readable copy and the old aggregate";
+    EXPECT_EQ(readFile(aggregate), "Channel: Talks\none\nthree\n");
+    ASSERT_TRUE(store->pendingUndo().has_value());
+    EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Deleted “two”"));
+    EXPECT_EQ(store->pendingUndo()->movedFiles.size(), 2u) << "the old aggregate is not put back by undo";
+    EXPECT_FALSE(store->lastSaveError().has_value());
+
+    store->undoLastDelete();
+    EXPECT_EQ(names(*store), before);
+    EXPECT_TRUE(store->storedFileMatches(two));
+    EXPECT_EQ(readFile(readableOf(two)), two.text.toUtf8());
+    EXPECT_EQ(readFile(aggregate), "Channel: Talks\none\ntwo\nthree\n");
+    EXPECT_EQ(trashEntries("info"), QStringList{"_All videos.txt.trashinfo"}) << "restored files leave no info behind";
+    EXPECT_NE(oldAggregate, QByteArray());
+    EXPECT_FALSE(store->pendingUndo().has_value());
+}
+
+TEST_F(HistoryStoreDeletion, DeletingTheLastOfAChannelLeavesNoAggregateAndUndoWritesItAfresh)
+{
+    const auto store = loadedStore();
+    QList<QUuid> ids;
+    for (const HistoryItem& result : channel)
+        ids.append(result.id);
+    QFile::remove(recordOf(channel[0])); // a missing record file is skipped
+    ASSERT_TRUE(store->deleteItems(ids, QStringLiteral("label")));
+    EXPECT_FALSE(QFileInfo::exists(aggregate));
+    EXPECT_EQ(names(*store), QStringList{"loose"});
+
+    store->undoLastDelete();
+    EXPECT_EQ(names(*store), (QStringList{"loose", "one", "two", "three"}));
+    EXPECT_TRUE(store->storedFileMatches(channel[0])) << "undo writes the missing record back";
+    EXPECT_EQ(readFile(aggregate), "Channel: Talks\none\ntwo\nthree\n");
+}
+
+TEST_F(HistoryStoreDeletion, FailedMoveOrRebuildLosesNothing)
+{
+    struct Case {
+        const char* label;
+        int failingCall; // the trash operation's call that fails; 0 for none
+        bool linkInList;
+        bool failRebuild;
+    };
+    const Case cases[] = {{"third move fails", 3, false, false}, {"link in the list", 0, true, false},
+        {"rebuild fails", 0, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        int calls = 0;
+        auto given = dependencies();
+        given.trashOperation = [&](const QString& path) {
+            if (++calls == c.failingCall)
+                throw FileError(FileError::Kind::fileWriteUnknown);
+            return ResultTrash::trashItem(path);
+        };
+        const QString link = home + QStringLiteral("/link");
+        QFile::remove(link);
+        QFile::link(recordOf(loose), link);
+        given.associatedFileURLs = [&](const HistoryItem& result) {
+            QStringList files{readableOf(result)};
+            if (c.linkInList && result.sourceName == QLatin1String("three"))
+                files.append(link);
+            return files;
+        };
+        mirror->failRebuild = c.failRebuild;
+        const auto store = loadedStore(given);
+        const auto itemsBefore = store->items();
+        const QByteArray aggregateBefore = readFile(aggregate);
+
+        EXPECT_FALSE(store->deleteItems({channel[0].id, channel[2].id}, QStringLiteral("label")));
+        EXPECT_EQ(store->lastSaveError(), QStringLiteral("The results could not be deleted. They remain in the Library. Try again."));
+        EXPECT_EQ(store->items(), itemsBefore);
+        EXPECT_FALSE(store->pendingUndo().has_value());
+        for (const HistoryItem& result : channel) {
+            EXPECT_TRUE(store->storedFileMatches(result));
+            EXPECT_EQ(readFile(readableOf(result)), result.text.toUtf8());
+        }
+        EXPECT_EQ(readFile(aggregate), aggregateBefore);
+        EXPECT_TRUE(trashEntries("files").isEmpty());
+        mirror->failRebuild = false;
+    }
+}
+
+TEST_F(HistoryStoreDeletion, ForeignAggregateIsLeftAloneByDeletionAndUndo)
+{
+    // Another channel whose name sanitises to the same folder owns the aggregate.
+    const QByteArray foreign = "Channel: Talks?\nsomething\n";
+    writeFile(aggregate, foreign);
+    const auto store = loadedStore();
+
+    ASSERT_TRUE(store->deleteItems({channel[1].id}, QStringLiteral("label")));
+    EXPECT_EQ(readFile(aggregate), foreign);
+    EXPECT_EQ(trashEntries("files").size(), 2) << "record and readable copy only";
+    store->undoLastDelete();
+    EXPECT_FALSE(store->lastSaveError().has_value());
+    EXPECT_EQ(store->items().size(), 4u);
+    EXPECT_EQ(readFile(aggregate), foreign);
+    EXPECT_TRUE(mirror->calls().isEmpty()) << mirror->calls().join(", ").toStdString();
+    EXPECT_TRUE(loggedLines().contains(QStringLiteral("belongs to another channel")));
+}
+
+TEST_F(HistoryStoreDeletion, RetentionPrunesOnlyOlderResultsWithoutUndo)
+{
+    SettingsKeys::historyRetentionDays.write(UserDefaults::standard(), 30);
+    const HistoryItem expired = stored(item("expired", 30 * 86400 + 1));
+    stored(item("recent", 29 * 86400));
+    const auto store = loadedStore();
+    EXPECT_FALSE(names(*store).contains("expired"));
+    EXPECT_TRUE(names(*store).contains("recent"));
+    EXPECT_EQ(names(*store).size(), 5);
+    EXPECT_FALSE(QFileInfo::exists(recordOf(expired)));
+    EXPECT_FALSE(store->pendingUndo().has_value());
+    EXPECT_TRUE(loggedLines().contains(QStringLiteral("HistoryStore: pruned 1 item(s) older than 30 days.")));
+
+    SettingsKeys::historyRetentionDays.write(UserDefaults::standard(), 0);
+    stored(item("ancient", 400 * 86400));
+    EXPECT_TRUE(names(*loadedStore()).contains("ancient"));
+}
+
+TEST_F(HistoryStoreDeletion, RemovalWaitsForTheLoadAndAPurgeAskedForMeanwhileRunsAfterIt)
+{
+    HistoryItem dictation = stored(item("dictated", 5));
+    dictation.sourceType = HistorySource::dictation;
+    stored(dictation);
+    auto store = startStore(dependencies());
+    EXPECT_FALSE(store->deleteItems({loose.id}, QStringLiteral("label")));
+    EXPECT_EQ(store->purgeDictations(false), 0);
+    waitForLoad(*store);
+    EXPECT_FALSE(names(*store).contains("dictated"));
+    EXPECT_FALSE(QFileInfo::exists(recordOf(dictation)));
+    ASSERT_TRUE(store->pendingUndo().has_value());
+    EXPECT_TRUE(store->pendingUndo()->movedFiles.empty());
+
+    store->undoLastDelete();
+    EXPECT_TRUE(names(*store).contains("dictated"));
+    EXPECT_TRUE(store->storedFileMatches(dictation));
+}
+
+} // namespace
+} // namespace qm::test

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HistoryStoreFixture.h"
+
+#include "core/settings/SettingsKeys.h"
+#include "support/LoggedText.h"
+
+namespace qm::test {
+namespace {
+
+using HistoryStoreLoading = HistoryStoreFixture;
+
+TEST_F(HistoryStoreLoading, ListsOnlyReadableLowerCaseJsonRecordsNewestFirst)
+{
+    const HistoryItem a = stored(item("A", 300));
+    QDir().mkpath(directory);
+    QFile::rename(historyfile::filePath(directory, stored(item("B", 100)).id), directory + "/B.JSON");
+    writeFile(directory + "/C.json", "{ not json");
+    writeFile(directory + "/D.txt", historyfile::encode(item("D", 50), true));
+    const HistoryItem newest = stored(item("E", 10));
+    const HistoryItem oldest = stored(item("F", 900));
+
+    const auto store = loadedStore();
+    EXPECT_EQ(names(*store), (QStringList{"E", "A", "F"}));
+    EXPECT_EQ(store->items()[1], a);
+    EXPECT_TRUE(QFileInfo::exists(directory + "/C.json")) << "a rejected file stays where it is";
+}
+
+TEST_F(HistoryStoreLoading, MissingFolderGivesAnEmptyLibraryAndTimingsThatDisagreeAreDropped)
+{
+    EXPECT_TRUE(HistoryStore::loadItems(home + "/nowhere").empty());
+
+    HistoryItem edited = item("A", 0);
+    edited.segments = {HistorySegment{0, 1, QStringLiteral("something else")}};
+    stored(edited);
+    const auto store = loadedStore();
+    ASSERT_EQ(store->items().size(), 1u);
+    EXPECT_TRUE(store->items()[0].segments.empty());
+    EXPECT_TRUE(readFile(historyfile::filePath(directory, edited.id)).contains("something else"))
+        << "the normalised form reaches the disk only with the next save";
+}
+
+TEST_F(HistoryStoreLoading, ItemsAddedOrEditedDuringTheFirstLoadSurviveIt)
+{
+    HistoryItem onDisk = stored(item("on disk", 3600));
+    const HistoryItem other = stored(item("other", 7200));
+    auto store = startStore(dependencies());
+    ASSERT_TRUE(store->isLoading());
+
+    // The producer saves a new result, and an edit replaces a record, while the folder is read.
+    const HistoryItem fresh = item("fresh", 0);
+    store->insertAtFront(fresh);
+    onDisk.text = QStringLiteral("edited while loading");
+    store->insertAtFront(onDisk);
+
+    waitForLoad(*store);
+    EXPECT_EQ(names(*store), (QStringList{"fresh", "on disk", "other"}));
+    EXPECT_EQ(store->items()[1].text, QStringLiteral("edited while loading"));
+    EXPECT_FALSE(store->deleteItems({}, {})) << "no ids";
+}
+
+TEST_F(HistoryStoreLoading, FailedSaveIsLoggedAndPublishedInTheInterfaceLanguage)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("ru"));
+    const auto store = loadedStore();
+    // The folder is gone and a file stands in its place: every write fails.
+    QDir(directory).removeRecursively();
+    writeFile(directory, "not a folder");
+
+    store->save(item("Interview", 0));
+    EXPECT_EQ(store->lastSaveError(), QStringLiteral("Не удалось сохранить этот элемент в истории."));
+    EXPECT_TRUE(loggedLines().contains(QStringLiteral("HistoryStore: не удалось сохранить Interview: ")));
+
+    QFile::remove(directory);
+    QDir().mkpath(directory);
+    const HistoryItem later = item("Later", 0);
+    store->save(later);
+    EXPECT_TRUE(store->storedFileMatches(later));
+    EXPECT_TRUE(store->lastSaveError().has_value()) << "a successful save leaves the message";
+}
+
+TEST_F(HistoryStoreLoading, UpdateNormalisesWritesAndHandsTheFolderToTheMirror)
+{
+    HistoryItem first = item("first", 10, QStringLiteral("Channel"));
+    first.segments = {HistorySegment{0, 1, first.text}};
+    stored(first);
+    stored(item("second", 20, QStringLiteral("Channel")));
+    stored(item("loose", 30));
+    const auto store = loadedStore();
+
+    first.text = QStringLiteral("Hello, there");
+    store->update(first);
+    EXPECT_TRUE(store->items()[0].segments.empty());
+    EXPECT_EQ(historyfile::readItemFile(historyfile::filePath(directory, first.id)).text, QStringLiteral("Hello, there"));
+    store->update(store->items()[2]);
+    store->update(item("unknown", 0));
+    EXPECT_EQ(mirror->calls(), (QStringList{"mirror.update(first,2)", "mirror.update(loose,0)"}));
+}
+
+} // namespace
+} // namespace qm::test
