@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "library/HistoryItem.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -12,6 +14,8 @@ struct LibrarySearchInput {
     QUuid id;
     QString text;
     QString title;
+
+    static LibrarySearchInput of(const HistoryItem& item) { return {item.id, item.text, item.sourceName}; }
 };
 
 } // namespace qm

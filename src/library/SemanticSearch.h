@@ -69,6 +69,11 @@ public:
                                                           std::stop_token token = {});
     std::optional<std::vector<QUuid>> search(const QString& query, const std::vector<LibrarySearchInput>& items,
                                              std::stop_token token = {});
+    // The same over library items, each searched by its text and source name.
+    std::optional<std::vector<RankedMatch>> rankedMatches(const QString& query, const std::vector<HistoryItem>& items,
+                                                          std::stop_token token = {});
+    std::optional<std::vector<QUuid>> search(const QString& query, const std::vector<HistoryItem>& items,
+                                             std::stop_token token = {});
 
     // The best cosine similarity of each chunk that could be embedded, in input order.
     std::vector<ScoredChunk> denseScores(const QString& query, const std::vector<AssistantRAGChunk>& chunks,

@@ -28,6 +28,24 @@ AssistantRAGDocument libraryDocument(const LibrarySearchInput& item)
     return {std::move(source), item.text};
 }
 
+std::vector<LibrarySearchInput> inputsOf(const std::vector<HistoryItem>& items)
+{
+    std::vector<LibrarySearchInput> inputs;
+    inputs.reserve(items.size());
+    for (const HistoryItem& item : items)
+        inputs.push_back(LibrarySearchInput::of(item));
+    return inputs;
+}
+
+std::vector<QUuid> itemIdsOf(const std::vector<RankedMatch>& matches)
+{
+    std::vector<QUuid> ids;
+    ids.reserve(matches.size());
+    for (const RankedMatch& match : matches)
+        ids.push_back(match.itemID);
+    return ids;
+}
+
 } // namespace
 
 std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QString& query,
@@ -71,12 +89,20 @@ std::optional<std::vector<QUuid>> SemanticSearch::search(const QString& query,
                                                          std::stop_token token)
 {
     const auto matches = rankedMatches(query, items, token);
-    if (!matches)
-        return std::nullopt;
-    std::vector<QUuid> ids;
-    for (const RankedMatch& match : *matches)
-        ids.push_back(match.itemID);
-    return ids;
+    return matches ? std::optional(itemIdsOf(*matches)) : std::nullopt;
+}
+
+std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QString& query,
+                                                                      const std::vector<HistoryItem>& items,
+                                                                      std::stop_token token)
+{
+    return rankedMatches(query, inputsOf(items), token);
+}
+
+std::optional<std::vector<QUuid>> SemanticSearch::search(const QString& query, const std::vector<HistoryItem>& items,
+                                                         std::stop_token token)
+{
+    return search(query, inputsOf(items), token);
 }
 
 } // namespace qm
