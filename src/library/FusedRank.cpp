@@ -8,8 +8,6 @@
 namespace qm {
 namespace {
 
-constexpr double fusionConstant = 60;
-
 QHash<QString, std::int64_t> ranksOf(const QStringList& ranking)
 {
     QHash<QString, std::int64_t> ranks;
@@ -30,11 +28,11 @@ void addFused(std::vector<FusedRank>& fused, QHash<QString, bool>& seen, const Q
     FusedRank rank{id, 0, std::nullopt, std::nullopt};
     if (const auto found = lexical.constFind(id); found != lexical.cend()) {
         rank.sparseRank = *found;
-        rank.score += 1.0 / (fusionConstant + static_cast<double>(*found));
+        rank.score += reciprocalRankScore(*found);
     }
     if (const auto found = dense.constFind(id); found != dense.cend()) {
         rank.denseRank = *found;
-        rank.score += 1.0 / (fusionConstant + static_cast<double>(*found));
+        rank.score += reciprocalRankScore(*found);
     }
     fused.push_back(std::move(rank));
 }

@@ -21,6 +21,12 @@ struct FusedRank {
     friend bool operator==(const FusedRank&, const FusedRank&) = default;
 };
 
+// One ranking's share of a fused score: 1/(60 + rank) for a 1-based rank.
+inline double reciprocalRankScore(std::int64_t rank)
+{
+    return 1.0 / (60.0 + static_cast<double>(rank));
+}
+
 // Reciprocal rank fusion with k = 60 of two rankings, best first: each id scores
 // 1/(60 + rank) for every list that holds it. The result is ordered by score
 // descending, equal scores by id ascending. An id repeated within one list keeps

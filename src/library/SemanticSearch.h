@@ -114,15 +114,18 @@ private:
     using ChunkSource = std::function<AssistantRAGChunk(std::size_t)>;
 
     std::vector<DenseRuntime> denseRuntimes(const QString& query, std::stop_token token);
-    std::vector<ScoredChunk> scoreChunks(const std::vector<DenseRuntime>& runtimes, std::size_t count,
-                                         const ChunkSource& chunkAt, std::stop_token token);
+    // (position, best similarity) of each chunk that got a vector, in input order.
+    std::vector<std::pair<std::size_t, double>> scoreChunks(const std::vector<DenseRuntime>& runtimes,
+                                                            std::size_t count, const ChunkSource& chunkAt,
+                                                            std::stop_token token);
     std::optional<double> bestSimilarity(const std::vector<DenseRuntime>& runtimes, const QString& embed);
     std::optional<std::vector<double>> chunkVector(const QString& language, const QString& embed);
 
     std::vector<std::shared_ptr<const IndexedDocument>> indexDocuments(
         const std::vector<AssistantRAGDocument>& documents, std::stop_token token);
-    std::shared_ptr<const IndexedDocument> warmDocument(const AssistantRAGDocument& document,
-                                                        const QByteArray& digest) const;
+    static std::shared_ptr<const IndexedDocument> warmDocument(
+        const QHash<QString, std::shared_ptr<const IndexedDocument>>& warm, const AssistantRAGDocument& document,
+        const QByteArray& digest);
     std::vector<double> lexicalScores(const QString& query, const std::vector<ChunkRef>& chunks,
                                       std::stop_token token);
     DeviceConditions deviceConditions() const;

@@ -34,7 +34,11 @@ std::vector<ScoredChunk> SemanticSearch::denseScores(const QString& query, const
                                                      std::stop_token token)
 {
     const std::vector<DenseRuntime> runtimes = denseRuntimes(query, token);
-    return scoreChunks(runtimes, chunks.size(), [&chunks](std::size_t index) { return chunks[index]; }, token);
+    std::vector<ScoredChunk> scored;
+    for (const auto& [index, score] :
+         scoreChunks(runtimes, chunks.size(), [&chunks](std::size_t index) { return chunks[index]; }, token))
+        scored.push_back({chunks[index], score});
+    return scored;
 }
 
 std::vector<SemanticSearch::DenseRuntime> SemanticSearch::denseRuntimes(const QString& query, std::stop_token token)
@@ -53,10 +57,11 @@ std::vector<SemanticSearch::DenseRuntime> SemanticSearch::denseRuntimes(const QS
     return runtimes;
 }
 
-std::vector<ScoredChunk> SemanticSearch::scoreChunks(const std::vector<DenseRuntime>& runtimes, std::size_t count,
-                                                     const ChunkSource& chunkAt, std::stop_token token)
+std::vector<std::pair<std::size_t, double>> SemanticSearch::scoreChunks(const std::vector<DenseRuntime>& runtimes,
+                                                                        std::size_t count, const ChunkSource& chunkAt,
+                                                                        std::stop_token token)
 {
-    std::vector<ScoredChunk> scored;
+    std::vector<std::pair<std::size_t, double>> scored;
     if (runtimes.empty() || count == 0)
         return scored;
     const bool startedCritical = deviceConditions().thermalState == DeviceConditions::ThermalState::critical;
@@ -70,9 +75,8 @@ std::vector<ScoredChunk> SemanticSearch::scoreChunks(const std::vector<DenseRunt
         runWithBackgroundPermit(m_coordinator, token, [&] {
             for (std::size_t index = begin; index < end; ++index) {
                 throwIfCancelled(token);
-                AssistantRAGChunk chunk = chunkAt(index);
-                if (const auto best = bestSimilarity(runtimes, embedText(chunk)))
-                    scored.push_back({std::move(chunk), *best});
+                if (const auto best = bestSimilarity(runtimes, embedText(chunkAt(index))))
+                    scored.emplace_back(index, *best);
             }
         });
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Passage retrieval: cut, rank lexically and by meaning, fuse, and select
-// passages by evidence and limits.
+// passages by evidence and limits. Chunks are handled by their position in the
+// call's chunk list; ids are compared only to order equal scores.
 #include "library/SemanticSearch.h"
 
 #include "base/CancellationError.h"
@@ -13,12 +14,18 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace qm {
 namespace {
 
 constexpr int snippetCharacters = 680;
+// Scoring an indexed passage costs a few lookups, so the permit is taken for
+// this many passages at a time rather than for the 32 texts that are
+// tokenised per batch when nothing is indexed; a batch still holds the permit
+// well under a millisecond.
+constexpr std::size_t indexedBatchSize = 2048;
 
 struct Limits {
     int maximumMatches;
@@ -33,11 +40,18 @@ struct DenseSummary {
     bool single = false;
 };
 
-DenseSummary summarize(const std::vector<ScoredChunk>& dense)
+struct Candidate {
+    std::size_t chunk;
+    double score;
+    std::optional<std::int64_t> sparseRank;
+    std::optional<std::int64_t> denseRank;
+};
+
+DenseSummary summarize(const std::vector<std::pair<std::size_t, double>>& dense)
 {
     std::vector<double> values;
-    for (const ScoredChunk& scored : dense)
-        values.push_back(scored.score);
+    for (const auto& [index, score] : dense)
+        values.push_back(score);
     std::sort(values.begin(), values.end(), std::greater<>());
     DenseSummary summary;
     if (!values.empty())
@@ -55,19 +69,6 @@ bool hasMeaningSupport(std::optional<double> score, const DenseSummary& dense)
     return *score >= 0.76 || dense.single || !dense.runnerUp || *score - *dense.runnerUp >= 0.04;
 }
 
-// Ids ordered by score descending, equal scores by id ascending.
-QStringList rankingOf(std::vector<std::pair<double, QString>> scored)
-{
-    std::sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
-    QStringList ids;
-    ids.reserve(static_cast<qsizetype>(scored.size()));
-    for (auto& entry : scored)
-        ids.append(std::move(entry.second));
-    return ids;
-}
-
 AssistantRAGRetrieval emptyRetrieval(const QString& query)
 {
     return {query, {}, AssistantRAGRetrieval::Strategy::sparseOnly, 0, false};
@@ -75,14 +76,11 @@ AssistantRAGRetrieval emptyRetrieval(const QString& query)
 
 } // namespace
 
-std::shared_ptr<const IndexedDocument> SemanticSearch::warmDocument(const AssistantRAGDocument& document,
-                                                                    const QByteArray& digest) const
+std::shared_ptr<const IndexedDocument> SemanticSearch::warmDocument(
+    const QHash<QString, std::shared_ptr<const IndexedDocument>>& warm, const AssistantRAGDocument& document,
+    const QByteArray& digest)
 {
-    std::shared_ptr<const IndexedDocument> entry;
-    {
-        const std::lock_guard guard(m_mutex);
-        entry = m_warmIndex.value(document.source.id);
-    }
+    const std::shared_ptr<const IndexedDocument> entry = warm.value(document.source.id);
     if (!entry || entry->document.source.displayName != document.source.displayName)
         return nullptr;
     if (!entry->document.text.isSharedWith(document.text) && entry->textDigest != digest)
@@ -101,9 +99,11 @@ std::vector<std::shared_ptr<const IndexedDocument>> SemanticSearch::indexDocumen
     std::vector<std::shared_ptr<const IndexedDocument>> indexed;
     indexed.reserve(documents.size());
     bool warmEnabled = false;
+    QHash<QString, std::shared_ptr<const IndexedDocument>> warm;
     {
         const std::lock_guard guard(m_mutex);
         warmEnabled = m_warmIndexEnabled;
+        warm = m_warmIndex;
     }
     for (std::size_t position = 0; position < documents.size(); ++position) {
         throwIfCancelled(token);
@@ -113,10 +113,10 @@ std::vector<std::shared_ptr<const IndexedDocument>> SemanticSearch::indexDocumen
         if (warmEnabled) {
             // Most calls pass the very same text object again; only a different
             // one needs its digest compared.
-            entry = warmDocument(document, {});
+            entry = warmDocument(warm, document, {});
             if (!entry) {
                 digest = documentIndexing::textDigest(document.text);
-                entry = warmDocument(document, digest);
+                entry = warmDocument(warm, document, digest);
             }
         }
         if (!entry) {
@@ -132,11 +132,12 @@ std::vector<std::shared_ptr<const IndexedDocument>> SemanticSearch::indexDocumen
     }
     if (warmEnabled) {
         // Documents no longer passed are dropped.
-        QHash<QString, std::shared_ptr<const IndexedDocument>> warm;
+        QHash<QString, std::shared_ptr<const IndexedDocument>> kept;
+        kept.reserve(static_cast<qsizetype>(indexed.size()));
         for (const auto& entry : indexed)
-            warm.insert(entry->document.source.id, entry);
+            kept.insert(entry->document.source.id, entry);
         const std::lock_guard guard(m_mutex);
-        m_warmIndex = std::move(warm);
+        m_warmIndex = std::move(kept);
     }
     return indexed;
 }
@@ -155,9 +156,9 @@ std::vector<double> SemanticSearch::lexicalScores(const QString& query, const st
         const auto it = std::lower_bound(counts.begin(), counts.end(), std::pair(id, 0));
         return it != counts.end() && it->first == id ? it->second : 0;
     };
-    auto inBatches = [&](const std::function<void(std::size_t)>& perChunk) {
-        for (std::size_t begin = 0; begin < chunks.size(); begin += bm25::batchSize) {
-            const std::size_t end = std::min(chunks.size(), begin + static_cast<std::size_t>(bm25::batchSize));
+    auto inBatches = [&](const auto& perChunk) {
+        for (std::size_t begin = 0; begin < chunks.size(); begin += indexedBatchSize) {
+            const std::size_t end = std::min(chunks.size(), begin + indexedBatchSize);
             runWithBackgroundPermit(m_coordinator, token, [&] {
                 for (std::size_t index = begin; index < end; ++index) {
                     throwIfCancelled(token);
@@ -197,6 +198,61 @@ std::vector<double> SemanticSearch::lexicalScores(const QString& query, const st
     return scores;
 }
 
+namespace {
+
+// Chunk positions ordered by score descending, equal scores by chunk id ascending.
+template <typename IdOf>
+std::vector<std::size_t> rankingOf(std::vector<std::pair<std::size_t, double>> scored, const IdOf& idOf)
+{
+    std::sort(scored.begin(), scored.end(), [&idOf](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : idOf(a.first) < idOf(b.first);
+    });
+    std::vector<std::size_t> ranking;
+    ranking.reserve(scored.size());
+    for (const auto& entry : scored)
+        ranking.push_back(entry.first);
+    return ranking;
+}
+
+// The reciprocal rank fusion of fuseRankings over chunk positions.
+template <typename IdOf>
+std::vector<Candidate> fuse(const std::vector<std::size_t>& lexical, const std::vector<std::size_t>& dense,
+                            std::size_t chunkCount, const IdOf& idOf)
+{
+    std::vector<std::int64_t> sparseRanks(chunkCount, 0);
+    std::vector<std::int64_t> denseRanks(chunkCount, 0);
+    for (std::size_t i = 0; i < lexical.size(); ++i)
+        sparseRanks[lexical[i]] = static_cast<std::int64_t>(i + 1);
+    for (std::size_t i = 0; i < dense.size(); ++i)
+        denseRanks[dense[i]] = static_cast<std::int64_t>(i + 1);
+    std::vector<Candidate> candidates;
+    candidates.reserve(lexical.size() + dense.size());
+    auto add = [&](std::size_t chunk) {
+        Candidate candidate{chunk, 0, std::nullopt, std::nullopt};
+        if (sparseRanks[chunk]) {
+            candidate.sparseRank = sparseRanks[chunk];
+            candidate.score += reciprocalRankScore(sparseRanks[chunk]);
+        }
+        if (denseRanks[chunk]) {
+            candidate.denseRank = denseRanks[chunk];
+            candidate.score += reciprocalRankScore(denseRanks[chunk]);
+        }
+        candidates.push_back(candidate);
+    };
+    for (const std::size_t chunk : lexical)
+        add(chunk);
+    for (const std::size_t chunk : dense) {
+        if (!sparseRanks[chunk])
+            add(chunk);
+    }
+    std::sort(candidates.begin(), candidates.end(), [&idOf](const Candidate& a, const Candidate& b) {
+        return a.score != b.score ? a.score > b.score : idOf(a.chunk) < idOf(b.chunk);
+    });
+    return candidates;
+}
+
+} // namespace
+
 AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
                                                      const std::vector<AssistantRAGDocument>& documents,
                                                      int maximumMatches, int maximumPerDocument, int characterBudget,
@@ -211,10 +267,10 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
     // Chunk ids are unique except when one document is passed twice; the first
     // occurrence is kept. Only documents sharing a source id can collide.
     QHash<QString, int> sourceUses;
+    sourceUses.reserve(static_cast<qsizetype>(indexed.size()));
     for (const auto& document : indexed)
         ++sourceUses[document->document.source.id];
     std::vector<ChunkRef> chunks;
-    QHash<QString, std::size_t> chunkById;
     QSet<QString> repeatedIds;
     for (const auto& document : indexed) {
         const bool mayRepeat = sourceUses.value(document->document.source.id) > 1;
@@ -224,41 +280,38 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
                     continue;
                 repeatedIds.insert(chunk.id);
             }
-            chunkById.insert(chunk.id, chunks.size());
             chunks.push_back({document.get(), &chunk});
         }
     }
     if (chunks.empty())
         return emptyRetrieval(trimmed);
+    const auto idOf = [&chunks](std::size_t index) -> const QString& { return chunks[index].chunk->id; };
 
     const std::vector<double> lexical = lexicalScores(trimmed, chunks, token);
-    std::vector<std::pair<double, QString>> lexicalScored;
+    std::vector<std::pair<std::size_t, double>> lexicalScored;
     for (std::size_t index = 0; index < chunks.size(); ++index) {
         if (lexical[index] > 0)
-            lexicalScored.emplace_back(lexical[index], chunks[index].chunk->id);
+            lexicalScored.emplace_back(index, lexical[index]);
     }
-    const QStringList lexicalRanking = rankingOf(std::move(lexicalScored));
+    const std::vector<std::size_t> lexicalRanking = rankingOf(std::move(lexicalScored), idOf);
 
     throwIfCancelled(token);
-    std::vector<ScoredChunk> dense;
+    std::vector<std::pair<std::size_t, double>> dense;
     if (!deviceConditions().discouragesHeavyWork()) {
         const std::vector<DenseRuntime> runtimes = denseRuntimes(trimmed, token);
         dense = scoreChunks(runtimes, chunks.size(),
                             [&chunks](std::size_t index) { return chunks[index].document->chunk(*chunks[index].chunk); },
                             token);
     }
-    std::vector<std::pair<double, QString>> denseScored;
-    QHash<QString, double> denseById;
-    for (const ScoredChunk& scored : dense) {
-        denseScored.emplace_back(scored.score, scored.chunk.id);
-        denseById.insert(scored.chunk.id, scored.score);
-    }
-    const QStringList denseRanking = rankingOf(std::move(denseScored));
-    const auto strategy = denseRanking.isEmpty() ? AssistantRAGRetrieval::Strategy::sparseOnly
-                                                 : AssistantRAGRetrieval::Strategy::hybrid;
+    std::vector<std::optional<double>> denseOf(chunks.size());
+    for (const auto& [index, score] : dense)
+        denseOf[index] = score;
+    const std::vector<std::size_t> denseRanking = rankingOf(dense, idOf);
+    const auto strategy = denseRanking.empty() ? AssistantRAGRetrieval::Strategy::sparseOnly
+                                               : AssistantRAGRetrieval::Strategy::hybrid;
     throwIfCancelled(token);
 
-    const std::vector<FusedRank> candidates = fuseRankings(lexicalRanking, denseRanking);
+    const std::vector<Candidate> candidates = fuse(lexicalRanking, denseRanking, chunks.size(), idOf);
     const Limits limits{std::clamp(maximumMatches, 1, 8), std::clamp(maximumPerDocument, 1, 3),
                         std::clamp<qsizetype>(characterBudget, 18000, 24000)};
     const DenseSummary denseSummary = summarize(dense);
@@ -274,32 +327,25 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
     const qsizetype requiredShared = queryTermSet.size() > 5 ? 2 : 1;
 
     AssistantRAGRetrieval retrieval{trimmed, {}, strategy, 0, false};
-    QHash<QString, int> matchesPerSource;
-    QHash<QString, std::vector<std::int64_t>> indicesPerSource;
-    for (const FusedRank& candidate : candidates) {
+    QHash<QString, std::vector<std::int64_t>> takenPerSource;
+    for (const Candidate& candidate : candidates) {
         throwIfCancelled(token);
-        const auto found = chunkById.constFind(candidate.id);
-        if (found == chunkById.cend())
-            continue;
-        const ChunkRef& ref = chunks[*found];
         if (queryTermSet.isEmpty())
-            continue;
+            break; // nothing can be accepted; the walk would only skip
+        const ChunkRef& ref = chunks[candidate.chunk];
         qsizetype shared = 0;
         for (const int term : queryTermIds) {
             if (std::binary_search(ref.chunk->significantTerms.begin(), ref.chunk->significantTerms.end(), term))
                 ++shared;
         }
-        const bool lexicalSupport = lexical[*found] > 0 && shared >= requiredShared;
-        const auto denseScore = denseById.constFind(candidate.id);
-        const bool meaningSupport = hasMeaningSupport(
-            denseScore == denseById.cend() ? std::nullopt : std::optional(*denseScore), denseSummary);
-        if (!lexicalSupport && !meaningSupport)
+        const bool lexicalSupport = lexical[candidate.chunk] > 0 && shared >= requiredShared;
+        if (!lexicalSupport && !hasMeaningSupport(denseOf[candidate.chunk], denseSummary))
             continue;
-        const QString& sourceId = ref.document->document.source.id;
-        if (matchesPerSource.value(sourceId) >= limits.maximumPerDocument)
+        // Documents are told apart by source id, so one passed twice counts once.
+        std::vector<std::int64_t>& taken = takenPerSource[ref.document->document.source.id];
+        if (static_cast<int>(taken.size()) >= limits.maximumPerDocument)
             continue;
         const std::int64_t chunkIndex = ref.chunk->location.chunkIndex;
-        const auto& taken = indicesPerSource[sourceId];
         if (std::any_of(taken.begin(), taken.end(), [&](std::int64_t other) { return std::abs(other - chunkIndex) < 2; }))
             continue;
         if (retrieval.contextCharacterCount + ref.chunk->characterCount > limits.characterBudget)
@@ -309,8 +355,7 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
         AssistantRAGCitation citation = AssistantRAGCitation::make(chunk, makeSnippet(chunk.text, snippetCharacters));
         retrieval.matches.push_back({std::move(chunk), std::move(citation), candidate.score, candidate.sparseRank,
                                      candidate.denseRank});
-        ++matchesPerSource[sourceId];
-        indicesPerSource[sourceId].push_back(chunkIndex);
+        taken.push_back(chunkIndex);
         retrieval.contextCharacterCount += ref.chunk->characterCount;
         if (static_cast<int>(retrieval.matches.size()) >= limits.maximumMatches)
             break;
