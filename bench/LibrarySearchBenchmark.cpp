@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <ctime>
 #include <sched.h>
 
 namespace {
@@ -90,6 +91,15 @@ QStringList makeQueries(const QStringList& vocabulary)
             word(2000) + " " + word(5000) + " " + word(20000)};
 }
 
+// CPU time of this thread: on a shared machine the wall clock also counts the
+// time other processes held the core.
+double threadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double milliseconds(Clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -143,25 +153,35 @@ int main(int argc, char** argv)
                 static_cast<double>(search.warmIndexMemoryBytes()) / (1024.0 * 1024.0));
 
     std::vector<double> searchTimes;
+    std::vector<double> searchCpuTimes;
     std::vector<double> scanTimes;
+    std::vector<double> scanCpuTimes;
     for (const QString& query : queries) {
         const auto searchStart = Clock::now();
+        const double searchCpuStart = threadMilliseconds();
         const auto matches = search.rankedMatches(query, library);
+        searchCpuTimes.push_back(threadMilliseconds() - searchCpuStart);
         searchTimes.push_back(milliseconds(Clock::now() - searchStart));
 
         const auto scanStart = Clock::now();
+        const double scanCpuStart = threadMilliseconds();
         int found = 0;
         for (const qm::LibrarySearchInput& item : library)
             found += item.text.contains(query, Qt::CaseInsensitive) ? 1 : 0;
+        scanCpuTimes.push_back(threadMilliseconds() - scanCpuStart);
         scanTimes.push_back(milliseconds(Clock::now() - scanStart));
-        benchmark::DoNotOptimize(found);
-        std::printf("  %-40s ranked %5.1f ms (%zu matches)   scan %6.1f ms (%d texts)\n",
-                    qPrintable(query), searchTimes.back(), matches ? matches->size() : 0, scanTimes.back(), found);
+        std::printf("  %-40s ranked %6.1f ms wall %6.1f ms cpu (%zu matches)   scan %6.1f ms wall %6.1f ms cpu (%d texts)\n",
+                    qPrintable(query), searchTimes.back(), searchCpuTimes.back(), matches ? matches->size() : 0,
+                    scanTimes.back(), scanCpuTimes.back(), found);
     }
     const double searchMedian = median(searchTimes);
     const double scanMedian = median(scanTimes);
-    std::printf("median per query: rankedMatches %.1f ms, substring scan %.1f ms, ratio %.2f\n", searchMedian,
+    const double searchCpuMedian = median(searchCpuTimes);
+    const double scanCpuMedian = median(scanCpuTimes);
+    std::printf("median per query, wall: rankedMatches %.1f ms, substring scan %.1f ms, ratio %.2f\n", searchMedian,
                 scanMedian, searchMedian / scanMedian);
+    std::printf("median per query, cpu:  rankedMatches %.1f ms, substring scan %.1f ms, ratio %.2f\n",
+                searchCpuMedian, scanCpuMedian, searchCpuMedian / scanCpuMedian);
     std::printf("target median under 50 ms: %s\n", searchMedian < 50 ? "met" : "missed");
     return 0;
 }
