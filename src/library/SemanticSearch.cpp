@@ -141,8 +141,10 @@ void SemanticSearch::setWarmIndexEnabled(bool enabled)
 {
     const std::lock_guard guard(m_mutex);
     m_warmIndexEnabled = enabled;
-    if (!enabled)
+    if (!enabled) {
         m_warmIndex.clear();
+        m_postings.reset();
+    }
 }
 
 qsizetype SemanticSearch::warmDocumentCount() const
@@ -155,6 +157,8 @@ qint64 SemanticSearch::warmIndexMemoryBytes() const
 {
     qint64 bytes = m_vocabulary.memoryBytes();
     const std::lock_guard guard(m_mutex);
+    if (m_postings)
+        bytes += m_postings->memoryBytes();
     for (const auto& document : m_warmIndex) {
         bytes += static_cast<qint64>(sizeof(IndexedDocument)) + document->textDigest.size();
         bytes += static_cast<qint64>(document->titleCounts.capacity() * sizeof(std::pair<int, int>));

@@ -6,6 +6,7 @@
 #include "library/DeviceConditions.h"
 #include "library/EmbeddingCache.h"
 #include "library/IndexedDocument.h"
+#include "library/LexicalPostings.h"
 #include "library/LibrarySearchInput.h"
 #include "library/RankedMatch.h"
 #include "library/ScoredChunk.h"
@@ -128,6 +129,12 @@ private:
         const QByteArray& digest);
     std::vector<double> lexicalScores(const QString& query, const std::vector<ChunkRef>& chunks,
                                       std::stop_token token);
+    std::vector<double> indexedLexicalScores(const QString& query, const LexicalPostings& postings,
+                                             std::stop_token token);
+    // The inverted index over exactly `documents`, built (under the permit) when
+    // the warm documents changed; none when documents are not kept warm.
+    std::shared_ptr<const LexicalPostings> postingsFor(
+        const std::vector<std::shared_ptr<const IndexedDocument>>& documents, std::stop_token token);
     DeviceConditions deviceConditions() const;
 
     LocalComputeCoordinator& m_coordinator;
@@ -139,6 +146,7 @@ private:
     mutable std::mutex m_mutex;
     EmbeddingCache m_cache;
     QHash<QString, std::shared_ptr<const IndexedDocument>> m_warmIndex;
+    std::shared_ptr<const LexicalPostings> m_postings;
     bool m_warmIndexEnabled = true;
 };
 

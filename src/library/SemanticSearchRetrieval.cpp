@@ -142,6 +142,17 @@ std::vector<std::shared_ptr<const IndexedDocument>> SemanticSearch::indexDocumen
     return indexed;
 }
 
+std::vector<double> SemanticSearch::indexedLexicalScores(const QString& query, const LexicalPostings& postings,
+                                                         std::stop_token token)
+{
+    std::vector<std::optional<int>> termIds;
+    for (const QString& term : bm25::queryTokens(query))
+        termIds.push_back(m_vocabulary.findToken(term));
+    std::vector<double> scores;
+    runWithBackgroundPermit(m_coordinator, token, [&] { scores = postings.scores(termIds, token); });
+    return scores;
+}
+
 std::vector<double> SemanticSearch::lexicalScores(const QString& query, const std::vector<ChunkRef>& chunks,
                                                   std::stop_token token)
 {
@@ -196,6 +207,23 @@ std::vector<double> SemanticSearch::lexicalScores(const QString& query, const st
         scores[index] = score;
     });
     return scores;
+}
+
+std::shared_ptr<const LexicalPostings> SemanticSearch::postingsFor(
+    const std::vector<std::shared_ptr<const IndexedDocument>>& documents, std::stop_token token)
+{
+    {
+        const std::lock_guard guard(m_mutex);
+        if (!m_warmIndexEnabled)
+            return nullptr;
+        if (m_postings && m_postings->covers(documents))
+            return m_postings;
+    }
+    std::shared_ptr<const LexicalPostings> built;
+    runWithBackgroundPermit(m_coordinator, token, [&] { built = std::make_shared<const LexicalPostings>(documents); });
+    const std::lock_guard guard(m_mutex);
+    m_postings = built;
+    return built;
 }
 
 namespace {
@@ -272,8 +300,10 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
         ++sourceUses[document->document.source.id];
     std::vector<ChunkRef> chunks;
     QSet<QString> repeatedIds;
+    bool anyRepeatedSource = false;
     for (const auto& document : indexed) {
         const bool mayRepeat = sourceUses.value(document->document.source.id) > 1;
+        anyRepeatedSource = anyRepeatedSource || mayRepeat;
         for (const IndexedChunk& chunk : document->chunks) {
             if (mayRepeat) {
                 if (repeatedIds.contains(chunk.id))
@@ -287,7 +317,11 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
         return emptyRetrieval(trimmed);
     const auto idOf = [&chunks](std::size_t index) -> const QString& { return chunks[index].chunk->id; };
 
-    const std::vector<double> lexical = lexicalScores(trimmed, chunks, token);
+    // The inverted index numbers passages exactly as `chunks` does unless a
+    // repeated document dropped some.
+    const auto postings = anyRepeatedSource ? nullptr : postingsFor(indexed, token);
+    const std::vector<double> lexical = postings ? indexedLexicalScores(trimmed, *postings, token)
+                                                 : lexicalScores(trimmed, chunks, token);
     std::vector<std::pair<std::size_t, double>> lexicalScored;
     for (std::size_t index = 0; index < chunks.size(); ++index) {
         if (lexical[index] > 0)
