@@ -122,8 +122,10 @@ private:
     std::optional<double> bestSimilarity(const std::vector<DenseRuntime>& runtimes, const QString& embed);
     std::optional<std::vector<double>> chunkVector(const QString& language, const QString& embed);
 
+    // The documents cut or served warm, in order; `sourcesRepeat` tells whether
+    // two of them share a source id.
     std::vector<std::shared_ptr<const IndexedDocument>> indexDocuments(
-        const std::vector<AssistantRAGDocument>& documents, std::stop_token token);
+        const std::vector<AssistantRAGDocument>& documents, bool& sourcesRepeat, std::stop_token token);
     static std::shared_ptr<const IndexedDocument> warmDocument(
         const QHash<QString, std::shared_ptr<const IndexedDocument>>& warm, const AssistantRAGDocument& document,
         const QByteArray& digest);
@@ -136,6 +138,9 @@ private:
     std::shared_ptr<const LexicalPostings> postingsFor(
         const std::vector<std::shared_ptr<const IndexedDocument>>& documents, std::stop_token token);
     DeviceConditions deviceConditions() const;
+    // A library item's id in upper-case text and its "src" identifier,
+    // remembered per item id.
+    std::pair<QString, QString> libraryIdentifiers(const QUuid& itemId);
 
     LocalComputeCoordinator& m_coordinator;
     std::shared_ptr<const EmbeddingProvider> m_embeddings;
@@ -147,6 +152,7 @@ private:
     EmbeddingCache m_cache;
     QHash<QString, std::shared_ptr<const IndexedDocument>> m_warmIndex;
     std::shared_ptr<const LexicalPostings> m_postings;
+    QHash<QUuid, std::pair<QString, QString>> m_librarySourceIds;
     bool m_warmIndexEnabled = true;
 };
 

@@ -16,16 +16,16 @@ constexpr int libraryPassagesPerItem = 1;
 constexpr int libraryCharacterBudget = 18000;
 constexpr int librarySnippetCharacters = 420;
 
-AssistantRAGDocument libraryDocument(const LibrarySearchInput& item)
+AssistantRAGSource librarySource(const QUuid& id, const std::pair<QString, QString>& identifiers,
+                                 const QString& title)
 {
-    const QString itemText = item.id.toString(QUuid::WithoutBraces).toUpper();
     AssistantRAGSource source;
-    source.id = makeStableIdentifier(QStringLiteral("src"), {itemText, QString()});
-    source.displayName = item.title;
+    source.id = identifiers.second;
+    source.displayName = title;
     source.kind = AssistantRAGSource::Kind::libraryItem;
-    source.resourceID = item.id;
-    source.externalID = itemText;
-    return {std::move(source), item.text};
+    source.resourceID = id;
+    source.externalID = identifiers.first;
+    return source;
 }
 
 std::vector<LibrarySearchInput> inputsOf(const std::vector<HistoryItem>& items)
@@ -48,6 +48,25 @@ std::vector<QUuid> itemIdsOf(const std::vector<RankedMatch>& matches)
 
 } // namespace
 
+std::pair<QString, QString> SemanticSearch::libraryIdentifiers(const QUuid& itemId)
+{
+    {
+        const std::lock_guard guard(m_mutex);
+        if (const auto found = m_librarySourceIds.constFind(itemId); found != m_librarySourceIds.cend())
+            return *found;
+    }
+    const QString itemText = itemId.toString(QUuid::WithoutBraces).toUpper();
+    const std::pair<QString, QString> identifiers{itemText,
+                                                  makeStableIdentifier(QStringLiteral("src"), {itemText, QString()})};
+    const std::lock_guard guard(m_mutex);
+    // Item ids are few next to their texts; the table is simply forgotten when it
+    // grows far beyond any library.
+    if (m_librarySourceIds.size() > 200000)
+        m_librarySourceIds.clear();
+    m_librarySourceIds.insert(itemId, identifiers);
+    return identifiers;
+}
+
 std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QString& query,
                                                                       const std::vector<LibrarySearchInput>& items,
                                                                       std::stop_token token)
@@ -57,14 +76,13 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QStr
         return std::nullopt;
     std::vector<AssistantRAGDocument> documents;
     documents.reserve(items.size());
-    QHash<QString, QUuid> itemBySource;
     QSet<QUuid> seenItems;
+    seenItems.reserve(static_cast<qsizetype>(items.size()));
     for (const LibrarySearchInput& item : items) {
         if (seenItems.contains(item.id))
             continue;
         seenItems.insert(item.id);
-        documents.push_back(libraryDocument(item));
-        itemBySource.insert(documents.back().source.id, item.id);
+        documents.push_back({librarySource(item.id, libraryIdentifiers(item.id), item.title), item.text});
     }
     AssistantRAGRetrieval retrieval;
     try {
@@ -75,8 +93,9 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QStr
     }
     std::vector<RankedMatch> matches;
     for (const AssistantRAGRetrievedChunk& match : retrieval.matches) {
-        const auto item = itemBySource.constFind(match.chunk.source.id);
-        if (item == itemBySource.cend())
+        // Every document here is an item's, with the item id as its resource.
+        const std::optional<QUuid>& item = match.chunk.source.resourceID;
+        if (match.chunk.source.kind != AssistantRAGSource::Kind::libraryItem || !item || !seenItems.contains(*item))
             continue;
         matches.push_back({*item, match.score, match.chunk.location.chunkIndex,
                            makeSnippet(match.chunk.text, librarySnippetCharacters)});

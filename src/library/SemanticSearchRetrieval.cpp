@@ -69,6 +69,20 @@ bool hasMeaningSupport(std::optional<double> score, const DenseSummary& dense)
     return *score >= 0.76 || dense.single || !dense.runnerUp || *score - *dense.runnerUp >= 0.04;
 }
 
+// Documents of one call normally have distinct source ids; the warm index,
+// keyed by source id, then holds exactly as many documents as were passed.
+bool hasRepeatedSource(const std::vector<std::shared_ptr<const IndexedDocument>>& documents)
+{
+    QSet<QString> seen;
+    seen.reserve(static_cast<qsizetype>(documents.size()));
+    for (const auto& document : documents) {
+        if (seen.contains(document->document.source.id))
+            return true;
+        seen.insert(document->document.source.id);
+    }
+    return false;
+}
+
 AssistantRAGRetrieval emptyRetrieval(const QString& query)
 {
     return {query, {}, AssistantRAGRetrieval::Strategy::sparseOnly, 0, false};
@@ -94,7 +108,7 @@ std::shared_ptr<const IndexedDocument> SemanticSearch::warmDocument(
 }
 
 std::vector<std::shared_ptr<const IndexedDocument>> SemanticSearch::indexDocuments(
-    const std::vector<AssistantRAGDocument>& documents, std::stop_token token)
+    const std::vector<AssistantRAGDocument>& documents, bool& sourcesRepeat, std::stop_token token)
 {
     std::vector<std::shared_ptr<const IndexedDocument>> indexed;
     indexed.reserve(documents.size());
@@ -130,15 +144,18 @@ std::vector<std::shared_ptr<const IndexedDocument>> SemanticSearch::indexDocumen
         if (position % 4 == 0)
             std::this_thread::yield();
     }
-    if (warmEnabled) {
-        // Documents no longer passed are dropped.
-        QHash<QString, std::shared_ptr<const IndexedDocument>> kept;
-        kept.reserve(static_cast<qsizetype>(indexed.size()));
-        for (const auto& entry : indexed)
-            kept.insert(entry->document.source.id, entry);
-        const std::lock_guard guard(m_mutex);
-        m_warmIndex = std::move(kept);
+    if (!warmEnabled) {
+        sourcesRepeat = hasRepeatedSource(indexed);
+        return indexed;
     }
+    // Documents no longer passed are dropped.
+    QHash<QString, std::shared_ptr<const IndexedDocument>> kept;
+    kept.reserve(static_cast<qsizetype>(indexed.size()));
+    for (const auto& entry : indexed)
+        kept.insert(entry->document.source.id, entry);
+    sourcesRepeat = kept.size() != static_cast<qsizetype>(indexed.size());
+    const std::lock_guard guard(m_mutex);
+    m_warmIndex = std::move(kept);
     return indexed;
 }
 
@@ -291,19 +308,19 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
     if (graphemeCount(trimmed) < 2 || documents.empty())
         return emptyRetrieval(trimmed);
 
-    const auto indexed = indexDocuments(documents, token);
+    bool anyRepeatedSource = false;
+    const auto indexed = indexDocuments(documents, anyRepeatedSource, token);
     // Chunk ids are unique except when one document is passed twice; the first
     // occurrence is kept. Only documents sharing a source id can collide.
     QHash<QString, int> sourceUses;
-    sourceUses.reserve(static_cast<qsizetype>(indexed.size()));
-    for (const auto& document : indexed)
-        ++sourceUses[document->document.source.id];
+    if (anyRepeatedSource) {
+        for (const auto& document : indexed)
+            ++sourceUses[document->document.source.id];
+    }
     std::vector<ChunkRef> chunks;
     QSet<QString> repeatedIds;
-    bool anyRepeatedSource = false;
     for (const auto& document : indexed) {
-        const bool mayRepeat = sourceUses.value(document->document.source.id) > 1;
-        anyRepeatedSource = anyRepeatedSource || mayRepeat;
+        const bool mayRepeat = anyRepeatedSource && sourceUses.value(document->document.source.id) > 1;
         for (const IndexedChunk& chunk : document->chunks) {
             if (mayRepeat) {
                 if (repeatedIds.contains(chunk.id))
