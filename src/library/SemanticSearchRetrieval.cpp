@@ -296,6 +296,51 @@ std::vector<Candidate> fuse(const std::vector<std::size_t>& lexical, const std::
     return candidates;
 }
 
+// The candidates in fused order. Without a meaning ranking the fused order is
+// the lexical order, so only as much of it is sorted as the selection walks:
+// usually a few dozen of possibly tens of thousands of scored passages.
+template <typename IdOf>
+class CandidateList {
+public:
+    CandidateList(std::vector<std::pair<std::size_t, double>> lexicalOnly, const IdOf& idOf)
+        : m_lexical(std::move(lexicalOnly))
+        , m_idOf(idOf)
+    {
+    }
+    CandidateList(std::vector<Candidate> fused, const IdOf& idOf)
+        : m_fused(std::move(fused))
+        , m_isFused(true)
+        , m_idOf(idOf)
+    {
+    }
+
+    std::size_t size() const { return m_isFused ? m_fused.size() : m_lexical.size(); }
+
+    Candidate at(std::size_t position)
+    {
+        if (m_isFused)
+            return m_fused[position];
+        if (position >= m_sorted) {
+            const std::size_t wanted = std::min(m_lexical.size(), std::max({position + 1, m_sorted * 2, std::size_t(64)}));
+            std::partial_sort(m_lexical.begin() + static_cast<std::ptrdiff_t>(m_sorted),
+                              m_lexical.begin() + static_cast<std::ptrdiff_t>(wanted), m_lexical.end(),
+                              [this](const auto& a, const auto& b) {
+                                  return a.second != b.second ? a.second > b.second : m_idOf(a.first) < m_idOf(b.first);
+                              });
+            m_sorted = wanted;
+        }
+        const auto rank = static_cast<std::int64_t>(position + 1);
+        return {m_lexical[position].first, reciprocalRankScore(rank), rank, std::nullopt};
+    }
+
+private:
+    std::vector<std::pair<std::size_t, double>> m_lexical;
+    std::size_t m_sorted = 0;
+    std::vector<Candidate> m_fused;
+    bool m_isFused = false;
+    const IdOf& m_idOf;
+};
+
 } // namespace
 
 AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
@@ -344,7 +389,6 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
         if (lexical[index] > 0)
             lexicalScored.emplace_back(index, lexical[index]);
     }
-    const std::vector<std::size_t> lexicalRanking = rankingOf(std::move(lexicalScored), idOf);
 
     throwIfCancelled(token);
     std::vector<std::pair<std::size_t, double>> dense;
@@ -357,12 +401,15 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
     std::vector<std::optional<double>> denseOf(chunks.size());
     for (const auto& [index, score] : dense)
         denseOf[index] = score;
-    const std::vector<std::size_t> denseRanking = rankingOf(dense, idOf);
-    const auto strategy = denseRanking.empty() ? AssistantRAGRetrieval::Strategy::sparseOnly
-                                               : AssistantRAGRetrieval::Strategy::hybrid;
+    const auto strategy = dense.empty() ? AssistantRAGRetrieval::Strategy::sparseOnly
+                                        : AssistantRAGRetrieval::Strategy::hybrid;
     throwIfCancelled(token);
 
-    const std::vector<Candidate> candidates = fuse(lexicalRanking, denseRanking, chunks.size(), idOf);
+    using Candidates = CandidateList<decltype(idOf)>;
+    Candidates candidates = dense.empty()
+        ? Candidates(std::move(lexicalScored), idOf)
+        : Candidates(fuse(rankingOf(std::move(lexicalScored), idOf), rankingOf(dense, idOf), chunks.size(), idOf),
+                     idOf);
     const Limits limits{std::clamp(maximumMatches, 1, 8), std::clamp(maximumPerDocument, 1, 3),
                         std::clamp<qsizetype>(characterBudget, 18000, 24000)};
     const DenseSummary denseSummary = summarize(dense);
@@ -379,10 +426,11 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
 
     AssistantRAGRetrieval retrieval{trimmed, {}, strategy, 0, false};
     QHash<QString, std::vector<std::int64_t>> takenPerSource;
-    for (const Candidate& candidate : candidates) {
+    for (std::size_t position = 0; position < candidates.size(); ++position) {
         throwIfCancelled(token);
         if (queryTermSet.isEmpty())
             break; // nothing can be accepted; the walk would only skip
+        const Candidate candidate = candidates.at(position);
         const ChunkRef& ref = chunks[candidate.chunk];
         qsizetype shared = 0;
         for (const int term : queryTermIds) {
