@@ -23,7 +23,7 @@ LexicalPostings::LexicalPostings(std::vector<std::shared_ptr<const IndexedDocume
         for (const auto& [tokenId, count] : indexed.titleCounts)
             postingsFor(m_titlePostings, tokenId).push_back({document, static_cast<std::uint32_t>(count)});
         for (const IndexedChunk& chunk : indexed.chunks) {
-            m_documentOfPassage.push_back(document);
+            m_passages.push_back({&indexed, &chunk});
             m_passageLength.push_back(static_cast<std::uint32_t>(chunk.tokenCount));
             m_totalLength += static_cast<double>(chunk.tokenCount);
             for (const auto& [tokenId, count] : chunk.tokenCounts)
@@ -83,8 +83,8 @@ std::vector<double> LexicalPostings::scores(const std::vector<std::optional<int>
 
 qint64 LexicalPostings::memoryBytes() const
 {
-    qint64 bytes = static_cast<qint64>((m_firstPassage.capacity() + m_documentOfPassage.capacity()
-                                        + m_passageLength.capacity()) * sizeof(std::uint32_t));
+    qint64 bytes = static_cast<qint64>((m_firstPassage.capacity() + m_passageLength.capacity()) * sizeof(std::uint32_t)
+                                       + m_passages.capacity() * sizeof(IndexedChunkRef));
     for (const auto& table : {&m_postings, &m_titlePostings}) {
         for (const auto& postings : *table)
             bytes += static_cast<qint64>(sizeof(postings) + postings.capacity() * sizeof(Posting));

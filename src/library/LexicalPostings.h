@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "library/IndexedChunkRef.h"
 #include "library/IndexedDocument.h"
 
 #include <memory>
@@ -26,7 +27,10 @@ public:
     // token occurs nowhere); 0 for a passage with none of them.
     std::vector<double> scores(const std::vector<std::optional<int>>& queryTokenIds, std::stop_token token) const;
 
-    std::size_t passageCount() const { return m_documentOfPassage.size(); }
+    std::size_t passageCount() const { return m_passages.size(); }
+    // The passages in their numbering, and the documents they come from.
+    const std::vector<IndexedChunkRef>& passages() const { return m_passages; }
+    const std::vector<std::shared_ptr<const IndexedDocument>>& documents() const { return m_documents; }
     qint64 memoryBytes() const;
 
 private:
@@ -37,7 +41,7 @@ private:
 
     std::vector<std::shared_ptr<const IndexedDocument>> m_documents;
     std::vector<std::uint32_t> m_firstPassage;     // by document, plus the total at the end
-    std::vector<std::uint32_t> m_documentOfPassage;
+    std::vector<IndexedChunkRef> m_passages;
     std::vector<std::uint32_t> m_passageLength;
     std::vector<std::vector<Posting>> m_postings;       // by token number
     std::vector<std::vector<Posting>> m_titlePostings;  // by token number: (document, count)

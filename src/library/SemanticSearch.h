@@ -5,6 +5,7 @@
 #include "library/AssistantRAGRetrieval.h"
 #include "library/DeviceConditions.h"
 #include "library/EmbeddingCache.h"
+#include "library/IndexedChunkRef.h"
 #include "library/IndexedDocument.h"
 #include "library/LexicalPostings.h"
 #include "library/LibrarySearchInput.h"
@@ -108,10 +109,7 @@ private:
         QString language;
         std::vector<double> queryVector;
     };
-    struct ChunkRef {
-        const IndexedDocument* document;
-        const IndexedChunk* chunk;
-    };
+    using ChunkRef = IndexedChunkRef;
     using ChunkSource = std::function<AssistantRAGChunk(std::size_t)>;
 
     std::vector<DenseRuntime> denseRuntimes(const QString& query, std::stop_token token);
@@ -126,9 +124,14 @@ private:
     // two of them share a source id.
     std::vector<std::shared_ptr<const IndexedDocument>> indexDocuments(
         const std::vector<AssistantRAGDocument>& documents, bool& sourcesRepeat, std::stop_token token);
+    // The kept document for `document` when its source id, display name and text
+    // are unchanged (the text compared by object, else by `digest`).
     static std::shared_ptr<const IndexedDocument> warmDocument(
         const QHash<QString, std::shared_ptr<const IndexedDocument>>& warm, const AssistantRAGDocument& document,
         const QByteArray& digest);
+    static std::shared_ptr<const IndexedDocument> warmDocument(const std::shared_ptr<const IndexedDocument>& entry,
+                                                               const AssistantRAGDocument& document,
+                                                               const QByteArray& digest);
     std::vector<double> lexicalScores(const QString& query, const std::vector<ChunkRef>& chunks,
                                       std::stop_token token);
     std::vector<double> indexedLexicalScores(const QString& query, const LexicalPostings& postings,

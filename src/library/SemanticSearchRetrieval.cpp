@@ -83,6 +83,32 @@ bool hasRepeatedSource(const std::vector<std::shared_ptr<const IndexedDocument>>
     return false;
 }
 
+// Every passage of the documents in order; only documents sharing a source id
+// can repeat a chunk id, and a repeat keeps its first occurrence.
+std::vector<IndexedChunkRef> chunkList(const std::vector<std::shared_ptr<const IndexedDocument>>& indexed,
+                                       bool sourcesRepeat)
+{
+    QHash<QString, int> sourceUses;
+    if (sourcesRepeat) {
+        for (const auto& document : indexed)
+            ++sourceUses[document->document.source.id];
+    }
+    std::vector<IndexedChunkRef> chunks;
+    QSet<QString> repeatedIds;
+    for (const auto& document : indexed) {
+        const bool mayRepeat = sourcesRepeat && sourceUses.value(document->document.source.id) > 1;
+        for (const IndexedChunk& chunk : document->chunks) {
+            if (mayRepeat) {
+                if (repeatedIds.contains(chunk.id))
+                    continue;
+                repeatedIds.insert(chunk.id);
+            }
+            chunks.push_back({document.get(), &chunk});
+        }
+    }
+    return chunks;
+}
+
 AssistantRAGRetrieval emptyRetrieval(const QString& query)
 {
     return {query, {}, AssistantRAGRetrieval::Strategy::sparseOnly, 0, false};
@@ -94,7 +120,13 @@ std::shared_ptr<const IndexedDocument> SemanticSearch::warmDocument(
     const QHash<QString, std::shared_ptr<const IndexedDocument>>& warm, const AssistantRAGDocument& document,
     const QByteArray& digest)
 {
-    const std::shared_ptr<const IndexedDocument> entry = warm.value(document.source.id);
+    return warmDocument(warm.value(document.source.id), document, digest);
+}
+
+std::shared_ptr<const IndexedDocument> SemanticSearch::warmDocument(const std::shared_ptr<const IndexedDocument>& entry,
+                                                                    const AssistantRAGDocument& document,
+                                                                    const QByteArray& digest)
+{
     if (!entry || entry->document.source.displayName != document.source.displayName)
         return nullptr;
     if (!entry->document.text.isSharedWith(document.text) && entry->textDigest != digest)
@@ -114,11 +146,17 @@ std::vector<std::shared_ptr<const IndexedDocument>> SemanticSearch::indexDocumen
     indexed.reserve(documents.size());
     bool warmEnabled = false;
     QHash<QString, std::shared_ptr<const IndexedDocument>> warm;
+    // The documents of the last warm call, in order: a caller usually passes
+    // the same list again, so each document is first looked for at its place.
+    std::vector<std::shared_ptr<const IndexedDocument>> previous;
     {
         const std::lock_guard guard(m_mutex);
         warmEnabled = m_warmIndexEnabled;
         warm = m_warmIndex;
+        if (m_postings)
+            previous = m_postings->documents();
     }
+    bool sameAsPrevious = previous.size() == documents.size() && warm.size() == static_cast<qsizetype>(previous.size());
     for (std::size_t position = 0; position < documents.size(); ++position) {
         throwIfCancelled(token);
         const AssistantRAGDocument& document = documents[position];
@@ -127,7 +165,10 @@ std::vector<std::shared_ptr<const IndexedDocument>> SemanticSearch::indexDocumen
         if (warmEnabled) {
             // Most calls pass the very same text object again; only a different
             // one needs its digest compared.
-            entry = warmDocument(warm, document, {});
+            if (position < previous.size() && previous[position]->document.source.id == document.source.id)
+                entry = warmDocument(previous[position], document, {});
+            if (!entry)
+                entry = warmDocument(warm, document, {});
             if (!entry) {
                 digest = documentIndexing::textDigest(document.text);
                 entry = warmDocument(warm, document, digest);
@@ -140,12 +181,17 @@ std::vector<std::shared_ptr<const IndexedDocument>> SemanticSearch::indexDocumen
             });
             ++m_documentsCut;
         }
+        sameAsPrevious = sameAsPrevious && entry == previous[position];
         indexed.push_back(std::move(entry));
         if (position % 4 == 0)
             std::this_thread::yield();
     }
     if (!warmEnabled) {
         sourcesRepeat = hasRepeatedSource(indexed);
+        return indexed;
+    }
+    if (sameAsPrevious) {
+        sourcesRepeat = false; // the warm index holds one document per source id
         return indexed;
     }
     // Documents no longer passed are dropped.
@@ -156,6 +202,9 @@ std::vector<std::shared_ptr<const IndexedDocument>> SemanticSearch::indexDocumen
     sourcesRepeat = kept.size() != static_cast<qsizetype>(indexed.size());
     const std::lock_guard guard(m_mutex);
     m_warmIndex = std::move(kept);
+    // The inverted index must describe the warm documents or none.
+    if (sourcesRepeat)
+        m_postings.reset();
     return indexed;
 }
 
@@ -355,33 +404,19 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
 
     bool anyRepeatedSource = false;
     const auto indexed = indexDocuments(documents, anyRepeatedSource, token);
-    // Chunk ids are unique except when one document is passed twice; the first
-    // occurrence is kept. Only documents sharing a source id can collide.
-    QHash<QString, int> sourceUses;
-    if (anyRepeatedSource) {
-        for (const auto& document : indexed)
-            ++sourceUses[document->document.source.id];
-    }
-    std::vector<ChunkRef> chunks;
-    QSet<QString> repeatedIds;
-    for (const auto& document : indexed) {
-        const bool mayRepeat = anyRepeatedSource && sourceUses.value(document->document.source.id) > 1;
-        for (const IndexedChunk& chunk : document->chunks) {
-            if (mayRepeat) {
-                if (repeatedIds.contains(chunk.id))
-                    continue;
-                repeatedIds.insert(chunk.id);
-            }
-            chunks.push_back({document.get(), &chunk});
-        }
-    }
+    // The inverted index numbers passages exactly as the chunk list does, so
+    // warm calls take both from it; a repeated document (ids unique except
+    // when one document is passed twice: the first occurrence is kept) or a
+    // cold call builds the list here.
+    const auto postings = anyRepeatedSource ? nullptr : postingsFor(indexed, token);
+    std::vector<ChunkRef> ownChunks;
+    if (!postings)
+        ownChunks = chunkList(indexed, anyRepeatedSource);
+    const std::vector<ChunkRef>& chunks = postings ? postings->passages() : ownChunks;
     if (chunks.empty())
         return emptyRetrieval(trimmed);
     const auto idOf = [&chunks](std::size_t index) -> const QString& { return chunks[index].chunk->id; };
 
-    // The inverted index numbers passages exactly as `chunks` does unless a
-    // repeated document dropped some.
-    const auto postings = anyRepeatedSource ? nullptr : postingsFor(indexed, token);
     const std::vector<double> lexical = postings ? indexedLexicalScores(trimmed, *postings, token)
                                                  : lexicalScores(trimmed, chunks, token);
     std::vector<std::pair<std::size_t, double>> lexicalScored;

@@ -337,3 +337,29 @@ TEST_F(WarmIndexTest, AChangedTextIsCutAgainAndDocumentsNoLongerPassedAreDropped
 
 } // namespace
 } // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(WarmIndexTest, ReorderedAndRepeatedDocumentListsGiveTheUncachedResults)
+{
+    const AssistantRAGDocument a = document("a", "the heron and the otter", "River");
+    const AssistantRAGDocument b = document("b", "an otter swims past the heron", "Lake");
+    const AssistantRAGDocument c = document("c", "otter otter", "Heron notes");
+    auto warm = engine();
+    auto cold = engine();
+    cold->setWarmIndexEnabled(false);
+    const std::vector<std::vector<AssistantRAGDocument>> lists = {{a, b, c}, {c, b, a}, {a, a, b}, {a, b, c}, {b}};
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        for (const QString query : {"heron", "otter heron"})
+            EXPECT_EQ(warm->retrieveChunks(query, lists[i], 8, 3, 20000), cold->retrieveChunks(query, lists[i], 8, 3, 20000))
+                << i << " " << query.toStdString();
+    }
+    EXPECT_EQ(warm->warmDocumentCount(), 1);
+    // Each text is cut once whatever the order, except c: dropped while not
+    // passed, then cut again.
+    EXPECT_EQ(warm->documentsCut(), 4u);
+}
+
+} // namespace
+} // namespace qm
