@@ -88,7 +88,8 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QStr
     try {
         retrieval = retrieveChunks(trimmed, documents, libraryMatches, libraryPassagesPerItem, libraryCharacterBudget,
                                    token);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Cancellation or any failure inside retrieval: the search did not run.
         return std::nullopt;
     }
     std::vector<RankedMatch> matches;
