@@ -35,39 +35,56 @@ bool EmbeddingCache::isUsableVector(const std::vector<double>& vector)
 
 void EmbeddingCache::loadIfNeeded()
 {
-    if (m_didLoad)
-        return;
-    m_didLoad = true;
-    if (m_file && loadFrom(*m_file, true))
-        return;
-    if (m_earlierFile)
-        loadFrom(*m_earlierFile, false);
+    for (const auto& [path, isCurrentFile] : beginLoad()) {
+        auto file = EmbeddingCacheFile::read(path);
+        if (file && install(std::move(*file), isCurrentFile))
+            return;
+    }
 }
 
-bool EmbeddingCache::loadFrom(const QString& path, bool isCurrentFile)
+std::vector<std::pair<QString, bool>> EmbeddingCache::beginLoad()
 {
-    auto file = EmbeddingCacheFile::read(path);
-    if (!file || (file->version != legacyVersion && file->version != currentVersion))
+    if (m_didLoad)
+        return {};
+    m_didLoad = true;
+    std::vector<std::pair<QString, bool>> candidates;
+    if (m_file)
+        candidates.emplace_back(*m_file, true);
+    if (m_earlierFile)
+        candidates.emplace_back(*m_earlierFile, false);
+    return candidates;
+}
+
+bool EmbeddingCache::install(EmbeddingCacheFile file, bool isCurrentFile)
+{
+    if (file.version != legacyVersion && file.version != currentVersion)
         return false;
     bool dropped = false;
-    for (auto it = file->vectors.begin(); it != file->vectors.end();) {
+    for (auto it = file.vectors.begin(); it != file.vectors.end();) {
         if (isUsableVector(it.value())) {
             ++it;
         } else {
-            it = file->vectors.erase(it);
+            it = file.vectors.erase(it);
             dropped = true;
         }
     }
-    m_vectors = std::move(file->vectors);
-    m_order = std::move(file->insertionOrder);
+    m_vectors = std::move(file.vectors);
+    m_order = std::move(file.insertionOrder);
     const bool reordered = normalizeOrder();
     m_isDirty = dropped || reordered;
+    ++m_generation;
     trim(defaultMaximumEntries, false);
     // Only a clean current-version file read from the current location stays clean:
     // anything else must be written back in the current form.
-    if (file->version != currentVersion || !isCurrentFile)
-        m_isDirty = true;
+    if (file.version != currentVersion || !isCurrentFile)
+        setDirty();
     return true;
+}
+
+void EmbeddingCache::setDirty()
+{
+    m_isDirty = true;
+    ++m_generation;
 }
 
 bool EmbeddingCache::normalizeOrder()
@@ -100,10 +117,10 @@ void EmbeddingCache::touch(const QString& key)
         return;
     m_order.removeAll(key);
     m_order.append(key);
-    m_isDirty = true;
+    setDirty();
 }
 
-void EmbeddingCache::trim(int maximumEntries, bool persist)
+bool EmbeddingCache::trim(int maximumEntries, bool persist)
 {
     const qsizetype limit = std::max(maximumEntries, 0);
     bool changed = normalizeOrder();
@@ -120,31 +137,49 @@ void EmbeddingCache::trim(int maximumEntries, bool persist)
     }
     changed = normalizeOrder() || changed;
     if (!changed)
-        return;
-    m_isDirty = true;
+        return false;
+    setDirty();
     if (persist)
         saveIfDirty();
+    return true;
 }
 
 void EmbeddingCache::saveIfDirty()
 {
+    if (const auto snapshot = snapshotToSave(); snapshot && write(*snapshot))
+        markSaved(snapshot->generation);
+}
+
+std::optional<EmbeddingCache::Snapshot> EmbeddingCache::snapshotToSave() const
+{
     if (!m_isDirty || !m_file)
-        return;
+        return std::nullopt;
+    return Snapshot{*m_file, m_vectors, m_order, m_generation};
+}
+
+bool EmbeddingCache::write(const Snapshot& snapshot)
+{
     EmbeddingCacheFile content;
     content.version = currentVersion;
-    content.vectors = m_vectors;
-    content.insertionOrder = m_order;
+    content.vectors = snapshot.vectors;
+    content.insertionOrder = snapshot.order;
     const QByteArray data = content.encode();
-    if (data.isEmpty() || !createPrivateFolder(QFileInfo(*m_file).absolutePath()))
-        return;
+    if (data.isEmpty() || !createPrivateFolder(QFileInfo(snapshot.file).absolutePath()))
+        return false;
     try {
-        writeFileAtomically(*m_file, data, privateFileMode);
+        writeFileAtomically(snapshot.file, data, privateFileMode);
     } catch (const AtomicWriteError&) {
-        return;
+        return false;
     }
     // An existing file keeps its mode through the write; the cache is private.
-    QFile::setPermissions(*m_file, QFile::ReadOwner | QFile::WriteOwner);
-    m_isDirty = false;
+    QFile::setPermissions(snapshot.file, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+void EmbeddingCache::markSaved(quint64 generation)
+{
+    if (generation == m_generation)
+        m_isDirty = false;
 }
 
 const std::vector<double>* EmbeddingCache::find(const QString& key) const
@@ -157,7 +192,7 @@ void EmbeddingCache::store(const QString& key, std::vector<double> vector)
 {
     m_vectors.insert(key, std::move(vector));
     touch(key);
-    m_isDirty = true;
+    setDirty();
 }
 
 bool EmbeddingCache::migrate(const QString& legacyKey, const QString& currentKey)

@@ -6,9 +6,12 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qm {
+
+struct EmbeddingCacheFile;
 
 // Embedding vectors by cache key with least-recently-used order, loaded once
 // from the cache file (or the earlier file) and written back when changed. Not
@@ -33,11 +36,31 @@ public:
     // Reads the first candidate file that decodes with a supported version; at
     // most once per instance, silently.
     void loadIfNeeded();
+    // The same in steps, so an owner can read files without holding its lock:
+    // the candidate files (path, is the current file), empty after the first
+    // call; then `install` of a decoded file, false when its version is not
+    // supported (the next candidate is tried).
+    std::vector<std::pair<QString, bool>> beginLoad();
+    bool install(EmbeddingCacheFile file, bool isCurrentFile);
+
     // Writes the file when the cache changed; a failure leaves it dirty.
     void saveIfDirty();
+    // The same in steps: what to write (none when clean or without a file), the
+    // write itself, and marking the cache clean unless it changed meanwhile.
+    struct Snapshot {
+        QString file;
+        QHash<QString, std::vector<double>> vectors;
+        QStringList order;
+        quint64 generation = 0;
+    };
+    std::optional<Snapshot> snapshotToSave() const;
+    static bool write(const Snapshot& snapshot);
+    void markSaved(quint64 generation);
+
     // Evicts the least recently used vectors down to `maximumEntries` (0 when
     // negative); saves afterwards when `persist` and something changed.
-    void trim(int maximumEntries, bool persist);
+    // Returns whether something changed.
+    bool trim(int maximumEntries, bool persist);
     // Repairs the order to hold every key exactly once; true when it changed.
     bool normalizeOrder();
     // Records a use of `key`: it becomes the most recent.
@@ -55,7 +78,7 @@ public:
     const QHash<QString, std::vector<double>>& vectors() const { return m_vectors; }
 
 private:
-    bool loadFrom(const QString& path, bool isCurrentFile);
+    void setDirty();
 
     std::optional<QString> m_file;
     std::optional<QString> m_earlierFile;
@@ -63,6 +86,7 @@ private:
     QStringList m_order;
     bool m_didLoad = false;
     bool m_isDirty = false;
+    quint64 m_generation = 0; // counts changes, so a save can tell it is stale
 };
 
 } // namespace qm

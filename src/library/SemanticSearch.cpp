@@ -2,6 +2,7 @@
 #include "library/SemanticSearch.h"
 
 #include "core/AppFolders.h"
+#include "library/EmbeddingCacheFile.h"
 #include "platform/NoEmbeddingProvider.h"
 
 #include <QDir>
@@ -88,22 +89,49 @@ DeviceConditions SemanticSearch::deviceConditions() const
     return m_deviceConditions ? m_deviceConditions() : DeviceConditions{};
 }
 
+// Files are read and written without the state lock, so other calls keep using
+// the cache meanwhile; loads and saves are each serialised by their own lock.
 void SemanticSearch::loadCacheIfNeeded()
 {
-    const std::lock_guard guard(m_mutex);
-    m_cache.loadIfNeeded();
+    const std::lock_guard loading(m_loadMutex);
+    std::vector<std::pair<QString, bool>> candidates;
+    {
+        const std::lock_guard guard(m_mutex);
+        candidates = m_cache.beginLoad();
+    }
+    for (const auto& [path, isCurrentFile] : candidates) {
+        auto file = EmbeddingCacheFile::read(path);
+        if (!file)
+            continue;
+        const std::lock_guard guard(m_mutex);
+        if (m_cache.install(std::move(*file), isCurrentFile))
+            return;
+    }
 }
 
 void SemanticSearch::trimCache(int maximumEntries, bool persist)
 {
-    const std::lock_guard guard(m_mutex);
-    m_cache.trim(maximumEntries, persist);
+    bool changed = false;
+    {
+        const std::lock_guard guard(m_mutex);
+        changed = m_cache.trim(maximumEntries, false);
+    }
+    if (changed && persist)
+        saveCacheIfDirty();
 }
 
 void SemanticSearch::saveCacheIfDirty()
 {
+    const std::lock_guard saving(m_saveMutex);
+    std::optional<EmbeddingCache::Snapshot> snapshot;
+    {
+        const std::lock_guard guard(m_mutex);
+        snapshot = m_cache.snapshotToSave();
+    }
+    if (!snapshot || !EmbeddingCache::write(*snapshot))
+        return;
     const std::lock_guard guard(m_mutex);
-    m_cache.saveIfDirty();
+    m_cache.markSaved(snapshot->generation);
 }
 
 qsizetype SemanticSearch::cacheSize() const

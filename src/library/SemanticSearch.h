@@ -151,6 +151,8 @@ private:
     SearchVocabulary m_vocabulary;
     std::atomic<std::uint64_t> m_documentsCut = 0;
 
+    std::mutex m_loadMutex; // one cache load at a time; taken before m_mutex
+    std::mutex m_saveMutex; // one cache save at a time; taken before m_mutex
     mutable std::mutex m_mutex;
     EmbeddingCache m_cache;
     QHash<QString, std::shared_ptr<const IndexedDocument>> m_warmIndex;

@@ -158,6 +158,23 @@ TEST_F(EmbeddingCacheTest, TrimmingEvictsTheLeastRecentlyUsedAndSavesOnlyAChange
     EXPECT_TRUE(cache.isDirty());
 }
 
+TEST_F(EmbeddingCacheTest, ASaveOvertakenByAChangeLeavesTheCacheDirty)
+{
+    EmbeddingCache cache(current, std::nullopt);
+    cache.store("a", {1.0});
+    const auto snapshot = cache.snapshotToSave();
+    ASSERT_TRUE(snapshot.has_value());
+    cache.store("b", {2.0}); // while the snapshot is being written
+    ASSERT_TRUE(EmbeddingCache::write(*snapshot));
+    cache.markSaved(snapshot->generation);
+    EXPECT_TRUE(cache.isDirty());
+    EXPECT_EQ(EmbeddingCacheFile::read(current)->vectors.size(), 1);
+    cache.saveIfDirty();
+    EXPECT_FALSE(cache.isDirty());
+    EXPECT_EQ(EmbeddingCacheFile::read(current)->vectors.size(), 2);
+    EXPECT_FALSE(EmbeddingCache(std::nullopt, std::nullopt).snapshotToSave().has_value());
+}
+
 TEST(EmbeddingCacheKey, HashesVersionLanguageAndText)
 {
     EXPECT_EQ(EmbeddingCache::key(3, "en", "hello"),
