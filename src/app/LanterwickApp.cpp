@@ -21,6 +21,7 @@
 #include "core/QuillmarshLog.h"
 #include "base/MainThread.h"
 #include "platform/UserDefaults.h"
+#include "library/LibraryWiring.h"
 #include "resources/ResourcesWiring.h"
 
 #include <QApplication>
@@ -144,6 +145,7 @@ void LanterwickApp::wireAreas()
     // Lower areas first: a higher area may build on what a lower one put in.
     wireCore(m_context);
     wireResources(m_context);
+    wireLibrary(m_context);
 }
 
 void LanterwickApp::activateUpdater()

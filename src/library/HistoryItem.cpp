@@ -4,6 +4,7 @@
 #include "base/IsoDate.h"
 #include "base/Json.h"
 #include "base/JsonFields.h"
+#include "library/internal/RecordHash.h"
 #include "library/internal/RecordJson.h"
 
 #include <QJsonArray>
@@ -119,6 +120,21 @@ void HistoryItem::normalizeText()
         if (!sameWords(joined, segment.text))
             segment.words.reset();
     }
+}
+
+} // namespace qm
+
+namespace qm {
+
+size_t qHash(const HistoryItem& item, size_t seed)
+{
+    seed = qHashMulti(seed, item.id, item.createdAt, item.sourceName, static_cast<int>(item.sourceType), item.model, item.text);
+    seed = library::hashOf(item.language, seed);
+    seed = library::hashOf(item.segments, seed);
+    seed = library::hashOf(item.folderID, seed);
+    seed = library::hashOf(item.folderName, seed);
+    seed = library::hashOf(item.videoMetadata, seed);
+    return library::hashOf(item.audioPath, seed);
 }
 
 } // namespace qm

@@ -54,4 +54,6 @@ struct HistoryItem {
     bool operator==(const HistoryItem&) const = default;
 };
 
+size_t qHash(const HistoryItem& item, size_t seed = 0);
+
 } // namespace qm

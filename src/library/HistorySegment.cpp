@@ -3,6 +3,7 @@
 
 #include "base/Json.h"
 #include "base/JsonFields.h"
+#include "library/internal/RecordHash.h"
 #include "library/internal/RecordJson.h"
 
 
@@ -29,6 +30,17 @@ HistorySegment HistorySegment::fromJson(const QJsonObject& object)
     segment.speakerId = json::optionalString(object, QStringLiteral("speakerId"));
     segment.words = library::optionalRecords<HistoryWord>(object, QStringLiteral("words"));
     return segment;
+}
+
+} // namespace qm
+
+namespace qm {
+
+size_t qHash(const HistorySegment& segment, size_t seed)
+{
+    seed = qHashMulti(seed, segment.start, segment.end, segment.text);
+    seed = library::hashOf(segment.speakerId, seed);
+    return library::hashOf(segment.words, seed);
 }
 
 } // namespace qm

@@ -24,4 +24,6 @@ struct HistorySegment {
     bool operator==(const HistorySegment&) const = default;
 };
 
+size_t qHash(const HistorySegment& segment, size_t seed = 0);
+
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "library/HistoryWord.h"
 
 #include "base/JsonFields.h"
+#include "library/internal/RecordHash.h"
 #include "library/internal/RecordJson.h"
 
 namespace qm {
@@ -22,6 +23,15 @@ HistoryWord HistoryWord::fromJson(const QJsonObject& object)
         library::requireFloat(object, QStringLiteral("start")),
         library::requireFloat(object, QStringLiteral("end")),
     };
+}
+
+} // namespace qm
+
+namespace qm {
+
+size_t qHash(const HistoryWord& word, size_t seed)
+{
+    return qHashMulti(seed, word.word, word.start, word.end);
 }
 
 } // namespace qm

@@ -18,4 +18,6 @@ struct HistoryWord {
     bool operator==(const HistoryWord&) const = default;
 };
 
+size_t qHash(const HistoryWord& word, size_t seed = 0);
+
 } // namespace qm

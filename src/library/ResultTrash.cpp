@@ -80,8 +80,9 @@ void putBack(const ResultTrash::Move& move, const FileStatReader& statReader)
         throw FileError(FileError::Kind::fileNoSuchFile);
 }
 
-std::vector<ResultTrash::Move> moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move,
-    const FileStatReader& statReader, std::vector<ResultTrash::Move>& moves)
+// Appends each move to `moves` as it is made, so a failure leaves the moves to put back.
+void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, const FileStatReader& statReader,
+    std::vector<ResultTrash::Move>& moves)
 {
     QSet<QString> seen;
     for (const QString& given : paths) {
@@ -96,7 +97,6 @@ std::vector<ResultTrash::Move> moveAll(const QStringList& paths, const ResultTra
         const QString trashed = move(path);
         moves.push_back(ResultTrash::Move{path, trashed, FileIdentity::of(trashed, statReader)});
     }
-    return moves;
 }
 
 } // namespace
@@ -119,7 +119,8 @@ std::vector<ResultTrash::Move> ResultTrash::moveToTrash(
 {
     std::vector<Move> moves;
     try {
-        return moveAll(paths, move, statReader, moves);
+        moveAll(paths, move, statReader, moves);
+        return moves;
     } catch (...) {
         try {
             restore(moves, statReader);

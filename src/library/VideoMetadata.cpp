@@ -3,6 +3,7 @@
 
 #include "base/Json.h"
 #include "base/JsonFields.h"
+#include "library/internal/RecordHash.h"
 #include "library/internal/RecordJson.h"
 
 #include <QJsonArray>
@@ -127,6 +128,29 @@ std::optional<QString> VideoMetadata::compactCount(std::optional<qint64> count)
     if (*count < 1000000)
         return QString::number(*count / 1000) + QLatin1Char('K');
     return QString::asprintf("%.1fM", static_cast<double>(*count) / 1000000.0);
+}
+
+} // namespace qm
+
+namespace qm {
+
+size_t qHash(const VideoMetadata::Chapter& chapter, size_t seed)
+{
+    seed = library::hashOf(chapter.startTime, seed);
+    seed = library::hashOf(chapter.endTime, seed);
+    return library::hashOf(chapter.title, seed);
+}
+
+size_t qHash(const VideoMetadata& metadata, size_t seed)
+{
+    for (const auto& [key, field] : textFields)
+        seed = library::hashOf(metadata.*field, seed);
+    for (const auto& [key, field] : intFields)
+        seed = library::hashOf(metadata.*field, seed);
+    for (const auto& [key, field] : listFields)
+        seed = library::hashOf(metadata.*field, seed);
+    seed = library::hashOf(metadata.averageRating, seed);
+    return library::hashOf(metadata.chapters, seed);
 }
 
 } // namespace qm

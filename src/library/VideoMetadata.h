@@ -62,4 +62,7 @@ struct VideoMetadata {
     bool operator==(const VideoMetadata&) const = default;
 };
 
+size_t qHash(const VideoMetadata::Chapter& chapter, size_t seed = 0);
+size_t qHash(const VideoMetadata& metadata, size_t seed = 0);
+
 } // namespace qm

@@ -8,6 +8,8 @@
 #include "app/UpdaterService.h"
 #include "app/UserRuntimeActivationGate.h"
 #include "app/WindowChrome.h"
+#include "core/AppFolders.h"
+#include "library/HistoryItemFile.h"
 #include "app/DesktopShell.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "support/fakes/FakeCrashReporting.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -236,6 +239,41 @@ QString shownMenuText(const QString& title)
         shown += title[i];
     }
     return shown;
+}
+
+TEST(LanterwickApp, TheTrayListsTheDictationsOfTheLibraryFoundAtStart)
+{
+    const QString library = appDataFolder(QStringLiteral("history")) + QStringLiteral("/history");
+    ASSERT_TRUE(QDir().mkpath(library));
+    const auto record = [&](HistorySource source, const QString& text, int minutesAgo) {
+        HistoryItem item;
+        item.createdAt = QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo);
+        item.sourceName = text;
+        item.sourceType = source;
+        item.model = QStringLiteral("base");
+        item.text = text;
+        historyfile::writeItemFile(library, item);
+    };
+    record(HistorySource::dictation, QStringLiteral("Dictated note"), 1);
+    record(HistorySource::file, QStringLiteral("Transcribed file"), 2);
+    record(HistorySource::voiceMemo, QStringLiteral("Recorded memo"), 3);
+
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(test::waitUntil([&] { return app.appDelegate().menuBar() != nullptr; }));
+    QStringList pasted;
+    ASSERT_TRUE(test::waitUntil([&] {
+        pasted.clear();
+        for (const auto& entry : app.appDelegate().menuBar()->menuEntries()) {
+            if (!entry.representedText.isEmpty())
+                pasted << entry.representedText;
+        }
+        return !pasted.isEmpty();
+    }));
+    EXPECT_EQ(pasted, (QStringList{QStringLiteral("Dictated note"), QStringLiteral("Recorded memo")}));
 }
 
 TEST(LanterwickApp, MenuCommandsShowTheirTitlesAsWritten)

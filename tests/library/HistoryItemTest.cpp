@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QTimeZone>
 
+#include <functional>
 #include <limits>
 
 namespace qm {
@@ -117,6 +118,35 @@ TEST(HistoryItemJson, EveryFieldReadsBackEqual)
     const QByteArray bytes = json::write(item.toJson());
     EXPECT_EQ(HistoryItem::fromJson(json::parseObject(bytes)), item);
     EXPECT_TRUE(bytes.contains("0.1,")) << bytes.constData(); // the float's short form, not 0.100000001
+}
+
+TEST(HistoryItemJson, EqualityAndHashingCoverNestedFields)
+{
+    HistoryItem base = requiredOnly();
+    base.segments = {HistorySegment{0, 1, QStringLiteral("hi"), {}, std::vector<HistoryWord>{{" hi", 0, 1}}}};
+    base.videoMetadata = VideoMetadata{};
+    base.videoMetadata->chapters = std::vector<VideoMetadata::Chapter>{{0.0, 1.0, QStringLiteral("c")}};
+    const std::vector<std::function<void(HistoryItem&)>> changes = {
+        [](HistoryItem& i) { i.createdAt = i.createdAt.addMSecs(1); },
+        [](HistoryItem& i) { i.sourceType = HistorySource::dictation; },
+        [](HistoryItem& i) { i.language = QString(); },
+        [](HistoryItem& i) { i.folderName = QStringLiteral("f"); },
+        [](HistoryItem& i) { i.audioPath = QStringLiteral("/a"); },
+        [](HistoryItem& i) { i.segments[0].speakerId = QStringLiteral("S"); },
+        [](HistoryItem& i) { (*i.segments[0].words)[0].end = 2; },
+        [](HistoryItem& i) { i.segments[0].words.reset(); },
+        [](HistoryItem& i) { (*i.videoMetadata->chapters)[0].title = QStringLiteral("d"); },
+        [](HistoryItem& i) { i.videoMetadata->tags = QStringList{}; },
+    };
+    HistoryItem copy = base;
+    EXPECT_EQ(copy, base);
+    EXPECT_EQ(qHash(copy), qHash(base));
+    for (std::size_t n = 0; n < changes.size(); ++n) {
+        HistoryItem changed = base;
+        changes[n](changed);
+        EXPECT_NE(changed, base) << n;
+        EXPECT_NE(qHash(changed), qHash(base)) << n;
+    }
 }
 
 TEST(HistoryItemJson, NonFiniteNumbersAreRefused)

@@ -121,6 +121,110 @@ TEST_F(HistoryStoreDeletion, FailedMoveOrRebuildLosesNothing)
     }
 }
 
+TEST_F(HistoryStoreDeletion, RollbackThatFailsKeepsTheMovesForUndoToRetry)
+{
+    int calls = 0;
+    auto given = dependencies();
+    given.trashOperation = [&](const QString& path) {
+        if (++calls == 3) {
+            writeFile(readableOf(channel[0]), "written meanwhile"); // blocks putting the copy back
+            throw FileError(FileError::Kind::fileWriteUnknown);
+        }
+        return ResultTrash::trashItem(path);
+    };
+    const auto store = loadedStore(given);
+    const auto itemsBefore = store->items();
+
+    EXPECT_FALSE(store->deleteItems({channel[0].id}, QStringLiteral("label")));
+    EXPECT_EQ(store->items(), itemsBefore);
+    EXPECT_EQ(store->lastSaveError(),
+        QStringLiteral("Some files could not be restored automatically. Check the Trash before trying again."));
+    ASSERT_TRUE(store->pendingUndo().has_value());
+    EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Deletion needs recovery"));
+    ASSERT_EQ(store->pendingUndo()->movedFiles.size(), 2u) << "the aggregate and the readable copy";
+
+    // Undo fails while the copy's place is taken, keeps its record, and succeeds once it is free.
+    store->undoLastDelete();
+    EXPECT_EQ(store->lastSaveError(),
+        QStringLiteral("Some results could not be restored. Your files remain in the Trash; try Undo again."));
+    EXPECT_TRUE(store->pendingUndo().has_value());
+    EXPECT_EQ(store->items().size(), itemsBefore.size());
+    QFile::remove(readableOf(channel[0]));
+    store->undoLastDelete();
+    EXPECT_FALSE(store->pendingUndo().has_value());
+    EXPECT_FALSE(store->lastSaveError().has_value());
+    EXPECT_EQ(readFile(readableOf(channel[0])), channel[0].text.toUtf8());
+    EXPECT_EQ(store->items(), itemsBefore);
+}
+
+TEST_F(HistoryStoreDeletion, UndoAfterTheTrashWasEmptiedKeepsTheUndoAndListsOnlyVerifiedRecords)
+{
+    const auto store = loadedStore();
+    ASSERT_TRUE(store->deleteItems({loose.id}, QStringLiteral("label")));
+    QDir(trash).removeRecursively();
+    store->undoLastDelete();
+    EXPECT_EQ(store->lastSaveError(),
+        QStringLiteral("Some results could not be restored. Your files remain in the Trash; try Undo again."));
+    EXPECT_TRUE(store->pendingUndo().has_value());
+    EXPECT_FALSE(names(*store).contains("loose"));
+}
+
+TEST_F(HistoryStoreDeletion, FolderAndClearAllLabelsCountTheirResults)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("es"));
+    const auto store = loadedStore();
+    store->deleteFolder(*channel[0].folderID);
+    ASSERT_TRUE(store->pendingUndo().has_value());
+    EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Eliminado «Talks» · 3 elementos"));
+    EXPECT_EQ(names(*store), QStringList{"loose"});
+    store->deleteFolder(QUuid::createUuid());
+    EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Eliminado «Talks» · 3 elementos"));
+    store->clearAll();
+    EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Todo el historial borrado · 1 elementos"));
+    EXPECT_TRUE(store->items().empty());
+}
+
+TEST_F(HistoryStoreDeletion, DictationThatCannotBeErasedIsKeptAndReported)
+{
+    HistoryItem kept = item("kept", 5);
+    kept.sourceType = HistorySource::dictation;
+    HistoryItem erased = item("erased", 6);
+    erased.sourceType = HistorySource::dictation;
+    stored(kept);
+    stored(erased);
+    SettingsKeys::didPurgeLegacyDictations.write(UserDefaults::standard(), true);
+    auto given = dependencies();
+    given.removeItem = [&](const QString& path) {
+        if (path == recordOf(kept))
+            throw FileError(FileError::Kind::fileWriteNoPermission);
+        QFile::remove(path);
+    };
+    const auto store = loadedStore(given);
+    EXPECT_EQ(store->purgeDictations(false), 1);
+    EXPECT_TRUE(names(*store).contains("kept"));
+    EXPECT_FALSE(names(*store).contains("erased"));
+    EXPECT_FALSE(QFileInfo::exists(recordOf(erased)));
+    EXPECT_FALSE(SettingsKeys::didPurgeLegacyDictations.read());
+    EXPECT_EQ(store->lastSaveError(), QStringLiteral("Could not remove 1 old dictation(s). They were kept in the Library; "
+                                                     "check disk permissions and try again."));
+    EXPECT_FALSE(store->pendingUndo().has_value()) << "no undo was offered";
+    EXPECT_TRUE(loggedLines().contains(QStringLiteral("HistoryStore: legacy dictation purge kept ")
+        + kept.id.toString(QUuid::WithoutBraces).toUpper()));
+}
+
+TEST_F(HistoryStoreDeletion, WithoutAMirrorThereAreNoCopiesAndNoAggregates)
+{
+    const auto store = loadedStore();
+    store->setMirror(nullptr);
+    const QByteArray aggregateBefore = readFile(aggregate);
+    ASSERT_TRUE(store->deleteItems({channel[0].id}, QStringLiteral("label")));
+    EXPECT_EQ(trashEntries("files").size(), 1) << "the record only";
+    EXPECT_TRUE(QFileInfo::exists(readableOf(channel[0])));
+    EXPECT_EQ(readFile(aggregate), aggregateBefore);
+    store->undoLastDelete();
+    EXPECT_EQ(store->items().size(), 4u);
+}
+
 TEST_F(HistoryStoreDeletion, ForeignAggregateIsLeftAloneByDeletionAndUndo)
 {
     // Another channel whose name sanitises to the same folder owns the aggregate.

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace qm {
+
+struct AppContext;
+
+// The library's wiring: creates the shared library store, which starts its
+// first load (and then the retention pruning), and serves the store's items
+// to the tray through the transcript-history role. Main thread.
+void wireLibrary(AppContext& context);
+
+} // namespace qm
