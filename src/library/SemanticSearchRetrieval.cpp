@@ -9,15 +9,20 @@
 #include "library/DocumentIndexer.h"
 #include "library/FusedRank.h"
 #include "library/LexicalScoring.h"
+#include "library/PassageSelection.h"
+#include "library/RetrievalCandidates.h"
 #include "library/SearchText.h"
 
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 #include <thread>
 
 namespace qm {
+
+using passageRanking::Candidate;
+using passageRanking::CandidateList;
+
 namespace {
 
 constexpr int snippetCharacters = 680;
@@ -26,48 +31,6 @@ constexpr int snippetCharacters = 680;
 // tokenised per batch when nothing is indexed; a batch still holds the permit
 // well under a millisecond.
 constexpr std::size_t indexedBatchSize = 2048;
-
-struct Limits {
-    int maximumMatches;
-    int maximumPerDocument;
-    qsizetype characterBudget;
-};
-
-// The meaning scores the evidence rules look at.
-struct DenseSummary {
-    std::optional<double> top;
-    std::optional<double> runnerUp;
-    bool single = false;
-};
-
-struct Candidate {
-    std::size_t chunk;
-    double score;
-    std::optional<std::int64_t> sparseRank;
-    std::optional<std::int64_t> denseRank;
-};
-
-DenseSummary summarize(const std::vector<std::pair<std::size_t, double>>& dense)
-{
-    std::vector<double> values;
-    for (const auto& [index, score] : dense)
-        values.push_back(score);
-    std::sort(values.begin(), values.end(), std::greater<>());
-    DenseSummary summary;
-    if (!values.empty())
-        summary.top = values[0];
-    if (values.size() > 1)
-        summary.runnerUp = values[1];
-    summary.single = values.size() == 1;
-    return summary;
-}
-
-bool hasMeaningSupport(std::optional<double> score, const DenseSummary& dense)
-{
-    if (!score || !std::isfinite(*score) || *score < 0.62 || !dense.top || *score != *dense.top)
-        return false;
-    return *score >= 0.76 || dense.single || !dense.runnerUp || *score - *dense.runnerUp >= 0.04;
-}
 
 // Documents of one call normally have distinct source ids; the warm index,
 // keyed by source id, then holds exactly as many documents as were passed.
@@ -292,106 +255,6 @@ std::shared_ptr<const LexicalPostings> SemanticSearch::postingsFor(
     return built;
 }
 
-namespace {
-
-// Chunk positions ordered by score descending, equal scores by chunk id ascending.
-template <typename IdOf>
-std::vector<std::size_t> rankingOf(std::vector<std::pair<std::size_t, double>> scored, const IdOf& idOf)
-{
-    std::sort(scored.begin(), scored.end(), [&idOf](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second > b.second : idOf(a.first) < idOf(b.first);
-    });
-    std::vector<std::size_t> ranking;
-    ranking.reserve(scored.size());
-    for (const auto& entry : scored)
-        ranking.push_back(entry.first);
-    return ranking;
-}
-
-// The reciprocal rank fusion of fuseRankings over chunk positions.
-template <typename IdOf>
-std::vector<Candidate> fuse(const std::vector<std::size_t>& lexical, const std::vector<std::size_t>& dense,
-                            std::size_t chunkCount, const IdOf& idOf)
-{
-    std::vector<std::int64_t> sparseRanks(chunkCount, 0);
-    std::vector<std::int64_t> denseRanks(chunkCount, 0);
-    for (std::size_t i = 0; i < lexical.size(); ++i)
-        sparseRanks[lexical[i]] = static_cast<std::int64_t>(i + 1);
-    for (std::size_t i = 0; i < dense.size(); ++i)
-        denseRanks[dense[i]] = static_cast<std::int64_t>(i + 1);
-    std::vector<Candidate> candidates;
-    candidates.reserve(lexical.size() + dense.size());
-    auto add = [&](std::size_t chunk) {
-        Candidate candidate{chunk, 0, std::nullopt, std::nullopt};
-        if (sparseRanks[chunk]) {
-            candidate.sparseRank = sparseRanks[chunk];
-            candidate.score += reciprocalRankScore(sparseRanks[chunk]);
-        }
-        if (denseRanks[chunk]) {
-            candidate.denseRank = denseRanks[chunk];
-            candidate.score += reciprocalRankScore(denseRanks[chunk]);
-        }
-        candidates.push_back(candidate);
-    };
-    for (const std::size_t chunk : lexical)
-        add(chunk);
-    for (const std::size_t chunk : dense) {
-        if (!sparseRanks[chunk])
-            add(chunk);
-    }
-    std::sort(candidates.begin(), candidates.end(), [&idOf](const Candidate& a, const Candidate& b) {
-        return a.score != b.score ? a.score > b.score : idOf(a.chunk) < idOf(b.chunk);
-    });
-    return candidates;
-}
-
-// The candidates in fused order. Without a meaning ranking the fused order is
-// the lexical order, so only as much of it is sorted as the selection walks:
-// usually a few dozen of possibly tens of thousands of scored passages.
-template <typename IdOf>
-class CandidateList {
-public:
-    CandidateList(std::vector<std::pair<std::size_t, double>> lexicalOnly, const IdOf& idOf)
-        : m_lexical(std::move(lexicalOnly))
-        , m_idOf(idOf)
-    {
-    }
-    CandidateList(std::vector<Candidate> fused, const IdOf& idOf)
-        : m_fused(std::move(fused))
-        , m_isFused(true)
-        , m_idOf(idOf)
-    {
-    }
-
-    std::size_t size() const { return m_isFused ? m_fused.size() : m_lexical.size(); }
-
-    Candidate at(std::size_t position)
-    {
-        if (m_isFused)
-            return m_fused[position];
-        if (position >= m_sorted) {
-            const std::size_t wanted = std::min(m_lexical.size(), std::max({position + 1, m_sorted * 2, std::size_t(64)}));
-            std::partial_sort(m_lexical.begin() + static_cast<std::ptrdiff_t>(m_sorted),
-                              m_lexical.begin() + static_cast<std::ptrdiff_t>(wanted), m_lexical.end(),
-                              [this](const auto& a, const auto& b) {
-                                  return a.second != b.second ? a.second > b.second : m_idOf(a.first) < m_idOf(b.first);
-                              });
-            m_sorted = wanted;
-        }
-        const auto rank = static_cast<std::int64_t>(position + 1);
-        return {m_lexical[position].first, reciprocalRankScore(rank), rank, std::nullopt};
-    }
-
-private:
-    std::vector<std::pair<std::size_t, double>> m_lexical;
-    std::size_t m_sorted = 0;
-    std::vector<Candidate> m_fused;
-    bool m_isFused = false;
-    const IdOf& m_idOf;
-};
-
-} // namespace
-
 AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
                                                      const std::vector<AssistantRAGDocument>& documents,
                                                      int maximumMatches, int maximumPerDocument, int characterBudget,
@@ -443,57 +306,26 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
     using Candidates = CandidateList<decltype(idOf)>;
     Candidates candidates = dense.empty()
         ? Candidates(std::move(lexicalScored), idOf)
-        : Candidates(fuse(rankingOf(std::move(lexicalScored), idOf), rankingOf(dense, idOf), chunks.size(), idOf),
+        : Candidates(passageRanking::fuse(passageRanking::rankingOf(std::move(lexicalScored), idOf),
+                                          passageRanking::rankingOf(dense, idOf), chunks.size(), idOf),
                      idOf);
-    const Limits limits{std::clamp(maximumMatches, 1, 8), std::clamp(maximumPerDocument, 1, 3),
-                        std::clamp<qsizetype>(characterBudget, 18000, 24000)};
-    const DenseSummary denseSummary = summarize(dense);
-
-    // Significant query terms as numbers; a term no passage has ever held can be
-    // shared by none, but still counts towards the size of the query.
-    const QSet<QString> queryTermSet = queryTerms(trimmed);
-    std::vector<int> queryTermIds;
-    for (const QString& term : queryTermSet) {
-        if (const auto id = m_vocabulary.findSignificant(term))
-            queryTermIds.push_back(*id);
-    }
-    const qsizetype requiredShared = queryTermSet.size() > 5 ? 2 : 1;
-
+    PassageSelection selection(trimmed, dense, maximumMatches, maximumPerDocument, characterBudget, m_vocabulary);
     AssistantRAGRetrieval retrieval{trimmed, {}, strategy, 0, false};
-    QHash<QString, std::vector<std::int64_t>> takenPerSource;
-    for (std::size_t position = 0; position < candidates.size(); ++position) {
+    for (std::size_t position = 0; position < candidates.size() && !selection.acceptsNothing(); ++position) {
         throwIfCancelled(token);
-        if (queryTermSet.isEmpty())
-            break; // nothing can be accepted; the walk would only skip
         const Candidate candidate = candidates.at(position);
         const ChunkRef& ref = chunks[candidate.chunk];
-        qsizetype shared = 0;
-        for (const int term : queryTermIds) {
-            if (std::binary_search(ref.chunk->significantTerms.begin(), ref.chunk->significantTerms.end(), term))
-                ++shared;
-        }
-        const bool lexicalSupport = lexical[candidate.chunk] > 0 && shared >= requiredShared;
-        if (!lexicalSupport && !hasMeaningSupport(denseOf[candidate.chunk], denseSummary))
+        if (!selection.accepts(ref, lexical[candidate.chunk], denseOf[candidate.chunk]))
             continue;
-        // Documents are told apart by source id, so one passed twice counts once.
-        std::vector<std::int64_t>& taken = takenPerSource[ref.document->document.source.id];
-        if (static_cast<int>(taken.size()) >= limits.maximumPerDocument)
-            continue;
-        const std::int64_t chunkIndex = ref.chunk->location.chunkIndex;
-        if (std::any_of(taken.begin(), taken.end(), [&](std::int64_t other) { return std::abs(other - chunkIndex) < 2; }))
-            continue;
-        if (retrieval.contextCharacterCount + ref.chunk->characterCount > limits.characterBudget)
-            continue;
-
+        selection.take(ref);
         AssistantRAGChunk chunk = ref.document->chunk(*ref.chunk);
         AssistantRAGCitation citation = AssistantRAGCitation::make(chunk, makeSnippet(chunk.text, snippetCharacters));
         retrieval.matches.push_back({std::move(chunk), std::move(citation), candidate.score, candidate.sparseRank,
                                      candidate.denseRank});
-        taken.push_back(chunkIndex);
-        retrieval.contextCharacterCount += ref.chunk->characterCount;
-        if (static_cast<int>(retrieval.matches.size()) >= limits.maximumMatches)
+        if (selection.isFull())
             break;
     }
+    retrieval.contextCharacterCount = selection.charactersUsed();
     retrieval.wasTruncated = retrieval.matches.size() < candidates.size();
 
     trimCache(EmbeddingCache::defaultMaximumEntries, false);
