@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Library search over a large generated library: 10,000 transcripts of about
+// 1,500 words drawn from a Zipf-distributed vocabulary (fixed seed). After one
+// warm-up search that cuts and indexes every transcript, a fixed set of one- to
+// three-word queries runs through SemanticSearch::rankedMatches on one core and,
+// for comparison, through a plain case-insensitive substring scan of the same
+// texts. Prints the median and total times of both, their ratio and the warm
+// index's memory.
+#include "library/SemanticSearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <ctime>
+#include <sched.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int transcriptCount = 10000;
+constexpr int wordsPerTranscript = 1500;
+constexpr int vocabularySize = 30000;
+constexpr std::uint32_t seed = 20261217;
+
+QStringList makeVocabulary(std::mt19937& random)
+{
+    static const char* syllables[] = {"ka", "lo", "mi", "ser", "tan", "vo", "rel", "du", "pe", "gra",
+                                      "nis", "to", "bar", "fe", "lu", "qua", "den", "ri", "sol", "mor"};
+    std::uniform_int_distribution<int> syllableCount(1, 4);
+    std::uniform_int_distribution<int> syllable(0, 19);
+    QStringList words;
+    QSet<QString> seen;
+    while (words.size() < vocabularySize) {
+        QString word;
+        const int count = syllableCount(random);
+        for (int i = 0; i < count; ++i)
+            word += QLatin1String(syllables[syllable(random)]);
+        if (!seen.contains(word)) {
+            seen.insert(word);
+            words.append(word);
+        }
+    }
+    return words;
+}
+
+std::vector<qm::LibrarySearchInput> makeLibrary(const QStringList& vocabulary, std::mt19937& random)
+{
+    std::vector<double> weights(static_cast<std::size_t>(vocabulary.size()));
+    for (std::size_t rank = 0; rank < weights.size(); ++rank)
+        weights[rank] = 1.0 / std::pow(static_cast<double>(rank + 1), 1.07);
+    std::discrete_distribution<int> zipf(weights.begin(), weights.end());
+    std::uniform_int_distribution<int> sentenceLength(6, 22);
+    std::vector<qm::LibrarySearchInput> library;
+    library.reserve(transcriptCount);
+    for (int item = 0; item < transcriptCount; ++item) {
+        QString text;
+        text.reserve(wordsPerTranscript * 8);
+        int untilFullStop = sentenceLength(random);
+        for (int word = 0; word < wordsPerTranscript; ++word) {
+            text += vocabulary[zipf(random)];
+            if (--untilFullStop == 0) {
+                text += QLatin1String(". ");
+                untilFullStop = sentenceLength(random);
+            } else {
+                text += QLatin1Char(' ');
+            }
+        }
+        library.push_back({QUuid::createUuidV5(QUuid(), QString::number(item)), text.trimmed(),
+                           QStringLiteral("Recording %1").arg(item)});
+    }
+    return library;
+}
+
+QStringList makeQueries(const QStringList& vocabulary)
+{
+    const auto word = [&](int rank) { return vocabulary[rank]; };
+    return {word(40),
+            word(400),
+            word(4000),
+            word(25000),
+            word(120) + " " + word(3000),
+            word(900) + " " + word(15000),
+            word(60) + " " + word(700) + " " + word(9000),
+            word(2000) + " " + word(5000) + " " + word(20000)};
+}
+
+// CPU time of this thread: on a shared machine the wall clock also counts the
+// time other processes held the core.
+double threadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void pinToOneCore()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof(cores), &cores) != 0)
+        return;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &cores)) {
+            CPU_ZERO(&cores);
+            CPU_SET(core, &cores);
+            sched_setaffinity(0, sizeof(cores), &cores);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    pinToOneCore();
+    std::mt19937 random(seed);
+    const QStringList vocabulary = makeVocabulary(random);
+    const auto generationStart = Clock::now();
+    const std::vector<qm::LibrarySearchInput> library = makeLibrary(vocabulary, random);
+    std::printf("generated %d transcripts of %d words in %.0f ms\n", transcriptCount, wordsPerTranscript,
+                milliseconds(Clock::now() - generationStart));
+
+    auto coordinator = qm::LocalComputeCoordinator::create();
+    qm::SemanticSearch search(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    const QStringList queries = makeQueries(vocabulary);
+
+    const auto warmUpStart = Clock::now();
+    benchmark::DoNotOptimize(search.rankedMatches(queries.first(), library));
+    std::printf("warm-up (cutting and indexing every transcript): %.0f ms\n",
+                milliseconds(Clock::now() - warmUpStart));
+    std::printf("warm index: %lld documents, %.1f MiB\n", static_cast<long long>(search.warmDocumentCount()),
+                static_cast<double>(search.warmIndexMemoryBytes()) / (1024.0 * 1024.0));
+
+    std::vector<double> searchTimes;
+    std::vector<double> searchCpuTimes;
+    std::vector<double> scanTimes;
+    std::vector<double> scanCpuTimes;
+    for (const QString& query : queries) {
+        const auto searchStart = Clock::now();
+        const double searchCpuStart = threadMilliseconds();
+        const auto matches = search.rankedMatches(query, library);
+        searchCpuTimes.push_back(threadMilliseconds() - searchCpuStart);
+        searchTimes.push_back(milliseconds(Clock::now() - searchStart));
+
+        const auto scanStart = Clock::now();
+        const double scanCpuStart = threadMilliseconds();
+        int found = 0;
+        for (const qm::LibrarySearchInput& item : library)
+            found += item.text.contains(query, Qt::CaseInsensitive) ? 1 : 0;
+        scanCpuTimes.push_back(threadMilliseconds() - scanCpuStart);
+        scanTimes.push_back(milliseconds(Clock::now() - scanStart));
+        std::printf("  %-40s ranked %6.1f ms wall %6.1f ms cpu (%zu matches)   scan %6.1f ms wall %6.1f ms cpu (%d texts)\n",
+                    qPrintable(query), searchTimes.back(), searchCpuTimes.back(), matches ? matches->size() : 0,
+                    scanTimes.back(), scanCpuTimes.back(), found);
+    }
+    const double searchMedian = median(searchTimes);
+    const double scanMedian = median(scanTimes);
+    const double searchCpuMedian = median(searchCpuTimes);
+    const double scanCpuMedian = median(scanCpuTimes);
+    std::printf("median per query, wall: rankedMatches %.1f ms, substring scan %.1f ms, ratio %.2f\n", searchMedian,
+                scanMedian, searchMedian / scanMedian);
+    std::printf("median per query, cpu:  rankedMatches %.1f ms, substring scan %.1f ms, ratio %.2f\n",
+                searchCpuMedian, scanCpuMedian, searchCpuMedian / scanCpuMedian);
+    std::printf("target median under 50 ms: %s\n", searchMedian < 50 ? "met" : "missed");
+    return 0;
+}

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/DocumentChunker.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace qm::chunking {
+namespace {
+
+const QString pagePattern = QStringLiteral(R"(\[Page\s+(\d+)\])");
+const QString cuePattern = QStringLiteral(
+    R"((?m)^\s*((?:\d{1,2}:)?\d{2}:\d{2}[,.]\d{1,3})\s*-->\s*((?:\d{1,2}:)?\d{2}:\d{2}[,.]\d{1,3}))");
+const QString stampPattern = QStringLiteral(R"(\[((?:\d{1,2}:)?\d{2}:\d{2}(?:[.,]\d{1,3})?)\])");
+
+constexpr QRegularExpression::PatternOptions patternOptions =
+    QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption;
+
+struct PageMarker {
+    qsizetype offset;
+    std::int64_t page;
+};
+
+// The UTF-16 offset where each character begins, plus the text's length, so
+// character positions and UTF-16 offsets convert both ways.
+class CharacterBounds {
+public:
+    explicit CharacterBounds(const QString& text)
+    {
+        m_bounds.reserve(static_cast<std::size_t>(text.size()) + 1);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        for (qsizetype at = 0; at >= 0 && at < text.size(); at = finder.toNextBoundary())
+            m_bounds.push_back(at);
+        m_bounds.push_back(text.size());
+    }
+    qsizetype count() const { return static_cast<qsizetype>(m_bounds.size()) - 1; }
+    qsizetype offset(qsizetype character) const { return m_bounds[static_cast<std::size_t>(character)]; }
+    // The first character that begins at or after `utf16Offset`.
+    qsizetype character(qsizetype utf16Offset) const
+    {
+        return std::lower_bound(m_bounds.begin(), m_bounds.end(), utf16Offset) - m_bounds.begin();
+    }
+
+private:
+    std::vector<qsizetype> m_bounds;
+};
+
+bool isWhitespaceCharacter(const QString& text, const CharacterBounds& bounds, qsizetype character)
+{
+    return text.at(bounds.offset(character)).isSpace();
+}
+
+std::vector<PageMarker> pageMarkers(const QString& text)
+{
+    std::vector<PageMarker> markers;
+    for (const RegexMetadataMatch& match : regexMatches(pagePattern, text)) {
+        if (match.groups.isEmpty() || match.groups.first().isEmpty())
+            continue;
+        bool ok = false;
+        const std::int64_t page = match.groups.first().toLongLong(&ok, 10);
+        if (ok)
+            markers.push_back({match.offset, page});
+    }
+    return markers;
+}
+
+std::optional<std::int64_t> pageOf(const std::vector<PageMarker>& markers, qsizetype start, qsizetype end)
+{
+    std::optional<std::int64_t> lastBefore;
+    for (const PageMarker& marker : markers) {
+        if (marker.offset <= start)
+            lastBefore = marker.page;
+    }
+    if (lastBefore)
+        return lastBefore;
+    for (const PageMarker& marker : markers) {
+        if (marker.offset >= start && marker.offset < end)
+            return marker.page;
+    }
+    return std::nullopt;
+}
+
+void setTimeSpan(LocatedChunk& chunk, const std::vector<TimeMetadata>& times)
+{
+    const TimeMetadata* first = nullptr;
+    const TimeMetadata* last = nullptr;
+    for (const TimeMetadata& time : times) {
+        if (time.offset >= chunk.startUTF16Offset && time.offset < chunk.endUTF16Offset) {
+            if (!first)
+                first = &time;
+            last = &time;
+        }
+    }
+    if (!first)
+        return;
+    chunk.startTimeSeconds = first->start;
+    chunk.endTimeSeconds = last->end.value_or(last->start);
+}
+
+// Where the window [start, end) should end instead: after the last blank line,
+// else after the last sentence end and its whitespace, else before the last
+// whitespace run, all within its last 40 %; unchanged when none is there.
+qsizetype naturalBreak(const QString& text, const CharacterBounds& bounds, qsizetype start, qsizetype end,
+                       qsizetype windowSize)
+{
+    static const QRegularExpression sentenceEnd(QStringLiteral(u"[.!?\u2026]\\s+"), patternOptions);
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"), patternOptions);
+    const qsizetype searchStart = start + windowSize * 3 / 5;
+    if (searchStart >= end)
+        return end;
+    const qsizetype rangeStart = bounds.offset(searchStart);
+    const QString range = text.mid(rangeStart, bounds.offset(end) - rangeStart);
+    if (const qsizetype blankLine = range.lastIndexOf(QStringLiteral("\n\n")); blankLine >= 0)
+        return bounds.character(rangeStart + blankLine + 2);
+    auto lastMatch = [&range](const QRegularExpression& pattern) {
+        QRegularExpressionMatch last;
+        for (auto it = pattern.globalMatch(range); it.hasNext();)
+            last = it.next();
+        return last;
+    };
+    if (const QRegularExpressionMatch match = lastMatch(sentenceEnd); match.hasMatch())
+        return bounds.character(rangeStart + match.capturedEnd());
+    if (const QRegularExpressionMatch match = lastMatch(whitespace); match.hasMatch())
+        return bounds.character(rangeStart + match.capturedStart());
+    return end;
+}
+
+std::optional<LocatedChunk> passage(const QString& text, qsizetype from, qsizetype to)
+{
+    while (from < to && text.at(from).isSpace())
+        ++from;
+    while (to > from && text.at(to - 1).isSpace())
+        --to;
+    if (from == to)
+        return std::nullopt;
+    LocatedChunk chunk;
+    chunk.text = text.mid(from, to - from);
+    chunk.startUTF16Offset = from;
+    chunk.endUTF16Offset = to;
+    return chunk;
+}
+
+} // namespace
+
+std::vector<LocatedChunk> locatedChunks(const QString& text, qsizetype maximumCharacters, qsizetype overlap)
+{
+    if (text.isEmpty())
+        return {};
+    const CharacterBounds bounds(text);
+    qsizetype contentStart = 0;
+    while (contentStart < bounds.count() && isWhitespaceCharacter(text, bounds, contentStart))
+        ++contentStart;
+    qsizetype contentEnd = bounds.count();
+    while (contentEnd > contentStart && isWhitespaceCharacter(text, bounds, contentEnd - 1))
+        --contentEnd;
+    if (contentStart >= contentEnd)
+        return {};
+
+    const qsizetype windowSize = maximumCharacters >= 241 ? maximumCharacters : 240;
+    const qsizetype stepOverlap = overlap < 0 ? 0 : std::min(overlap, windowSize / 3);
+    const std::vector<PageMarker> pages = pageMarkers(text);
+    const std::vector<TimeMetadata> times = timeMetadata(text);
+
+    std::vector<LocatedChunk> chunks;
+    qsizetype start = contentStart;
+    while (start < contentEnd) {
+        qsizetype end = std::min(start + windowSize, contentEnd);
+        bool pageCut = false;
+        for (const PageMarker& marker : pages) {
+            if (marker.offset > bounds.offset(start) && marker.offset < bounds.offset(end)) {
+                end = bounds.character(marker.offset);
+                pageCut = true;
+                break;
+            }
+        }
+        if (!pageCut && end < contentEnd)
+            end = naturalBreak(text, bounds, start, end, windowSize);
+
+        if (auto chunk = passage(text, bounds.offset(start), bounds.offset(end))) {
+            chunk->index = static_cast<std::int64_t>(chunks.size());
+            chunk->page = pageOf(pages, chunk->startUTF16Offset, chunk->endUTF16Offset);
+            setTimeSpan(*chunk, times);
+            chunks.push_back(std::move(*chunk));
+        }
+        if (end >= contentEnd)
+            break;
+        const qsizetype stepBack = pageCut ? 0 : std::min(end - start - 1, stepOverlap);
+        const qsizetype next = end - stepBack;
+        start = next <= start ? end : next;
+    }
+    return chunks;
+}
+
+std::vector<RegexMetadataMatch> regexMatches(const QString& pattern, const QString& text)
+{
+    const QRegularExpression expression(pattern, patternOptions);
+    if (!expression.isValid())
+        return {};
+    std::vector<RegexMetadataMatch> matches;
+    for (auto it = expression.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        RegexMetadataMatch found{match.capturedStart(), {}};
+        for (int group = 1; group <= expression.captureCount(); ++group) {
+            if (match.capturedStart(group) >= 0)
+                found.groups.append(match.captured(group));
+        }
+        matches.push_back(std::move(found));
+    }
+    return matches;
+}
+
+std::vector<TimeMetadata> timeMetadata(const QString& text)
+{
+    std::vector<TimeMetadata> markers;
+    const std::vector<RegexMetadataMatch> cues = regexMatches(cuePattern, text);
+    if (!cues.empty()) {
+        for (const RegexMetadataMatch& cue : cues) {
+            if (cue.groups.size() != 2)
+                continue;
+            const auto start = parseTimestamp(cue.groups[0]);
+            const auto end = parseTimestamp(cue.groups[1]);
+            if (start && end)
+                markers.push_back({cue.offset, *start, *end});
+        }
+        return markers;
+    }
+    for (const RegexMetadataMatch& stamp : regexMatches(stampPattern, text)) {
+        if (stamp.groups.isEmpty())
+            continue;
+        if (const auto time = parseTimestamp(stamp.groups.first()))
+            markers.push_back({stamp.offset, *time, std::nullopt});
+    }
+    return markers;
+}
+
+std::optional<double> parseTimestamp(const QString& text)
+{
+    QString normalized = text;
+    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QStringList pieces = normalized.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    std::vector<double> values;
+    for (const QString& piece : pieces) {
+        bool ok = false;
+        const double value = piece.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        values.push_back(value);
+    }
+    if (values.size() == 2)
+        return values[0] * 60 + values[1];
+    if (values.size() == 3)
+        return values[0] * 3600 + values[1] * 60 + values[2];
+    return std::nullopt;
+}
+
+} // namespace qm::chunking

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/DocumentIndexer.h"
+
+#include "library/DocumentChunker.h"
+#include "library/SearchText.h"
+#include "library/StableIdentifier.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+
+namespace qm::documentIndexing {
+namespace {
+
+std::vector<std::pair<int, int>> countTokens(std::vector<int> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::pair<int, int>> counts;
+    for (const int id : ids) {
+        if (!counts.empty() && counts.back().first == id)
+            ++counts.back().second;
+        else
+            counts.emplace_back(id, 1);
+    }
+    return counts;
+}
+
+std::vector<int> significantTerms(const std::vector<std::pair<int, int>>& counts,
+                                  const std::vector<std::pair<int, int>>& titleCounts,
+                                  SearchVocabulary& vocabulary)
+{
+    std::vector<int> tokenIds;
+    tokenIds.reserve(counts.size() + titleCounts.size());
+    for (const auto& [id, count] : counts)
+        tokenIds.push_back(id);
+    for (const auto& [id, count] : titleCounts)
+        tokenIds.push_back(id);
+    std::vector<int> terms = vocabulary.significantIds(tokenIds);
+    std::sort(terms.begin(), terms.end());
+    terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+    terms.erase(std::remove(terms.begin(), terms.end(), -1), terms.end());
+    return terms;
+}
+
+} // namespace
+
+QByteArray textDigest(const QString& text)
+{
+    return QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2), QCryptographicHash::Sha256);
+}
+
+IndexedDocument index(const AssistantRAGDocument& document, QByteArray digest, SearchVocabulary& vocabulary)
+{
+    IndexedDocument indexed;
+    indexed.document = document;
+    indexed.textDigest = std::move(digest);
+    indexed.titleCounts = countTokens(vocabulary.tokenIds(tokenize(document.source.displayName)));
+    for (const LocatedChunk& located : chunking::locatedChunks(document.text, passageCharacters, passageOverlap)) {
+        IndexedChunk chunk;
+        chunk.id = makeStableIdentifier(QStringLiteral("chk"),
+                                        {document.source.id, QString::number(located.index),
+                                         QString::number(located.startUTF16Offset),
+                                         QString::number(located.endUTF16Offset), located.text});
+        chunk.location = {located.index, located.startUTF16Offset, located.endUTF16Offset,
+                          located.page, located.startTimeSeconds, located.endTimeSeconds};
+        chunk.characterCount = graphemeCount(located.text);
+        const std::vector<int> ids = vocabulary.tokenIds(tokenize(located.text));
+        chunk.tokenCount = static_cast<qsizetype>(ids.size());
+        chunk.tokenCounts = countTokens(ids);
+        chunk.significantTerms = significantTerms(chunk.tokenCounts, indexed.titleCounts, vocabulary);
+        chunk.tokenCounts.shrink_to_fit();
+        indexed.chunks.push_back(std::move(chunk));
+    }
+    return indexed;
+}
+
+} // namespace qm::documentIndexing

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/AssistantRAGDocument.h"
+#include "library/IndexedDocument.h"
+#include "library/SearchVocabulary.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace qm {
+
+// Cuts documents into retrieval passages and counts their tokens.
+namespace documentIndexing {
+
+// Passage windows and overlap used for retrieval, in characters.
+inline constexpr qsizetype passageCharacters = 2200;
+inline constexpr qsizetype passageOverlap = 240;
+
+// The digest that tells whether a document's text changed since it was indexed.
+QByteArray textDigest(const QString& text);
+
+// The document's passages, each with its stable "chk" id, character count and
+// token counts. Pure apart from numbering new tokens in `vocabulary`.
+IndexedDocument index(const AssistantRAGDocument& document, QByteArray digest, SearchVocabulary& vocabulary);
+
+} // namespace documentIndexing
+} // namespace qm

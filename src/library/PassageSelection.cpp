@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/PassageSelection.h"
+
+#include "library/IndexedDocument.h"
+#include "library/SearchText.h"
+#include "library/SearchVocabulary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace qm {
+
+PassageSelection::PassageSelection(const QString& query, const std::vector<std::pair<std::size_t, double>>& dense,
+                                   int maximumMatches, int maximumPerDocument, int characterBudget,
+                                   const SearchVocabulary& vocabulary)
+    : m_limits{std::clamp(maximumMatches, 1, 8), std::clamp(maximumPerDocument, 1, 3),
+               std::clamp<qsizetype>(characterBudget, 18000, 24000)}
+{
+    // A term no passage has ever held can be shared by none, but still counts
+    // towards the size of the query.
+    const QSet<QString> terms = queryTerms(query);
+    m_queryTermCount = terms.size();
+    for (const QString& term : terms) {
+        if (const auto id = vocabulary.findSignificant(term))
+            m_queryTermIds.push_back(*id);
+    }
+    std::vector<double> scores;
+    for (const auto& [index, score] : dense)
+        scores.push_back(score);
+    std::sort(scores.begin(), scores.end(), std::greater<>());
+    if (!scores.empty())
+        m_topDense = scores[0];
+    if (scores.size() > 1)
+        m_runnerUpDense = scores[1];
+    m_singleDense = scores.size() == 1;
+}
+
+bool PassageSelection::accepts(const IndexedChunkRef& passage, double lexicalScore,
+                               std::optional<double> denseScore) const
+{
+    if (acceptsNothing() || (!hasLexicalSupport(passage, lexicalScore) && !hasMeaningSupport(denseScore)))
+        return false;
+    // Documents are told apart by source id, so one passed twice counts once.
+    const auto taken = m_takenPerSource.constFind(passage.document->document.source.id);
+    if (taken != m_takenPerSource.cend()) {
+        if (static_cast<int>(taken->size()) >= m_limits.maximumPerDocument)
+            return false;
+        const std::int64_t index = passage.chunk->location.chunkIndex;
+        if (std::any_of(taken->begin(), taken->end(), [index](std::int64_t other) { return std::abs(other - index) < 2; }))
+            return false;
+    }
+    return m_charactersUsed + passage.chunk->characterCount <= m_limits.characterBudget;
+}
+
+void PassageSelection::take(const IndexedChunkRef& passage)
+{
+    m_takenPerSource[passage.document->document.source.id].push_back(passage.chunk->location.chunkIndex);
+    m_charactersUsed += passage.chunk->characterCount;
+    ++m_matches;
+}
+
+bool PassageSelection::hasLexicalSupport(const IndexedChunkRef& passage, double lexicalScore) const
+{
+    if (lexicalScore <= 0)
+        return false;
+    const std::vector<int>& terms = passage.chunk->significantTerms;
+    const auto shared = std::count_if(m_queryTermIds.begin(), m_queryTermIds.end(), [&terms](int term) {
+        return std::binary_search(terms.begin(), terms.end(), term);
+    });
+    return shared >= (m_queryTermCount > 5 ? 2 : 1);
+}
+
+// A passage without lexical support is taken only as the clear best match by
+// meaning; two passages tied at the top pass only from 0.76 up.
+bool PassageSelection::hasMeaningSupport(std::optional<double> score) const
+{
+    if (!score || !std::isfinite(*score) || *score < 0.62 || !m_topDense || *score != *m_topDense)
+        return false;
+    return *score >= 0.76 || m_singleDense || !m_runnerUpDense || *score - *m_runnerUpDense >= 0.04;
+}
+
+} // namespace qm

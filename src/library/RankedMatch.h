@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+
+namespace qm {
+
+// One library search result: the item, the fused score of its best passage,
+// that passage's index among the item's passages and the passage on one line.
+struct RankedMatch {
+    QUuid itemID;
+    double score = 0;
+    std::int64_t chunkIndex = 0;
+    QString snippet;
+
+    friend bool operator==(const RankedMatch&, const RankedMatch&) = default;
+};
+
+} // namespace qm

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/SearchText.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+namespace qm {
+namespace {
+
+// Below U+0300 every code unit is one whole character, so counting needs no
+// boundary analysis; most transcript text takes this path.
+bool isSimpleText(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x0300 || c == QLatin1Char('\r'))
+            return false;
+    }
+    return true;
+}
+
+QString foldForSearch(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const char32_t scalar = decomposed.at(i).isHighSurrogate() && i + 1 < decomposed.size()
+            ? QChar::surrogateToUcs4(decomposed.at(i), decomposed.at(i + 1))
+            : decomposed.at(i).unicode();
+        const qsizetype width = scalar > 0xFFFF ? 2 : 1;
+        if (QChar::category(scalar) != QChar::Mark_NonSpacing)
+            folded += decomposed.mid(i, width);
+        i += width - 1;
+    }
+    return folded.toLower();
+}
+
+bool startsWithNumber(QStringView piece)
+{
+    const char32_t scalar = piece.size() > 1 && piece.at(0).isHighSurrogate()
+        ? QChar::surrogateToUcs4(piece.at(0), piece.at(1))
+        : piece.at(0).unicode();
+    return QChar::isNumber(scalar);
+}
+
+bool isAllNumbers(QStringView piece)
+{
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        char32_t scalar = piece.at(i).unicode();
+        if (piece.at(i).isHighSurrogate() && i + 1 < piece.size()) {
+            scalar = QChar::surrogateToUcs4(piece.at(i), piece.at(i + 1));
+            ++i;
+        }
+        if (!QChar::isNumber(scalar) && QChar::category(scalar) != QChar::Mark_NonSpacing
+            && QChar::category(scalar) != QChar::Mark_SpacingCombining
+            && QChar::category(scalar) != QChar::Mark_Enclosing)
+            return false;
+    }
+    return true;
+}
+
+void appendToken(QStringList& tokens, QStringView piece)
+{
+    if (piece.isEmpty())
+        return;
+    if (graphemeCount(piece) >= 2 || startsWithNumber(piece))
+        tokens.append(piece.toString());
+}
+
+} // namespace
+
+QStringList tokenize(const QString& text)
+{
+    const QString folded = foldForSearch(text);
+    QStringList tokens;
+    qsizetype pieceStart = 0;
+    bool inPiece = false;
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        char32_t scalar = folded.at(i).unicode();
+        qsizetype width = 1;
+        if (folded.at(i).isHighSurrogate() && i + 1 < folded.size()) {
+            scalar = QChar::surrogateToUcs4(folded.at(i), folded.at(i + 1));
+            width = 2;
+        }
+        const QChar::Category category = QChar::category(scalar);
+        // A spacing or enclosing mark stays with the letter it belongs to, as
+        // both are one character to the reader.
+        const bool belongs = QChar::isLetterOrNumber(scalar)
+            || (inPiece && (category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing));
+        if (belongs && !inPiece) {
+            pieceStart = i;
+            inPiece = true;
+        } else if (!belongs && inPiece) {
+            appendToken(tokens, QStringView(folded).mid(pieceStart, i - pieceStart));
+            inPiece = false;
+        }
+        i += width - 1;
+    }
+    if (inPiece)
+        appendToken(tokens, QStringView(folded).mid(pieceStart));
+    return tokens;
+}
+
+QSet<QString> queryTerms(const QString& text)
+{
+    QSet<QString> terms;
+    for (const QString& token : tokenize(text)) {
+        if (graphemeCount(token) <= 2 && !isAllNumbers(token))
+            continue;
+        QString term = token.toLower();
+        if (graphemeCount(term) >= 7)
+            term = leadingGraphemes(term, 6);
+        if (!searchStopwords().contains(term))
+            terms.insert(term);
+    }
+    return terms;
+}
+
+const QSet<QString>& searchStopwords()
+{
+    static const QSet<QString> words = {
+        // English
+        QStringLiteral("and"), QStringLiteral("are"), QStringLiteral("for"), QStringLiteral("from"),
+        QStringLiteral("how"), QStringLiteral("into"), QStringLiteral("that"), QStringLiteral("the"),
+        QStringLiteral("this"), QStringLiteral("was"), QStringLiteral("were"), QStringLiteral("what"),
+        QStringLiteral("when"), QStringLiteral("where"), QStringLiteral("which"), QStringLiteral("with"),
+        // Russian
+        QStringLiteral("без"), QStringLiteral("был"), QStringLiteral("была"), QStringLiteral("были"),
+        QStringLiteral("для"), QStringLiteral("его"), QStringLiteral("или"), QStringLiteral("как"),
+        QStringLiteral("когда"), QStringLiteral("котор"), QStringLiteral("она"), QStringLiteral("они"),
+        QStringLiteral("про"), QStringLiteral("что"), QStringLiteral("это"), QStringLiteral("этот"),
+        QStringLiteral("эта"),
+        // Spanish
+        QStringLiteral("con"), QStringLiteral("como"), QStringLiteral("cual"), QStringLiteral("cuando"),
+        QStringLiteral("donde"), QStringLiteral("para"), QStringLiteral("por"), QStringLiteral("que"),
+        QStringLiteral("una"), QStringLiteral("uno"),
+    };
+    return words;
+}
+
+qsizetype graphemeCount(QStringView text)
+{
+    if (isSimpleText(text))
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QString leadingGraphemes(const QString& text, qsizetype count)
+{
+    if (isSimpleText(text))
+        return text.left(count);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype taken = 0; taken < count; ++taken) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
+
+QString makeSnippet(const QString& text, qsizetype limit)
+{
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+    const QString collapsed = text.split(whitespace, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    if (graphemeCount(collapsed) <= limit)
+        return collapsed;
+    QString cut = leadingGraphemes(collapsed, limit);
+    while (!cut.isEmpty() && (cut.back() == QLatin1Char(' ') || cut.back() == QLatin1Char('\t')))
+        cut.chop(1);
+    return cut + QChar(0x2026);
+}
+
+} // namespace qm

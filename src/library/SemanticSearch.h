@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/AssistantRAGDocument.h"
+#include "library/AssistantRAGRetrieval.h"
+#include "library/DeviceConditions.h"
+#include "library/EmbeddingCache.h"
+#include "library/IndexedChunkRef.h"
+#include "library/IndexedDocument.h"
+#include "library/LexicalPostings.h"
+#include "library/LibrarySearchInput.h"
+#include "library/RankedMatch.h"
+#include "library/ScoredChunk.h"
+#include "library/SearchVocabulary.h"
+#include "platform/EmbeddingProvider.h"
+#include "resources/LocalComputeCoordinator.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace qm {
+
+// The search engine: ranks library items and retrieves cited passages by
+// fusing a BM25 ranking with a ranking by sentence embeddings. Its state (the
+// embedding cache and the warm index of cut documents) sits behind its own
+// mutex, which is never held while waiting for the compute permit. All work
+// runs on the calling (worker) thread and ends with CancellationError when the
+// token stops; the permit is released before that error leaves.
+class SemanticSearch {
+public:
+    struct Options {
+        std::optional<QString> cacheFile;
+        std::shared_ptr<const EmbeddingProvider> embeddings;
+        DeviceConditions::Reader deviceConditions;
+    };
+
+    // Without embeddings the meaning ranking is always empty; without a device
+    // reader the conditions count as nominal.
+    SemanticSearch(Options options, LocalComputeCoordinator& coordinator);
+
+    // The process-wide engine: cache in the application data folder, the shared
+    // coordinator, this platform's embeddings and device conditions.
+    static SemanticSearch& shared();
+    // "semantic-search-v3.plist" in the application data folder, and the earlier file.
+    static QString defaultCacheFile();
+    static QString earlierCacheFile();
+
+    // Passage retrieval: at most `maximumMatches` (1...8) passages, at most
+    // `maximumPerDocument` (1...3) per document, within `characterBudget`
+    // (18,000...24,000) characters.
+    AssistantRAGRetrieval retrieveChunks(const QString& query, const std::vector<AssistantRAGDocument>& documents,
+                                         int maximumMatches, int maximumPerDocument, int characterBudget,
+                                         std::stop_token token = {});
+
+    // Library search: the best passage of at most 8 items, best first; none when
+    // the query is shorter than two characters, there are no items, or the
+    // retrieval was cancelled. A repeated item id keeps its first item.
+    std::optional<std::vector<RankedMatch>> rankedMatches(const QString& query,
+                                                          const std::vector<LibrarySearchInput>& items,
+                                                          std::stop_token token = {});
+    std::optional<std::vector<QUuid>> search(const QString& query, const std::vector<LibrarySearchInput>& items,
+                                             std::stop_token token = {});
+    // The same over library items, each searched by its text and source name.
+    std::optional<std::vector<RankedMatch>> rankedMatches(const QString& query, const std::vector<HistoryItem>& items,
+                                                          std::stop_token token = {});
+    std::optional<std::vector<QUuid>> search(const QString& query, const std::vector<HistoryItem>& items,
+                                             std::stop_token token = {});
+
+    // The best cosine similarity of each chunk that could be embedded, in input order.
+    std::vector<ScoredChunk> denseScores(const QString& query, const std::vector<AssistantRAGChunk>& chunks,
+                                         std::stop_token token = {});
+
+    // At most two languages: the recognised one, then Russian for Cyrillic and
+    // English for Latin letters; English alone when nothing else applies.
+    QStringList queryLanguages(const QString& text) const;
+    // The display name (trimmed) and ". " before the chunk text, or the text alone.
+    static QString embedText(const AssistantRAGChunk& chunk);
+
+    void loadCacheIfNeeded();
+    void trimCache(int maximumEntries, bool persist);
+    void saveCacheIfDirty();
+
+    // Observers for tests and the benchmark.
+    qsizetype cacheSize() const;
+    bool cacheIsDirty() const;
+    QStringList cacheOrder() const;
+    std::optional<std::vector<double>> cachedVector(const QString& key) const;
+    void storeCachedVector(const QString& key, std::vector<double> vector);
+    // Whether cut documents are kept between calls (on by default).
+    void setWarmIndexEnabled(bool enabled);
+    qsizetype warmDocumentCount() const;
+    // How many documents have been cut, each under its own permit.
+    std::uint64_t documentsCut() const { return m_documentsCut.load(); }
+    qint64 warmIndexMemoryBytes() const;
+
+private:
+    struct DenseRuntime {
+        QString language;
+        std::vector<double> queryVector;
+    };
+    using ChunkRef = IndexedChunkRef;
+    using ChunkSource = std::function<AssistantRAGChunk(std::size_t)>;
+
+    std::vector<DenseRuntime> denseRuntimes(const QString& query, std::stop_token token);
+    // (position, best similarity) of each chunk that got a vector, in input order.
+    std::vector<std::pair<std::size_t, double>> scoreChunks(const std::vector<DenseRuntime>& runtimes,
+                                                            std::size_t count, const ChunkSource& chunkAt,
+                                                            std::stop_token token);
+    std::optional<double> bestSimilarity(const std::vector<DenseRuntime>& runtimes, const QString& embed);
+    std::optional<std::vector<double>> chunkVector(const QString& language, const QString& embed);
+
+    // The documents cut or served warm, in order; `sourcesRepeat` tells whether
+    // two of them share a source id.
+    std::vector<std::shared_ptr<const IndexedDocument>> indexDocuments(
+        const std::vector<AssistantRAGDocument>& documents, bool& sourcesRepeat, std::stop_token token);
+    // The kept document for `document` when its source id, display name and text
+    // are unchanged (the text compared by object, else by `digest`).
+    static std::shared_ptr<const IndexedDocument> warmDocument(
+        const QHash<QString, std::shared_ptr<const IndexedDocument>>& warm, const AssistantRAGDocument& document,
+        const QByteArray& digest);
+    static std::shared_ptr<const IndexedDocument> warmDocument(const std::shared_ptr<const IndexedDocument>& entry,
+                                                               const AssistantRAGDocument& document,
+                                                               const QByteArray& digest);
+    std::vector<double> lexicalScores(const QString& query, const std::vector<ChunkRef>& chunks,
+                                      std::stop_token token);
+    std::vector<double> indexedLexicalScores(const QString& query, const LexicalPostings& postings,
+                                             std::stop_token token);
+    // The inverted index over exactly `documents`, built (under the permit) when
+    // the warm documents changed; none when documents are not kept warm.
+    std::shared_ptr<const LexicalPostings> postingsFor(
+        const std::vector<std::shared_ptr<const IndexedDocument>>& documents, std::stop_token token);
+    DeviceConditions deviceConditions() const;
+    // A library item's id in upper-case text and its "src" identifier,
+    // remembered per item id.
+    std::pair<QString, QString> libraryIdentifiers(const QUuid& itemId);
+
+    LocalComputeCoordinator& m_coordinator;
+    std::shared_ptr<const EmbeddingProvider> m_embeddings;
+    DeviceConditions::Reader m_deviceConditions;
+    SearchVocabulary m_vocabulary;
+    std::atomic<std::uint64_t> m_documentsCut = 0;
+
+    std::mutex m_loadMutex; // one cache load at a time; taken before m_mutex
+    std::mutex m_saveMutex; // one cache save at a time; taken before m_mutex
+    mutable std::mutex m_mutex;
+    EmbeddingCache m_cache;
+    QHash<QString, std::shared_ptr<const IndexedDocument>> m_warmIndex;
+    std::shared_ptr<const LexicalPostings> m_postings;
+    QHash<QUuid, std::pair<QString, QString>> m_librarySourceIds;
+    bool m_warmIndexEnabled = true;
+};
+
+} // namespace qm

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The meaning ranking: cosine similarity of sentence embeddings, cached by key.
+#include "library/SemanticSearch.h"
+
+#include "base/CancellationError.h"
+#include "library/BackgroundPermit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qm {
+namespace {
+
+double cosineSimilarity(const std::vector<double>& query, const std::vector<double>& chunk)
+{
+    if (query.empty() || query.size() != chunk.size())
+        return 0;
+    double dot = 0;
+    double queryNorm = 0;
+    double chunkNorm = 0;
+    for (std::size_t i = 0; i < query.size(); ++i) {
+        dot += query[i] * chunk[i];
+        queryNorm += query[i] * query[i];
+        chunkNorm += chunk[i] * chunk[i];
+    }
+    const double norms = std::sqrt(queryNorm) * std::sqrt(chunkNorm);
+    return norms == 0 ? 0 : dot / norms;
+}
+
+} // namespace
+
+std::vector<ScoredChunk> SemanticSearch::denseScores(const QString& query, const std::vector<AssistantRAGChunk>& chunks,
+                                                     std::stop_token token)
+{
+    const std::vector<DenseRuntime> runtimes = denseRuntimes(query, token);
+    std::vector<ScoredChunk> scored;
+    for (const auto& [index, score] :
+         scoreChunks(runtimes, chunks.size(), [&chunks](std::size_t index) { return chunks[index]; }, token))
+        scored.push_back({chunks[index], score});
+    return scored;
+}
+
+std::vector<SemanticSearch::DenseRuntime> SemanticSearch::denseRuntimes(const QString& query, std::stop_token token)
+{
+    throwIfCancelled(token);
+    loadCacheIfNeeded();
+    std::vector<DenseRuntime> runtimes;
+    runWithBackgroundPermit(m_coordinator, token, [&] {
+        for (const QString& language : queryLanguages(query)) {
+            if (!m_embeddings->hasModel(language))
+                continue;
+            if (auto vector = m_embeddings->vector(language, query))
+                runtimes.push_back({language, std::move(*vector)});
+        }
+    });
+    return runtimes;
+}
+
+std::vector<std::pair<std::size_t, double>> SemanticSearch::scoreChunks(const std::vector<DenseRuntime>& runtimes,
+                                                                        std::size_t count, const ChunkSource& chunkAt,
+                                                                        std::stop_token token)
+{
+    std::vector<std::pair<std::size_t, double>> scored;
+    if (runtimes.empty() || count == 0)
+        return scored;
+    const bool startedCritical = deviceConditions().thermalState == DeviceConditions::ThermalState::critical;
+    const std::size_t batchSize = startedCritical ? 8 : 16;
+    for (std::size_t begin = 0; begin < count; begin += batchSize) {
+        throwIfCancelled(token);
+        // A machine that turned hot or began saving power keeps what is scored so far.
+        if (deviceConditions().discouragesHeavyWork())
+            return scored;
+        const std::size_t end = std::min(count, begin + batchSize);
+        runWithBackgroundPermit(m_coordinator, token, [&] {
+            for (std::size_t index = begin; index < end; ++index) {
+                throwIfCancelled(token);
+                if (const auto best = bestSimilarity(runtimes, embedText(chunkAt(index))))
+                    scored.emplace_back(index, *best);
+            }
+        });
+    }
+    return scored;
+}
+
+std::optional<double> SemanticSearch::bestSimilarity(const std::vector<DenseRuntime>& runtimes, const QString& embed)
+{
+    double best = -std::numeric_limits<double>::infinity();
+    for (const DenseRuntime& runtime : runtimes) {
+        const auto vector = chunkVector(runtime.language, embed);
+        if (!vector)
+            continue;
+        const double similarity = cosineSimilarity(runtime.queryVector, *vector);
+        if (similarity > best)
+            best = similarity;
+    }
+    return std::isfinite(best) ? std::optional(best) : std::nullopt;
+}
+
+std::optional<std::vector<double>> SemanticSearch::chunkVector(const QString& language, const QString& embed)
+{
+    const QString key = EmbeddingCache::key(EmbeddingCache::currentVersion, language, embed);
+    {
+        const std::lock_guard guard(m_mutex);
+        if (const std::vector<double>* cached = m_cache.find(key)) {
+            m_cache.touch(key);
+            return *cached;
+        }
+        if (m_cache.migrate(EmbeddingCache::key(EmbeddingCache::legacyVersion, language, embed), key))
+            return *m_cache.find(key);
+    }
+    // The model runs without the engine's lock so other calls can use the cache.
+    auto vector = m_embeddings->vector(language, embed);
+    if (!vector)
+        return std::nullopt;
+    const std::lock_guard guard(m_mutex);
+    m_cache.store(key, *vector);
+    return vector;
+}
+
+} // namespace qm

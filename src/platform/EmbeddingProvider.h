@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// Sentence embeddings and the language recogniser behind them. Languages are
+// codes such as "en" or "ru". Implementations are called from worker threads,
+// possibly from several at once.
+class EmbeddingProvider {
+public:
+    virtual ~EmbeddingProvider() = default;
+
+    // The language the text is mostly written in, when one is recognised.
+    virtual std::optional<QString> dominantLanguage(const QString& text) const = 0;
+    // Whether a sentence-embedding model exists for the language.
+    virtual bool hasModel(const QString& language) const = 0;
+    // The embedding of `text` under the language's model; none when there is no
+    // model or it gives no vector for this text.
+    virtual std::optional<std::vector<double>> vector(const QString& language, const QString& text) const = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/EmbeddingProvider.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <functional>
+#include <mutex>
+
+namespace qm::test {
+
+// Embeddings from a script: a fixed vector per text for every language with a
+// model, and a count of the texts asked for.
+class ScriptedEmbeddingProvider final : public EmbeddingProvider {
+public:
+    QSet<QString> languages{QStringLiteral("en")};
+    std::optional<QString> dominant;
+    QHash<QString, std::vector<double>> vectors;
+    std::function<void(const QString&)> onVector; // called for every request
+
+    // A unit vector whose cosine with {1, 0} is `similarity`.
+    static std::vector<double> withSimilarity(double similarity)
+    {
+        return {similarity, std::sqrt(1 - similarity * similarity)};
+    }
+
+    std::optional<QString> dominantLanguage(const QString&) const override { return dominant; }
+    bool hasModel(const QString& language) const override { return languages.contains(language); }
+    std::optional<std::vector<double>> vector(const QString& language, const QString& text) const override
+    {
+        {
+            const std::lock_guard guard(m_mutex);
+            ++m_calls[text];
+        }
+        if (onVector)
+            onVector(text);
+        if (!languages.contains(language) || !vectors.contains(text))
+            return std::nullopt;
+        return vectors.value(text);
+    }
+    int calls(const QString& text) const
+    {
+        const std::lock_guard guard(m_mutex);
+        return m_calls.value(text);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable QHash<QString, int> m_calls;
+};
+
+} // namespace qm::test
