@@ -15,6 +15,10 @@ namespace {
 // level (and itself). src/platform/http belongs to platform. The design kit
 // (ui) links nothing above core, so it sits right above core; being the kit, it
 // is included only by areas marked `usesKit` and by each area's view/ folder.
+// The library sits below speech and services: media acquisition and the
+// transcription service keep their results in its records (video metadata,
+// usage failure codes), while the library reaches the readable copies of
+// services only through its mirror role.
 struct AreaRule {
     std::string_view name;
     int level;
@@ -25,7 +29,7 @@ struct AreaRule {
 constexpr AreaRule areaRules[] = {
     {"base", 0, false, false},       {"platform", 1, false, false},  {"core", 2, false, false},
     {"ui", 3, true, false},          {"resources", 4, false, false}, {"models", 5, false, false},
-    {"speech", 6, false, false},     {"services", 7, false, false},  {"library", 8, false, false},
+    {"library", 6, false, false},    {"speech", 7, false, false},    {"services", 8, false, false},
     {"llm", 9, false, false},        {"documents", 10, false, false}, {"translation", 11, false, false},
     {"research", 12, false, false},  {"assistant", 13, false, false}, {"link", 14, false, false},
     {"health", 15, false, false},    {"app", 16, false, true},
