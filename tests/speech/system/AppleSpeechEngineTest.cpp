@@ -371,17 +371,27 @@ TEST_F(AppleSpeechEngineTest, CancellingFromTheDownloadListEndsWithDownloadCance
     }
 }
 
-TEST_F(AppleSpeechEngineTest, AnInstallationWhoseTaskIsAlreadyCancelledEndsAsDownloadCancelled)
+TEST_F(AppleSpeechEngineTest, CancellingTheInstallingTaskEndsAsDownloadCancelledBeforeOrDuringTheWait)
 {
-    const auto download = missingModel();
-    auto request = provider->assetInstallationRequest(u"en_US"_qs);
-    std::stop_source stop;
-    stop.request_stop();
-    EXPECT_EQ(messageOf([&] { engine.installAssets(*request, u"en_US"_qs, {}, stop.get_token()); }),
-              u"Download cancelled."_qs);
-    EXPECT_TRUE(downloads.items().empty());
-    EXPECT_EQ(download->started, 1);
-    EXPECT_EQ(download->stopped, 1);
+    for (const bool alreadyCancelled : {true, false}) {
+        const auto download = missingModel();
+        auto request = provider->assetInstallationRequest(u"en_US"_qs);
+        std::stop_source stop;
+        if (alreadyCancelled)
+            stop.request_stop();
+        auto install = std::async(std::launch::async, [&] {
+            return messageOf([&] { engine.installAssets(*request, u"en_US"_qs, {}, stop.get_token()); });
+        });
+        if (!alreadyCancelled) {
+            ASSERT_TRUE(clock.waitForSleepers(2));
+            stop.request_stop();
+        }
+        EXPECT_EQ(install.get(), u"Download cancelled."_qs) << alreadyCancelled;
+        EXPECT_TRUE(downloads.items().empty());
+        EXPECT_EQ(download->started, 1);
+        EXPECT_EQ(download->stopped, 1);
+        EXPECT_EQ(clock.sleepers(), 0); // the monitor and the ceiling are gone too
+    }
 }
 
 TEST_F(AppleSpeechEngineTest, IdentifiersThatShareADownloadIDStillHaveTheirOwnTableKeys)
