@@ -5,6 +5,7 @@
 #include "core/Localization.h"
 #include "speech/system/AppleSpeechEngine.h"
 #include "speech/system/PocketsphinxResultSplitter.h"
+#include "speech/system/PocketsphinxUtterancePlan.h"
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
@@ -54,16 +55,16 @@ Decoder makeDecoder(const PocketsphinxModelFiles& model)
     return decoder;
 }
 
-std::vector<PocketsphinxWord> segmentation(ps_decoder_t* decoder)
+// Appends the words of the decoder's one utterance, whose frames count from
+// the utterance's start, `firstFrame` in the file.
+void appendSegmentation(ps_decoder_t* decoder, int firstFrame, std::vector<PocketsphinxWord>& words)
 {
-    std::vector<PocketsphinxWord> words;
     for (ps_seg_t* seg = ps_seg_iter(decoder); seg; seg = ps_seg_next(seg)) {
         int start = 0;
         int end = 0;
         ps_seg_frames(seg, &start, &end);
-        words.push_back({QString::fromUtf8(ps_seg_word(seg)), start, end});
+        words.push_back({QString::fromUtf8(ps_seg_word(seg)), firstFrame + start, firstFrame + end});
     }
-    return words;
 }
 
 } // namespace
@@ -77,20 +78,33 @@ PocketsphinxRecognition::PocketsphinxRecognition(PocketsphinxModelFiles model, s
 void PocketsphinxRecognition::run(const std::function<void(const SystemSpeechResult&)>& deliver,
                                   std::stop_token token)
 {
-    throwIfCancelled(token);
-    const Decoder decoder = makeDecoder(m_model);
-    if (ps_start_utt(decoder.get()) < 0)
-        throw decoderFailure();
-    for (std::size_t at = 0; at < m_samples.size(); at += chunkSamples) {
+    std::vector<PocketsphinxWord> words;
+    for (const auto& [first, end] : PocketsphinxUtterancePlan::ranges(m_samples)) {
         throwIfCancelled(token);
-        const std::size_t count = std::min(chunkSamples, m_samples.size() - at);
-        if (ps_process_raw(decoder.get(), m_samples.data() + at, count, FALSE, FALSE) < 0)
+        // A fresh decoder for each utterance: a reused one numbers the frames of
+        // its later utterances from an offset it does not report.
+        const Decoder decoder = makeDecoder(m_model);
+        decodeUtterance(decoder.get(), first, end, token);
+        appendSegmentation(decoder.get(), int(first / PocketsphinxUtterancePlan::samplesPerFrame), words);
+    }
+    // Split over the whole file, so a pause across an utterance cut counts too.
+    for (const SystemSpeechResult& result : PocketsphinxResultSplitter::split(words))
+        deliver(result);
+}
+
+void PocketsphinxRecognition::decodeUtterance(ps_decoder_t* decoder, std::size_t first, std::size_t end,
+                                              const std::stop_token& token) const
+{
+    if (ps_start_utt(decoder) < 0)
+        throw decoderFailure();
+    for (std::size_t at = first; at < end; at += chunkSamples) {
+        throwIfCancelled(token);
+        const std::size_t count = std::min(chunkSamples, end - at);
+        if (ps_process_raw(decoder, m_samples.data() + at, count, FALSE, FALSE) < 0)
             throw decoderFailure();
     }
-    if (ps_end_utt(decoder.get()) < 0)
+    if (ps_end_utt(decoder) < 0)
         throw decoderFailure();
-    for (const SystemSpeechResult& result : PocketsphinxResultSplitter::split(segmentation(decoder.get())))
-        deliver(result);
 }
 
 } // namespace qm

@@ -3,7 +3,11 @@
 
 #include "resources/LocalComputeCoordinator.h"
 #include "speech/system/AppleSpeechEngine.h"
+#include "speech/system/PocketsphinxUtterancePlan.h"
 #include "speech/system/SystemSpeechAssetRequest.h"
+#include "speech/system/WavSpeechAudioReader.h"
+
+#include <QtEndian>
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +63,32 @@ std::vector<std::pair<QString, QStringList>> transcripts()
             entries.push_back({match.captured(2), words(match.captured(1))});
     }
     return entries;
+}
+
+// Writes 16 kHz mono 16-bit samples as a WAV file.
+void writeWave(const QString& path, const std::vector<std::int16_t>& samples)
+{
+    const auto dataBytes = std::uint32_t(samples.size() * 2);
+    QByteArray bytes;
+    const auto put32 = [&](std::uint32_t v) { char raw[4]; qToLittleEndian(v, raw); bytes.append(raw, 4); };
+    const auto put16 = [&](std::uint16_t v) { char raw[2]; qToLittleEndian(v, raw); bytes.append(raw, 2); };
+    bytes += "RIFF";
+    put32(36 + dataBytes);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(16000);
+    put32(32000);
+    put16(2);
+    put16(16);
+    bytes += "data";
+    put32(dataBytes);
+    for (std::int16_t sample : samples)
+        put16(std::uint16_t(sample));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 TEST(PocketsphinxSpeechProviderTest, EveryEnglishCodeIsUSEnglishAndNothingElseIsServed)
@@ -155,6 +185,45 @@ TEST(PocketsphinxSpeechProviderTest, RealSpeechGivesTimedSegmentsCloseToTheTrans
     std::cout << "word error rate over the LibriVox set: " << wordErrorRate * 100 << "%\n";
     EXPECT_LE(wordErrorRate, 0.40);
     EXPECT_FALSE(LocalComputeCoordinator::shared().queueStatus().active.has_value());
+}
+
+TEST(PocketsphinxSpeechProviderTest, AFileLongerThanOneUtteranceKeepsItsWordsAndTimesAcrossTheCut)
+{
+    // The five sentences back to back, twice: about 49 s, so the decoder runs
+    // two utterances.
+    std::vector<std::int16_t> joined;
+    QStringList reference;
+    std::vector<double> sentenceStarts;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [fileID, words] : transcripts()) {
+            sentenceStarts.push_back(double(joined.size()) / 16000);
+            const auto samples = WavSpeechAudioReader().read(librivox + u'/' + fileID + u".wav"_qs);
+            joined.insert(joined.end(), samples.begin(), samples.end());
+            reference += words;
+        }
+    }
+    ASSERT_EQ(PocketsphinxUtterancePlan::ranges(joined).size(), 2u);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"joined.wav"_qs);
+    writeWave(path, joined);
+
+    const auto transcription = AppleSpeechEngine::shared().transcribe(path, u"en"_qs);
+    ASSERT_FALSE(transcription.segments.empty());
+    float previousEnd = 0;
+    for (const TranscriptionSegment& segment : transcription.segments) {
+        EXPECT_GE(segment.start, previousEnd);
+        previousEnd = segment.end;
+    }
+    EXPECT_LE(previousEnd, double(joined.size()) / 16000 + 0.05);
+    // The last sentence ("he might even have been made amiable himself") is heard
+    // after its own start, past the cut.
+    const auto last = std::find_if(transcription.segments.rbegin(), transcription.segments.rend(),
+                                   [](const TranscriptionSegment& s) { return s.text.contains(u"might even"_qs); });
+    ASSERT_NE(last, transcription.segments.rend()) << transcription.text.toStdString();
+    EXPECT_GE(last->end, sentenceStarts.back());
+    const double wordErrorRate = double(editDistance(reference, words(transcription.text))) / double(reference.size());
+    std::cout << "word error rate over the joined set: " << wordErrorRate * 100 << "%\n";
+    EXPECT_LE(wordErrorRate, 0.40);
 }
 
 } // namespace
