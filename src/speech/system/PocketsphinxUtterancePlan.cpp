@@ -9,30 +9,39 @@ namespace {
 
 using Plan = PocketsphinxUtterancePlan;
 
-// Running sums of squared samples, so any stretch's energy is one subtraction.
-std::vector<double> energySums(const std::vector<std::int16_t>& samples)
+// Running sums of the squared samples of whole frames, so the energy of any
+// frame-aligned stretch is one subtraction; a frame of memory per 160 samples.
+std::vector<double> frameEnergySums(const std::vector<std::int16_t>& samples)
 {
-    std::vector<double> sums(samples.size() + 1, 0.0);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        sums[i + 1] = sums[i] + double(samples[i]) * double(samples[i]);
+    const std::size_t frames = samples.size() / Plan::samplesPerFrame;
+    std::vector<double> sums(frames + 1, 0.0);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        double energy = 0;
+        for (std::size_t i = frame * Plan::samplesPerFrame; i < (frame + 1) * Plan::samplesPerFrame; ++i)
+            energy += double(samples[i]) * double(samples[i]);
+        sums[frame + 1] = sums[frame] + energy;
+    }
     return sums;
 }
 
+// The middle of the quietest stretch in the search window before the limit,
+// on a frame boundary. `start` is on a frame boundary and the audio reaches
+// past the limit, so every frame searched is whole.
 std::size_t quietestCut(const std::vector<double>& sums, std::size_t start)
 {
-    const std::size_t from = start + Plan::maximumSamples - Plan::searchSamples;
-    const std::size_t to = start + Plan::maximumSamples - Plan::quietSamples;
+    constexpr std::size_t quietFrames = Plan::quietSamples / Plan::samplesPerFrame;
+    const std::size_t from = (start + Plan::maximumSamples - Plan::searchSamples) / Plan::samplesPerFrame;
+    const std::size_t to = (start + Plan::maximumSamples) / Plan::samplesPerFrame - quietFrames;
     std::size_t best = from;
     double lowest = std::numeric_limits<double>::infinity();
-    for (std::size_t at = from; at <= to; at += Plan::samplesPerFrame) {
-        const double energy = sums[at + Plan::quietSamples] - sums[at];
+    for (std::size_t frame = from; frame <= to; ++frame) {
+        const double energy = sums[frame + quietFrames] - sums[frame];
         if (energy < lowest) {
             lowest = energy;
-            best = at;
+            best = frame;
         }
     }
-    const std::size_t middle = best + Plan::quietSamples / 2;
-    return middle - middle % Plan::samplesPerFrame;
+    return (best + quietFrames / 2) * Plan::samplesPerFrame;
 }
 
 } // namespace
@@ -41,7 +50,7 @@ std::vector<std::pair<std::size_t, std::size_t>> PocketsphinxUtterancePlan::rang
     const std::vector<std::int16_t>& samples)
 {
     std::vector<std::pair<std::size_t, std::size_t>> planned;
-    const std::vector<double> sums = energySums(samples);
+    const std::vector<double> sums = frameEnergySums(samples);
     std::size_t start = 0;
     while (samples.size() - start > maximumSamples) {
         const std::size_t cut = quietestCut(sums, start);
