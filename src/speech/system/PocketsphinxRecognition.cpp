@@ -5,6 +5,7 @@
 #include "core/Localization.h"
 #include "speech/system/AppleSpeechEngine.h"
 #include "speech/system/PocketsphinxResultSplitter.h"
+#include "speech/system/PocketsphinxSpeechProvider.h"
 #include "speech/system/PocketsphinxUtterancePlan.h"
 
 #include <pocketsphinx.h>
@@ -51,7 +52,7 @@ Decoder makeDecoder(const PocketsphinxModelFiles& model)
         throw decoderFailure();
     Decoder decoder(ps_init(config.get()));
     if (!decoder)
-        throw AppleSpeechEngine::EngineError::noModel(QString::fromLatin1("en_US"));
+        throw AppleSpeechEngine::EngineError::noModel(QString::fromLatin1(PocketsphinxSpeechProvider::localeIdentifier));
     return decoder;
 }
 
