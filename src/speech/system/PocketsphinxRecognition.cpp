@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/system/PocketsphinxRecognition.h"
+
+#include "base/CancellationError.h"
+#include "core/Localization.h"
+#include "speech/system/AppleSpeechEngine.h"
+#include "speech/system/PocketsphinxResultSplitter.h"
+#include "speech/system/PocketsphinxSpeechProvider.h"
+#include "speech/system/PocketsphinxUtterancePlan.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/err.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace qm {
+
+namespace {
+
+// One second of audio per call, so a cancellation is noticed within a second
+// of decoding.
+constexpr std::size_t chunkSamples = 16000;
+
+struct ConfigRelease {
+    void operator()(cmd_ln_t* config) const { cmd_ln_free_r(config); }
+};
+struct DecoderRelease {
+    void operator()(ps_decoder_t* decoder) const { ps_free(decoder); }
+};
+using Config = std::unique_ptr<cmd_ln_t, ConfigRelease>;
+using Decoder = std::unique_ptr<ps_decoder_t, DecoderRelease>;
+
+AppleSpeechEngine::EngineError decoderFailure()
+{
+    return AppleSpeechEngine::EngineError(
+        localizedFromDefaults(u"The speech recogniser could not decode the audio."_qs));
+}
+
+Decoder makeDecoder(const PocketsphinxModelFiles& model)
+{
+    // The library writes its progress to standard error unless told otherwise.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { err_set_logfp(nullptr); });
+    const QByteArray hmm = model.acousticModel.toLocal8Bit();
+    const QByteArray lm = model.languageModel.toLocal8Bit();
+    const QByteArray dict = model.dictionary.toLocal8Bit();
+    const Config config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
+                                    "-dict", dict.constData(), "-remove_silence", "no", nullptr));
+    if (!config)
+        throw decoderFailure();
+    Decoder decoder(ps_init(config.get()));
+    if (!decoder)
+        throw AppleSpeechEngine::EngineError::noModel(QString::fromLatin1(PocketsphinxSpeechProvider::localeIdentifier));
+    return decoder;
+}
+
+// Appends the words of the decoder's one utterance, whose frames count from
+// the utterance's start, `firstFrame` in the file.
+void appendSegmentation(ps_decoder_t* decoder, int firstFrame, std::vector<PocketsphinxWord>& words)
+{
+    for (ps_seg_t* seg = ps_seg_iter(decoder); seg; seg = ps_seg_next(seg)) {
+        int start = 0;
+        int end = 0;
+        ps_seg_frames(seg, &start, &end);
+        words.push_back({QString::fromUtf8(ps_seg_word(seg)), firstFrame + start, firstFrame + end});
+    }
+}
+
+} // namespace
+
+PocketsphinxRecognition::PocketsphinxRecognition(PocketsphinxModelFiles model, std::vector<std::int16_t> samples)
+    : m_model(std::move(model))
+    , m_samples(std::move(samples))
+{
+}
+
+void PocketsphinxRecognition::run(const std::function<void(const SystemSpeechResult&)>& deliver,
+                                  std::stop_token token)
+{
+    std::vector<PocketsphinxWord> words;
+    for (const auto& [first, end] : PocketsphinxUtterancePlan::ranges(m_samples)) {
+        throwIfCancelled(token);
+        // A fresh decoder for each utterance: a reused one numbers the frames of
+        // its later utterances from an offset it does not report.
+        const Decoder decoder = makeDecoder(m_model);
+        decodeUtterance(decoder.get(), first, end, token);
+        appendSegmentation(decoder.get(), int(first / PocketsphinxUtterancePlan::samplesPerFrame), words);
+    }
+    // Split over the whole file, so a pause across an utterance cut counts too.
+    for (const SystemSpeechResult& result : PocketsphinxResultSplitter::split(words))
+        deliver(result);
+}
+
+void PocketsphinxRecognition::decodeUtterance(ps_decoder_t* decoder, std::size_t first, std::size_t end,
+                                              const std::stop_token& token) const
+{
+    if (ps_start_utt(decoder) < 0)
+        throw decoderFailure();
+    for (std::size_t at = first; at < end; at += chunkSamples) {
+        throwIfCancelled(token);
+        const std::size_t count = std::min(chunkSamples, end - at);
+        if (ps_process_raw(decoder, m_samples.data() + at, count, FALSE, FALSE) < 0)
+            throw decoderFailure();
+    }
+    if (ps_end_utt(decoder) < 0)
+        throw decoderFailure();
+}
+
+} // namespace qm

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/system/SystemSpeechProvider.h"
+
+namespace qm {
+
+class SpeechAudioReader;
+
+// The system recogniser on Linux: pocketsphinx with Debian's US English model.
+// Every English code, and no code under an English locale, maps to en_US;
+// nothing else is served. The model comes with the system packages, so there
+// is never anything to download: a missing model is reported as no model.
+class PocketsphinxSpeechProvider final : public SystemSpeechProvider {
+public:
+    static constexpr const char* localeIdentifier = "en_US";
+
+    // Where pocketsphinx-en-us installs the model.
+    static QString defaultModelFolder();
+
+    explicit PocketsphinxSpeechProvider(QString modelFolder = defaultModelFolder(),
+                                        std::shared_ptr<const SpeechAudioReader> reader = {});
+
+    std::optional<QString> supportedLocale(const QString& identifier) const override;
+    std::unique_ptr<SystemSpeechAssetRequest> assetInstallationRequest(const QString& locale) override;
+    std::unique_ptr<SystemSpeechRecognition> openFile(const QString& path, const QString& locale) override;
+
+private:
+    bool modelIsPresent() const;
+
+    QString m_modelFolder;
+    std::shared_ptr<const SpeechAudioReader> m_reader;
+};
+
+} // namespace qm

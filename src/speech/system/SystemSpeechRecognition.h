@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/system/SystemSpeechResult.h"
+
+#include <functional>
+#include <stop_token>
+
+namespace qm {
+
+// One recognition of an audio file that the provider has already opened.
+class SystemSpeechRecognition {
+public:
+    virtual ~SystemSpeechRecognition() = default;
+
+    // Feeds the whole file through the recogniser and hands each finished
+    // result to `deliver`, in order, before returning. Throws the recogniser's
+    // error, or CancellationError once `token` is stopped.
+    virtual void run(const std::function<void(const SystemSpeechResult&)>& deliver, std::stop_token token) = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/system/PocketsphinxSpeechProvider.h"
+
+#include "resources/LocalComputeCoordinator.h"
+#include "speech/system/AppleSpeechEngine.h"
+#include "speech/system/PocketsphinxUtterancePlan.h"
+#include "speech/system/SystemSpeechAssetRequest.h"
+#include "speech/system/WavSpeechAudioReader.h"
+
+#include <QtEndian>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace qm {
+namespace {
+
+// Debian's pocketsphinx-testdata: five LibriVox sentences and their transcripts.
+const QString librivox = u"/usr/share/pocketsphinx/test/data/librivox"_qs;
+
+QStringList words(const QString& text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return text.toLower().split(space, Qt::SkipEmptyParts);
+}
+
+// Word-level edit distance: substitutions, insertions and deletions.
+qsizetype editDistance(const QStringList& reference, const QStringList& hypothesis)
+{
+    std::vector<qsizetype> row(hypothesis.size() + 1);
+    for (qsizetype j = 0; j <= hypothesis.size(); ++j)
+        row[j] = j;
+    for (qsizetype i = 1; i <= reference.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= hypothesis.size(); ++j) {
+            const qsizetype above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                               diagonal + (reference[i - 1] == hypothesis[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[hypothesis.size()];
+}
+
+// The transcript file's lines: "<s> words </s> (file id)".
+std::vector<std::pair<QString, QStringList>> transcripts()
+{
+    QFile file(librivox + u"/transcription"_qs);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    static const QRegularExpression line(QStringLiteral(R"(^<s>(.*)</s>\s*\((\S+)\)\s*$)"));
+    std::vector<std::pair<QString, QStringList>> entries;
+    for (const QString& text : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const auto match = line.match(text.trimmed());
+        if (match.hasMatch())
+            entries.push_back({match.captured(2), words(match.captured(1))});
+    }
+    return entries;
+}
+
+// Writes 16 kHz mono 16-bit samples as a WAV file.
+void writeWave(const QString& path, const std::vector<std::int16_t>& samples)
+{
+    const auto dataBytes = std::uint32_t(samples.size() * 2);
+    QByteArray bytes;
+    const auto put32 = [&](std::uint32_t v) { char raw[4]; qToLittleEndian(v, raw); bytes.append(raw, 4); };
+    const auto put16 = [&](std::uint16_t v) { char raw[2]; qToLittleEndian(v, raw); bytes.append(raw, 2); };
+    bytes += "RIFF";
+    put32(36 + dataBytes);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(16000);
+    put32(32000);
+    put16(2);
+    put16(16);
+    bytes += "data";
+    put32(dataBytes);
+    for (std::int16_t sample : samples)
+        put16(std::uint16_t(sample));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(PocketsphinxSpeechProviderTest, EveryEnglishCodeIsUSEnglishAndNothingElseIsServed)
+{
+    const PocketsphinxSpeechProvider provider;
+    const std::vector<std::pair<QString, std::optional<QString>>> cases = {
+        {u"en"_qs, u"en_US"_qs},    {u"EN"_qs, u"en_US"_qs},   {u"en_GB"_qs, u"en_US"_qs},
+        {u"en-AU"_qs, u"en_US"_qs}, {u"en_US.UTF-8"_qs, u"en_US"_qs},
+        {u"ru"_qs, std::nullopt},   {u"es_ES"_qs, std::nullopt}, {u"eng"_qs, std::nullopt},
+        {u"C"_qs, std::nullopt},    {QString(), std::nullopt},
+    };
+    for (const auto& [identifier, locale] : cases)
+        EXPECT_EQ(provider.supportedLocale(identifier), locale) << identifier.toStdString();
+}
+
+TEST(PocketsphinxSpeechProviderTest, TheInventoryHasNothingToInstallOrReportsNoModel)
+{
+    PocketsphinxSpeechProvider installed;
+    EXPECT_EQ(installed.assetInstallationRequest(u"en_US"_qs), nullptr);
+
+    QTemporaryDir partial;
+    QDir(partial.path()).mkpath(u"en-us"_qs);
+    for (const char* name : {"en-us.lm.bin", "cmudict-en-us.dict", "en-us/mdef"}) {
+        QFile file(partial.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString& folder : {partial.path(), partial.filePath(u"absent"_qs)}) {
+        PocketsphinxSpeechProvider missing(folder);
+        try {
+            missing.assetInstallationRequest(u"en_US"_qs);
+            ADD_FAILURE() << "a missing model was reported installed";
+        } catch (const AppleSpeechEngine::EngineError& error) {
+            EXPECT_TRUE(error.message().startsWith(u"Apple Speech has no model for “en_US”"_qs));
+        }
+    }
+}
+
+// The sequence number of a new permit request, made and handed back at once.
+std::uint64_t nextPermitSequence()
+{
+    auto& compute = LocalComputeCoordinator::shared();
+    const auto permit = compute.acquire(LocalComputeCoordinator::Workload::backgroundIndex);
+    const std::uint64_t sequence = compute.queueStatus().active->sequence;
+    permit->release().wait();
+    return sequence;
+}
+
+TEST(PocketsphinxSpeechProviderTest, RussianFailsWithTheNoModelMessageBeforeAnyPermit)
+{
+    const auto before = nextPermitSequence();
+    try {
+        AppleSpeechEngine::shared().transcribe(librivox + u"/sense_and_sensibility_01_austen_64kb-0880.wav"_qs, u"ru"_qs);
+        ADD_FAILURE() << "Russian was recognised";
+    } catch (const AppleSpeechEngine::EngineError& error) {
+        EXPECT_TRUE(error.message().startsWith(u"Apple Speech has no model for “ru” on this computer."_qs));
+    }
+    EXPECT_EQ(nextPermitSequence(), before + 1);
+}
+
+TEST(PocketsphinxSpeechProviderTest, RealSpeechGivesTimedSegmentsCloseToTheTranscripts)
+{
+    const auto entries = transcripts();
+    ASSERT_EQ(entries.size(), 5u);
+    qsizetype errors = 0;
+    qsizetype referenceWords = 0;
+    for (const auto& [fileID, reference] : entries) {
+        const QString path = librivox + u'/' + fileID + u".wav"_qs;
+        const double seconds = double(QFileInfo(path).size() - 44) / (2 * 16000);
+        const auto transcription = AppleSpeechEngine::shared().transcribe(path, u"en"_qs);
+
+        EXPECT_EQ(transcription.localeIdentifier, u"en_US"_qs);
+        ASSERT_FALSE(transcription.segments.empty()) << fileID.toStdString();
+        float previousEnd = 0;
+        for (std::size_t i = 0; i < transcription.segments.size(); ++i) {
+            const TranscriptionSegment& segment = transcription.segments[i];
+            EXPECT_EQ(segment.id, int(i));
+            EXPECT_FALSE(segment.text.isEmpty());
+            EXPECT_GE(segment.start, previousEnd);
+            EXPECT_LT(segment.start, segment.end);
+            EXPECT_LE(segment.end, seconds + 0.05);
+            previousEnd = segment.end;
+        }
+        QStringList joined;
+        for (const TranscriptionSegment& segment : transcription.segments)
+            joined << segment.text;
+        EXPECT_EQ(transcription.text, joined.join(u' '));
+
+        const QStringList hypothesis = words(transcription.text);
+        errors += editDistance(reference, hypothesis);
+        referenceWords += reference.size();
+        std::cout << fileID.toStdString() << ": " << transcription.text.toStdString() << "\n";
+    }
+    const double wordErrorRate = double(errors) / double(referenceWords);
+    std::cout << "word error rate over the LibriVox set: " << wordErrorRate * 100 << "%\n";
+    EXPECT_LE(wordErrorRate, 0.40);
+    EXPECT_FALSE(LocalComputeCoordinator::shared().queueStatus().active.has_value());
+}
+
+TEST(PocketsphinxSpeechProviderTest, AFileLongerThanOneUtteranceKeepsItsWordsAndTimesAcrossTheCut)
+{
+    // The five sentences back to back, twice: about 49 s, so the decoder runs
+    // two utterances.
+    std::vector<std::int16_t> joined;
+    QStringList reference;
+    std::vector<double> sentenceStarts;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [fileID, words] : transcripts()) {
+            sentenceStarts.push_back(double(joined.size()) / 16000);
+            const auto samples = WavSpeechAudioReader().read(librivox + u'/' + fileID + u".wav"_qs);
+            joined.insert(joined.end(), samples.begin(), samples.end());
+            reference += words;
+        }
+    }
+    ASSERT_EQ(PocketsphinxUtterancePlan::ranges(joined).size(), 2u);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"joined.wav"_qs);
+    writeWave(path, joined);
+
+    const auto transcription = AppleSpeechEngine::shared().transcribe(path, u"en"_qs);
+    ASSERT_FALSE(transcription.segments.empty());
+    float previousEnd = 0;
+    for (const TranscriptionSegment& segment : transcription.segments) {
+        EXPECT_GE(segment.start, previousEnd);
+        previousEnd = segment.end;
+    }
+    EXPECT_LE(previousEnd, double(joined.size()) / 16000 + 0.05);
+    // The last sentence ("he might even have been made amiable himself") is heard
+    // after its own start, past the cut.
+    const auto last = std::find_if(transcription.segments.rbegin(), transcription.segments.rend(),
+                                   [](const TranscriptionSegment& s) { return s.text.contains(u"might even"_qs); });
+    ASSERT_NE(last, transcription.segments.rend()) << transcription.text.toStdString();
+    EXPECT_GE(last->end, sentenceStarts.back());
+    const double wordErrorRate = double(editDistance(reference, words(transcription.text))) / double(reference.size());
+    std::cout << "word error rate over the joined set: " << wordErrorRate * 100 << "%\n";
+    EXPECT_LE(wordErrorRate, 0.40);
+}
+
+} // namespace
+} // namespace qm
