@@ -2,6 +2,7 @@
 #include "library/HistoryStore.h"
 
 #include "base/MainThread.h"
+#include "base/PrivateFolder.h"
 #include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
@@ -61,7 +62,8 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject* parent)
     , m_mirrorDirectory(m_dependencies.mirrorDirectory)
     , m_mirror(std::make_shared<NullTranscriptMirror>())
 {
-    QDir().mkpath(m_directory); // a failure shows later, as a failed save
+    // The library names what the user transcribed: only the user may enter it.
+    createPrivateFolder(m_directory); // a failure shows later, as a failed save
     startFirstLoad();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/ResultTrash.h"
 
+#include "base/PrivateFolder.h"
 #include "library/FileError.h"
 
 #include <QDir>
@@ -104,7 +105,7 @@ void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, c
 QString ResultTrash::trashItem(const QString& path)
 {
     // The home Trash lives in the XDG data folder, which Qt does not create.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    createPrivateFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QFile file(path);
     if (!file.moveToTrash())
         throw FileError(itemExists(path) ? FileError::Kind::fileWriteUnknown : FileError::Kind::fileNoSuchFile,

@@ -39,6 +39,14 @@ TEST_F(HistoryStoreLoading, MissingFolderGivesAnEmptyLibraryAndTimingsThatDisagr
         << "the normalised form reaches the disk only with the next save";
 }
 
+TEST_F(HistoryStoreLoading, AMissingLibraryFolderIsCreatedForTheUserAlone)
+{
+    QDir(directory).removeRecursively();
+    const auto store = loadedStore();
+    EXPECT_EQ(QFileInfo(directory).permissions() & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
 TEST_F(HistoryStoreLoading, ItemsAddedOrEditedDuringTheFirstLoadSurviveIt)
 {
     HistoryItem onDisk = stored(item("on disk", 3600));
