@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -127,6 +128,35 @@ protected:
             auto handler = server.serveFile({it.value().toStdString()});
             server.expect("GET", resolvePath(engine, it.key()), hold ? server.holdBefore(handler) : handler);
         }
+    }
+
+    // A withdrawn manifest listing the model's pack: the distribution policy
+    // disables the model.
+    void withdrawnPack(const GigaAMEngine& engine, const GigaAMTestModel& model)
+    {
+        using Distribution = RegionalModelDistribution;
+        Distribution::Pack pack;
+        pack.id = u"gigaam-test"_qs;
+        pack.displayName = u"Test pack"_qs;
+        pack.repository = test::testRepository;
+        pack.revision = engine.spec().revision;
+        pack.installDirectory = pack.id;
+        pack.redistributionStatus = Distribution::RedistributionStatus::approved;
+        pack.licenses = {Distribution::LicenseRequirement{u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs,
+                                                          u"LICENSE"_qs, {}, {}, {}, false, {}}};
+        for (const auto& artifact : model.artifacts())
+            pack.files.push_back({artifact.remotePath, artifact.sha256, artifact.byteCount, std::nullopt, std::nullopt});
+        Distribution::Manifest manifest;
+        manifest.schemaVersion = 1;
+        manifest.productID = u"quillmarsh"_qs;
+        manifest.status = Distribution::ManifestStatus::withdrawn;
+        manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
+        manifest.packs = {pack};
+        const QString path = home.filePath(u"regional-model-manifest.json"_qs);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(manifest.toJson()).toJson());
+        manifestURL = path;
     }
 
     bool ensureLoaded(GigaAMEngine& engine, bool allowsDownload)
@@ -247,6 +277,46 @@ TEST_F(GigaAMEngineTest, NothingInstalledAndNoDownloadGivesCode4WithoutCreatingA
 }
 
 // Loading and downloading.
+
+TEST_F(GigaAMEngineTest, APackThePolicyDisablesGivesCode6WithoutAnyRequest)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine engine(std::nullopt, dependencies(model));
+    withdrawnPack(engine, model);
+    EXPECT_FALSE(ensureLoaded(engine, true));
+    EXPECT_EQ(statuses.texts(), QStringList{
+        u"GigaAM load failed: This optional speech pack is disabled by the signed distribution policy."_qs});
+}
+
+TEST_F(GigaAMEngineTest, ACallerThatMayDownloadStartsASecondFlightWhenTheJoinedOneFindsNothing)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine::Dependencies d = dependencies(model);
+    std::promise<void> firstLookup;
+    std::promise<void> letGo;
+    std::shared_future<void> gate = letGo.get_future().share();
+    std::atomic<int> lookups = 0;
+    d.resolve = [&](const auto&) {
+        if (lookups++ == 0) {
+            firstLookup.set_value();
+            gate.wait();
+        }
+        return std::optional<GigaAMEngine::Installation>();
+    };
+    GigaAMEngine engine(std::nullopt, d);
+    serve(engine, model);
+    auto withoutDownload = std::async(std::launch::async, [&] { return engine.ensureLoaded(false, statuses.callback()); });
+    firstLookup.get_future().wait();
+    auto withDownload = std::async(std::launch::async, [&] { return engine.ensureLoaded(true, statuses.callback()); });
+    // Give the download-allowing caller a moment to join the first flight;
+    // should it come later it starts its own flight, with the same outcome.
+    withDownload.wait_for(std::chrono::milliseconds(20));
+    letGo.set_value();
+    EXPECT_FALSE(withoutDownload.get());
+    EXPECT_TRUE(onWorker([&] { return withDownload.get(); }));
+    EXPECT_TRUE(engine.isLoaded());
+    EXPECT_EQ(statuses.texts().first(), u"GigaAM load failed: GigaAM is not installed locally"_qs);
+}
 
 TEST_F(GigaAMEngineTest, InstalledFilesThatVerifyLoadWithoutAnyRequest)
 {
