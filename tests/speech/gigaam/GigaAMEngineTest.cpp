@@ -465,6 +465,30 @@ TEST_F(GigaAMEngineTest, MultilingualInputIsRecognisedInOverlappingChunksJoinedO
     }
 }
 
+TEST_F(GigaAMEngineTest, ARefusedUseLeaseGivesNoneSilentlyAndAnUnloadedModelIsLoadedAgain)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine engine(std::nullopt, dependencies(model));
+    model.writeTo(engine.modelDirectory(true));
+    ASSERT_TRUE(ensureLoaded(engine, false));
+    // The coordinator no longer counts the worker as resident.
+    coordinator->markUnloaded(LocalWorkerID(engine.spec().workerID));
+    Statuses refused;
+    EXPECT_FALSE(onWorker([&] {
+        return engine.transcribe(silence(16'000), false, Workload::fileSpeech, refused.callback());
+    }).has_value());
+    EXPECT_TRUE(refused.texts().isEmpty());
+
+    // Eviction runs the descriptor's unload; the next transcription loads anew.
+    EXPECT_TRUE(engine.workerDescriptor().unload());
+    EXPECT_FALSE(engine.isLoaded());
+    const auto result = onWorker([&] {
+        return engine.transcribe(silence(16'000), false, Workload::fileSpeech, statuses.callback());
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text, u"привет"_qs);
+}
+
 TEST_F(GigaAMEngineTest, CancellingReturnsNoneAndLeavesNoLeaseHeld)
 {
     const GigaAMTestModel model = GigaAMTestModel::multilingualCompact();
