@@ -489,18 +489,26 @@ TEST_F(GigaAMEngineTest, ARefusedUseLeaseGivesNoneSilentlyAndAnUnloadedModelIsLo
     EXPECT_EQ(result->text, u"привет"_qs);
 }
 
-TEST_F(GigaAMEngineTest, CancellingReturnsNoneAndLeavesNoLeaseHeld)
+TEST_F(GigaAMEngineTest, CancellingBetweenChunksReturnsNoneReportsItAndLeavesNoLeaseHeld)
 {
     const GigaAMTestModel model = GigaAMTestModel::multilingualCompact();
     GigaAMEngine engine(Mode::compact220M, dependencies(model));
     model.writeTo(engine.modelDirectory(true));
     ASSERT_TRUE(ensureLoaded(engine, false));
     std::stop_source stop;
-    stop.request_stop();
+    QStringList texts;
+    // Cancelled while the first of two chunks is being recognised.
+    const auto progress = [&](const QString& text) {
+        texts.append(text);
+        if (text.endsWith(u"1/2"))
+            stop.request_stop();
+    };
     const auto result = onWorker([&] {
-        return engine.transcribe(silence(400'000), false, Workload::fileSpeech, statuses.callback(), stop.get_token());
+        return engine.transcribe(silence(400'000), false, Workload::fileSpeech, progress, stop.get_token());
     });
     EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(texts.last(), u"GigaAM error: cancelled"_qs);
+    EXPECT_FALSE(texts.contains(u"GigaAM Multilingual 220M recognizing… 2/2"_qs));
     // With the lease released the worker can be marked unloaded.
     EXPECT_NO_THROW(coordinator->markUnloaded(LocalWorkerID(engine.spec().workerID)));
 }
