@@ -3,6 +3,7 @@
 
 #include "core/ApplicationResources.h"
 #include "models/ModelDownloadCenter.h"
+#include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
 #include "models/RegionalModelDownloader.h"
 #include "platform/http/HttpClient.h"
@@ -134,6 +135,12 @@ protected:
     // disables the model.
     void withdrawnPack(const GigaAMEngine& engine, const GigaAMTestModel& model)
     {
+        publishPack(engine, model, RegionalModelDistribution::ManifestStatus::withdrawn);
+    }
+
+    void publishPack(const GigaAMEngine& engine, const GigaAMTestModel& model,
+                     RegionalModelDistribution::ManifestStatus status)
+    {
         using Distribution = RegionalModelDistribution;
         Distribution::Pack pack;
         pack.id = u"gigaam-test"_qs;
@@ -141,6 +148,7 @@ protected:
         pack.repository = test::testRepository;
         pack.revision = engine.spec().revision;
         pack.installDirectory = pack.id;
+        pack.allowsUpstreamFallback = true;
         pack.redistributionStatus = Distribution::RedistributionStatus::approved;
         pack.licenses = {Distribution::LicenseRequirement{u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs,
                                                           u"LICENSE"_qs, {}, {}, {}, false, {}}};
@@ -149,7 +157,7 @@ protected:
         Distribution::Manifest manifest;
         manifest.schemaVersion = 1;
         manifest.productID = u"quillmarsh"_qs;
-        manifest.status = Distribution::ManifestStatus::withdrawn;
+        manifest.status = status;
         manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
         manifest.packs = {pack};
         const QString path = home.filePath(u"regional-model-manifest.json"_qs);
@@ -286,6 +294,27 @@ TEST_F(GigaAMEngineTest, APackThePolicyDisablesGivesCode6WithoutAnyRequest)
     EXPECT_FALSE(ensureLoaded(engine, true));
     EXPECT_EQ(statuses.texts(), QStringList{
         u"GigaAM load failed: This optional speech pack is disabled by the signed distribution policy."_qs});
+}
+
+TEST_F(GigaAMEngineTest, AReleasedPackIsInstalledThroughTheInstallerWithItsProgressAsStatusText)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine::Dependencies d = dependencies(model);
+    const QString installed = home.filePath(u"installed"_qs);
+    RegionalInstallFlights installer(*downloader, [&](const RegionalInstallFlights::InstallRequest& request,
+                                                      const RegionalInstallFlights::ProgressHandler& progress,
+                                                      std::stop_token) {
+        EXPECT_EQ(request.pack.id, u"gigaam-test"_qs);
+        progress({request.pack.id, u"v3_e2e_ctc.onnx"_qs, RegionalModelDistribution::Provider::objectStorage, 42, 100});
+        model.writeTo(installed);
+        return installed;
+    });
+    d.installer = &installer;
+    GigaAMEngine engine(std::nullopt, d);
+    publishPack(engine, model, RegionalModelDistribution::ManifestStatus::released);
+    EXPECT_TRUE(ensureLoaded(engine, true));
+    EXPECT_TRUE(statuses.texts().contains(u"Downloading GigaAM-v3 via objectStorage… 42%"_qs));
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(GigaAMEngineTest, ACallerThatMayDownloadStartsASecondFlightWhenTheJoinedOneFindsNothing)
