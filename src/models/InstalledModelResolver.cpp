@@ -53,15 +53,23 @@ std::optional<QString> InstalledModelResolver::defaultRegionalDirectoryProvider(
                                                                                 const QString& revision,
                                                                                 const QSet<QString>& requiredPaths)
 {
-    using Kind = RegionalModelDownloader::ExistingTreeReadiness::Kind;
-    RegionalModelCatalog& catalog = RegionalModelCatalog::shared();
-    const auto released = catalog.releasedPack(repository, revision, requiredPaths, true);
-    if (!released)
+    return regionalDirectoryProvider(RegionalModelCatalog::shared())(repository, revision, requiredPaths);
+}
+
+InstalledModelResolver::RegionalDirectoryProvider
+InstalledModelResolver::regionalDirectoryProvider(const RegionalModelCatalog& catalog)
+{
+    return [&catalog](const QString& repository, const QString& revision,
+                      const QSet<QString>& requiredPaths) -> std::optional<QString> {
+        using Kind = RegionalModelDownloader::ExistingTreeReadiness::Kind;
+        const auto released = catalog.releasedPack(repository, revision, requiredPaths, true);
+        if (!released)
+            return std::nullopt;
+        const auto readiness = catalog.downloader().existingTreeReadiness(released->pack, false);
+        if (readiness.kind == Kind::verified || readiness.kind == Kind::adoptable)
+            return readiness.directory;
         return std::nullopt;
-    const auto readiness = catalog.downloader().existingTreeReadiness(released->pack, false);
-    if (readiness.kind == Kind::verified || readiness.kind == Kind::adoptable)
-        return readiness.directory;
-    return std::nullopt;
+    };
 }
 
 } // namespace qm

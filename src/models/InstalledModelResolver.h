@@ -11,6 +11,8 @@
 
 namespace qm {
 
+class RegionalModelCatalog;
+
 // Finds a complete, verified copy of an engine's pinned model files: first an
 // installed regional pack, then the engine's legacy folder when every pinned
 // file there verifies. Never downloads or repairs anything.
@@ -46,6 +48,8 @@ public:
     // packs accepted) and its downloader for the readiness of the pack's tree.
     static std::optional<QString> defaultRegionalDirectoryProvider(const QString& repository, const QString& revision,
                                                                    const QSet<QString>& requiredPaths);
+    // The same lookup over a given catalog, which must outlive the provider.
+    static RegionalDirectoryProvider regionalDirectoryProvider(const RegionalModelCatalog& catalog);
 
 private:
     static bool legacyFolderVerifies(const PinnedArtifactRequest& request);

@@ -1,0 +1,546 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/gigaam/GigaAMEngine.h"
+
+#include "core/ApplicationResources.h"
+#include "models/ModelDownloadCenter.h"
+#include "models/RegionalInstallFlights.h"
+#include "models/RegionalModelCatalog.h"
+#include "models/RegionalModelDownloader.h"
+#include "platform/http/HttpClient.h"
+#include "resources/LocalComputeCoordinator.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/LocalResourceEnvironment.h"
+#include "speech/gigaam/GigaAMTestModels.h"
+#include "support/https/HttpsTestServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+
+namespace qm {
+namespace {
+
+using test::GigaAMTestModel;
+using test::HttpsTestServer;
+using Mode = GigaAMMultilingualMode;
+using Workload = LocalComputeCoordinator::Workload;
+
+constexpr std::uint64_t GiB = 1'073'741'824;
+
+LocalResourceEnvironment machine(std::uint64_t memory)
+{
+    LocalResourceEnvironment environment;
+    environment.physicalMemoryBytes = memory;
+    return environment;
+}
+
+// Thread-safe record of status texts.
+class Statuses {
+public:
+    GigaAMEngine::Progress callback()
+    {
+        return [this](const QString& text) {
+            std::lock_guard lock(m_mutex);
+            m_texts.append(text);
+        };
+    }
+    QStringList texts() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_texts;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_texts;
+};
+
+// Waits for `work` on a worker while the main thread serves main-thread hops.
+template <typename Work>
+auto onWorker(Work work)
+{
+    auto done = std::async(std::launch::async, std::move(work));
+    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return done.get();
+}
+
+class GigaAMEngineTest : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    HttpsTestServer server;
+    HttpClient http{HttpClient::Configuration{server.certificatePem()}};
+    std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
+    std::shared_ptr<LocalResourceCoordinator> coordinator =
+        LocalResourceCoordinator::create(compute, machine(16 * GiB));
+    LocalEngineResourceRegistry registry{coordinator, compute};
+    std::optional<QString> manifestURL; // none: no release governs the models
+    std::shared_ptr<RegionalModelDownloader> downloader;
+    std::unique_ptr<RegionalModelCatalog> catalog;
+    ModelDownloadCenter center;
+    Statuses statuses;
+
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        RegionalModelDownloader::Configuration configuration;
+        configuration.rootURL = home.filePath(u"models/v1"_qs);
+        configuration.localReuseRoots = QStringList{};
+        downloader = std::make_shared<RegionalModelDownloader>(configuration);
+        catalog = std::make_unique<RegionalModelCatalog>(downloader, [this] { return manifestURL; });
+    }
+
+    void TearDown() override { qputenv("XDG_DATA_HOME", savedDataHome); }
+
+    GigaAMEngine::Dependencies dependencies(const GigaAMTestModel& model)
+    {
+        GigaAMEngine::Dependencies d;
+        d.pins = model.pins();
+        d.artifacts = model.artifacts();
+        d.hubOrigin = server.origin();
+        d.http = &http;
+        d.catalog = catalog.get();
+        d.registry = &registry;
+        d.downloadCenter = &center;
+        return d;
+    }
+
+    std::string resolvePath(const GigaAMEngine& engine, const QString& remotePath) const
+    {
+        return ("/" + test::testRepository + u"/resolve/"_qs + engine.spec().revision + u'/' + remotePath).toStdString();
+    }
+
+    // Expects one request for every file of the model.
+    void serve(const GigaAMEngine& engine, const GigaAMTestModel& model, bool hold = false)
+    {
+        for (auto it = model.files.begin(); it != model.files.end(); ++it) {
+            auto handler = server.serveFile({it.value().toStdString()});
+            server.expect("GET", resolvePath(engine, it.key()), hold ? server.holdBefore(handler) : handler);
+        }
+    }
+
+    // A withdrawn manifest listing the model's pack: the distribution policy
+    // disables the model.
+    void withdrawnPack(const GigaAMEngine& engine, const GigaAMTestModel& model)
+    {
+        publishPack(engine, model, RegionalModelDistribution::ManifestStatus::withdrawn);
+    }
+
+    void publishPack(const GigaAMEngine& engine, const GigaAMTestModel& model,
+                     RegionalModelDistribution::ManifestStatus status)
+    {
+        using Distribution = RegionalModelDistribution;
+        Distribution::Pack pack;
+        pack.id = u"gigaam-test"_qs;
+        pack.displayName = u"Test pack"_qs;
+        pack.repository = test::testRepository;
+        pack.revision = engine.spec().revision;
+        pack.installDirectory = pack.id;
+        pack.allowsUpstreamFallback = true;
+        pack.redistributionStatus = Distribution::RedistributionStatus::approved;
+        pack.licenses = {Distribution::LicenseRequirement{u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs,
+                                                          u"LICENSE"_qs, {}, {}, {}, false, {}}};
+        for (const auto& artifact : model.artifacts())
+            pack.files.push_back({artifact.remotePath, artifact.sha256, artifact.byteCount, std::nullopt, std::nullopt});
+        Distribution::Manifest manifest;
+        manifest.schemaVersion = 1;
+        manifest.productID = u"quillmarsh"_qs;
+        manifest.status = status;
+        manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
+        manifest.packs = {pack};
+        const QString path = home.filePath(u"regional-model-manifest.json"_qs);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(manifest.toJson()).toJson());
+        manifestURL = path;
+    }
+
+    bool ensureLoaded(GigaAMEngine& engine, bool allowsDownload)
+    {
+        return onWorker([&] { return engine.ensureLoaded(allowsDownload, statuses.callback()); });
+    }
+};
+
+// The fixed facts of the three modes.
+
+TEST_F(GigaAMEngineTest, InstancesAreChosenByWorkerIdWithTheRussianOneForAnyOtherId)
+{
+    EXPECT_EQ(&GigaAMEngine::instanceForWorker(u"speech.multilingual.compact"_qs), &GigaAMEngine::multilingualCompact());
+    EXPECT_EQ(&GigaAMEngine::instanceForWorker(u"speech.multilingual.maximum"_qs), &GigaAMEngine::multilingualMaximum());
+    for (const QString& id : {u"speech.russian"_qs, u"speech.streaming"_qs, QString()})
+        EXPECT_EQ(&GigaAMEngine::instanceForWorker(id), &GigaAMEngine::russian());
+    EXPECT_FALSE(GigaAMEngine::russian().multilingualMode().has_value());
+    EXPECT_EQ(GigaAMEngine::multilingualMaximum().multilingualMode(), Mode::maximum600M);
+}
+
+TEST_F(GigaAMEngineTest, ModesCarryTheirFilesWorkersAndFootprints)
+{
+    struct Row {
+        std::optional<Mode> mode;
+        QString workerID;
+        QString modelFile;
+        qint64 blankID;
+        std::uint64_t resident;
+        std::uint64_t peak;
+        QString firstFile;
+        int fileCount;
+    };
+    const std::vector<Row> rows{
+        {std::nullopt, u"speech.russian"_qs, u"v3_e2e_ctc.onnx"_qs, 256, 1'063'142'503, 1'328'928'129,
+         u"v3_e2e_ctc.onnx"_qs, 2},
+        {Mode::compact220M, u"speech.multilingual.compact"_qs, u"ctc/multilingual_ctc.onnx"_qs, 70, 1'062'451'508,
+         1'328'064'385, u"LICENSE"_qs, 6},
+        {Mode::maximum600M, u"speech.multilingual.maximum"_qs, u"large_ctc/multilingual_large_ctc.onnx"_qs, 70,
+         2'813'671'957, 3'517'089'946, u"LICENSE"_qs, 7},
+    };
+    for (const Row& row : rows) {
+        GigaAMEngine engine(row.mode);
+        EXPECT_EQ(engine.spec().workerID, row.workerID);
+        EXPECT_EQ(engine.spec().modelFile, row.modelFile);
+        EXPECT_EQ(engine.spec().blankID, row.blankID);
+        const QStringList names = engine.requiredFileNames();
+        EXPECT_EQ(names.size(), row.fileCount);
+        EXPECT_EQ(names.first(), row.firstFile);
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+        const LocalWorkerDescriptor descriptor = engine.workerDescriptor();
+        EXPECT_EQ(descriptor.id.rawValue, row.workerID);
+        EXPECT_EQ(descriptor.footprint.residentBytes, row.resident);
+        EXPECT_EQ(descriptor.footprint.loadPeakBytes, row.peak);
+        EXPECT_EQ(descriptor.footprint.metalBytes, 0u);
+        EXPECT_EQ(descriptor.retention, LocalWorkerRetention::interactiveWarm);
+    }
+}
+
+TEST_F(GigaAMEngineTest, TheModelFolderIsCreatedOnlyWhenAskedFor)
+{
+    GigaAMEngine engine(Mode::compact220M);
+    const QString folder = engine.modelDirectory(false);
+    EXPECT_EQ(folder, QDir(home.path()).filePath(u"Quillmarsh/gigaam-multilingual-220m"_qs));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(engine.modelDirectory(true), folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(GigaAMEngineTest, TheBundledPinsLeaveEveryRepositoryAndDigestEmpty)
+{
+    const auto path = ApplicationResources::url(QString::fromLatin1(GigaAMModelPins::resourceName), u"json"_qs);
+    ASSERT_TRUE(path.has_value());
+    const GigaAMModelPins pins = GigaAMModelPins::read(*path);
+    EXPECT_TRUE(pins.russian.repository.isEmpty());
+    EXPECT_TRUE(pins.multilingual.repository.isEmpty());
+    for (const auto& digest : pins.russian.sha256)
+        EXPECT_TRUE(digest.isEmpty());
+    for (const auto& digest : pins.multilingual.sha256)
+        EXPECT_TRUE(digest.isEmpty());
+    EXPECT_EQ(pins.russian.sha256.size(), 2);
+    EXPECT_EQ(pins.multilingual.sha256.size(), 10);
+}
+
+// Without pins: no lookup, and each way of loading fails with its code.
+
+TEST_F(GigaAMEngineTest, WithoutPinsNothingIsLookedUpAndLoadsFailWithTheirCodes)
+{
+    GigaAMEngine::Dependencies d = dependencies(GigaAMTestModel::russian());
+    d.pins = GigaAMModelPins{};
+    d.artifacts.reset();
+    std::atomic<int> lookups = 0;
+    d.resolve = [&](const auto&) {
+        ++lookups;
+        return std::optional<GigaAMEngine::Installation>();
+    };
+    GigaAMEngine engine(std::nullopt, d);
+    // Even a folder holding files of the right names is not hashed.
+    GigaAMTestModel::russian().writeTo(engine.modelDirectory(true));
+    EXPECT_FALSE(engine.resolveInstallation());
+
+    EXPECT_FALSE(ensureLoaded(engine, false));
+    EXPECT_TRUE(ensureLoaded(engine, true) == false);
+    EXPECT_EQ(lookups, 0);
+    EXPECT_EQ(statuses.texts(),
+              (QStringList{u"GigaAM load failed: GigaAM is not installed locally"_qs, u"Downloading GigaAM-v3…"_qs,
+                           u"GigaAM load failed: invalid pinned model URL: v3_e2e_ctc.onnx"_qs}));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(GigaAMEngineTest, NothingInstalledAndNoDownloadGivesCode4WithoutCreatingAFolder)
+{
+    GigaAMEngine engine(std::nullopt, dependencies(GigaAMTestModel::russian()));
+    EXPECT_FALSE(engine.resolveInstallation());
+    EXPECT_FALSE(ensureLoaded(engine, false));
+    EXPECT_EQ(statuses.texts(), QStringList{u"GigaAM load failed: GigaAM is not installed locally"_qs});
+    EXPECT_FALSE(QFileInfo::exists(engine.modelDirectory(false)));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(u"Quillmarsh"_qs)));
+}
+
+// Loading and downloading.
+
+TEST_F(GigaAMEngineTest, APackThePolicyDisablesGivesCode6WithoutAnyRequest)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine engine(std::nullopt, dependencies(model));
+    withdrawnPack(engine, model);
+    EXPECT_FALSE(ensureLoaded(engine, true));
+    EXPECT_EQ(statuses.texts(), QStringList{
+        u"GigaAM load failed: This optional speech pack is disabled by the signed distribution policy."_qs});
+}
+
+TEST_F(GigaAMEngineTest, AReleasedPackIsInstalledThroughTheInstallerWithItsProgressAsStatusText)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine::Dependencies d = dependencies(model);
+    const QString installed = home.filePath(u"installed"_qs);
+    RegionalInstallFlights installer(*downloader, [&](const RegionalInstallFlights::InstallRequest& request,
+                                                      const RegionalInstallFlights::ProgressHandler& progress,
+                                                      std::stop_token) {
+        EXPECT_EQ(request.pack.id, u"gigaam-test"_qs);
+        progress({request.pack.id, u"v3_e2e_ctc.onnx"_qs, RegionalModelDistribution::Provider::objectStorage, 42, 100});
+        model.writeTo(installed);
+        return installed;
+    });
+    d.installer = &installer;
+    GigaAMEngine engine(std::nullopt, d);
+    publishPack(engine, model, RegionalModelDistribution::ManifestStatus::released);
+    EXPECT_TRUE(ensureLoaded(engine, true));
+    EXPECT_TRUE(statuses.texts().contains(u"Downloading GigaAM-v3 via objectStorage… 42%"_qs));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(GigaAMEngineTest, ACallerThatMayDownloadStartsASecondFlightWhenTheJoinedOneFindsNothing)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine::Dependencies d = dependencies(model);
+    std::promise<void> firstLookup;
+    std::promise<void> letGo;
+    std::shared_future<void> gate = letGo.get_future().share();
+    std::atomic<int> lookups = 0;
+    d.resolve = [&](const auto&) {
+        if (lookups++ == 0) {
+            firstLookup.set_value();
+            gate.wait();
+        }
+        return std::optional<GigaAMEngine::Installation>();
+    };
+    GigaAMEngine engine(std::nullopt, d);
+    serve(engine, model);
+    auto withoutDownload = std::async(std::launch::async, [&] { return engine.ensureLoaded(false, statuses.callback()); });
+    firstLookup.get_future().wait();
+    auto withDownload = std::async(std::launch::async, [&] { return engine.ensureLoaded(true, statuses.callback()); });
+    // Give the download-allowing caller a moment to join the first flight;
+    // should it come later it starts its own flight, with the same outcome.
+    withDownload.wait_for(std::chrono::milliseconds(20));
+    letGo.set_value();
+    EXPECT_FALSE(withoutDownload.get());
+    EXPECT_TRUE(onWorker([&] { return withDownload.get(); }));
+    EXPECT_TRUE(engine.isLoaded());
+    EXPECT_EQ(statuses.texts().first(), u"GigaAM load failed: GigaAM is not installed locally"_qs);
+}
+
+TEST_F(GigaAMEngineTest, InstalledFilesThatVerifyLoadWithoutAnyRequest)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine engine(std::nullopt, dependencies(model));
+    model.writeTo(engine.modelDirectory(true));
+    EXPECT_TRUE(engine.resolveInstallation());
+    EXPECT_TRUE(ensureLoaded(engine, false));
+    EXPECT_EQ(statuses.texts(), QStringList{u"Loading GigaAM-v3…"_qs});
+    EXPECT_TRUE(engine.isLoaded());
+    // Loaded: answered at once, without the registry.
+    EXPECT_TRUE(ensureLoaded(engine, false));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(GigaAMEngineTest, ConcurrentLoadsShareOneDownloadAndOneSession)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine engine(std::nullopt, dependencies(model));
+    serve(engine, model, true);
+
+    auto first = std::async(std::launch::async, [&] { return engine.ensureLoaded(true, statuses.callback()); });
+    // The download shows its centre entry first, on the main thread.
+    ASSERT_TRUE(onWorker([&] { return server.waitUntilHolding(); }));
+    auto second = std::async(std::launch::async, [&] { return engine.ensureLoaded(true, statuses.callback()); });
+    // A caller that may not download does not wait for a downloading load.
+    EXPECT_FALSE(engine.ensureLoaded(false, statuses.callback()));
+    server.release();
+    EXPECT_TRUE(onWorker([&] { return first.get(); }));
+    EXPECT_TRUE(second.get());
+    EXPECT_TRUE(engine.isLoaded());
+    EXPECT_EQ(statuses.texts().count(u"Loading GigaAM-v3…"_qs), 1);
+    EXPECT_TRUE(center.items().isEmpty());
+}
+
+TEST_F(GigaAMEngineTest, ABudgetRefusalKeepsTheRussianFiles)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    auto small = LocalResourceCoordinator::create(compute, machine(GiB / 2));
+    LocalEngineResourceRegistry smallRegistry{small, compute};
+    GigaAMEngine::Dependencies d = dependencies(model);
+    d.registry = &smallRegistry;
+    // The coordinator counts with the real model's size.
+    d.artifacts.reset();
+    for (const QString& name : model.files.keys())
+        d.pins.russian.sha256.insert(name, test::sha256Hex(model.files.value(name)));
+    GigaAMEngine engine(std::nullopt, d);
+    const QString folder = engine.modelDirectory(true);
+    model.writeTo(folder);
+    // The real sizes do not match the test files, so hand the folder over as installed.
+    GigaAMEngine::Dependencies withFolder = d;
+    withFolder.resolve = [&](const auto&) {
+        return std::optional<GigaAMEngine::Installation>({folder, InstalledModelResolver::Source::legacy});
+    };
+    GigaAMEngine refused(std::nullopt, withFolder);
+    EXPECT_FALSE(ensureLoaded(refused, false));
+    ASSERT_EQ(statuses.texts().size(), 1);
+    EXPECT_TRUE(statuses.texts()[0].startsWith(u"GigaAM load failed: "_qs));
+    for (const QString& name : model.files.keys())
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(name))) << name.toStdString();
+}
+
+TEST_F(GigaAMEngineTest, AFailedRussianSessionRemovesOnlyTheLegacyFilesThatFailAFreshCheck)
+{
+    GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine::Dependencies d = dependencies(model);
+    GigaAMEngine probe(std::nullopt, d);
+    const QString folder = probe.modelDirectory(true);
+    model.files[u"v3_e2e_ctc.onnx"_qs] = QByteArray("not a graph");
+    model.writeTo(folder);
+    d.resolve = [&](const auto&) {
+        return std::optional<GigaAMEngine::Installation>({folder, InstalledModelResolver::Source::legacy});
+    };
+    GigaAMEngine engine(std::nullopt, d);
+    EXPECT_FALSE(ensureLoaded(engine, false));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(u"v3_e2e_ctc.onnx"_qs)));
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(u"v3_e2e_ctc_vocab.txt"_qs)));
+    EXPECT_FALSE(engine.isLoaded());
+    // Nothing is held afterwards: the worker can be admitted again.
+    EXPECT_NE(registry.registerWorker(engine.workerDescriptor()), nullptr);
+}
+
+// Transcription.
+
+std::vector<float> silence(qsizetype count)
+{
+    return std::vector<float>(std::size_t(count), 0.0f);
+}
+
+void addNoise(std::vector<float>& samples, qsizetype from, qsizetype count)
+{
+    QRandomGenerator random(7);
+    for (qsizetype i = from; i < std::min(from + count, qsizetype(samples.size())); ++i)
+        samples[std::size_t(i)] = float(random.generateDouble() - 0.5);
+}
+
+TEST_F(GigaAMEngineTest, TheRussianModelRunsOnceOverTheWholeInput)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine engine(std::nullopt, dependencies(model));
+    serve(engine, model);
+    const auto result = onWorker([&] {
+        return engine.transcribe(silence(16'000), true, Workload::fileSpeech, statuses.callback());
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text, u"привет"_qs);
+    ASSERT_EQ(result->words.size(), 1u);
+    EXPECT_EQ(statuses.texts().last(), u"GigaAM-v3 recognizing…"_qs);
+    // Too short for one window: empty, but loaded first.
+    const auto shortResult = onWorker([&] {
+        return engine.transcribe(silence(319), false, Workload::fileSpeech, statuses.callback());
+    });
+    ASSERT_TRUE(shortResult.has_value());
+    EXPECT_TRUE(shortResult->text.isEmpty());
+    EXPECT_TRUE(shortResult->words.empty());
+}
+
+TEST_F(GigaAMEngineTest, MultilingualInputIsRecognisedInOverlappingChunksJoinedOnce)
+{
+    struct Case {
+        qsizetype sampleCount;
+        qsizetype burstAt;   // where a 0.1 s loud stretch starts
+        double expectedStart; // its word's start in seconds from the input's start
+    };
+    // One stretch in the second chunk only, shifted by 23 s; one in the
+    // overlap, seen by both chunks and kept once.
+    const std::vector<Case> cases{{400'000, 390'000, 390'000 / 16'000.0}, {384'001, 376'000, 376'000 / 16'000.0}};
+    const GigaAMTestModel model = GigaAMTestModel::multilingualCompact();
+    GigaAMEngine engine(Mode::compact220M, dependencies(model));
+    model.writeTo(engine.modelDirectory(true));
+    for (const Case& c : cases) {
+        std::vector<float> samples = silence(c.sampleCount);
+        addNoise(samples, c.burstAt, 1'600);
+        Statuses chunkStatuses;
+        const auto result = onWorker([&] {
+            return engine.transcribe(samples, false, Workload::fileSpeech, chunkStatuses.callback());
+        });
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->text, u"a"_qs);
+        ASSERT_EQ(result->words.size(), 1u);
+        EXPECT_NEAR(result->words[0].start, c.expectedStart, 0.03);
+        EXPECT_EQ(chunkStatuses.texts().mid(chunkStatuses.texts().size() - 3),
+                  (QStringList{u"GigaAM Multilingual 220M recognizing…"_qs,
+                               u"GigaAM Multilingual 220M recognizing… 1/2"_qs,
+                               u"GigaAM Multilingual 220M recognizing… 2/2"_qs}));
+    }
+}
+
+TEST_F(GigaAMEngineTest, ARefusedUseLeaseGivesNoneSilentlyAndAnUnloadedModelIsLoadedAgain)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine engine(std::nullopt, dependencies(model));
+    model.writeTo(engine.modelDirectory(true));
+    ASSERT_TRUE(ensureLoaded(engine, false));
+    // The coordinator no longer counts the worker as resident.
+    coordinator->markUnloaded(LocalWorkerID(engine.spec().workerID));
+    Statuses refused;
+    EXPECT_FALSE(onWorker([&] {
+        return engine.transcribe(silence(16'000), false, Workload::fileSpeech, refused.callback());
+    }).has_value());
+    EXPECT_TRUE(refused.texts().isEmpty());
+
+    // Eviction runs the descriptor's unload; the next transcription loads anew.
+    EXPECT_TRUE(engine.workerDescriptor().unload());
+    EXPECT_FALSE(engine.isLoaded());
+    const auto result = onWorker([&] {
+        return engine.transcribe(silence(16'000), false, Workload::fileSpeech, statuses.callback());
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text, u"привет"_qs);
+}
+
+TEST_F(GigaAMEngineTest, CancellingBetweenChunksReturnsNoneReportsItAndLeavesNoLeaseHeld)
+{
+    const GigaAMTestModel model = GigaAMTestModel::multilingualCompact();
+    GigaAMEngine engine(Mode::compact220M, dependencies(model));
+    model.writeTo(engine.modelDirectory(true));
+    ASSERT_TRUE(ensureLoaded(engine, false));
+    std::stop_source stop;
+    QStringList texts;
+    // Cancelled while the first of two chunks is being recognised.
+    const auto progress = [&](const QString& text) {
+        texts.append(text);
+        if (text.endsWith(u"1/2"))
+            stop.request_stop();
+    };
+    const auto result = onWorker([&] {
+        return engine.transcribe(silence(400'000), false, Workload::fileSpeech, progress, stop.get_token());
+    });
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(texts.last(), u"GigaAM error: cancelled"_qs);
+    EXPECT_FALSE(texts.contains(u"GigaAM Multilingual 220M recognizing… 2/2"_qs));
+    // With the lease released the worker can be marked unloaded.
+    EXPECT_NO_THROW(coordinator->markUnloaded(LocalWorkerID(engine.spec().workerID)));
+}
+
+} // namespace
+} // namespace qm
