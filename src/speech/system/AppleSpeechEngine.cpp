@@ -4,9 +4,10 @@
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "core/Localization.h"
+#include "models/ModelDownloadCenter.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "speech/system/internal/AppleSpeechInstallRace.h"
-#include "speech/system/NullSystemSpeechDownloadList.h"
+#include "speech/system/CenterSystemSpeechDownloadList.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
 #include "speech/system/SystemSpeechAssetRequest.h"
 #include "speech/system/SystemSpeechProvider.h"
@@ -87,7 +88,7 @@ AppleSpeechEngine::~AppleSpeechEngine()
 
 AppleSpeechEngine& AppleSpeechEngine::shared()
 {
-    static NullSystemSpeechDownloadList downloads;
+    static CenterSystemSpeechDownloadList downloads(ModelDownloadCenter::shared());
     static AppleSpeechEngine engine(std::make_shared<PocketsphinxSpeechProvider>(), downloads,
                                     LocalComputeCoordinator::shared(), Clock::system());
     return engine;
