@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/HelperAudioExtraction.h"
 
+#include "base/CancellationError.h"
 #include "core/AppFolders.h"
 #include "library/UsageTelemetry.h"
 #include "models/ArtifactIntegrity.h"
@@ -166,6 +167,47 @@ TEST(HelperAudioExtraction, AStopThroughTheHeldChildIsCancelled)
     stopper.join();
     EXPECT_EQ(message, QStringLiteral("Cancelled"));
     EXPECT_EQ(code, QStringLiteral("cancelled"));
+}
+
+TEST(HelperAudioExtraction, AStoppedTaskGivesTheCancellationErrorAndRecordsNothing)
+{
+    ExtractionFixture fixture;
+    std::stop_source stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop.request_stop();
+    });
+    EXPECT_THROW(fixture.extraction.extractAudio(QUrl(QStringLiteral("https://video.example.org/wait")),
+                                                 stop.get_token(), {}, {}),
+                 CancellationError);
+    stopper.join();
+    EXPECT_FALSE(UsageTelemetry::FailureBox::shared().take());
+}
+
+TEST(HelperAudioExtraction, AMissingHelperIsInstalledThroughTheHookAndItsFailuresAreKeptApart)
+{
+    ExtractionFixture fixture;
+    helperPin() = {};
+    const HelperInstaller original = helperInstaller();
+    helperInstaller() = [](const auto&, std::stop_token) -> QString { throw CancellationError(); };
+    EXPECT_THROW(fixture.extraction.extractAudio(QUrl(QStringLiteral("https://v.example.org/ok")), {}, {}, {}),
+                 CancellationError);
+    EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("cancelled"));
+
+    // The installation's own cancel button reports "Cancelled", which callers treat as a stop.
+    helperInstaller() = [](const auto&, std::stop_token) -> QString { throw DownloadError::cancelled(); };
+    const auto [message, code] = fixture.failureOf(QStringLiteral("ok"));
+    EXPECT_EQ(message, QStringLiteral("Cancelled"));
+    EXPECT_EQ(code, QStringLiteral("ytdlp.missing"));
+
+    // An installation that succeeds is still run only once its file verifies.
+    const QString path = fixture.helperPath;
+    helperInstaller() = [path](const auto&, std::stop_token) {
+        helperPin() = {fakeHelper.size(), ArtifactIntegrity::sha256OfFile(path)};
+        return path;
+    };
+    EXPECT_EQ(fixture.failureOf(QStringLiteral("forbidden")).second, QStringLiteral("ytdlp.forbidden"));
+    helperInstaller() = original;
 }
 
 } // namespace
