@@ -72,7 +72,14 @@ struct ExtractionFixture {
         helperPin() = {fakeHelper.size(), ArtifactIntegrity::sha256OfFile(helperPath)};
         UsageTelemetry::FailureBox::shared().clear();
     }
-    ~ExtractionFixture() { helperPin() = {}; }
+    // Runs leave their info and partial files for the start-up sweep; other tests expect an empty folder.
+    ~ExtractionFixture()
+    {
+        helperPin() = {};
+        QDir folder(appTemporaryFolder());
+        for (const QString& name : folder.entryList({QStringLiteral("ostrel-*")}, QDir::Files))
+            folder.remove(name);
+    }
 
     // The DownloadError message of extracting `action`, with the code it recorded.
     std::pair<QString, std::optional<QString>> failureOf(const QString& action,
@@ -118,15 +125,17 @@ TEST(HelperAudioExtraction, AHelperWithoutAMatchingPinIsNeverRun)
 TEST(HelperAudioExtraction, ASuccessfulRunReturnsThePreparedAudioWithItsMetadata)
 {
     ExtractionFixture fixture;
-    QStringList progress;
+    // Output lines reach the callback later, on the main thread, so the list outlives the test.
+    const auto progress = std::make_shared<QStringList>();
     const DownloadResult result = fixture.extraction.extractAudio(
-        QUrl(QStringLiteral("https://video.example.org/ok")), {}, {}, [&](const QString& line) { progress << line; });
+        QUrl(QStringLiteral("https://video.example.org/ok")), {}, {},
+        [progress](const QString& line) { *progress << line; });
     EXPECT_TRUE(QFileInfo(result.audioFile).fileName().startsWith(QStringLiteral("ostrel-")));
     EXPECT_TRUE(result.audioFile.endsWith(QStringLiteral(".wav"))) << "a WAV is used in place";
     EXPECT_TRUE(QFile::exists(result.audioFile));
     ASSERT_TRUE(result.metadata);
     EXPECT_EQ(result.metadata->title, QStringLiteral("A talk"));
-    EXPECT_TRUE(progress.contains(QStringLiteral("Preparing the audio locally…")));
+    EXPECT_TRUE(progress->contains(QStringLiteral("Preparing the audio locally…")));
     QFile::remove(result.audioFile);
 }
 

@@ -2,9 +2,11 @@
 #include "services/LinkDownloader.h"
 
 #include "base/CancellationError.h"
+#include "platform/UserDefaults.h"
 #include "services/DownloadError.h"
 #include "services/HelperHosts.h"
 
+#include <QJsonValue>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -154,6 +156,8 @@ TEST(LinkDownloader, AHelperSiteGoesToTheHelperAndItsResultIsReturnedUnchanged)
 
 TEST(LinkDownloader, AnUnknownLinkThatIsNotMediaFallsToTheHelperThenToThePageSearch)
 {
+    // Only the page-search notice is looked up, so the language is fixed for this test.
+    UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
     const QString link = QStringLiteral("https://blog.example.org/stream.m3u8");
     ScriptedWays ways;
     ways.fetchFailures[link] = QStringLiteral("URL returned text/html, not a media file.");
