@@ -5,18 +5,19 @@
 #include "base/PrivateFolder.h"
 #include "core/AppFolders.h"
 #include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
 #include "library/FileError.h"
 #include "library/HistoryItemFile.h"
 #include "library/NullTranscriptMirror.h"
-#include "library/internal/FormatText.h"
 #include "library/internal/ItemOrder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <filesystem>
@@ -98,10 +99,11 @@ void HistoryStore::finishFirstLoad(std::vector<HistoryItem> loaded)
     // Items added or edited while the folder was read are newer than their
     // files: they stay, and the loaded copies of them are dropped.
     std::vector<HistoryItem> merged = m_items;
+    QSet<QUuid> inMemory;
+    for (const HistoryItem& kept : m_items)
+        inMemory.insert(kept.id);
     for (HistoryItem& item : loaded) {
-        const bool inMemory = std::any_of(
-            m_items.begin(), m_items.end(), [&](const HistoryItem& kept) { return kept.id == item.id; });
-        if (!inMemory)
+        if (!inMemory.contains(item.id))
             merged.push_back(std::move(item));
     }
     library::sortNewestFirst(merged);
@@ -157,7 +159,7 @@ void HistoryStore::save(const HistoryItem& item)
         writeItemFile(item);
     } catch (const std::exception& error) {
         const QString description = QString::fromStdString(error.what());
-        QuillmarshLog::history.error(library::fillFormat(
+        QuillmarshLog::history.error(formatPlaceholders(
             localized(QStringLiteral("HistoryStore: could not save %@: %@")), {item.sourceName, description}));
         setLastSaveError(userFacingErrorMessage(description,
             localizedVariant(QStringLiteral("Could not save this item to history."),

@@ -3,12 +3,12 @@
 #include "library/HistoryStore.h"
 
 #include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
 #include "core/SanitizedFileName.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/FileError.h"
 #include "library/HistoryItemFile.h"
-#include "library/internal/FormatText.h"
 #include "library/internal/ItemOrder.h"
 
 #include <QFile>
@@ -183,7 +183,7 @@ void HistoryStore::deleteFolder(const QUuid& folderID)
     if (ids.isEmpty())
         return;
     const QString folder = name.value_or(localized(QStringLiteral("folder")));
-    deleteItems(ids, library::fillFormat(localized(QStringLiteral("Deleted “%@” · %d items")), {folder, count(ids.size())}));
+    deleteItems(ids, formatPlaceholders(localized(QStringLiteral("Deleted “%@” · %d items")), {folder, count(ids.size())}));
 }
 
 void HistoryStore::clearAll()
@@ -191,7 +191,7 @@ void HistoryStore::clearAll()
     QList<QUuid> ids;
     for (const HistoryItem& item : m_items)
         ids.append(item.id);
-    deleteItems(ids, library::fillFormat(localized(QStringLiteral("Cleared all history · %d items")), {count(ids.size())}));
+    deleteItems(ids, formatPlaceholders(localized(QStringLiteral("Cleared all history · %d items")), {count(ids.size())}));
 }
 
 void HistoryStore::pruneOldResults()
@@ -207,7 +207,7 @@ void HistoryStore::pruneOldResults()
     }
     if (old.isEmpty())
         return;
-    if (!deleteItems(old, library::fillFormat(localized(QStringLiteral("Deleted %d old result(s)")), {count(old.size())})))
+    if (!deleteItems(old, formatPlaceholders(localized(QStringLiteral("Deleted %d old result(s)")), {count(old.size())})))
         return;
     setPendingUndo(std::nullopt);
     QuillmarshLog::history.info(QStringLiteral("HistoryStore: pruned %1 item(s) older than %2 days.").arg(old.size()).arg(days));
@@ -260,13 +260,13 @@ int HistoryStore::purgeDictations(bool offerUndo)
         QuillmarshLog::history.info(QStringLiteral("HistoryStore: purged %1 dictation(s) from Library.").arg(purged.size()));
     if (kept > 0) {
         SettingsKeys::didPurgeLegacyDictations.write(UserDefaults::standard(), false);
-        setLastSaveError(library::fillFormat(localized(QStringLiteral(
+        setLastSaveError(formatPlaceholders(localized(QStringLiteral(
             "Could not remove %d old dictation(s). They were kept in the Library; check disk permissions and try again.")),
             {count(static_cast<std::size_t>(kept))}));
     }
     if (offerUndo && !purged.empty()) {
         setPendingUndo(PendingUndo{QUuid::createUuid(),
-            library::fillFormat(localized(QStringLiteral("Deleted %d dictation(s)")), {count(purged.size())}), purged, {},
+            formatPlaceholders(localized(QStringLiteral("Deleted %d dictation(s)")), {count(purged.size())}), purged, {},
             {}, {}, now()});
     }
     return static_cast<int>(purged.size());

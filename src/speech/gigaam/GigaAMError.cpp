@@ -1,27 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/gigaam/GigaAMError.h"
 
+#include "core/PlaceholderFormat.h"
 #include "models/ModelMessages.h"
 
 namespace qm {
 
-namespace {
-
-QString filled(QString text, const QStringList& arguments)
-{
-    for (const QString& argument : arguments) {
-        const qsizetype at = text.indexOf(u"%@");
-        if (at < 0)
-            break;
-        text.replace(at, 2, argument);
-    }
-    return text;
-}
-
-} // namespace
-
 GigaAMError::GigaAMError(int code, QString key, QStringList arguments)
-    : std::runtime_error(filled(key, arguments).toStdString())
+    : std::runtime_error(formatPlaceholders(key, arguments).toStdString())
     , m_code(code)
     , m_key(std::move(key))
     , m_arguments(std::move(arguments))
@@ -55,7 +41,7 @@ GigaAMError GigaAMError::disabledByPolicy()
 
 QString GigaAMError::message() const
 {
-    return filled(m_key, m_arguments);
+    return formatPlaceholders(m_key, m_arguments);
 }
 
 QString GigaAMError::localizedDescription() const
