@@ -11,8 +11,16 @@ namespace {
 
 const QString sparkleNamespace = QStringLiteral("http://www.andymatuschak.org/xml-namespaces/sparkle");
 
+// "v1.4.8" names version 1.4.8: a leading "v" or "V" before a digit labels
+// the text and is not a part of the version.
+QStringView withoutVersionLabel(const QString& version)
+{
+    const bool labelled = version.size() > 1 && (version[0] == u'v' || version[0] == u'V') && version[1].isDigit();
+    return labelled ? QStringView(version).mid(1) : QStringView(version);
+}
+
 // Splits a version into runs of digits and runs of other characters, ignoring dots.
-QStringList versionParts(const QString& version)
+QStringList versionParts(QStringView version)
 {
     QStringList parts;
     QString current;
@@ -51,31 +59,93 @@ int comparePart(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive);
 }
 
+// Builds published for other operating systems carry this name's rivals
+// ("macos", "windows") in their "os" attribute or element.
+const QString thisOperatingSystem = QStringLiteral("linux");
+
+// Without an "os" mark, an item or enclosure belongs to this build's own feed.
+bool isForThisSystem(const QString& os)
+{
+    return os.isEmpty() || os.compare(thisOperatingSystem, Qt::CaseInsensitive) == 0;
+}
+
+// What one <item> says, gathered before deciding whether this build may be offered it.
+struct ItemReading {
+    AppcastFeed::Item item;
+    QString enclosureVersion;
+    QString enclosureDisplayVersion;
+    bool hasEnclosure = false;
+    bool hasEnclosureForThisSystem = false;
+    bool forAnotherSystem = false;
+    bool onReleaseChannel = false;
+};
+
+void readEnclosure(QXmlStreamReader& reader, ItemReading& reading)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    reading.hasEnclosure = true;
+    // One item may carry a build for each system; the first one for this
+    // system is the item's, and only its versions count.
+    const QString os = attributes.value(sparkleNamespace, QStringLiteral("os")).toString().trimmed();
+    if (!reading.hasEnclosureForThisSystem && isForThisSystem(os)) {
+        reading.hasEnclosureForThisSystem = true;
+        reading.enclosureVersion = attributes.value(sparkleNamespace, QStringLiteral("version")).toString().trimmed();
+        reading.enclosureDisplayVersion =
+            attributes.value(sparkleNamespace, QStringLiteral("shortVersionString")).toString().trimmed();
+    }
+    reader.skipCurrentElement();
+}
+
+void readUpdaterElement(QXmlStreamReader& reader, ItemReading& reading)
+{
+    const QString name = reader.name().toString();
+    if (name == u"version") {
+        reading.item.version = reader.readElementText().trimmed();
+    } else if (name == u"shortVersionString") {
+        reading.item.displayVersion = reader.readElementText().trimmed();
+    } else if (name == u"channel") {
+        reading.onReleaseChannel = !reader.readElementText().trimmed().isEmpty();
+    } else if (name == u"os") {
+        reading.forAnotherSystem = !isForThisSystem(reader.readElementText().trimmed());
+    } else {
+        // Everything else leaves the choice to the version alone: "deltas"
+        // holds patches onto this item's build from older ones, never items
+        // or enclosures of its own; "criticalUpdate" marks urgency, not
+        // newness; "minimumSystemVersion" and "maximumSystemVersion" are
+        // macOS versions that say nothing about this system, so they neither
+        // admit nor refuse an item here.
+        reader.skipCurrentElement();
+    }
+}
+
+// Items on a release channel go only to builds that opted into it, and no
+// build does; items whose builds are all for another system go elsewhere.
+bool isOfferedHere(const ItemReading& reading)
+{
+    if (reading.onReleaseChannel || reading.forAnotherSystem)
+        return false;
+    return !reading.hasEnclosure || reading.hasEnclosureForThisSystem;
+}
+
 void readItem(QXmlStreamReader& reader, AppcastFeed& feed)
 {
-    AppcastFeed::Item item;
+    ItemReading reading;
     while (reader.readNextStartElement()) {
-        const bool sparkle = reader.namespaceUri() == sparkleNamespace;
-        if (reader.name() == u"title" && reader.namespaceUri().isEmpty()) {
-            item.title = reader.readElementText().trimmed();
-        } else if (sparkle && reader.name() == u"version") {
-            item.version = reader.readElementText().trimmed();
-        } else if (sparkle && reader.name() == u"shortVersionString") {
-            item.displayVersion = reader.readElementText().trimmed();
-        } else if (reader.name() == u"enclosure") {
-            const auto attributes = reader.attributes();
-            if (item.version.isEmpty())
-                item.version = attributes.value(sparkleNamespace, QStringLiteral("version")).toString().trimmed();
-            if (item.displayVersion.isEmpty()) {
-                item.displayVersion =
-                    attributes.value(sparkleNamespace, QStringLiteral("shortVersionString")).toString().trimmed();
-            }
+        if (reader.namespaceUri() == sparkleNamespace)
+            readUpdaterElement(reader, reading);
+        else if (reader.namespaceUri().isEmpty() && reader.name() == u"title")
+            reading.item.title = reader.readElementText().trimmed();
+        else if (reader.namespaceUri().isEmpty() && reader.name() == u"enclosure")
+            readEnclosure(reader, reading);
+        else
             reader.skipCurrentElement();
-        } else {
-            reader.skipCurrentElement();
-        }
     }
+    AppcastFeed::Item item = reading.item;
     if (item.version.isEmpty())
+        item.version = reading.enclosureVersion;
+    if (item.displayVersion.isEmpty())
+        item.displayVersion = reading.enclosureDisplayVersion;
+    if (item.version.isEmpty() || !isOfferedHere(reading))
         return;
     if (item.displayVersion.isEmpty())
         item.displayVersion = item.version;
@@ -86,10 +156,11 @@ void readItem(QXmlStreamReader& reader, AppcastFeed& feed)
 
 int compareVersions(const QString& a, const QString& b)
 {
-    const QStringList left = versionParts(a);
-    const QStringList right = versionParts(b);
+    const QStringList left = versionParts(withoutVersionLabel(a));
+    const QStringList right = versionParts(withoutVersionLabel(b));
     // Where one version runs out, a further number makes the other newer
-    // ("1.2" < "1.2.1") and a further text part makes it older ("1.0b1" < "1.0").
+    // ("1.2" < "1.2.1", and so "1.7" < "1.7.0") and a further text part makes
+    // it older ("1.0b1" < "1.0").
     auto isNumber = [](const QString& part) { return !part.isEmpty() && part.front().isDigit(); };
     for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
         if (i >= left.size())
