@@ -132,10 +132,12 @@ QString HelperAudioExtraction::helperPath(const QUrl& url, std::stop_token token
     } catch (const CancellationError&) {
         UsageTelemetry::FailureBox::shared().store(QStringLiteral("cancelled"));
         throw CancellationError();
-    } catch (const DownloadError& error) {
+    } catch (const std::exception& error) {
+        // The installation's own error (or "Cancelled" from its cancel button) is shown unchanged.
+        const QString description = QString::fromUtf8(error.what());
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp provisioning failed for ") + siteOf(url)
-                                        + QStringLiteral(": ") + error.message());
-        failWithCode(QStringLiteral("ytdlp.missing"), error.message());
+                                        + QStringLiteral(": ") + description);
+        failWithCode(QStringLiteral("ytdlp.missing"), description);
     }
 }
 

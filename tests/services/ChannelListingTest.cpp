@@ -132,6 +132,21 @@ TEST(ChannelListing, TheHelperListsAndTheFeedReaderStandsIn)
     EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("ytdlp.network"));
 }
 
+TEST(ChannelListing, AnEmptyListingOfANonFeedIsNoErrorAndAnUnresolvedShowReachesTheHelper)
+{
+    ListingFixture fixture;
+    fixture.server.expect("GET", "/c/empty", HttpsTestServer::respond(404));
+    const ChannelMetadata empty = fixture.listing.listChannel(fixture.server.url(QStringLiteral("/c/empty")), 500, {});
+    EXPECT_EQ(empty.title, QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(empty.videos.isEmpty());
+
+    // No id and no slug: the directory is never asked, and the helper lists the link.
+    const ChannelMetadata listed
+        = fixture.listing.listChannel(QUrl(QStringLiteral("https://podcasts.apple.com/us/browse/list")), 3, {});
+    EXPECT_EQ(listed.videos.size(), 2);
+    EXPECT_TRUE(fixture.helper.runs().last().startsWith(QStringLiteral("--flat-playlist --playlist-end 3 ")));
+}
+
 TEST(ChannelListing, FeedLinksAndShowsNeverStartTheHelper)
 {
     ListingFixture fixture;

@@ -75,6 +75,17 @@ TEST(MediaDownloader, AMediaLinkIsFetchedWithoutTheHelper)
     EXPECT_TRUE(fixture.helper.runs().isEmpty());
 }
 
+TEST(MediaDownloader, AMediaLinksFailureIsFinalAndRecordsItsCode)
+{
+    TranscriptionLinkFixture fixture;
+    fixture.server.expect("GET", "/shows/ep.mp3", HttpsTestServer::respond(404, "missing", "text/plain"));
+    EXPECT_EQ(fixture.failureOf(fixture.server.url(QStringLiteral("/shows/ep.mp3"))), "Server returned HTTP 404 for ep.mp3");
+    EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("http.4xx"));
+    EXPECT_TRUE(fixture.helper.runs().isEmpty());
+    EXPECT_TRUE(QDir(appTemporaryFolder()).entryList({QStringLiteral("ostrel-*")}, QDir::Files | QDir::Dirs).isEmpty())
+        << "no file is left";
+}
+
 TEST(MediaDownloader, AHelperSiteGivesPreparedAudioWithTheInfoTitle)
 {
     TranscriptionLinkFixture fixture;

@@ -12,6 +12,10 @@
 
 #include <QJsonValue>
 
+#include "base/Clock.h"
+
+#include <future>
+
 #include <gtest/gtest.h>
 
 namespace qm::MediaDownloader {
@@ -144,6 +148,7 @@ TEST(ApplePodcastsResolver, ASlugIsSearchedThenLookedUp)
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->collectionID, 2);
     EXPECT_EQ(resolved->showTitle, QStringLiteral("Rock & Roll"));
+    EXPECT_FALSE(resolved->artist);
     EXPECT_EQ(fixture.server.requests("/search").at(0).query, "term=rock%20and%20roll&entity=podcast&limit=5");
 
     // No match by name: the first result's id.
@@ -165,6 +170,27 @@ TEST(ApplePodcastsResolver, AnythingUnexpectedYieldsNothing)
     EXPECT_FALSE(fixture.resolver.search(QStringLiteral("abc"), {}));
     EXPECT_FALSE(fixture.resolver.resolve(QUrl(QStringLiteral("https://podcasts.apple.com/us/browse")), {}));
     EXPECT_TRUE(test::loggedLines().contains(QStringLiteral("[Apple] extractSlug returned nil for path=/us/browse components=[\"/\", \"us\", \"browse\"]")));
+}
+
+TEST(ApplePodcastsResolver, ADirectoryRequestEndsAfterSixtySeconds)
+{
+    HttpsTestServer server;
+    // The answer starts, then stalls for good.
+    server.expect("GET", "/lookup", server.serveFile({.data = R"({"results": [{"feedUrl": "https://f.example/x"}]})",
+                                                      .contentType = "application/json", .holdAfter = 5}));
+    ManualClock clock;
+    HttpClient::Configuration configuration{server.certificatePem()};
+    configuration.clock = &clock;
+    const HttpClient client(configuration);
+    const ApplePodcastsResolver resolver(client, QUrl(server.origin()));
+    auto lookup = std::async(std::launch::async, [&] { return resolver.lookup(1, {}); });
+    ASSERT_TRUE(server.waitUntilHolding());
+    clock.advance(std::chrono::seconds(59));
+    EXPECT_EQ(lookup.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    clock.advance(std::chrono::seconds(2));
+    ASSERT_EQ(lookup.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(lookup.get());
+    server.release();
 }
 
 TEST(ApplePodcastsResolver, AShowIsListedFromItsFeedUnderTheDirectorysName)

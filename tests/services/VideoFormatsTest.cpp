@@ -85,6 +85,7 @@ TEST(VideoFormats, ChoicesFollowTheOfferedTracks)
     EXPECT_EQ(selectFormats(mixed, 1080), picked("137", "140", 1080));
     EXPECT_EQ(selectFormats(mixed, 720), picked("22", nullptr, 720)) << "no picture-only format fits the limit";
     EXPECT_EQ(selectFormats(mixed, -1), picked("137", "140", 1080));
+    EXPECT_EQ(selectFormats(mixed, 2160), picked("137", "140", 1080)) << "the best the site really has";
     EXPECT_EQ(selectFormats(mixed, 0), picked(nullptr, "140", 0));
     EXPECT_EQ(formatSelection(mixed, {0, QStringLiteral("x"), Kind::audioOriginal, {}}), picked(nullptr, "251", 0));
     EXPECT_EQ(formatSelection(mixed, {0, QStringLiteral("x"), Kind::audioWAV, {}}), picked(nullptr, "140", 0));
