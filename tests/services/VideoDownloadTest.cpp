@@ -149,6 +149,33 @@ TEST(VideoDownload, SoundChoicesSaveOneFile)
     EXPECT_EQ(fixture.downloadsEntries(), (QStringList{QStringLiteral("Clip [abc].m4a"), QStringLiteral("Clip [abc].wav")}));
 }
 
+TEST(VideoDownload, AHeightTheSiteLacksIsNoticedAndTheRealHeightRecorded)
+{
+    VideoFixture fixture;
+    const QString saved = fixture.save(QStringLiteral("clip"), {2160, QStringLiteral("2160p"), Kind::video, std::nullopt});
+    EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("Clip [abc].mp4"));
+    EXPECT_TRUE(fixture.progress.contains(QStringLiteral(
+        "This site does not have 2160p for this video, so Quillmarsh will save 1080p — the best it really offers.")));
+    ASSERT_EQ(fixture.events.size(), 2u);
+    EXPECT_EQ(fixture.events[0].numbers.value(QStringLiteral("height")), 1080);
+    EXPECT_EQ(fixture.events[1].numbers.value(QStringLiteral("height")), 1080);
+}
+
+TEST(VideoDownload, ASoundThatCannotBeConvertedIsSavedAsItCameWithANotice)
+{
+    VideoFixture fixture;
+    QFile sound(QDir(fixture.helper.tracksFolder()).filePath(QStringLiteral("140.m4a")));
+    sound.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    sound.write("not media at all");
+    sound.close();
+    const QString saved = fixture.save(QStringLiteral("clip"), {0, QStringLiteral("WAV"), Kind::audioWAV, std::nullopt});
+    EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("Clip [abc].m4a"));
+    EXPECT_EQ(fixture.progress.last(),
+              QStringLiteral("This sound could not be converted to WAV, so it was saved as “Clip [abc].m4a”."));
+    EXPECT_EQ(fixture.events.back().name, QStringLiteral("link.download.finished"));
+    EXPECT_EQ(fixture.downloadsEntries(), QStringList{QStringLiteral("Clip [abc].m4a")});
+}
+
 TEST(VideoDownload, FailuresRecordTheirCodeAndLeaveNoWorkFolder)
 {
     VideoFixture fixture;
