@@ -92,7 +92,8 @@ if "-f" in args and "-o" in args:
     if action == "sleeplater":
         time.sleep(60)
     template = args[args.index("-o") + 1]
-    for ident in args[args.index("-f") + 1].split(","):
+    idents = args[args.index("-f") + 1].split(",")
+    for ident in idents[:1] if action == "halfonly" else idents:
         if action == "partonly":
             open(template.replace("%(format_id)s", ident).replace("%(ext)s", "mp4.part"), "w").write("x")
             continue

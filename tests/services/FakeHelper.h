@@ -21,7 +21,8 @@ namespace qm::test {
 //                     after the items, "empty": nothing)
 //   "-f" with "-o"    writes track files: from the folder $QM_FAKE_TRACKS, one
 //                     "<format id>.<ext>" file per id ("partonly": only a ".part";
-//                     "crashlater" kills itself, "sleeplater" sleeps)
+//                     "halfonly": the first id only; "crashlater" kills itself,
+//                     "sleeplater" sleeps)
 //   "--write-info-json" writes an info file and a one-second WAV ("partonly": an
 //                     info file and a ".part" only)
 // For any mode: "crash" kills itself with SIGKILL, "trapterm" ignores SIGTERM and

@@ -182,6 +182,8 @@ TEST(VideoDownload, FailuresRecordTheirCodeAndLeaveNoWorkFolder)
     EXPECT_EQ(fixture.failureOf(QStringLiteral("partonly"), bestAvailable),
               "Download finished but the saved file wasn't found.");
     EXPECT_EQ(fixture.lastFailureCode(), QStringLiteral("noFile"));
+    EXPECT_EQ(fixture.failureOf(QStringLiteral("halfonly"), bestAvailable), "Only part of this video arrived. Try the link again.");
+    EXPECT_EQ(fixture.lastFailureCode(), QStringLiteral("halfDownload"));
     EXPECT_EQ(fixture.failureOf(QStringLiteral("crash"), bestAvailable),
               "The download helper stopped unexpectedly. Try the link again.")
         << "the probe dies here";
@@ -203,6 +205,10 @@ TEST(VideoDownload, FailuresRecordTheirCodeAndLeaveNoWorkFolder)
               "This link has nothing Quillmarsh can save. Try a different link.");
     EXPECT_EQ(fixture.lastFailureCode(), QStringLiteral("noStream"));
     EXPECT_TRUE(fixture.downloadsEntries().isEmpty());
+    const qsizetype runs = fixture.helper.runs().size();
+    EXPECT_THROW(fixture.download.downloadVideo(QUrl(QStringLiteral("file:///srv/clip")), bestAvailable, {}, {}, {}),
+                 DownloadError);
+    EXPECT_EQ(fixture.helper.runs().size(), runs) << "a link of another scheme runs nothing";
 }
 
 TEST(VideoDownload, AJoinThatFailsSavesBothTracksAndShowsThePicture)
