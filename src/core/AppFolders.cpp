@@ -78,4 +78,12 @@ QString appTemporaryFilePath(const QString& prefix, const QString& suffix)
     return folder + u'/' + prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix;
 }
 
+QString createAppTemporaryFolder(const QString& prefix)
+{
+    const QString path = appTemporaryFilePath(prefix);
+    if (path.isEmpty() || !createPrivateFolder(path))
+        return {};
+    return path;
+}
+
 } // namespace qm

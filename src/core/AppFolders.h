@@ -27,6 +27,9 @@ QString appTemporaryFolder();
 // A new, unused path in that folder: `prefix`, a UUID, then `suffix`
 // ("ostrel-" … ".m4a"). Nothing is created; empty when the folder is missing.
 QString appTemporaryFilePath(const QString& prefix, const QString& suffix = {});
+// A new folder of its own in that folder, `prefix` and a UUID, created 0700, for
+// one run that writes several files; empty when it cannot be created.
+QString createAppTemporaryFolder(const QString& prefix);
 
 // The base folders that appFolder chooses among.
 enum class AppFolderBase { ApplicationSupport, Documents };

@@ -11,6 +11,7 @@
 #include "platform/http/HttpResponseSink.h"
 #include "services/DownloadError.h"
 #include "services/MediaExtensions.h"
+#include "services/WebLink.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,12 +20,6 @@ namespace qm::MediaDownloader {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool isWebLink(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https");
-}
 
 HttpRequest browserRequest(const QUrl& url, const QByteArray& method, std::chrono::milliseconds stallTimeout)
 {
@@ -177,6 +172,18 @@ QString DirectMediaFetch::fetchDirect(const QUrl& url, bool checkMediaType, std:
         throw DownloadError(partial.file.errorString());
     partial.moved = true;
     return destination;
+}
+
+QString DirectMediaFetch::fetchPageText(const QUrl& url, std::stop_token token) const
+{
+    if (!isWebLink(url))
+        throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
+    const HttpResponse response = m_client.fetch(browserRequest(url, "GET", 25s), maximumPageBytes, token);
+    if (response.status < 200 || response.status > 399)
+        throw DownloadError(QStringLiteral("Page returned HTTP ") + QString::number(response.status));
+    // A page in another encoding, or one cut inside a character, keeps its
+    // readable parts: invalid sequences become U+FFFD.
+    return QString::fromUtf8(response.body);
 }
 
 bool DirectMediaFetch::looksLikeMedia(const QUrl& url, std::stop_token token) const

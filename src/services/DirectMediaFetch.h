@@ -28,6 +28,8 @@ public:
     using FailureRecorder = std::function<void(const QString& code)>;
 
     static const QByteArray userAgent;
+    // The most of a web page that is read.
+    static constexpr qint64 maximumPageBytes = 5'242'880;
 
     explicit DirectMediaFetch(const HttpClient& client, FailureRecorder recordFailure = {});
 
@@ -38,6 +40,11 @@ public:
     // passes it. Throws DownloadError, HttpError (transport) or CancellationError.
     QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
                         std::stop_token token) const;
+
+    // The text of the web page behind `url`, at most its first 5 MiB, decoded
+    // as UTF-8 with invalid sequences replaced. Throws DownloadError ("Page
+    // returned HTTP <status>" outside 200 to 399), HttpError or CancellationError.
+    QString fetchPageText(const QUrl& url, std::stop_token token) const;
 
     // HEAD, then a two-byte ranged GET: whether either answers 2xx with a
     // media response. Only the response head is read. Never throws.

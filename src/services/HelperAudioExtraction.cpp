@@ -7,17 +7,18 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "library/UsageTelemetry.h"
-#include "services/ChildOutputPipe.h"
-#include "services/ChildProcessHandle.h"
 #include "services/DownloadError.h"
 #include "services/HelperFailure.h"
 #include "services/HelperLocation.h"
 #include "services/HelperOutput.h"
+#include "services/HelperRun.h"
 #include "services/LineSink.h"
 #include "services/PreparedMediaInput.h"
+#include "services/WebLink.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
@@ -78,6 +79,36 @@ std::optional<VideoMetadata> readInfoFile(const QString& path)
     return VideoMetadata::fromJson(document.object());
 }
 
+// The private folder of one run: removed with everything in it unless the run
+// succeeded, and then emptied of all but the file handed to the caller.
+struct RunFolder {
+    explicit RunFolder(QString folder) : path(std::move(folder)) {}
+    ~RunFolder()
+    {
+        if (!kept && !path.isEmpty())
+            QDir(path).removeRecursively();
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    void keepOnly(const QString& file)
+    {
+        QDir folder(path);
+        if (QFileInfo(file).absolutePath() != folder.absolutePath())
+            return;  // preparation wrote a new file elsewhere: the whole folder goes
+        kept = true;
+        for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (folder.filePath(name) == file)
+                continue;
+            QFileInfo(folder.filePath(name)).isDir() ? QDir(folder.filePath(name)).removeRecursively()
+                                                    : folder.remove(name);
+        }
+    }
+
+    QString path;
+    bool kept = false;
+};
+
 } // namespace
 
 HelperAudioExtraction::HelperAudioExtraction(const MediaInputPreparer& preparer)
@@ -96,59 +127,50 @@ QStringList HelperAudioExtraction::ytDlpArguments(const QString& outputTemplate,
 QString HelperAudioExtraction::helperPath(const QUrl& url, std::stop_token token,
                                           const ProgressCallback& progress) const
 {
-    if (const auto path = ytDlpPath())
-        return *path;
     try {
-        ensureHelperInstalled(progress, token);
+        return requireHelper(progress, token);
     } catch (const CancellationError&) {
         UsageTelemetry::FailureBox::shared().store(QStringLiteral("cancelled"));
         throw CancellationError();
-    } catch (const DownloadError& error) {
-        QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp provisioning failed for ")
-                                        + (url.host().isEmpty() ? QStringLiteral("?") : url.host()) + QStringLiteral(": ")
-                                        + error.message());
-        failWithCode(QStringLiteral("ytdlp.missing"), error.message());
+    } catch (const std::exception& error) {
+        // The installation's own error (or "Cancelled" from its cancel button) is shown unchanged.
+        const QString description = QString::fromUtf8(error.what());
+        QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp provisioning failed for ") + siteOf(url)
+                                        + QStringLiteral(": ") + description);
+        failWithCode(QStringLiteral("ytdlp.missing"), description);
     }
-    // What was installed runs only when it verifies against the pin.
-    if (const auto path = ytDlpPath())
-        return *path;
-    failWithCode(QStringLiteral("ytdlp.missing"),
-                 localizedFromDefaults(QStringLiteral("The download helper is not available in this version of Quillmarsh.")));
 }
 
 DownloadResult HelperAudioExtraction::extractAudio(const QUrl& url, std::stop_token token,
                                                    const AwaitedChildProcess::StartCallback& onStart,
                                                    const ProgressCallback& progress) const
 {
+    if (!isWebLink(url))
+        throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
     const QString executable = helperPath(url, token, progress);
-    const QString baseName = QStringLiteral("ostrel-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const QString outputTemplate = QDir(appTemporaryFolder()).filePath(baseName) + QStringLiteral(".%(ext)s");
+    // Each run writes into a private folder of its own, so no run can pick up
+    // another run's files, and nothing of a failed run is left behind.
+    RunFolder folder(createAppTemporaryFolder(QStringLiteral("ostrel-")));
+    if (folder.path.isEmpty())
+        throw DownloadError(localizedFromDefaults(QStringLiteral("The temporary folder could not be created.")));
+    const QString baseName = QFileInfo(folder.path).fileName();
+    const QString outputTemplate = QDir(folder.path).filePath(baseName) + QStringLiteral(".%(ext)s");
 
-    ChildOutputPipe standardOutput([&progress](const QByteArray& chunk) { reportLastLine(chunk, progress); });
     LineSink errorSink;
-    ChildOutputPipe standardError([&errorSink](const QByteArray& chunk) { collectText(chunk, errorSink); });
-    auto child = AwaitedChildProcess::create({executable, ytDlpArguments(outputTemplate, url), -1,
-                                              standardOutput.writeDescriptor(), standardError.writeDescriptor()});
-    std::shared_ptr<ChildProcessHandle> handle;
-    const ChildExitStatus status = child->run(token, [&](const std::shared_ptr<ChildProcessHandle>& started) {
-        handle = started;
-        if (onStart)
-            onStart(started);
-    });
-    throwIfCancelled(token);
-    // Finishing hands what is left in each pipe to its chunk callback as well.
-    standardOutput.finish();
-    standardError.finish();
-    const bool holderStopped = handle && handle->stopRequested();
-    if (status.signaled() || status.exitCode() != 0)
-        failForExitStatus(status, holderStopped || child->cancellationRequested(), errorSink.joined());
-    return collectOutput(baseName, token, progress);
+    const HelperRunOutcome run = runHelper(
+        executable, ytDlpArguments(outputTemplate, url),
+        [&progress](const QByteArray& chunk) { reportLastLine(chunk, progress); }, errorSink, onStart, token);
+    if (run.status.signaled() || run.status.exitCode() != 0)
+        failForExitStatus(run.status, run.stopAsked, errorSink.joined());
+    DownloadResult result = collectOutput(folder.path, baseName, token, progress);
+    folder.keepOnly(result.audioFile);
+    return result;
 }
 
-DownloadResult HelperAudioExtraction::collectOutput(const QString& baseName, std::stop_token token,
-                                                    const ProgressCallback& progress) const
+DownloadResult HelperAudioExtraction::collectOutput(const QString& runFolder, const QString& baseName,
+                                                    std::stop_token token, const ProgressCallback& progress) const
 {
-    const QDir folder(appTemporaryFolder());
+    const QDir folder(runFolder);
     const QStringList names = folder.entryList(QDir::Files);
     std::optional<VideoMetadata> metadata;
     std::optional<QString> audio;
@@ -168,15 +190,7 @@ DownloadResult HelperAudioExtraction::collectOutput(const QString& baseName, std
         failWithCode(QStringLiteral("ytdlp.noAudio"), QStringLiteral("yt-dlp completed but no audio file was produced."));
     if (progress)
         progress(localizedFromDefaults(QStringLiteral("Preparing the audio locally…")));
-    PreparedMediaInput prepared;
-    try {
-        prepared = m_preparer.prepare(*audio, token);
-    } catch (...) {
-        QFile::remove(*audio);
-        throw;
-    }
-    if (prepared.url != *audio)
-        QFile::remove(*audio);
+    const PreparedMediaInput prepared = m_preparer.prepare(*audio, token);
     return {prepared.url, metadata};
 }
 

@@ -13,9 +13,10 @@
 
 namespace qm::MediaDownloader {
 
-// Fetches the best audio of a web link with the link-download helper into the
-// temporary folder, with its info file, and hands the audio to media
-// preparation. Only a stop that the application or the holder of the child
+// Fetches the best audio of a web link with the link-download helper into a
+// private "ostrel-<UUID>" folder of its own under the temporary folder, with its
+// info file, and hands the audio to media preparation. A failed run removes its
+// folder; a successful one leaves only the audio it returns. Only a stop that the application or the holder of the child
 // asked for counts as "Cancelled"; any other death by a signal is a crash.
 // Blocking: call from a worker task.
 class HelperAudioExtraction {
@@ -36,7 +37,7 @@ public:
 
 private:
     QString helperPath(const QUrl& url, std::stop_token token, const ProgressCallback& progress) const;
-    DownloadResult collectOutput(const QString& baseName, std::stop_token token,
+    DownloadResult collectOutput(const QString& runFolder, const QString& baseName, std::stop_token token,
                                  const ProgressCallback& progress) const;
 
     const MediaInputPreparer& m_preparer;

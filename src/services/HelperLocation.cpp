@@ -49,4 +49,15 @@ QString ensureHelperInstalled(const std::function<void(const QString&)>& status,
     return helperInstaller()(status, token);
 }
 
+QString requireHelper(const std::function<void(const QString&)>& status, std::stop_token token)
+{
+    if (const auto path = ytDlpPath())
+        return *path;
+    ensureHelperInstalled(status, token);
+    if (const auto path = ytDlpPath())
+        return *path;
+    throw DownloadError(
+        localizedFromDefaults(QStringLiteral("The download helper is not available in this version of Quillmarsh.")));
+}
+
 } // namespace qm::MediaDownloader

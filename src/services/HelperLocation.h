@@ -35,4 +35,10 @@ using HelperInstaller = std::function<QString(const std::function<void(const QSt
 HelperInstaller& helperInstaller();
 QString ensureHelperInstalled(const std::function<void(const QString&)>& status, std::stop_token token);
 
+// The verified helper's path, installing the helper first when there is none.
+// What was installed runs only when it verifies against the pin too. Throws
+// what the installation throws, or DownloadError "not available" when the
+// installed file does not verify.
+QString requireHelper(const std::function<void(const QString&)>& status, std::stop_token token);
+
 } // namespace qm::MediaDownloader

@@ -7,6 +7,7 @@
 #include "services/HelperHosts.h"
 #include "services/MediaExtensions.h"
 #include "services/PageScraper.h"
+#include "services/WebLink.h"
 
 #include <QFileInfo>
 
@@ -47,6 +48,9 @@ DownloadResult LinkDownloader::download(const QUrl& url, std::stop_token token,
                                         const AwaitedChildProcess::StartCallback& onStart,
                                         const ProgressCallback& progress) const
 {
+    // A link of another scheme never reaches a request or the helper.
+    if (!isWebLink(url))
+        throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
     if (mediaExtensions().contains(QFileInfo(url.path()).suffix().toLower()))
         return downloadDirectLink(url, token, progress);
     if (isHelperHost(url.host().toLower())) {

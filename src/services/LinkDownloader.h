@@ -7,7 +7,8 @@ namespace qm::MediaDownloader {
 
 // Turns a web link into one local media file. A link to a media file is
 // downloaded as it is; a link to a helper site goes to the helper; any other
-// link is tried as a plain download, then through the helper. When the helper
+// link is tried as a plain download, then through the helper. Only http and
+// https links are taken: any other scheme fails before anything is fetched. When the helper
 // fails for any reason but a stop, the page behind the link is searched for a
 // media file, and when that finds nothing the helper's error is the answer.
 // Keeps no state between calls; blocking, so call it from a worker task.

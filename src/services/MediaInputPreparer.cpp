@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "resources/LocalComputeCoordinator.h"
+#include "services/internal/DocumentsPermit.h"
 #include "services/internal/LibavMedia.h"
 
 #include <QFile>
@@ -20,21 +21,6 @@ QString temporaryMediaPath(const QString& extension)
     if (path.isEmpty())
         throw MediaPreparationError(localizedFromDefaults(QStringLiteral("The temporary folder could not be created.")));
     return path;
-}
-
-// Runs `work` holding the compute permit for document work; the permit's
-// release is awaited on every path, so the next step finds it free.
-template <typename Work>
-void withDocumentsPermit(LocalComputeCoordinator& coordinator, const std::stop_token& token, Work&& work)
-{
-    const auto permit = coordinator.acquire(LocalComputeCoordinator::Workload::documents, token);
-    try {
-        work();
-    } catch (...) {
-        permit->release().wait();
-        throw;
-    }
-    permit->release().wait();
 }
 
 void logDecoderFailure(const QString& input, const QString& detail)
@@ -94,7 +80,7 @@ QString MediaInputPreparer::exportAudioTrack(const QString& input, std::stop_tok
 {
     throwIfCancelled(token);
     const QString output = temporaryMediaPath(QStringLiteral("m4a"));
-    withDocumentsPermit(coordinator(), token, [&] {
+    internal::withDocumentsPermit(coordinator(), token, [&] {
         internal::copyStreams({{input, internal::StreamSource::Kind::audio}}, output, "ipod", std::nullopt, token);
     });
     return output;
@@ -105,7 +91,7 @@ QString MediaInputPreparer::convertToSpeechWav(const QString& input, std::stop_t
     const QString output = temporaryMediaPath(QStringLiteral("wav"));
     throwIfCancelled(token);
     try {
-        withDocumentsPermit(coordinator(), token, [&] {
+        internal::withDocumentsPermit(coordinator(), token, [&] {
             internal::decodeToWav(input, output, {16000, 1}, std::nullopt, token, m_betweenPackets);
         });
     } catch (const internal::MediaToolError& error) {

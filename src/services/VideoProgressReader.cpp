@@ -35,7 +35,7 @@ void VideoProgressReader::handleLine(const QString& line)
     m_lines.append(line);
     if (const auto stage = stageForLine(line, m_pictureId, m_soundId))
         m_stage.set(*stage);
-    if (m_clock.now() < m_notBefore)
+    if (!m_showProgressLine || m_clock.now() < m_notBefore)
         return;
     const auto progress = parseProgressLine(line);
     if (!progress)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/HelperAudioExtraction.h"
 
+#include "FakeHelper.h"
+
 #include "base/CancellationError.h"
 #include "core/AppFolders.h"
 #include "library/UsageTelemetry.h"
@@ -21,64 +23,32 @@
 namespace qm::MediaDownloader {
 namespace {
 
-// A stand-in for the helper that acts by the last path segment of the link.
-const QByteArray fakeHelper = R"PY(#!/usr/bin/python3
-import json, os, signal, sys, time, wave
-args = sys.argv[1:]
-link = args[-1]
-template = args[args.index("-o") + 1]
-action = link.rsplit("/", 1)[-1]
-signal.signal(signal.SIGTERM, lambda *_: sys.exit(15))
-if action == "ok":
-    with open(template.replace("%(ext)s", "info.json"), "w") as info:
-        json.dump({"title": "A talk", "extractor": "fake"}, info)
-    with wave.open(template.replace("%(ext)s", "wav"), "wb") as audio:
-        audio.setnchannels(1); audio.setsampwidth(2); audio.setframerate(16000)
-        audio.writeframes(b"\x10\x00\xf0\xff" * 8000)
-    print("[download] 100% of 32.00KiB", flush=True)
-    sys.exit(0)
-if action == "partonly":
-    open(template.replace("%(ext)s", "info.json"), "w").write("{}")
-    open(template.replace("%(ext)s", "m4a.part"), "w").write("x")
-    sys.exit(0)
-if action == "forbidden":
-    sys.stderr.write("ERROR: HTTP Error 403: Forbidden\n"); sys.exit(1)
-if action == "ratelimited":
-    sys.stderr.write("ERROR: HTTP Error 429: Too Many Requests\n"); sys.exit(1)
-if action == "bignumber":
-    sys.stderr.write("ERROR: fragment 14035 failed\n"); sys.exit(1)
-if action == "crash":
-    os.kill(os.getpid(), signal.SIGKILL)
-if action == "wait":
-    time.sleep(30)
-sys.exit(2)
-)PY";
+const QByteArray& fakeHelper = test::FakeHelper::script();
 
 struct ExtractionFixture {
+    test::FakeHelper helper;
     MediaInputPreparer preparer;
     HelperAudioExtraction extraction{preparer};
-    QString helperPath;
+    QString helperPath = helper.path();
 
     ExtractionFixture()
     {
         UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
-        helperPath = QDir(appDataFolder(QStringLiteral("bin/yt-dlp"))).filePath(QStringLiteral("bin/yt-dlp"));
-        QDir().mkpath(QFileInfo(helperPath).path());
-        QFile file(helperPath);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(fakeHelper);
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        helperPin() = {fakeHelper.size(), ArtifactIntegrity::sha256OfFile(helperPath)};
         UsageTelemetry::FailureBox::shared().clear();
     }
-    // Runs leave their info and partial files for the start-up sweep; other tests expect an empty folder.
+    // A successful run leaves its audio in its folder; other tests expect an empty temporary folder.
     ~ExtractionFixture()
     {
-        helperPin() = {};
+        for (const QString& path : runFolders())
+            QDir(path).removeRecursively();
+    }
+    static QStringList runFolders()
+    {
         QDir folder(appTemporaryFolder());
-        for (const QString& name : folder.entryList({QStringLiteral("ostrel-*")}, QDir::Files))
-            folder.remove(name);
+        QStringList paths;
+        for (const QString& name : folder.entryList({QStringLiteral("ostrel-*")}, QDir::Dirs | QDir::Files))
+            paths << folder.filePath(name);
+        return paths;
     }
 
     // The DownloadError message of extracting `action`, with the code it recorded.
@@ -136,7 +106,13 @@ TEST(HelperAudioExtraction, ASuccessfulRunReturnsThePreparedAudioWithItsMetadata
     ASSERT_TRUE(result.metadata);
     EXPECT_EQ(result.metadata->title, QStringLiteral("A talk"));
     EXPECT_TRUE(progress->contains(QStringLiteral("Preparing the audio locally…")));
-    QFile::remove(result.audioFile);
+    // The run's own private folder keeps the audio alone: its info file is gone.
+    const QFileInfo folder(QFileInfo(result.audioFile).absolutePath());
+    EXPECT_EQ(fixture.runFolders(), QStringList{folder.absoluteFilePath()});
+    EXPECT_EQ(folder.absolutePath(), appTemporaryFolder());
+    EXPECT_EQ(folder.permissions().toInt() & 0x0077, 0) << "the run folder is 0700";
+    EXPECT_EQ(QDir(folder.absoluteFilePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(result.audioFile).fileName()});
 }
 
 TEST(HelperAudioExtraction, FailuresGiveTheirCodeAndSentence)
@@ -160,6 +136,7 @@ TEST(HelperAudioExtraction, FailuresGiveTheirCodeAndSentence)
         const auto [message, code] = fixture.failureOf(QString::fromUtf8(c.action));
         EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.action;
         EXPECT_EQ(code, QString::fromUtf8(c.code)) << c.action;
+        EXPECT_TRUE(fixture.runFolders().isEmpty()) << c.action << ": a failed run leaves nothing";
     }
 }
 
@@ -167,7 +144,7 @@ TEST(HelperAudioExtraction, AStopThroughTheHeldChildIsCancelled)
 {
     ExtractionFixture fixture;
     std::thread stopper;
-    const auto [message, code] = fixture.failureOf(QStringLiteral("wait"), [&](const std::shared_ptr<ChildProcessHandle>& child) {
+    const auto [message, code] = fixture.failureOf(QStringLiteral("sleep"), [&](const std::shared_ptr<ChildProcessHandle>& child) {
         stopper = std::thread([child] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             child->terminate();
@@ -186,7 +163,7 @@ TEST(HelperAudioExtraction, AStoppedTaskGivesTheCancellationErrorAndRecordsNothi
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         stop.request_stop();
     });
-    EXPECT_THROW(fixture.extraction.extractAudio(QUrl(QStringLiteral("https://video.example.org/wait")),
+    EXPECT_THROW(fixture.extraction.extractAudio(QUrl(QStringLiteral("https://video.example.org/sleep")),
                                                  stop.get_token(), {}, {}),
                  CancellationError);
     stopper.join();

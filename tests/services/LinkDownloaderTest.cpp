@@ -250,3 +250,17 @@ TEST(LinkDownloader, TheTrackedSourceEntryTakesTheSameStepsAndReportsNothing)
     EXPECT_EQ(result.metadata->extractor, QStringLiteral("page-scrape"));
     EXPECT_EQ(ways.calls.size(), 5);
 }
+
+TEST(LinkDownloader, ALinkOfAnotherSchemeFailsBeforeAnyWayIsTried)
+{
+    UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
+    for (const QString link : {QStringLiteral("file:///etc/passwd.mp3"), QStringLiteral("ftp://files.example.org/a.mp3"),
+                               QStringLiteral("javascript:alert(1)"), QStringLiteral("mailto:a@example.org")}) {
+        ScriptedWays ways;
+        ways.helper = QStringLiteral("ok");
+        const Outcome outcome = run(ways, link);
+        EXPECT_FALSE(outcome.result) << link.toStdString();
+        EXPECT_EQ(outcome.error, QStringLiteral("Only web links (http or https) can be downloaded.")) << link.toStdString();
+        EXPECT_TRUE(ways.calls.isEmpty()) << link.toStdString();
+    }
+}

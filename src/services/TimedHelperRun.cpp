@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/TimedHelperRun.h"
+
+#include "base/CancellationError.h"
+#include "services/ChildOutputPipe.h"
+#include "services/ChildProcessHandle.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace qm::MediaDownloader {
+
+namespace {
+
+// Calls `onExpiry` once when it is still armed after `limit`; disarming (or
+// destroying it) wakes the waiting thread at once, so a run that ends early
+// costs nothing.
+class RunLimit {
+public:
+    RunLimit(std::chrono::milliseconds limit, std::function<void()> onExpiry)
+        : m_thread([this, limit, onExpiry = std::move(onExpiry)] {
+            std::unique_lock lock(m_mutex);
+            if (m_disarmed.wait_for(lock, limit, [this] { return m_stop; }))
+                return;
+            m_fired = true;
+            lock.unlock();
+            onExpiry();
+        })
+    {
+    }
+    ~RunLimit() { disarm(); }
+    RunLimit(const RunLimit&) = delete;
+    RunLimit& operator=(const RunLimit&) = delete;
+
+    // After this the limit can no longer fire; returns whether it did.
+    bool disarm()
+    {
+        {
+            const std::lock_guard guard(m_mutex);
+            m_stop = true;
+        }
+        m_disarmed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_disarmed;
+    bool m_stop = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TimedHelperResult runHelperWithTimeout(const QString& executable, const QStringList& arguments,
+                                       const AwaitedChildProcess::StartCallback& onStart,
+                                       std::chrono::milliseconds limit, std::stop_token token)
+{
+    ChildOutputPipe standardOutput;
+    ChildOutputPipe standardError;
+    auto child = AwaitedChildProcess::create(
+        {executable, arguments, -1, standardOutput.writeDescriptor(), standardError.writeDescriptor()});
+    std::shared_ptr<ChildProcessHandle> handle;
+    TimedHelperResult result;
+    {
+        RunLimit runLimit(limit, [&child] { child->cancel(); });
+        result.status = child->run(token, [&](const std::shared_ptr<ChildProcessHandle>& started) {
+            handle = started;
+            if (onStart)
+                onStart(started);
+        });
+        result.timedOut = runLimit.disarm();
+    }
+    throwIfCancelled(token);
+    result.output = standardOutput.finish();
+    result.errorText = QString::fromUtf8(standardError.finish());
+    result.stopRequested = handle && handle->stopRequested();
+    return result;
+}
+
+} // namespace qm::MediaDownloader

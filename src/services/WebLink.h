@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace qm::MediaDownloader {
+
+// Whether a link may be fetched or handed to the helper at all: only valid http
+// and https links are. Anything else (file:, ftp:, a custom scheme) is refused
+// before any request is made or any helper is run.
+inline bool isWebLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https");
+}
+
+// The link as it may appear in a log line: scheme, host and path, without the
+// query, fragment or user information that can carry tokens.
+inline QString loggableLink(const QUrl& url)
+{
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemovePort);
+}
+
+// The link's host for log lines and events; "?" when it has none.
+inline QString siteOf(const QUrl& url)
+{
+    return url.host().isEmpty() ? QStringLiteral("?") : url.host();
+}
+
+} // namespace qm::MediaDownloader
