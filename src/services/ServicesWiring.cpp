@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/ServicesWiring.h"
+
+#include "core/AppContext.h"
+#include "library/HistoryStore.h"
+#include "services/AppTemporaryFileSweeper.h"
+#include "services/FrontAppPaster.h"
+#include "services/TranscriptWriter.h"
+
+#include <QGuiApplication>
+
+namespace qm {
+
+void wireServices(AppContext& context)
+{
+    HistoryStore::shared().setMirror(TranscriptWriter::shared());
+    context.temporaryFiles = std::make_shared<AppTemporaryFileSweeper>();
+    // The clipboard exists only in a graphical application.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        context.paste = std::make_shared<FrontAppPaster>();
+}
+
+} // namespace qm

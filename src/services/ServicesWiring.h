@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace qm {
+
+struct AppContext;
+
+// The services' wiring: the readable transcript mirror for the shared library
+// store, the temporary-file sweep of the start-up steps and, in a graphical
+// application, pasting into the application in front. Main thread.
+void wireServices(AppContext& context);
+
+} // namespace qm
