@@ -313,6 +313,9 @@ TEST(LanterwickApp, StartingRemovesTemporaryLeftoversAndTheLibraryMirrorsReadabl
     QFile written(copy);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("Words:      100\n"));
+
+    // The tray's quick paste reaches the real paster, which cannot type here.
+    EXPECT_EQ(app.context().paste->pasteIntoFrontApp(QStringLiteral("dictated")), PasteResult::notSupported);
 }
 
 TEST(LanterwickApp, MenuCommandsShowTheirTitlesAsWritten)
