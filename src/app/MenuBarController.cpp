@@ -225,8 +225,12 @@ void MenuBarController::perform(const MenuEntry& entry)
     case Action::openAccessibility: m_context.dictation->requestAccessibility(); break;
     case Action::quitApp: emit quitRequested(); break;
     case Action::pasteRecent:
-        if (!entry.representedText.isNull())
-            m_context.paste->pasteIntoFrontApp(entry.representedText);
+        if (!entry.representedText.isNull()
+            && m_context.paste->pasteIntoFrontApp(entry.representedText) == PasteResult::notSupported) {
+            m_shell.showAlert(localized(QStringLiteral("This desktop does not let Quillmarsh paste into other applications.")),
+                localized(QStringLiteral("The text is on the clipboard: press Ctrl+V where you want it.")),
+                localized(QStringLiteral("OK")));
+        }
         break;
     }
 }

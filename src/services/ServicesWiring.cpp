@@ -2,16 +2,27 @@
 #include "services/ServicesWiring.h"
 
 #include "core/AppContext.h"
+#include "library/HistoryStore.h"
 #include "platform/http/HttpClient.h"
+#include "services/AppTemporaryFileSweeper.h"
+#include "services/FrontAppPaster.h"
 #include "services/MediaDownloader.h"
+#include "services/TranscriptWriter.h"
 #include "services/WebLinkAcquisitionWays.h"
+
+#include <QGuiApplication>
 
 namespace qm {
 
-void wireServices(AppContext&)
+void wireServices(AppContext& context)
 {
     MediaDownloader::setLinkAcquisitionWays(
         std::make_shared<MediaDownloader::WebLinkAcquisitionWays>(HttpClient::shared()));
+    HistoryStore::shared().setMirror(TranscriptWriter::shared());
+    context.temporaryFiles = std::make_shared<AppTemporaryFileSweeper>();
+    // The clipboard exists only in a graphical application.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        context.paste = std::make_shared<FrontAppPaster>();
 }
 
 } // namespace qm

@@ -5,7 +5,10 @@ namespace qm {
 
 struct AppContext;
 
-// Puts in what the services area provides: the real ways of link downloads.
+// The services' wiring: the real ways of link downloads, the readable
+// transcript mirror for the shared library store, the temporary-file sweep of
+// the start-up steps and, in a graphical application, pasting into the
+// application in front. Main thread.
 void wireServices(AppContext& context);
 
 } // namespace qm

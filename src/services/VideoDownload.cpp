@@ -3,11 +3,12 @@
 
 #include "base/CancellationError.h"
 #include "base/Clock.h"
+#include "base/MainThread.h"
 #include "base/PrivateFolder.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
-#include "platform/DBusFileReveal.h"
+#include "platform/FileManager.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "services/DownloadError.h"
 #include "services/HelperFailure.h"
@@ -311,8 +312,10 @@ QString VideoDownload::Run::saveTwoTracks(const WorkFolder& work, const QStringL
         // Whatever could be saved stays saved.
     }
     if (savedPicture) {
-        DBusFileReveal desktop;
-        (m_environment.reveal ? *m_environment.reveal : static_cast<FileReveal&>(desktop)).reveal(*savedPicture);
+        if (m_environment.fileManager)
+            m_environment.fileManager->revealFile(*savedPicture);
+        else
+            postToMainThread([path = *savedPicture] { FileManager::desktop().revealFile(path); });
     }
     failWith(QStringLiteral("join"),
              "The video and the sound downloaded, but this computer could not join them. Both were saved to your "

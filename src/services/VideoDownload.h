@@ -18,7 +18,7 @@
 namespace qm {
 
 class Clock;
-class FileReveal;
+class FileManager;
 class LocalComputeCoordinator;
 
 namespace MediaDownloader {
@@ -37,7 +37,7 @@ public:
     struct Environment {
         QString downloadsFolder;                           // empty: the user's Downloads folder
         std::shared_ptr<LocalComputeCoordinator> coordinator;  // null: the shared one
-        FileReveal* reveal = nullptr;                      // null: the desktop's file manager
+        FileManager* fileManager = nullptr;                // null: the desktop's, asked on the main thread
         BetaTelemetryRecorder record;                      // empty: the installed recorder
         const Clock* clock = nullptr;                      // null: the system clock
     };

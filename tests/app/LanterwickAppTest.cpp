@@ -10,6 +10,7 @@
 #include "app/WindowChrome.h"
 #include "core/AppFolders.h"
 #include "library/HistoryItemFile.h"
+#include "library/HistoryStore.h"
 #include "app/DesktopShell.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "support/fakes/FakeCrashReporting.h"
@@ -128,12 +129,12 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
     ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
     test::processEvents();
 
-    const std::vector<Step> skipped{Step::sweepTemporaryFiles,        Step::installCrashReporter,
+    const std::vector<Step> skipped{Step::installCrashReporter,
                                     Step::attachDictation,            Step::startDictation,
                                     Step::attachListening,            Step::registerListeningHotkey,
                                     Step::registerAskHotkey,          Step::attachLiveCaptions,
                                     Step::registerLiveCaptionsHotkey, Step::prepareSpeechAndBackgroundServices};
-    const std::vector<Step> completed{Step::activateUpdater,     Step::startResourcePressureMonitor,
+    const std::vector<Step> completed{Step::sweepTemporaryFiles, Step::activateUpdater, Step::startResourcePressureMonitor,
                                       Step::recordLaunchTelemetry, Step::installFeatureMenu,
                                       Step::startBrowserWatcher, Step::applyVoicePreference,
                                       Step::prewarmFastSpeech};
@@ -145,7 +146,7 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: step %1 skipped").arg(rawValue(step))), 1)
             << rawValue(step).toStdString();
     }
-    for (const char* feature : {"The temporary-file sweep", "Crash reporting", "Dictation", "Listen mode",
+    for (const char* feature : {"Crash reporting", "Dictation", "Listen mode",
                                 "The Ask bar", "Live captions", "Tracked sources", "The voice trigger",
                                 "System audio capture", "Transcription", "The phone link", "Product health",
                                 "The assistant's tools", "The adaptive model setup"}) {
@@ -274,6 +275,47 @@ TEST(LanterwickApp, TheTrayListsTheDictationsOfTheLibraryFoundAtStart)
         return !pasted.isEmpty();
     }));
     EXPECT_EQ(pasted, (QStringList{QStringLiteral("Dictated note"), QStringLiteral("Recorded memo")}));
+}
+
+TEST(LanterwickApp, StartingRemovesTemporaryLeftoversAndTheLibraryMirrorsReadableCopies)
+{
+    const QString temporary = appTemporaryFolder();
+    ASSERT_FALSE(temporary.isEmpty());
+    ASSERT_TRUE(QDir(temporary).mkpath(QStringLiteral("ostrel-left/inner")));
+    QFile leftover(temporary + QStringLiteral("/ostrel-clip.m4a"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    QFile unrelated(temporary + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(unrelated.open(QIODevice::WriteOnly));
+    unrelated.close();
+
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
+
+    HistoryStore& store = HistoryStore::shared();
+    ASSERT_TRUE(test::waitUntil([&] { return !store.isLoading(); }));
+    HistoryItem item;
+    item.sourceName = QStringLiteral("Lecture on tides");
+    item.model = QStringLiteral("base");
+    item.text = QStringLiteral("word ").repeated(99).trimmed();
+    store.insertAtFront(item);
+    store.update(item);
+    const QString copy = QDir::homePath() + QStringLiteral("/Documents/Quillmarsh/History/Lecture on tides.txt");
+    EXPECT_FALSE(QFileInfo::exists(copy)) << "99 words are too few";
+    item.text += QStringLiteral(" tides");
+    store.update(item);
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    QFile written(copy);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Words:      100\n"));
+
+    // The tray's quick paste reaches the real paster, which cannot type here.
+    EXPECT_EQ(app.context().paste->pasteIntoFrontApp(QStringLiteral("dictated")), PasteResult::notSupported);
 }
 
 TEST(LanterwickApp, MenuCommandsShowTheirTitlesAsWritten)

@@ -231,6 +231,29 @@ TEST(MenuBarController, ActionsReachTheirServicesAndTheMainWindow)
     EXPECT_EQ(fixture.roles.paste->pasted, QStringList{QStringLiteral("line one\nline two")});
 }
 
+TEST(MenuBarController, AQuickPasteThisDesktopCannotTypeSaysTheTextIsOnTheClipboard)
+{
+    MenuFixture fixture;
+    fixture.roles.history->entries << MenuBarController::HistoryEntry{QStringLiteral("dictation"), QStringLiteral("note")};
+    const auto controller = fixture.controller();
+    const auto pasteEntry = [&] {
+        for (const auto& entry : controller->menuEntries()) {
+            if (entry.action == Action::pasteRecent)
+                return entry;
+        }
+        return MenuBarController::MenuEntry{};
+    }();
+    ASSERT_EQ(pasteEntry.action, Action::pasteRecent);
+
+    controller->perform(pasteEntry);
+    EXPECT_TRUE(fixture.shell.alerts.isEmpty()) << "a paste under way needs no word";
+    fixture.roles.paste->result = PasteResult::notSupported;
+    controller->perform(pasteEntry);
+    EXPECT_EQ(fixture.shell.alerts,
+        (QStringList{QStringLiteral("This desktop does not let Quillmarsh paste into other applications."),
+            QStringLiteral("The text is on the clipboard: press Ctrl+V where you want it."), QStringLiteral("OK")}));
+}
+
 TEST(MenuBarController, DictationActionsDoNothingOnceTheControllerIsGone)
 {
     MenuFixture fixture;

@@ -3,7 +3,7 @@
 
 #include "FakeHelper.h"
 #include "MediaFixtures.h"
-#include "platform/InMemoryFileReveal.h"
+#include "support/fakes/FakeFileManager.h"
 #include "platform/UserDefaults.h"
 #include "services/ChildProcessHandle.h"
 #include "services/DownloadError.h"
@@ -29,11 +29,11 @@ struct Event {
 struct VideoFixture {
     test::FakeHelper helper;
     QTemporaryDir home;
-    InMemoryFileReveal reveal;
+    FakeFileManager files;
     std::vector<Event> events;
     QStringList progress;
     VideoDownload download{VideoDownload::Environment{
-        downloadsFolder(), {}, &reveal,
+        downloadsFolder(), {}, &files,
         [this](const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags) {
             events.push_back({name, numbers, tags});
         },
@@ -225,8 +225,9 @@ TEST(VideoDownload, AJoinThatFailsSavesBothTracksAndShowsThePicture)
     EXPECT_EQ(fixture.lastFailureCode(), QStringLiteral("join"));
     EXPECT_EQ(fixture.downloadsEntries(),
               (QStringList{QStringLiteral("Clip [abc] (sound).m4a"), QStringLiteral("Clip [abc] (video).mp4")}));
-    EXPECT_EQ(fixture.reveal.revealed(),
-              QStringList{QDir(fixture.downloadsFolder()).filePath(QStringLiteral("Clip [abc] (video).mp4"))});
+    EXPECT_EQ(fixture.files.calls(),
+              QStringList{QStringLiteral("reveal ") +
+                          QDir(fixture.downloadsFolder()).filePath(QStringLiteral("Clip [abc] (video).mp4"))});
 }
 
 } // namespace

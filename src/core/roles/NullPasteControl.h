@@ -9,7 +9,7 @@ namespace qm {
 class NullPasteControl final : public NullRole<PasteControl> {
 public:
     NullPasteControl() : NullRole(QStringLiteral("Pasting into other applications")) {}
-    void pasteIntoFrontApp(const QString&) override { noteUse(); }
+    PasteResult pasteIntoFrontApp(const QString&) override { return noted(PasteResult::nothing); }
 };
 
 } // namespace qm

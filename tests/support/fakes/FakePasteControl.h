@@ -10,11 +10,13 @@ class FakePasteControl final : public PasteControl, public CallRecorder {
 public:
     explicit FakePasteControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("paste", journal) {}
     QStringList pasted;
+    PasteResult result = PasteResult::pasting;
 
-    void pasteIntoFrontApp(const QString& text) override
+    PasteResult pasteIntoFrontApp(const QString& text) override
     {
         pasted << text;
         record("pasteIntoFrontApp");
+        return result;
     }
 };
 
