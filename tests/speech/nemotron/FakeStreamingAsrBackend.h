@@ -80,6 +80,7 @@ struct FakeStreamingScript {
     std::atomic<std::size_t> failProcessLength = 0;
     std::atomic<bool> failFinish = false;
     FakeGate loadGate;
+    FakeGate managerLoadGate;
     FakeGate processGate;
     // Called at the start of each process call with the slice's length.
     std::function<void(std::size_t)> onProcess;
@@ -102,6 +103,7 @@ public:
     void loadModels(const std::shared_ptr<const StreamingAsrModels>&) override
     {
         m_record(m_name + u".loadModels"_qs);
+        m_script.managerLoadGate.pass();
         if (m_script.failManagerLoad)
             throw StreamingAsrError(u"The manager refused the models."_qs);
     }

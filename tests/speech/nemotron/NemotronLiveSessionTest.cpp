@@ -161,12 +161,41 @@ TEST_F(NemotronLiveSessionTest, ABeginWhoseManagerCannotLoadCleansUpUnpinsAndLog
     EXPECT_EQ(worker()->activeUseCount, 0);
 }
 
-TEST_F(NemotronLiveSessionTest, ACancelledBeginReturnsNothingAndHoldsNothing)
+TEST_F(NemotronLiveSessionTest, ABeginOvertakenWhileStartingCleansUpAndReturnsNothing)
+{
+    backend->script.managerLoadGate.close();
+    auto first = std::async(std::launch::async, [&] { return engine->beginSession(std::nullopt, {}); });
+    ASSERT_TRUE(test::serveUntil([&] { return backend->script.managerLoadGate.waitForHeld(1, std::chrono::seconds(0)); }));
+    // The second begin counts itself, then waits for the permit the first holds.
+    auto second = std::async(std::launch::async, [&] { return engine->beginSession(std::nullopt, {}); });
+    ASSERT_TRUE(test::serveUntil([&] { return worker()->activeUseCount == 2; }));
+    backend->script.managerLoadGate.open();
+    ASSERT_TRUE(test::serveUntil([&] {
+        return first.wait_for(std::chrono::seconds(0)) == std::future_status::ready
+            && second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
+    EXPECT_FALSE(first.get().has_value());
+    const auto token = second.get();
+    ASSERT_TRUE(token);
+    EXPECT_EQ(backend->callsOf(u"m1."_qs), (QStringList{u"m1.loadModels"_qs, u"m1.cleanup"_qs}));
+    EXPECT_EQ(engine->sessionCount(), 1);
+    EXPECT_TRUE(worker()->isPinned);
+    EXPECT_EQ(finish(*token), QString());
+    EXPECT_FALSE(worker()->isPinned);
+}
+
+TEST_F(NemotronLiveSessionTest, ABeginCancelledWhileStartingGivesBackItsLeaseAndPin)
 {
     std::stop_source stop;
+    backend->script.managerLoadGate.close();
+    auto begin = std::async(std::launch::async, [&] { return engine->beginSession(std::nullopt, {}, stop.get_token()); });
+    ASSERT_TRUE(test::serveUntil([&] { return backend->script.managerLoadGate.waitForHeld(1, std::chrono::seconds(0)); }));
+    EXPECT_TRUE(worker()->isPinned);
     stop.request_stop();
-    const auto token = onWorker([&] { return engine->beginSession(std::nullopt, {}, stop.get_token()); });
-    EXPECT_FALSE(token.has_value());
+    backend->script.managerLoadGate.open();
+    ASSERT_TRUE(test::serveUntil([&] { return begin.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_FALSE(begin.get().has_value());
+    EXPECT_EQ(backend->callsOf(u"m1."_qs), (QStringList{u"m1.loadModels"_qs, u"m1.cleanup"_qs}));
     EXPECT_EQ(engine->sessionCount(), 0);
     EXPECT_FALSE(worker()->isPinned);
     EXPECT_EQ(worker()->activeUseCount, 0);

@@ -71,6 +71,40 @@ TEST_F(NemotronSharedLoadTest, ACallerThatMayNotDownloadDoesNotWaitForALoadThatM
     EXPECT_NE(downloading.get(), nullptr);
 }
 
+TEST_F(NemotronSharedLoadTest, ACallerThatMayDownloadStartsItsOwnFlightWhenTheJoinedOneEndsEmpty)
+{
+    installVerifiedFolder();
+    backend->script.failLoad = true;
+    backend->script.loadGate.close();
+    auto quiet = std::async(std::launch::async, [&] { return engine->loadSharedModels(false, {}); });
+    ASSERT_TRUE(test::serveUntil([&] { return backend->script.loadGate.waitForHeld(1, std::chrono::seconds(0)); }));
+    auto pane = std::async(std::launch::async, [&] { return engine->loadSharedModels(true, statuses.callback()); });
+    test::serveFor(std::chrono::milliseconds(100));
+    backend->script.loadGate.open();
+    ASSERT_TRUE(test::serveUntil([&] {
+        return quiet.wait_for(std::chrono::seconds(0)) == std::future_status::ready
+            && pane.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
+    EXPECT_EQ(quiet.get(), nullptr);
+    EXPECT_EQ(pane.get(), nullptr);
+    // The second flight could download: with no pack and no pins it fails as
+    // not released, without loading again.
+    EXPECT_TRUE(statuses.texts().contains(u"Downloading streaming model…"_qs));
+    EXPECT_EQ(backendLoads().size(), 1);
+}
+
+TEST_F(NemotronSharedLoadTest, TheProbeLogsAnUnreadableManifestAndAnswersFalse)
+{
+    const QString path = home.filePath(u"broken-manifest.json"_qs);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ not json");
+    file.close();
+    manifestURL = path;
+    EXPECT_FALSE(onWorker([&] { return engine->hasVerifiedInstallation(); }));
+    EXPECT_TRUE(test::loggedLines().contains(u"Nemotron installed-model probe failed: "_qs));
+}
+
 TEST_F(NemotronSharedLoadTest, WithNothingInstalledAndNoDownloadTheLoadEndsSilentlyWithNone)
 {
     QSignalSpy downloadingChanged(engine.get(), &NemotronStreamEngine::isDownloadingChanged);
