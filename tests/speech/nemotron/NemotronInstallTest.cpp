@@ -5,8 +5,6 @@
 #include "models/RegionalInstallFlights.h"
 #include "platform/UserDefaults.h"
 
-#include <QJsonDocument>
-
 namespace qm {
 namespace {
 
@@ -60,30 +58,13 @@ protected:
 
     void publish(Distribution::RedistributionStatus status)
     {
-        Distribution::Pack pack;
-        pack.id = QString::fromLatin1(NemotronModelPack::packID);
-        pack.displayName = u"Streaming speech"_qs;
-        pack.repository = QString::fromLatin1(NemotronModelPack::repository);
-        pack.revision = QString::fromLatin1(NemotronModelPack::revision);
-        pack.installDirectory = pack.id;
-        pack.redistributionStatus = status;
-        pack.allowsUpstreamFallback = true;
-        pack.licenses = {Distribution::LicenseRequirement{u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs,
-                                                          u"LICENSE"_qs, {}, {}, {}, false, {}}};
         QStringList paths = NemotronModelPack::requiredPackPaths().values();
         paths.sort();
+        std::vector<Distribution::FileArtifact> files;
         for (const QString& path : paths)
-            pack.files.push_back({path, test::sha256Hex(path.toUtf8()), path.size(), std::nullopt, std::nullopt});
-        Distribution::Manifest manifest;
-        manifest.productID = u"quillmarsh"_qs;
-        manifest.status = Distribution::ManifestStatus::released;
-        manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
-        manifest.packs = {pack};
-        const QString path = home.filePath(u"regional-model-manifest.json"_qs);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(manifest.toJson()).toJson());
-        manifestURL = path;
+            files.push_back({path, test::sha256Hex(path.toUtf8()), path.size(), std::nullopt, std::nullopt});
+        manifestURL = home.filePath(u"regional-model-manifest.json"_qs);
+        test::writeManifest(*manifestURL, test::streamingManifest(files, status));
     }
 
     std::optional<QString> install()

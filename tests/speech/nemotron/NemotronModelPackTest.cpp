@@ -6,8 +6,6 @@
 #include "speech/nemotron/NemotronModelPins.h"
 #include "speech/nemotron/NemotronTestFixture.h"
 
-#include <QJsonDocument>
-
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -52,33 +50,15 @@ protected:
 
     static Distribution::Manifest manifest()
     {
-        Distribution::Pack pack;
-        pack.id = QString::fromLatin1(NemotronModelPack::packID);
-        pack.displayName = u"Streaming speech"_qs;
-        pack.repository = QString::fromLatin1(NemotronModelPack::repository);
-        pack.revision = QString::fromLatin1(NemotronModelPack::revision);
-        pack.installDirectory = pack.id;
-        pack.allowsUpstreamFallback = true;
-        pack.licenses = {Distribution::LicenseRequirement{u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs,
-                                                          u"LICENSE"_qs, {}, {}, {}, false, {}}};
         const QByteArray license = "licence text";
-        pack.files = {pinned(u"metadata.json"_qs), pinned(u"encoder.mlmodelc/weights/weight.bin"_qs),
-                      Distribution::FileArtifact{u"LICENSE"_qs, test::sha256Hex(license), license.size(),
-                                                 std::nullopt, std::nullopt}};
-        Distribution::Manifest manifest;
-        manifest.productID = u"quillmarsh"_qs;
-        manifest.status = Distribution::ManifestStatus::released;
-        manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
-        manifest.packs = {pack};
-        return manifest;
+        return test::streamingManifest({pinned(u"metadata.json"_qs), pinned(u"encoder.mlmodelc/weights/weight.bin"_qs),
+                                        Distribution::FileArtifact{u"LICENSE"_qs, test::sha256Hex(license),
+                                                                   license.size(), std::nullopt, std::nullopt}});
     }
 
     void publish(const Distribution::Manifest& published, qint64 paddedSize = 0)
     {
-        QByteArray bytes = QJsonDocument(published.toJson()).toJson();
-        if (paddedSize > bytes.size())
-            bytes.append(QByteArray(paddedSize - bytes.size(), ' '));
-        write(manifestPath, bytes);
+        test::writeManifest(manifestPath, published, paddedSize);
     }
 
     std::optional<QString> verified() { return NemotronModelPack::manifestVerifiedDirectory(folders, manifestPath); }

@@ -9,10 +9,9 @@
 namespace qm {
 namespace {
 
+using test::appleSiliconText;
 using test::onWorker;
 using CatalogError = RegionalModelCatalog::CatalogError;
-
-const QString appleSiliconText = u"Nemotron multilingual int8 streaming models require Apple Silicon (ANE)."_qs;
 
 class NemotronSharedLoadTest : public test::NemotronTestFixture {
 protected:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "models/ModelDownloadCenter.h"
+#include "models/RegionalModelDistribution.h"
 #include "models/RegionalModelCatalog.h"
 #include "models/RegionalModelDownloader.h"
 #include "resources/LocalComputeCoordinator.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,46 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_texts;
 };
+
+inline const QString appleSiliconText = u"Nemotron multilingual int8 streaming models require Apple Silicon (ANE)."_qs;
+
+// A released manifest whose one pack is the pinned streaming pack with these
+// files, under a test licence.
+inline RegionalModelDistribution::Manifest streamingManifest(
+    std::vector<RegionalModelDistribution::FileArtifact> files,
+    RegionalModelDistribution::RedistributionStatus status = RegionalModelDistribution::RedistributionStatus::approved)
+{
+    using Distribution = RegionalModelDistribution;
+    Distribution::Pack pack;
+    pack.id = QString::fromLatin1(NemotronModelPack::packID);
+    pack.displayName = u"Streaming speech"_qs;
+    pack.repository = QString::fromLatin1(NemotronModelPack::repository);
+    pack.revision = QString::fromLatin1(NemotronModelPack::revision);
+    pack.installDirectory = pack.id;
+    pack.redistributionStatus = status;
+    pack.allowsUpstreamFallback = true;
+    pack.licenses = {Distribution::LicenseRequirement{u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs,
+                                                      u"LICENSE"_qs, {}, {}, {}, false, {}}};
+    pack.files = std::move(files);
+    Distribution::Manifest manifest;
+    manifest.productID = u"quillmarsh"_qs;
+    manifest.status = Distribution::ManifestStatus::released;
+    manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
+    manifest.packs = {pack};
+    return manifest;
+}
+
+// The manifest as JSON at `path`, padded with spaces to `paddedSize` bytes.
+inline void writeManifest(const QString& path, const RegionalModelDistribution::Manifest& manifest,
+                          qint64 paddedSize = 0)
+{
+    QByteArray bytes = QJsonDocument(manifest.toJson()).toJson();
+    if (paddedSize > bytes.size())
+        bytes.append(QByteArray(paddedSize - bytes.size(), ' '));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
 
 // Writes the 17 files of the variant into `directory`, each non-empty.
 inline void writeInstalledVariant(const QString& directory)

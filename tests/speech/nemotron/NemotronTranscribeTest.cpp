@@ -8,10 +8,9 @@
 namespace qm {
 namespace {
 
+using test::appleSiliconText;
 using test::onWorker;
 using Workload = LocalComputeCoordinator::Workload;
-
-const QString appleSiliconText = u"Nemotron multilingual int8 streaming models require Apple Silicon (ANE)."_qs;
 
 class NemotronTranscribeTest : public test::NemotronTestFixture {
 protected:
