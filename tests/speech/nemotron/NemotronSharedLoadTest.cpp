@@ -64,10 +64,13 @@ TEST_F(NemotronSharedLoadTest, ACallerThatMayNotDownloadDoesNotWaitForALoadThatM
     auto downloading = std::async(std::launch::async, [&] { return engine->loadSharedModels(true, {}); });
     ASSERT_TRUE(test::serveUntil([&] { return backend->script.loadGate.waitForHeld(1, std::chrono::seconds(0)); }));
     EXPECT_EQ(load(false), nullptr);
+    // Nothing is held yet, so an eviction is granted and the load goes on.
+    EXPECT_TRUE(engine->unloadSharedModels());
     backend->script.loadGate.open();
     ASSERT_TRUE(test::serveUntil(
         [&] { return downloading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_NE(downloading.get(), nullptr);
+    EXPECT_TRUE(engine->hasSharedModels());
 }
 
 TEST_F(NemotronSharedLoadTest, ACallerThatMayDownloadStartsItsOwnFlightWhenTheJoinedOneEndsEmpty)
