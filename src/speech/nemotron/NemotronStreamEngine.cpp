@@ -237,7 +237,7 @@ void NemotronStreamEngine::failSharedLoad(const std::exception_ptr& failure, con
     const QString description = nemotron::failureDescription(failure);
     QuillmarshLog::transcribe.error(u"Nemotron shared-model load failed: "_qs + description);
     if (onStatus)
-        onStatus(u"Streaming model failed: "_qs + description);
+        onStatus(nemotron::streamingModelFailed(description));
 }
 
 bool NemotronStreamEngine::unloadSharedModels()

@@ -88,7 +88,7 @@ NemotronStreamEngine::transcribe(std::span<const float> samples, const std::opti
     }
     const QString description = nemotron::failureDescription(failure);
     QuillmarshLog::transcribe.error(u"Nemotron one-shot recognition failed: "_qs + description);
-    postStatus(onStatus, [description] { return u"Streaming model failed: "_qs + description; });
+    postStatus(onStatus, [description] { return nemotron::streamingModelFailed(description); });
     return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 #include "speech/nemotron/NemotronTestFixture.h"
 
 #include "base/CancellationError.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 #include "speech/nemotron/StreamingAsrBackend.h"
 #include "support/LoggedText.h"
 
@@ -118,6 +120,18 @@ TEST_F(NemotronTranscribeTest, OnThisPlatformTheEngineReportsThatItNeedsAppleSil
     EXPECT_TRUE(test::loggedLines().contains(u"Nemotron shared-model load failed: "_qs + appleSiliconText));
     EXPECT_FALSE(engine->hasSharedModels());
     EXPECT_FALSE(worker()->isResident);
+}
+
+TEST_F(NemotronTranscribeTest, TheFailureStatusIsInTheInterfaceLanguage)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"ru"_qs);
+    NemotronStreamEngine::Dependencies d = dependencies();
+    d.backend = StreamingAsrBackend::platformDefault();
+    engine = std::make_unique<NemotronStreamEngine>(d);
+    installVerifiedFolder();
+    EXPECT_FALSE(transcribe(100).has_value());
+    EXPECT_EQ(statuses.texts(),
+              QStringList{u"Сбой потоковой модели: Многоязычным потоковым моделям Nemotron int8 нужен Apple Silicon (ANE)."_qs});
 }
 
 // The process-wide engine in the running application: every load ends as

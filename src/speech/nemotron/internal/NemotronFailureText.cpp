@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/nemotron/internal/NemotronFailureText.h"
 
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
 #include "speech/gigaam/internal/GigaAMFailureText.h"
 #include "speech/nemotron/StreamingAsrError.h"
 
@@ -16,6 +18,11 @@ QString failureDescription(const std::exception_ptr& failure)
         // The engines share the other failure types.
         return gigaam::failureDescription(std::current_exception());
     }
+}
+
+QString streamingModelFailed(const QString& description)
+{
+    return formatPlaceholders(localizedFromDefaults(u"Streaming model failed: %@"_qs), {description});
 }
 
 } // namespace qm::nemotron

@@ -11,4 +11,8 @@ namespace qm::nemotron {
 // one, otherwise its own text. Any thread.
 QString failureDescription(const std::exception_ptr& failure);
 
+// "Streaming model failed: " and the description, in the interface language;
+// any thread.
+QString streamingModelFailed(const QString& description);
+
 } // namespace qm::nemotron
