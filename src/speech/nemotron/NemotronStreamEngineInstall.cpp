@@ -8,6 +8,7 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/SettingsKeys.h"
+#include "models/ArtifactIntegrity.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalMirrorConfiguration.h"
@@ -20,6 +21,8 @@
 #include "speech/nemotron/internal/NemotronFailureText.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -47,6 +50,24 @@ std::optional<QString> localeRegionCode()
     if (locale.territory() == QLocale::AnyTerritory)
         return std::nullopt;
     return QLocale::territoryToCode(locale.territory());
+}
+
+// Cached files that fail their pin are removed (and logged) before the fetch
+// replaces them, so none of them is ever taken for the pinned one.
+void discardUnverifiedCacheFiles(const QString& root, const NemotronModelPins& table)
+{
+    for (const auto& artifact : table.files) {
+        const QString path = QDir(root).filePath(artifact.localFileName);
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            continue;
+        try {
+            ArtifactIntegrity::verify(path, artifact.byteCount, artifact.sha256);
+        } catch (const std::exception&) {
+            QuillmarshLog::transcribe.error(u"Nemotron cached model file failed verification: "_qs
+                                            + artifact.localFileName);
+            QFile::remove(path);
+        }
+    }
 }
 
 // What the installation reads on the main thread before it starts.
@@ -190,6 +211,7 @@ QString NemotronStreamEngine::fetchPinnedFiles(const Status& onStatus, std::stop
     if (table.isEmpty())
         throw RegionalModelCatalog::CatalogError::snapshotNotReleased(pinnedRepository(), pinnedRevision());
     const QString root = backend().cacheDirectory();
+    discardUnverifiedCacheFiles(root, table);
     const HttpClient& http = m_dependencies.http ? *m_dependencies.http : HttpClient::shared();
     const QString origin =
         m_dependencies.hubOrigin.isEmpty() ? RegionalMirrorConfiguration{}.hubOrigin : m_dependencies.hubOrigin;

@@ -3,6 +3,7 @@
 
 #include "models/ArtifactIntegrity.h"
 #include "platform/http/HttpClient.h"
+#include "support/LoggedText.h"
 #include "support/https/HttpsTestServer.h"
 
 namespace qm {
@@ -57,6 +58,24 @@ TEST_F(NemotronPinnedFetchTest, ThePinnedFilesAreFetchedIntoTheCacheAndVerifiedB
 
     // Verified now, so the cache is found without asking the hub again.
     EXPECT_EQ(onWorker([&] { return engine->resolveModelDirectory(false, {}); }), variant);
+}
+
+TEST_F(NemotronPinnedFetchTest, ADamagedCachedFileIsDiscardedAndFetchedAgain)
+{
+    const QString metadata = u"multilingual/560ms/metadata.json"_qs;
+    const QString weights = u"multilingual/560ms/encoder.mlmodelc/weights/weight.bin"_qs;
+    // The weights are cached intact; the metadata is cached with other bytes.
+    for (const auto& [file, bytes] : {std::pair{weights, files.value(weights)}, std::pair{metadata, QByteArray("{}")}}) {
+        const QString path = QDir(backend->cacheDirectory()).filePath(file);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    serve(metadata, files.value(metadata));
+    EXPECT_NE(load(true), nullptr);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(test::loggedLines().contains(u"Nemotron cached model file failed verification: "_qs + metadata));
 }
 
 TEST_F(NemotronPinnedFetchTest, AServedFileWithAWrongDigestIsRefusedAndNothingIsLoaded)
