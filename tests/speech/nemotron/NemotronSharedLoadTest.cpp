@@ -210,6 +210,17 @@ TEST_F(NemotronSharedLoadTest, ACachedFileWithAWrongDigestIsRefused)
     }
 }
 
+TEST_F(NemotronSharedLoadTest, TheRegionalInstallComesBeforeTheBackendsCache)
+{
+    EXPECT_EQ(engine->candidateModelDirectories(),
+              (QStringList{home.filePath(u"data/Quillmarsh/models/v1/nemotron35-asr-multilingual-560ms/"
+                                         "1a41b75758b0337ff67db7d5408280aaaf23074e/multilingual/560ms"_qs),
+                           home.filePath(u"backend-cache/multilingual/560ms"_qs)}));
+    EXPECT_FALSE(engine->hasInstalledFiles());
+    test::writeInstalledVariant(engine->candidateModelDirectories().last());
+    EXPECT_TRUE(engine->hasInstalledFiles());
+}
+
 TEST_F(NemotronSharedLoadTest, TheProbeTrustsLoadedModelsAndTheSetupsScanWithoutLookingAtFiles)
 {
     EXPECT_FALSE(onWorker([&] { return engine->hasVerifiedInstallation(); }));
