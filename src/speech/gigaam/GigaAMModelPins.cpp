@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/gigaam/GigaAMModelPins.h"
 
-#include "base/Json.h"
-#include "core/ApplicationResources.h"
-#include "core/QuillmarshLog.h"
-
-#include <QFile>
+#include "speech/internal/ModelPinsFile.h"
 
 namespace qm {
 
@@ -31,25 +27,12 @@ GigaAMModelPins GigaAMModelPins::fromJson(const QJsonObject& object)
 
 GigaAMModelPins GigaAMModelPins::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(file.errorString().toStdString());
-        return fromJson(json::parseObject(file.readAll()));
-    } catch (const std::exception& error) {
-        QuillmarshLog::transcribe.error(u"GigaAM model pins could not be read: "_qs + QString::fromUtf8(error.what()));
-        return {};
-    }
+    return fromJson(readModelPinsFile(path, u"GigaAM model pins"_qs));
 }
 
 const GigaAMModelPins& GigaAMModelPins::bundled()
 {
-    static const GigaAMModelPins pins = [] {
-        const auto path = ApplicationResources::url(QString::fromLatin1(resourceName), u"json"_qs);
-        return path ? read(*path) : GigaAMModelPins{};
-    }();
+    static const GigaAMModelPins pins = fromJson(readBundledModelPins(resourceName, u"GigaAM model pins"_qs));
     return pins;
 }
 

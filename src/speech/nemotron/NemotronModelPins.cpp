@@ -2,10 +2,7 @@
 #include "speech/nemotron/NemotronModelPins.h"
 
 #include "base/Json.h"
-#include "core/ApplicationResources.h"
-#include "core/QuillmarshLog.h"
-
-#include <QFile>
+#include "speech/internal/ModelPinsFile.h"
 
 namespace qm {
 
@@ -30,26 +27,12 @@ NemotronModelPins NemotronModelPins::fromJson(const QJsonObject& object)
 
 NemotronModelPins NemotronModelPins::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(file.errorString().toStdString());
-        return fromJson(json::parseObject(file.readAll()));
-    } catch (const std::exception& error) {
-        QuillmarshLog::transcribe.error(u"Streaming model pins could not be read: "_qs
-                                        + QString::fromUtf8(error.what()));
-        return {};
-    }
+    return fromJson(readModelPinsFile(path, u"Streaming model pins"_qs));
 }
 
 const NemotronModelPins& NemotronModelPins::bundled()
 {
-    static const NemotronModelPins pins = [] {
-        const auto path = ApplicationResources::url(QString::fromLatin1(resourceName), u"json"_qs);
-        return path ? read(*path) : NemotronModelPins{};
-    }();
+    static const NemotronModelPins pins = fromJson(readBundledModelPins(resourceName, u"Streaming model pins"_qs));
     return pins;
 }
 
