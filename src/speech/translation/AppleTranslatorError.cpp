@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/translation/AppleTranslatorError.h"
+
+#include "core/Localization.h"
+
+namespace qm {
+
+AppleTranslatorError::AppleTranslatorError(int code, QString message)
+    : std::runtime_error(message.toStdString()), m_code(code), m_message(std::move(message))
+{
+}
+
+AppleTranslatorError AppleTranslatorError::hostNotMounted()
+{
+    return AppleTranslatorError(1, u"Translation host not mounted yet"_qs);
+}
+
+AppleTranslatorError AppleTranslatorError::alreadyInFlight()
+{
+    return AppleTranslatorError(2, u"Another translation is already in flight"_qs);
+}
+
+AppleTranslatorError AppleTranslatorError::timedOut()
+{
+    return AppleTranslatorError(3, u"Translation did not finish in time"_qs);
+}
+
+QString AppleTranslatorError::localizedDescription() const
+{
+    return localizedFromDefaults(m_message);
+}
+
+} // namespace qm
