@@ -7,7 +7,6 @@
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
-#include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
@@ -16,35 +15,20 @@
 #include "resources/LocalWorkerLoadTransaction.h"
 #include "resources/UseLease.h"
 #include "speech/gigaam/internal/MainThreadHop.h"
+#include "speech/internal/RegionalInstallChoice.h"
 #include "speech/parakeet/LinuxBatchAsrBackend.h"
 #include "speech/parakeet/internal/ParakeetFailureText.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
-#include <thread>
 
 namespace qm {
 
 using Distribution = RegionalModelDistribution;
 
 namespace {
-
-Distribution::RegionPreference regionPreference()
-{
-    const QString raw = SettingsKeys::modelDownloadRegionRaw.read();
-    return Distribution::regionPreference(raw).value_or(Distribution::RegionPreference::automatic);
-}
-
-std::optional<QString> localeRegionCode()
-{
-    const QLocale locale = QLocale::system();
-    if (locale.territory() == QLocale::AnyTerritory)
-        return std::nullopt;
-    return QLocale::territoryToCode(locale.territory());
-}
 
 const QSet<QString>& supportedLanguageCodes()
 {
@@ -71,7 +55,11 @@ private:
 
 ParakeetEngine::ParakeetEngine() : ParakeetEngine(Dependencies{}) {}
 
-ParakeetEngine::ParakeetEngine(Dependencies dependencies) : m_dependencies(std::move(dependencies))
+ParakeetEngine::ParakeetEngine(Dependencies dependencies)
+    : m_dependencies(std::move(dependencies))
+    , m_loadFlight(
+          m_executor, [this] { return m_manager != nullptr; },
+          [this](bool allowsDownload, std::stop_token token) { return performLoad(allowsDownload, token); })
 {
     if (!m_dependencies.backend)
         m_dependencies.backend = std::make_shared<LinuxBatchAsrBackend>();
@@ -148,55 +136,7 @@ void ParakeetEngine::setFallbackNoteSink(FallbackNoteSink sink)
 
 bool ParakeetEngine::ensureLoaded(bool allowsDownload)
 {
-    std::shared_ptr<Flight> flight;
-    bool joined = false;
-    {
-        std::lock_guard lock(m_executor);
-        if (m_manager)
-            return true;
-        if (m_loadFlight) {
-            // A caller that may not download never waits for a download.
-            if (!allowsDownload && m_loadFlight->allowsDownload)
-                return false;
-            flight = m_loadFlight;
-            joined = true;
-        } else {
-            flight = startFlight(allowsDownload);
-            m_loadFlight = flight;
-        }
-    }
-    const bool loaded = flight->result.get();
-    if (!joined) {
-        clearFlightIfCurrent(flight->id);
-        return loaded;
-    }
-    if (loaded)
-        return true;
-    clearFlightIfCurrent(flight->id);
-    // A joined load that could not download ended empty: this caller may.
-    return allowsDownload && !flight->allowsDownload ? ensureLoaded(true) : false;
-}
-
-std::shared_ptr<ParakeetEngine::Flight> ParakeetEngine::startFlight(bool allowsDownload)
-{
-    auto flight = std::make_shared<Flight>();
-    flight->id = QUuid::createUuid();
-    flight->allowsDownload = allowsDownload;
-    auto done = std::make_shared<std::promise<bool>>();
-    flight->result = done->get_future().share();
-    // The load runs on a thread of its own, so it never inherits a lease or
-    // permit its caller may hold, and unload can stop it through its token.
-    std::thread([this, allowsDownload, done, token = flight->stop.get_token()] {
-        done->set_value(performLoad(allowsDownload, token));
-    }).detach();
-    return flight;
-}
-
-void ParakeetEngine::clearFlightIfCurrent(const QUuid& id)
-{
-    std::lock_guard lock(m_executor);
-    if (m_loadFlight && m_loadFlight->id == id)
-        m_loadFlight.reset();
+    return m_loadFlight.ensureLoaded(allowsDownload);
 }
 
 bool ParakeetEngine::performLoad(bool allowsDownload, std::stop_token token)
@@ -231,8 +171,8 @@ std::optional<QString> ParakeetEngine::installPack(std::stop_token token)
 {
     showDownloadItem();
     try {
-        const auto preference = regionPreference();
-        const auto region = localeRegionCode();
+        const auto preference = speech::regionPreference();
+        const auto region = speech::localeRegionCode();
         const auto released = releasedPack();
         if (!released)
             throw RegionalModelCatalog::CatalogError::snapshotNotReleased(repository, revision);
@@ -334,9 +274,7 @@ bool ParakeetEngine::unload()
         std::lock_guard lock(m_executor);
         if (!m_manager)
             return true;
-        if (m_loadFlight)
-            m_loadFlight->stop.request_stop();
-        m_loadFlight.reset();
+        m_loadFlight.cancelLocked(true);
         dropped = std::exchange(m_manager, nullptr);
     }
     dropped->cleanup();

@@ -6,15 +6,14 @@
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalWorkerDescriptor.h"
 #include "speech/LocalInferenceSerialLane.h"
+#include "speech/internal/SingleFlightLoad.h"
 #include "speech/parakeet/BatchAsrBackend.h"
 #include "speech/parakeet/ParakeetModelBundle.h"
 
 #include <QSet>
 #include <QString>
-#include <QUuid>
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -112,15 +111,6 @@ public:
     LocalInferenceSerialLane& lifecycleLane() { return m_lifecycleLane; }
 
 private:
-    struct Flight {
-        QUuid id;
-        bool allowsDownload = false;
-        std::shared_future<bool> result;
-        std::stop_source stop;
-    };
-
-    std::shared_ptr<Flight> startFlight(bool allowsDownload);
-    void clearFlightIfCurrent(const QUuid& id);
     bool performLoad(bool allowsDownload, std::stop_token token);
     std::optional<QString> installPack(std::stop_token token);
     std::optional<RegionalModelCatalog::ReleasedPack> releasedPack() const;
@@ -149,7 +139,7 @@ private:
 
     mutable std::mutex m_executor;
     std::shared_ptr<BatchAsrManager> m_manager;
-    std::shared_ptr<Flight> m_loadFlight;
+    SingleFlightLoad m_loadFlight;
     FallbackNoteSink m_fallbackNoteSink;
 };
 

@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/parakeet/ParakeetError.h"
 
-#include "core/Localization.h"
-
 namespace qm {
-
-ParakeetError::ParakeetError(int code, QString message)
-    : std::runtime_error(message.toStdString()), m_code(code), m_message(std::move(message))
-{
-}
 
 ParakeetError ParakeetError::invalidVocabularyFormat()
 {
@@ -23,11 +16,6 @@ ParakeetError ParakeetError::invalidTokenID()
 ParakeetError ParakeetError::emptyVocabulary()
 {
     return ParakeetError(3, u"Parakeet vocabulary is empty."_qs);
-}
-
-QString ParakeetError::localizedDescription() const
-{
-    return localizedFromDefaults(m_message);
 }
 
 } // namespace qm

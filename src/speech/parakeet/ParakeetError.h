@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "speech/SpeechEngineError.h"
 
 namespace qm {
 
 // A fault of the fast speech engine's vocabulary, in the error domain
-// "Quillmarsh.Parakeet" with its numeric code and a complete message.
-class ParakeetError : public std::runtime_error {
+// "Quillmarsh.Parakeet".
+class ParakeetError : public SpeechEngineError {
 public:
     static constexpr const char* domain = "Quillmarsh.Parakeet";
 
@@ -20,17 +18,8 @@ public:
     // Code 3: the object has no members.
     static ParakeetError emptyVocabulary();
 
-    int code() const { return m_code; }
-    // The English message.
-    QString message() const { return m_message; }
-    // The message in the interface language; any thread.
-    QString localizedDescription() const;
-
 private:
-    ParakeetError(int code, QString message);
-
-    int m_code;
-    QString m_message;
+    using SpeechEngineError::SpeechEngineError;
 };
 
 } // namespace qm

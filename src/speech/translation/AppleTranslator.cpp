@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
+#include "speech/SpeechEngineError.h"
 #include "speech/gigaam/internal/MainThreadHop.h"
 #include "speech/translation/AppleTranslatorError.h"
 #include "speech/translation/LinuxTranslationSessionProvider.h"
@@ -19,7 +20,7 @@ QString describe(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const AppleTranslatorError& failure) {
+    } catch (const SpeechEngineError& failure) {
         return failure.localizedDescription();
     } catch (const std::exception& failure) {
         return QString::fromUtf8(failure.what());

@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/translation/AppleTranslatorError.h"
 
-#include "core/Localization.h"
-
 namespace qm {
-
-AppleTranslatorError::AppleTranslatorError(int code, QString message)
-    : std::runtime_error(message.toStdString()), m_code(code), m_message(std::move(message))
-{
-}
 
 AppleTranslatorError AppleTranslatorError::hostNotMounted()
 {
@@ -23,11 +16,6 @@ AppleTranslatorError AppleTranslatorError::alreadyInFlight()
 AppleTranslatorError AppleTranslatorError::timedOut()
 {
     return AppleTranslatorError(3, u"Translation did not finish in time"_qs);
-}
-
-QString AppleTranslatorError::localizedDescription() const
-{
-    return localizedFromDefaults(m_message);
 }
 
 } // namespace qm

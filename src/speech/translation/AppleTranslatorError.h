@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "speech/SpeechEngineError.h"
 
 namespace qm {
 
 // A request the translation bridge could not serve, in the error domain
-// "AppleTranslator" with its numeric code and a complete message.
-class AppleTranslatorError : public std::runtime_error {
+// "AppleTranslator".
+class AppleTranslatorError : public SpeechEngineError {
 public:
     static constexpr const char* domain = "AppleTranslator";
 
@@ -20,16 +18,8 @@ public:
     // Code 3: the request was not answered within the time limit.
     static AppleTranslatorError timedOut();
 
-    int code() const { return m_code; }
-    QString message() const { return m_message; }
-    // The message in the interface language; any thread.
-    QString localizedDescription() const;
-
 private:
-    AppleTranslatorError(int code, QString message);
-
-    int m_code;
-    QString m_message;
+    using SpeechEngineError::SpeechEngineError;
 };
 
 } // namespace qm

@@ -3,7 +3,7 @@
 
 #include "speech/gigaam/internal/GigaAMFailureText.h"
 #include "speech/parakeet/BatchAsrUnavailableError.h"
-#include "speech/parakeet/ParakeetError.h"
+#include "speech/SpeechEngineError.h"
 
 namespace qm::parakeet {
 
@@ -11,7 +11,7 @@ QString failureDescription(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const ParakeetError& error) {
+    } catch (const SpeechEngineError& error) {
         return error.localizedDescription();
     } catch (const BatchAsrUnavailableError& error) {
         return error.localizedDescription();
