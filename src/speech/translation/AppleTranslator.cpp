@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <stdexcept>
+
 namespace qm {
 
 namespace {
@@ -64,6 +66,9 @@ AppleTranslator& AppleTranslator::shared()
 QString AppleTranslator::translate(const QString& text, const std::optional<QString>& sourceLanguage,
                                    const QString& targetLanguage, std::stop_token token)
 {
+    // The host that answers runs on the main thread, which must not wait for it.
+    if (isMainThread())
+        throw std::logic_error("AppleTranslator::translate waits for the main thread; call it from a worker");
     std::optional<OneShot<QString>> answer;
     QPointer<AppleTranslator> self(this);
     gigaam::runOnMainThreadAndWait([&] {

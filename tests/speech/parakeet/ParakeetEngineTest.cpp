@@ -20,6 +20,27 @@ using test::loggedLines;
 
 class ParakeetEngineTest : public test::ParakeetEngineFixture {
 protected:
+    // Holds the first load that reads the manifest until the test releases it.
+    struct CatalogHold {
+        std::shared_ptr<std::latch> reached = std::make_shared<std::latch>(1);
+        std::shared_ptr<std::latch> release = std::make_shared<std::latch>(1);
+    };
+
+    CatalogHold holdFirstCatalogRead()
+    {
+        CatalogHold hold;
+        catalog = std::make_unique<RegionalModelCatalog>(
+            downloader, [this, hold, first = std::make_shared<std::atomic_bool>(true)] {
+                if (first->exchange(false)) {
+                    hold.reached->count_down();
+                    hold.release->wait();
+                }
+                return manifestURL;
+            });
+        engine = makeEngine(backend);
+        return hold;
+    }
+
     static int count(const QString& text, const QString& part) { return int(text.count(part)); }
 };
 
@@ -198,32 +219,38 @@ TEST_F(ParakeetEngineTest, AnInstallWithNoReleasedPackFailsWithSnapshotNotReleas
 TEST_F(ParakeetEngineTest, AnInstallJoiningAPrewarmThatFoundNothingStartsADownload)
 {
     publish();
-    std::latch catalogAsked(1);
-    std::latch goOn(1);
-    // The prewarm flight is held inside its catalog lookup by a manifest
-    // provider that waits, so the install call joins it.
-    catalog = std::make_unique<RegionalModelCatalog>(downloader, [&, first = std::make_shared<std::atomic_bool>(true)] {
-        if (first->exchange(false)) {
-            catalogAsked.count_down();
-            goOn.wait();
-        }
-        return manifestURL;
-    });
-    engine = makeEngine(backend);
+    CatalogHold hold = holdFirstCatalogRead();
     installWork = [this](const auto&, const auto&, std::stop_token) {
         pack.writeInto(installFolder());
         return installFolder();
     };
     const bool loaded = test::onWorker([&] {
         auto prewarm = std::async(std::launch::async, [&] { return engine->ensureLoaded(false); });
-        catalogAsked.wait();
+        hold.reached->wait();
         auto install = std::async(std::launch::async, [&] { return engine->ensureLoaded(true); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // let the install call join
-        goOn.count_down();
+        // The install call cannot be seen joining; either way it must download.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        hold.release->count_down();
         return !prewarm.get() && install.get();
     });
     EXPECT_TRUE(loaded);
     EXPECT_EQ(installs.load(), 1);
+}
+
+TEST_F(ParakeetEngineTest, AnUnloadDuringAFirstLoadLeavesTheLoadGoingOn)
+{
+    install();
+    CatalogHold hold = holdFirstCatalogRead();
+    const bool loaded = test::onWorker([&] {
+        auto load = std::async(std::launch::async, [&] { return engine->ensureLoaded(false); });
+        hold.reached->wait();
+        const bool unloaded = engine->unload();
+        hold.release->count_down();
+        return unloaded && load.get();
+    });
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(engine->isLoaded());
+    EXPECT_EQ(backend->cleanups(), 0);
 }
 
 TEST_F(ParakeetEngineTest, AStaleResidencyIsRepairedBeforeLoading)
