@@ -8,6 +8,7 @@
 #include "support/LoggedText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <latch>
@@ -138,6 +139,31 @@ TEST_F(ParakeetEngineTest, AFailedLoadLogsOnceReportsTheFallbackAndLeavesNothing
         EXPECT_EQ(coordinator->totals().reservedLoadBytes, 0u);
         EXPECT_EQ(backend->cleanups(), 0);
     }
+}
+
+TEST_F(ParakeetEngineTest, ARefusedBudgetOrAnUnreadableManifestTakesTheFailurePath)
+{
+    // Too little memory for the load: the registry refuses it.
+    install();
+    coordinator->updateEnvironment(machine(GiB / 4));
+    EXPECT_FALSE(ensureLoaded(false));
+    EXPECT_TRUE(backend->loads().empty());
+    EXPECT_EQ(takeNotes().size(), 1);
+
+    // A manifest that is not JSON fails the catalog in either mode.
+    coordinator->updateEnvironment(machine(16 * GiB));
+    QFile manifest(manifestPath());
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    manifest.write("not json");
+    manifest.close();
+    EXPECT_FALSE(ensureLoaded(false));
+    EXPECT_FALSE(ensureLoaded(true));
+    test::drainMainThread();
+    EXPECT_TRUE(center.items().isEmpty());
+    EXPECT_EQ(takeNotes().size(), 2);
+    EXPECT_EQ(count(loggedLines(), u"ParakeetEngine: load failed — "_qs), 3);
+    EXPECT_TRUE(backend->loads().empty());
+    EXPECT_EQ(installs.load(), 0);
 }
 
 TEST_F(ParakeetEngineTest, ThisPlatformsBackendFailsWithTheAppleSiliconText)
