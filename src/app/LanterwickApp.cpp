@@ -24,6 +24,7 @@
 #include "library/LibraryWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/ServicesWiring.h"
+#include "speech/SpeechWiring.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -147,6 +148,7 @@ void LanterwickApp::wireAreas()
     wireCore(m_context);
     wireResources(m_context);
     wireLibrary(m_context);
+    wireSpeech(m_context);
     wireServices(m_context);
 }
 

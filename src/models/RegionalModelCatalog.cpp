@@ -319,6 +319,19 @@ std::optional<bool> Catalog::distributionPolicy(const QString& repository, const
     return std::nullopt;
 }
 
+std::optional<Catalog::ReleasedPack> Catalog::releasedPackIfAny(const QString& repository, const QString& revision,
+                                                                const QSet<QString>& requiredPaths,
+                                                                bool acceptUpstreamOnly) const
+{
+    try {
+        return releasedPack(repository, revision, requiredPaths, acceptUpstreamOnly);
+    } catch (const RegionalModelDistribution::ValidationError& error) {
+        if (error.kind() == RegionalModelDistribution::ValidationError::Kind::emptyManifest)
+            return std::nullopt;
+        throw;
+    }
+}
+
 Catalog::ReleasedPackReadiness Catalog::releasedPackReadiness(const QString& repository, const QString& revision,
                                                               const QSet<QString>& requiredPaths,
                                                               bool acceptUpstreamOnly) const

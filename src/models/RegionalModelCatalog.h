@@ -99,6 +99,12 @@ public:
     // The one released pack of the snapshot holding every required path.
     std::optional<ReleasedPack> releasedPack(const QString& repository, const QString& revision,
                                              const QSet<QString>& requiredPaths, bool acceptUpstreamOnly) const;
+    // releasedPack, except that a manifest listing no pack at all releases
+    // nothing instead of failing: the application ships such a manifest until
+    // the first packs' digests are published, and an engine looking for its
+    // pack then goes on to its other sources.
+    std::optional<ReleasedPack> releasedPackIfAny(const QString& repository, const QString& revision,
+                                                  const QSet<QString>& requiredPaths, bool acceptUpstreamOnly) const;
     // false: no release governs the snapshot; true: released for upstream
     // fetching only; no value: the distribution policy disables it.
     std::optional<bool> distributionPolicy(const QString& repository, const QString& revision) const;

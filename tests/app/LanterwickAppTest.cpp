@@ -12,7 +12,9 @@
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
 #include "app/DesktopShell.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "speech/parakeet/ParakeetEngine.h"
 #include "support/fakes/FakeCrashReporting.h"
 #include "support/fakes/FakeResourcePressureMonitoring.h"
 #include "support/fakes/FakeRoles.h"
@@ -25,6 +27,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QScreen>
+#include <QThreadPool>
 #include <QWindow>
 
 namespace qm {
@@ -153,6 +156,28 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: %1.").arg(QString::fromUtf8(feature))), 1)
             << feature;
     }
+}
+
+TEST(LanterwickApp, WithTheFastEngineOnStartUpPrewarmsItWithoutALogLineWhenNoPackIsInstalled)
+{
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    fixture.defaults.setBoolean(SettingsKeys::fastSpeechEngine.name(), true);
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    EXPECT_TRUE(app.context().fastSpeech->isPartOfBuild());
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    // The prewarm runs on the shared pool; nobody waits for it but this test.
+    QThreadPool::globalInstance()->waitForDone();
+    test::processEvents();
+
+    const auto completed = app.runtimeActivation().completedSteps();
+    EXPECT_NE(std::ranges::find(completed, UserRuntimeActivationStep::prewarmFastSpeech), completed.end());
+    EXPECT_FALSE(ParakeetEngine::shared().isLoaded());
+    const QString log = test::logText();
+    EXPECT_FALSE(log.contains(QStringLiteral("Parakeet"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("fast speech engine"), Qt::CaseInsensitive)) << log.toStdString();
 }
 
 TEST(LanterwickApp, TheHelpCommandReachesTheHelpWindow)

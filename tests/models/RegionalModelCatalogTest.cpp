@@ -299,6 +299,8 @@ TEST(RegionalModelCatalog, BundledManifestListsNoPackWithoutKnownDigests)
         EXPECT_EQ(error.message(), u"Model manifest is empty."_qs);
     }
     EXPECT_FALSE(Catalog::manifestOffersMirrors(path));
+    // An engine looking for its pack finds none released, rather than an error.
+    EXPECT_FALSE(catalog.releasedPackIfAny(u"org/model"_qs, QString(40, u'a'), {}, true).has_value());
 }
 
 TEST(RegionalModelCatalog, ErrorMessagesAndTheirTranslatedForms)

@@ -4,7 +4,6 @@
 #include "base/CancellationError.h"
 #include "core/AppFolders.h"
 #include "core/QuillmarshLog.h"
-#include "core/settings/SettingsKeys.h"
 #include "models/ArtifactIntegrity.h"
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalMirrorConfiguration.h"
@@ -21,11 +20,11 @@
 #include "speech/gigaam/LogMelFrontEnd.h"
 #include "speech/gigaam/WordOverlap.h"
 #include "speech/gigaam/internal/GigaAMFailureText.h"
+#include "speech/internal/RegionalInstallChoice.h"
 #include "speech/onnx/OnnxSession.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -49,20 +48,6 @@ namespace {
 struct ModelFileFailure {
     std::exception_ptr cause;
 };
-
-Distribution::RegionPreference regionPreference()
-{
-    const QString raw = SettingsKeys::modelDownloadRegionRaw.read();
-    return Distribution::regionPreference(raw).value_or(Distribution::RegionPreference::automatic);
-}
-
-std::optional<QString> localeRegionCode()
-{
-    const QLocale locale = QLocale::system();
-    if (locale.territory() == QLocale::AnyTerritory)
-        return std::nullopt;
-    return QLocale::territoryToCode(locale.territory());
-}
 
 QString regionalStatus(const QString& displayName, const RegionalModelDownloader::DownloadProgress& report)
 {
@@ -239,8 +224,8 @@ GigaAMEngine::PreparedAssetDirectory GigaAMEngine::prepareAssetDirectory(bool al
     if (!allowsDownload)
         throw GigaAMError::notInstalledLocally();
 
-    const auto preference = regionPreference();
-    const auto region = localeRegionCode();
+    const auto preference = speech::regionPreference();
+    const auto region = speech::localeRegionCode();
     QSet<QString> requiredPaths;
     for (const auto& artifact : request.artifacts)
         requiredPaths.insert(artifact.remotePath);

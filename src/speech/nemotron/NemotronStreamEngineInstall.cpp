@@ -84,7 +84,7 @@ bool NemotronStreamEngine::hasVerifiedInstallation()
     if (callOnMainThread([this] { return m_sharedModels != nullptr || m_verifiedByInventory; }))
         return true;
     try {
-        if (const auto released = catalog().releasedPack(pinnedRepository(), pinnedRevision(),
+        if (const auto released = catalog().releasedPackIfAny(pinnedRepository(), pinnedRevision(),
                                                          NemotronModelPack::requiredPackPaths(), true)) {
             const auto readiness = catalog().downloader().existingTreeReadiness(released->pack);
             if (readiness.kind != RegionalModelDownloader::ExistingTreeReadiness::Kind::notInstalled)
@@ -101,7 +101,7 @@ bool NemotronStreamEngine::hasVerifiedInstallation()
 std::optional<QString> NemotronStreamEngine::resolveModelDirectory(bool allowsDownload, const Status& onStatus,
                                                                    std::stop_token token)
 {
-    if (const auto released = catalog().releasedPack(pinnedRepository(), pinnedRevision(),
+    if (const auto released = catalog().releasedPackIfAny(pinnedRepository(), pinnedRevision(),
                                                      NemotronModelPack::requiredPackPaths(), true)) {
         const auto readiness = catalog().downloader().existingTreeReadiness(released->pack);
         if (readiness.kind != RegionalModelDownloader::ExistingTreeReadiness::Kind::notInstalled)
@@ -186,7 +186,7 @@ QString NemotronStreamEngine::installThroughCatalog(const QString& downloading, 
 {
     // Only an approved pack comes through the mirrors.
     const auto released =
-        catalog().releasedPack(pinnedRepository(), pinnedRevision(), NemotronModelPack::requiredPackPaths(), false);
+        catalog().releasedPackIfAny(pinnedRepository(), pinnedRevision(), NemotronModelPack::requiredPackPaths(), false);
     if (!released)
         return fetchPinnedFiles(onStatus, token);
     ModelDownloadCenter* center = &downloadCenter();

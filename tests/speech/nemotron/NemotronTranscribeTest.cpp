@@ -134,9 +134,10 @@ TEST_F(NemotronTranscribeTest, TheFailureStatusIsInTheInterfaceLanguage)
               QStringList{u"Сбой потоковой модели: Многоязычным потоковым моделям Nemotron int8 нужен Apple Silicon (ANE)."_qs});
 }
 
-// The process-wide engine in the running application: every load ends as
-// none with a reported failure, never with models.
-TEST(NemotronStreamEngineOnLinuxTest, TheSharedEngineEndsEveryLoadAsNoneWithAReportedFailure)
+// The process-wide engine in the running application, over the bundled
+// manifest that lists no pack: every load reaches the platform's backend and
+// ends as none with its reason, never with models.
+TEST(NemotronStreamEngineOnLinuxTest, TheSharedEngineEndsEveryLoadAsNoneWithTheAppleSiliconReason)
 {
     QTemporaryDir folder;
     test::writeInstalledVariant(folder.path());
@@ -149,7 +150,8 @@ TEST(NemotronStreamEngineOnLinuxTest, TheSharedEngineEndsEveryLoadAsNoneWithARep
     });
     EXPECT_FALSE(result.has_value());
     ASSERT_EQ(statuses.texts().size(), 1);
-    EXPECT_TRUE(statuses.texts().first().startsWith(u"Streaming model failed: "_qs));
+    EXPECT_EQ(statuses.texts().first(),
+              u"Streaming model failed: Nemotron multilingual int8 streaming models require Apple Silicon (ANE)."_qs);
     EXPECT_FALSE(engine.hasSharedModels());
 }
 

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/SpeechWiring.h"
+
+#include "core/AppContext.h"
+#include "speech/parakeet/ParakeetEngine.h"
+#include "speech/parakeet/ParakeetFastSpeechControl.h"
+
+namespace qm {
+
+void wireSpeech(AppContext& context)
+{
+    context.fastSpeech = std::make_shared<ParakeetFastSpeechControl>(ParakeetEngine::shared());
+}
+
+} // namespace qm

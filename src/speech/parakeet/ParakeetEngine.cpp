@@ -1,0 +1,371 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/parakeet/ParakeetEngine.h"
+
+#include "base/CancellationError.h"
+#include "base/MainThread.h"
+#include "core/AppFolders.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/QuillmarshLog.h"
+#include "models/ModelDownloadCenter.h"
+#include "models/RegionalInstallFlights.h"
+#include "models/RegionalModelCatalog.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/LocalWorkerLoadTransaction.h"
+#include "resources/UseLease.h"
+#include "speech/gigaam/internal/MainThreadHop.h"
+#include "speech/internal/RegionalInstallChoice.h"
+#include "speech/parakeet/LinuxBatchAsrBackend.h"
+#include "speech/parakeet/internal/ParakeetFailureText.h"
+
+#include <QDir>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace qm {
+
+using Distribution = RegionalModelDistribution;
+
+namespace {
+
+const QSet<QString>& supportedLanguageCodes()
+{
+    static const QSet<QString> codes{u"en"_qs, u"ru"_qs, u"es"_qs, u"de"_qs, u"fr"_qs, u"it"_qs, u"pt"_qs,
+                                     u"nl"_qs, u"pl"_qs, u"uk"_qs, u"tr"_qs, u"cs"_qs, u"sk"_qs, u"hu"_qs,
+                                     u"ro"_qs, u"sv"_qs, u"da"_qs, u"no"_qs, u"fi"_qs, u"hr"_qs, u"bg"_qs,
+                                     u"el"_qs, u"lt"_qs, u"lv"_qs, u"et"_qs};
+    return codes;
+}
+
+// Holds the lane from construction to destruction.
+class LaneHold {
+public:
+    explicit LaneHold(LocalInferenceSerialLane& lane) : m_lane(lane) { m_lane.acquire(); }
+    ~LaneHold() { m_lane.release(); }
+    LaneHold(const LaneHold&) = delete;
+    LaneHold& operator=(const LaneHold&) = delete;
+
+private:
+    LocalInferenceSerialLane& m_lane;
+};
+
+} // namespace
+
+ParakeetEngine::ParakeetEngine() : ParakeetEngine(Dependencies{}) {}
+
+ParakeetEngine::ParakeetEngine(Dependencies dependencies)
+    : m_dependencies(std::move(dependencies))
+    , m_loadFlight(
+          m_executor, [this] { return m_manager != nullptr; },
+          [this](bool allowsDownload, std::stop_token token) { return performLoad(allowsDownload, token); })
+{
+    if (!m_dependencies.backend)
+        m_dependencies.backend = std::make_shared<LinuxBatchAsrBackend>();
+}
+
+ParakeetEngine::~ParakeetEngine() = default;
+
+ParakeetEngine& ParakeetEngine::shared()
+{
+    // Never destroyed: flights and evictions may still reach it at exit.
+    static ParakeetEngine* engine = new ParakeetEngine();
+    return *engine;
+}
+
+QSet<QString> ParakeetEngine::requiredPackFiles()
+{
+    return {u"Preprocessor.mlmodelc/coremldata.bin"_qs, u"Encoder.mlmodelc/coremldata.bin"_qs,
+            u"Decoder.mlmodelc/coremldata.bin"_qs, u"JointDecisionv3.mlmodelc/coremldata.bin"_qs,
+            u"parakeet_vocab.json"_qs};
+}
+
+LocalWorkerDescriptor ParakeetEngine::workerDescriptor()
+{
+    LocalWorkerDescriptor descriptor;
+    descriptor.id = LocalWorkerID(workerID);
+    descriptor.capability = LocalCapability::speech;
+    descriptor.ownership = LocalWorkerOwnership::inProcess;
+    descriptor.footprint = LocalResourceFootprint{720'000'000, 1'050'000'000, 650'000'000, 0};
+    descriptor.retention = LocalWorkerRetention::interactiveWarm;
+    // The engine lives as long as the registry that may evict it.
+    descriptor.unload = [this] { return unload(); };
+    return descriptor;
+}
+
+RegionalModelCatalog& ParakeetEngine::catalog() const
+{
+    return m_dependencies.catalog ? *m_dependencies.catalog : RegionalModelCatalog::shared();
+}
+
+RegionalInstallFlights& ParakeetEngine::installer() const
+{
+    return m_dependencies.installer ? *m_dependencies.installer : RegionalInstallFlights::shared();
+}
+
+LocalEngineResourceRegistry& ParakeetEngine::registry() const
+{
+    return m_dependencies.registry ? *m_dependencies.registry : LocalEngineResourceRegistry::shared();
+}
+
+ModelDownloadCenter& ParakeetEngine::downloadCenter() const
+{
+    return m_dependencies.downloadCenter ? *m_dependencies.downloadCenter : ModelDownloadCenter::shared();
+}
+
+bool ParakeetEngine::isLoaded() const
+{
+    std::lock_guard lock(m_executor);
+    return m_manager != nullptr;
+}
+
+std::shared_ptr<BatchAsrManager> ParakeetEngine::currentManager() const
+{
+    std::lock_guard lock(m_executor);
+    return m_manager;
+}
+
+void ParakeetEngine::setFallbackNoteSink(FallbackNoteSink sink)
+{
+    std::lock_guard lock(m_executor);
+    m_fallbackNoteSink = std::move(sink);
+}
+
+// --- single-flight loading --------------------------------------------------
+
+bool ParakeetEngine::ensureLoaded(bool allowsDownload)
+{
+    return m_loadFlight.ensureLoaded(allowsDownload);
+}
+
+bool ParakeetEngine::performLoad(bool allowsDownload, std::stop_token token)
+{
+    std::shared_ptr<LocalWorkerLoadTransaction> transaction;
+    try {
+        const std::optional<QString> folder = allowsDownload ? installPack(token) : installedPack();
+        if (!folder)
+            return false;
+        throwIfCancelled(token);
+        transaction = registerWorker(token);
+        const ParakeetModelBundle bundle = loadModelBundle(*folder, backend());
+        std::shared_ptr<BatchAsrManager> manager = backend().makeManager();
+        manager->prepare(bundle);
+        throwIfCancelled(token);
+        {
+            std::lock_guard lock(m_executor);
+            m_manager = manager;
+        }
+        if (transaction)
+            transaction->commit(std::nullopt, token);
+        throwIfCancelled(token);
+        QuillmarshLog::transcribe.info(u"Fast speech engine ready"_qs);
+        return true;
+    } catch (...) {
+        failLoad(std::current_exception(), transaction);
+        return false;
+    }
+}
+
+std::optional<QString> ParakeetEngine::installPack(std::stop_token token)
+{
+    showDownloadItem();
+    try {
+        const auto preference = speech::regionPreference();
+        const auto region = speech::localeRegionCode();
+        const auto released = releasedPack();
+        if (!released)
+            throw RegionalModelCatalog::CatalogError::snapshotNotReleased(repository, revision);
+        const QString folder = installer().ensureInstalled(
+            released->pack, released->manifest.status, preference, region,
+            [this](const RegionalModelDownloader::DownloadProgress& progress) { reportDownloadProgress(progress); },
+            token);
+        finishDownloadItem();
+        return folder;
+    } catch (...) {
+        finishDownloadItem();
+        throw;
+    }
+}
+
+std::optional<RegionalModelCatalog::ReleasedPack> ParakeetEngine::releasedPack() const
+{
+    return catalog().releasedPackIfAny(repository, revision, requiredPackFiles(), true);
+}
+
+std::optional<QString> ParakeetEngine::installedPack()
+{
+    const auto released = releasedPack();
+    if (!released)
+        return std::nullopt;
+    using Readiness = RegionalModelDownloader::ExistingTreeReadiness;
+    const Readiness readiness = catalog().downloader().existingTreeReadiness(released->pack, false);
+    if (readiness.kind == Readiness::Kind::notInstalled)
+        return std::nullopt;
+    return readiness.directory;
+}
+
+std::shared_ptr<LocalWorkerLoadTransaction> ParakeetEngine::registerWorker(std::stop_token token)
+{
+    const LocalWorkerDescriptor descriptor = workerDescriptor();
+    auto transaction = registry().registerWorker(descriptor, false, token);
+    // No transaction while no manager is held: the coordinator still counts
+    // the worker resident from an earlier load.
+    if (!transaction && !isLoaded()) {
+        markUnloadedQuietly();
+        transaction = registry().registerWorker(descriptor, false, token);
+    }
+    return transaction;
+}
+
+void ParakeetEngine::markUnloadedQuietly()
+{
+    try {
+        registry().coordinator().markUnloaded(LocalWorkerID(workerID));
+    } catch (...) {
+    }
+}
+
+void ParakeetEngine::failLoad(const std::exception_ptr& failure,
+                              const std::shared_ptr<LocalWorkerLoadTransaction>& transaction)
+{
+    std::shared_ptr<BatchAsrManager> dropped;
+    {
+        std::lock_guard lock(m_executor);
+        dropped = std::exchange(m_manager, nullptr);
+    }
+    if (dropped)
+        dropped->cleanup();
+    if (transaction)
+        transaction->abort();
+    if (dropped)
+        markUnloadedQuietly();
+    const QString description = parakeet::failureDescription(failure);
+    QuillmarshLog::transcribe.error(u"ParakeetEngine: load failed — "_qs + description + u". Falling back."_qs);
+    gigaam::runOnMainThreadAndWait([this, description] { reportFallback(description); });
+}
+
+void ParakeetEngine::reportFallback(const QString& description)
+{
+    FallbackNoteSink sink;
+    {
+        std::lock_guard lock(m_executor);
+        sink = m_fallbackNoteSink;
+    }
+    if (!sink)
+        return;
+    sink(formatPlaceholders(localized(u"Fast speech engine could not load (%@) — using the fallback engine."_qs),
+                            {description}));
+}
+
+bool ParakeetEngine::unload()
+{
+    std::shared_ptr<BatchAsrManager> dropped;
+    {
+        std::lock_guard lock(m_executor);
+        if (!m_manager)
+            return true;
+        m_loadFlight.cancelLocked(true);
+        dropped = std::exchange(m_manager, nullptr);
+    }
+    dropped->cleanup();
+    return true;
+}
+
+// --- the download item ------------------------------------------------------
+
+void ParakeetEngine::showDownloadItem()
+{
+    QPointer<ModelDownloadCenter> center = &downloadCenter();
+    gigaam::runOnMainThreadAndWait([center] {
+        if (!center)
+            return;
+        ModelDownloadCenter::Item item;
+        item.id = QString::fromLatin1(downloadID);
+        item.displayName = localized(u"Fast speech engine"_qs);
+        const QString root = u"models/v1"_qs;
+        item.destination = QDir(appDataFolder(root)).filePath(root);
+        center->removeAll(item.id);
+        center->append(std::move(item));
+    });
+}
+
+void ParakeetEngine::reportDownloadProgress(const RegionalModelDownloader::DownloadProgress& progress)
+{
+    const double fraction =
+        progress.totalBytes > 0 ? std::min(1.0, double(progress.completedBytes) / double(progress.totalBytes)) : 0.0;
+    QPointer<ModelDownloadCenter> center = &downloadCenter();
+    postToMainThread([center, fraction] {
+        if (center)
+            center->update(QString::fromLatin1(downloadID), fraction, QString());
+    });
+}
+
+void ParakeetEngine::finishDownloadItem()
+{
+    QPointer<ModelDownloadCenter> center = &downloadCenter();
+    postToMainThread([center] {
+        if (center)
+            center->removeAll(QString::fromLatin1(downloadID));
+    });
+}
+
+// --- recognition ------------------------------------------------------------
+
+bool ParakeetEngine::supportsLanguage(const std::optional<QString>& code)
+{
+    if (!code || code->isEmpty() || *code == u"auto")
+        return true;
+    return supportedLanguageCodes().contains(code->toLower());
+}
+
+std::optional<BatchAsrLanguage> ParakeetEngine::languageHint(const std::optional<QString>& code)
+{
+    return code ? batchAsrLanguage(*code) : std::nullopt;
+}
+
+std::optional<QString> ParakeetEngine::transcribe(std::span<const float> samples,
+                                                  const std::optional<QString>& language, Workload workload,
+                                                  std::stop_token token)
+{
+    LaneHold hold(m_lifecycleLane);
+    if (token.stop_requested())
+        return std::nullopt;
+    return runRecognition(samples, language, workload, token);
+}
+
+std::optional<QString> ParakeetEngine::runRecognition(std::span<const float> samples,
+                                                      const std::optional<QString>& language, Workload workload,
+                                                      std::stop_token token)
+{
+    if (samples.empty())
+        return std::nullopt;
+    if (!ensureLoaded(false))
+        return std::nullopt;
+    const std::shared_ptr<BatchAsrManager> manager = currentManager();
+    if (!manager)
+        return std::nullopt;
+    std::shared_ptr<UseLease> lease;
+    try {
+        lease = registry().coordinator().acquireUse(LocalWorkerID(workerID), workload, token);
+    } catch (...) {
+        return std::nullopt;
+    }
+    BatchAsrResult result;
+    try {
+        const std::unique_ptr<BatchAsrDecoderState> state = manager->makeDecoderState(decoderLayers);
+        result = manager->recognize(samples, *state, languageHint(language));
+    } catch (...) {
+        lease->release().wait();
+        QuillmarshLog::transcribe.error(u"ParakeetEngine: transcribe failed — "_qs
+                                        + parakeet::failureDescription(std::current_exception()));
+        return std::nullopt;
+    }
+    const QString text = result.text.trimmed();
+    lease->release().wait();
+    if (text.isEmpty() || result.confidence < confidenceFloor)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace qm

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pack folder's models and vocabulary, turned into the bundle the batch
+// recogniser's manager takes.
+#include "speech/parakeet/ParakeetEngine.h"
+
+#include "base/Json.h"
+#include "speech/parakeet/ParakeetError.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+#include <limits>
+
+namespace qm {
+
+namespace {
+
+// A member name as a token id: an optional single sign and at least one
+// decimal digit, nothing else; within the signed 64-bit range and not
+// negative ("-0" is 0).
+std::optional<qint64> tokenID(const QString& name)
+{
+    const bool negative = name.startsWith(u'-');
+    const qsizetype first = negative || name.startsWith(u'+') ? 1 : 0;
+    if (name.size() == first)
+        return std::nullopt;
+    constexpr auto largest = std::uint64_t(std::numeric_limits<qint64>::max());
+    std::uint64_t value = 0;
+    for (qsizetype i = first; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const auto digit = std::uint64_t(c - u'0');
+        if (value > (largest - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (negative && value != 0)
+        return std::nullopt;
+    return qint64(value);
+}
+
+// The whole file, memory-mapped when the platform allows it.
+QByteArray readWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    if (file.size() > 0) {
+        if (uchar* mapped = file.map(0, file.size()))
+            return QByteArray(reinterpret_cast<const char*>(mapped), qsizetype(file.size()));
+    }
+    return file.readAll();
+}
+
+std::shared_ptr<const BatchAsrModel> loadModel(BatchAsrBackend& backend, const QString& packFolder,
+                                               const QString& entry, const BatchAsrModelConfiguration& configuration)
+{
+    return backend.loadModel(QDir(packFolder).filePath(entry), configuration);
+}
+
+} // namespace
+
+ParakeetVocabulary ParakeetEngine::loadVocabulary(const QString& path)
+{
+    const QJsonValue document = json::parse(readWholeFile(path));
+    if (!document.isObject())
+        throw ParakeetError::invalidVocabularyFormat();
+    const QJsonObject object = document.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString())
+            throw ParakeetError::invalidVocabularyFormat();
+    }
+    ParakeetVocabulary vocabulary;
+    vocabulary.reserve(object.size());
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::optional<qint64> id = tokenID(it.key());
+        if (!id)
+            throw ParakeetError::invalidTokenID();
+        vocabulary.insert(*id, it.value().toString());
+    }
+    if (vocabulary.isEmpty())
+        throw ParakeetError::emptyVocabulary();
+    return vocabulary;
+}
+
+ParakeetModelBundle ParakeetEngine::loadModelBundle(const QString& packFolder, BatchAsrBackend& backend)
+{
+    const auto cpu = BatchAsrModelConfiguration::cpu();
+    const auto neuralEngine = BatchAsrModelConfiguration::neuralEngine();
+    ParakeetModelBundle bundle;
+    // A failure here drops the models already loaded with the bundle.
+    bundle.preprocessor = loadModel(backend, packFolder, u"Preprocessor.mlmodelc"_qs, cpu);
+    bundle.encoder = loadModel(backend, packFolder, u"Encoder.mlmodelc"_qs, neuralEngine);
+    bundle.decoder = loadModel(backend, packFolder, u"Decoder.mlmodelc"_qs, neuralEngine);
+    bundle.joint = loadModel(backend, packFolder, u"JointDecisionv3.mlmodelc"_qs, neuralEngine);
+    bundle.configuration = neuralEngine;
+    bundle.vocabulary = loadVocabulary(QDir(packFolder).filePath(u"parakeet_vocab.json"_qs));
+    return bundle;
+}
+
+} // namespace qm

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/parakeet/ParakeetError.h"
+
+namespace qm {
+
+ParakeetError ParakeetError::invalidVocabularyFormat()
+{
+    return ParakeetError(1, u"Invalid Parakeet vocabulary format."_qs);
+}
+
+ParakeetError ParakeetError::invalidTokenID()
+{
+    return ParakeetError(2, u"Invalid Parakeet vocabulary token ID."_qs);
+}
+
+ParakeetError ParakeetError::emptyVocabulary()
+{
+    return ParakeetError(3, u"Parakeet vocabulary is empty."_qs);
+}
+
+} // namespace qm

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "models/ModelDownloadCenter.h"
+#include "models/RegionalInstallFlights.h"
+#include "models/RegionalModelCatalog.h"
+#include "models/RegionalModelDownloader.h"
+#include "resources/LocalComputeCoordinator.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/LocalResourceEnvironment.h"
+#include "speech/parakeet/FakeBatchAsrBackend.h"
+#include "speech/parakeet/ParakeetEngine.h"
+#include "speech/parakeet/ParakeetTestPack.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+
+namespace qm::test {
+
+// Waits for `work` on a worker while the main thread serves the engine's hops
+// to it.
+template <typename Work>
+auto onWorker(Work work)
+{
+    auto done = std::async(std::launch::async, std::move(work));
+    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return done.get();
+}
+
+// Lets queued main-thread work run.
+inline void drainMainThread()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A fast speech engine over a fake recogniser, a coordinator of its own, a
+// catalog reading the test's manifest and an installer whose work the test
+// writes.
+class ParakeetEngineFixture : public ::testing::Test {
+protected:
+    using InstallWork = RegionalInstallFlights::InstallWork;
+    static constexpr std::uint64_t GiB = 1'073'741'824;
+
+    QTemporaryDir home;
+    QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
+    std::shared_ptr<LocalResourceCoordinator> coordinator = LocalResourceCoordinator::create(compute, machine(16 * GiB));
+    LocalEngineResourceRegistry registry{coordinator, compute};
+    std::optional<QString> manifestURL; // none: no release governs the pack
+    std::shared_ptr<RegionalModelDownloader> downloader;
+    std::unique_ptr<RegionalModelCatalog> catalog;
+    InstallWork installWork;
+    std::atomic_int installs = 0;
+    std::unique_ptr<RegionalInstallFlights> installer;
+    ModelDownloadCenter center;
+    std::shared_ptr<FakeBatchAsrBackend> backend = std::make_shared<FakeBatchAsrBackend>();
+    ParakeetTestPack pack;
+    std::mutex notesLock;
+    QStringList notes;
+    std::unique_ptr<ParakeetEngine> engine;
+
+    static LocalResourceEnvironment machine(std::uint64_t memory)
+    {
+        LocalResourceEnvironment environment;
+        environment.physicalMemoryBytes = memory;
+        return environment;
+    }
+
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        RegionalModelDownloader::Configuration configuration;
+        configuration.rootURL = home.filePath(u"models/v1"_qs);
+        configuration.localReuseRoots = QStringList{};
+        downloader = std::make_shared<RegionalModelDownloader>(configuration);
+        catalog = std::make_unique<RegionalModelCatalog>(downloader, [this] { return manifestURL; });
+        installer = std::make_unique<RegionalInstallFlights>(
+            *downloader, [this](const auto& request, const auto& progress, std::stop_token token) {
+                ++installs;
+                return installWork(request, progress, token);
+            });
+        engine = makeEngine(backend);
+    }
+
+    void TearDown() override
+    {
+        drainMainThread();
+        qputenv("XDG_DATA_HOME", savedDataHome);
+    }
+
+    std::unique_ptr<ParakeetEngine> makeEngine(std::shared_ptr<BatchAsrBackend> recogniser)
+    {
+        ParakeetEngine::Dependencies d;
+        d.backend = std::move(recogniser);
+        d.catalog = catalog.get();
+        d.installer = installer.get();
+        d.registry = &registry;
+        d.downloadCenter = &center;
+        auto made = std::make_unique<ParakeetEngine>(d);
+        made->setFallbackNoteSink([this](const QString& note) {
+            std::lock_guard lock(notesLock);
+            notes.append(note);
+        });
+        return made;
+    }
+
+    QStringList takeNotes()
+    {
+        std::lock_guard lock(notesLock);
+        return std::exchange(notes, {});
+    }
+
+    void publish() { pack.publish(manifestPath()); manifestURL = manifestPath(); }
+    QString manifestPath() const { return home.filePath(u"regional-model-manifest.json"_qs); }
+    QString installFolder() const { return downloader->installDirectory(pack.pack()); }
+    // Publishes the pack and lays it down as an earlier installation left it.
+    void install()
+    {
+        publish();
+        pack.writeInto(installFolder());
+    }
+
+    bool ensureLoaded(bool allowsDownload)
+    {
+        return onWorker([&] { return engine->ensureLoaded(allowsDownload); });
+    }
+
+    std::optional<QString> transcribe(qsizetype sampleCount, std::optional<QString> language = std::nullopt)
+    {
+        return onWorker([&] {
+            const std::vector<float> samples(std::size_t(sampleCount), 0.25f);
+            return engine->transcribe(samples, language, LocalComputeCoordinator::Workload::interactiveSpeech);
+        });
+    }
+
+    std::optional<LocalWorkerSnapshot> worker() const
+    {
+        for (const auto& candidate : coordinator->currentSnapshot().workers) {
+            if (candidate.id == LocalWorkerID(ParakeetEngine::workerID))
+                return candidate;
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace qm::test

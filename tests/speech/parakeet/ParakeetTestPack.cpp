@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/parakeet/ParakeetTestPack.h"
+
+#include "models/SHA256Digest.h"
+#include "speech/parakeet/ParakeetEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <stdexcept>
+
+namespace qm::test {
+
+using Distribution = RegionalModelDistribution;
+
+QMap<QString, QByteArray> ParakeetTestPack::defaultFiles()
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& path : ParakeetEngine::requiredPackFiles())
+        files.insert(path, path.toUtf8());
+    files.insert(u"parakeet_vocab.json"_qs, R"({"0": "<unk>", "1": "▁hello", "2": "▁world"})");
+    return files;
+}
+
+Distribution::Pack ParakeetTestPack::pack() const
+{
+    Distribution::Pack pack;
+    pack.id = u"parakeet-test"_qs;
+    pack.displayName = u"Fast speech test pack"_qs;
+    pack.repository = QString::fromLatin1(ParakeetEngine::repository);
+    pack.revision = QString::fromLatin1(ParakeetEngine::revision);
+    pack.installDirectory = pack.id;
+    pack.allowsUpstreamFallback = true;
+    pack.redistributionStatus = Distribution::RedistributionStatus::approved;
+    pack.licenses = {Distribution::LicenseRequirement{u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs,
+                                                      u"LICENSE"_qs, {}, {}, {}, false, {}}};
+    for (auto it = files.begin(); it != files.end(); ++it)
+        pack.files.push_back({it.key(), SHA256Digest::hexString(SHA256Digest::of(it.value())),
+                              qint64(it.value().size()), std::nullopt, std::nullopt});
+    return pack;
+}
+
+void ParakeetTestPack::publish(const QString& path) const
+{
+    Distribution::Manifest manifest;
+    manifest.schemaVersion = 1;
+    manifest.productID = u"quillmarsh"_qs;
+    manifest.status = Distribution::ManifestStatus::released;
+    manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
+    manifest.packs = {pack()};
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(manifest.toJson()).toJson()) < 0)
+        throw std::runtime_error("cannot write the test manifest");
+}
+
+void ParakeetTestPack::writeInto(const QString& folder) const
+{
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString path = QDir(folder).filePath(it.key());
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+            throw std::runtime_error("cannot write a test pack file");
+    }
+}
+
+} // namespace qm::test
