@@ -3,6 +3,7 @@
 // null output and a tone player. Skipped where PulseAudio is not installed.
 #include "platform/SystemAudioError.h"
 #include "platform/pulse/PulseSystemAudioSource.h"
+#include "RecorderRuns.h"
 #include "services/SystemAudioRecorder.h"
 
 #include <QFileInfo>
@@ -20,6 +21,9 @@
 
 namespace qm {
 namespace {
+
+using test::peakOf;
+using test::startAndWait;
 
 const QString toneID = QStringLiteral("org.example.Tone");
 
@@ -91,18 +95,6 @@ protected:
     QProcess m_tone;
 };
 
-std::exception_ptr startAndWait(SystemAudioRecorder& recorder, const std::optional<QStringList>& ids)
-{
-    bool finished = false;
-    std::exception_ptr failure;
-    recorder.start(ids, [&](std::exception_ptr error) {
-        failure = error;
-        finished = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
-    return failure;
-}
-
 // Plays one second of tone with `play` while recording, and gives what was
 // recorded once the tone has been played out.
 std::vector<float> recordOneSecondOfTone(SystemAudioRecorder& recorder, QProcess& tone,
@@ -112,14 +104,7 @@ std::vector<float> recordOneSecondOfTone(SystemAudioRecorder& recorder, QProcess
     // The server plays at its own pace (slower than real time on a loaded machine).
     EXPECT_TRUE(QTest::qWaitFor([&] { return tone.state() == QProcess::NotRunning; }, 30000));
     QTest::qWait(300);
-    bool finished = false;
-    std::vector<float> samples;
-    recorder.stop([&](std::vector<float> taken) {
-        samples = std::move(taken);
-        finished = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
-    return samples;
+    return test::stopAndWait(recorder);
 }
 
 // From the first to the last sample of the tone: how long it lasted, in samples.
@@ -131,14 +116,6 @@ std::size_t toneSpan(const std::vector<float>& samples)
         return 0;
     const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
     return std::size_t(last.base() - first);
-}
-
-float peakOf(const std::vector<float>& samples)
-{
-    float peak = 0;
-    for (float s : samples)
-        peak = std::max(peak, std::fabs(s));
-    return peak;
 }
 
 TEST_F(SoundServerFixture, RecordsTheWholeSystemAndOneProgramAt16kHz)
@@ -158,12 +135,15 @@ TEST_F(SoundServerFixture, RecordsTheWholeSystemAndOneProgramAt16kHz)
     ASSERT_EQ(startAndWait(recorder, QStringList{toneID}), nullptr);
     const std::vector<float> program = recordOneSecondOfTone(recorder, m_tone, [&] { play(m_tone, 1.0, 0.5F); });
     EXPECT_NEAR(peakOf(program), 0.5F, 0.05F);
-    // The player loses up to a fragment at its edges; a wrong rate would be far off.
-    EXPECT_NEAR(double(toneSpan(program)), 16'000.0, 400.0);
+    // A stream that opens while recording is joined once the server has told
+    // of it, so its first moments may be missing; a wrong rate would be far off.
+    EXPECT_GT(toneSpan(program), 16'000U - 3'200U);
+    EXPECT_LT(toneSpan(program), 16'000U + 400U);
 
     ASSERT_EQ(startAndWait(recorder, std::nullopt), nullptr);
     const std::vector<float> system = recordOneSecondOfTone(recorder, m_tone, [&] { play(m_tone, 1.0, 0.5F); });
     EXPECT_NEAR(peakOf(system), 0.5F, 0.05F);
+    // The player loses up to a fragment at its edges.
     EXPECT_NEAR(double(toneSpan(system)), 16'000.0, 400.0);
 
     const std::exception_ptr missing = startAndWait(recorder, QStringList{QStringLiteral("org.example.Missing")});

@@ -2,6 +2,7 @@
 #include "services/SystemAudioRecorder.h"
 
 #include "FakeSystemAudioSource.h"
+#include "RecorderRuns.h"
 #include "platform/SystemAudioError.h"
 
 #include <QSignalSpy>
@@ -16,33 +17,11 @@ namespace qm {
 namespace {
 
 using test::FakeSystemAudioSource;
+using test::peakOf;
+using test::startAndWait;
+using test::stopAndWait;
 
 constexpr SystemAudioSource::Format stereo48k{48'000, 2};
-
-// Runs a start to its end on the main thread and gives its failure, if any.
-std::exception_ptr startAndWait(SystemAudioRecorder& recorder, const std::optional<QStringList>& appIDs)
-{
-    bool finished = false;
-    std::exception_ptr failure;
-    recorder.start(appIDs, [&](std::exception_ptr error) {
-        failure = error;
-        finished = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
-    return failure;
-}
-
-std::vector<float> stopAndWait(SystemAudioRecorder& recorder)
-{
-    bool finished = false;
-    std::vector<float> samples;
-    recorder.stop([&](std::vector<float> taken) {
-        samples = std::move(taken);
-        finished = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
-    return samples;
-}
 
 int failureCode(std::exception_ptr failure)
 {
@@ -53,14 +32,6 @@ int failureCode(std::exception_ptr failure)
     } catch (...) {
         return 0;
     }
-}
-
-float peakOf(const std::vector<float>& samples)
-{
-    float peak = 0;
-    for (float s : samples)
-        peak = std::max(peak, std::fabs(s));
-    return peak;
 }
 
 struct SystemAudioRecorderTest : ::testing::Test {
