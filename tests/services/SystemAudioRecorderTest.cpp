@@ -88,8 +88,9 @@ TEST_F(SystemAudioRecorderTest, StartFailuresTellTheCodeAndOnlyAMissingServerSet
         const int startsBefore = source->startCount;
         const std::exception_ptr failure = startAndWait(recorder, c.appIDs);
         // An empty list never reaches the source, where it could read as "the whole system".
-        if (c.appIDs && c.appIDs->isEmpty())
+        if (c.appIDs && c.appIDs->isEmpty()) {
             EXPECT_EQ(source->startCount, startsBefore);
+        }
         EXPECT_EQ(failureCode(failure), c.code);
         EXPECT_EQ(recorder.lastError(), c.lastError);
         EXPECT_FALSE(recorder.isRecording());
