@@ -36,6 +36,11 @@ protected:
         if (m_server.isEmpty() || m_player.isEmpty())
             GTEST_SKIP() << "The pulseaudio and pacat programs are not installed; the live capture test needs its own sound server.";
         ASSERT_TRUE(m_folder.isValid());
+    }
+
+    // Starts the test's own server, with one null output or with none.
+    void startServer(bool withOutput)
+    {
         const QString socket = m_folder.filePath(QStringLiteral("native"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_folder.path());
@@ -44,11 +49,12 @@ protected:
         environment.insert(QStringLiteral("PULSE_STATE_PATH"), m_folder.filePath(QStringLiteral("state")));
         m_serverProcess.setProcessEnvironment(environment);
         m_serverProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_serverProcess.start(m_server, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                                         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                                         QStringLiteral("--log-level=error"), QStringLiteral("-L"),
-                                         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-                                         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=quillmarsh_test")});
+        QStringList arguments{QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                              QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"), QStringLiteral("-L"),
+                              QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket};
+        if (withOutput)
+            arguments << QStringLiteral("-L") << QStringLiteral("module-null-sink sink_name=quillmarsh_test");
+        m_serverProcess.start(m_server, arguments);
         ASSERT_TRUE(m_serverProcess.waitForStarted(5000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 10000)) << "the test sound server did not start";
         m_serverAddress = QStringLiteral("unix:") + socket;
@@ -120,6 +126,8 @@ std::size_t toneSpan(const std::vector<float>& samples)
 
 TEST_F(SoundServerFixture, RecordsTheWholeSystemAndOneProgramAt16kHz)
 {
+    startServer(true);
+    ASSERT_FALSE(HasFatalFailure());
     auto source = std::make_shared<PulseSystemAudioSource>();
     SystemAudioRecorder recorder(source);
     std::atomic<int> changes{0};
@@ -153,6 +161,22 @@ TEST_F(SoundServerFixture, RecordsTheWholeSystemAndOneProgramAt16kHz)
     } catch (const SystemAudioError& error) {
         EXPECT_EQ(error.code(), SystemAudioError::targetAppNotRunning);
     }
+}
+
+TEST_F(SoundServerFixture, WithoutAnOutputDeviceTheStartFailsWithItsCode)
+{
+    startServer(false);
+    ASSERT_FALSE(HasFatalFailure());
+    SystemAudioRecorder recorder(std::make_shared<PulseSystemAudioSource>());
+    const std::exception_ptr failure = startAndWait(recorder, std::nullopt);
+    ASSERT_NE(failure, nullptr);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SystemAudioError& error) {
+        EXPECT_EQ(error.code(), SystemAudioError::noOutputDevice);
+        EXPECT_EQ(error.description(), QStringLiteral("No audio output device available."));
+    }
+    EXPECT_TRUE(recorder.lastError().isEmpty());
 }
 
 TEST(SystemAudioLiveTest, WithoutASoundServerTheStartSaysSo)
