@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QTest>
 
 namespace qm {
 namespace {
@@ -154,6 +155,18 @@ TEST_P(ServicesViewsTest, TheQueueDrawsEachStateAndHidesWhenEmpty)
         auto* open = item->findChild<QQuickItem*>(QStringLiteral("openLibraryButton"));
         ASSERT_NE(open, nullptr);
         EXPECT_EQ(open->isEnabled(), c.withFolder);
+        // Resting on the button shows why it is off, even though it takes no hover itself.
+        if (!c.running) {
+            QObject* tip = open->parentItem()->parentItem()->findChild<QObject*>(QStringLiteral("helpTip"));
+            ASSERT_NE(tip, nullptr);
+            const QPoint centre = open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint();
+            QTest::mouseMove(&harness.window(), centre - QPoint(2, 2));
+            QTest::mouseMove(&harness.window(), centre);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return tip->property("visible").toBool(); }, 3000));
+            EXPECT_EQ(tip->property("text").toString(), c.withFolder
+                          ? QStringLiteral("Show this batch's transcripts in the Library")
+                          : QStringLiteral("No transcript from this batch is in the Library yet"));
+        }
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
 }

@@ -2,8 +2,30 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 
-// The help text of the control it sits in, shown while the pointer rests on it.
-Basic.ToolTip {
-    delay: 600
-    visible: parent && parent.hovered === true && text !== ""
+// A control with its help text, shown while the pointer rests on it, also
+// while the control is disabled (a disabled control gets no hover of its own,
+// and its help text often says why it is off). The control is the content.
+Item {
+    id: tip
+
+    property string text
+    default property alias content: holder.data
+
+    implicitWidth: holder.childrenRect.width
+    implicitHeight: holder.childrenRect.height
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+    HoverHandler {
+        id: hover
+        objectName: "helpHover"
+    }
+    Basic.ToolTip {
+        objectName: "helpTip"
+        delay: 600
+        text: tip.text
+        visible: hover.hovered && tip.text !== ""
+    }
 }

@@ -47,24 +47,28 @@ ColumnLayout {
             icon.name: "arrow.clockwise"
             onClicked: queue.viewModel.retryFailed()
         }
-        LiquidGhostButtonStyle {
-            objectName: "openLibraryButton"
+        HelpTip {
             visible: !queue.viewModel.isRunning
-            enabled: queue.viewModel.canOpenLibrary
-            text: queue.viewModel.openLibraryTitle
-            icon.name: "books.vertical"
-            Accessible.description: queue.viewModel.openLibraryHelp
-            HelpTip { text: queue.viewModel.openLibraryHelp }
-            onClicked: queue.viewModel.openInLibrary()
+            text: queue.viewModel.openLibraryHelp
+            LiquidGhostButtonStyle {
+                objectName: "openLibraryButton"
+                enabled: queue.viewModel.canOpenLibrary
+                text: queue.viewModel.openLibraryTitle
+                icon.name: "books.vertical"
+                Accessible.description: queue.viewModel.openLibraryHelp
+                onClicked: queue.viewModel.openInLibrary()
+            }
         }
-        LiquidGhostButtonStyle {
-            objectName: "clearButton"
+        HelpTip {
             visible: !queue.viewModel.isRunning
-            text: queue.viewModel.clearTitle
-            icon.name: "xmark"
-            Accessible.description: queue.viewModel.clearHelp
-            HelpTip { text: queue.viewModel.clearHelp }
-            onClicked: queue.viewModel.clear()
+            text: queue.viewModel.clearHelp
+            LiquidGhostButtonStyle {
+                objectName: "clearButton"
+                text: queue.viewModel.clearTitle
+                icon.name: "xmark"
+                Accessible.description: queue.viewModel.clearHelp
+                onClicked: queue.viewModel.clear()
+            }
         }
     }
 
