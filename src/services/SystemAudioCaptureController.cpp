@@ -81,6 +81,17 @@ SystemAudioCaptureController::~SystemAudioCaptureController()
 
 void SystemAudioCaptureController::toggle(const QStringList& appIDs, const QString& label, Finished finished)
 {
+    toggleCapture(appIDs, label, std::move(finished));
+}
+
+void SystemAudioCaptureController::toggleAllSystemAudio(Finished finished)
+{
+    toggleCapture(std::nullopt, allSystemAudioLabel(), std::move(finished));
+}
+
+void SystemAudioCaptureController::toggleCapture(const std::optional<QStringList>& appIDs, const QString& label,
+                                                 Finished finished)
+{
     // The recorder holds one capture: a second start while one is being made,
     // or a second stop of the same capture, is not passed on.
     if (m_pending) {
@@ -92,19 +103,6 @@ void SystemAudioCaptureController::toggle(const QStringList& appIDs, const QStri
         stopAndTranscribe(false, std::move(finished));
     else
         start(appIDs, label, std::move(finished));
-}
-
-void SystemAudioCaptureController::toggleAllSystemAudio(Finished finished)
-{
-    if (m_pending) {
-        if (finished)
-            finished();
-        return;
-    }
-    if (m_isRecording)
-        stopAndTranscribe(false, std::move(finished));
-    else
-        start(std::nullopt, allSystemAudioLabel(), std::move(finished));
 }
 
 void SystemAudioCaptureController::start(const std::optional<QStringList>& appIDs, const QString& label,

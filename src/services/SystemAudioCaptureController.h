@@ -93,6 +93,7 @@ signals:
     void runningBundleIDsChanged();
 
 private:
+    void toggleCapture(const std::optional<QStringList>& appIDs, const QString& label, Finished finished);
     void start(const std::optional<QStringList>& appIDs, const QString& label, Finished finished);
     void finishStart(std::exception_ptr failure, const Finished& finished);
     void stopAndTranscribe(bool reachedCap, Finished finished);
