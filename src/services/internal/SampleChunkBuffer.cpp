@@ -47,12 +47,14 @@ std::vector<float> SampleChunkBuffer::takeAll()
 {
     std::vector<float> all;
     all.reserve(m_size);
-    for (std::size_t i = 0; i < m_chunks.size(); ++i) {
-        const std::vector<float>& chunk = m_chunks[i];
-        const std::size_t skip = i == 0 ? m_frontOffset : 0;
+    // Each chunk is released once copied, so a long recording is not held twice.
+    std::size_t skip = m_frontOffset;
+    while (!m_chunks.empty()) {
+        const std::vector<float>& chunk = m_chunks.front();
         all.insert(all.end(), chunk.begin() + static_cast<std::ptrdiff_t>(skip), chunk.end());
+        m_chunks.pop_front();
+        skip = 0;
     }
-    m_chunks.clear();
     m_frontOffset = 0;
     m_size = 0;
     return all;
