@@ -24,6 +24,7 @@
 #include "library/LibraryWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/ServicesWiring.h"
+#include "services/view/ServicesViewModule.h"
 #include "speech/SpeechWiring.h"
 
 #include <QApplication>
@@ -270,6 +271,8 @@ bool LanterwickApp::showMainWindow()
 {
     m_engine = std::make_unique<QQmlApplicationEngine>();
     AppViewModule::prepareEngine(*m_engine);
+    // The services' views and the capture controller they bind to.
+    ServicesViewModule::registerTypes();
     // The window's own view model lives as long as the engine that shows it.
     MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
     m_engine->setInitialProperties({

@@ -20,6 +20,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/ui.inc"
 #include "core/translations/app.inc"
 #include "core/translations/history.inc"
+#include "core/translations/systemaudio.inc"
 };
 
 std::atomic<bool> built{false};

@@ -7,6 +7,7 @@
 #include "services/AppTemporaryFileSweeper.h"
 #include "services/FrontAppPaster.h"
 #include "services/MediaDownloader.h"
+#include "services/SystemAudioCaptureWiring.h"
 #include "services/TranscriptWriter.h"
 #include "services/WebLinkAcquisitionWays.h"
 
@@ -23,6 +24,7 @@ void wireServices(AppContext& context)
     // The clipboard exists only in a graphical application.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         context.paste = std::make_shared<FrontAppPaster>();
+    wireSystemAudioCapture(context);
 }
 
 } // namespace qm

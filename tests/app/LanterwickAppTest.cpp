@@ -151,7 +151,7 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
     }
     for (const char* feature : {"Crash reporting", "Dictation", "Listen mode",
                                 "The Ask bar", "Live captions", "Tracked sources", "The voice trigger",
-                                "System audio capture", "Transcription", "The phone link", "Product health",
+                                "Transcription", "The phone link", "Product health",
                                 "The assistant's tools", "The adaptive model setup"}) {
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: %1.").arg(QString::fromUtf8(feature))), 1)
             << feature;

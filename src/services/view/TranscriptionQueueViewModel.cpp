@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/TranscriptionQueueViewModel.h"
+
+#include "core/Localization.h"
+#include "library/HistoryStore.h"
+#include "services/ChannelBatchController.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+TranscriptionQueueViewModel::TranscriptionQueueViewModel(ChannelBatchController& batch, HistoryStore& history,
+                                                         bool showsHeader, QObject* parent)
+    : QObject(parent), m_batch(batch), m_showsHeader(showsHeader)
+{
+    connect(&batch, &ChannelBatchController::changed, this, &TranscriptionQueueViewModel::refresh);
+    // Whether the batch's folder holds a transcript depends on the library.
+    connect(&history, &HistoryStore::itemsChanged, this, &TranscriptionQueueViewModel::refresh);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+        refresh();
+        emit textsChanged();
+    });
+    refresh();
+}
+
+void TranscriptionQueueViewModel::refresh()
+{
+    m_rows.setItems(m_batch.queue());
+    m_canOpenLibrary = m_batch.libraryFolderID().has_value();
+    emit changed();
+}
+
+bool TranscriptionQueueViewModel::isEmpty() const
+{
+    return m_rows.rowCount() == 0;
+}
+
+bool TranscriptionQueueViewModel::isRunning() const
+{
+    return m_batch.isRunning();
+}
+
+bool TranscriptionQueueViewModel::showsRetry() const
+{
+    return !m_batch.isRunning() && m_batch.hasFailedItems();
+}
+
+QString TranscriptionQueueViewModel::headerTitle() const
+{
+    const QString title = localized(QStringLiteral("TRANSCRIPTION QUEUE"));
+    const QString channel = m_batch.channelName();
+    return channel.isEmpty() ? title : title + QStringLiteral(" · ") + channel;
+}
+
+QString TranscriptionQueueViewModel::openLibraryHelp() const
+{
+    return m_canOpenLibrary ? localized(QStringLiteral("Show this batch's transcripts in the Library"))
+                            : localized(QStringLiteral("No transcript from this batch is in the Library yet"));
+}
+
+QString TranscriptionQueueViewModel::stopTitle() const
+{
+    return localized(QStringLiteral("Stop"));
+}
+
+QString TranscriptionQueueViewModel::retryTitle() const
+{
+    return localized(QStringLiteral("Retry failed"));
+}
+
+QString TranscriptionQueueViewModel::openLibraryTitle() const
+{
+    return localized(QStringLiteral("Open in Library"));
+}
+
+QString TranscriptionQueueViewModel::clearTitle() const
+{
+    return localized(QStringLiteral("Clear"));
+}
+
+QString TranscriptionQueueViewModel::clearHelp() const
+{
+    return localized(QStringLiteral("Remove the finished batch from this list (transcripts stay in the Library)"));
+}
+
+void TranscriptionQueueViewModel::stop()
+{
+    m_batch.stop();
+}
+
+void TranscriptionQueueViewModel::retryFailed()
+{
+    const auto listing = m_batch.lastMetadata();
+    if (m_batch.isRunning() || !listing)
+        return;
+    m_batch.start(*listing, {});
+}
+
+void TranscriptionQueueViewModel::openInLibrary()
+{
+    m_batch.openLibraryFolder();
+}
+
+void TranscriptionQueueViewModel::clear()
+{
+    m_batch.clear();
+}
+
+} // namespace qm

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/ChannelBatchController.h"
+
+#include <QStringList>
+
+namespace qm::test {
+
+// A channel batch whose state the test sets; every call is recorded.
+class FakeChannelBatchController final : public ChannelBatchController {
+public:
+    QList<BatchQueueItem> queue() const override { return items; }
+    bool isRunning() const override { return running; }
+    QString channelName() const override { return channel; }
+    std::optional<MediaDownloader::ChannelMetadata> lastMetadata() const override { return listing; }
+    void stop() override { calls << QStringLiteral("stop"); }
+    void clear() override { calls << QStringLiteral("clear"); }
+    bool hasFailedItems() const override
+    {
+        return std::any_of(items.begin(), items.end(),
+                           [](const BatchQueueItem& item) { return item.state.kind == BatchItemState::Kind::failed; });
+    }
+    std::optional<QUuid> libraryFolderID() const override { return folder; }
+    void openLibraryFolder() override { calls << QStringLiteral("openLibraryFolder"); }
+    void start(const MediaDownloader::ChannelMetadata& metadata, std::function<void()>) override
+    {
+        calls << QStringLiteral("start ") + metadata.title;
+    }
+
+    // Changes the state as the test's function says and tells the observers.
+    template <typename Change>
+    void update(Change change)
+    {
+        change(*this);
+        emit changed();
+    }
+
+    QList<BatchQueueItem> items;
+    bool running = false;
+    QString channel;
+    std::optional<MediaDownloader::ChannelMetadata> listing;
+    std::optional<QUuid> folder;
+    QStringList calls;
+};
+
+} // namespace qm::test
