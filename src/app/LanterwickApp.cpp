@@ -23,6 +23,7 @@
 #include "platform/UserDefaults.h"
 #include "library/LibraryWiring.h"
 #include "resources/ResourcesWiring.h"
+#include "speech/SpeechWiring.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -146,6 +147,7 @@ void LanterwickApp::wireAreas()
     wireCore(m_context);
     wireResources(m_context);
     wireLibrary(m_context);
+    wireSpeech(m_context);
 }
 
 void LanterwickApp::activateUpdater()

@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "EventLoopWait.h"
+#include "FakeSpeechServer.h"
+#include "SidecarTestDoubles.h"
+
+#include "base/CancellationError.h"
+#include "base/Clock.h"
+#include "platform/http/HttpClient.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/UseLease.h"
+#include "speech/server/QwenSpeechSidecarLaunch.h"
+#include "speech/server/QwenSpeechSidecarManager.h"
+
+#include <QTemporaryDir>
+
+#include <future>
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+namespace {
+
+using State = QwenSpeechSidecarState;
+using Error = QwenSpeechSidecarError;
+using Ownership = QwenSpeechSidecarOwnership;
+
+constexpr std::uint64_t GiB = 1024ull * 1024 * 1024;
+const QString revision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+
+LocalResourceEnvironment sixteenGiB()
+{
+    LocalResourceEnvironment environment;
+    environment.physicalMemoryBytes = 16 * GiB;
+    return environment;
+}
+
+// A manager over a fake server, a manual clock whose sleeps pass at once,
+// a resource coordinator of its own and, unless a test says otherwise, socket
+// tables in which nobody listens (so the fake server's address passes the
+// ownership check). Requests to 127.0.0.1:8765 go to the fake server, which
+// answers only once the fake launch has "started" it, and then only requests
+// that carry the launch's secret.
+class SidecarManagerFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.setHandler("GET", "/v1/models", [this](const FakeSpeechServer::Request&) {
+            if (!started)
+                return FakeSpeechServer::Reply{503, "application/json", "{}"};
+            QByteArray body = R"({"object":"list","data":[)";
+            const QStringList loaded = server.loadedModels();
+            for (qsizetype i = 0; i < loaded.size(); ++i)
+                body += (i ? "," : "") + QByteArray(R"({"id":")") + loaded.at(i).toUtf8() + "\"}";
+            return FakeSpeechServer::Reply{200, "application/json", body + "]}"};
+        });
+        makeManager(std::make_shared<FakeSocketTables>());
+    }
+
+    void makeManager(std::shared_ptr<ProcSocketTables> tables)
+    {
+        QwenSpeechSidecarManager::Options options;
+        options.dependencies = dependencies();
+        options.registry = &registry;
+        options.socketTables = std::move(tables);
+        options.stateObserver = [this](const State& state) {
+            std::lock_guard lock(m_mutex);
+            states.push_back(state);
+        };
+        manager = std::make_unique<QwenSpeechSidecarManager>(std::move(options));
+    }
+
+    QwenSpeechSidecarDependencies dependencies()
+    {
+        QwenSpeechSidecarDependencies d;
+        d.isExecutable = [](const QString&) { return true; };
+        d.verifyPack = [this](const QwenSpeechSidecarPack&) {
+            ++verifications;
+            return true;
+        };
+        d.preparePrivateDirectory = [](const QString&) {};
+        d.request = [this](const HttpRequest& request, std::stop_token token) {
+            HttpRequest redirected = request;
+            if (redirected.url.port() == 8765)
+                redirected.url.setPort(server.port());
+            return HttpClient::shared().fetch(redirected, 1 << 20, token);
+        };
+        d.launch = [this](const QwenSpeechSidecarLaunch& launch) -> std::shared_ptr<QwenSpeechSidecarProcess> {
+            launches.push_back(launch);
+            if (launchOverride)
+                return launchOverride(launch);
+            server.requireBearer(launch.environment.value(QString::fromLatin1(QwenSpeechSidecarLaunch::secretVariable)).toLatin1());
+            started = true;
+            return process;
+        };
+        d.sleep = [this](std::chrono::nanoseconds duration, std::stop_token) {
+            ++sleeps;
+            clock.advance(std::chrono::duration_cast<Clock::Duration>(duration));
+        };
+        d.monotonicNow = [this] { return std::chrono::duration<double>(clock.now().time_since_epoch()).count(); };
+        d.logInfo = [this](const QString& line) {
+            std::lock_guard lock(m_mutex);
+            infoLines.append(line);
+        };
+        d.logError = [this](const QString& line) {
+            std::lock_guard lock(m_mutex);
+            errorLines.append(line);
+        };
+        return d;
+    }
+
+    QwenSpeechSidecarPack pack(const QString& repository) const
+    {
+        QString folder = repository;
+        folder.replace(u'/', QStringLiteral("--"));
+        return {repository, revision, packRoot() + u'/' + folder + u'/' + revision, std::nullopt,
+                {{QStringLiteral("model.safetensors"), 10, QString(64, u'0')}}};
+    }
+    QString packRoot() const { return folders.path() + QStringLiteral("/mlx-audio-packs"); }
+
+    QwenSpeechSidecarConfiguration configuration(const QString& url, const QStringList& repositories,
+                                                 bool enabled = true) const
+    {
+        QwenSpeechSidecarConfiguration c;
+        c.enabled = enabled;
+        c.serverURLRaw = url;
+        c.executable = folders.path() + QStringLiteral("/mlx_audio.server");
+        c.hfHome = folders.path() + QStringLiteral("/hf-home");
+        c.runtimeDirectory = folders.path() + QStringLiteral("/qwen-speech-runtime");
+        c.logPath = folders.path() + QStringLiteral("/qwen-speech-sidecar.log");
+        c.packRoot = packRoot();
+        c.regionalRoot = folders.path() + QStringLiteral("/models/v1");
+        for (const QString& repository : repositories)
+            c.packs.append(pack(repository));
+        return c;
+    }
+
+    int requestsOf(const QByteArray& method) const
+    {
+        const auto all = server.requests();
+        return int(std::ranges::count_if(all, [&](const FakeSpeechServer::Request& r) { return r.method == method; }));
+    }
+    std::vector<State> recordedStates()
+    {
+        std::lock_guard lock(m_mutex);
+        return states;
+    }
+
+    FakeSpeechServer server;
+    std::atomic<bool> started{false};
+    ManualClock clock;
+    std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
+    std::shared_ptr<LocalResourceCoordinator> coordinator = LocalResourceCoordinator::create(compute, sixteenGiB());
+    LocalEngineResourceRegistry registry{coordinator, compute};
+    std::shared_ptr<FakeSidecarProcess> process = std::make_shared<FakeSidecarProcess>();
+    std::function<std::shared_ptr<QwenSpeechSidecarProcess>(const QwenSpeechSidecarLaunch&)> launchOverride;
+    std::vector<QwenSpeechSidecarLaunch> launches;
+    std::atomic<int> verifications{0};
+    std::atomic<int> sleeps{0};
+    QStringList infoLines;
+    QStringList errorLines;
+    QTemporaryDir folders;
+    std::unique_ptr<QwenSpeechSidecarManager> manager;
+
+private:
+    std::mutex m_mutex;
+    std::vector<State> states;
+};
+
+const QString managedURL = QStringLiteral("http://127.0.0.1:8765");
+const QString asr = QStringLiteral("mlx-community/Qwen3-ASR-0.6B-8bit");
+const QString tts = QStringLiteral("mlx-community/Qwen3-TTS-12Hz-0.6B-CustomVoice-4bit");
+
+TEST_F(SidecarManagerFixture, TheSettingsDecideBeforeTheAddressIsLookedAt)
+{
+    struct Case {
+        const char* name;
+        QwenSpeechSidecarConfiguration configuration;
+        State expected;
+    };
+    const std::vector<Case> cases{
+        {"off with a malformed address", configuration(QStringLiteral("ftp://[bad"), {asr}, false), State::disabled()},
+        {"on, nothing selected, malformed address", configuration(QStringLiteral("https://127.0.0.1:8765"), {}),
+         State::failed(Error::unsafeEndpoint())},
+        {"on, nothing selected", configuration(managedURL, {}), State::notRequested()},
+        {"another user's address scheme", configuration(QStringLiteral("http://192.168.1.2:8765"), {asr}),
+         State::failed(Error::unsafeEndpoint())},
+        {"a loopback address that cannot be started", configuration(QStringLiteral("http://[::1]:8765"), {asr}),
+         State::failed(Error::unsupportedManagedEndpoint())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->apply(c.configuration);
+        EXPECT_EQ(manager->state(), c.expected);
+    }
+    EXPECT_TRUE(launches.empty());
+}
+
+TEST_F(SidecarManagerFixture, StartsItsServerWithTheSecretLoadsEachPackOnceAndLeavesTheSameConfigurationAlone)
+{
+    manager->apply(configuration(managedURL, {asr, tts}));
+    const QStringList ids{pack(asr).packPath(), pack(tts).packPath()};
+    EXPECT_EQ(manager->state(), State::ready(Ownership::quillMarsh, ids));
+    EXPECT_EQ(recordedStates(), (std::vector<State>{State::starting(), State::loading(asr), State::loading(tts),
+                                                    State::ready(Ownership::quillMarsh, ids)}));
+    EXPECT_EQ(requestsOf("POST"), 2);
+    // The secret travels only in the environment, and every request after the
+    // launch carried it (none was refused).
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches.front().environment.size(), 7);
+    const QString secret = launches.front().environment.value(QString::fromLatin1(QwenSpeechSidecarLaunch::secretVariable));
+    EXPECT_EQ(secret.size(), 64);
+    EXPECT_FALSE(launches.front().arguments.join(u' ').contains(secret));
+    EXPECT_EQ(server.answeredCount(), int(server.requests().size()));
+
+    const int requestsBefore = int(server.requests().size());
+    manager->apply(configuration(managedURL, {asr, tts}));
+    EXPECT_EQ(manager->state(), State::ready(Ownership::quillMarsh, ids));
+    EXPECT_EQ(requestsOf("POST"), 2);
+    EXPECT_EQ(int(server.requests().size()), requestsBefore + 1);
+    EXPECT_EQ(launches.size(), 1u);
+    EXPECT_EQ(verifications, 2);
+}
+
+TEST_F(SidecarManagerFixture, AServerOfThisUserIsAdoptedAndSwitchingOffLeavesItRunning)
+{
+    makeManager(nullptr); // the kernel's own tables: the fake server is this user's
+    started = true;
+    const QString url = server.root().toString();
+    manager->apply(configuration(url, {asr}));
+    EXPECT_EQ(manager->state(), State::ready(Ownership::external, {pack(asr).packPath()}));
+    EXPECT_EQ(requestsOf("POST"), 1);
+    EXPECT_TRUE(infoLines.contains(
+        QStringLiteral("Qwen Speech sidecar: a healthy loopback server already exists; leaving its process untouched.")));
+
+    manager->apply(configuration(url, {asr}, false));
+    EXPECT_EQ(manager->state(), State::disabled());
+    EXPECT_EQ(requestsOf("DELETE"), 0);
+    EXPECT_TRUE(launches.empty());
+    EXPECT_EQ(server.loadedModels(), QStringList{pack(asr).packPath()});
+}
+
+TEST_F(SidecarManagerFixture, AnotherUsersListenerIsRefusedAndReceivesNothing)
+{
+    auto tables = std::make_shared<FakeSocketTables>();
+    tables->port = quint16(server.port());
+    tables->uid = ::getuid() + 1;
+    makeManager(tables);
+    started = true;
+    manager->apply(configuration(server.root().toString(), {asr}));
+    EXPECT_EQ(manager->state(), State::failed(Error::foreignServerOwner()));
+    EXPECT_THROW(manager->acquireUse(server.root(), LocalComputeCoordinator::Workload::fileSpeech, {}), Error);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(launches.empty());
+}
+
+TEST_F(SidecarManagerFixture, AProcessThatExitsDuringTheReadinessWaitFailsAtOnce)
+{
+    launchOverride = [this](const QwenSpeechSidecarLaunch&) -> std::shared_ptr<QwenSpeechSidecarProcess> {
+        process->running = false;
+        return process;
+    };
+    manager->apply(configuration(managedURL, {asr}));
+    EXPECT_EQ(manager->state(), State::failed(Error::processExitedDuringStartup()));
+    EXPECT_EQ(sleeps, 0);
+    EXPECT_EQ(clock.now(), Clock::TimePoint{});
+}
+
+TEST_F(SidecarManagerFixture, AServerThatNeverAnswersTimesOutAfterSixtySecondsAndIsStopped)
+{
+    launchOverride = [this](const QwenSpeechSidecarLaunch&) -> std::shared_ptr<QwenSpeechSidecarProcess> {
+        return process;
+    };
+    manager->apply(configuration(managedURL, {asr}));
+    EXPECT_EQ(manager->state(), State::failed(Error::startupTimedOut()));
+    const double waited = std::chrono::duration<double>(clock.now().time_since_epoch()).count();
+    EXPECT_GE(waited, 60.0);
+    EXPECT_LT(waited, 60.6);
+    EXPECT_EQ(process->terminates, 1);
+    EXPECT_FALSE(process->running);
+}
+
+// Neither the terminate request nor a kill ends it.
+class UnstoppableProcess final : public QwenSpeechSidecarProcess {
+public:
+    bool isRunning() const override { return true; }
+    void terminate() override {}
+    void kill() override {}
+    bool waitForExit(std::chrono::milliseconds, std::stop_token) override { return false; }
+    long long processID() const override { return ::getpid(); }
+};
+
+TEST_F(SidecarManagerFixture, AServerThatIgnoresTheTerminateRequestIsKilled)
+{
+    process->ignoresTerminate = true;
+    manager->apply(configuration(managedURL, {asr}));
+    ASSERT_EQ(manager->state().stateCase(), State::Case::ready);
+    manager->apply(configuration(managedURL, {asr}, false));
+    EXPECT_EQ(manager->state(), State::disabled());
+    EXPECT_EQ(process->terminates, 1);
+    EXPECT_EQ(process->kills, 1);
+    EXPECT_EQ(requestsOf("DELETE"), 1);
+}
+
+TEST_F(SidecarManagerFixture, AServerThatCannotBeStoppedIsReportedAsSuchNotAsATimeOut)
+{
+    launchOverride = [this](const QwenSpeechSidecarLaunch& launch) -> std::shared_ptr<QwenSpeechSidecarProcess> {
+        server.requireBearer(launch.environment.value(QString::fromLatin1(QwenSpeechSidecarLaunch::secretVariable)).toLatin1());
+        started = true;
+        return std::make_shared<UnstoppableProcess>();
+    };
+    manager->apply(configuration(managedURL, {asr}));
+    ASSERT_EQ(manager->state().stateCase(), State::Case::ready);
+    manager->apply(configuration(managedURL, {asr}, false));
+    EXPECT_EQ(manager->state(), State::failed(Error::stopFailed()));
+    EXPECT_TRUE(errorLines.contains(QStringLiteral("Qwen Speech sidecar: owned process did not acknowledge termination.")));
+}
+
+TEST_F(SidecarManagerFixture, AUseLeaseOnTheStartedServerIsTakenOnItsOwnWorker)
+{
+    manager->apply(configuration(managedURL, {asr}));
+    auto lease = manager->acquireUse(QUrl(managedURL), LocalComputeCoordinator::Workload::fileSpeech, {});
+    ASSERT_TRUE(lease);
+    EXPECT_EQ(lease->workerID(), LocalWorkerID(QwenSpeechSidecarManager::managedWorkerID));
+    EXPECT_FALSE(manager->bearerSecret(QUrl(managedURL)).isEmpty());
+    EXPECT_TRUE(manager->bearerSecret(server.root()).isEmpty());
+    lease->release().wait();
+}
+
+TEST(QwenSpeechSidecarManager, EstimatesTheServersMemoryFromThePinnedSizes)
+{
+    QwenSpeechSidecarPack pack;
+    pack.integrityFiles = {{QStringLiteral("a"), 400, {}}, {QStringLiteral("b"), -5, {}}};
+    EXPECT_EQ(QwenSpeechSidecarManager::estimatedChildProcessBytes({}), 650'000'000u);
+    EXPECT_EQ(QwenSpeechSidecarManager::estimatedChildProcessBytes({pack}), 400u + 100u + 650'000'000u);
+    pack.integrityFiles = {{QStringLiteral("huge"), std::numeric_limits<qint64>::max(), {}}};
+    EXPECT_EQ(QwenSpeechSidecarManager::estimatedChildProcessBytes({pack, pack, pack}),
+              std::numeric_limits<std::uint64_t>::max());
+}
+
+} // namespace
+} // namespace qm::test
