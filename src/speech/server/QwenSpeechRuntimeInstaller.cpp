@@ -8,6 +8,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
 #include "speech/server/QwenSpeechRuntime.h"
+#include "speech/server/SpeechTelemetry.h"
 #include "speech/server/internal/RuntimeInstallJob.h"
 #include "speech/server/internal/RuntimeVerification.h"
 
@@ -100,6 +101,14 @@ QwenSpeechRuntimeInstaller::Options QwenSpeechRuntimeInstaller::Options::live()
     options.clock = &Clock::system();
     options.downloadCenter = &ModelDownloadCenter::shared();
     options.developerMode = [] { return SettingsKeys::developerMode.read(); };
+    options.recordEvent = [](const QString& name, const QMap<QString, double>& numbers,
+                             const QMap<QString, QString>& tags) {
+        SpeechTelemetry::shared().record(name, SpeechTelemetry::Numbers(numbers.keyValueBegin(), numbers.keyValueEnd()),
+                                         SpeechTelemetry::Tags(tags.keyValueBegin(), tags.keyValueEnd()));
+    };
+    options.recordEngineState = [](const QString& engine, const QString& state, const std::optional<QString>& code) {
+        SpeechTelemetry::shared().recordEngineState(engine, state, code);
+    };
     return options;
 }
 

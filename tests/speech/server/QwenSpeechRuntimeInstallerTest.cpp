@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <future>
+
 #include <gtest/gtest.h>
 
 namespace qm::test {
@@ -271,6 +273,15 @@ TEST_F(InstallerFixture, TheLateCleanUpOfACancelledInstallLeavesTheNextInstallAl
     processEventsUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_TRUE(QwenSpeechRuntimeInstaller::isVerifiedRuntime(scripts.runtimeFolder()));
     EXPECT_TRUE(downloads.items().isEmpty());
+}
+
+TEST_F(InstallerFixture, EnsureInstalledReturnsOnceTheInstallHasEnded)
+{
+    auto done = std::async(std::launch::async, [this] { installer->ensureInstalled({}); });
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(installer->state().kind, Kind::installed);
+    EXPECT_TRUE(QwenSpeechRuntimeInstaller::isVerifiedRuntime(scripts.runtimeFolder()));
 }
 
 TEST(QwenSpeechRuntime, CountsOnlyPinnedLines)
