@@ -145,6 +145,13 @@ public:
         return read < 0 ? CURL_READFUNC_ABORT : size_t(read);
     }
 
+    // libcurl rewinds the body when it must send it again on a new connection.
+    static int seekCallback(void* self, curl_off_t offset, int origin)
+    {
+        QFile& file = static_cast<BodyFileReader*>(self)->m_file;
+        return origin == SEEK_SET && file.seek(offset) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_CANTSEEK;
+    }
+
 private:
     QFile m_file;
     qint64 m_size = 0;
@@ -552,6 +559,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(reader.size()));
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, &BodyFileReader::readCallback);
         curl_easy_setopt(easy, CURLOPT_READDATA, &reader);
+        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &BodyFileReader::seekCallback);
+        curl_easy_setopt(easy, CURLOPT_SEEKDATA, &reader);
         curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferBytes);
     }
 
