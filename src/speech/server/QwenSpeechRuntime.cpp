@@ -16,13 +16,13 @@ QString productFolder()
     return StandardFolders::applicationSupport() + QStringLiteral("/Quillmarsh");
 }
 
-bool isExecutableFile(const QString& path)
+} // namespace
+
+bool QwenSpeechRuntime::isExecutableFile(const QString& path)
 {
     const QFileInfo info(path);
     return info.isFile() && info.isExecutable();
 }
-
-} // namespace
 
 QString QwenSpeechRuntime::serverExecutablePath()
 {

@@ -26,6 +26,8 @@ struct QwenSpeechRuntime {
     static QString managedInterpreterPath();
 
     static bool isVerified(const QString& runtimeFolder);
+    // An executable regular file (a link to one counts).
+    static bool isExecutableFile(const QString& path);
     // One line of JSON without white space or a final line feed:
     // {"runtime":"mlx-audio-0.4.8","verified":"<UTC time>Z"}.
     static QByteArray markerContents(const QDateTime& verified);

@@ -40,12 +40,6 @@ QString bundledManagedInterpreterSHA256()
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("managedPythonSHA256")).toString();
 }
 
-bool isExecutableFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
-}
-
 QString localizedText(const char* english)
 {
     return localizedFromDefaults(QString::fromUtf8(english));
@@ -189,7 +183,7 @@ void QwenSpeechRuntimeInstaller::install()
     const int packages = m_options.lockFile ? QwenSpeechRuntime::countPinnedPackages(*m_options.lockFile) : 0;
     record(QStringLiteral("voice.runtime.install.started"), {{QStringLiteral("packages"), double(packages)}},
            {{QStringLiteral("python"),
-             isExecutableFile(m_options.managedInterpreter) ? QStringLiteral("cached") : QStringLiteral("download")},
+             QwenSpeechRuntime::isExecutableFile(m_options.managedInterpreter) ? QStringLiteral("cached") : QStringLiteral("download")},
             {QStringLiteral("repair"), QFileInfo::exists(folder) ? QStringLiteral("yes") : QStringLiteral("no")}});
     startJob(++m_generation, startedAt);
 }

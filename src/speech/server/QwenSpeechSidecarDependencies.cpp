@@ -5,6 +5,7 @@
 #include "core/QuillmarshLog.h"
 #include "platform/StandardFolders.h"
 #include "platform/http/HttpClient.h"
+#include "speech/server/QwenSpeechRuntime.h"
 #include "speech/server/QwenSpeechSidecarLaunch.h"
 #include "speech/server/QwenSpeechSidecarOutputLog.h"
 #include "speech/server/QwenSpeechSidecarPack.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -42,10 +42,7 @@ std::shared_ptr<QwenSpeechSidecarProcess> launchServer(const QwenSpeechSidecarLa
 QwenSpeechSidecarDependencies QwenSpeechSidecarDependencies::live()
 {
     QwenSpeechSidecarDependencies d;
-    d.isExecutable = [](const QString& path) {
-        const QFileInfo info(path);
-        return info.isFile() && info.isExecutable();
-    };
+    d.isExecutable = QwenSpeechRuntime::isExecutableFile;
     d.verifyPack = [](const QwenSpeechSidecarPack& pack) { return QwenSpeechSidecarPack::verifyOnDisk(pack); };
     d.preparePrivateDirectory = prepareFolder;
     d.request = [](const HttpRequest& request, std::stop_token token) {

@@ -144,6 +144,36 @@ TEST_F(InstallerFixture, AVerifiedRuntimeIsReusedWithoutRunningAnything)
               QStringLiteral("alreadyVerified"));
 }
 
+TEST_F(InstallerFixture, ARuntimeWithoutItsMarkerIsVerifiedAgainAndKept)
+{
+    installer->install();
+    ASSERT_TRUE(waitForEnd());
+    const QString marker = scripts.runtimeFolder() + QStringLiteral("/quillmarsh-voice-runtime-verified.json");
+    ASSERT_TRUE(QFile::remove(marker));
+    QFile::remove(scripts.systemPython()); // a fresh install could not run
+    installer->install();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(installer->state().kind, Kind::installed);
+    EXPECT_TRUE(QFileInfo::exists(marker));
+    EXPECT_EQ(lastEvent(QStringLiteral("voice.runtime.install.finished"))->tags.value(QStringLiteral("outcome")),
+              QStringLiteral("alreadyVerified"));
+}
+
+TEST_F(InstallerFixture, WithoutAnAcceptableInterpreterNothingIsCreated)
+{
+    scripts.setVersionOutput(QStringLiteral("3.9"));
+    installer->install();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(installer->state(),
+              (QwenSpeechRuntimeInstaller::State{
+                  Kind::failed, QStringLiteral("No suitable Python 3.10+ was found on this computer. Install Python "
+                                               "from www.python.org (or `brew install python`) and press Install again.")}));
+    EXPECT_FALSE(QFileInfo::exists(scripts.runtimeFolder()));
+    ASSERT_TRUE(waitForEvent(QStringLiteral("voice.runtime.install.failed")));
+    EXPECT_EQ(lastEvent(QStringLiteral("voice.runtime.install.failed"))->tags.value(QStringLiteral("code")),
+              QStringLiteral("python.missing"));
+}
+
 TEST_F(InstallerFixture, AMarkerThatCannotBeWrittenFailsTheInstallWithCode15)
 {
     // pip leaves a dangling link where the marker goes; the writer refuses to

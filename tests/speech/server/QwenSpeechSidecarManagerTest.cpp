@@ -327,6 +327,144 @@ TEST_F(SidecarManagerFixture, AUseLeaseOnTheStartedServerIsTakenOnItsOwnWorker)
     lease->release().wait();
 }
 
+TEST_F(SidecarManagerFixture, AStartStopsAtTheFirstCheckThatFailsAndLaunchesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QwenSpeechSidecarConfiguration&)> arrange;
+        Error expected;
+    };
+    const std::vector<Case> cases{
+        {"a pin that names another folder",
+         [](QwenSpeechSidecarConfiguration& c) { c.packs.front().localDirectory += QStringLiteral("/elsewhere"); },
+         Error::invalidPack(asr)},
+        {"no server program", [](QwenSpeechSidecarConfiguration& c) { c.executable = QStringLiteral("/missing"); },
+         Error::missingExecutable(QStringLiteral("/missing"))},
+        {"a revision that is not its folder's",
+         [](QwenSpeechSidecarConfiguration& c) { c.packs.back().revision = QString(40, u'f'); },
+         Error::invalidPack(tts)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto config = configuration(managedURL, {asr, tts});
+        c.arrange(config);
+        auto d = dependencies();
+        d.isExecutable = [](const QString& path) { return path != QStringLiteral("/missing"); };
+        QwenSpeechSidecarManager::Options options;
+        options.dependencies = d;
+        options.registry = &registry;
+        options.socketTables = std::make_shared<FakeSocketTables>();
+        QwenSpeechSidecarManager local(std::move(options));
+        local.apply(config);
+        EXPECT_EQ(local.state(), State::failed(c.expected));
+    }
+    EXPECT_TRUE(launches.empty());
+}
+
+TEST_F(SidecarManagerFixture, APackThatFailsVerificationEndsTheStartBeforeTheLaunch)
+{
+    auto d = dependencies();
+    d.verifyPack = [](const QwenSpeechSidecarPack& pack) { return !pack.repository.contains(QStringLiteral("TTS")); };
+    QwenSpeechSidecarManager::Options options;
+    options.dependencies = d;
+    options.registry = &registry;
+    options.socketTables = std::make_shared<FakeSocketTables>();
+    QwenSpeechSidecarManager local(std::move(options));
+    local.apply(configuration(managedURL, {asr, tts}));
+    EXPECT_EQ(local.state(), State::failed(Error::missingPack(tts)));
+    EXPECT_TRUE(launches.empty());
+}
+
+TEST_F(SidecarManagerFixture, AServerThatDiedBetweenTwoAppliesIsForgottenAndStartedAnew)
+{
+    manager->apply(configuration(managedURL, {asr}));
+    ASSERT_EQ(manager->state().stateCase(), State::Case::ready);
+    process->running = false;
+    started = false;
+    server.setLoadedModels({});
+    process = std::make_shared<FakeSidecarProcess>();
+    manager->apply(configuration(managedURL, {asr}));
+    EXPECT_EQ(manager->state(), State::ready(Ownership::quillMarsh, {pack(asr).packPath()}));
+    EXPECT_EQ(launches.size(), 2u);
+}
+
+TEST_F(SidecarManagerFixture, ChangingThePacksRestartsTheServerItStarted)
+{
+    manager->apply(configuration(managedURL, {asr}));
+    ASSERT_EQ(manager->state().stateCase(), State::Case::ready);
+    const auto first = process;
+    // The new process "starts" with nothing loaded.
+    launchOverride = [this](const QwenSpeechSidecarLaunch& launch) -> std::shared_ptr<QwenSpeechSidecarProcess> {
+        server.setLoadedModels({});
+        server.requireBearer(launch.environment.value(QString::fromLatin1(QwenSpeechSidecarLaunch::secretVariable)).toLatin1());
+        started = true;
+        process = std::make_shared<FakeSidecarProcess>();
+        return process;
+    };
+    manager->apply(configuration(managedURL, {asr, tts}));
+    EXPECT_FALSE(first->running);
+    EXPECT_EQ(launches.size(), 2u);
+    const auto all = recordedStates();
+    const std::vector<State> tail(all.end() - 4, all.end());
+    EXPECT_EQ(tail, (std::vector<State>{State::starting(), State::loading(asr), State::loading(tts),
+                                        State::ready(Ownership::quillMarsh, {pack(asr).packPath(), pack(tts).packPath()})}));
+}
+
+TEST_F(SidecarManagerFixture, AServerThatDoesNotListTheLoadedModelIsReleased)
+{
+    server.setHandler("POST", "/v1/models", [](const FakeSpeechServer::Request&) {
+        return FakeSpeechServer::Reply{200, "application/json", "{}"}; // loads nothing
+    });
+    manager->apply(configuration(managedURL, {asr}));
+    EXPECT_EQ(manager->state(), State::failed(Error::modelVerificationFailed(asr)));
+    EXPECT_FALSE(process->running);
+}
+
+TEST_F(SidecarManagerFixture, UnloadingKeepsWhatTheServerCouldNotUnloadAndStillStopsIt)
+{
+    manager->apply(configuration(managedURL, {asr, tts}));
+    ASSERT_EQ(manager->state().stateCase(), State::Case::ready);
+    server.setHandler("DELETE", "/v1/models", [this](const FakeSpeechServer::Request& request) {
+        const bool isASR = request.queryItem(QStringLiteral("model_name")) == pack(asr).packPath();
+        return FakeSpeechServer::Reply{isASR ? 404 : 500, "application/json", "{}"};
+    });
+    manager->apply(configuration(managedURL, {}));
+    EXPECT_EQ(manager->state(), State::notRequested());
+    EXPECT_EQ(requestsOf("DELETE"), 2);
+    EXPECT_EQ(errorLines.count(QStringLiteral("Qwen Speech sidecar: managed model unload failed; the owned process remains isolated.")), 1);
+    const auto all = recordedStates();
+    EXPECT_NE(std::ranges::find(all, State::ready(Ownership::quillMarsh, {pack(tts).packPath()})), all.end());
+    EXPECT_FALSE(process->running);
+}
+
+TEST_F(SidecarManagerFixture, AnUnknownAddressIsAdoptedForAUseAndForgottenOnlyWhenIdle)
+{
+    const QUrl other(QStringLiteral("http://127.0.0.1:9999"));
+    auto lease = manager->acquireUse(other, LocalComputeCoordinator::Workload::voice, {});
+    ASSERT_TRUE(lease);
+    EXPECT_EQ(lease->workerID(), LocalWorkerID(QwenSpeechSidecarManager::externalWorkerID));
+    const auto snapshot = coordinator->currentSnapshot();
+    const auto worker = std::ranges::find_if(snapshot.workers, [](const LocalWorkerSnapshot& w) {
+        return w.id == LocalWorkerID(QwenSpeechSidecarManager::externalWorkerID);
+    });
+    ASSERT_NE(worker, snapshot.workers.end());
+    EXPECT_EQ(worker->footprint.childProcessBytes, 650'000'000u);
+
+    auto resident = [this] {
+        const auto workers = coordinator->currentSnapshot().workers;
+        return std::ranges::any_of(workers, [](const LocalWorkerSnapshot& w) {
+            return w.id == LocalWorkerID(QwenSpeechSidecarManager::externalWorkerID) && w.isResident;
+        });
+    };
+    // In use: the adoption stands.
+    manager->releaseExternalServer(other);
+    EXPECT_TRUE(resident());
+    lease->release().wait();
+    manager->releaseExternalServer(other);
+    EXPECT_FALSE(resident());
+    EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(QwenSpeechSidecarManager, EstimatesTheServersMemoryFromThePinnedSizes)
 {
     QwenSpeechSidecarPack pack;

@@ -5,18 +5,13 @@
 #include "core/QuillmarshLog.h"
 #include "models/ArtifactIntegrity.h"
 #include "platform/WatchedChildProcess.h"
+#include "speech/server/QwenSpeechRuntime.h"
 
 #include <QFileInfo>
 
 namespace qm::internal {
 
 namespace {
-
-bool isExecutableFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
-}
 
 bool matchesPin(const QString& interpreter, const QString& sha256)
 {
@@ -35,7 +30,7 @@ bool matchesPin(const QString& interpreter, const QString& sha256)
 
 std::optional<QString> PythonInterpreterFinder::find(const Candidates& candidates, std::stop_token token) const
 {
-    if (isExecutableFile(candidates.managedInterpreter)
+    if (QwenSpeechRuntime::isExecutableFile(candidates.managedInterpreter)
         && matchesPin(candidates.managedInterpreter, candidates.managedInterpreterSHA256)
         && accepts(candidates.managedInterpreter, token))
         return candidates.managedInterpreter;
@@ -49,7 +44,7 @@ std::optional<QString> PythonInterpreterFinder::find(const Candidates& candidate
 bool PythonInterpreterFinder::accepts(const QString& interpreter, std::stop_token token) const
 {
     throwIfCancelled(token);
-    if (!isExecutableFile(interpreter))
+    if (!QwenSpeechRuntime::isExecutableFile(interpreter))
         return false;
     const auto found = version(interpreter, token);
     throwIfCancelled(token);

@@ -12,16 +12,6 @@
 
 namespace qm::internal {
 
-namespace {
-
-bool isExecutableFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
-}
-
-} // namespace
-
 QProcessEnvironment runtimeChildEnvironment()
 {
     QProcessEnvironment environment;
@@ -40,13 +30,13 @@ QProcessEnvironment runtimeChildEnvironment()
 
 bool verifyRuntime(const QString& serverExecutable, Clock& clock, std::stop_token token)
 {
-    if (!isExecutableFile(serverExecutable))
+    if (!QwenSpeechRuntime::isExecutableFile(serverExecutable))
         return false;
     const QString folder = QwenSpeechRuntime::folderOf(serverExecutable);
     if (QwenSpeechRuntime::isVerified(folder))
         return true;
     const QString interpreter = folder + QStringLiteral("/bin/python3");
-    if (!isExecutableFile(interpreter))
+    if (!QwenSpeechRuntime::isExecutableFile(interpreter))
         return false;
 
     WatchedChildProcess::Command check;
