@@ -10,7 +10,11 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/UseLease.h"
 #include "speech/server/QwenSpeechSidecarLaunch.h"
+#include "speech/server/MLXAudioClient.h"
 #include "speech/server/QwenSpeechSidecarManager.h"
+#include "speech/server/SpeechPackDirectoryLookup.h"
+#include "speech/server/SpeechTelemetry.h"
+#include "platform/InMemoryUserDefaults.h"
 
 #include <QTemporaryDir>
 
@@ -462,6 +466,53 @@ TEST_F(SidecarManagerFixture, AnUnknownAddressIsAdoptedForAUseAndForgottenOnlyWh
     lease->release().wait();
     manager->releaseExternalServer(other);
     EXPECT_FALSE(resident());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(SidecarManagerFixture, AStartedServerWhoseAddressIsHeldByAnotherProgramIsStoppedAndSentNothing)
+{
+    // This user's listener on the managed port, but not a socket of the child.
+    auto tables = std::make_shared<FakeSocketTables>();
+    tables->port = 8765;
+    tables->uid = ::getuid();
+    makeManager(tables);
+    manager->apply(configuration(managedURL, {asr}));
+    EXPECT_EQ(manager->state(), State::failed(Error::foreignServerOwner()));
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_FALSE(process->running);
+    // Only the probe before the launch reached the address.
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// Every pack lies in one folder.
+class OneFolderLookup final : public SpeechPackDirectoryLookup {
+public:
+    QString installedVerifiedPackDirectory(const SpeechModelPackManifest::Artifact&) const override
+    {
+        return QStringLiteral("/packs/voice");
+    }
+};
+
+TEST_F(SidecarManagerFixture, ASpeechRequestToAnotherUsersListenerIsRefusedBeforeAnythingIsSent)
+{
+    auto tables = std::make_shared<FakeSocketTables>();
+    tables->port = quint16(server.port());
+    tables->uid = ::getuid() + 1;
+    makeManager(tables);
+    started = true;
+    InMemoryUserDefaults defaults;
+    OneFolderLookup packs;
+    SpeechTelemetry telemetry;
+    MLXAudioClient client({defaults, HttpClient::shared(), packs, *manager, telemetry});
+    QwenTTSSynthesisRequest request;
+    request.purpose = QwenTTSSynthesisRequest::Purpose::customVoice(QwenTTSMode::fast);
+    request.voice = QStringLiteral("Ryan");
+    try {
+        client.synthesize(QStringLiteral("Hello"), {}, {server.root(), QStringLiteral("/packs/voice")}, request, false);
+        ADD_FAILURE() << "the request went out";
+    } catch (const Error& error) {
+        EXPECT_EQ(error, Error::foreignServerOwner());
+    }
     EXPECT_TRUE(server.requests().empty());
 }
 
