@@ -2,6 +2,7 @@
 #include "speech/server/QwenSpeechSidecarDependencies.h"
 
 #include "base/Clock.h"
+#include "base/PrivateFolder.h"
 #include "core/QuillmarshLog.h"
 #include "platform/StandardFolders.h"
 #include "platform/http/HttpClient.h"
@@ -11,7 +12,6 @@
 #include "speech/server/QwenSpeechSidecarPack.h"
 #include "speech/server/internal/LiveSidecarProcess.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -24,7 +24,7 @@ namespace {
 
 void prepareFolder(const QString& folder)
 {
-    if (!QDir().mkpath(folder))
+    if (!createPrivateFolder(folder))
         throw std::system_error(EACCES, std::generic_category(), "could not create " + folder.toStdString());
     if (::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
         throw std::system_error(errno, std::generic_category(), "could not protect " + folder.toStdString());

@@ -154,8 +154,8 @@ void QwenSpeechSidecarManager::apply(const Configuration& configuration, std::st
     try {
         runApply(configuration, token);
     } catch (...) {
-        m_startInProgress = false;
-        throw;
+        // Whatever escaped (a stop included) ends the apply as a failure.
+        fail(sidecarErrorOr(std::current_exception(), QwenSpeechSidecarError::startupTimedOut()));
     }
     m_startInProgress = false;
 }

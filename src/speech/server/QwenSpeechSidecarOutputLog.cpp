@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/server/QwenSpeechSidecarOutputLog.h"
 
+#include "base/PrivateFolder.h"
 #include "speech/server/QwenSpeechSidecarError.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ std::unique_ptr<QwenSpeechSidecarOutputLog> QwenSpeechSidecarOutputLog::open(con
 {
     const QString path = QDir::cleanPath(logPath);
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!createPrivateFolder(folder))
         throw QwenSpeechSidecarError::unsafeLogDestination();
     if (!isPlainFolderBelow(folder, stateRoot))
         throw QwenSpeechSidecarError::unsafeLogDestination();
