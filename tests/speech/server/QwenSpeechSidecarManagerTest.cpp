@@ -484,6 +484,34 @@ TEST_F(SidecarManagerFixture, AStartedServerWhoseAddressIsHeldByAnotherProgramIs
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+TEST_F(SidecarManagerFixture, AConfigurationThatCannotBeBuiltIsShownAsItsFailure)
+{
+    struct Case {
+        const char* name;
+        std::function<QwenSpeechSidecarConfiguration()> build;
+        Error expected;
+    };
+    const std::vector<Case> cases{
+        {"a released pack not installed",
+         []() -> QwenSpeechSidecarConfiguration { throw Error::regionalPackNotInstalled(asr); },
+         Error::regionalPackNotInstalled(asr)},
+        {"the catalog cannot be read",
+         []() -> QwenSpeechSidecarConfiguration { throw std::runtime_error("The manifest is damaged."); },
+         Error::regionalCatalogFailed(QStringLiteral("The manifest is damaged."))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QwenSpeechSidecarManager::Options options;
+        options.dependencies = dependencies();
+        options.registry = &registry;
+        options.configuration = c.build;
+        QwenSpeechSidecarManager local(std::move(options));
+        local.reconcile();
+        EXPECT_EQ(local.state(), State::failed(c.expected));
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
 // Every pack lies in one folder.
 class OneFolderLookup final : public SpeechPackDirectoryLookup {
 public:
