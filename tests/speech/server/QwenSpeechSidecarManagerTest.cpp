@@ -512,6 +512,31 @@ TEST_F(SidecarManagerFixture, AConfigurationThatCannotBeBuiltIsShownAsItsFailure
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(SidecarManagerFixture, SwitchingOffWaitsForTheRequestInProgressOrFailsWhenItsWaitIsStopped)
+{
+    manager->apply(configuration(managedURL, {asr}));
+    ASSERT_EQ(manager->state().stateCase(), State::Case::ready);
+    auto lease = manager->acquireUse(QUrl(managedURL), LocalComputeCoordinator::Workload::fileSpeech, {});
+
+    // Stopped while it waits: nothing is released.
+    std::stop_source stop;
+    auto stopped = std::async(std::launch::async, [&] { manager->apply(configuration(managedURL, {asr}, false), stop.get_token()); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    stop.request_stop();
+    stopped.get();
+    EXPECT_EQ(manager->state(), State::failed(Error::stopFailed()));
+    EXPECT_TRUE(process->running);
+
+    // Waiting: the release goes ahead once the lease is given back.
+    auto waiting = std::async(std::launch::async, [&] { manager->apply(configuration(managedURL, {asr}, false)); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    EXPECT_TRUE(process->running);
+    lease->release().wait();
+    waiting.get();
+    EXPECT_EQ(manager->state(), State::disabled());
+    EXPECT_FALSE(process->running);
+}
+
 // Every pack lies in one folder.
 class OneFolderLookup final : public SpeechPackDirectoryLookup {
 public:
