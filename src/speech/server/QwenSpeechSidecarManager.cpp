@@ -182,51 +182,8 @@ void QwenSpeechSidecarManager::runApply(const Configuration& configuration, std:
     }
     run.managedDescriptor = makeManagedDescriptor(configuration.packs);
     run.externalDescriptor = makeExternalDescriptor(configuration.packs);
-    settleOwnedProcess(run, token);
-}
-
-bool QwenSpeechSidecarManager::applyRelease(const Configuration& configuration, std::stop_token token)
-{
-    // The engine off takes effect whatever the address says; with it on, the
-    // address must be acceptable before anything is released.
-    if (configuration.enabled) {
-        try {
-            normalizedServerURL(configuration.serverURLRaw);
-        } catch (const QwenSpeechSidecarError& error) {
-            fail(error);
-            return false;
-        }
-    }
-    if (!releaseOwnedResources(token)) {
-        fail(QwenSpeechSidecarError::stopFailed());
-        return false;
-    }
-    if (configuration.enabled) {
-        setState(QwenSpeechSidecarState::notRequested());
-        m_deps.logInfo(logPrefix + QStringLiteral("no speech engine selected; Quillmarsh-owned resources released."));
-    } else {
-        setState(QwenSpeechSidecarState::disabled());
-        m_deps.logInfo(logPrefix + QStringLiteral("disabled; Quillmarsh-owned resources released."));
-    }
-    return true;
-}
-
-void QwenSpeechSidecarManager::settleOwnedProcess(ApplyRun& run, std::stop_token token)
-{
-    const QSet<QString> requested(run.requestedIDs.cbegin(), run.requestedIDs.cend());
-    if (m_ownedProcess && !m_ownedProcess->isRunning()) {
-        forgetOwnedProcess();
-        markUnloadedIgnoringErrors(managedWorkerID);
-    } else if (m_ownedProcess) {
-        const bool same = m_managedServer && *m_managedServer == run.endpoint && m_managedLoadedModelIDs == requested;
-        if (!same && !releaseOwnedServer(token)) {
-            fail(QwenSpeechSidecarError::stopFailed());
-            return;
-        }
-    }
-    m_managedDescriptor = run.managedDescriptor;
-    run.hadOwnedProcess = m_ownedProcess != nullptr;
-
+    if (!settleOwnedProcess(run, token))
+        return;
     // Nothing is sent to a listener of another user (`send` refuses it).
     QStringList loaded;
     try {
@@ -239,6 +196,49 @@ void QwenSpeechSidecarManager::settleOwnedProcess(ApplyRun& run, std::stop_token
         return recoverOrStart(run, token);
     }
     useAnsweringServer(run, loaded, token);
+}
+
+void QwenSpeechSidecarManager::applyRelease(const Configuration& configuration, std::stop_token token)
+{
+    // The engine off takes effect whatever the address says; with it on, the
+    // address must be acceptable before anything is released.
+    if (configuration.enabled) {
+        try {
+            normalizedServerURL(configuration.serverURLRaw);
+        } catch (const QwenSpeechSidecarError& error) {
+            fail(error);
+            return;
+        }
+    }
+    if (!releaseOwnedResources(token)) {
+        fail(QwenSpeechSidecarError::stopFailed());
+        return;
+    }
+    if (configuration.enabled) {
+        setState(QwenSpeechSidecarState::notRequested());
+        m_deps.logInfo(logPrefix + QStringLiteral("no speech engine selected; Quillmarsh-owned resources released."));
+    } else {
+        setState(QwenSpeechSidecarState::disabled());
+        m_deps.logInfo(logPrefix + QStringLiteral("disabled; Quillmarsh-owned resources released."));
+    }
+}
+
+bool QwenSpeechSidecarManager::settleOwnedProcess(ApplyRun& run, std::stop_token token)
+{
+    const QSet<QString> requested(run.requestedIDs.cbegin(), run.requestedIDs.cend());
+    if (m_ownedProcess && !m_ownedProcess->isRunning()) {
+        forgetOwnedProcess();
+        markUnloadedIgnoringErrors(managedWorkerID);
+    } else if (m_ownedProcess) {
+        const bool same = m_managedServer && *m_managedServer == run.endpoint && m_managedLoadedModelIDs == requested;
+        if (!same && !releaseOwnedServer(token)) {
+            fail(QwenSpeechSidecarError::stopFailed());
+            return false;
+        }
+    }
+    m_managedDescriptor = run.managedDescriptor;
+    run.hadOwnedProcess = m_ownedProcess != nullptr;
+    return true;
 }
 
 void QwenSpeechSidecarManager::useAnsweringServer(ApplyRun& run, const QStringList& loaded, std::stop_token token)

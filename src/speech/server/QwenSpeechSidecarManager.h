@@ -130,8 +130,11 @@ private:
 
     // --- apply (caller holds the lifecycle lock) ---
     void runApply(const Configuration& configuration, std::stop_token token);
-    bool applyRelease(const Configuration& configuration, std::stop_token token);
-    void settleOwnedProcess(ApplyRun& run, std::stop_token token);
+    // The engine off or nothing selected: what the application owns goes.
+    void applyRelease(const Configuration& configuration, std::stop_token token);
+    // Forgets a dead owned process and releases one that serves another
+    // configuration; false when that release failed (the failure is published).
+    bool settleOwnedProcess(ApplyRun& run, std::stop_token token);
     void useAnsweringServer(ApplyRun& run, const QStringList& loaded, std::stop_token token);
     void recoverOrStart(ApplyRun& run, std::stop_token token);
     void startServer(ApplyRun& run, std::stop_token token);
