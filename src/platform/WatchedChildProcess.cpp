@@ -60,9 +60,9 @@ WatchedChildProcess::Result WatchedChildProcess::run(const Command& command, std
             onOutput(chunk);
     };
     while (process.state() != QProcess::NotRunning) {
-        if (readsOutput)
-            process.waitForReadyRead(int(pollInterval.count()));
-        else
+        // A child that closed its output returns from the read wait at once;
+        // it is then waited for as one without output, so the loop never spins.
+        if (!readsOutput || !process.waitForReadyRead(int(pollInterval.count())))
             process.waitForFinished(int(pollInterval.count()));
         drain();
         if (process.state() == QProcess::NotRunning)
