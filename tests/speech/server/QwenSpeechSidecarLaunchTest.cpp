@@ -180,7 +180,8 @@ TEST(LifecycleLock, ServesItsWaitersInTheOrderTheyAsked)
             lock.release();
         }));
         // The next waiter asks only once this one waits.
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        while (lock.waiterCount() < std::uint64_t(i + 1))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     lock.release();
     for (auto& waiter : waiters)

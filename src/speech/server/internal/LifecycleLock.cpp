@@ -19,6 +19,13 @@ bool LifecycleLock::tryAcquire()
     return true;
 }
 
+std::uint64_t LifecycleLock::waiterCount()
+{
+    std::lock_guard lock(m_mutex);
+    const std::uint64_t queued = m_nextTicket - m_serving;
+    return queued > 0 ? queued - 1 : 0;
+}
+
 void LifecycleLock::release()
 {
     {

@@ -17,6 +17,8 @@ public:
     // Takes the lock only when nobody holds it or waits for it.
     bool tryAcquire();
     void release();
+    // How many wait for the lock now.
+    std::uint64_t waiterCount();
 
 private:
     std::mutex m_mutex;
