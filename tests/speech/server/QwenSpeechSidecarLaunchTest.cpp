@@ -2,6 +2,8 @@
 #include "EventLoopWait.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "models/RegionalModelCatalog.h"
+#include "models/RegionalModelDownloader.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "speech/server/QwenSpeechSidecarConfiguration.h"
 #include "speech/server/QwenSpeechSidecarError.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <future>
@@ -246,6 +249,56 @@ TEST(QwenSpeechSidecarConfiguration, WithTheFeatureOffPacksLieInTheirOwnFoldersW
     EXPECT_TRUE(configuration.logPath.endsWith(QStringLiteral("/Quillmarsh/qwen-speech-sidecar.log")));
     EXPECT_TRUE(configuration.executable.endsWith(QStringLiteral("/Quillmarsh/mlx-audio-0.4.8/bin/mlx_audio.server")));
     EXPECT_EQ(configuration.serverURLRaw, QStringLiteral("http://127.0.0.1:8765"));
+}
+
+TEST(QwenSpeechSidecarConfiguration, WithTheFeatureOnAReleasedPackMustBeInstalledFirst)
+{
+    QTemporaryDir home;
+    RegionalModelDownloader::Configuration downloads;
+    downloads.rootURL = home.filePath(QStringLiteral("models/v1"));
+    downloads.localReuseRoots = QStringList{};
+    const QString manifestPath = home.filePath(QStringLiteral("regional-model-manifest.json"));
+    RegionalModelCatalog catalog(std::make_shared<RegionalModelDownloader>(downloads),
+                                 [manifestPath] { return std::optional<QString>(manifestPath); });
+
+    // The distribution releases the small recognition pack; nothing is installed.
+    const auto& artifact = SpeechModelPackManifest::qwen3ASR06B();
+    RegionalModelDistribution::Pack pack;
+    pack.id = QStringLiteral("qwen3-asr-06b");
+    pack.displayName = QStringLiteral("Qwen3 ASR");
+    pack.repository = artifact.repository;
+    pack.revision = artifact.revision;
+    pack.installDirectory = QStringLiteral("qwen3-asr-06b-8bit");
+    pack.allowsUpstreamFallback = true;
+    pack.redistributionStatus = RegionalModelDistribution::RedistributionStatus::approved;
+    pack.licenses = {RegionalModelDistribution::LicenseRequirement{
+        QStringLiteral("Apache-2.0"), QStringLiteral("Apache License 2.0"), QStringLiteral("https://example.com/license"),
+        QStringLiteral("LICENSE"), {}, {}, {}, false, {}}};
+    for (const QString& path : artifact.requiredPaths())
+        pack.files.push_back({path, QString(64, u'a'), 1, std::nullopt, std::nullopt});
+    RegionalModelDistribution::Manifest manifest;
+    manifest.schemaVersion = 1;
+    manifest.productID = QStringLiteral("quillmarsh");
+    manifest.status = RegionalModelDistribution::ManifestStatus::released;
+    manifest.generatedAt = QStringLiteral("2026-01-31T09:00:00Z");
+    manifest.packs = {pack};
+    QFile file(manifestPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(manifest.toJson()).toJson());
+    file.close();
+
+    InMemoryUserDefaults defaults;
+    SettingsKeys::transcriptionEngineRaw.write(defaults, QStringLiteral("qwen3asr"));
+    SettingsKeys::qwenSpeechPackEnabled.write(defaults, true);
+    try {
+        QwenSpeechSidecarConfiguration::current({&defaults, {}, &catalog});
+        ADD_FAILURE() << "a configuration was built";
+    } catch (const Error& error) {
+        EXPECT_EQ(error, Error::regionalPackNotInstalled(artifact.repository));
+    }
+    // With the feature off the catalog is not asked: the pack keeps its own folder.
+    SettingsKeys::qwenSpeechPackEnabled.write(defaults, false);
+    EXPECT_EQ(QwenSpeechSidecarConfiguration::current({&defaults, {}, &catalog}).packs.size(), 1);
 }
 
 } // namespace
