@@ -17,6 +17,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/models.inc"
 #include "core/translations/services.inc"
 #include "core/translations/speech.inc"
+#include "core/translations/speechruntime.inc"
 #include "core/translations/ui.inc"
 #include "core/translations/app.inc"
 #include "core/translations/history.inc"

@@ -4,12 +4,14 @@
 #include "core/AppContext.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/parakeet/ParakeetFastSpeechControl.h"
+#include "speech/server/QwenSpeechServerControl.h"
 
 namespace qm {
 
 void wireSpeech(AppContext& context)
 {
     context.fastSpeech = std::make_shared<ParakeetFastSpeechControl>(ParakeetEngine::shared());
+    context.speechServer = std::make_shared<QwenSpeechServerControl>();
 }
 
 } // namespace qm

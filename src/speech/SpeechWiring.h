@@ -5,7 +5,8 @@ namespace qm {
 
 struct AppContext;
 
-// The speech engines' wiring: the fast speech engine serves start-up's prewarm.
+// The speech area's roles: the fast speech engine serves start-up's prewarm,
+// and the local speech server's manager is stopped with the application.
 void wireSpeech(AppContext& context);
 
 } // namespace qm

@@ -191,6 +191,14 @@ TEST(LanterwickApp, TheHelpCommandReachesTheHelpWindow)
     EXPECT_EQ(roles.calls(), QStringList{"helpWindow.open"});
 }
 
+TEST(LanterwickApp, TheQuitSequenceReachesTheSpeechServer)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    EXPECT_TRUE(app.context().speechServer->isPartOfBuild());
+}
+
 TEST(LanterwickApp, FinishingOnboardingStartsTheActivation)
 {
     AppFixture fixture;

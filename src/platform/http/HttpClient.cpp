@@ -5,6 +5,8 @@
 #include "base/Clock.h"
 #include "platform/http/HttpError.h"
 
+#include <QFile>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@ namespace qm {
 namespace {
 
 constexpr long receiveBufferBytes = 512 * 1024;
+constexpr long uploadBufferBytes = 512 * 1024;
 constexpr long pollIntervalMs = 100;
 constexpr qsizetype maxRedirectBodyBytes = 64 * 1024;
 
@@ -112,6 +115,47 @@ HttpError::Kind kindOf(CURLcode code)
         return HttpError::Kind::Other;
     }
 }
+
+// The part of a request that may change from hop to hop of an exchange.
+struct HopRequest {
+    QUrl url;
+    QByteArray method;
+    QByteArray body;
+    QString bodyFilePath;
+    HttpHeaders headers;
+};
+
+// Feeds a request body from a file to libcurl piece by piece.
+class BodyFileReader {
+public:
+    explicit BodyFileReader(const QString& path)
+        : m_file(path)
+    {
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw HttpError(HttpError::Kind::InvalidRequest, QStringLiteral("cannot open the body file: ") + m_file.errorString());
+        m_size = m_file.size();
+    }
+
+    qint64 size() const { return m_size; }
+
+    static size_t readCallback(char* buffer, size_t size, size_t count, void* self)
+    {
+        QFile& file = static_cast<BodyFileReader*>(self)->m_file;
+        const qint64 read = file.read(buffer, qint64(size * count));
+        return read < 0 ? CURL_READFUNC_ABORT : size_t(read);
+    }
+
+    // libcurl rewinds the body when it must send it again on a new connection.
+    static int seekCallback(void* self, curl_off_t offset, int origin)
+    {
+        QFile& file = static_cast<BodyFileReader*>(self)->m_file;
+        return origin == SEEK_SET && file.seek(offset) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_CANTSEEK;
+    }
+
+private:
+    QFile m_file;
+    qint64 m_size = 0;
+};
 
 // One hop of an exchange: one request and the response it gets. The response
 // head is judged when its first body byte arrives (or when the hop ends without
@@ -344,53 +388,58 @@ public:
         if (m_request.totalTimeout)
             m_deadline = m_clock.now() + *m_request.totalTimeout;
 
-        QUrl url = m_request.url;
-        QByteArray method = m_request.method.toUpper();
-        QByteArray body = m_request.body;
-        HttpHeaders headers = m_request.headers;
+        HopRequest hopRequest{m_request.url, m_request.method.toUpper(), m_request.body, m_request.bodyFilePath,
+                              m_request.headers};
         for (int redirects = 0;; ++redirects) {
             Hop hop(m_request, m_sink, m_clock);
-            runHop(hop, url, method, body, headers);
+            runHop(hop, hopRequest);
             if (!hop.followTarget())
                 return std::move(hop.response());
             if (redirects >= m_request.maxRedirects)
                 throw HttpError(HttpError::Kind::TooManyRedirects);
-            prepareRedirect(hop, url, method, body, headers);
+            prepareRedirect(hop, hopRequest);
         }
     }
 
 private:
     // The next hop of a followed redirect: 303 (and 301/302 after a POST) turn
     // into a GET without a body, and credentials never travel to another origin.
-    void prepareRedirect(Hop& hop, QUrl& url, QByteArray& method, QByteArray& body, HttpHeaders& headers)
+    void prepareRedirect(Hop& hop, HopRequest& next)
     {
         const QUrl target = *hop.followTarget();
         const int status = hop.response().status;
-        if ((status == 303 && method != "HEAD") || ((status == 301 || status == 302) && method == "POST")) {
-            method = "GET";
-            body.clear();
-            headers.remove("Content-Type");
-            headers.remove("Content-Length");
+        if ((status == 303 && next.method != "HEAD") || ((status == 301 || status == 302) && next.method == "POST")) {
+            next.method = "GET";
+            next.body.clear();
+            next.bodyFilePath.clear();
+            next.headers.remove("Content-Type");
+            next.headers.remove("Content-Length");
         }
-        if (!sameOrigin(url, target)) {
-            headers.remove("Authorization");
-            headers.remove("Proxy-Authorization");
-            headers.remove("Cookie");
+        if (!sameOrigin(next.url, target)) {
+            next.headers.remove("Authorization");
+            next.headers.remove("Proxy-Authorization");
+            next.headers.remove("Cookie");
         }
-        url = target;
+        next.url = target;
     }
 
-    void runHop(Hop& hop, const QUrl& url, const QByteArray& method, const QByteArray& body, const HttpHeaders& headers)
+    void runHop(Hop& hop, const HopRequest& request)
     {
-        if (!isSupportedUrl(url))
+        if (!isSupportedUrl(request.url))
             throw HttpError(HttpError::Kind::InvalidRequest, QStringLiteral("unsupported address"));
+        // Opened per hop, so a followed redirect sends the body from its start.
+        std::optional<BodyFileReader> bodyFile;
+        if (!request.bodyFilePath.isEmpty() && request.method != "GET" && request.method != "HEAD")
+            bodyFile.emplace(request.bodyFilePath);
         EasyHandle easy(curl_easy_init());
         if (!easy)
             throw HttpError(HttpError::Kind::Other, QStringLiteral("curl_easy_init failed"));
         hop.attach(easy.get());
-        const QByteArray urlText = url.toString(QUrl::FullyEncoded).toUtf8();
-        HeaderList headerList = buildHeaders(headers);
-        configure(easy.get(), hop, urlText, method, body, headerList.get());
+        const QByteArray urlText = request.url.toString(QUrl::FullyEncoded).toUtf8();
+        HeaderList headerList = buildHeaders(request.headers);
+        configure(easy.get(), hop, urlText, request.method, request.body, headerList.get());
+        if (bodyFile)
+            streamBodyFrom(easy.get(), *bodyFile);
 
         CURLM* multi = m_multi.get();
         curl_multi_add_handle(multi, easy.get());
@@ -500,6 +549,19 @@ private:
             if (method != "POST")
                 curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
         }
+    }
+
+    // Replaces the in-memory body that `configure` set by the file's contents.
+    static void streamBodyFrom(CURL* easy, BodyFileReader& reader)
+    {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(reader.size()));
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &BodyFileReader::readCallback);
+        curl_easy_setopt(easy, CURLOPT_READDATA, &reader);
+        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &BodyFileReader::seekCallback);
+        curl_easy_setopt(easy, CURLOPT_SEEKDATA, &reader);
+        curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferBytes);
     }
 
     const HttpClient::Configuration& m_configuration;

@@ -21,6 +21,11 @@ struct HttpRequest {
     QByteArray method = "GET";
     HttpHeaders headers;
     QByteArray body;
+    // When set, the body is streamed from this file as it is sent, so a large
+    // upload is never held in memory; `body` is then ignored. Its length is the
+    // file's size when the exchange starts. A file that cannot be opened ends
+    // the exchange before anything is sent.
+    QString bodyFilePath;
 
     // The longest time the exchange may go without receiving anything (the
     // connection counts): a stalled transfer ends with a time-out.

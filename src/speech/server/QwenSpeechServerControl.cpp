@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/server/QwenSpeechServerControl.h"
+
+#include "speech/server/QwenSpeechSidecarManager.h"
+
+namespace qm {
+
+QwenSpeechServerControl::QwenSpeechServerControl(std::function<QwenSpeechSidecarManager*()> manager)
+    : m_manager(manager ? std::move(manager) : [] { return QwenSpeechSidecarManager::sharedIfCreated(); })
+{
+}
+
+void QwenSpeechServerControl::terminateOwnedServer()
+{
+    if (auto* manager = m_manager())
+        manager->terminateOwnedProcess();
+}
+
+} // namespace qm

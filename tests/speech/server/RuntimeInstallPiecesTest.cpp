@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeRuntimeScripts.h"
+
+#include "base/Clock.h"
+#include "models/ArtifactIntegrity.h"
+#include "speech/server/internal/OutputLineSplitter.h"
+#include "speech/server/internal/PipProgress.h"
+#include "speech/server/internal/PythonInterpreterFinder.h"
+#include "speech/server/internal/RuntimeVerification.h"
+
+#include <QFile>
+
+#include <future>
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+namespace {
+
+using internal::OutputLineSplitter;
+using internal::PipProgress;
+using internal::PythonInterpreterFinder;
+
+TEST(OutputLineSplitter, KeepsACutLineUntilItsBreakArrives)
+{
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> chunks;
+        QStringList lines;
+    };
+    const std::vector<Case> cases{
+        {"cut inside a word", {"Colle", "cting a\nCollecting b\n"}, {"Collecting a", "Collecting b"}},
+        {"cut after the space", {"Collecting ", "a\r\n"}, {"Collecting a"}},
+        {"carriage returns redraw", {"Progress 1 of 4\rProgress 2 of 4\r", "\n\n"}, {"Progress 1 of 4", "Progress 2 of 4"}},
+        {"a cut character", {"caf\xc3", "\xa9\n"}, {QStringLiteral("café")}},
+        {"a last line without a break", {"done"}, {"done"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputLineSplitter splitter;
+        QStringList lines;
+        for (const QByteArray& chunk : c.chunks)
+            lines += splitter.feed(chunk);
+        lines += splitter.finish();
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(PipProgress, PublishesOnlyWhenTheWholePercentChanges)
+{
+    PipProgress progress;
+    progress.reset(40);
+    for (int i = 0; i < 10; ++i)
+        progress.handleLine(QStringLiteral("Collecting p%1").arg(i));
+    const auto eleventh = progress.handleLine(QStringLiteral("Collecting p10"));
+    EXPECT_EQ(eleventh.status, QStringLiteral("Downloading the voice runtime… 11 of 40 packages"));
+    // (10 + 0.25) / 40 is still 25 %: nothing new to publish, but consumed.
+    const auto quarter = progress.handleLine(QStringLiteral("Progress 25 of 100"));
+    EXPECT_TRUE(quarter.consumed);
+    EXPECT_FALSE(quarter.status);
+    const auto half = progress.handleLine(QStringLiteral("Progress 50 of 100"));
+    ASSERT_TRUE(half.itemFraction);
+    EXPECT_DOUBLE_EQ(*half.itemFraction, 0.2625);
+    EXPECT_EQ(half.status, QStringLiteral("Downloading the voice runtime… 11 of 40 packages"));
+    const auto same = progress.handleLine(QStringLiteral("Progress 51 of 100"));
+    EXPECT_TRUE(same.consumed);
+    EXPECT_FALSE(same.status);
+    const auto zeroTotal = progress.handleLine(QStringLiteral("Progress 5 of 0"));
+    EXPECT_TRUE(zeroTotal.consumed);
+    EXPECT_FALSE(zeroTotal.itemFraction);
+}
+
+TEST(PipProgress, StopsCountingAtThePinnedTotal)
+{
+    PipProgress progress;
+    progress.reset(2);
+    for (int i = 0; i < 5; ++i)
+        progress.handleLine(QStringLiteral("Collecting p%1").arg(i));
+    EXPECT_EQ(progress.packagesSeen(), 2);
+}
+
+TEST(PythonInterpreterFinder, AcceptsOnly310OrLater)
+{
+    struct Case {
+        QString output;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"3.9", false}, Case{"3.12", true}, Case{"", false}, Case{"3.x", false},
+                          Case{"4.0", true}}) {
+        SCOPED_TRACE(c.output.toStdString());
+        FakeRuntimeScripts scripts;
+        scripts.setVersionOutput(c.output);
+        const auto found = PythonInterpreterFinder(Clock::system()).find({{}, {}, {scripts.systemPython()}}, {});
+        EXPECT_EQ(found.has_value(), c.accepted);
+    }
+}
+
+TEST(PythonInterpreterFinder, UsesTheManagedInterpreterOnlyWhenItMatchesItsPin)
+{
+    FakeRuntimeScripts scripts;
+    scripts.writeScript(QStringLiteral("managed"), QStringLiteral("printf '3.12\\n'"));
+    const QString managed = scripts.path(QStringLiteral("managed"));
+    const QString digest = ArtifactIntegrity::sha256OfFile(managed);
+    const QString wrong(64, u'0');
+    struct Case {
+        const char* name;
+        QString pin;
+        QString expected;
+    };
+    for (const Case& c : {Case{"no pin", {}, scripts.systemPython()}, Case{"wrong pin", wrong, scripts.systemPython()},
+                          Case{"matching pin", digest, managed}}) {
+        SCOPED_TRACE(c.name);
+        const auto found = PythonInterpreterFinder(Clock::system()).find({managed, c.pin, {scripts.systemPython()}}, {});
+        EXPECT_EQ(found, c.expected);
+    }
+}
+
+TEST(PythonInterpreterFinder, AHangingProbeIsKilledAfterTenSecondsAndItsCandidateRejected)
+{
+    FakeRuntimeScripts scripts;
+    scripts.writeScript(QStringLiteral("hanging"), QStringLiteral("exec sleep 1000"));
+    ManualClock clock;
+    auto found = std::async(std::launch::async, [&] {
+        return PythonInterpreterFinder(clock).find(
+            {{}, {}, {scripts.path(QStringLiteral("hanging")), scripts.systemPython()}}, {});
+    });
+    // Nine seconds are not enough.
+    clock.advance(std::chrono::seconds(9));
+    EXPECT_EQ(found.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    while (found.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        clock.advance(std::chrono::seconds(11));
+    EXPECT_EQ(found.get(), scripts.systemPython());
+}
+
+TEST(RuntimeChildEnvironment, HoldsTheFixedVariablesAndTheProxySettingsOnly)
+{
+    qputenv("HTTPS_PROXY", "http://proxy.invalid:3128");
+    qputenv("NO_PROXY", "localhost");
+    qputenv("HF_ENDPOINT", "https://mirror.invalid");
+    const auto environment = internal::runtimeChildEnvironment();
+    QStringList keys = environment.keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"HOME", "HTTPS_PROXY", "NO_PROXY", "PATH", "PIP_DISABLE_PIP_VERSION_CHECK",
+                                 "PYTHONNOUSERSITE"}));
+    EXPECT_EQ(environment.value(QStringLiteral("HTTPS_PROXY")), QStringLiteral("http://proxy.invalid:3128"));
+    EXPECT_FALSE(environment.value(QStringLiteral("PATH")).contains(QStringLiteral("homebrew")));
+}
+
+} // namespace
+} // namespace qm::test
