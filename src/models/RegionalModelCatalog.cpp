@@ -338,7 +338,7 @@ Catalog::ReleasedPackReadiness Catalog::releasedPackReadiness(const QString& rep
 {
     using Kind = ReleasedPackReadiness::Kind;
     using TreeKind = RegionalModelDownloader::ExistingTreeReadiness::Kind;
-    const auto released = releasedPack(repository, revision, requiredPaths, acceptUpstreamOnly);
+    const auto released = releasedPackIfAny(repository, revision, requiredPaths, acceptUpstreamOnly);
     if (!released)
         return {Kind::unavailable, std::nullopt};
     const auto tree = m_downloader->existingTreeReadiness(released->pack, false);

@@ -108,8 +108,8 @@ public:
     // false: no release governs the snapshot; true: released for upstream
     // fetching only; no value: the distribution policy disables it.
     std::optional<bool> distributionPolicy(const QString& repository, const QString& revision) const;
-    // The released pack's state on this computer, formed from releasedPack and
-    // the downloader's readiness of its tree.
+    // The released pack's state on this computer, formed from releasedPackIfAny
+    // and the downloader's readiness of its tree.
     ReleasedPackReadiness releasedPackReadiness(const QString& repository, const QString& revision,
                                                 const QSet<QString>& requiredPaths, bool acceptUpstreamOnly) const;
 

@@ -301,6 +301,8 @@ TEST(RegionalModelCatalog, BundledManifestListsNoPackWithoutKnownDigests)
     EXPECT_FALSE(Catalog::manifestOffersMirrors(path));
     // An engine looking for its pack finds none released, rather than an error.
     EXPECT_FALSE(catalog.releasedPackIfAny(u"org/model"_qs, QString(40, u'a'), {}, true).has_value());
+    EXPECT_EQ(catalog.releasedPackReadiness(u"org/model"_qs, QString(40, u'a'), {}, true).kind,
+              Catalog::ReleasedPackReadiness::Kind::unavailable);
 }
 
 TEST(RegionalModelCatalog, ErrorMessagesAndTheirTranslatedForms)

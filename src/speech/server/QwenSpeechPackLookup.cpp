@@ -17,36 +17,17 @@ namespace {
 using Distribution = RegionalModelDistribution;
 using Readiness = RegionalModelCatalog::ReleasedPackReadiness;
 
-// A manifest listing no pack at all releases nothing: the build ships one
-// until the first packs are published.
-bool isEmptyManifest(const Distribution::ValidationError& error)
-{
-    return error.kind() == Distribution::ValidationError::Kind::emptyManifest;
-}
-
 std::optional<RegionalModelCatalog::ReleasedPack> releasedPackOf(const RegionalModelCatalog& catalog,
                                                                  const SpeechModelPackManifest::Artifact& artifact)
 {
-    try {
-        return catalog.releasedPack(artifact.repository, artifact.revision, artifact.requiredPaths(), false);
-    } catch (const Distribution::ValidationError& error) {
-        if (isEmptyManifest(error))
-            return std::nullopt;
-        throw;
-    }
+    return catalog.releasedPackIfAny(artifact.repository, artifact.revision, artifact.requiredPaths(), false);
 }
 
 Readiness readinessOf(const RegionalModelCatalog& catalog, const SpeechModelPackManifest::Artifact& artifact,
                       bool acceptUpstreamOnly)
 {
-    try {
-        return catalog.releasedPackReadiness(artifact.repository, artifact.revision, artifact.requiredPaths(),
-                                             acceptUpstreamOnly);
-    } catch (const Distribution::ValidationError& error) {
-        if (isEmptyManifest(error))
-            return {};
-        throw;
-    }
+    return catalog.releasedPackReadiness(artifact.repository, artifact.revision, artifact.requiredPaths(),
+                                         acceptUpstreamOnly);
 }
 
 bool isInstalled(const Readiness& readiness)
