@@ -3,6 +3,7 @@
 // the pack installation, against `curl` writing the same file plus
 // `sha256sum` over it, in one run. Target: the installation within 1.2x of
 // curl + sha256sum. The size in MiB can be set with QM_BENCH_PACK_MIB.
+#include "BenchmarkTiming.h"
 #include "models/RegionalMirrorRequests.h"
 #include "models/RegionalModelDownloader.h"
 #include "models/RegionalPackInstallation.h"
@@ -68,21 +69,6 @@ LocalMirror& mirror()
 double installSeconds = 0;
 double curlSeconds = 0;
 
-template <typename Work>
-double timeIterations(benchmark::State& state, Work work)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count());
-        total += elapsed.count();
-    }
-    state.SetBytesProcessed(state.iterations() * qint64(mirror().data.size()));
-    return total / static_cast<double>(state.iterations());
-}
-
 void BM_InstallPackFromLocalMirror(benchmark::State& state)
 {
     LocalMirror& local = mirror();
@@ -90,7 +76,7 @@ void BM_InstallPackFromLocalMirror(benchmark::State& state)
     qm::RegionalMirrorConfiguration configuration;
     configuration.objectStorageHosts = {QStringLiteral("127.0.0.1")};
     const qm::RegionalMirrorRequests mirrors(configuration, client, {});
-    installSeconds = timeIterations(state, [&] {
+    installSeconds = qm::bench::timeIterations(state, qint64(mirror().data.size()), [&] {
         const QString root = local.folder.filePath(QStringLiteral("models"));
         QDir(root).removeRecursively();
         qm::RegionalModelDownloader::Configuration settings;
@@ -107,7 +93,7 @@ void BM_CurlThenSha256sum(benchmark::State& state)
 {
     LocalMirror& local = mirror();
     const QString target = local.folder.filePath(QStringLiteral("curl.bin"));
-    curlSeconds = timeIterations(state, [&] {
+    curlSeconds = qm::bench::timeIterations(state, qint64(mirror().data.size()), [&] {
         QFile::remove(target);
         QProcess curl;
         curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--cacert"), local.certificatePath,

@@ -3,6 +3,7 @@
 // sha256sum on the same large file, in one run. Target: verification within
 // 1.3x of sha256sum's time. The file size in MiB can be set with
 // QM_BENCH_FILE_MIB (default 512).
+#include "BenchmarkTiming.h"
 #include "models/ArtifactIntegrity.h"
 
 #include <QByteArray>
@@ -55,25 +56,10 @@ LargeFile& largeFile()
 double verifySeconds = 0;
 double sha256sumSeconds = 0;
 
-template <typename Work>
-double timeIterations(benchmark::State& state, Work work)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count());
-        total += elapsed.count();
-    }
-    state.SetBytesProcessed(state.iterations() * largeFile().size);
-    return total / static_cast<double>(state.iterations());
-}
-
 void BM_ArtifactIntegrityVerify(benchmark::State& state)
 {
     LargeFile& file = largeFile();
-    verifySeconds = timeIterations(state, [&] {
+    verifySeconds = qm::bench::timeIterations(state, largeFile().size, [&] {
         benchmark::DoNotOptimize(qm::ArtifactIntegrity::verify(file.path, file.size, file.digest, true));
     });
 }
@@ -81,7 +67,7 @@ void BM_ArtifactIntegrityVerify(benchmark::State& state)
 void BM_Sha256sum(benchmark::State& state)
 {
     LargeFile& file = largeFile();
-    sha256sumSeconds = timeIterations(state, [&] {
+    sha256sumSeconds = qm::bench::timeIterations(state, largeFile().size, [&] {
         QProcess process;
         process.start(QStringLiteral("sha256sum"), {file.path});
         process.waitForFinished(-1);

@@ -4,6 +4,7 @@
 // same file to the same server in the same run. Targets: the client within
 // 1.2x of curl, and the client's peak resident memory growing by less than
 // 16 MiB during its upload. The size in MiB can be set with QM_BENCH_UPLOAD_MIB.
+#include "BenchmarkTiming.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "speech/server/MLXAudioClient.h"
@@ -179,21 +180,6 @@ double clientSeconds = 0;
 double curlSeconds = 0;
 qint64 peakGrowthKiB = -1;
 
-template <typename Work>
-double timeIterations(benchmark::State& state, Work work)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count());
-        total += elapsed.count();
-    }
-    state.SetBytesProcessed(state.iterations() * fixture().audioBytes);
-    return total / static_cast<double>(state.iterations());
-}
-
 void BM_ClientTranscriptionUpload(benchmark::State& state)
 {
     Fixture& local = fixture();
@@ -206,7 +192,7 @@ void BM_ClientTranscriptionUpload(benchmark::State& state)
     client.transcribe(local.audioPath, QStringLiteral("English"), model); // warms the connection code
     const bool measured = resetPeakResident();
     const qint64 before = residentKiB("VmRSS:");
-    clientSeconds = timeIterations(state, [&] {
+    clientSeconds = qm::bench::timeIterations(state, fixture().audioBytes, [&] {
         if (client.transcribe(local.audioPath, QStringLiteral("English"), model) != QStringLiteral("done"))
             state.SkipWithError("the server did not answer");
     });
@@ -220,7 +206,7 @@ void BM_CurlFormUpload(benchmark::State& state)
 {
     Fixture& local = fixture();
     const QString url = local.root().toString() + QStringLiteral("/v1/audio/transcriptions");
-    curlSeconds = timeIterations(state, [&] {
+    curlSeconds = qm::bench::timeIterations(state, fixture().audioBytes, [&] {
         QProcess curl;
         curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                                             QStringLiteral("-F"), QStringLiteral("language=English"),

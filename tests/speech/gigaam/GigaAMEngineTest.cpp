@@ -12,6 +12,7 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
 #include "speech/gigaam/GigaAMTestModels.h"
+#include "support/OnWorker.h"
 #include "support/https/HttpsTestServer.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ namespace qm {
 namespace {
 
 using test::GigaAMTestModel;
+using test::onWorker;
 using test::HttpsTestServer;
 using Mode = GigaAMMultilingualMode;
 using Workload = LocalComputeCoordinator::Workload;
@@ -65,16 +67,6 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_texts;
 };
-
-// Waits for `work` on a worker while the main thread serves main-thread hops.
-template <typename Work>
-auto onWorker(Work work)
-{
-    auto done = std::async(std::launch::async, std::move(work));
-    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    return done.get();
-}
 
 class GigaAMEngineTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "speech/nemotron/FakeStreamingAsrBackend.h"
 #include "speech/nemotron/NemotronModelPack.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
+#include "support/OnWorker.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -27,16 +28,6 @@
 #include <mutex>
 
 namespace qm::test {
-
-// Waits for `work` on a worker while the main thread serves main-thread hops.
-template <typename Work>
-auto onWorker(Work work)
-{
-    auto done = std::async(std::launch::async, std::move(work));
-    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    return done.get();
-}
 
 // Serves main-thread hops until `condition` holds (or ten seconds pass).
 template <typename Condition>

@@ -12,6 +12,7 @@
 #include "speech/parakeet/FakeBatchAsrBackend.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/parakeet/ParakeetTestPack.h"
+#include "support/OnWorker.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -24,17 +25,6 @@
 #include <mutex>
 
 namespace qm::test {
-
-// Waits for `work` on a worker while the main thread serves the engine's hops
-// to it.
-template <typename Work>
-auto onWorker(Work work)
-{
-    auto done = std::async(std::launch::async, std::move(work));
-    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    return done.get();
-}
 
 // Lets queued main-thread work run.
 inline void drainMainThread()
