@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/diarization/DiarizationError.h"
+
+namespace qm {
+
+DiarizationError DiarizationError::invalidPLDAFile()
+{
+    return DiarizationError(1, QStringLiteral("Invalid PLDA parameter file."));
+}
+
+DiarizationError DiarizationError::nonFinitePLDAValues()
+{
+    return DiarizationError(2, QStringLiteral("PLDA parameters contain non-finite values."));
+}
+
+} // namespace qm

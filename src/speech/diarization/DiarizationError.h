@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/SpeechEngineError.h"
+
+namespace qm {
+
+// A fault of speaker diarization, in the error domain "Quillmarsh.Diarization".
+class DiarizationError : public SpeechEngineError {
+public:
+    static constexpr const char* domain = "Quillmarsh.Diarization";
+
+    // Code 1: the PLDA parameter file lacks its psi tensor or its bytes are not floats.
+    static DiarizationError invalidPLDAFile();
+    // Code 2: a PLDA parameter is NaN or infinite.
+    static DiarizationError nonFinitePLDAValues();
+
+private:
+    using SpeechEngineError::SpeechEngineError;
+};
+
+} // namespace qm
