@@ -13,4 +13,9 @@ DiarizationError DiarizationError::nonFinitePLDAValues()
     return DiarizationError(2, QStringLiteral("PLDA parameters contain non-finite values."));
 }
 
+DiarizationError DiarizationError::speakerModelsNotInstalled()
+{
+    return DiarizationError(1, QStringLiteral("Speaker models are not installed. Install them in Settings."));
+}
+
 } // namespace qm

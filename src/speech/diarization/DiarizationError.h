@@ -15,6 +15,10 @@ public:
     // Code 2: a PLDA parameter is NaN or infinite.
     static DiarizationError nonFinitePLDAValues();
 
+    // The pipeline back end's pack is not installed and may not be downloaded
+    // now (code 1).
+    static DiarizationError speakerModelsNotInstalled();
+
 private:
     using SpeechEngineError::SpeechEngineError;
 };
