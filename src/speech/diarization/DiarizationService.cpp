@@ -8,6 +8,8 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalWorkerLoadTransaction.h"
 #include "resources/UseLease.h"
+#include "speech/diarization/LinuxDiarizationBackends.h"
+#include "speech/diarization/RegionalSpeakerModelPacks.h"
 #include "speech/diarization/internal/DiarizationFlight.h"
 
 namespace qm {
@@ -36,6 +38,18 @@ LocalWorkerDescriptor speakerWorker(const char* id, LocalResourceFootprint footp
 DiarizationService::DiarizationService(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_dependencies(std::move(dependencies))
 {
+    if (!m_dependencies.offlineBackend)
+        m_dependencies.offlineBackend = std::make_shared<LinuxOfflineDiarizerBackend>();
+    if (!m_dependencies.pyannoteBackend)
+        m_dependencies.pyannoteBackend = std::make_shared<LinuxPyannoteBackend>();
+    if (!m_dependencies.packs)
+        m_dependencies.packs = std::make_shared<RegionalSpeakerModelPacks>();
+}
+
+DiarizationService& DiarizationService::shared()
+{
+    static DiarizationService* const instance = new DiarizationService(Dependencies{});
+    return *instance;
 }
 
 DiarizationService::~DiarizationService()

@@ -68,6 +68,12 @@ public:
     explicit DiarizationService(Dependencies dependencies, QObject* parent = nullptr);
     ~DiarizationService() override;
 
+    // The process-wide service over this platform's back ends and the
+    // regional model store, kept until the process ends. First called on the
+    // main thread (the application's wiring does so), which its published
+    // state belongs to.
+    static DiarizationService& shared();
+
     // --- published state (main thread) ------------------------------------
     bool isPreparing() const { return m_shown.isPreparing; }
     bool isReady() const { return m_shown.isReady; }

@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
@@ -150,7 +151,16 @@ std::optional<QString> DiarizationService::offlinePackFolder(OfflineLoad& load, 
         m_state.note = text("Downloading speaker models (~22 MB)…");
         publishLocked();
     }
-    return m_dependencies.packs->install(SpeakerModelPacks::Pack::offline, {}, token);
+    return m_dependencies.packs->install(
+        SpeakerModelPacks::Pack::offline,
+        [this](qint64 completed, qint64 total) {
+            const double fraction = total >= 1 ? std::min(1.0, double(completed) / double(total)) : 0.0;
+            const int percent = int(fraction * 100);
+            std::lock_guard lock(m_lock);
+            m_state.note = formatPlaceholders(text("Speaker models: %d%%"), {QString::number(percent)});
+            publishLocked();
+        },
+        token);
 }
 
 void DiarizationService::performOfflineLoad(OfflineLoad& load, std::stop_token token)

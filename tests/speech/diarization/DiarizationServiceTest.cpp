@@ -116,6 +116,17 @@ protected:
     }
 
     DiarizationService::Published state() const { return service->published(); }
+
+    // An install that signals its start and runs until it is stopped.
+    static test::FakeSpeakerModelPacks::InstallWork downloadUntilStopped(std::latch& started)
+    {
+        return [&started](Pack, std::stop_token token) -> QString {
+            started.count_down();
+            while (!token.stop_requested())
+                std::this_thread::sleep_for(1ms);
+            throw CancellationError();
+        };
+    }
 };
 
 TEST_F(DiarizationServiceTest, OnThisPlatformARunReturnsNothingAndSaysWhy)
@@ -212,12 +223,7 @@ TEST_F(DiarizationServiceTest, ASwitchToTheActiveBackEndKeepsItsGeneration)
 TEST_F(DiarizationServiceTest, ASwitchDuringAnOfflineDownloadCancelsItAndWaitsForIt)
 {
     std::latch installing(1);
-    packs->installWork = [&](Pack, std::stop_token token) -> QString {
-        installing.count_down();
-        while (!token.stop_requested())
-            std::this_thread::sleep_for(1ms);
-        throw CancellationError();
-    };
+    packs->installWork = downloadUntilStopped(installing);
     service->switchBackend(offlineMethod);
     auto preparation = std::async(std::launch::async, [&] { return service->prepareOfflineDiarizer(true); });
     installing.wait();
@@ -234,6 +240,21 @@ TEST_F(DiarizationServiceTest, ASwitchDuringAnOfflineDownloadCancelsItAndWaitsFo
     EXPECT_EQ(state().note, u"Speaker detection stopped."_qs);
     EXPECT_FALSE(state().isPreparing);
     EXPECT_FALSE(state().lastError);
+}
+
+TEST_F(DiarizationServiceTest, CancellingDuringADownloadStopsThePreparationQuietly)
+{
+    std::latch installing(1);
+    packs->installWork = downloadUntilStopped(installing);
+    SettingsKeys::diarMethod.write(UserDefaults::standard(), offlineMethod);
+    auto settings = std::async(std::launch::async, [&] { return service->prepareFromSettings(); });
+    installing.wait();
+    service->cancelPrepare();
+    EXPECT_FALSE(settings.get());
+    EXPECT_EQ(state().note, u"Speaker detection stopped."_qs);
+    EXPECT_FALSE(state().lastError);
+    EXPECT_FALSE(state().isPreparing);
+    EXPECT_FALSE(state().isReady);
 }
 
 TEST_F(DiarizationServiceTest, TwoPreparationsOfOneKeyShareOneLoad)
