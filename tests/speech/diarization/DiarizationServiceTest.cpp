@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/diarization/DiarizationService.h"
 
+#include "base/CancellationError.h"
 #include "core/settings/SettingsKeys.h"
+#include "library/HistorySegment.h"
 #include "platform/UserDefaults.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalEngineResourceRegistry.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
-#include "base/CancellationError.h"
+#include "speech/diarization/AssignSpeakers.h"
 #include "speech/diarization/LinuxDiarizationBackends.h"
 #include "support/OnWorker.h"
 
+#include "EnergyDiarizer.h"
 #include "FakeDiarizationBackends.h"
 #include "TestWav.h"
+#include "TwoVoiceFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -332,6 +336,49 @@ TEST_F(DiarizationServiceTest, CancellingKeepsTheManagerButNotItsReadiness)
     EXPECT_EQ(offline->creations.load(), 2);
     // An eviction drops the manager and answers that it is gone.
     EXPECT_TRUE(service->offlineUnloadHook());
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(DiarizationServiceTest, TwoSyntheticVoicesAreToldApartEndToEnd)
+{
+    const auto fixture = test::TwoVoiceFixture::make();
+    const QString path = folder.filePath(u"two-voices.wav"_qs);
+    ASSERT_TRUE(fixture.write(path));
+    installPacks();
+    service = make(std::make_shared<test::EnergyDiarizerBackend>(), pipeline);
+
+    const auto spans = service->diarize(path, offlineMethod);
+    ASSERT_EQ(spans.size(), fixture.turns.size());
+    for (size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_NEAR(spans[i].start, fixture.turns[i].start, 0.3) << "turn " << i;
+        EXPECT_NEAR(spans[i].end, fixture.turns[i].end, 0.3) << "turn " << i;
+    }
+
+    // The transcript's segments, one per sentence, take the speakers' names.
+    std::vector<HistorySegment> segments;
+    for (const auto& turn : fixture.turns) {
+        HistorySegment segment;
+        segment.start = float(turn.start);
+        segment.end = float(turn.end);
+        segments.push_back(segment);
+    }
+    assignSpeakers(segments, spans);
+    std::optional<QString> names[2];
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const int speaker = fixture.turns[i].speaker;
+        ASSERT_TRUE(segments[i].speakerId) << "segment " << i;
+        if (!names[speaker])
+            names[speaker] = segments[i].speakerId;
+        EXPECT_EQ(segments[i].speakerId, names[speaker]) << "segment " << i;
+    }
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_TRUE((names[0] == u"Speaker A"_qs && names[1] == u"Speaker B"_qs) ||
+                (names[0] == u"Speaker B"_qs && names[1] == u"Speaker A"_qs));
 }
 
 } // namespace
