@@ -177,6 +177,27 @@ private:
         openDecoder();
         openResampler();
         m_frame.reset(requireAllocated(av_frame_alloc()));
+        reserveForDuration();
+    }
+
+    // The result is the only thing that grows; sizing it once from the
+    // stated duration keeps a long file from being copied as it doubles.
+    void reserveForDuration()
+    {
+        const AVStream* stream = m_format->streams[m_stream];
+        double seconds = 0;
+        if (stream->duration > 0)
+            seconds = double(stream->duration) * av_q2d(stream->time_base);
+        else if (m_format->duration > 0)
+            seconds = double(m_format->duration) / AV_TIME_BASE;
+        // A stated length beyond a day is not trusted for an allocation.
+        if (seconds > 0 && seconds < 24 * 3600) {
+            try {
+                m_samples.reserve(static_cast<size_t>(seconds * targetRate) + targetRate);
+            } catch (const std::bad_alloc&) {
+                throw AudioSampleLoaderError::loader(AudioSampleLoaderError::bufferUnavailable);
+            }
+        }
     }
 
     void openDecoder()
