@@ -8,6 +8,7 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalWorkerLoadTransaction.h"
 #include "resources/UseLease.h"
+#include "speech/server/SpeechTelemetry.h"
 #include "speech/diarization/LinuxDiarizationBackends.h"
 #include "speech/diarization/RegionalSpeakerModelPacks.h"
 #include "speech/diarization/internal/DiarizationFlight.h"
@@ -60,6 +61,11 @@ DiarizationService::~DiarizationService()
 LocalEngineResourceRegistry& DiarizationService::registry() const
 {
     return m_dependencies.registry ? *m_dependencies.registry : LocalEngineResourceRegistry::shared();
+}
+
+SpeechTelemetry& DiarizationService::telemetry() const
+{
+    return m_dependencies.telemetry ? *m_dependencies.telemetry : SpeechTelemetry::shared();
 }
 
 DiarizationService::Published DiarizationService::published() const

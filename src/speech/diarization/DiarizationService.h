@@ -23,6 +23,7 @@ namespace qm {
 
 class LocalEngineResourceRegistry;
 class LocalWorkerLoadTransaction;
+class SpeechTelemetry;
 
 // The one owner of speaker diarization ("who spoke when"): it holds the two
 // back ends and their loaded models, makes one of them active, runs every
@@ -55,6 +56,7 @@ public:
         std::shared_ptr<PyannoteBackend> pyannoteBackend;
         std::shared_ptr<SpeakerModelPacks> packs;
         LocalEngineResourceRegistry* registry = nullptr;
+        SpeechTelemetry* telemetry = nullptr;
     };
 
     // What the service publishes, as last set (any thread).
@@ -151,6 +153,8 @@ private:
                              std::int64_t generation, bool allowDownload, std::stop_token token);
     void performOfflineLoad(OfflineLoad& load, std::stop_token token);
     void failOfflineLoad(OfflineLoad& load, const std::exception_ptr& failure);
+    void recordOfflineSuccess(const OfflineLoad& load);
+    void recordOfflineFailure(const OfflineLoad& load, const std::exception_ptr& failure);
     void checkOfflineCurrent(std::int64_t generation, std::stop_token token) const;
     std::optional<QString> offlinePackFolder(OfflineLoad& load, std::stop_token token);
 
@@ -176,6 +180,7 @@ private:
     void publishLocked();
 
     LocalEngineResourceRegistry& registry() const;
+    SpeechTelemetry& telemetry() const;
 
     Dependencies m_dependencies;
     LocalInferenceSerialLane m_processLane;

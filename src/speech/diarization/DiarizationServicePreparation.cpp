@@ -13,8 +13,11 @@
 #include "speech/diarization/PLDAParameters.h"
 #include "speech/diarization/internal/DiarizationFailureText.h"
 #include "speech/diarization/internal/DiarizationFlight.h"
+#include "speech/server/SpeechTelemetry.h"
 
 #include <QDir>
+
+#include <cmath>
 
 namespace qm {
 
@@ -23,6 +26,22 @@ namespace {
 QString text(const char* english)
 {
     return localizedFromDefaults(QString::fromUtf8(english));
+}
+
+SpeechTelemetry::Tags eventTags()
+{
+    return {{u"model"_qs, u"diarizer"_qs}, {u"engine"_qs, u"diarization"_qs}};
+}
+
+double secondsBetween(const QDateTime& from, const QDateTime& to)
+{
+    return double(from.msecsTo(to)) / 1000.0;
+}
+
+// Rounded to a tenth, halves away from zero.
+double tenths(double seconds)
+{
+    return std::round(seconds * 10) / 10;
 }
 
 bool isPipelineActive(const std::optional<QString>& method)
@@ -146,6 +165,7 @@ std::optional<QString> DiarizationService::offlinePackFolder(OfflineLoad& load, 
     if (!load.allowDownload)
         return std::nullopt;
     load.downloadStarted = true;
+    telemetry().record(u"model.download.started"_qs, {}, eventTags());
     {
         std::lock_guard lock(m_lock);
         m_state.note = text("Downloading speaker models (~22 MB)…");
@@ -153,10 +173,14 @@ std::optional<QString> DiarizationService::offlinePackFolder(OfflineLoad& load, 
     }
     return m_dependencies.packs->install(
         SpeakerModelPacks::Pack::offline,
-        [this](qint64 completed, qint64 total) {
+        [this, &load](qint64 completed, qint64 total) {
             const double fraction = total >= 1 ? std::min(1.0, double(completed) / double(total)) : 0.0;
             const int percent = int(fraction * 100);
             std::lock_guard lock(m_lock);
+            load.totalBytes = std::max(load.totalBytes, total);
+            // Loading starts when the last byte arrives.
+            if (fraction >= 1 && !load.compileStart)
+                load.compileStart = QDateTime::currentDateTimeUtc();
             m_state.note = formatPlaceholders(text("Speaker models: %d%%"), {QString::number(percent)});
             publishLocked();
         },
@@ -175,6 +199,11 @@ void DiarizationService::performOfflineLoad(OfflineLoad& load, std::stop_token t
         m_state.lastError = m_state.note;
         publishLocked();
         return;
+    }
+    {
+        std::lock_guard lock(m_lock);
+        if (!load.compileStart)
+            load.compileStart = QDateTime::currentDateTimeUtc();
     }
     checkOfflineCurrent(load.generation, token);
     bool replacing = false;
@@ -213,6 +242,7 @@ void DiarizationService::performOfflineLoad(OfflineLoad& load, std::stop_token t
     m_state.lastError.reset();
     m_state.note = text("Speaker detection ready.");
     publishLocked();
+    recordOfflineSuccess(load);
 }
 
 void DiarizationService::failOfflineLoad(OfflineLoad& load, const std::exception_ptr& failure)
@@ -239,8 +269,41 @@ void DiarizationService::failOfflineLoad(OfflineLoad& load, const std::exception
         m_state.isReady = false;
         m_state.note = userFacingErrorMessage(description, QString::fromUtf8(notReadyText));
         m_state.lastError = m_state.note;
+        recordOfflineFailure(load, failure);
     }
     publishLocked();
+}
+
+void DiarizationService::recordOfflineSuccess(const OfflineLoad& load)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime compileStart = load.compileStart.value_or(load.started);
+    if (load.downloadStarted) {
+        const double bytes = double(std::max<qint64>(load.totalBytes, 0));
+        const double seconds = std::max(0.0, tenths(secondsBetween(load.started, compileStart)));
+        const double rate = bytes > 0 && seconds > 0.05 ? std::round(bytes / seconds) : 0;
+        telemetry().record(u"model.download.finished"_qs,
+                           {{u"bytes"_qs, bytes}, {u"seconds"_qs, seconds}, {u"bytesPerSecond"_qs, rate}}, eventTags());
+    }
+    auto tags = eventTags();
+    tags.insert(u"firstRun"_qs, load.downloadStarted ? u"yes"_qs : u"no"_qs);
+    telemetry().record(u"model.prepare.finished"_qs, {{u"seconds"_qs, tenths(secondsBetween(compileStart, now))}},
+                       tags);
+    telemetry().recordEngineState(u"diarization"_qs, u"ready"_qs, std::nullopt);
+}
+
+void DiarizationService::recordOfflineFailure(const OfflineLoad& load, const std::exception_ptr& failure)
+{
+    const QString code = telemetry().failureCode(failure);
+    if (load.downloadStarted) {
+        auto tags = eventTags();
+        tags.insert(u"code"_qs, code);
+        telemetry().record(u"model.download.failed"_qs,
+                           {{u"bytes"_qs, double(std::max<qint64>(load.totalBytes, 0))},
+                            {u"seconds"_qs, tenths(secondsBetween(load.started, QDateTime::currentDateTimeUtc()))}},
+                           tags);
+    }
+    telemetry().recordEngineState(u"diarization"_qs, u"failed:"_qs + code, code);
 }
 
 std::shared_ptr<PyannoteEngine> DiarizationService::currentEngine() const

@@ -11,6 +11,7 @@
 #include "resources/LocalResourceEnvironment.h"
 #include "speech/diarization/AssignSpeakers.h"
 #include "speech/diarization/LinuxDiarizationBackends.h"
+#include "speech/server/SpeechTelemetry.h"
 #include "support/OnWorker.h"
 
 #include "EnergyDiarizer.h"
@@ -38,8 +39,42 @@ using Pack = SpeakerModelPacks::Pack;
 const QString offlineMethod = QString::fromLatin1(SettingsKeys::diarMethodOffline);
 const QString pipelineMethod = QString::fromLatin1(SettingsKeys::diarMethodPipeline);
 
+// Keeps every usage event; a failure's code is "failed".
+class RecordingTelemetry final : public SpeechTelemetry {
+public:
+    void record(const QString& name, const Numbers& numbers, const Tags& tags) override
+    {
+        std::lock_guard lock(m_lock);
+        m_events.push_back({name, numbers, tags});
+    }
+    QString failureCode(std::exception_ptr) const override { return u"failed"_qs; }
+
+    struct Event {
+        QString name;
+        Numbers numbers;
+        Tags tags;
+    };
+    std::vector<Event> events() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_events;
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const Event& event : events())
+            out.append(event.name);
+        return out;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Event> m_events;
+};
+
 class DiarizationServiceTest : public ::testing::Test {
 protected:
+    RecordingTelemetry telemetry;
     static constexpr std::uint64_t GiB = 1'073'741'824;
     QTemporaryDir folder;
     std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
@@ -84,6 +119,7 @@ protected:
         dependencies.pyannoteBackend = std::move(pipelineBackend);
         dependencies.packs = packs;
         dependencies.registry = &registry;
+        dependencies.telemetry = &telemetry;
         return std::make_unique<DiarizationService>(dependencies);
     }
 
@@ -259,6 +295,35 @@ TEST_F(DiarizationServiceTest, CancellingDuringADownloadStopsThePreparationQuiet
     EXPECT_FALSE(state().lastError);
     EXPECT_FALSE(state().isPreparing);
     EXPECT_FALSE(state().isReady);
+    EXPECT_EQ(telemetry.names(), QStringList{u"model.download.started"_qs});
+}
+
+TEST_F(DiarizationServiceTest, PreparationsReportTheirDownloadsAndOutcomes)
+{
+    // An installed pack: no download events, a first run "no".
+    installPacks();
+    ASSERT_TRUE(service->prepareOfflineDiarizer(false));
+    auto events = telemetry.events();
+    ASSERT_EQ(telemetry.names(), (QStringList{u"model.prepare.finished"_qs, u"engine.ready"_qs}));
+    EXPECT_EQ(events[0].tags.value(u"firstRun"_qs), u"no"_qs);
+    EXPECT_EQ(events[0].tags.value(u"model"_qs), u"diarizer"_qs);
+    EXPECT_EQ(events[0].tags.value(u"engine"_qs), u"diarization"_qs);
+
+    // A download whose models then fail to load reports the failure with its bytes.
+    const QString broken = folder.filePath(u"broken-pack"_qs);
+    QDir().mkpath(broken);
+    packs->folders.clear();
+    packs->installWork = [broken](Pack, std::stop_token) { return broken; }; // no PLDA file in it
+    setSettings(2, true); // a new key: a new preparation
+    EXPECT_FALSE(service->prepareOfflineDiarizer(true));
+    events = telemetry.events();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[2].name, u"model.download.started"_qs);
+    EXPECT_EQ(events[3].name, u"model.download.failed"_qs);
+    EXPECT_EQ(events[3].tags.value(u"code"_qs), u"failed"_qs);
+    EXPECT_EQ(events[4].name, u"engine.failed"_qs);
+    EXPECT_FALSE(state().isReady);
+    EXPECT_EQ(state().note, state().lastError.value_or(QString()));
 }
 
 TEST_F(DiarizationServiceTest, TwoPreparationsOfOneKeyShareOneLoad)

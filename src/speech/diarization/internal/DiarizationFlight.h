@@ -23,6 +23,9 @@ struct DiarizationService::OfflineLoad {
     QString key;
     std::int64_t generation = 0;
     bool allowDownload = false;
+    QDateTime started = QDateTime::currentDateTimeUtc();
+    std::optional<QDateTime> compileStart; // when loading the models began
+    qint64 totalBytes = 0; // the largest total the install reported
     bool downloadStarted = false;
     bool installed = false;
     std::shared_ptr<OfflineDiarizerManager> manager;
