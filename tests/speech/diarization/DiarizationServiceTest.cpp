@@ -324,6 +324,21 @@ TEST_F(DiarizationServiceTest, PreparationsReportTheirDownloadsAndOutcomes)
     EXPECT_EQ(events[4].name, u"engine.failed"_qs);
     EXPECT_FALSE(state().isReady);
     EXPECT_EQ(state().note, state().lastError.value_or(QString()));
+
+    // A download that loads: finished with the largest total seen, then a first run.
+    const QString good = offlinePackFolder();
+    test::FakeSpeakerModelPacks::InstallWork install = [good](Pack, std::stop_token) { return good; };
+    packs->installWork = install;
+    setSettings(3, true);
+    EXPECT_TRUE(service->prepareOfflineDiarizer(true));
+    events = telemetry.events();
+    ASSERT_EQ(events.size(), 9u);
+    EXPECT_EQ(events[5].name, u"model.download.started"_qs);
+    EXPECT_EQ(events[6].name, u"model.download.finished"_qs);
+    EXPECT_EQ(events[7].name, u"model.prepare.finished"_qs);
+    EXPECT_EQ(events[7].tags.value(u"firstRun"_qs), u"yes"_qs);
+    EXPECT_EQ(events[8].name, u"engine.ready"_qs);
+    EXPECT_EQ(state().note, u"Speaker detection ready."_qs);
 }
 
 TEST_F(DiarizationServiceTest, TwoPreparationsOfOneKeyShareOneLoad)
