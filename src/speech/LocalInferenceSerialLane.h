@@ -38,4 +38,16 @@ private:
     bool m_handed = false;
 };
 
+// Holds the lane from construction to destruction.
+class LaneHold {
+public:
+    explicit LaneHold(LocalInferenceSerialLane& lane) : m_lane(lane) { m_lane.acquire(); }
+    ~LaneHold() { m_lane.release(); }
+    LaneHold(const LaneHold&) = delete;
+    LaneHold& operator=(const LaneHold&) = delete;
+
+private:
+    LocalInferenceSerialLane& m_lane;
+};
+
 } // namespace qm

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/diarization/DiarizationError.h"
+
+namespace qm {
+
+DiarizationError DiarizationError::invalidPLDAFile()
+{
+    return DiarizationError(1, QStringLiteral("Invalid PLDA parameter file."));
+}
+
+DiarizationError DiarizationError::nonFinitePLDAValues()
+{
+    return DiarizationError(2, QStringLiteral("PLDA parameters contain non-finite values."));
+}
+
+DiarizationError DiarizationError::speakerModelsNotInstalled()
+{
+    return DiarizationError(1, QStringLiteral("Speaker models are not installed. Install them in Settings."));
+}
+
+} // namespace qm

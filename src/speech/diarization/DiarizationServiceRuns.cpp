@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/diarization/DiarizationService.h"
+
+#include "base/CancellationError.h"
+#include "core/Localization.h"
+#include "core/QuillmarshLog.h"
+#include "core/UserFacingErrorText.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/UseLease.h"
+#include "speech/diarization/AudioSampleLoader.h"
+#include "speech/diarization/internal/DiarizationFailureText.h"
+
+namespace qm {
+
+namespace {
+
+const QString pipelineValue = QString::fromLatin1(SettingsKeys::diarMethodPipeline);
+const QString offlineValue = QString::fromLatin1(SettingsKeys::diarMethodOffline);
+
+// Gives a use lease back and waits until it is released, however the scope ends.
+struct LeaseReturn {
+    std::shared_ptr<UseLease> lease;
+    ~LeaseReturn() { lease->release().wait(); }
+};
+
+} // namespace
+
+std::vector<DiarSpan> DiarizationService::diarize(const QString& path, const QString& method, std::stop_token token)
+{
+    const bool pipeline = method == pipelineValue;
+    std::vector<DiarSpan> spans;
+    try {
+        const std::int64_t generation = switchBackend(pipeline ? pipelineValue : offlineValue);
+        if (pipeline) {
+            spans = runPyannoteDiarization(path, generation, token);
+        } else {
+            for (const OfflineDiarizerSegment& segment : runOfflineDiarizer(path, token))
+                spans.push_back(DiarSpan{segment.speakerId, double(segment.start), double(segment.end)});
+        }
+    } catch (...) {
+        return {}; // the switch itself does not fail; nothing escapes a run
+    }
+    if (!spans.empty()) {
+        std::lock_guard lock(m_lock);
+        m_state.lastError.reset();
+        publishLocked();
+    }
+    return spans;
+}
+
+std::vector<OfflineDiarizerSegment> DiarizationService::runOfflineDiarizer(const QString& path, std::stop_token token)
+{
+    switchBackend(offlineValue);
+    const bool prepared = prepareOfflineDiarizer(false, token);
+    const QString key = OfflineDiarizerConfiguration::fromSettings(UserDefaults::standard()).second;
+    std::shared_ptr<OfflineDiarizerManager> manager;
+    {
+        std::lock_guard lock(m_lock);
+        if (!prepared || m_activeBackendMethod != offlineValue || !isOfflineLoadedLocked(key)) {
+            if (!m_state.lastError) {
+                m_state.lastError = localizedFromDefaults(QString::fromUtf8(notReadyText));
+                publishLocked();
+            }
+            return {};
+        }
+        manager = m_manager;
+    }
+    std::vector<OfflineDiarizerSegment> segments;
+    try {
+        withSpeakerUseLease(
+            QString::fromLatin1(offlineWorkerID),
+            [&] {
+                {
+                    std::lock_guard lock(m_lock);
+                    if (m_activeBackendMethod != offlineValue)
+                        throw CancellationError();
+                }
+                segments = manager->diarize(path);
+            },
+            token);
+    } catch (...) {
+        const auto failure = std::current_exception();
+        if (diarization::isCancellation(failure))
+            return {};
+        const QString description = diarization::failureDescription(failure);
+        QuillmarshLog::transcribe.error(u"Diarization failed: "_qs + description);
+        std::lock_guard lock(m_lock);
+        m_state.lastError = userFacingErrorMessage(description, QString::fromUtf8(notReadyText));
+        publishLocked();
+        return {};
+    }
+    std::lock_guard lock(m_lock);
+    m_state.lastError.reset();
+    publishLocked();
+    return segments;
+}
+
+std::vector<float> DiarizationService::decodeUnderPermit(const QString& path, std::stop_token token)
+{
+    const auto permit = registry().computeCoordinator().acquire(LocalComputeCoordinator::Workload::documents, token);
+    struct PermitReturn {
+        std::shared_ptr<LocalComputeCoordinator::Permit> permit;
+        ~PermitReturn() { permit->release().wait(); }
+    } permitReturn{permit};
+    return loadAudioSamples(path);
+}
+
+std::vector<DiarSpan> DiarizationService::runPyannoteDiarization(const QString& path, std::int64_t generation,
+                                                                 std::stop_token token)
+{
+    std::vector<PyannoteSegment> segments;
+    try {
+        const std::vector<float> samples = decodeUnderPermit(path, token);
+        checkPyannoteCurrent(generation, token);
+        const auto engine = ensurePyannoteEngine(generation, false, token);
+        LeaseReturn lease{registry().coordinator().acquireUse(LocalWorkerID(QString::fromLatin1(compactWorkerID)),
+                                                              LocalComputeCoordinator::Workload::speakers, token)};
+        withProcessLane([&] { segments = invokePyannoteEngine(generation, engine, samples); }, token);
+    } catch (...) {
+        return failPyannoteRun(std::current_exception());
+    }
+    std::vector<DiarSpan> spans;
+    for (const PyannoteSegment& segment : segments) {
+        // A segment of several speakers or of none names nobody: it makes no
+        // span, so the transcript segments under it keep their label.
+        if (segment.speakers.size() != 1)
+            continue;
+        spans.push_back(DiarSpan{u"Speaker "_qs + QString::number(segment.speakers.front()), double(segment.start),
+                                 double(segment.end)});
+    }
+    std::lock_guard lock(m_lock);
+    m_state.lastError.reset();
+    publishLocked();
+    return spans;
+}
+
+std::vector<PyannoteSegment> DiarizationService::invokePyannoteEngine(std::int64_t generation,
+                                                                      const std::shared_ptr<PyannoteEngine>& engine,
+                                                                      std::span<const float> samples)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_activeBackendMethod != pipelineValue || m_backendGeneration != generation || m_pyannoteEngine != engine)
+            throw CancellationError();
+    }
+    PyannoteDiarizationOptions options;
+    const qint64 count = SettingsKeys::diarSpeakerCount.read(UserDefaults::standard());
+    if (count >= 1)
+        options.numberOfSpeakers = int(std::min<qint64>(count, std::numeric_limits<int>::max()));
+    options.exclusiveReconciliation = true;
+    return engine->diarize(samples, options);
+}
+
+std::vector<DiarSpan> DiarizationService::failPyannoteRun(const std::exception_ptr& failure)
+{
+    if (diarization::isCancellation(failure))
+        return {};
+    const QString description = diarization::failureDescription(failure);
+    const QString engineName = QString::fromLatin1(pyannoteEngineName);
+    QuillmarshLog::transcribe.error(engineName + u" diarization failed: "_qs + description);
+    const QString message =
+        userFacingErrorMessage(engineName + u": "_qs + description, QString::fromUtf8(notReadyText));
+    std::lock_guard lock(m_lock);
+    m_state.lastError = message;
+    // The note of a preparation that is still running stays its own.
+    if (m_activePreparations == 0)
+        m_state.note = message;
+    publishLocked();
+    return {};
+}
+
+} // namespace qm

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace qm::diarization {
+
+// Whether the failure is a cancellation: a CancellationError, or a text that
+// says "cancel" in any case.
+bool isCancellation(const std::exception_ptr& failure);
+// The description of a failure in the interface language where its type has
+// one, otherwise its own text. Any thread.
+QString failureDescription(const std::exception_ptr& failure);
+
+} // namespace qm::diarization
