@@ -40,6 +40,13 @@ struct SystemAudioCaptureControllerTest : ::testing::Test {
 
     void makeController(std::size_t cap)
     {
+        // A controller's last stop of its source runs on its worker after it
+        // is gone, so a replacement gets a source of its own.
+        if (controller) {
+            controller.reset();
+            source = std::make_shared<FakeSystemAudioSource>();
+            source->setClients({{player, QStringLiteral("Player"), {}, true}});
+        }
         controller = std::make_unique<SystemAudioCaptureController>(source, cap);
         controller->setTranscriber(&transcriber);
     }
