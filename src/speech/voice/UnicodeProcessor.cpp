@@ -2,9 +2,9 @@
 #include "speech/voice/UnicodeProcessor.h"
 
 #include "base/Json.h"
+#include "speech/voice/internal/VoicePackFile.h"
 #include "speech/voice/SynthesisText.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QList>
 
@@ -15,17 +15,9 @@
 namespace qm {
 namespace {
 
-QByteArray readWholeFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    return file.readAll();
-}
-
 std::vector<std::int64_t> readIndexer(const QString& path)
 {
-    const QJsonValue document = json::parse(readWholeFile(path));
+    const QJsonValue document = json::parse(readVoicePackFile(path));
     if (!document.isArray())
         throw json::JsonError("the character table is not a JSON array");
     std::vector<std::int64_t> indexer;
