@@ -22,6 +22,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/app.inc"
 #include "core/translations/history.inc"
 #include "core/translations/systemaudio.inc"
+#include "core/translations/voice.inc"
 };
 
 std::atomic<bool> built{false};
