@@ -42,20 +42,20 @@ SupertonicUpstreamPack::SupertonicUpstreamPack(SupplyChainManifest::ArtifactSet 
 }
 
 SupertonicUpstreamPack::SupertonicUpstreamPack()
-    : SupertonicUpstreamPack(SupertonicModelPins::bundled().artifacts(), upstreamDirectory(),
+    : SupertonicUpstreamPack(SupertonicModelPins::bundled().artifacts(), QString(),
                              [](const QString& path, const SupplyChainManifest::Artifact& pin) {
                                  ArtifactIntegrity::verify(path, pin.byteCount, pin.sha256);
                              })
 {
 }
 
-bool SupertonicUpstreamPack::passes(const SupplyChainManifest::Artifact& pin) const
+bool SupertonicUpstreamPack::passes(const QString& folder, const SupplyChainManifest::Artifact& pin) const
 {
     // Without a digest nothing could vouch for the file, so it is not read.
     if (!pin.isPinned())
         return false;
     try {
-        m_verify(m_folder + u'/' + pin.localFileName, pin);
+        m_verify(folder + u'/' + pin.localFileName, pin);
         return true;
     } catch (...) {
         return false;
@@ -64,6 +64,7 @@ bool SupertonicUpstreamPack::passes(const SupplyChainManifest::Artifact& pin) co
 
 ResolvedVoiceAssets SupertonicUpstreamPack::resolve(const QString& voiceID)
 {
+    const QString folder = m_folder.isEmpty() ? upstreamDirectory() : m_folder;
     bool anyMissing = false;
     for (const QString& path : requiredPaths(voiceID)) {
         if (m_verified.contains(path))
@@ -71,14 +72,14 @@ ResolvedVoiceAssets SupertonicUpstreamPack::resolve(const QString& voiceID)
         const auto pin = m_pins.constFind(path);
         if (pin == m_pins.constEnd())
             throw SupertonicError::packIncomplete();
-        if (passes(*pin))
+        if (passes(folder, *pin))
             m_verified.insert(path);
         else
             anyMissing = true;
     }
     if (anyMissing)
         throw SupertonicError::voiceNotInstalled();
-    return {m_folder, m_folder + u'/' + voiceID + QStringLiteral(".json"), QStringLiteral("upstream")};
+    return {folder, folder + u'/' + voiceID + QStringLiteral(".json"), QStringLiteral("upstream")};
 }
 
 } // namespace qm

@@ -39,6 +39,7 @@ public:
     // is left to the file checks to report).
     static QString upstreamDirectory();
 
+    // An empty `folder` stands for upstreamDirectory(), found when first needed.
     SupertonicUpstreamPack(SupplyChainManifest::ArtifactSet pins, QString folder, Verify verify);
     // The bundled pins over upstreamDirectory(), checked with ArtifactIntegrity.
     SupertonicUpstreamPack();
@@ -54,7 +55,7 @@ public:
     const QSet<QString>& verifiedArtifacts() const { return m_verified; }
 
 private:
-    bool passes(const SupplyChainManifest::Artifact& pin) const;
+    bool passes(const QString& folder, const SupplyChainManifest::Artifact& pin) const;
 
     SupplyChainManifest::ArtifactSet m_pins;
     QString m_folder;
