@@ -40,6 +40,19 @@ public:
     bool isAvailable() const;
     int waiterCount() const;
 
+    // Holds the lane from construction to destruction, so every way out of a
+    // step gives it back.
+    class Hold {
+    public:
+        explicit Hold(LocalInferenceSerialLane& lane) : m_lane(lane) { m_lane.acquire(); }
+        ~Hold() { m_lane.release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        LocalInferenceSerialLane& m_lane;
+    };
+
 private:
     mutable std::mutex m_lock;
     std::condition_variable m_handedOver;

@@ -39,18 +39,6 @@ const QSet<QString>& supportedLanguageCodes()
     return codes;
 }
 
-// Holds the lane from construction to destruction.
-class LaneHold {
-public:
-    explicit LaneHold(LocalInferenceSerialLane& lane) : m_lane(lane) { m_lane.acquire(); }
-    ~LaneHold() { m_lane.release(); }
-    LaneHold(const LaneHold&) = delete;
-    LaneHold& operator=(const LaneHold&) = delete;
-
-private:
-    LocalInferenceSerialLane& m_lane;
-};
-
 } // namespace
 
 ParakeetEngine::ParakeetEngine() : ParakeetEngine(Dependencies{}) {}
@@ -328,7 +316,7 @@ std::optional<QString> ParakeetEngine::transcribe(std::span<const float> samples
                                                   const std::optional<QString>& language, Workload workload,
                                                   std::stop_token token)
 {
-    LaneHold hold(m_lifecycleLane);
+    LocalInferenceSerialLane::Hold hold(m_lifecycleLane);
     if (token.stop_requested())
         return std::nullopt;
     return runRecognition(samples, language, workload, token);

@@ -5,6 +5,7 @@
 #include "models/RegionalModelDistribution.h"
 #include "models/RegionalModelDownloader.h"
 #include "speech/voice/SupertonicError.h"
+#include "speech/voice/TestCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,6 @@ namespace {
 
 class SupertonicVoiceAssetResolverTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        RegionalModelDownloader::Configuration configuration;
-        configuration.rootURL = m_home.filePath(QStringLiteral("models/v1"));
-        configuration.localReuseRoots = QStringList{};
-        m_downloader = std::make_shared<RegionalModelDownloader>(configuration);
-        m_catalog = std::make_unique<RegionalModelCatalog>(m_downloader, [this] { return m_manifestURL; });
-    }
-
     // An upstream folder under the temporary home whose every check is
     // recorded; files pass when they exist.
     SupertonicUpstreamPack upstream()
@@ -71,20 +63,18 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(manifest.toJson()).toJson());
-        m_manifestURL = path;
+        m_catalog.manifestURL = path;
     }
 
     QTemporaryDir m_home;
-    std::optional<QString> m_manifestURL; // none: no release governs the voice
-    std::shared_ptr<RegionalModelDownloader> m_downloader;
-    std::unique_ptr<RegionalModelCatalog> m_catalog;
+    test::TestCatalog m_catalog{m_home.path()};
     QStringList m_checked;
 };
 
 TEST_F(SupertonicVoiceAssetResolverTest, WithoutAReleaseTheUpstreamFolderIsCheckedAndUsed)
 {
     SupertonicUpstreamPack pack = upstream();
-    SupertonicVoiceAssetResolver resolver(pack, {m_catalog.get(), nullptr});
+    SupertonicVoiceAssetResolver resolver(pack, {m_catalog.catalog.get(), nullptr});
     ASSERT_TRUE(QDir().mkpath(upstreamFolder()));
     for (const QString& path : SupertonicUpstreamPack::requiredPaths(QStringLiteral("M3"))) {
         QFile file(upstreamFolder() + u'/' + path.section(u'/', -1));
@@ -99,7 +89,7 @@ TEST_F(SupertonicVoiceAssetResolverTest, WithoutAReleaseTheUpstreamFolderIsCheck
 TEST_F(SupertonicVoiceAssetResolverTest, InstallingWithoutAReleasedPackFailsBeforeAnyFileIsRead)
 {
     SupertonicUpstreamPack pack = upstream();
-    SupertonicVoiceAssetResolver resolver(pack, {m_catalog.get(), nullptr});
+    SupertonicVoiceAssetResolver resolver(pack, {m_catalog.catalog.get(), nullptr});
     try {
         resolver.resolve(QStringLiteral("F1"), true, {});
         FAIL() << "resolved without a release";
@@ -113,7 +103,7 @@ TEST_F(SupertonicVoiceAssetResolverTest, APolicyThatDisablesTheVoiceGivesCode4Wi
 {
     withdrawnPack();
     SupertonicUpstreamPack pack = upstream();
-    SupertonicVoiceAssetResolver resolver(pack, {m_catalog.get(), nullptr});
+    SupertonicVoiceAssetResolver resolver(pack, {m_catalog.catalog.get(), nullptr});
     try {
         resolver.resolve(QStringLiteral("F1"), false, {});
         FAIL() << "resolved a disabled voice";
