@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/SynthesisTextChunker.h"
 
+#include "speech/voice/internal/Graphemes.h"
+
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -22,17 +23,6 @@ const QStringList& sentenceAbbreviations()
         QStringLiteral("Ph.D."),
     };
     return abbreviations;
-}
-
-// Lengths count user-perceived characters, so an accented letter or an emoji
-// sequence is one.
-int graphemeLength(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 QString trimmedOfSpacesAndTabs(QStringView text)
