@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/SupertonicSpeakText.h"
 
+#include "speech/voice/ChunkLengths.h"
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -10,14 +12,6 @@ namespace {
 QString sentence(int length, QChar letter = u'a')
 {
     return QString(length - 1, letter) + u'.';
-}
-
-std::vector<qsizetype> lengths(const QStringList& chunks)
-{
-    std::vector<qsizetype> result;
-    for (const QString& chunk : chunks)
-        result.push_back(chunk.size());
-    return result;
 }
 
 TEST(SupertonicSpeakTextTest, SentencesArePackedShortFirstThenLonger)
@@ -30,17 +24,17 @@ TEST(SupertonicSpeakTextTest, SentencesArePackedShortFirstThenLonger)
 
     const QStringList packed =
         chunkSpeakText(sentence(100) + u' ' + sentence(30, u'b') + u' ' + sentence(100, u'c'));
-    EXPECT_EQ(lengths(packed), (std::vector<qsizetype>{100, 131}));
+    EXPECT_EQ(test::chunkLengths(packed), (std::vector<qsizetype>{100, 131}));
 }
 
 TEST(SupertonicSpeakTextTest, TextWithoutSentenceEndsIsCutEvery600Characters)
 {
-    EXPECT_EQ(lengths(chunkSpeakText(QString(1300, u'x'))), (std::vector<qsizetype>{600, 600, 100}));
+    EXPECT_EQ(test::chunkLengths(chunkSpeakText(QString(1300, u'x'))), (std::vector<qsizetype>{600, 600, 100}));
 
     // After a first chunk, 700 characters give 600 at once; the rest stays
     // open and joins the next sentence.
     const QStringList chunks = chunkSpeakText(sentence(50) + u' ' + sentence(700, u'b') + u' ' + sentence(20, u'c'));
-    EXPECT_EQ(lengths(chunks), (std::vector<qsizetype>{50, 600, 121}));
+    EXPECT_EQ(test::chunkLengths(chunks), (std::vector<qsizetype>{50, 600, 121}));
 }
 
 TEST(SupertonicSpeakTextTest, ALineFeedEndsASentenceButACarriageReturnPairDoesNot)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/SynthesisTextChunker.h"
 
+#include "speech/voice/ChunkLengths.h"
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -13,14 +15,6 @@ QString words(int count, int letters, QChar letter = u'w')
     for (int i = 0; i < count; ++i)
         list.append(QString(letters, letter));
     return list.join(u' ');
-}
-
-std::vector<qsizetype> lengths(const QStringList& chunks)
-{
-    std::vector<qsizetype> result;
-    for (const QString& chunk : chunks)
-        result.push_back(chunk.size());
-    return result;
 }
 
 TEST(SynthesisTextChunkerTest, SplitsSentencesButNotAfterAbbreviations)
@@ -45,7 +39,7 @@ TEST(SynthesisTextChunkerTest, PacksLongSentencesWordByWordAndKeepsLongWordsWhol
 {
     // 80 words of four letters: 399 characters, no commas.
     const QStringList packed = chunkSynthesisText(words(80, 4), 300);
-    EXPECT_EQ(lengths(packed), (std::vector<qsizetype>{299, 99}));
+    EXPECT_EQ(test::chunkLengths(packed), (std::vector<qsizetype>{299, 99}));
 
     const QString link = QString(350, u'x');
     const QStringList withLink = chunkSynthesisText(QStringLiteral("see ") + link + QStringLiteral(" now"), 300);
