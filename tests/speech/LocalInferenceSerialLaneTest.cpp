@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -114,18 +115,24 @@ TEST(LocalInferenceSerialLaneTest, ANewcomerQueuesBehindAWaiterThatWasHandedTheL
         std::lock_guard lock(orderLock);
         order.push_back(who);
     };
+    std::promise<void> finish;
+    std::shared_future<void> mayFinish = finish.get_future().share();
     std::jthread parked([&] {
         lane.acquire();
+        mayFinish.wait();
         record('B');
         lane.release();
     });
     waitForWaiters(lane, 1);
     lane.release();
-    // The parked thread may not have woken yet; the lane is already its own.
+    // Whether or not the parked thread has woken yet, the lane is already its own.
     EXPECT_FALSE(lane.isAvailable());
-    lane.acquire();
-    record('D');
-    lane.release();
+    lane.acquireThen([&] {
+        record('D');
+        lane.release();
+    });
+    EXPECT_EQ(lane.waiterCount(), 1);
+    finish.set_value();
     parked.join();
     EXPECT_EQ(order, (std::vector<char>{'B', 'D'}));
     EXPECT_TRUE(lane.isAvailable());
