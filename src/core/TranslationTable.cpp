@@ -23,6 +23,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/history.inc"
 #include "core/translations/systemaudio.inc"
 #include "core/translations/diarization.inc"
+#include "core/translations/voice.inc"
 };
 
 std::atomic<bool> built{false};

@@ -2,52 +2,63 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 namespace qm {
 
-// A first-in-first-out lane for local inference: whole transcriptions on one
-// engine follow one another in the order their callers arrived. Taking the
-// lane ignores cancellation on purpose: a caller that gave up still gets the
-// lane in its turn and releases it at once, so the order of the others holds.
+// A first-in-first-out lane for the steps of one local model (a load, one
+// inference, an unload). Each engine owns its own lane; lanes are never shared
+// across the process.
+//
+// The lane is not re-entrant and does not record its holder: a holder that
+// takes it again waits behind itself for ever. A release hands the lane
+// straight to the first waiter, so a newcomer arriving in between queues
+// behind. Taking the lane ignores cancellation on purpose: a caller that gave
+// up while parked still gets the lane in its turn and releases it at once, so
+// the order of the others holds.
 class LocalInferenceSerialLane {
 public:
     LocalInferenceSerialLane() = default;
     LocalInferenceSerialLane(const LocalInferenceSerialLane&) = delete;
     LocalInferenceSerialLane& operator=(const LocalInferenceSerialLane&) = delete;
 
-    // Takes the lane at once when it is free; otherwise waits behind every
-    // caller that arrived earlier. Blocking; never fails.
+    // Takes the lane at once when it is free; otherwise parks the calling
+    // thread behind every caller that arrived earlier. Never fails.
     void acquire();
-    // Hands the lane to the longest waiter, or frees it when nobody waits.
+    // Never blocks: runs `onHeld` at once on this thread when the lane is
+    // free, otherwise parks it and runs it on the thread whose release hands
+    // the lane over. The callback holds the lane and must release it.
+    void acquireThen(std::function<void()> onHeld);
+    // Hands the lane to the first waiter, or frees it when nobody waits.
     void release();
+    // Returns once every caller that held or awaited the lane before this call
+    // has released it; leaves the lane as it was.
+    void barrier();
 
     bool isAvailable() const;
     int waiterCount() const;
+
+    // Holds the lane from construction to destruction, so every way out of a
+    // step gives it back.
+    class Hold {
+    public:
+        explicit Hold(LocalInferenceSerialLane& lane) : m_lane(lane) { m_lane.acquire(); }
+        ~Hold() { m_lane.release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        LocalInferenceSerialLane& m_lane;
+    };
 
 private:
     mutable std::mutex m_lock;
     std::condition_variable m_handedOver;
     bool m_available = true;
-    std::deque<std::uint64_t> m_waiters;
-    std::uint64_t m_nextTicket = 0;
-    // The ticket the lane was last handed to; its waiter owns the lane.
-    std::uint64_t m_handedTo = 0;
-    bool m_handed = false;
-};
-
-// Holds the lane from construction to destruction.
-class LaneHold {
-public:
-    explicit LaneHold(LocalInferenceSerialLane& lane) : m_lane(lane) { m_lane.acquire(); }
-    ~LaneHold() { m_lane.release(); }
-    LaneHold(const LaneHold&) = delete;
-    LaneHold& operator=(const LaneHold&) = delete;
-
-private:
-    LocalInferenceSerialLane& m_lane;
+    // Each parked caller is the step that resumes it.
+    std::deque<std::function<void()>> m_waiters;
 };
 
 } // namespace qm

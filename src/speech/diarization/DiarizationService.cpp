@@ -114,7 +114,7 @@ std::int64_t DiarizationService::switchBackend(const QString& requested)
     if (running)
         running->done.wait();
 
-    LaneHold lane(m_processLane);
+    LocalInferenceSerialLane::Hold lane(m_processLane);
     std::shared_ptr<OfflineDiarizerManager> droppedManager;
     std::shared_ptr<PyannoteEngine> droppedEngine;
     {
@@ -170,7 +170,7 @@ void DiarizationService::releaseOfflineDiarizer(bool markUnloaded, bool cancelPr
         if (running)
             running->done.wait();
     }
-    { LaneHold lane(m_processLane); } // waits for the load or inference in progress
+    { LocalInferenceSerialLane::Hold lane(m_processLane); } // waits for the load or inference in progress
     std::shared_ptr<OfflineDiarizerManager> dropped;
     {
         std::lock_guard lock(m_lock);
@@ -183,7 +183,7 @@ void DiarizationService::releaseOfflineDiarizer(bool markUnloaded, bool cancelPr
 
 void DiarizationService::releasePyannoteEngine(bool markUnloaded)
 {
-    { LaneHold lane(m_processLane); }
+    { LocalInferenceSerialLane::Hold lane(m_processLane); }
     std::shared_ptr<PyannoteEngine> dropped;
     {
         std::lock_guard lock(m_lock);
@@ -227,7 +227,7 @@ LocalWorkerDescriptor DiarizationService::compactWorkerDescriptor()
 
 void DiarizationService::withProcessLane(const std::function<void()>& operation, std::stop_token token)
 {
-    LaneHold lane(m_processLane);
+    LocalInferenceSerialLane::Hold lane(m_processLane);
     if (token.stop_requested())
         throw CancellationError();
     operation();

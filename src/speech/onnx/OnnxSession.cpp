@@ -83,9 +83,28 @@ std::vector<std::string> OnnxSession::outputNames() const
 
 QByteArray OnnxSession::run(const std::vector<OnnxInput>& inputs, const std::string& outputName)
 {
+    bool knownType = false;
+    const std::optional<OnnxInput> output = runToOutput(inputs, outputName, knownType);
+    return output ? output->bytes : QByteArray();
+}
+
+OnnxInput OnnxSession::runToTensor(const std::vector<OnnxInput>& inputs, const std::string& outputName)
+{
+    bool knownType = false;
+    std::optional<OnnxInput> output = runToOutput(inputs, outputName, knownType);
+    if (!output || !knownType) {
+        throw OnnxRuntimeError(0, QStringLiteral("output \"%1\" is not a tensor of 32-bit floats or 64-bit integers")
+                                      .arg(QString::fromStdString(outputName)));
+    }
+    return std::move(*output);
+}
+
+std::optional<OnnxInput> OnnxSession::runToOutput(const std::vector<OnnxInput>& inputs, const std::string& outputName,
+                                                  bool& knownType)
+{
     for (const OnnxInput& input : inputs)
         checkSize(input);
-    return guarded([&] {
+    return guarded([&]() -> std::optional<OnnxInput> {
         const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
         std::vector<Ort::Value> values;
         std::vector<const char*> names;
@@ -101,9 +120,19 @@ QByteArray OnnxSession::run(const std::vector<OnnxInput>& inputs, const std::str
         std::vector<Ort::Value> outputs = m_runtime->session.Run(Ort::RunOptions{nullptr}, names.data(), values.data(),
                                                                  values.size(), &output, 1);
         if (outputs.empty() || !outputs.front().IsTensor())
-            return QByteArray();
+            return std::nullopt;
         const Ort::Value& tensor = outputs.front();
-        return QByteArray(static_cast<const char*>(tensor.GetTensorRawData()), qsizetype(tensor.GetTensorSizeInBytes()));
+        const Ort::TensorTypeAndShapeInfo info = tensor.GetTensorTypeAndShapeInfo();
+        OnnxInput result;
+        result.name = outputName;
+        const ONNXTensorElementDataType type = info.GetElementType();
+        knownType = type == ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT || type == ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64;
+        result.type = type == ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64 ? OnnxInput::ElementType::int64
+                                                                  : OnnxInput::ElementType::float32;
+        result.shape = info.GetShape();
+        result.bytes =
+            QByteArray(static_cast<const char*>(tensor.GetTensorRawData()), qsizetype(tensor.GetTensorSizeInBytes()));
+        return result;
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,18 @@ public:
     // Runs the graph once with these inputs, asking for the one output named,
     // and returns that output tensor's raw bytes.
     QByteArray run(const std::vector<OnnxInput>& inputs, const std::string& outputName);
+    // The same run, keeping the output's element type and shape so it can be
+    // fed to another graph as it is. Only 32-bit float and 64-bit integer
+    // outputs are taken; any other type is an OnnxRuntimeError.
+    OnnxInput runToTensor(const std::vector<OnnxInput>& inputs, const std::string& outputName);
 
 private:
     struct Runtime;
     explicit OnnxSession(std::unique_ptr<Runtime> runtime);
+    // The first output as a tensor (none when it is not one); `knownType`
+    // tells whether its element type is one OnnxInput can name.
+    std::optional<OnnxInput> runToOutput(const std::vector<OnnxInput>& inputs, const std::string& outputName,
+                                         bool& knownType);
 
     std::unique_ptr<Runtime> m_runtime;
 };

@@ -316,7 +316,7 @@ std::optional<QString> ParakeetEngine::transcribe(std::span<const float> samples
                                                   const std::optional<QString>& language, Workload workload,
                                                   std::stop_token token)
 {
-    LaneHold hold(m_lifecycleLane);
+    LocalInferenceSerialLane::Hold hold(m_lifecycleLane);
     if (token.stop_requested())
         return std::nullopt;
     return runRecognition(samples, language, workload, token);

@@ -47,6 +47,23 @@ std::vector<OnnxInput> arithmeticInputs()
     return {OnnxInput::floats("x", {1, 3}, x), OnnxInput::int64s("n", {1}, n)};
 }
 
+TEST(OnnxSession, AnOutputKeptAsATensorCarriesItsTypeAndShapeToTheNextRun)
+{
+    auto session = OnnxSession::fromBytes(arithmeticGraph().serialized());
+    const OnnxInput doubled = session->runToTensor(arithmeticInputs(), "doubled");
+    EXPECT_EQ(doubled.type, OnnxInput::ElementType::float32);
+    EXPECT_EQ(doubled.shape, (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(valuesOf<float>(doubled.bytes), (std::vector<float>{3.0f, 4.0f, -8.0f}));
+    const OnnxInput length = session->runToTensor(arithmeticInputs(), "length");
+    EXPECT_EQ(length.type, OnnxInput::ElementType::int64);
+    EXPECT_EQ(length.shape, (std::vector<std::int64_t>{1}));
+
+    OnnxInput fedBack = doubled;
+    fedBack.name = "x";
+    EXPECT_EQ(valuesOf<float>(session->run({fedBack, arithmeticInputs()[1]}, "doubled")),
+              (std::vector<float>{6.0f, 8.0f, -16.0f}));
+}
+
 TEST(OnnxSession, RunsAGraphFromBytesAndReturnsTheNamedOutputOnly)
 {
     auto session = OnnxSession::fromBytes(arithmeticGraph().serialized());

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/voice/SupertonicError.h"
+
+#include "core/Localization.h"
+
+namespace qm {
+
+SupertonicError::SupertonicError(int code, QString description)
+    : std::runtime_error(description.toStdString()), m_code(code), m_description(std::move(description))
+{
+}
+
+SupertonicError SupertonicError::packIncomplete()
+{
+    return {2, QStringLiteral("The local voice pack is incomplete.")};
+}
+
+SupertonicError SupertonicError::disabledByPolicy()
+{
+    return {4, QStringLiteral("The optional local voice is disabled by the signed distribution policy.")};
+}
+
+SupertonicError SupertonicError::voiceNotInstalled()
+{
+    return {5, localizedFromDefaults(QStringLiteral("The selected voice is not installed. Install it in Settings."))};
+}
+
+} // namespace qm

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "models/RegionalModelCatalog.h"
+#include "models/RegionalModelDownloader.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace qm::test {
+
+// A regional catalog over a downloader rooted in `home`, reading the manifest
+// at `manifestURL` (none at first: no release governs any model).
+struct TestCatalog {
+    explicit TestCatalog(const QString& home);
+
+    std::optional<QString> manifestURL;
+    std::shared_ptr<RegionalModelDownloader> downloader;
+    std::unique_ptr<RegionalModelCatalog> catalog;
+};
+
+} // namespace qm::test
