@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/VideoDownloadController.h"
+
+#include "base/Clock.h"
+#include "services/ChildProcessHandle.h"
+#include "services/DownloadError.h"
+#include "support/TemporaryHome.h"
+#include "support/fakes/FakeFileManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace qm {
+namespace {
+
+using MediaDownloader::VideoFormat;
+using Outcome = VideoDownloadOutcome;
+
+const QUrl link(QStringLiteral("https://video.example.org/clip"));
+const VideoFormat best{-1, QStringLiteral("Best available"), VideoFormat::Kind::video, std::nullopt};
+
+// A controller whose media work is played by the test: the probe answers with
+// two choices, the download saves a file into a Downloads folder of its own or,
+// once `hold` is set, runs a helper until it is told to stop.
+class VideoDownloadControllerTest : public ::testing::Test {
+protected:
+    VideoDownloadControllerTest()
+    {
+        QDir().mkpath(m_downloads);
+        VideoDownloadController::Environment environment;
+        environment.work.probe = [](const QUrl&, const AwaitedChildProcess::StartCallback&) {
+            return MediaDownloader::AvailableFormats{QStringLiteral("Clip"),
+                                                     {best, {0, QStringLiteral("WAV"), VideoFormat::Kind::audioWAV, {}}}};
+        };
+        environment.work.download = [this](const QUrl&, const VideoFormat&, const AwaitedChildProcess::StartCallback& onStart,
+                                           const MediaDownloader::ProgressCallback& progress) {
+            progress(QStringLiteral("Downloading the video… 50%"));
+            if (m_fail)
+                throw MediaDownloader::DownloadError(QStringLiteral("ffmpeg exited with status 1"));
+            if (m_hold) {
+                auto handle = std::make_shared<ChildProcessHandle>(std::weak_ptr<AwaitedChildProcess>(), 0);
+                onStart(handle);
+                while (!handle->stopRequested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                throw MediaDownloader::DownloadError::cancelled();
+            }
+            const QString saved = m_downloads + QStringLiteral("/Clip.mp4");
+            QFile file(saved);
+            file.open(QIODevice::WriteOnly);
+            file.write("video");
+            return saved;
+        };
+        environment.fileManager = &m_files;
+        environment.clock = &m_clock;
+        environment.downloadsFolder = m_downloads;
+        m_controller = std::make_unique<VideoDownloadController>(std::move(environment));
+    }
+    ~VideoDownloadControllerTest() override
+    {
+        m_controller.reset();
+        QDir(m_downloads).removeRecursively();
+    }
+
+    Outcome download()
+    {
+        std::optional<Outcome> outcome;
+        m_controller->download(link, best, [&](Outcome ended) { outcome = ended; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+        return outcome.value_or(Outcome::busy);
+    }
+    QString saved() const { return m_downloads + QStringLiteral("/Clip.mp4"); }
+
+    QString m_downloads = test::TemporaryHome::current().path() + QStringLiteral("/Downloads-")
+                          + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    FakeFileManager m_files;
+    ManualClock m_clock;
+    std::atomic<bool> m_hold{false};
+    std::atomic<bool> m_fail{false};
+    std::unique_ptr<VideoDownloadController> m_controller;
+};
+
+TEST_F(VideoDownloadControllerTest, ProbeThenDownloadShowsTheSavedCardAndRevealsTheFileOnce)
+{
+    std::optional<Outcome> probed;
+    QList<VideoFormat> formats;
+    m_controller->probeFormats(link, [&](Outcome outcome, const QList<VideoFormat>& offered) {
+        probed = outcome;
+        formats = offered;
+    });
+    EXPECT_TRUE(m_controller->isWorking());
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Checking what this link offers…"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probed.has_value(); }, 5000));
+    EXPECT_EQ(*probed, Outcome::done);
+    EXPECT_EQ(formats.size(), 2);
+    EXPECT_EQ(m_controller->pendingTitle(), QStringLiteral("Clip"));
+    EXPECT_EQ(m_controller->statusNote(), QString());
+
+    QSignalSpy changes(m_controller.get(), &VideoDownloadController::changed);
+    EXPECT_EQ(download(), Outcome::done);
+    EXPECT_GT(changes.count(), 0);
+    EXPECT_FALSE(m_controller->isWorking());
+    EXPECT_FALSE(m_controller->isError());
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Saved to Downloads"));
+    EXPECT_TRUE(m_controller->showsResultCard());
+    EXPECT_TRUE(m_controller->canDeleteResult());
+    EXPECT_EQ(m_controller->resultFileName(), QStringLiteral("Clip.mp4"));
+    EXPECT_EQ(m_files.calls(), QStringList{QStringLiteral("reveal ") + saved()});
+
+    // The note goes after ten seconds, not before.
+    ASSERT_TRUE(m_clock.waitForSleepers(1));
+    m_clock.advance(std::chrono::seconds(9));
+    QTest::qWait(50);
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Saved to Downloads"));
+    m_clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_controller->statusNote().isEmpty(); }, 5000));
+}
+
+TEST_F(VideoDownloadControllerTest, DeleteThenUndoRestoresTheFileAndOffersDeleteAgain)
+{
+    ASSERT_EQ(download(), Outcome::done);
+    m_controller->deleteResult();
+    EXPECT_FALSE(QFile::exists(saved()));
+    EXPECT_TRUE(m_controller->showsResultCard());
+    EXPECT_EQ(m_controller->resultFileName(), QStringLiteral("Clip.mp4")) << "named from the receipt";
+    EXPECT_FALSE(m_controller->canDeleteResult());
+    EXPECT_TRUE(m_controller->canUndoResultDeletion());
+
+    m_controller->undoResultDeletion();
+    EXPECT_TRUE(QFile::exists(saved()));
+    EXPECT_TRUE(m_controller->canDeleteResult());
+    EXPECT_FALSE(m_controller->canUndoResultDeletion());
+    EXPECT_EQ(m_controller->resultDeletionError(), QString());
+}
+
+TEST_F(VideoDownloadControllerTest, AChangedFileIsNotDeleted)
+{
+    ASSERT_EQ(download(), Outcome::done);
+    QFile file(saved());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("edited");
+    file.close();
+    m_controller->deleteResult();
+    EXPECT_TRUE(QFile::exists(saved()));
+    EXPECT_EQ(m_controller->resultDeletionError(),
+              QStringLiteral("The downloaded file could not be deleted. It may have changed or moved; check it in the "
+                             "file manager."));
+    EXPECT_TRUE(m_controller->canDeleteResult()) << "nothing else changed";
+}
+
+TEST_F(VideoDownloadControllerTest, ACancelLeavesNoStatusNoErrorAndNoCardAndCallsWhileBusyChangeNothing)
+{
+    ASSERT_EQ(download(), Outcome::done);
+    m_hold = true;
+    std::optional<Outcome> outcome;
+    m_controller->download(link, best, [&](Outcome ended) { outcome = ended; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_controller->hasRunningHelper(); }, 5000));
+    const QString note = m_controller->statusNote();
+
+    std::optional<Outcome> busyProbe;
+    m_controller->probeFormats(link, [&](Outcome ended, const QList<VideoFormat>&) { busyProbe = ended; });
+    std::optional<Outcome> busyDownload;
+    m_controller->download(link, best, [&](Outcome ended) { busyDownload = ended; });
+    EXPECT_EQ(busyProbe, Outcome::busy);
+    EXPECT_EQ(busyDownload, Outcome::busy);
+    EXPECT_TRUE(m_controller->isWorking());
+    EXPECT_EQ(m_controller->statusNote(), note);
+    EXPECT_FALSE(m_controller->isError());
+
+    m_controller->cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+    EXPECT_EQ(*outcome, Outcome::cancelled);
+    EXPECT_EQ(m_controller->statusNote(), QString());
+    EXPECT_FALSE(m_controller->isError());
+    EXPECT_FALSE(m_controller->showsResultCard());
+    EXPECT_FALSE(m_controller->hasRunningHelper());
+}
+
+TEST_F(VideoDownloadControllerTest, AFailedDownloadSaysSoPlainlyAndShowsNoCard)
+{
+    ASSERT_EQ(download(), Outcome::done);
+    m_fail = true;
+    EXPECT_EQ(download(), Outcome::failed);
+    EXPECT_TRUE(m_controller->isError());
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("The video could not be downloaded. Try another format or link."));
+    EXPECT_FALSE(m_controller->showsResultCard()) << "the start cleared the earlier result";
+    EXPECT_FALSE(m_controller->isWorking());
+}
+
+TEST_F(VideoDownloadControllerTest, ProgressLinesNamingATechnicalDetailAreShownPlainly)
+{
+    m_controller->showProgressLine(QStringLiteral("Downloading the video… 50%"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller->statusNote().isEmpty(); }, 5000));
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Downloading the video… 50%"));
+    m_controller->showProgressLine(QStringLiteral("yt-dlp 2026.08.19 is running"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_controller->statusNote() != QStringLiteral("Downloading the video… 50%"); },
+                                5000));
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Downloading video…"));
+}
+
+} // namespace
+} // namespace qm
