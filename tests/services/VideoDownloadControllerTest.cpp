@@ -2,9 +2,7 @@
 #include "services/VideoDownloadController.h"
 
 #include "base/Clock.h"
-#include "services/ChildProcessHandle.h"
-#include "services/DownloadError.h"
-#include "support/TemporaryHome.h"
+#include "ScriptedVideoWork.h"
 #include "support/fakes/FakeFileManager.h"
 
 #include <QDir>
@@ -27,64 +25,18 @@ using Outcome = VideoDownloadOutcome;
 const QUrl link(QStringLiteral("https://video.example.org/clip"));
 const VideoFormat best{-1, QStringLiteral("Best available"), VideoFormat::Kind::video, std::nullopt};
 
-// A controller whose media work is played by the test: the probe answers with
-// two choices, the download saves a file into a Downloads folder of its own or,
-// once `hold` is set, runs a helper until it is told to stop.
+// A controller over scripted media work, a recording file manager and a
+// manual clock.
 class VideoDownloadControllerTest : public ::testing::Test {
 protected:
-    VideoDownloadControllerTest()
-    {
-        QDir().mkpath(m_downloads);
-        VideoDownloadController::Environment environment;
-        environment.work.probe = [](const QUrl&, const AwaitedChildProcess::StartCallback&) {
-            return MediaDownloader::AvailableFormats{QStringLiteral("Clip"),
-                                                     {best, {0, QStringLiteral("WAV"), VideoFormat::Kind::audioWAV, {}}}};
-        };
-        environment.work.download = [this](const QUrl&, const VideoFormat&, const AwaitedChildProcess::StartCallback& onStart,
-                                           const MediaDownloader::ProgressCallback& progress) {
-            progress(QStringLiteral("Downloading the video… 50%"));
-            if (m_fail)
-                throw MediaDownloader::DownloadError(QStringLiteral("ffmpeg exited with status 1"));
-            if (m_hold) {
-                auto handle = std::make_shared<ChildProcessHandle>(std::weak_ptr<AwaitedChildProcess>(), 0);
-                onStart(handle);
-                while (!handle->stopRequested())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                throw MediaDownloader::DownloadError::cancelled();
-            }
-            const QString saved = m_downloads + QStringLiteral("/Clip.mp4");
-            QFile file(saved);
-            file.open(QIODevice::WriteOnly);
-            file.write("video");
-            return saved;
-        };
-        environment.fileManager = &m_files;
-        environment.clock = &m_clock;
-        environment.downloadsFolder = m_downloads;
-        m_controller = std::make_unique<VideoDownloadController>(std::move(environment));
-    }
-    ~VideoDownloadControllerTest() override
-    {
-        m_controller.reset();
-        QDir(m_downloads).removeRecursively();
-    }
+    Outcome download() { return test::downloadAndWait(*m_controller); }
+    QString saved() const { return m_work.saved(); }
 
-    Outcome download()
-    {
-        std::optional<Outcome> outcome;
-        m_controller->download(link, best, [&](Outcome ended) { outcome = ended; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
-        return outcome.value_or(Outcome::busy);
-    }
-    QString saved() const { return m_downloads + QStringLiteral("/Clip.mp4"); }
-
-    QString m_downloads = test::TemporaryHome::current().path() + QStringLiteral("/Downloads-")
-                          + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    test::ScriptedVideoWork m_work;
     FakeFileManager m_files;
     ManualClock m_clock;
-    std::atomic<bool> m_hold{false};
-    std::atomic<bool> m_fail{false};
-    std::unique_ptr<VideoDownloadController> m_controller;
+    std::unique_ptr<VideoDownloadController> m_controller
+        = std::make_unique<VideoDownloadController>(m_work.environment(&m_files, &m_clock));
 };
 
 TEST_F(VideoDownloadControllerTest, ProbeThenDownloadShowsTheSavedCardAndRevealsTheFileOnce)
@@ -158,7 +110,7 @@ TEST_F(VideoDownloadControllerTest, AChangedFileIsNotDeleted)
 TEST_F(VideoDownloadControllerTest, ACancelLeavesNoStatusNoErrorAndNoCardAndCallsWhileBusyChangeNothing)
 {
     ASSERT_EQ(download(), Outcome::done);
-    m_hold = true;
+    m_work.hold = true;
     std::optional<Outcome> outcome;
     m_controller->download(link, best, [&](Outcome ended) { outcome = ended; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_controller->hasRunningHelper(); }, 5000));
@@ -186,7 +138,7 @@ TEST_F(VideoDownloadControllerTest, ACancelLeavesNoStatusNoErrorAndNoCardAndCall
 TEST_F(VideoDownloadControllerTest, AFailedDownloadSaysSoPlainlyAndShowsNoCard)
 {
     ASSERT_EQ(download(), Outcome::done);
-    m_fail = true;
+    m_work.fail = true;
     EXPECT_EQ(download(), Outcome::failed);
     EXPECT_TRUE(m_controller->isError());
     EXPECT_EQ(m_controller->statusNote(), QStringLiteral("The video could not be downloaded. Try another format or link."));
