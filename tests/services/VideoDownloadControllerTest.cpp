@@ -2,7 +2,12 @@
 #include "services/VideoDownloadController.h"
 
 #include "base/Clock.h"
+#include "FakeHelper.h"
+#include "MediaFixtures.h"
 #include "ScriptedVideoWork.h"
+#include "services/VideoDownload.h"
+#include "services/view/DownloadOptionsSheetModel.h"
+#include "services/view/DownloadedResultCardModel.h"
 #include "support/fakes/FakeFileManager.h"
 
 #include <QDir>
@@ -155,6 +160,60 @@ TEST_F(VideoDownloadControllerTest, ProgressLinesNamingATechnicalDetailAreShownP
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_controller->statusNote() != QStringLiteral("Downloading the video… 50%"); },
                                 5000));
     EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Downloading video…"));
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+// The whole way with the fake helper as the link-download helper: probe, the
+// options sheet's pick, the download joining real tracks, the saved card.
+TEST(VideoDownloadControllerWithHelper, ProbePickAndDownloadGiveTheSavedCardAndOneReveal)
+{
+    test::FakeHelper helper;
+    test::VideoFixture picture;
+    test::writeMediaFixture(QDir(helper.tracksFolder()).filePath(QStringLiteral("137.mp4")), "mp4", picture,
+                            std::nullopt, 1.5);
+    test::writeMediaFixture(QDir(helper.tracksFolder()).filePath(QStringLiteral("140.m4a")), "ipod", std::nullopt,
+                            test::AudioFixture{}, 1.0);
+    test::ScriptedVideoWork folders;
+    FakeFileManager files;
+    ManualClock clock;
+    VideoDownloadController::Environment environment;
+    environment.work.download = [&](const QUrl& url, const VideoFormat& format,
+                                    const AwaitedChildProcess::StartCallback& onStart,
+                                    const MediaDownloader::ProgressCallback& progress) {
+        const MediaDownloader::VideoDownload saver({folders.downloads, {}, &files, [](auto&&...) {}, nullptr});
+        return saver.downloadVideo(url, format, {}, onStart, progress);
+    };
+    environment.fileManager = &files;
+    environment.clock = &clock;
+    environment.downloadsFolder = folders.downloads;
+    VideoDownloadController controller(std::move(environment));
+
+    std::optional<VideoFormat> chosen;
+    bool probed = false;
+    controller.probeFormats(link, [&](Outcome outcome, const QList<VideoFormat>& formats) {
+        probed = true;
+        ASSERT_EQ(outcome, Outcome::done);
+        DownloadOptionsSheetModel sheet(controller.pendingTitle(), formats,
+                                        [&](const VideoFormat& format) { chosen = format; }, {});
+        sheet.pick(QStringLiteral("video--1"));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probed; }, 10000));
+    ASSERT_TRUE(chosen) << "the sheet offered the best video";
+
+    std::optional<Outcome> outcome;
+    controller.download(link, *chosen, [&](Outcome ended) { outcome = ended; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
+    EXPECT_EQ(*outcome, Outcome::done) << controller.statusNote().toStdString();
+    DownloadedResultCardModel card(controller, &files);
+    EXPECT_TRUE(card.visible());
+    EXPECT_TRUE(card.canDelete());
+    EXPECT_EQ(card.fileName(), QStringLiteral("Clip [abc].mp4"));
+    EXPECT_EQ(files.calls(), QStringList{QStringLiteral("reveal ") + controller.lastSavedFile()});
 }
 
 } // namespace
