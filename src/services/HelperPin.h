@@ -23,6 +23,9 @@ struct HelperPin {
     // The pin the application package carries; an empty pin when the file is
     // missing, unreadable or incomplete.
     static HelperPin fromResources();
+    // The pin in one such file (keys "address", "byteCount", "sha256"); empty
+    // unless all three are given and the address is https.
+    static HelperPin fromFile(const QString& path);
 };
 
 } // namespace qm::MediaDownloader

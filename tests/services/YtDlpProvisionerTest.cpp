@@ -11,6 +11,7 @@
 #include "services/HelperLocation.h"
 #include "services/ProvisionError.h"
 #include "support/LoggedText.h"
+#include "support/TestPaths.h"
 #include "support/https/HttpsTestServer.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -380,3 +383,43 @@ TEST(YtDlpProvisionerRuns, TheInstalledVersionIsReadOnlyFromAPinnedHelper)
 
 } // namespace
 } // namespace qm::YtDlpProvisioner
+
+namespace qm::MediaDownloader {
+namespace {
+
+// The pin is configuration: taken only when complete, and empty in the repository.
+TEST(HelperPinFile, OnlyACompletePinOverHttpsIsTaken)
+{
+    EXPECT_FALSE(HelperPin::fromFile(test::sourceDirectory() + QStringLiteral("/resources/yt-dlp-helper-pin.json")).isSet());
+    const QString digest(64, u'a');
+    struct Case {
+        const char* name;
+        QJsonObject pin;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"complete", {{"address", "https://example.org/yt-dlp_linux"}, {"byteCount", 42}, {"sha256", digest}}, true},
+        {"no address", {{"byteCount", 42}, {"sha256", digest}}, false},
+        {"plain http", {{"address", "http://example.org/yt-dlp_linux"}, {"byteCount", 42}, {"sha256", digest}}, false},
+        {"no size", {{"address", "https://example.org/yt-dlp_linux"}, {"sha256", digest}}, false},
+        {"short digest", {{"address", "https://example.org/yt-dlp_linux"}, {"byteCount", 42}, {"sha256", "abc"}}, false},
+    };
+    QTemporaryDir folder;
+    for (const Case& item : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(item.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(item.pin).toJson());
+        file.close();
+        const HelperPin pin = HelperPin::fromFile(path);
+        EXPECT_EQ(pin.isSet(), item.taken) << item.name;
+        if (item.taken) {
+            EXPECT_EQ(pin.byteCount, 42);
+            EXPECT_EQ(pin.sha256, digest);
+            EXPECT_EQ(pin.address, QUrl(QStringLiteral("https://example.org/yt-dlp_linux")));
+        }
+    }
+}
+
+} // namespace
+} // namespace qm::MediaDownloader
