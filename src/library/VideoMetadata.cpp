@@ -7,6 +7,10 @@
 #include "library/internal/RecordJson.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QVariant>
+
+#include <cmath>
 
 namespace qm {
 
@@ -66,6 +70,86 @@ const std::pair<const char*, ListField> listFields[] = {
     {"categories", &VideoMetadata::categories},
 };
 
+// The info JSON's own keys of the same fields ("title" has a fallback).
+const std::pair<const char*, TextField> infoTextFields[] = {
+    {"description", &VideoMetadata::description},
+    {"uploader", &VideoMetadata::uploader},
+    {"uploader_url", &VideoMetadata::uploaderURL},
+    {"channel", &VideoMetadata::channel},
+    {"channel_id", &VideoMetadata::channelID},
+    {"channel_url", &VideoMetadata::channelURL},
+    {"upload_date", &VideoMetadata::uploadDate},
+    {"language", &VideoMetadata::language},
+    {"thumbnail", &VideoMetadata::thumbnailURL},
+    {"webpage_url", &VideoMetadata::webpageURL},
+    {"extractor", &VideoMetadata::extractor},
+    {"extractor_key", &VideoMetadata::extractorKey},
+};
+
+const std::pair<const char*, IntField> infoIntFields[] = {
+    {"duration", &VideoMetadata::duration},
+    {"view_count", &VideoMetadata::viewCount},
+    {"like_count", &VideoMetadata::likeCount},
+    {"dislike_count", &VideoMetadata::dislikeCount},
+    {"comment_count", &VideoMetadata::commentCount},
+    {"age_limit", &VideoMetadata::ageLimit},
+};
+
+std::optional<QString> infoText(const QJsonValue& value)
+{
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
+
+std::optional<double> infoDecimal(const QJsonValue& value)
+{
+    return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
+}
+
+// An integer the reader kept exactly stays exact; a fraction is truncated
+// toward zero; a number outside the signed 64-bit range is no count at all.
+std::optional<qint64> infoWhole(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong)
+        return variant.toLongLong();
+    const double number = std::trunc(value.toDouble());
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(number) || number >= limit || number < -limit)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+std::optional<QStringList> infoTextList(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QStringList list;
+    for (const QJsonValue element : value.toArray()) {
+        if (!element.isString())
+            return std::nullopt;
+        list << element.toString();
+    }
+    return list;
+}
+
+std::optional<std::vector<VideoMetadata::Chapter>> infoChapters(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    std::vector<VideoMetadata::Chapter> chapters;
+    for (const QJsonValue element : value.toArray()) {
+        if (!element.isObject())
+            return std::nullopt;
+        const QJsonObject object = element.toObject();
+        chapters.push_back({infoDecimal(object.value(QStringLiteral("start_time"))),
+                            infoDecimal(object.value(QStringLiteral("end_time"))),
+                            infoText(object.value(QStringLiteral("title")))});
+    }
+    return chapters;
+}
+
 } // namespace
 
 QJsonObject VideoMetadata::toJson() const
@@ -93,6 +177,27 @@ VideoMetadata VideoMetadata::fromJson(const QJsonObject& object)
         metadata.*field = optionalStringList(object, QLatin1StringView(key));
     metadata.averageRating = optionalDouble(object, QStringLiteral("averageRating"));
     metadata.chapters = optionalRecords<Chapter>(object, QStringLiteral("chapters"));
+    return metadata;
+}
+
+std::optional<VideoMetadata> VideoMetadata::parse(const QByteArray& infoJson)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(infoJson);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject info = document.object();
+    VideoMetadata metadata;
+    metadata.title = infoText(info.value(QStringLiteral("title")));
+    if (!metadata.title)
+        metadata.title = infoText(info.value(QStringLiteral("fulltitle")));
+    for (const auto& [key, field] : infoTextFields)
+        metadata.*field = infoText(info.value(QLatin1StringView(key)));
+    for (const auto& [key, field] : infoIntFields)
+        metadata.*field = infoWhole(info.value(QLatin1StringView(key)));
+    metadata.averageRating = infoDecimal(info.value(QStringLiteral("average_rating")));
+    metadata.tags = infoTextList(info.value(QStringLiteral("tags")));
+    metadata.categories = infoTextList(info.value(QStringLiteral("categories")));
+    metadata.chapters = infoChapters(info.value(QStringLiteral("chapters")));
     return metadata;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,13 @@ struct VideoMetadata {
     std::optional<QString> extractor;
     std::optional<QString> extractorKey;
     std::optional<std::vector<Chapter>> chapters;
+
+    // The record the link-download helper's info JSON describes; none when the
+    // bytes are not a JSON object. A value of an unusable type leaves only its
+    // field absent (a whole list when one element is unusable); whole numbers
+    // given with a fraction are truncated toward zero, and numbers beyond 64
+    // bits are absent. Never throws.
+    static std::optional<VideoMetadata> parse(const QByteArray& infoJson);
 
     // Throws json::JsonError when a number is not finite.
     QJsonObject toJson() const;

@@ -17,9 +17,6 @@ using ArtifactSet = SupplyChainManifest::ArtifactSet;
 // The digests of the upstream files are facts about published files that this
 // build does not carry yet: every pin below leaves its digest empty.
 const QString SupplyChainManifest::ytDlpVersion = u"2026.08.19"_qs;
-const QString SupplyChainManifest::ytDlpReleaseURL =
-    u"https://github.com/yt-dlp/yt-dlp/releases/download/"_qs + SupplyChainManifest::ytDlpVersion + u"/yt-dlp_macos"_qs;
-const QString SupplyChainManifest::ytDlpSHA256;
 
 namespace {
 

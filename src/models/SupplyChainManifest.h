@@ -32,11 +32,10 @@ struct SupplyChainManifest {
     static const ArtifactSet& gigaAMMultilingualMaximumArtifacts();
     static const ArtifactSet& supertonicArtifacts();
 
+    // The link-download helper's release. Where it is downloaded from, its size
+    // and its digest are configuration in the application's resources
+    // ("yt-dlp-helper-pin.json"), read by the services area.
     static const QString ytDlpVersion;
-    // The release service's address is configuration; the path follows the version.
-    static const QString ytDlpReleaseURL;
-    static constexpr qint64 ytDlpByteCount = 37'146'048;
-    static const QString ytDlpSHA256;
 
     // Throws UnpinnedArtifactError naming the first file (by remote path) of the
     // set, or the named file, whose digest this build does not carry. A download

@@ -73,10 +73,7 @@ std::optional<VideoMetadata> readInfoFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isObject())
-        return std::nullopt;
-    return VideoMetadata::fromJson(document.object());
+    return VideoMetadata::parse(file.readAll());
 }
 
 // The private folder of one run: removed with everything in it unless the run

@@ -13,7 +13,7 @@ namespace qm::MediaDownloader {
 
 HelperPin& helperPin()
 {
-    static HelperPin pin;
+    static HelperPin pin = HelperPin::fromResources();
     return pin;
 }
 

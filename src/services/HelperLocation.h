@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "services/HelperPin.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,17 +11,8 @@
 
 namespace qm::MediaDownloader {
 
-// The one release of the link-download helper this build trusts: its size and
-// lower-case hexadecimal SHA-256. Configuration; empty until a release is
-// pinned, and without it the helper is never run.
-struct HelperPin {
-    qint64 byteCount = 0;
-    QString sha256;
-
-    bool isSet() const { return byteCount > 0 && !sha256.isEmpty(); }
-};
-
-// The pin every helper run checks against (tests set it here).
+// The pin every helper run and every helper download checks against, read
+// from the application's resources on first use (tests set it here).
 HelperPin& helperPin();
 
 // The helper's path ("bin/yt-dlp" in the data folder) when a regular executable

@@ -5,6 +5,7 @@
 #include "services/ChildOutputPipe.h"
 #include "services/ChildProcessHandle.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -58,12 +59,28 @@ private:
 
 TimedHelperResult runHelperWithTimeout(const QString& executable, const QStringList& arguments,
                                        const AwaitedChildProcess::StartCallback& onStart,
-                                       std::chrono::milliseconds limit, std::stop_token token)
+                                       std::chrono::milliseconds limit, std::stop_token token,
+                                       qsizetype outputCap)
 {
-    ChildOutputPipe standardOutput;
-    ChildOutputPipe standardError;
-    auto child = AwaitedChildProcess::create(
+    // The pipes' reader threads count what arrives; the child exists before
+    // either of them can see a byte, since it is created before it is launched,
+    // and it outlives the pipes, which are declared after it.
+    std::shared_ptr<AwaitedChildProcess> child;
+    std::atomic<AwaitedChildProcess*> running{nullptr};
+    std::atomic<qsizetype> received{0};
+    std::atomic<bool> overflowed{false};
+    const auto countChunk = [&](const QByteArray& chunk) {
+        if (outputCap < 0 || received.fetch_add(chunk.size()) + chunk.size() <= outputCap)
+            return;
+        overflowed = true;
+        if (AwaitedChildProcess* child = running.load())
+            child->cancel();
+    };
+    ChildOutputPipe standardOutput(countChunk);
+    ChildOutputPipe standardError(countChunk);
+    child = AwaitedChildProcess::create(
         {executable, arguments, -1, standardOutput.writeDescriptor(), standardError.writeDescriptor()});
+    running = child.get();
     std::shared_ptr<ChildProcessHandle> handle;
     TimedHelperResult result;
     {
@@ -77,7 +94,13 @@ TimedHelperResult runHelperWithTimeout(const QString& executable, const QStringL
     }
     throwIfCancelled(token);
     result.output = standardOutput.finish();
-    result.errorText = QString::fromUtf8(standardError.finish());
+    QByteArray errors = standardError.finish();
+    result.outputOverflowed = overflowed.load();
+    if (outputCap >= 0) {
+        result.output.truncate(outputCap);
+        errors.truncate(outputCap);
+    }
+    result.errorText = QString::fromUtf8(errors);
     result.stopRequested = handle && handle->stopRequested();
     return result;
 }

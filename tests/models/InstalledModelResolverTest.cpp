@@ -112,7 +112,7 @@ TEST(SupplyChainManifest, SetsAndPins)
     }
     EXPECT_EQ(SupplyChainManifest::supertonicArtifacts().value(u"voice_styles/F1.json"_qs).localFileName, u"F1.json"_qs);
     EXPECT_EQ(SupplyChainManifest::totalBytes(SupplyChainManifest::gigaAMV3Artifacts()), 885'952'086);
-    EXPECT_TRUE(SupplyChainManifest::ytDlpReleaseURL.endsWith(u"/yt-dlp/yt-dlp/releases/download/2026.08.19/yt-dlp_macos"_qs));
+    EXPECT_EQ(SupplyChainManifest::ytDlpVersion, u"2026.08.19"_qs);
 }
 
 // A digest the build does not know is left empty, never filled with a
@@ -133,8 +133,6 @@ TEST(SupplyChainManifest, UnknownDigestsAreEmptyAndFailBeforeAnyRequest)
             EXPECT_THROW(SupplyChainManifest::requirePinned(*set), UnpinnedArtifactError);
         }
     }
-    EXPECT_NE(SupplyChainManifest::ytDlpSHA256, zeros);
-    EXPECT_TRUE(SupplyChainManifest::ytDlpSHA256.isEmpty() || isLowerHexDigest(SupplyChainManifest::ytDlpSHA256));
 
     // The first unpinned file by remote path is named; a fully pinned set passes.
     LegacySet set;

@@ -24,6 +24,12 @@ if log:
         out.write(" ".join(args) + "\n")
 # A stop request ends the helper with status 15, as the real one does.
 signal.signal(signal.SIGTERM, lambda *_: sys.exit(15))
+if args == ["--version"]:
+    version = os.environ.get("QM_FAKE_HELPER_VERSION", "2026.08.19")
+    if version == "hang":
+        time.sleep(60)
+    print(version)
+    sys.exit(0)
 if action == "crash":
     os.kill(os.getpid(), signal.SIGKILL)
 if action == "trapterm":

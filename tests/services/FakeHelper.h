@@ -29,6 +29,8 @@ namespace qm::test {
 // sleeps, "sleep" sleeps (a terminate request ends it with status 15), "fail",
 // "forbidden", "ratelimited", "bignumber" fail with status 1 and an error line,
 // "longfail" with 250 characters of error text (each a letter and a combining accent).
+// "--version" alone prints $QM_FAKE_HELPER_VERSION, else the pinned release
+// ("hang": sleeps first).
 // Each run appends its arguments as one line to $QM_FAKE_HELPER_LOG.
 class FakeHelper {
 public:

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeChannelBatchController.h"
 #include "FakeSystemAudioSource.h"
+#include "ScriptedVideoWork.h"
+#include "base/Clock.h"
+#include "services/view/DownloadOptionsSheetModel.h"
+#include "services/view/DownloadedResultCardModel.h"
+#include "support/fakes/FakeFileManager.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "library/HistoryStore.h"
@@ -169,6 +174,79 @@ TEST_P(ServicesViewsTest, TheQueueDrawsEachStateAndHidesWhenEmpty)
         }
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
+}
+
+TEST_P(ServicesViewsTest, TheOptionsSheetListsVideoThenSoundAndReportsThePick)
+{
+    using MediaDownloader::VideoFormat;
+    using Kind = VideoFormat::Kind;
+    std::optional<QString> picked;
+    DownloadOptionsSheetModel model(
+        QStringLiteral("A long talk about rivers, deltas and the sea, recorded at the coast"),
+        {{-1, QStringLiteral("Best available"), Kind::video, 52'000'000},
+         {1080, QStringLiteral("1080p"), Kind::video, 48'000'000},
+         {720, QStringLiteral("720p"), Kind::video, std::nullopt},
+         {0, QStringLiteral("M4A"), Kind::audioM4A, 3'400'000},
+         {0, QStringLiteral("Opus 129 kbps"), Kind::audioOriginal, 3'100'000},
+         {0, QStringLiteral("WAV"), Kind::audioWAV, 21'000'000}},
+        [&](const VideoFormat& format) { picked = format.id(); }, {});
+    test::ViewHarness harness;
+    prepare(harness);
+    QQuickItem* item = harness.load(QStringLiteral("DownloadOptionsSheet"),
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}}, moduleImports);
+    ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    harness.settle();
+    keepPicture(harness.grab(), QStringLiteral("download-options-") + theme());
+    auto* note = item->findChild<QQuickItem*>(QStringLiteral("noVideoNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+TEST_P(ServicesViewsTest, TheSavedFileCardShowsTheSavedAndTheTrashedState)
+{
+    test::ScriptedVideoWork work;
+    FakeFileManager files;
+    ManualClock clock;
+    VideoDownloadController controller(work.environment(&files, &clock));
+    DownloadedResultCardModel model(controller, &files);
+    ASSERT_EQ(test::downloadAndWait(controller), VideoDownloadOutcome::done);
+    test::ViewHarness harness;
+    prepare(harness);
+    QQuickItem* item = harness.loadSource(R"(
+import QtQuick
+import Quillmarsh.Ui
+import Quillmarsh.Services
+
+LiquidGlassAppBackground {
+    id: backdrop
+    required property DownloadedResultCardModel viewModel
+    width: 520
+    height: 120
+    DownloadedResultCard {
+        objectName: "card"
+        x: 20
+        y: 20
+        width: 480
+        viewModel: backdrop.viewModel
+    }
+}
+)", {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}});
+    ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    harness.settle();
+    keepPicture(harness.grab(), QStringLiteral("downloaded-card-saved-") + theme());
+    auto* show = item->findChild<QQuickItem*>(QStringLiteral("showButton"));
+    auto* undo = item->findChild<QQuickItem*>(QStringLiteral("undoButton"));
+    ASSERT_TRUE(show && undo);
+    EXPECT_TRUE(show->isVisible());
+    EXPECT_FALSE(undo->isVisible());
+
+    model.confirmDelete();
+    harness.settle();
+    keepPicture(harness.grab(), QStringLiteral("downloaded-card-trashed-") + theme());
+    EXPECT_FALSE(show->isVisible());
+    EXPECT_TRUE(undo->isVisible());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ServicesViewsTest, ::testing::Values("dark", "light"));

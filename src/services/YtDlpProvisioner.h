@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <stop_token>
+
+namespace qm::YtDlpProvisioner {
+
+using StatusCallback = std::function<void(const QString&)>;
+
+// The release the pinned helper must report for "--version".
+QString pinnedRelease();
+// The id of the helper's row in the download list.
+inline constexpr const char* downloadItemId = "yt-dlp-helper";
+// How long a "--version" run may take, and how much it may print.
+inline constexpr std::chrono::milliseconds versionRunLimit{std::chrono::seconds(60)};
+inline constexpr qsizetype versionOutputCap = 64 * 1024;
+
+// The helper's place: <data folder of "bin/yt-dlp">/bin/yt-dlp.
+QString executablePath();
+
+// Returns the path of a helper that matches the pin (size, SHA-256 and the
+// pinned release as its version), downloading and installing the pinned
+// release first when none does. Status lines, tagged "helper:", go to
+// `status` on the calling thread. Without a pin it makes no request, runs
+// nothing and throws ProvisionError. Throws ProvisionError ("Cancelled" when
+// the download row was cancelled), CancellationError when `token` stopped,
+// HttpError, or a file-system error. Blocking; never on the main thread.
+QString ensureInstalled(const StatusCallback& status, std::stop_token token = {});
+
+// Runs the helper with "--version" (both streams read together), at most
+// `limit` and `versionOutputCap` bytes, and returns its trimmed output. Throws
+// ProvisionError with the output, or "yt-dlp exited with status N" when it
+// printed nothing, or with the reason when it ran out of time or printed too
+// much; std::system_error when it cannot be started. Blocking.
+QString runHelper(const QString& executable, std::chrono::milliseconds limit = versionRunLimit);
+
+// Whatever the helper prints on standard output for "--version", trimmed, its
+// exit status not looked at. Throws only when it cannot be started. Blocking.
+QString queryVersion(const QString& executable, std::chrono::milliseconds limit = versionRunLimit);
+
+// The installed helper's version (empty when it prints nothing or cannot be
+// run), also kept as the cached version; empty, the cache unchanged, when no
+// executable file that matches the pin is installed. Never throws. Blocking.
+QString installedVersion();
+
+// The last version text read from the installed helper; empty at start. Any thread.
+QString cachedVersion();
+
+// A file of an earlier updater beside the helper, which is only ever deleted.
+QString updateRecordPath();
+void removeUpdateRecord();
+
+// Removes every helper row from the shared download list, keeping the others
+// in order. Main thread only.
+void removeDownloadItem();
+
+} // namespace qm::YtDlpProvisioner

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/DownloadedResultCardModel.h"
+
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "platform/FileManager.h"
+
+namespace qm {
+
+namespace {
+
+QString text(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+} // namespace
+
+DownloadedResultCardModel::DownloadedResultCardModel(VideoDownloadController& controller, FileManager* files,
+                                                     QObject* parent)
+    : QObject(parent)
+    , m_controller(controller)
+    , m_files(files)
+{
+    connect(&m_controller, &VideoDownloadController::changed, this, &DownloadedResultCardModel::changed);
+}
+
+QString DownloadedResultCardModel::tone() const
+{
+    return actionIsUndo() ? QStringLiteral("warning") : QStringLiteral("success");
+}
+
+QString DownloadedResultCardModel::icon() const
+{
+    return actionIsUndo() ? QStringLiteral("trash") : QStringLiteral("film.fill");
+}
+
+QString DownloadedResultCardModel::title() const
+{
+    return actionIsUndo() ? text("Downloaded file moved to Trash") : text("Downloaded file");
+}
+
+QString DownloadedResultCardModel::actionTitle() const
+{
+    if (actionIsUndo())
+        return text("Undo");
+    return m_controller.lastSavedFile().isEmpty() ? QString() : text("Show in the file manager");
+}
+
+QString DownloadedResultCardModel::menuLabel() const
+{
+    return text("Result actions") + QStringLiteral(": ") + fileName();
+}
+
+QString DownloadedResultCardModel::menuTooltip() const { return text("Result actions"); }
+QString DownloadedResultCardModel::deleteTitle() const { return text("Delete result"); }
+QString DownloadedResultCardModel::dismissTitle() const { return text("Dismiss this card"); }
+QString DownloadedResultCardModel::confirmationTitle() const { return text("Delete downloaded file?"); }
+QString DownloadedResultCardModel::confirmTitle() const { return text("Move to Trash"); }
+QString DownloadedResultCardModel::cancelTitle() const { return text("Cancel"); }
+
+QString DownloadedResultCardModel::confirmationMessage() const
+{
+    return formatPlaceholders(text("“%@” will move from Downloads to the Trash. You can undo this action."), {fileName()});
+}
+
+void DownloadedResultCardModel::runAction()
+{
+    if (actionIsUndo()) {
+        m_controller.undoResultDeletion();
+        return;
+    }
+    const QString saved = m_controller.lastSavedFile();
+    if (saved.isEmpty())
+        return;
+    (m_files ? *m_files : FileManager::desktop()).revealFile(saved);
+}
+
+void DownloadedResultCardModel::confirmDelete() { m_controller.deleteResult(); }
+void DownloadedResultCardModel::dismiss() { m_controller.setResultCardDismissed(true); }
+
+} // namespace qm

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/ChildProcessHandle.h"
+#include "services/DownloadError.h"
+#include "services/VideoDownloadController.h"
+#include "support/TemporaryHome.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QUuid>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace qm::test {
+
+// The media work of a video download controller, played by a test: the probe
+// offers two choices for "Clip"; the download reports one line and saves
+// "Clip.mp4" into a Downloads folder of its own (into `saveInto` when set),
+// fails when `fail` is set, or, when `hold` is set, runs a helper until it is
+// told to stop.
+class ScriptedVideoWork {
+public:
+    ScriptedVideoWork() { QDir().mkpath(downloads); }
+    ~ScriptedVideoWork() { QDir(downloads).removeRecursively(); }
+
+    VideoDownloadController::Environment environment(FileManager* files, Clock* clock)
+    {
+        VideoDownloadController::Environment environment;
+        environment.work.probe = [](const QUrl&, const AwaitedChildProcess::StartCallback&) {
+            using MediaDownloader::VideoFormat;
+            return MediaDownloader::AvailableFormats{
+                QStringLiteral("Clip"),
+                {{-1, QStringLiteral("Best available"), VideoFormat::Kind::video, std::nullopt},
+                 {0, QStringLiteral("WAV"), VideoFormat::Kind::audioWAV, {}}}};
+        };
+        environment.work.download = [this](const QUrl&, const MediaDownloader::VideoFormat&,
+                                           const AwaitedChildProcess::StartCallback& onStart,
+                                           const MediaDownloader::ProgressCallback& progress) {
+            progress(QStringLiteral("Downloading the video… 50%"));
+            if (fail)
+                throw MediaDownloader::DownloadError(QStringLiteral("ffmpeg exited with status 1"));
+            if (hold)
+                runUntilStopped(onStart);
+            const QString folder = saveInto.isEmpty() ? downloads : saveInto;
+            QDir().mkpath(folder);
+            QFile file(folder + QStringLiteral("/Clip.mp4"));
+            file.open(QIODevice::WriteOnly);
+            file.write("video");
+            return file.fileName();
+        };
+        environment.fileManager = files;
+        environment.clock = clock;
+        environment.downloadsFolder = downloads;
+        return environment;
+    }
+    QString saved() const { return downloads + QStringLiteral("/Clip.mp4"); }
+
+    const QString downloads = TemporaryHome::current().path() + QStringLiteral("/Downloads-")
+                              + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString saveInto;
+    std::atomic<bool> hold{false};
+    std::atomic<bool> fail{false};
+
+private:
+    [[noreturn]] static void runUntilStopped(const AwaitedChildProcess::StartCallback& onStart)
+    {
+        auto handle = std::make_shared<ChildProcessHandle>(std::weak_ptr<AwaitedChildProcess>(), 0);
+        onStart(handle);
+        while (!handle->stopRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        throw MediaDownloader::DownloadError::cancelled();
+    }
+};
+
+// Starts a download and waits (serving the main thread) for its outcome.
+inline VideoDownloadOutcome downloadAndWait(VideoDownloadController& controller)
+{
+    std::optional<VideoDownloadOutcome> outcome;
+    controller.download(QUrl(QStringLiteral("https://video.example.org/clip")),
+                        {-1, QStringLiteral("Best available"), MediaDownloader::VideoFormat::Kind::video, std::nullopt},
+                        [&](VideoDownloadOutcome ended) { outcome = ended; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!outcome && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return outcome.value_or(VideoDownloadOutcome::busy);
+}
+
+} // namespace qm::test
