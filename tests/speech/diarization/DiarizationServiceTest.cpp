@@ -274,12 +274,14 @@ TEST_F(DiarizationServiceTest, ASwitchDuringAnOfflineDownloadCancelsItAndWaitsFo
     EXPECT_FALSE(service->prepareOfflineDiarizer(false));
 
     service->switchBackend(pipelineMethod);
-    // The switch came back only after the preparation ended.
-    EXPECT_EQ(preparation.wait_for(0s), std::future_status::ready);
+    // The switch came back only after the preparation ended: its end is
+    // already published (the preparing call itself returns a moment later).
+    const auto afterSwitch = state();
+    EXPECT_EQ(afterSwitch.note, u"Speaker detection stopped."_qs);
+    EXPECT_FALSE(afterSwitch.isPreparing);
+    EXPECT_FALSE(afterSwitch.lastError);
+    EXPECT_EQ(preparation.wait_for(5s), std::future_status::ready);
     EXPECT_FALSE(preparation.get());
-    EXPECT_EQ(state().note, u"Speaker detection stopped."_qs);
-    EXPECT_FALSE(state().isPreparing);
-    EXPECT_FALSE(state().lastError);
 }
 
 TEST_F(DiarizationServiceTest, CancellingDuringADownloadStopsThePreparationQuietly)
