@@ -21,9 +21,11 @@ public:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             return;
-        // The server picks a free display and writes its number to the descriptor.
-        m_process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                  QStringLiteral("tcp")});
+        // The server picks a free display and writes its number to the
+        // descriptor; it must not reset when its last client leaves, or the
+        // next connection can arrive during the reset and be refused.
+        m_process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_process.waitForStarted() || !QTest::qWaitFor([&] { return m_process.canReadLine(); }, 30000))
             return;
         m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine()).trimmed();
