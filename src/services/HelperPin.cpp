@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/HelperPin.h"
 
-#include "core/ApplicationResources.h"
+#include "core/ConfigurationFile.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -12,16 +10,16 @@ namespace qm::MediaDownloader {
 
 HelperPin HelperPin::fromResources()
 {
-    const auto path = ApplicationResources::url(QStringLiteral("yt-dlp-helper-pin"), QStringLiteral("json"));
-    return path ? fromFile(*path) : HelperPin{};
+    return fromObject(readBundledConfiguration("yt-dlp-helper-pin", QStringLiteral("The download helper's pin")));
 }
 
 HelperPin HelperPin::fromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    return fromObject(readConfigurationFile(path, QStringLiteral("The download helper's pin")));
+}
+
+HelperPin HelperPin::fromObject(const QJsonObject& object)
+{
     HelperPin pin;
     pin.byteCount = object.value(QStringLiteral("byteCount")).toInteger();
     pin.sha256 = object.value(QStringLiteral("sha256")).toString();

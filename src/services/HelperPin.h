@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QUrl>
 
@@ -26,6 +27,9 @@ struct HelperPin {
     // The pin in one such file (keys "address", "byteCount", "sha256"); empty
     // unless all three are given and the address is https.
     static HelperPin fromFile(const QString& path);
+
+private:
+    static HelperPin fromObject(const QJsonObject& object);
 };
 
 } // namespace qm::MediaDownloader

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/gigaam/GigaAMModelPins.h"
 
-#include "speech/internal/ModelPinsFile.h"
+#include "core/ConfigurationFile.h"
 
 namespace qm {
 
@@ -27,12 +27,12 @@ GigaAMModelPins GigaAMModelPins::fromJson(const QJsonObject& object)
 
 GigaAMModelPins GigaAMModelPins::read(const QString& path)
 {
-    return fromJson(readModelPinsFile(path, u"GigaAM model pins"_qs));
+    return fromJson(readConfigurationFile(path, u"GigaAM model pins"_qs));
 }
 
 const GigaAMModelPins& GigaAMModelPins::bundled()
 {
-    static const GigaAMModelPins pins = fromJson(readBundledModelPins(resourceName, u"GigaAM model pins"_qs));
+    static const GigaAMModelPins pins = fromJson(readBundledConfiguration(resourceName, u"GigaAM model pins"_qs));
     return pins;
 }
 

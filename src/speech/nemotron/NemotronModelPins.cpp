@@ -2,7 +2,7 @@
 #include "speech/nemotron/NemotronModelPins.h"
 
 #include "base/Json.h"
-#include "speech/internal/ModelPinsFile.h"
+#include "core/ConfigurationFile.h"
 
 namespace qm {
 
@@ -27,12 +27,12 @@ NemotronModelPins NemotronModelPins::fromJson(const QJsonObject& object)
 
 NemotronModelPins NemotronModelPins::read(const QString& path)
 {
-    return fromJson(readModelPinsFile(path, u"Streaming model pins"_qs));
+    return fromJson(readConfigurationFile(path, u"Streaming model pins"_qs));
 }
 
 const NemotronModelPins& NemotronModelPins::bundled()
 {
-    static const NemotronModelPins pins = fromJson(readBundledModelPins(resourceName, u"Streaming model pins"_qs));
+    static const NemotronModelPins pins = fromJson(readBundledConfiguration(resourceName, u"Streaming model pins"_qs));
     return pins;
 }
 

@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/ApplicationResources.h"
+#include "core/ConfigurationFile.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
@@ -12,9 +13,7 @@
 #include "speech/server/internal/RuntimeInstallJob.h"
 #include "speech/server/internal/RuntimeVerification.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -31,13 +30,9 @@ using Kind = QwenSpeechRuntimeInstaller::State::Kind;
 // resources, empty unless a build pins one.
 QString bundledManagedInterpreterSHA256()
 {
-    const auto path = ApplicationResources::url(QStringLiteral("voice-runtime-pins"), QStringLiteral("json"));
-    if (!path)
-        return {};
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("managedPythonSHA256")).toString();
+    return readBundledConfiguration("voice-runtime-pins", QStringLiteral("Speech runtime pins"))
+        .value(QStringLiteral("managedPythonSHA256"))
+        .toString();
 }
 
 QString localizedText(const char* english)

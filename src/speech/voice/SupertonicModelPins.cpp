@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/SupertonicModelPins.h"
 
-#include "speech/internal/ModelPinsFile.h"
+#include "core/ConfigurationFile.h"
 
 namespace qm {
 
@@ -17,7 +17,7 @@ SupertonicModelPins SupertonicModelPins::fromJson(const QJsonObject& object)
 const SupertonicModelPins& SupertonicModelPins::bundled()
 {
     static const SupertonicModelPins pins =
-        fromJson(readBundledModelPins(resourceName, QStringLiteral("Supertonic model pins")));
+        fromJson(readBundledConfiguration(resourceName, QStringLiteral("Supertonic model pins")));
     return pins;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "speech/internal/ModelPinsFile.h"
+#include "core/ConfigurationFile.h"
 
 #include "base/Json.h"
 #include "core/ApplicationResources.h"
@@ -9,7 +9,7 @@
 
 namespace qm {
 
-QJsonObject readModelPinsFile(const QString& path, const QString& what)
+QJsonObject readConfigurationFile(const QString& path, const QString& what)
 {
     QFile file(path);
     if (!file.exists())
@@ -19,15 +19,15 @@ QJsonObject readModelPinsFile(const QString& path, const QString& what)
             throw std::runtime_error(file.errorString().toStdString());
         return json::parseObject(file.readAll());
     } catch (const std::exception& error) {
-        QuillmarshLog::transcribe.error(what + u" could not be read: "_qs + QString::fromUtf8(error.what()));
+        QuillmarshLog::app.error(what + u" could not be read: "_qs + QString::fromUtf8(error.what()));
         return {};
     }
 }
 
-QJsonObject readBundledModelPins(const char* resourceName, const QString& what)
+QJsonObject readBundledConfiguration(const char* resourceName, const QString& what)
 {
     const auto path = ApplicationResources::url(QString::fromLatin1(resourceName), u"json"_qs);
-    return path ? readModelPinsFile(*path, what) : QJsonObject{};
+    return path ? readConfigurationFile(*path, what) : QJsonObject{};
 }
 
 } // namespace qm

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+namespace qm {
+
+// Reads a configuration file that is one JSON object (pins, digests,
+// addresses of published files). A missing file gives an empty object; an
+// unreadable or malformed one is logged as "<what> could not be read: …" and
+// gives an empty object too, so a damaged file never pins anything.
+QJsonObject readConfigurationFile(const QString& path, const QString& what);
+
+// The file named `resourceName` (".json") in the application resources, or
+// an empty object when the resources hold none.
+QJsonObject readBundledConfiguration(const char* resourceName, const QString& what);
+
+} // namespace qm
