@@ -70,8 +70,10 @@ SupertonicTTS::~SupertonicTTS()
 
 SupertonicTTS& SupertonicTTS::shared()
 {
-    static SupertonicTTS voice;
-    return voice;
+    // Never destroyed: its output and threads must not be torn down after the
+    // application object has gone.
+    static SupertonicTTS* const voice = new SupertonicTTS();
+    return *voice;
 }
 
 QStringList SupertonicTTS::chunkText(const QString& text)

@@ -153,7 +153,7 @@ TEST_F(SupertonicSpeakTest, ANewSpeakCutsTheOldOneOffAndItsLateChunkIsDropped)
     EXPECT_EQ(tts->loadedVoiceID(), QStringLiteral("M1"));
 }
 
-TEST_F(SupertonicSpeakTest, NinetySecondsAfterASpeakTheModelIsUnloaded)
+TEST_F(SupertonicSpeakTest, NinetySecondsAfterASpeakOrAPreparationTheModelIsUnloaded)
 {
     auto tts = voice();
     ASSERT_TRUE(speakToTheEnd(*tts, QStringLiteral("Hello there.")));
@@ -167,6 +167,14 @@ TEST_F(SupertonicSpeakTest, NinetySecondsAfterASpeakTheModelIsUnloaded)
     ASSERT_TRUE(waitUntil([&] { return !isResident(); }));
     EXPECT_FALSE(tts->isLoaded());
     EXPECT_EQ(tts->state(), State::idle);
+
+    // A preparation ahead of use starts the same wait.
+    tts->prepare(QStringLiteral("F1"), false);
+    EXPECT_TRUE(tts->isLoaded());
+    ASSERT_TRUE(m_clock.waitForSleepers(1));
+    m_clock.advance(std::chrono::seconds(90));
+    ASSERT_TRUE(waitUntil([&] { return !isResident(); }));
+    EXPECT_FALSE(tts->isLoaded());
 }
 
 TEST_F(SupertonicSpeakTest, WithoutAnAudioOutputTheSpeakEndsInError)
