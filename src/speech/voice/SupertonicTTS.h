@@ -167,7 +167,7 @@ private:
     void finishSpeech(std::uint64_t generation);
     void failSpeech(std::uint64_t generation, const std::exception_ptr& failure);
     void stopPlayback(); // main thread
-    void setPinned(bool pinned);
+    void unpin();
 
     // unloading (the housekeeping thread)
     void scheduleIdleUnload();

@@ -117,10 +117,10 @@ void SupertonicTTS::runSpeakTask(const std::shared_ptr<SpeakTask>& task, const S
         try {
             synthesizeAndPlay(request, request.generation, token);
         } catch (...) {
-            setPinned(false);
+            unpin();
             throw;
         }
-        setPinned(false);
+        unpin();
         finishSpeech(request.generation);
     } catch (const CancellationError&) {
         finishSpeech(request.generation);
@@ -130,10 +130,10 @@ void SupertonicTTS::runSpeakTask(const std::shared_ptr<SpeakTask>& task, const S
     task->ended.resume(true);
 }
 
-void SupertonicTTS::setPinned(bool pinned)
+void SupertonicTTS::unpin()
 {
     try {
-        registry().coordinator().setPinned(pinned, workerID);
+        registry().coordinator().setPinned(false, workerID);
     } catch (...) {
         // Unpinning a worker the coordinator no longer knows changes nothing.
     }
