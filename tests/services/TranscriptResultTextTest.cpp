@@ -36,7 +36,7 @@ TEST(TranscriptCleaning, RemovesSpecialTokensAndCollapsesUnicodeWhiteSpace)
 TEST(FinalText, CleansTheTextAndEverySegment)
 {
     const PublishedResult result = finalText(
-        {TranscriptionResult{tokenised, {timedSegment(0, 1, tokenised)}, QStringLiteral("en")}});
+        {WhisperResult{tokenised, {timedSegment(0, 1, tokenised)}, QStringLiteral("en")}});
     EXPECT_EQ(result.text, QStringLiteral("Hello world"));
     EXPECT_EQ(texts(result.segments), QStringList{QStringLiteral("Hello world")});
     EXPECT_EQ(result.language, QStringLiteral("en"));
@@ -46,10 +46,10 @@ TEST(FinalText, CleansTheTextAndEverySegment)
 TEST(FinalText, DropsStockLinesAndJoinsTheRemainingSegmentTextsOfAllResults)
 {
     const PublishedResult result = finalText({
-        TranscriptionResult{QStringLiteral("ignored when segments speak"),
+        WhisperResult{QStringLiteral("ignored when segments speak"),
                             {timedSegment(0, 1, QStringLiteral(" First part. ")), timedSegment(1, 2, QStringLiteral(""))},
                             QStringLiteral("de")},
-        TranscriptionResult{QStringLiteral("second"),
+        WhisperResult{QStringLiteral("second"),
                             {timedSegment(2, 3, QStringLiteral("Thanks for watching!")),
                              timedSegment(3, 4, QStringLiteral("Second part."))},
                             QStringLiteral("fr")},
@@ -65,8 +65,8 @@ TEST(FinalText, DropsStockLinesAndJoinsTheRemainingSegmentTextsOfAllResults)
 TEST(FinalText, FallsBackToTheResultTextsWhenNoSegmentTextIsLeft)
 {
     const PublishedResult result = finalText({
-        TranscriptionResult{QStringLiteral("<|en|> Only"), {timedSegment(0, 1, QStringLiteral("Thanks for watching"))}, {}},
-        TranscriptionResult{QStringLiteral("  words  "), {timedSegment(1, 2, QStringLiteral("<|0.00|>"))}, {}},
+        WhisperResult{QStringLiteral("<|en|> Only"), {timedSegment(0, 1, QStringLiteral("Thanks for watching"))}, {}},
+        WhisperResult{QStringLiteral("  words  "), {timedSegment(1, 2, QStringLiteral("<|0.00|>"))}, {}},
     });
     EXPECT_EQ(result.text, QStringLiteral("Only words"));
     EXPECT_EQ(texts(result.segments), QStringList{QString()});

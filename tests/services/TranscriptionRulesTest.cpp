@@ -3,7 +3,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/http/HttpError.h"
 #include "services/transcription/AdaptiveModelSpec.h"
-#include "services/transcription/DecodingOptions.h"
+#include "speech/whisper/DecodingOptions.h"
 #include "services/transcription/HistoryAdmission.h"
 #include "services/transcription/ProductHealthUsageEvents.h"
 #include "services/transcription/TelemetryCodedError.h"

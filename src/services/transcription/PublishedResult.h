@@ -10,15 +10,15 @@
 
 namespace qm {
 
-// What a finished run shows and keeps: the final text, the cleaned segments,
-// the language code kept with the result, and one speaker label per segment
-// (or none at all when no speakers were detected).
+// The result a run hands to the service: its text, timed segments, language
+// and one speaker label per segment (or none at all).
 struct PublishedResult {
     QString text;
     std::vector<TranscriptionSegment> segments;
     std::optional<QString> language;
     std::vector<std::optional<QString>> speakerLabels;
-    friend bool operator==(const PublishedResult&, const PublishedResult&) = default;
+
+    bool operator==(const PublishedResult&) const = default;
 };
 
 } // namespace qm

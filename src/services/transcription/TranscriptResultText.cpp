@@ -35,11 +35,11 @@ QString cleanedTranscriptText(const QString& text)
     return cleaned.trimmed();
 }
 
-PublishedResult finalText(const std::vector<TranscriptionResult>& results)
+PublishedResult finalText(const std::vector<WhisperResult>& results)
 {
     QStringList resultTexts;
     PublishedResult published;
-    for (const TranscriptionResult& result : results) {
+    for (const WhisperResult& result : results) {
         resultTexts.append(cleanedTranscriptText(result.text));
         for (TranscriptionSegment segment : result.segments) {
             segment.text = cleanedTranscriptText(segment.text);

@@ -4,8 +4,8 @@
 #include "core/types/LanguageChoice.h"
 #include "library/HistorySegment.h"
 #include "services/transcription/PublishedResult.h"
-#include "speech/TranscriptionResult.h"
 #include "speech/diarization/DiarSpan.h"
+#include "speech/whisper/WhisperResult.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ QString cleanedTranscriptText(const QString& text);
 // lines speech models invent in silence (the cleaned result texts when no
 // segment text is left), the cleaned segments, the first result's language
 // and one empty speaker label per segment.
-PublishedResult finalText(const std::vector<TranscriptionResult>& results);
+PublishedResult finalText(const std::vector<WhisperResult>& results);
 
 // The language code kept with a result: the chosen language's own code, or
 // with automatic detection the primary subtag of the detected tag, lower case

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/transcription/DecodingOptions.h"
+#include "speech/whisper/DecodingOptions.h"
 
 #include "core/settings/SettingsKeys.h"
 
