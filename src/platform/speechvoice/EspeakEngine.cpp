@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -16,8 +17,10 @@ struct SynthesisJob {
     QByteArray text;
     QByteArray voice;
     std::shared_ptr<std::atomic<bool>> cancelled;
+    // Empty when the whole sound is wanted at once: it then collects in `sound`.
     EspeakEngine::SpeechSink sink;
     int sampleRate = 0;
+    SynthesizedSpeech sound;
 };
 
 // Length of each stretch espeak-ng hands over, in milliseconds: short enough
@@ -51,32 +54,51 @@ std::vector<EspeakVoice> listVoices()
     return out;
 }
 
-// Collects one stretch of sound and its word events for the running job.
+// Takes one stretch of sound and its word events for the running job.
 int receiveSpeech(short* wave, int count, espeak_EVENT* events)
 {
     SynthesisJob* job = runningJob;
     if (job == nullptr)
         return 1;
-    SynthesizedSpeech speech;
-    speech.sampleRate = job->sampleRate;
+    SynthesizedSpeech& sound = job->sound;
     for (const espeak_EVENT* event = events; event != nullptr && event->type != espeakEVENT_LIST_TERMINATED;
          ++event) {
         // audio_position is in milliseconds from the start of the text.
         if (event->type == espeakEVENT_WORD)
-            speech.wordStarts.push_back(std::int64_t(event->audio_position) * job->sampleRate / 1000);
+            sound.wordStarts.push_back(std::int64_t(event->audio_position) * job->sampleRate / 1000);
     }
     if (wave != nullptr && count > 0) {
-        speech.samples.resize(std::size_t(count));
+        const std::size_t first = sound.samples.size();
+        sound.samples.resize(first + std::size_t(count));
         for (int i = 0; i < count; ++i)
-            speech.samples[std::size_t(i)] = float(wave[i]) / 32768.0f;
+            sound.samples[first + std::size_t(i)] = float(wave[i]) / 32768.0f;
     }
-    if (!speech.samples.empty() || !speech.wordStarts.empty())
-        job->sink(std::move(speech));
+    if (job->sink && (!sound.samples.empty() || !sound.wordStarts.empty())) {
+        SynthesizedSpeech stretch;
+        stretch.sampleRate = job->sampleRate;
+        std::swap(stretch.samples, sound.samples);
+        std::swap(stretch.wordStarts, sound.wordStarts);
+        job->sink(std::move(stretch));
+    }
     return job->cancelled && job->cancelled->load() ? 1 : 0;
+}
+
+// Room for the whole sound of a text at once. Growing a buffer of minutes of
+// sound stretch by stretch costs more than the synthesis itself; room that is
+// reserved but never written costs nothing.
+std::size_t roomForSoundOf(const SynthesisJob& job)
+{
+    // At espeak-ng's default rate a character of text lasts well under a
+    // tenth of a second; an hour of sound bounds the guess.
+    const std::int64_t guess = std::int64_t(job.text.size() + 1) * job.sampleRate / 8;
+    return std::size_t(std::min(guess, std::int64_t(job.sampleRate) * 3600));
 }
 
 bool runJob(SynthesisJob& job)
 {
+    job.sound.sampleRate = job.sampleRate;
+    if (!job.sink)
+        job.sound.samples.reserve(roomForSoundOf(job));
     if (espeak_SetVoiceByName(job.voice.constData()) != EE_OK)
         espeak_SetVoiceByName(EspeakEngine::defaultVoice);
     runningJob = &job;
@@ -128,18 +150,19 @@ void EspeakEngine::synthesize(const QString& text, const std::optional<QString>&
 
 SynthesizedSpeech EspeakEngine::synthesizeToMemory(const QString& text, const std::optional<QString>& voice)
 {
-    auto whole = std::make_shared<SynthesizedSpeech>();
+    SynthesisJob job;
+    job.text = text.toUtf8();
+    job.voice = voice.value_or(QString::fromLatin1(defaultVoice)).toUtf8();
     std::promise<void> finished;
-    synthesize(
-        text, voice, nullptr,
-        [whole](SynthesizedSpeech speech) {
-            whole->sampleRate = speech.sampleRate;
-            whole->samples.insert(whole->samples.end(), speech.samples.begin(), speech.samples.end());
-            whole->wordStarts.insert(whole->wordStarts.end(), speech.wordStarts.begin(), speech.wordStarts.end());
-        },
-        [&finished](bool) { finished.set_value(); });
+    m_queue.post([this, &job, &finished] {
+        if (ensureStarted()) {
+            job.sampleRate = m_sampleRate;
+            runJob(job);
+        }
+        finished.set_value();
+    });
     finished.get_future().wait();
-    return std::move(*whole);
+    return std::move(job.sound);
 }
 
 bool EspeakEngine::ensureStarted()
