@@ -67,12 +67,8 @@ int receiveSpeech(short* wave, int count, espeak_EVENT* events)
         if (event->type == espeakEVENT_WORD)
             sound.wordStarts.push_back(std::int64_t(event->audio_position) * job->sampleRate / 1000);
     }
-    if (wave != nullptr && count > 0) {
-        const std::size_t first = sound.samples.size();
-        sound.samples.resize(first + std::size_t(count));
-        for (int i = 0; i < count; ++i)
-            sound.samples[first + std::size_t(i)] = float(wave[i]) / 32768.0f;
-    }
+    if (wave != nullptr && count > 0)
+        sound.samples.insert(sound.samples.end(), wave, wave + count);
     if (job->sink && (!sound.samples.empty() || !sound.wordStarts.empty())) {
         SynthesizedSpeech stretch;
         stretch.sampleRate = job->sampleRate;

@@ -9,7 +9,7 @@ SpeechPlaybackFeed::SpeechPlaybackFeed(std::size_t bufferSamples) : m_bufferSamp
 {
 }
 
-void SpeechPlaybackFeed::append(const std::vector<float>& samples, const std::vector<std::int64_t>& wordStarts)
+void SpeechPlaybackFeed::append(const std::vector<std::int16_t>& samples, const std::vector<std::int64_t>& wordStarts)
 {
     m_samples.insert(m_samples.end(), samples.begin(), samples.end());
     m_wordStarts.insert(m_wordStarts.end(), wordStarts.begin(), wordStarts.end());
@@ -25,8 +25,9 @@ std::vector<float> SpeechPlaybackFeed::takeBuffer()
     const std::size_t count = std::size_t(std::clamp<std::int64_t>(available, 0, std::int64_t(m_bufferSamples)));
     if (count == 0)
         return {};
-    const auto first = m_samples.begin() + std::ptrdiff_t(m_readOffset);
-    std::vector<float> buffer(first, first + std::ptrdiff_t(count));
+    std::vector<float> buffer(count);
+    for (std::size_t i = 0; i < count; ++i)
+        buffer[i] = float(m_samples[m_readOffset + i]) / 32768.0f;
     m_readOffset += count;
     m_handed += std::int64_t(count);
     // Drop what was handed on once it is most of the store, so a long text

@@ -17,12 +17,12 @@ class SpeechPlaybackFeed {
 public:
     explicit SpeechPlaybackFeed(std::size_t bufferSamples);
 
-    void append(const std::vector<float>& samples, const std::vector<std::int64_t>& wordStarts);
+    void append(const std::vector<std::int16_t>& samples, const std::vector<std::int64_t>& wordStarts);
     // Marks that no more sound will be appended.
     void finishInput() { m_inputFinished = true; }
 
-    // The next buffer for the output: at most the buffer size, never past the
-    // cut; empty when nothing is ready.
+    // The next buffer for the output, as floats in [-1, 1): at most the buffer
+    // size, never past the cut; empty when nothing is ready.
     std::vector<float> takeBuffer();
     // Asks for the sound to end at the next word boundary.
     void stopAtNextWord();
@@ -38,7 +38,7 @@ private:
     void placeCut();
 
     std::size_t m_bufferSamples;
-    std::vector<float> m_samples;
+    std::vector<std::int16_t> m_samples;
     std::size_t m_readOffset = 0;
     std::int64_t m_handed = 0;
     std::vector<std::int64_t> m_wordStarts;
