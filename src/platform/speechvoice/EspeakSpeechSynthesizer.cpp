@@ -5,6 +5,7 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <utility>
 
@@ -170,7 +171,19 @@ void EspeakSpeechSynthesizer::end(Ending ending)
         const SystemUtterance next = std::move(m_waiting.front());
         m_waiting.pop_front();
         begin(next);
+        return;
     }
+    releaseOutputLater();
+}
+
+void EspeakSpeechSynthesizer::releaseOutputLater()
+{
+    // Only while no utterance has begun since.
+    QTimer::singleShot(outputReleaseMilliseconds,
+                       [this, generation = m_generation, alive = std::weak_ptr<int>(m_alive)] {
+                           if (!alive.expired() && !m_current && m_generation == generation && m_output.isRunning())
+                               m_output.stop();
+                       });
 }
 
 void EspeakSpeechSynthesizer::notify(void (Delegate::*call)())

@@ -28,6 +28,10 @@ public:
     // few enough that a stop at a word boundary ends soon.
     static constexpr int buffersAhead = 2;
     static constexpr int buffersPerSecond = 10;
+    // How long the output stays open after the last utterance: the sound last
+    // handed to the device must play out, and a device left open plays
+    // silence for nothing.
+    static constexpr int outputReleaseMilliseconds = 1000;
 
     explicit EspeakSpeechSynthesizer(AudioOutput& output, EspeakEngine& engine = EspeakEngine::shared());
     ~EspeakSpeechSynthesizer() override;
@@ -55,6 +59,7 @@ private:
     void feedOutput();
     void endOrContinue();
     void end(Ending ending);
+    void releaseOutputLater();
     void notify(void (Delegate::*call)());
 
     AudioOutput& m_output;

@@ -122,6 +122,9 @@ TEST_F(EspeakSpeechSynthesizerTest, PlaysTheWholeUtteranceThroughTheOutputAndRep
     EXPECT_THAT(receivedSamples(), nearly(std::int64_t(expected.samples.size()), expected.sampleRate));
     EXPECT_GT(expected.samples.size(), std::size_t(expected.sampleRate / 2)); // real speech, not silence
     EXPECT_LE(maxPending, EspeakSpeechSynthesizer::buffersAhead);
+    // The output plays out what it holds, then closes.
+    EXPECT_TRUE(output.isRunning());
+    runUntil([&] { return !output.isRunning(); });
 }
 
 TEST_F(EspeakSpeechSynthesizerTest, AStopAtTheNextWordEndsOnAWordBoundaryBeforeTheTextIsOver)
