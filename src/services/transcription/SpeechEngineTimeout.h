@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <stdexcept>
+
+namespace qm {
+
+// The Whisper-family engine did not finish loading within its time limit.
+class SpeechEngineTimeout : public std::runtime_error {
+public:
+    static constexpr auto failureCode = "prepare.timeout";
+    SpeechEngineTimeout() : std::runtime_error("The speech engine did not finish loading in time.") {}
+};
+
+} // namespace qm
