@@ -164,6 +164,8 @@ public:
     bool modelIsInstalled(const QString& modelName) const;
     static bool isModelInstalled(const QString& modelName);
 
+    // The folder "models/v1" of the application data, where packs are installed.
+    static QString modelsFolder();
     std::optional<RegionalModelDistribution::Pack> regionalPack(const QString& modelName) const;
     QString modelFolder(const QString& modelName) const;
     bool hasPartialDownload(const QString& modelName) const;

@@ -144,11 +144,16 @@ std::optional<RegionalModelDistribution::Pack> TranscriptionService::regionalPac
     return found;
 }
 
+QString TranscriptionService::modelsFolder()
+{
+    return QDir(appDataFolder(u"models/v1"_qs)).filePath(u"models/v1"_qs);
+}
+
 QString TranscriptionService::modelFolder(const QString& modelName) const
 {
     if (const auto pack = regionalPack(modelName))
         return QDir(catalog().downloader().installDirectory(*pack)).filePath(modelName);
-    return QDir(appDataFolder(u"models/v1/unsupported"_qs)).filePath(modelName);
+    return QDir(modelsFolder()).filePath(u"unsupported/"_qs + modelName);
 }
 
 bool TranscriptionService::hasPartialDownload(const QString& modelName) const
@@ -158,7 +163,7 @@ bool TranscriptionService::hasPartialDownload(const QString& modelName) const
         return false;
     const QString documents = m_deps.documentsFolder.value_or(
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    QStringList hubs{appDataFolder(u"huggingface"_qs)};
+    QStringList hubs{QDir(appDataFolder(u"huggingface"_qs)).filePath(u"huggingface"_qs)};
     if (!documents.isEmpty())
         hubs.append(QDir(documents).filePath(u"huggingface"_qs));
     for (const QString& hub : hubs) {
@@ -172,7 +177,7 @@ bool TranscriptionService::hasPartialDownload(const QString& modelName) const
 std::optional<QString> TranscriptionService::ensureFreeSpace(const QString& modelName) const
 {
     return WhisperModelSizes::freeSpaceMessage(modelName,
-                                               m_deps.neighbours->availableBytes(appDataFolder(u"models/v1"_qs)));
+                                               m_deps.neighbours->availableBytes(modelsFolder()));
 }
 
 WhisperModelSizes::SizeTable TranscriptionService::sizeTable() const

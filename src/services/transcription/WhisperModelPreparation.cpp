@@ -3,7 +3,6 @@
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
-#include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
@@ -187,7 +186,7 @@ RegionalModelCatalog::VerifiedPack WhisperModelPreparation::download()
 {
     ModelDownloadCenter* center = &m_service.downloadCenter();
     ModelDownloadCenter::Item item{QString::fromLatin1(TranscriptionService::whisperItemID), u"Whisper · "_qs + m_model,
-                                   std::nullopt, QString(), appDataFolder(u"models/v1"_qs), {}};
+                                   std::nullopt, QString(), TranscriptionService::modelsFolder(), {}};
     postToMainThread([center, item] {
         center->removeAll(item.id);
         center->append(item);

@@ -156,7 +156,7 @@ TEST_F(WhisperEngineLoadTest, OnLinuxTheStartUpStepEndsWithTheRefusalAndTouchesN
     EXPECT_FALSE(service->isLoadingModel());
     EXPECT_EQ(service->currentModel(), model);
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_FALSE(QFileInfo::exists(appDataFolder(u"models/v1"_qs)));
+    EXPECT_FALSE(QFileInfo::exists(TranscriptionService::modelsFolder()));
     EXPECT_TRUE(neighbours->eventNames().isEmpty());
     EXPECT_TRUE(test::loggedLines().contains(u"\""_qs + model + u"\": the Whisper speech engine is not available"_qs));
 }

@@ -87,7 +87,7 @@ protected:
     {
         qputenv("XDG_DATA_HOME", home.path().toUtf8());
         RegionalModelDownloader::Configuration configuration;
-        configuration.rootURL = appDataFolder(u"models/v1"_qs);
+        configuration.rootURL = TranscriptionService::modelsFolder();
         configuration.localReuseRoots = QStringList{};
         downloader = std::make_shared<RegionalModelDownloader>(configuration);
         mirrors = std::make_unique<RegionalMirrorRequests>(mirrorConfiguration(), client,
