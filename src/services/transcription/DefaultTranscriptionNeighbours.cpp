@@ -1,45 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/DefaultTranscriptionNeighbours.h"
 
-#include "base/CancellationError.h"
-#include "services/transcription/IncompleteSpeechModel.h"
-#include "services/transcription/SpeechEngineTimeout.h"
+#include "services/transcription/AdaptiveModelSpec.h"
+#include "services/transcription/TelemetryFailureCode.h"
+#include "services/transcription/UsageEvents.h"
 #include "services/transcription/WhisperModelSizes.h"
 
 namespace qm {
 
-// PENDING-ADAPTIVE-CATALOG: the adaptive catalog's pin lookup, the failure
-// codes, the engine-state record and the usage events come from their own
-// areas; until they are in the tree, no variant is pinned (every preparation
-// ends with the refusal note), codes are the service's own errors' and events
-// go nowhere.
-std::optional<TranscriptionNeighbours::PinnedSnapshot> DefaultTranscriptionNeighbours::pinnedSnapshot(const QString&) const
+DefaultTranscriptionNeighbours::DefaultTranscriptionNeighbours(std::shared_ptr<UsageEvents> events)
+    : m_telemetry(std::move(events))
 {
-    return std::nullopt;
+}
+
+std::optional<TranscriptionNeighbours::PinnedSnapshot> DefaultTranscriptionNeighbours::pinnedSnapshot(
+    const QString& model) const
+{
+    const auto spec = AdaptiveModelSpec::pinnedSpec(model);
+    if (!spec)
+        return std::nullopt;
+    return PinnedSnapshot{spec->repository, spec->revision};
 }
 
 QString DefaultTranscriptionNeighbours::failureCode(const std::exception_ptr& error) const
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return u"cancelled"_qs;
-    } catch (const SpeechEngineTimeout&) {
-        return QString::fromLatin1(SpeechEngineTimeout::failureCode);
-    } catch (const IncompleteSpeechModel&) {
-        return QString::fromLatin1(IncompleteSpeechModel::failureCode);
-    } catch (...) {
-        return u"unknown"_qs;
-    }
+    return telemetryFailureCode(error);
 }
 
-void DefaultTranscriptionNeighbours::recordEngineStatus(const QString&, const QString&, const std::optional<QString>&)
+void DefaultTranscriptionNeighbours::recordEngineStatus(const QString& engine, const QString& status,
+                                                        const std::optional<QString>& code)
 {
+    m_telemetry.recordEngineStatus(engine, status, code);
 }
 
-void DefaultTranscriptionNeighbours::recordEvent(const QString&, const QMap<QString, double>&,
-                                                 const QMap<QString, QString>&)
+void DefaultTranscriptionNeighbours::recordEvent(const QString& name, const QMap<QString, double>& numbers,
+                                                 const QMap<QString, QString>& tags)
 {
+    TranscriptionTelemetry::Numbers n;
+    for (auto it = numbers.begin(); it != numbers.end(); ++it)
+        n.insert(it.key(), it.value());
+    TranscriptionTelemetry::Tags t;
+    for (auto it = tags.begin(); it != tags.end(); ++it)
+        t.insert(it.key(), it.value());
+    m_telemetry.record(name, n, t);
 }
 
 std::optional<qint64> DefaultTranscriptionNeighbours::availableBytes(const QString& path) const

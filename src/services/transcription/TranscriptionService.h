@@ -12,7 +12,7 @@
 #include "services/transcription/TranscriptionNeighbours.h"
 #include "services/transcription/TranscriptionState.h"
 #include "services/transcription/WhisperModelSizes.h"
-#include "speech/LocalInferenceSerialLane.h"
+#include "base/AsyncSemaphore.h"
 #include "speech/whisper/WhisperEngineConfiguration.h"
 
 #include <QObject>
@@ -70,7 +70,7 @@ public:
     using JobHandle = std::shared_ptr<const TranscriptionJob>;
     // One holder at a time, waiting callers in arrival order: every engine
     // load, reuse check, unload and run on the engine passes it.
-    using ModelGate = LocalInferenceSerialLane;
+    using ModelGate = AsyncSemaphore;
 
     // What the service works with; empty members take the shared instances.
     struct Dependencies {
@@ -238,7 +238,7 @@ private:
     std::shared_ptr<WhisperLoadFlight> m_whisperLoadFlight;
     std::shared_ptr<WhisperEngine> m_whisper;
     std::optional<QString> m_loadedWhisperModelName;
-    ModelGate m_modelGate;
+    ModelGate m_modelGate{1};
     std::shared_ptr<TranscriptionService> m_self; // non-owning, for the eviction hook's weak hold
 };
 

@@ -78,7 +78,7 @@ LocalWorkerDescriptor TranscriptionService::speechWorkerDescriptor(const QString
 std::shared_ptr<WhisperEngine> TranscriptionService::loadWhisperEngine(const WhisperEngineConfiguration& configuration,
                                                                        const QString& modelName, std::stop_token token)
 {
-    ModelGate::Hold gate(m_modelGate);
+    ModelGate::Permit gate(m_modelGate, token);
     const LocalWorkerDescriptor descriptor = speechWorkerDescriptor(modelName);
     {
         std::lock_guard lock(m_mutex);
@@ -181,7 +181,7 @@ void TranscriptionService::markSpeechWorkerUnloaded()
 
 bool TranscriptionService::unloadWhisperEngine()
 {
-    ModelGate::Hold gate(m_modelGate);
+    ModelGate::Permit gate(m_modelGate);
     std::lock_guard lock(m_mutex);
     m_whisper.reset();
     m_loadedWhisperModelName.reset();

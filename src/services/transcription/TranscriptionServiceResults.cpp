@@ -10,59 +10,23 @@
 #include "library/HistoryStore.h"
 #include "services/TranscriptWriter.h"
 #include "services/internal/MainThreadWait.h"
+#include "services/transcription/HistoryAdmission.h"
+#include "services/transcription/SrtExport.h"
+#include "services/transcription/TranscriptResultText.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace qm {
 
 namespace {
 
-qsizetype wordCount(const QString& text)
-{
-    static const QRegularExpression space(u"\\s+"_qs, QRegularExpression::UseUnicodePropertiesOption);
-    return text.split(space, Qt::SkipEmptyParts).size();
-}
-
-bool admitted(HistorySource kind, qsizetype words)
-{
-    switch (kind) {
-    case HistorySource::dictation: return SettingsKeys::keepDictationsInHistory.read() && words >= 10;
-    case HistorySource::voiceMemo: return words >= 10;
-    case HistorySource::file:
-    case HistorySource::url: return true;
-    }
-    return false;
-}
-
-// PENDING-TRANSCRIPT-HELPERS: the library segments of a result (its words,
-// speakers and cleaned text) come from the transcript text helpers; until they
-// are in the tree a segment keeps its times, trimmed text and speaker label.
 std::vector<HistorySegment> historySegments(const PublishedResult& result)
 {
     std::vector<HistorySegment> segments;
-    for (std::size_t i = 0; i < result.segments.size(); ++i) {
-        HistorySegment segment;
-        segment.start = result.segments[i].start;
-        segment.end = result.segments[i].end;
-        segment.text = result.segments[i].text.trimmed();
-        if (i < result.speakerLabels.size())
-            segment.speakerId = result.speakerLabels[i];
-        segments.push_back(segment);
-    }
+    segments.reserve(result.segments.size());
+    for (std::size_t i = 0; i < result.segments.size(); ++i)
+        segments.push_back(historySegment(int(i), result.segments[i], result.speakerLabels));
     return segments;
-}
-
-// PENDING-HISTORY-SAVE: the store's save will tell whether it wrote the item;
-// until then the record file is written here and its failure text returned.
-std::optional<QString> saveRecord(const HistoryItem& item)
-{
-    try {
-        HistoryStore::shared().writeItemFile(item);
-        return std::nullopt;
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
 }
 
 } // namespace
@@ -84,7 +48,7 @@ bool TranscriptionService::saveToHistory(const PublishedResult& result, HistoryS
                                          const std::optional<VideoMetadata>& videoMetadata,
                                          const std::optional<QString>& audioPath)
 {
-    if (result.text.isEmpty() || !admitted(kind, wordCount(result.text)))
+    if (!historyadmission::admits(kind, result.text, SettingsKeys::keepDictationsInHistory.read()))
         return false;
     const bool keepsFolder = kind == HistorySource::file || kind == HistorySource::url;
     HistoryItem item;
@@ -109,10 +73,12 @@ bool TranscriptionService::writeToLibrary(const HistoryItem& item, bool publishS
     YtDlpProvisioner::runOnMainThreadAndWait([&] {
         HistoryItem normalized = item;
         normalized.normalizeText();
-        failure = saveRecord(normalized);
-        if (failure)
+        HistoryStore& store = HistoryStore::shared();
+        if (!store.save(normalized)) {
+            failure = store.lastSaveErrorText();
             return;
-        HistoryStore::shared().insertAtFront(normalized);
+        }
+        store.insertAtFront(normalized);
         TranscriptWriter::shared()->write(item);
     });
     if (failure) {
@@ -130,18 +96,7 @@ bool TranscriptionService::writeToLibrary(const HistoryItem& item, bool publishS
 void TranscriptionService::exportSRT(const QString& mediaPath)
 {
     const TranscriptionState current = state();
-    const QString media = QFileInfo(mediaPath).absoluteFilePath();
-    auto refuse = [this](const QString& englishReason) {
-        setProgressNote(formatPlaceholders(localizedFromDefaults(u"SRT export failed: %@"_qs),
-                                           {localizedFromDefaults(englishReason)}));
-    };
-    if (current.latestMediaPath != media)
-        return refuse(u"The latest transcript is not of this file."_qs);
-    if (current.latestSegments.empty())
-        return refuse(u"The transcript has no timed segments."_qs);
-    // PENDING-TRANSCRIPT-HELPERS: the SRT text and the writer that never
-    // replaces a file come with the transcript text helpers.
-    refuse(u"Subtitle export is not available in this build yet."_qs);
+    setProgressNote(exportSrtBesideMedia(mediaPath, current.latestSegments, current.latestMediaPath).note);
 }
 
 } // namespace qm

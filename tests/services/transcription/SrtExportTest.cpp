@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/TranscriptionService.h"
 
+#include "services/TimedSegments.h"
+#include "support/TestPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -31,6 +34,38 @@ protected:
 
     QStringList entries() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
 };
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(SrtExportTest, TheResultOfThisFileIsWrittenBesideItWithoutReplacingAnExistingFile)
+{
+    QFile(media).open(QIODevice::WriteOnly);
+    const QByteArray golden = readAll(test::sourceDirectory() + u"/tests/fixtures/transcription/talk.srt"_qs);
+    ASSERT_FALSE(golden.isEmpty());
+    PublishedResult talk;
+    talk.text = u"Welcome to the talk. Today: subtitles, done right. Thank you."_qs;
+    talk.segments = {test::timedSegment(0, 2.3f, u" Welcome to the talk."_qs),
+                     test::timedSegment(2.3f, 5.75f, u"Today: subtitles, done right.\n"_qs),
+                     test::timedSegment(3661.5f, 3664, u"Thank you."_qs)};
+    service.publishResult(talk, media);
+
+    service.exportSRT(media);
+    EXPECT_EQ(service.state().progressNote, u"SRT saved: talk.srt"_qs);
+    EXPECT_EQ(readAll(folder.filePath(u"talk.srt"_qs)), golden);
+
+    QFile edited(folder.filePath(u"talk.srt"_qs));
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edited.write("edited by hand");
+    edited.close();
+    service.exportSRT(media);
+    EXPECT_EQ(service.state().progressNote, u"SRT saved: talk (2).srt"_qs);
+    EXPECT_EQ(readAll(folder.filePath(u"talk.srt"_qs)), QByteArray("edited by hand"));
+    EXPECT_EQ(readAll(folder.filePath(u"talk (2).srt"_qs)), golden);
+}
 
 TEST_F(SrtExportTest, OnlyAResultWithSegmentsFromThisVeryFileIsExported)
 {

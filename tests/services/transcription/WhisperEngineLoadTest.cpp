@@ -95,13 +95,13 @@ TEST_F(WhisperEngineLoadTest, AnEvictionWaitsForTheGateAndThenDropsTheEngine)
     const LocalWorkerDescriptor descriptor = service->speechWorkerDescriptor(model);
 
     // A transcription holds the gate.
-    service->modelGate().acquire();
+    service->modelGate().wait();
     std::atomic_bool evicted = false;
     std::thread eviction([&] { evicted = descriptor.unload(); });
     std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(evicted);
     EXPECT_TRUE(service->whisper());
-    service->modelGate().release();
+    service->modelGate().signal();
     eviction.join();
     EXPECT_TRUE(evicted);
     EXPECT_FALSE(service->whisper());

@@ -217,7 +217,7 @@ TEST_F(WhisperPreparationTest, PassingTheDeadlineTimesOutKeepsTheFilesAndTheNext
     EXPECT_FALSE(state.isLoadingModel);
     EXPECT_EQ(neighbours->statuses(), QStringList{u"speech failed:prepare.timeout"_qs});
     EXPECT_FALSE(neighbours->eventNames().contains(u"model.download.failed"_qs));
-    EXPECT_TRUE(service->modelGate().isAvailable());
+    EXPECT_EQ(service->modelGate().availablePermits(), 1);
     EXPECT_EQ(coordinator->currentSnapshot().reservedLoadBytes, 0u);
     EXPECT_FALSE(speechWorker()->isResident);
     EXPECT_TRUE(WhisperModelFiles::isUsableLocalFile(installedModelFolder(smallModel) + u"/config.json"_qs));
