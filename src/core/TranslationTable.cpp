@@ -25,6 +25,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/diarization.inc"
 #include "core/translations/voice.inc"
 #include "core/translations/transcriptexport.inc"
+#include "core/translations/transcriptionservice.inc"
 #include "core/translations/voicelicence.inc"
 };
 

@@ -12,6 +12,8 @@
 #include "services/TranscriptWriter.h"
 #include "services/WebLinkAcquisitionWays.h"
 #include "services/YtDlpProvisioner.h"
+#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionServiceAttachment.h"
 
 #include <QGuiApplication>
 
@@ -32,6 +34,7 @@ void wireServices(AppContext& context)
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         context.paste = std::make_shared<FrontAppPaster>();
     wireSystemAudioCapture(context);
+    context.transcription = std::make_shared<TranscriptionServiceAttachment>(TranscriptionService::shared());
 }
 
 } // namespace qm

@@ -3,12 +3,14 @@
 
 #include "core/AppContext.h"
 #include "services/SystemAudioCaptureAttachment.h"
+#include "services/transcription/TranscriptionService.h"
 
 namespace qm {
 
 void wireSystemAudioCapture(AppContext& context)
 {
-    context.systemAudio = std::make_shared<SystemAudioCaptureAttachment>();
+    // Finished recordings go to the transcription service's sample entry.
+    context.systemAudio = std::make_shared<SystemAudioCaptureAttachment>(&TranscriptionService::shared());
 }
 
 } // namespace qm

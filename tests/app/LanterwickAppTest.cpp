@@ -14,6 +14,7 @@
 #include "app/DesktopShell.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "services/transcription/TranscriptionService.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "support/fakes/FakeCrashReporting.h"
 #include "support/fakes/FakeResourcePressureMonitoring.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -151,11 +153,33 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
     }
     for (const char* feature : {"Crash reporting", "Dictation", "Listen mode",
                                 "The Ask bar", "Live captions", "Tracked sources", "The voice trigger",
-                                "Transcription", "The phone link", "Product health",
+                                "The phone link", "Product health",
                                 "The assistant's tools", "The adaptive model setup"}) {
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: %1.").arg(QString::fromUtf8(feature))), 1)
             << feature;
     }
+}
+
+// On a fresh home the start-up's speech-model step asks the transcription
+// service for the selected model, which this platform cannot run: the service
+// ends with the refusal note and creates no model folder.
+TEST(LanterwickApp, OnAFreshHomeTheSpeechModelStepEndsWithTheRefusalNote)
+{
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    const TranscriptionService& service = TranscriptionService::shared();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return service.engineNote()
+               == QStringLiteral("This speech option is not available in this build. Choose a recommended quality level in Settings.");
+    }));
+    EXPECT_FALSE(service.whisperReady());
+    EXPECT_FALSE(service.isLoadingModel());
+    EXPECT_EQ(QDir(TranscriptionService::modelsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 }
 
 TEST(LanterwickApp, WithTheFastEngineOnStartUpPrewarmsItWithoutALogLineWhenNoPackIsInstalled)

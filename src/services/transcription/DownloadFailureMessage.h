@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace qm {
+
+// The user texts of a failed model download or preparation.
+class DownloadFailureMessage {
+public:
+    // The text for `error`, in the interface language: a dropped connection,
+    // no connection, a host that stopped answering, a stopped download, a full
+    // disk, a refused download, else the error's own description.
+    static QString forError(const std::exception_ptr& error);
+    // The error's description in the interface language.
+    static QString localizedDescription(const std::exception_ptr& error);
+};
+
+} // namespace qm

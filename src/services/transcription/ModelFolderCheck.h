@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QStringList>
+
+namespace qm {
+
+// What a Whisper model folder holds: everything, everything but a tokenizer
+// (none in the folder and none packaged for the model's family), or a list of
+// missing required files.
+struct ModelFolderCheck {
+    enum class Kind { complete, tokenizerUnavailable, missingFiles };
+    Kind kind = Kind::complete;
+    QStringList missing; // relative to the folder, in the required order
+
+    bool operator==(const ModelFolderCheck&) const = default;
+};
+
+} // namespace qm

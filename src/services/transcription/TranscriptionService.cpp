@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/transcription/TranscriptionService.h"
+
+#include "base/Clock.h"
+#include "base/MainThread.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/UserFacingErrorText.h"
+#include "core/settings/SettingsKeys.h"
+#include "models/ModelDownloadCenter.h"
+#include "models/RegionalInstallFlights.h"
+#include "models/RegionalModelCatalog.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "services/transcription/DefaultTranscriptionNeighbours.h"
+#include "services/transcription/WhisperLoadFlight.h"
+#include "speech/whisper/LinuxWhisperBackend.h"
+#include "speech/whisper/WhisperEngine.h"
+
+namespace qm {
+
+namespace {
+
+// The Whisper-family engine's name in the notes that show engine names.
+const auto whisperDisplayName = u"Whisper"_qs;
+
+QString cancellingNote()
+{
+    return localizedFromDefaults(u"Cancelling…"_qs);
+}
+
+} // namespace
+
+TranscriptionService::TranscriptionService() : TranscriptionService(Dependencies{}) {}
+
+TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_deps(std::move(dependencies)), m_self(this, [](TranscriptionService*) {})
+{
+    if (!m_deps.backend)
+        m_deps.backend = std::make_shared<LinuxWhisperBackend>();
+    if (!m_deps.neighbours)
+        m_deps.neighbours = std::make_shared<DefaultTranscriptionNeighbours>();
+    m_state.currentModel = SettingsKeys::whisperModelRaw.read();
+    m_state.availableModels = {u"openai_whisper-small_216MB"_qs, u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs};
+    m_published = m_state;
+}
+
+TranscriptionService::~TranscriptionService()
+{
+    m_self.reset();
+}
+
+TranscriptionService& TranscriptionService::shared()
+{
+    static TranscriptionService* service = new TranscriptionService();
+    return *service;
+}
+
+RegionalModelCatalog& TranscriptionService::catalog() const
+{
+    return m_deps.catalog ? *m_deps.catalog : RegionalModelCatalog::shared();
+}
+
+RegionalInstallFlights& TranscriptionService::installer() const
+{
+    return m_deps.installer ? *m_deps.installer : RegionalInstallFlights::shared();
+}
+
+LocalEngineResourceRegistry& TranscriptionService::registry() const
+{
+    return m_deps.registry ? *m_deps.registry : LocalEngineResourceRegistry::shared();
+}
+
+ModelDownloadCenter& TranscriptionService::downloadCenter() const
+{
+    return m_deps.downloadCenter ? *m_deps.downloadCenter : ModelDownloadCenter::shared();
+}
+
+Clock& TranscriptionService::clock() const
+{
+    return m_deps.clock ? *m_deps.clock : Clock::system();
+}
+
+// --- state -------------------------------------------------------------------
+
+TranscriptionState TranscriptionService::state() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+void TranscriptionService::publishLocked()
+{
+    // Posted under the lock, so the main thread applies changes in the order made.
+    std::weak_ptr<TranscriptionService> self = m_self;
+    postToMainThread([self, snapshot = m_state] {
+        if (auto service = self.lock()) {
+            service->m_published = snapshot;
+            emit service->stateChanged();
+        }
+    });
+}
+
+std::shared_ptr<WhisperEngine> TranscriptionService::whisper() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_whisper;
+}
+
+std::optional<QString> TranscriptionService::loadedWhisperModelName() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_loadedWhisperModelName;
+}
+
+// --- jobs --------------------------------------------------------------------
+
+TranscriptionService::JobHandle TranscriptionService::beginJob(TranscriptionJob::Kind kind)
+{
+    std::lock_guard lock(m_mutex);
+    auto job = std::make_shared<const TranscriptionJob>(m_nextJobID++, kind);
+    m_runningJobs.emplace(job->id(), job);
+    m_state.activeJobs += 1;
+    m_state.isBusy = m_state.activeJobs > 0;
+    m_state.lastJobFailed = false;
+    m_state.lastJobFoundNoSpeech = false;
+    // Only this job's flag starts clear; another job's pending cancel stays.
+    m_state.cancelRequested = std::any_of(m_runningJobs.begin(), m_runningJobs.end(),
+                                          [](const auto& entry) { return entry.second->isCancelled(); });
+    publishLocked();
+    return job;
+}
+
+void TranscriptionService::endJob(const JobHandle& job)
+{
+    std::lock_guard lock(m_mutex);
+    if (job)
+        m_runningJobs.erase(job->id());
+    m_state.activeJobs = std::max<qint64>(m_state.activeJobs - 1, 0);
+    m_state.isBusy = m_state.activeJobs > 0;
+    m_state.cancelRequested = std::any_of(m_runningJobs.begin(), m_runningJobs.end(),
+                                          [](const auto& entry) { return entry.second->isCancelled(); });
+    publishLocked();
+}
+
+void TranscriptionService::cancel()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_state.isBusy)
+        return;
+    for (const auto& [id, job] : m_runningJobs) {
+        if (job->kind() != TranscriptionJob::Kind::samples)
+            job->requestCancel();
+    }
+    m_state.cancelRequested = std::any_of(m_runningJobs.begin(), m_runningJobs.end(),
+                                          [](const auto& entry) { return entry.second->isCancelled(); });
+    m_state.progressNote = cancellingNote();
+    publishLocked();
+}
+
+void TranscriptionService::cancel(quint64 jobID)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_runningJobs.find(jobID);
+    if (found == m_runningJobs.end())
+        return;
+    found->second->requestCancel();
+    m_state.cancelRequested = true;
+    m_state.progressNote = cancellingNote();
+    publishLocked();
+}
+
+void TranscriptionService::cancelRemoteTranscription()
+{
+    std::lock_guard lock(m_mutex);
+    bool stopped = false;
+    for (const auto& [id, job] : m_runningJobs) {
+        if (job->kind() != TranscriptionJob::Kind::link)
+            continue;
+        job->tracker().terminate();
+        job->requestCancel();
+        stopped = true;
+    }
+    for (auto& [id, run] : m_remoteRuns) {
+        run.request_stop();
+        stopped = true;
+    }
+    if (!stopped)
+        return;
+    m_state.progressNote = cancellingNote();
+    publishLocked();
+}
+
+bool TranscriptionService::transcribeLink(const QString& link, bool publishSavedID, std::stop_token token)
+{
+    std::stop_source run;
+    quint64 key = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        key = m_nextRemoteRun++;
+        m_remoteRuns.emplace(key, run);
+    }
+    std::stop_callback forward(token, [run]() mutable { run.request_stop(); });
+    const bool succeeded = runLinkTranscription(link, publishSavedID, run.get_token());
+    std::lock_guard lock(m_mutex);
+    m_remoteRuns.erase(key);
+    return succeeded;
+}
+
+bool TranscriptionService::runLinkTranscription(const QString&, bool, std::stop_token)
+{
+    // The link run (download, then the file entry) is not part of this build yet.
+    return false;
+}
+
+QString TranscriptionService::transcribe(std::vector<float>, const QString&, bool, std::optional<LanguageChoice>,
+                                         bool, bool, std::stop_token stop)
+{
+    const JobHandle job = beginJob(TranscriptionJob::Kind::samples);
+    endJob(job);
+    throwIfCancelled(stop);
+    throw std::runtime_error(notReadyMessage().toStdString());
+}
+
+// --- notes -------------------------------------------------------------------
+
+void TranscriptionService::setEngineNote(const QString& note)
+{
+    NoteRelay relay;
+    {
+        std::lock_guard lock(m_mutex);
+        m_state.engineNote = note;
+        relay = m_engineNoteRelay;
+        publishLocked();
+    }
+    if (relay)
+        relay(note);
+}
+
+void TranscriptionService::setProgressNote(const QString& note)
+{
+    change([&](TranscriptionState& s) { s.progressNote = note; });
+}
+
+void TranscriptionService::setEngineNoteRelay(NoteRelay relay)
+{
+    std::lock_guard lock(m_mutex);
+    m_engineNoteRelay = std::move(relay);
+}
+
+QString TranscriptionService::fallbackNote(const QString& engineName, const std::optional<QString>& reason) const
+{
+    if (SettingsKeys::showModelNames.read()) {
+        if (reason)
+            return formatPlaceholders(localizedFromDefaults(u"%@ failed (%@) — using %@…"_qs),
+                                      {engineName, *reason, whisperDisplayName});
+        return formatPlaceholders(localizedFromDefaults(u"%@ unavailable — using %@…"_qs),
+                                  {engineName, whisperDisplayName});
+    }
+    const QString plain = localizedFromDefaults(u"Retrying with the fallback engine…"_qs);
+    if (!reason)
+        return plain;
+    QString text = localizedFromDefaults(*reason);
+    if (containsTechnicalDetail(text))
+        text.clear();
+    if (text.isEmpty())
+        return plain;
+    return formatPlaceholders(localizedFromDefaults(u"Retrying with the fallback engine… (%@)"_qs), {text});
+}
+
+QString TranscriptionService::notReadyMessage() const
+{
+    const QString base = localizedFromDefaults(u"Speech engine is not loaded — open Settings → Models & Quality."_qs);
+    const QString detail = state().engineNote.trimmed();
+    if (detail.isEmpty())
+        return base;
+    QString text = localizedFromDefaults(detail);
+    if (!SettingsKeys::showModelNames.read() && containsTechnicalDetail(text))
+        text = localizedFromDefaults(u"The selected local speech engine is not ready."_qs);
+    return base + u" ("_qs + text + u')';
+}
+
+} // namespace qm

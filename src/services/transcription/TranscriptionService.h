@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/HistorySource.h"
+#include "library/VideoMetadata.h"
+#include "models/RegionalModelDistribution.h"
+#include "models/RegionalModelDownloader.h"
+#include "resources/LocalWorkerDescriptor.h"
+#include "services/SampleTranscriber.h"
+#include "services/transcription/PublishedResult.h"
+#include "services/transcription/TranscriptionJob.h"
+#include "services/transcription/TranscriptionNeighbours.h"
+#include "services/transcription/TranscriptionState.h"
+#include "services/transcription/WhisperModelSizes.h"
+#include "base/AsyncSemaphore.h"
+#include "speech/whisper/WhisperEngineConfiguration.h"
+
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+
+namespace qm {
+
+class Clock;
+class LocalEngineResourceRegistry;
+class ModelDownloadCenter;
+class RegionalInstallFlights;
+class RegionalModelCatalog;
+class WhisperEngine;
+class WhisperEngineBackend;
+class WhisperModelPreparation;
+class LocalWorkerLoadTransaction;
+struct HistoryItem;
+struct WhisperLoadFlight;
+
+// The one object through which the system transcribes speech: it counts and
+// cancels jobs, tells what the speech engine is doing, prepares the default
+// Whisper-family model once and keeps the latest result.
+//
+// It lives on the main thread, where views read its published fields. Its
+// entries (model preparation, engine load, link runs, saving) block and run on
+// worker threads with a stop token; its state sits behind one lock, and every
+// change is handed to the main thread's copy in the order it was made. Job
+// bookkeeping and notes may be called from any thread.
+class TranscriptionService final : public QObject, public SampleTranscriber {
+    Q_OBJECT
+    Q_PROPERTY(bool cancelRequested READ cancelRequested NOTIFY stateChanged)
+    Q_PROPERTY(bool whisperReady READ whisperReady NOTIFY stateChanged)
+    Q_PROPERTY(bool isLoadingModel READ isLoadingModel NOTIFY stateChanged)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY stateChanged)
+    Q_PROPERTY(bool isRemoteDownloading READ isRemoteDownloading NOTIFY stateChanged)
+    Q_PROPERTY(QString progressNote READ progressNote NOTIFY stateChanged)
+    Q_PROPERTY(QString engineNote READ engineNote NOTIFY stateChanged)
+    Q_PROPERTY(bool lastJobFailed READ lastJobFailed NOTIFY stateChanged)
+    Q_PROPERTY(bool lastJobFoundNoSpeech READ lastJobFoundNoSpeech NOTIFY stateChanged)
+    Q_PROPERTY(QString latestTranscript READ latestTranscript NOTIFY stateChanged)
+    Q_PROPERTY(QString detectedLanguage READ detectedLanguage NOTIFY stateChanged)
+    Q_PROPERTY(QString currentModel READ currentModel NOTIFY stateChanged)
+    Q_PROPERTY(QStringList availableModels READ availableModels NOTIFY stateChanged)
+    Q_PROPERTY(QString lastSourceName READ lastSourceName NOTIFY stateChanged)
+
+public:
+    using NoteRelay = std::function<void(const QString&)>;
+    using JobHandle = std::shared_ptr<const TranscriptionJob>;
+    // One holder at a time, waiting callers in arrival order: every engine
+    // load, reuse check, unload and run on the engine passes it.
+    using ModelGate = AsyncSemaphore;
+
+    // What the service works with; empty members take the shared instances.
+    struct Dependencies {
+        std::shared_ptr<WhisperEngineBackend> backend;
+        std::shared_ptr<TranscriptionNeighbours> neighbours;
+        RegionalModelCatalog* catalog = nullptr;
+        RegionalInstallFlights* installer = nullptr;
+        LocalEngineResourceRegistry* registry = nullptr;
+        ModelDownloadCenter* downloadCenter = nullptr;
+        Clock* clock = nullptr;
+        // The user's documents folder, where an earlier hub download may sit;
+        // none: the standard location.
+        std::optional<QString> documentsFolder;
+    };
+
+    static constexpr auto whisperItemID = "whisper";
+    static constexpr auto speechWorkerID = "speech.universal";
+
+    TranscriptionService();
+    explicit TranscriptionService(Dependencies dependencies, QObject* parent = nullptr);
+    ~TranscriptionService() override;
+
+    // The process-wide service, created on first use on the main thread.
+    static TranscriptionService& shared();
+
+    // --- state -------------------------------------------------------------
+    // The current state; any thread.
+    TranscriptionState state() const;
+    // The main thread's copy, which follows `state()` in order.
+    const TranscriptionState& published() const { return m_published; }
+    bool cancelRequested() const { return m_published.cancelRequested; }
+    bool whisperReady() const { return m_published.whisperReady; }
+    bool isLoadingModel() const { return m_published.isLoadingModel; }
+    bool isBusy() const { return m_published.isBusy; }
+    bool isRemoteDownloading() const { return m_published.isRemoteDownloading; }
+    QString progressNote() const { return m_published.progressNote; }
+    QString engineNote() const { return m_published.engineNote; }
+    bool lastJobFailed() const { return m_published.lastJobFailed; }
+    bool lastJobFoundNoSpeech() const { return m_published.lastJobFoundNoSpeech; }
+    QString latestTranscript() const { return m_published.latestTranscript; }
+    QString detectedLanguage() const { return m_published.detectedLanguage.value_or(QString()); }
+    QString currentModel() const { return m_published.currentModel; }
+    QStringList availableModels() const { return m_published.availableModels; }
+    QString lastSourceName() const { return m_published.lastSourceName; }
+
+    // --- jobs (any thread) -------------------------------------------------
+    // Counts a new job and returns it with its own id, stop source, cancel
+    // flag and child-process tracker.
+    JobHandle beginJob(TranscriptionJob::Kind kind = TranscriptionJob::Kind::file);
+    // Ends a job; the count never goes below 0.
+    void endJob(const JobHandle& job);
+    // Stops the file and link jobs running now; nothing when the service is idle.
+    void cancel();
+    // Stops one running job; nothing when it is not running.
+    void cancel(quint64 jobID);
+    // Ends every running link run's download child and stops its run;
+    // nothing when no link run is going.
+    void cancelRemoteTranscription();
+    // Transcribes the media behind a web link as a run of its own and tells
+    // whether it succeeded. Blocking.
+    bool transcribeLink(const QString& link, bool publishSavedID, std::stop_token token = {});
+
+    // --- notes -------------------------------------------------------------
+    // Sets the engine note and hands it to the installed relay.
+    void setEngineNote(const QString& note);
+    void setProgressNote(const QString& note) override;
+    QString fallbackNote(const QString& engineName, const std::optional<QString>& reason) const;
+    QString notReadyMessage() const;
+
+    // --- results -----------------------------------------------------------
+    // Publishes a run's result; `mediaPath` names the file it was transcribed from.
+    void publishResult(const PublishedResult& result, const std::optional<QString>& mediaPath = std::nullopt);
+    // Saves a result in the library by the admission rules of its kind and
+    // tells whether it saved. Blocking; hops to the main thread for the store.
+    bool saveToHistory(const PublishedResult& result, HistorySource kind, const QString& sourceName,
+                       bool publishSavedID, const std::optional<QUuid>& folderID = std::nullopt,
+                       const std::optional<QString>& folderName = std::nullopt,
+                       const std::optional<VideoMetadata>& videoMetadata = std::nullopt,
+                       const std::optional<QString>& audioPath = std::nullopt);
+    // Writes the latest result as SRT beside the media file it came from,
+    // never over an existing file. Blocking.
+    void exportSRT(const QString& mediaPath);
+
+    // --- the Whisper-family model -------------------------------------------
+    // Makes the model ready, one preparation at a time: joins a running one
+    // for the same model, waits out one for another model, or returns at once
+    // when the model is ready. Never fails; the outcome is in the state. Blocking.
+    void loadModel(const QString& modelName, bool asUserChoice, bool allowDownload, NoteRelay noteRelay = {},
+                   std::stop_token token = {});
+    // Whether the model is installed and complete on disk; loads nothing.
+    bool modelIsInstalled(const QString& modelName) const;
+    static bool isModelInstalled(const QString& modelName);
+
+    // The folder "models/v1" of the application data, where packs are installed.
+    static QString modelsFolder();
+    std::optional<RegionalModelDistribution::Pack> regionalPack(const QString& modelName) const;
+    QString modelFolder(const QString& modelName) const;
+    bool hasPartialDownload(const QString& modelName) const;
+    std::optional<QString> ensureFreeSpace(const QString& modelName) const;
+    qint64 expectedDownloadBytes(const QString& modelName) const;
+    LocalWorkerDescriptor speechWorkerDescriptor(const QString& modelName);
+    // Shows a download report in the engine note and the "whisper" item; any thread.
+    void showWhisperDownloadProgress(const RegionalModelDownloader::DownloadProgress& report);
+
+    // Loads (or reuses) the engine under the model gate, registered with the
+    // resource coordinator and raced against a 20-minute deadline. Blocking.
+    std::shared_ptr<WhisperEngine> loadWhisperEngine(const WhisperEngineConfiguration& configuration,
+                                                     const QString& modelName, std::stop_token token = {});
+    // The coordinator's eviction: drops the engine once the gate is free.
+    bool unloadWhisperEngine();
+
+    std::shared_ptr<WhisperEngine> whisper() const;
+    std::optional<QString> loadedWhisperModelName() const;
+    ModelGate& modelGate() { return m_modelGate; }
+
+    // The sample entry: until the sample run exists, it reports that no engine is ready.
+    QString transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
+                       std::optional<LanguageChoice> language, bool quiet, bool interactive,
+                       std::stop_token stop) override;
+
+signals:
+    void stateChanged();
+
+private:
+    friend class WhisperModelPreparation;
+
+    // Changes the state under the lock and hands the result to the main thread.
+    template <typename Mutate>
+    void change(Mutate&& mutate)
+    {
+        std::lock_guard lock(m_mutex);
+        mutate(m_state);
+        publishLocked();
+    }
+    void publishLocked();
+    void prepareWhisperModel(const QString& modelName, bool asUserChoice, bool allowDownload, NoteRelay noteRelay,
+                             std::stop_token token);
+    void setEngineNoteRelay(NoteRelay relay);
+    void storeModelChoice(const QString& modelName, bool asUserChoice);
+    std::shared_ptr<WhisperLoadFlight> claimFlight(const QString& modelName, bool* readyNow);
+    std::shared_ptr<WhisperEngine> raceEngineLoad(const WhisperEngineConfiguration& configuration, std::stop_token token);
+    std::shared_ptr<WhisperEngine> takeOutEngine();
+    std::shared_ptr<LocalWorkerLoadTransaction> registerSpeechWorker(const LocalWorkerDescriptor& descriptor,
+                                                                      std::stop_token token);
+    void markSpeechWorkerUnloaded();
+    bool runLinkTranscription(const QString& link, bool publishSavedID, std::stop_token token);
+    bool writeToLibrary(const HistoryItem& item, bool publishSavedID);
+    WhisperModelSizes::SizeTable sizeTable() const;
+
+    RegionalModelCatalog& catalog() const;
+    RegionalInstallFlights& installer() const;
+    LocalEngineResourceRegistry& registry() const;
+    ModelDownloadCenter& downloadCenter() const;
+    Clock& clock() const;
+
+    Dependencies m_deps;
+    mutable std::mutex m_mutex;
+    TranscriptionState m_state;
+    TranscriptionState m_published;
+    NoteRelay m_engineNoteRelay;
+    quint64 m_nextJobID = 1;
+    std::map<quint64, JobHandle> m_runningJobs;
+    std::map<quint64, std::stop_source> m_remoteRuns;
+    quint64 m_nextRemoteRun = 1;
+    std::shared_ptr<WhisperLoadFlight> m_whisperLoadFlight;
+    std::shared_ptr<WhisperEngine> m_whisper;
+    std::optional<QString> m_loadedWhisperModelName;
+    ModelGate m_modelGate{1};
+    std::shared_ptr<TranscriptionService> m_self; // non-owning, for the eviction hook's weak hold
+};
+
+} // namespace qm

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The transcription service's results: publishing, saving in the library and
+// SRT export.
+#include "services/transcription/TranscriptionService.h"
+
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/settings/SettingsKeys.h"
+#include "library/HistoryItem.h"
+#include "library/HistoryStore.h"
+#include "services/TranscriptWriter.h"
+#include "services/internal/MainThreadWait.h"
+#include "services/transcription/HistoryAdmission.h"
+#include "services/transcription/SrtExport.h"
+#include "services/transcription/TranscriptResultText.h"
+
+#include <QFileInfo>
+
+namespace qm {
+
+namespace {
+
+std::vector<HistorySegment> historySegments(const PublishedResult& result)
+{
+    std::vector<HistorySegment> segments;
+    segments.reserve(result.segments.size());
+    for (std::size_t i = 0; i < result.segments.size(); ++i)
+        segments.push_back(historySegment(int(i), result.segments[i], result.speakerLabels));
+    return segments;
+}
+
+} // namespace
+
+void TranscriptionService::publishResult(const PublishedResult& result, const std::optional<QString>& mediaPath)
+{
+    change([&](TranscriptionState& s) {
+        s.latestTranscript = result.text;
+        s.latestSegments = result.segments;
+        s.detectedLanguage = result.language;
+        s.speakerLabels = result.speakerLabels;
+        s.latestMediaPath = mediaPath ? std::optional(QFileInfo(*mediaPath).absoluteFilePath()) : std::nullopt;
+    });
+}
+
+bool TranscriptionService::saveToHistory(const PublishedResult& result, HistorySource kind, const QString& sourceName,
+                                         bool publishSavedID, const std::optional<QUuid>& folderID,
+                                         const std::optional<QString>& folderName,
+                                         const std::optional<VideoMetadata>& videoMetadata,
+                                         const std::optional<QString>& audioPath)
+{
+    if (!historyadmission::admits(kind, result.text, SettingsKeys::keepDictationsInHistory.read()))
+        return false;
+    const bool keepsFolder = kind == HistorySource::file || kind == HistorySource::url;
+    HistoryItem item;
+    item.sourceName = sourceName;
+    item.sourceType = kind;
+    item.language = result.language;
+    item.model = state().currentModel;
+    item.text = result.text;
+    item.segments = historySegments(result);
+    item.folderID = keepsFolder ? folderID : std::nullopt;
+    item.folderName = keepsFolder ? folderName : std::nullopt;
+    item.videoMetadata = videoMetadata;
+    item.audioPath = audioPath;
+    return writeToLibrary(item, publishSavedID);
+}
+
+bool TranscriptionService::writeToLibrary(const HistoryItem& item, bool publishSavedID)
+{
+    std::optional<QString> failure;
+    // The store and the readable copy belong to the main thread. The record is
+    // written before it is listed, so a failed write leaves no listed item.
+    YtDlpProvisioner::runOnMainThreadAndWait([&] {
+        HistoryItem normalized = item;
+        normalized.normalizeText();
+        HistoryStore& store = HistoryStore::shared();
+        if (!store.save(normalized)) {
+            failure = store.lastSaveErrorText();
+            return;
+        }
+        store.insertAtFront(normalized);
+        TranscriptWriter::shared()->write(item);
+    });
+    if (failure) {
+        change([&](TranscriptionState& s) {
+            s.progressNote = formatPlaceholders(localizedFromDefaults(u"Failed: %@"_qs), {*failure});
+            s.lastJobFailed = true;
+        });
+        return false;
+    }
+    if (publishSavedID)
+        change([&](TranscriptionState& s) { s.lastSavedHistoryID = item.id; });
+    return true;
+}
+
+void TranscriptionService::exportSRT(const QString& mediaPath)
+{
+    const TranscriptionState current = state();
+    setProgressNote(exportSrtBesideMedia(mediaPath, current.latestSegments, current.latestMediaPath).note);
+}
+
+} // namespace qm

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/TranscriptionSegment.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// The transcription service's published state: what views show about
+// transcription. The service keeps the current value behind its lock and the
+// main thread a copy that follows every change in order.
+struct TranscriptionState {
+    bool cancelRequested = false;
+    bool whisperReady = false;
+    bool isLoadingModel = false;
+    bool isBusy = false;
+    bool isRemoteDownloading = false;
+    qint64 activeJobs = 0;
+    QString progressNote;
+    QString engineNote;
+    bool lastJobFailed = false;
+    bool lastJobFoundNoSpeech = false;
+    QString latestTranscript;
+    std::vector<TranscriptionSegment> latestSegments;
+    std::optional<QString> detectedLanguage;
+    std::vector<std::optional<QString>> speakerLabels;
+    // The media file the latest result was transcribed from, when a file run
+    // published it; SRT export writes only beside that file.
+    std::optional<QString> latestMediaPath;
+    std::optional<QUuid> lastSavedHistoryID;
+    QString currentModel;
+    QStringList availableModels;
+    QString lastSourceName;
+
+    bool operator==(const TranscriptionState&) const = default;
+};
+
+} // namespace qm

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/transcription/DownloadFailureMessage.h"
+
+#include "base/CancellationError.h"
+#include "platform/http/HttpError.h"
+#include "services/transcription/WhisperModelSizes.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace qm {
+namespace {
+
+const auto dropped = u"The connection to the model host dropped. Press Install again — it continues where it stopped. If it keeps failing, the host may be blocked on this network."_qs;
+const auto outOfSpace = u"This computer ran out of free space during the download. Free some space and press Install again."_qs;
+const auto refused = u"The model host refused the download from this network. Try again later or through another network."_qs;
+
+TEST(DownloadFailureMessageTest, EachKindOfFailureGetsItsOwnText)
+{
+    struct Case {
+        const char* label;
+        std::exception_ptr error;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no host", std::make_exception_ptr(HttpError(HttpError::Kind::CannotFindHost)), dropped},
+        {"refused connection", std::make_exception_ptr(HttpError(HttpError::Kind::CannotConnect)), dropped},
+        {"lost connection", std::make_exception_ptr(HttpError(HttpError::Kind::ConnectionLost)), dropped},
+        {"TLS", std::make_exception_ptr(HttpError(HttpError::Kind::SecureConnectionFailed)), dropped},
+        {"time-out", std::make_exception_ptr(HttpError(HttpError::Kind::TimedOut)),
+         u"The model host stopped responding. This happens where it is throttled: try again, or connect through another network."_qs},
+        {"cancelled", std::make_exception_ptr(CancellationError()),
+         u"The download was stopped. Press Install to continue where it stopped."_qs},
+        {"disk full", std::make_exception_ptr(std::system_error(ENOSPC, std::generic_category())), outOfSpace},
+        {"no space in the text", std::make_exception_ptr(std::runtime_error("write: No space left")), outOfSpace},
+        {"forbidden", std::make_exception_ptr(std::runtime_error("HTTP 403 Forbidden")), refused},
+        {"anything else", std::make_exception_ptr(std::runtime_error("The pack is damaged.")),
+         u"The download stopped: The pack is damaged. Press Install again — it continues where it stopped."_qs},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DownloadFailureMessage::forError(c.error), c.expected) << c.label;
+}
+
+TEST(WhisperModelSizesTest, FreeSpaceAsksForTheShortfallRoundedUpToWholeGigabytes)
+{
+    struct Case {
+        QString model;
+        std::optional<qint64> available;
+        std::optional<QString> expected;
+    };
+    const auto ask = [](int gigabytes) {
+        return u"Not enough free space for the speech model. Free at least %1 GB and try again."_qs.arg(gigabytes);
+    };
+    const Case cases[] = {
+        {u"openai_whisper-small_216MB"_qs, 2'000'000'000, ask(4)},
+        {u"openai_whisper-small_216MB"_qs, 5'821'693'951, ask(1)},
+        {u"openai_whisper-small_216MB"_qs, 5'821'693'952, std::nullopt},
+        // "small" is tested before "turbo" for the space, "turbo" first for the size.
+        {u"whisper-small-turbo"_qs, 5'821'693'952, std::nullopt},
+        {u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs, 5'821'693'952, ask(1)},
+        {u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WhisperModelSizes::freeSpaceMessage(c.model, c.available), c.expected) << c.model.toStdString();
+    EXPECT_EQ(WhisperModelSizes::expectedDownloadBytes(u"whisper-small-turbo"_qs), 645'668'913);
+    EXPECT_EQ(WhisperModelSizes::expectedDownloadBytes(u"openai_whisper-small_216MB"_qs), 217'350'763);
+    EXPECT_EQ(WhisperModelSizes::expectedDownloadBytes(u"gigaam-v3"_qs), 0);
+    EXPECT_EQ(WhisperModelSizes::expectedDownloadBytes(u"gigaam-v3"_qs, {{u"gigaam-v3"_qs, 42}}), 42);
+}
+
+} // namespace
+} // namespace qm

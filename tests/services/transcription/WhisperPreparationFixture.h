@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "base/Clock.h"
+#include "core/AppFolders.h"
+#include "models/ModelDownloadCenter.h"
+#include "models/RegionalInstallFlights.h"
+#include "models/RegionalMirrorRequests.h"
+#include "models/RegionalModelCatalog.h"
+#include "models/RegionalModelDownloader.h"
+#include "models/RegionalPackInstallation.h"
+#include "models/SHA256Digest.h"
+#include "platform/http/HttpClient.h"
+#include "resources/LocalComputeCoordinator.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/LocalResourceEnvironment.h"
+#include "services/transcription/FakeTranscriptionNeighbours.h"
+#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/WhisperModelFiles.h"
+#include "support/fakes/FakeWhisperEngine.h"
+#include "support/https/HttpsTestServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <map>
+
+namespace qm::test {
+
+inline void drainMainThread()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Runs `work` on a worker while the main thread serves its hops.
+template <typename Work>
+void runServingMainThread(Work work)
+{
+    auto done = std::async(std::launch::async, std::move(work));
+    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    done.get();
+    drainMainThread();
+}
+
+// A transcription service over a fake Whisper engine, its own coordinator and
+// manual clock, and a regional catalog and installer whose only host is the
+// test's HTTPS server, in a data folder of its own.
+class WhisperPreparationFixture : public ::testing::Test {
+protected:
+    static constexpr auto small = "openai_whisper-small_216MB";
+    static constexpr auto turbo = "openai_whisper-large-v3-v20240930_turbo_632MB";
+    static constexpr auto revision = "97a5bf9bbc74c7d9c12c755d04dea59e672e3808";
+    static constexpr std::uint64_t GiB = 1'073'741'824;
+
+    QTemporaryDir home;
+    QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    HttpsTestServer server;
+    HttpClient client{HttpClient::Configuration{server.certificatePem()}};
+    std::unique_ptr<RegionalModelDownloader> downloaderOwner;
+    std::shared_ptr<RegionalModelDownloader> downloader;
+    std::unique_ptr<RegionalMirrorRequests> mirrors;
+    std::unique_ptr<RegionalPackInstallation> installation;
+    std::unique_ptr<RegionalInstallFlights> installer;
+    std::unique_ptr<RegionalModelCatalog> catalog;
+    std::optional<QString> manifestURL;
+    std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
+    std::shared_ptr<LocalResourceCoordinator> coordinator;
+    std::unique_ptr<LocalEngineResourceRegistry> registry;
+    ModelDownloadCenter center;
+    ManualClock clock;
+    std::shared_ptr<FakeWhisperBackend> backend = std::make_shared<FakeWhisperBackend>();
+    std::shared_ptr<FakeTranscriptionNeighbours> neighbours = std::make_shared<FakeTranscriptionNeighbours>();
+    std::unique_ptr<TranscriptionService> service;
+    std::map<QString, QByteArray> packFiles; // relative path -> contents
+
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        RegionalModelDownloader::Configuration configuration;
+        configuration.rootURL = TranscriptionService::modelsFolder();
+        configuration.localReuseRoots = QStringList{};
+        downloader = std::make_shared<RegionalModelDownloader>(configuration);
+        mirrors = std::make_unique<RegionalMirrorRequests>(mirrorConfiguration(), client,
+                                                           [] { return std::optional<QString>(); });
+        installation = std::make_unique<RegionalPackInstallation>(*downloader, *mirrors, client);
+        installer = std::make_unique<RegionalInstallFlights>(*downloader, *installation);
+        catalog = std::make_unique<RegionalModelCatalog>(downloader, [this] { return manifestURL; });
+        LocalResourceEnvironment machine;
+        machine.physicalMemoryBytes = 32 * GiB;
+        coordinator = LocalResourceCoordinator::create(compute, machine);
+        registry = std::make_unique<LocalEngineResourceRegistry>(coordinator, compute);
+        neighbours->pinnedModels = {QString::fromLatin1(small), QString::fromLatin1(turbo)};
+        neighbours->pin = {u"owner/whisper-coreml"_qs, QString::fromLatin1(revision)};
+        service = makeService();
+    }
+
+    void TearDown() override
+    {
+        drainMainThread();
+        service.reset();
+        installer.reset();
+        qputenv("XDG_DATA_HOME", savedDataHome);
+    }
+
+    std::unique_ptr<TranscriptionService> makeService()
+    {
+        TranscriptionService::Dependencies d;
+        d.backend = backend;
+        d.neighbours = neighbours;
+        d.catalog = catalog.get();
+        d.installer = installer.get();
+        d.registry = registry.get();
+        d.downloadCenter = &center;
+        d.clock = &clock;
+        d.documentsFolder = home.filePath(u"Documents"_qs);
+        return std::make_unique<TranscriptionService>(d);
+    }
+
+    RegionalMirrorConfiguration mirrorConfiguration() const
+    {
+        const HostAllowList local{{u"127.0.0.1"_qs, HostAllowList::Match::exact}};
+        RegionalMirrorConfiguration configuration;
+        configuration.cloudDiskAPIOrigin = QUrl(server.origin());
+        configuration.cloudDiskDownloadHosts = local;
+        configuration.googleDriveAPIOrigin = QUrl(server.origin());
+        configuration.googleDriveHosts = local;
+        configuration.hubOrigin = server.origin();
+        configuration.upstreamHosts = local;
+        configuration.upstreamPort = server.port();
+        configuration.objectStorageHosts = {u"127.0.0.1"_qs};
+        return configuration;
+    }
+
+    // The model's pack: every required file (the weights larger than a
+    // mebibyte, so the download reports whole mebibytes) and a tokenizer.
+    void makePackFiles(const QString& model, const QStringList& emptyFiles = {})
+    {
+        packFiles.clear();
+        QStringList paths = WhisperModelFiles::requiredRelativePaths();
+        paths << u"tokenizer.json"_qs << u"tokenizer_config.json"_qs;
+        for (const QString& path : paths) {
+            QByteArray data = path.toUtf8();
+            if (path.endsWith(u"weight.bin"_qs))
+                data = QByteArray(1'200'000, 'w');
+            if (emptyFiles.contains(path))
+                data.clear();
+            packFiles[model + u'/' + path] = data;
+        }
+    }
+
+    RegionalModelDistribution::Pack pack() const
+    {
+        RegionalModelDistribution::Pack pack;
+        pack.id = u"whisper-coreml"_qs;
+        pack.displayName = u"Whisper"_qs;
+        pack.repository = neighbours->pin.repository;
+        pack.revision = neighbours->pin.revision;
+        pack.installDirectory = u"whisper-coreml"_qs;
+        pack.redistributionStatus = RegionalModelDistribution::RedistributionStatus::approved;
+        pack.licenses = {RegionalModelDistribution::LicenseRequirement{
+            u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs, u"LICENSE"_qs, {}, {}, {}, false, {}}};
+        pack.allowsUpstreamFallback = true;
+        for (const auto& [path, data] : packFiles)
+            pack.files.push_back({path, SHA256Digest::hexString(SHA256Digest::of(data)), data.size(), std::nullopt,
+                                  std::nullopt});
+        return pack;
+    }
+
+    // Publishes a released manifest with the pack of `model`.
+    void publish(const QString& model, const QStringList& emptyFiles = {})
+    {
+        makePackFiles(model, emptyFiles);
+        RegionalModelDistribution::Manifest manifest;
+        manifest.schemaVersion = 1;
+        manifest.productID = u"quillmarsh"_qs;
+        manifest.status = RegionalModelDistribution::ManifestStatus::released;
+        manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
+        manifest.packs = {pack()};
+        const QString path = home.filePath(u"regional-model-manifest.json"_qs);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(manifest.toJson()).toJson());
+        manifestURL = path;
+    }
+
+    // The server answers one request for every file of the pack.
+    void serveFiles()
+    {
+        for (const auto& [path, data] : packFiles) {
+            const std::string hub = "/" + neighbours->pin.repository.toStdString() + "/resolve/"
+                                    + neighbours->pin.revision.toStdString() + "/" + path.toStdString();
+            server.expect("GET", hub, server.serveFile({.data = data.toStdString()}));
+        }
+    }
+
+    QString installedModelFolder(const QString& model) const
+    {
+        return QDir(downloader->installDirectory(pack())).filePath(model);
+    }
+
+    // Prepares on a worker and records every engine note.
+    QStringList load(const QString& model, bool asUserChoice = false, bool allowDownload = true)
+    {
+        QStringList notes;
+        std::mutex lock;
+        runServingMainThread([&] {
+            service->loadModel(model, asUserChoice, allowDownload, [&](const QString& note) {
+                std::lock_guard hold(lock);
+                notes.append(note);
+            });
+        });
+        return notes;
+    }
+
+    std::optional<LocalWorkerSnapshot> speechWorker() const
+    {
+        for (const auto& worker : coordinator->currentSnapshot().workers) {
+            if (worker.id == LocalWorkerID(QString::fromLatin1(TranscriptionService::speechWorkerID)))
+                return worker;
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace qm::test

@@ -1,0 +1,332 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/transcription/WhisperPreparationFixture.h"
+
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "support/LoggedText.h"
+
+#include <thread>
+
+namespace qm {
+namespace {
+
+using test::drainMainThread;
+using test::runServingMainThread;
+using namespace std::chrono_literals;
+
+const auto refusal = u"This speech option is not available in this build. Choose a recommended quality level in Settings."_qs;
+const auto compileNote = u"Preparing the speech engine for this computer — the first run compiles it, which takes a few minutes. It happens only once."_qs;
+
+class WhisperPreparationTest : public test::WhisperPreparationFixture {
+protected:
+    const QString smallModel = QString::fromLatin1(small);
+    const QString previous = u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs;
+
+    void SetUp() override
+    {
+        WhisperPreparationFixture::SetUp();
+        SettingsKeys::whisperModelRaw.write(UserDefaults::standard(), previous);
+        service = makeService();
+    }
+};
+
+TEST_F(WhisperPreparationTest, ADownloadedModelLoadsWithProgressNotesAndLeavesNoDownloadItem)
+{
+    publish(smallModel);
+    serveFiles();
+    bool sawItem = false;
+    QObject::connect(&center, &ModelDownloadCenter::itemsChanged, [&] {
+        for (const auto& item : center.items())
+            sawItem = sawItem || (item.id == u"whisper"_qs && item.displayName == u"Whisper · "_qs + smallModel);
+    });
+
+    const QStringList notes = load(smallModel);
+
+    const TranscriptionState state = service->state();
+    EXPECT_TRUE(state.whisperReady);
+    EXPECT_FALSE(state.isLoadingModel);
+    EXPECT_EQ(state.currentModel, smallModel);
+    EXPECT_EQ(state.engineNote, u"Engine ready · prepared in 0 s"_qs);
+    ASSERT_GE(notes.size(), 4);
+    EXPECT_EQ(notes.first(), u"Downloading speech engine (~600 MB, first time only)…"_qs);
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const QString& note) {
+        return note.startsWith(u"Downloading speech engine… "_qs) && note.contains(u" MB of "_qs);
+    })) << notes.join(u" | "_qs).toStdString();
+    EXPECT_TRUE(notes.contains(compileNote));
+    EXPECT_EQ(notes.last(), u"Engine ready · prepared in 0 s"_qs);
+    EXPECT_TRUE(sawItem);
+    EXPECT_TRUE(center.items().isEmpty());
+    EXPECT_EQ(neighbours->eventNames(),
+              (QStringList{u"model.download.started"_qs, u"model.download.finished"_qs, u"model.prepare.finished"_qs}));
+    EXPECT_EQ(neighbours->statuses(), QStringList{u"speech ready"_qs});
+    ASSERT_EQ(backend->creations(), 1);
+    EXPECT_EQ(backend->configurations()[0].modelFolder, installedModelFolder(smallModel));
+    EXPECT_FALSE(backend->configurations()[0].download);
+    EXPECT_EQ(service->loadedWhisperModelName(), smallModel);
+    EXPECT_EQ(SettingsKeys::whisperModelRaw.read(), smallModel);
+    EXPECT_EQ(speechWorker()->isResident, true);
+}
+
+TEST_F(WhisperPreparationTest, AVariantTheCatalogDoesNotPinIsRefusedWithoutARequest)
+{
+    for (const QString& model : {u"gigaam-v3"_qs, QString(), u"openai_whisper-small_217MB"_qs}) {
+        load(model);
+        const TranscriptionState state = service->state();
+        EXPECT_EQ(state.currentModel, previous);
+        EXPECT_FALSE(state.whisperReady);
+        EXPECT_FALSE(state.isLoadingModel);
+        EXPECT_EQ(state.engineNote, refusal);
+        EXPECT_TRUE(test::loggedLines().contains(u"\""_qs + model + u"\": it is not pinned"_qs));
+    }
+    EXPECT_TRUE(neighbours->eventNames().isEmpty());
+    EXPECT_EQ(backend->creations(), 0);
+}
+
+TEST_F(WhisperPreparationTest, APinnedVariantThatTheManifestDoesNotReleaseEndsAsAnInventoryFailure)
+{
+    load(smallModel);
+    const TranscriptionState state = service->state();
+    EXPECT_EQ(state.currentModel, previous);
+    EXPECT_FALSE(state.whisperReady);
+    EXPECT_FALSE(state.isLoadingModel);
+    EXPECT_TRUE(state.engineNote.startsWith(u"The download stopped: "_qs)) << state.engineNote.toStdString();
+    EXPECT_TRUE(test::loggedLines().contains(u"Speech: pinned snapshot inventory failed: "_qs));
+    EXPECT_TRUE(neighbours->eventNames().isEmpty());
+    EXPECT_TRUE(neighbours->statuses().isEmpty());
+}
+
+TEST_F(WhisperPreparationTest, WithoutDownloadPermissionAMissingModelAsksToBeInstalled)
+{
+    publish(smallModel);
+    load(smallModel, false, false);
+    EXPECT_EQ(service->state().currentModel, smallModel);
+    EXPECT_FALSE(service->state().whisperReady);
+    EXPECT_FALSE(service->state().isLoadingModel);
+    EXPECT_EQ(service->state().engineNote, u"Ready to install the recommended speech model."_qs);
+
+    // Files an earlier hub download left in the documents folder.
+    const QString partial = home.filePath(u"Documents/huggingface/models/owner/whisper-coreml/"_qs + smallModel);
+    QDir().mkpath(partial);
+    QFile file(partial + u"/AudioEncoder.part"_qs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    load(smallModel, false, false);
+    EXPECT_EQ(service->state().engineNote, u"The speech engine is only partly downloaded — install it again to finish."_qs);
+    EXPECT_TRUE(neighbours->eventNames().isEmpty());
+    EXPECT_EQ(backend->creations(), 0);
+}
+
+TEST_F(WhisperPreparationTest, TooLittleFreeSpaceAsksForTheShortfallInWholeGigabytes)
+{
+    publish(smallModel);
+    neighbours->freeBytes = 2'000'000'000;
+    load(smallModel);
+    const TranscriptionState state = service->state();
+    EXPECT_EQ(state.engineNote, u"Not enough free space for the speech model. Free at least 4 GB and try again."_qs);
+    EXPECT_EQ(state.currentModel, previous);
+    EXPECT_FALSE(state.whisperReady);
+    EXPECT_FALSE(state.isLoadingModel);
+    ASSERT_EQ(neighbours->events().size(), 1u);
+    EXPECT_EQ(neighbours->events()[0].name, u"model.download.failed"_qs);
+    EXPECT_EQ(neighbours->events()[0].tags.value(u"code"_qs), u"disk.low"_qs);
+    EXPECT_EQ(neighbours->statuses(), QStringList{u"speech failed:disk.low"_qs});
+}
+
+TEST_F(WhisperPreparationTest, AMissingWeightFileEndsIncompleteWithALogLineNamingExactlyThatPath)
+{
+    // An installer that leaves one weight file out of the tree it reports.
+    const QString missing = u"AudioEncoder.mlmodelc/weights/weight.bin"_qs;
+    publish(smallModel);
+    RegionalInstallFlights partialInstaller(*downloader, [&](const auto& request, const auto&, std::stop_token) {
+        const QString directory = downloader->installDirectory(request.pack);
+        for (const auto& [path, data] : packFiles) {
+            if (path == smallModel + u'/' + missing)
+                continue;
+            QDir().mkpath(QFileInfo(directory + u'/' + path).path());
+            QFile file(directory + u'/' + path);
+            file.open(QIODevice::WriteOnly);
+            file.write(data);
+        }
+        return directory;
+    });
+    TranscriptionService::Dependencies d;
+    d.backend = backend;
+    d.neighbours = neighbours;
+    d.catalog = catalog.get();
+    d.installer = &partialInstaller;
+    d.registry = registry.get();
+    d.downloadCenter = &center;
+    d.clock = &clock;
+    service = std::make_unique<TranscriptionService>(d);
+
+    load(smallModel);
+    const TranscriptionState state = service->state();
+    EXPECT_EQ(state.engineNote, u"The speech engine download did not finish — start it again to continue where it stopped."_qs);
+    EXPECT_TRUE(state.lastJobFailed);
+    EXPECT_EQ(state.currentModel, previous);
+    EXPECT_FALSE(state.whisperReady);
+    EXPECT_FALSE(state.isLoadingModel);
+    EXPECT_TRUE(test::loggedLines().contains(u"Speech: download ended incomplete — missing "_qs + missing + u'\n'));
+    EXPECT_EQ(neighbours->eventNames().last(), u"model.download.failed"_qs);
+    EXPECT_EQ(neighbours->events().back().tags.value(u"code"_qs), u"model.incomplete"_qs);
+    EXPECT_EQ(neighbours->statuses(), QStringList{u"speech failed:model.incomplete"_qs});
+    EXPECT_EQ(backend->creations(), 0);
+    EXPECT_TRUE(center.items().isEmpty());
+    service.reset();
+}
+
+TEST_F(WhisperPreparationTest, AnEngineThatFailsToLoadShowsTheFailureTextAndRestoresTheModel)
+{
+    publish(smallModel);
+    serveFiles();
+    backend->failure = std::make_exception_ptr(std::runtime_error("compile failed."));
+    load(smallModel);
+    const TranscriptionState state = service->state();
+    EXPECT_EQ(state.engineNote, u"The download stopped: compile failed. Press Install again — it continues where it stopped."_qs);
+    EXPECT_EQ(state.currentModel, previous);
+    EXPECT_FALSE(state.lastJobFailed);
+    EXPECT_FALSE(state.whisperReady);
+    EXPECT_FALSE(state.isLoadingModel);
+    EXPECT_EQ(neighbours->eventNames().last(), u"model.download.failed"_qs);
+    EXPECT_EQ(neighbours->statuses(), QStringList{u"speech failed:engine.failed"_qs});
+    // The load's lease is given back; no engine stays behind.
+    EXPECT_FALSE(service->whisper());
+    EXPECT_FALSE(speechWorker()->isResident);
+    EXPECT_EQ(coordinator->currentSnapshot().reservedLoadBytes, 0u);
+}
+
+TEST_F(WhisperPreparationTest, PassingTheDeadlineTimesOutKeepsTheFilesAndTheNextRunSkipsTheDownload)
+{
+    publish(smallModel);
+    serveFiles();
+    backend->hold();
+    std::thread preparation([&] { service->loadModel(smallModel, false, true); });
+    ASSERT_TRUE(backend->waitForHeldCreation());
+    // The load ticker and the deadline sleep on the clock.
+    ASSERT_TRUE(clock.waitForSleepers(2));
+    clock.advance(20min);
+    preparation.join();
+    drainMainThread();
+
+    TranscriptionState state = service->state();
+    EXPECT_EQ(state.engineNote, u"The speech engine did not finish loading. Check the connection and try again — the downloaded model is kept."_qs);
+    EXPECT_TRUE(state.lastJobFailed);
+    EXPECT_EQ(state.currentModel, previous);
+    EXPECT_FALSE(state.whisperReady);
+    EXPECT_FALSE(state.isLoadingModel);
+    EXPECT_EQ(neighbours->statuses(), QStringList{u"speech failed:prepare.timeout"_qs});
+    EXPECT_FALSE(neighbours->eventNames().contains(u"model.download.failed"_qs));
+    EXPECT_EQ(service->modelGate().availablePermits(), 1);
+    EXPECT_EQ(coordinator->currentSnapshot().reservedLoadBytes, 0u);
+    EXPECT_FALSE(speechWorker()->isResident);
+    EXPECT_TRUE(WhisperModelFiles::isUsableLocalFile(installedModelFolder(smallModel) + u"/config.json"_qs));
+
+    // The server expected each file once: the next run finds them installed.
+    backend->release();
+    const QStringList notes = load(smallModel);
+    EXPECT_EQ(notes.first(), u"Preparing speech engine… (first run after reinstall)"_qs);
+    EXPECT_TRUE(service->state().whisperReady);
+    EXPECT_EQ(neighbours->eventNames().last(), u"model.prepare.finished"_qs);
+    EXPECT_EQ(neighbours->events().back().tags.value(u"firstRun"_qs), u"no"_qs);
+}
+
+TEST_F(WhisperPreparationTest, TheLoadTickerCountsMinutesAndSecondsOfTheLoad)
+{
+    publish(smallModel);
+    serveFiles();
+    backend->hold();
+    QStringList notes;
+    std::mutex lock;
+    std::thread preparation([&] {
+        service->loadModel(smallModel, false, true, [&](const QString& note) {
+            std::lock_guard hold(lock);
+            notes.append(note);
+        });
+    });
+    ASSERT_TRUE(backend->waitForHeldCreation());
+    const auto noteCount = [&] {
+        std::lock_guard hold(lock);
+        return notes.size();
+    };
+    for (int tick = 0; tick < 12; ++tick) {
+        ASSERT_TRUE(clock.waitForSleepers(2));
+        const qsizetype before = noteCount();
+        clock.advance(5s);
+        // The ticker writes its note before the clock moves on.
+        for (int i = 0; i < 5000 && noteCount() == before; ++i)
+            std::this_thread::sleep_for(1ms);
+    }
+    backend->release();
+    preparation.join();
+    drainMainThread();
+    const auto tickerNote = [](const QString& time) {
+        return u"Preparing the speech engine for this computer… "_qs + time + u" (first run only)"_qs;
+    };
+    EXPECT_TRUE(notes.contains(tickerNote(u"0:05"_qs)));
+    EXPECT_TRUE(notes.contains(tickerNote(u"0:10"_qs)));
+    EXPECT_TRUE(notes.contains(tickerNote(u"1:00"_qs)));
+    EXPECT_EQ(notes.last(), u"Engine ready · prepared in 60 s"_qs);
+}
+
+TEST_F(WhisperPreparationTest, TwoCallersForOneModelShareOneCreationAndLeaveTheSlotEmpty)
+{
+    publish(smallModel);
+    serveFiles();
+    backend->hold();
+    std::thread first([&] { service->loadModel(smallModel, false, true); });
+    ASSERT_TRUE(backend->waitForHeldCreation());
+    std::thread second([&] { service->loadModel(smallModel, true, true); });
+    std::this_thread::sleep_for(50ms);
+    backend->release();
+    first.join();
+    second.join();
+    drainMainThread();
+    EXPECT_EQ(backend->creations(), 1);
+    EXPECT_TRUE(service->state().whisperReady);
+
+    // Ready and loaded: a third call returns at once without a preparation.
+    const QStringList notes = load(smallModel);
+    EXPECT_TRUE(notes.isEmpty());
+    EXPECT_EQ(backend->creations(), 1);
+}
+
+TEST_F(WhisperPreparationTest, ACallerForAnotherModelWaitsForTheRunningFlightAndThenPreparesItsOwn)
+{
+    publish(smallModel);
+    serveFiles();
+    backend->hold();
+    std::thread first([&] { service->loadModel(smallModel, false, true); });
+    ASSERT_TRUE(backend->waitForHeldCreation());
+    // The turbo variant is pinned but not released: its own preparation ends
+    // at the inventory, after the small one's.
+    std::thread second([&] { service->loadModel(QString::fromLatin1(turbo), false, true); });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(service->state().isLoadingModel);
+    backend->release();
+    first.join();
+    second.join();
+    drainMainThread();
+    EXPECT_EQ(backend->creations(), 1);
+    EXPECT_TRUE(service->state().engineNote.startsWith(u"The download stopped: "_qs));
+    EXPECT_EQ(service->state().currentModel, smallModel);
+}
+
+TEST_F(WhisperPreparationTest, ModelIsInstalledOnlyWithAMatchingReceiptAndATokenizer)
+{
+    EXPECT_FALSE(service->modelIsInstalled(smallModel)); // no manifest lists it
+    publish(smallModel);
+    EXPECT_FALSE(service->modelIsInstalled(smallModel));
+    serveFiles();
+    load(smallModel);
+    EXPECT_TRUE(service->modelIsInstalled(smallModel));
+    EXPECT_FALSE(service->modelIsInstalled(u"gigaam-v3"_qs));
+    // Without its tokenizer files, and none packaged for the family, the
+    // folder is not a complete installation.
+    const QString folder = installedModelFolder(smallModel);
+    QFile::remove(folder + u"/tokenizer.json"_qs);
+    EXPECT_FALSE(service->modelIsInstalled(smallModel));
+}
+
+} // namespace
+} // namespace qm
