@@ -24,6 +24,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/systemaudio.inc"
 #include "core/translations/diarization.inc"
 #include "core/translations/voice.inc"
+#include "core/translations/readaloud.inc"
 };
 
 std::atomic<bool> built{false};
