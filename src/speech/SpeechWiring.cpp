@@ -5,6 +5,9 @@
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/parakeet/ParakeetFastSpeechControl.h"
 #include "speech/server/QwenSpeechServerControl.h"
+#include "speech/voice/LiveReadAloudDependencies.h"
+#include "speech/voice/QuillmarshReadAloudControl.h"
+#include "speech/voice/QuillmarshSpeechSynthesizer.h"
 
 namespace qm {
 
@@ -12,6 +15,10 @@ void wireSpeech(AppContext& context)
 {
     context.fastSpeech = std::make_shared<ParakeetFastSpeechControl>(ParakeetEngine::shared());
     context.speechServer = std::make_shared<QwenSpeechServerControl>();
+    // The read-aloud router lives from start-up to the end of the process.
+    if (!QuillmarshSpeechSynthesizer::sharedIfCreated())
+        QuillmarshSpeechSynthesizer::installShared(liveReadAloudDependencies());
+    context.readAloud = std::make_shared<QuillmarshReadAloudControl>(QuillmarshSpeechSynthesizer::shared());
 }
 
 } // namespace qm

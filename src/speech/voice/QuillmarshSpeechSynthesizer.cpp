@@ -32,7 +32,7 @@ QuillmarshSpeechSynthesizer* sharedInstance = nullptr;
 QuillmarshSpeechSynthesizer::QuillmarshSpeechSynthesizer(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_synth(std::move(dependencies.systemVoice)),
       m_localVoice(std::move(dependencies.localVoice)), m_output(std::move(dependencies.audioOutput)),
-      m_serverClient(std::move(dependencies.serverClient)),
+      m_makeServerClient(std::move(dependencies.serverClient)),
       m_defaults(dependencies.defaults ? dependencies.defaults : &UserDefaults::standard()),
       m_telemetry(dependencies.telemetry ? dependencies.telemetry : &SpeechTelemetry::shared()),
       m_hooks(dependencies.hooks ? dependencies.hooks : &ReadAloudHooks::none()),

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/speechvoice/SystemSpeechSynthesizer.h"
 #include "speech/voice/SpeechFallbackReason.h"
+#include "speech/voice/ReadAloudLocalVoice.h"
 #include "speech/voice/SpeechSynthesisRoute.h"
 #include "speech/voice/SupertonicState.h"
 #include "speech/voice/internal/QwenStreamProducer.h"
@@ -12,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,11 +23,9 @@
 
 namespace qm {
 
-class AudioOutput;
 class Clock;
 class MLXAudioClient;
 class ReadAloudHooks;
-class ReadAloudLocalVoice;
 class SpeechTelemetry;
 class UserDefaults;
 
@@ -51,8 +52,9 @@ public:
         std::unique_ptr<ReadAloudLocalVoice> localVoice;
         // Plays the streamed voice's chunks.
         std::unique_ptr<AudioOutput> audioOutput;
-        // The speech server's client; null when the build has none (never ready).
-        std::shared_ptr<const MLXAudioClient> serverClient;
+        // Makes the speech server's client, on the main thread, the first time
+        // the server's voice is asked for. Unset or giving null: never ready.
+        std::function<std::shared_ptr<const MLXAudioClient>()> serverClient;
         UserDefaults* defaults = nullptr;    // unset: the standard user defaults
         SpeechTelemetry* telemetry = nullptr; // unset: the shared speech telemetry
         ReadAloudHooks* hooks = nullptr;      // unset: hooks that answer as if nothing were there
@@ -157,6 +159,7 @@ private:
     std::unique_ptr<SystemSpeechSynthesizer> m_synth;
     std::unique_ptr<ReadAloudLocalVoice> m_localVoice;
     std::unique_ptr<AudioOutput> m_output;
+    std::function<std::shared_ptr<const MLXAudioClient>()> m_makeServerClient;
     std::shared_ptr<const MLXAudioClient> m_serverClient;
     UserDefaults* m_defaults;
     SpeechTelemetry* m_telemetry;

@@ -22,6 +22,7 @@
 
 #include <QPointer>
 
+#include <utility>
 #include <variant>
 
 namespace qm {
@@ -77,6 +78,8 @@ void QuillmarshSpeechSynthesizer::speakWithQwen(const QString& text, const std::
     QuillmarshLog::app.info(u"Speech: streaming %1 chars in %2 chunk(s)"_qs.arg(graphemeLength(text))
                                 .arg(m_streamChunks.size()));
 
+    if (!m_serverClient && m_makeServerClient)
+        m_serverClient = std::exchange(m_makeServerClient, {})();
     m_streamJob = QwenStreamProducer::Job{m_serverClient,
                                           m_defaults,
                                           std::get<QwenTTSSynthesisRequest>(request),

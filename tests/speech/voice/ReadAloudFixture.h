@@ -68,8 +68,8 @@ protected:
         local = localVoice.get();
         output = audioOutput.get();
         router = std::make_unique<QuillmarshSpeechSynthesizer>(QuillmarshSpeechSynthesizer::Dependencies{
-            std::move(systemVoice), std::move(localVoice), std::move(audioOutput), std::move(serverClient), &defaults,
-            &telemetry, &hooks, &clock});
+            std::move(systemVoice), std::move(localVoice), std::move(audioOutput),
+            [serverClient] { return serverClient; }, &defaults, &telemetry, &hooks, &clock});
     }
 
     // Runs what the router and its voices posted to the main thread.
