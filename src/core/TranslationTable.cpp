@@ -24,6 +24,8 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/systemaudio.inc"
 #include "core/translations/diarization.inc"
 #include "core/translations/voice.inc"
+#include "core/translations/transcriptexport.inc"
+#include "core/translations/voicelicence.inc"
 #include "core/translations/readaloud.inc"
 };
 

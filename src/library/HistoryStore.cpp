@@ -153,10 +153,11 @@ void HistoryStore::insertAtFront(const HistoryItem& item)
     emit itemsChanged();
 }
 
-void HistoryStore::save(const HistoryItem& item)
+bool HistoryStore::save(const HistoryItem& item)
 {
     try {
         writeItemFile(item);
+        return true;
     } catch (const std::exception& error) {
         const QString description = QString::fromStdString(error.what());
         QuillmarshLog::history.error(formatPlaceholders(
@@ -165,6 +166,7 @@ void HistoryStore::save(const HistoryItem& item)
             localizedVariant(QStringLiteral("Could not save this item to history."),
                 QStringLiteral("Не удалось сохранить этот элемент в истории."),
                 QStringLiteral("No se pudo guardar este elemento en el historial."))));
+        return false;
     }
 }
 
@@ -178,7 +180,9 @@ void HistoryStore::update(const HistoryItem& item)
     copy.normalizeText();
     *found = copy;
     emit itemsChanged();
-    save(copy);
+    // A failed write is shown through lastSaveError; the readable copy is
+    // still refreshed from the listed item.
+    static_cast<void>(save(copy));
     std::vector<HistoryItem> folderItems;
     if (copy.folderID) {
         std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(folderItems),

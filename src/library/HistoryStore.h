@@ -69,8 +69,10 @@ public:
 
     // A new transcript goes to the front (its producer then calls save).
     void insertAtFront(const HistoryItem& item);
-    // Writes the item's file; a failure is logged and published in lastSaveError.
-    void save(const HistoryItem& item);
+    // Writes the item's file. False when it could not be written: the failure
+    // is then logged and published in lastSaveError, which a caller that
+    // reports it shows.
+    [[nodiscard]] bool save(const HistoryItem& item);
     // Replaces the listed item with the same id by this one, normalised, saves
     // it and refreshes its readable copy. An unknown id is ignored.
     void update(const HistoryItem& item);

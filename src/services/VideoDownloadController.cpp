@@ -62,6 +62,12 @@ void runOnWorker(QPointer<VideoDownloadController> owner, std::function<Result()
     }).detach();
 }
 
+VideoDownloadController::Environment& sharedEnvironment()
+{
+    static VideoDownloadController::Environment environment;
+    return environment;
+}
+
 } // namespace
 
 VideoDownloadController::VideoDownloadController(QObject* parent)
@@ -79,8 +85,13 @@ VideoDownloadController::~VideoDownloadController() = default;
 
 VideoDownloadController& VideoDownloadController::shared()
 {
-    static auto* controller = new VideoDownloadController();
+    static auto* controller = new VideoDownloadController(std::move(sharedEnvironment()));
     return *controller;
+}
+
+void VideoDownloadController::setSharedEnvironment(Environment environment)
+{
+    sharedEnvironment() = std::move(environment);
 }
 
 void VideoDownloadController::probeFormats(const QUrl& link, ProbeCompletion completion)

@@ -64,6 +64,11 @@ public:
 
     // The application's one controller, created on first use.
     static VideoDownloadController& shared();
+    // What the shared controller is made with (by default the real media work,
+    // the desktop's file manager, the system clock and the user's Downloads).
+    // Only a call before its first use has an effect; a host with its own file
+    // manager, and the tests, call it at start-up.
+    static void setSharedEnvironment(Environment environment);
 
     // What the link offers; `pendingTitle` takes its title. The completion
     // runs on the main thread (at once for `busy`).

@@ -66,7 +66,7 @@ TEST_F(HistoryStoreLoading, ItemsAddedOrEditedDuringTheFirstLoadSurviveIt)
     EXPECT_FALSE(store->deleteItems({}, {})) << "no ids";
 }
 
-TEST_F(HistoryStoreLoading, FailedSaveIsLoggedAndPublishedInTheInterfaceLanguage)
+TEST_F(HistoryStoreLoading, FailedSaveIsReportedLoggedAndPublishedInTheInterfaceLanguage)
 {
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("ru"));
     const auto store = loadedStore();
@@ -74,14 +74,14 @@ TEST_F(HistoryStoreLoading, FailedSaveIsLoggedAndPublishedInTheInterfaceLanguage
     QDir(directory).removeRecursively();
     writeFile(directory, "not a folder");
 
-    store->save(item("Interview", 0));
+    EXPECT_FALSE(store->save(item("Interview", 0)));
     EXPECT_EQ(store->lastSaveError(), QStringLiteral("Не удалось сохранить этот элемент в истории."));
     EXPECT_TRUE(loggedLines().contains(QStringLiteral("HistoryStore: не удалось сохранить Interview: ")));
 
     QFile::remove(directory);
     QDir().mkpath(directory);
     const HistoryItem later = item("Later", 0);
-    store->save(later);
+    EXPECT_TRUE(store->save(later));
     EXPECT_TRUE(store->storedFileMatches(later));
     EXPECT_TRUE(store->lastSaveError().has_value()) << "a successful save leaves the message";
 }

@@ -13,6 +13,8 @@
 #include "speech/diarization/RegionalSpeakerModelPacks.h"
 #include "speech/diarization/internal/DiarizationFlight.h"
 
+#include <QCoreApplication>
+
 namespace qm {
 
 namespace {
@@ -49,7 +51,14 @@ DiarizationService::DiarizationService(Dependencies dependencies, QObject* paren
 
 DiarizationService& DiarizationService::shared()
 {
-    static DiarizationService* const instance = new DiarizationService(Dependencies{});
+    // The transcription service may be the first caller, on one of its
+    // workers; the published state still belongs to the main thread.
+    static DiarizationService* const instance = [] {
+        auto* service = new DiarizationService(Dependencies{});
+        if (QCoreApplication* application = QCoreApplication::instance())
+            service->moveToThread(application->thread());
+        return service;
+    }();
     return *instance;
 }
 

@@ -6,35 +6,23 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalWorkerLoadTransaction.h"
 #include "resources/UseLease.h"
+#include "speech/server/SpeechTelemetry.h"
 #include "speech/voice/SupertonicTermsNotAccepted.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace qm {
-namespace {
-
-SupertonicTTS::Dependencies withDefaults(SupertonicTTS::Dependencies dependencies)
-{
-    if (!dependencies.upstream)
-        dependencies.upstream = std::make_unique<SupertonicUpstreamPack>();
-    return dependencies;
-}
-
-} // namespace
-
-SupertonicTTS::SupertonicTTS() : SupertonicTTS(Dependencies{}) {}
-
-SupertonicTTS::SupertonicTTS(Dependencies dependencies)
-    : m_dependencies(withDefaults(std::move(dependencies))),
-      m_resolver(*m_dependencies.upstream, m_dependencies.regional)
-{
-}
-
-SupertonicTTS::~SupertonicTTS() = default;
 
 LocalEngineResourceRegistry& SupertonicTTS::registry() const
 {
     return m_dependencies.registry ? *m_dependencies.registry : LocalEngineResourceRegistry::shared();
+}
+
+SpeechTelemetry& SupertonicTTS::telemetry() const
+{
+    return m_dependencies.telemetry ? *m_dependencies.telemetry : SpeechTelemetry::shared();
 }
 
 LocalWorkerDescriptor SupertonicTTS::descriptor()
@@ -45,11 +33,7 @@ LocalWorkerDescriptor SupertonicTTS::descriptor()
     descriptor.ownership = LocalWorkerOwnership::inProcess;
     descriptor.footprint = LocalResourceFootprint{520'000'000, 820'000'000, 0, 0};
     descriptor.retention = LocalWorkerRetention::interactiveWarm;
-    descriptor.unload = [this] {
-        m_inferenceLane.barrier();
-        unloadModel();
-        return true;
-    };
+    descriptor.unload = [this] { return unloadForCoordinator(); };
     return descriptor;
 }
 
@@ -59,7 +43,13 @@ SupertonicState SupertonicTTS::state() const
     return m_state;
 }
 
-void SupertonicTTS::setStateObserver(std::function<void(SupertonicState)> observer)
+QString SupertonicTTS::errorMessage() const
+{
+    std::lock_guard lock(m_lock);
+    return m_errorMessage;
+}
+
+void SupertonicTTS::setStateObserver(StateObserver observer)
 {
     std::lock_guard lock(m_lock);
     m_observer = std::move(observer);
@@ -77,18 +67,42 @@ bool SupertonicTTS::isLoaded() const
     return m_engine != nullptr;
 }
 
-void SupertonicTTS::setState(SupertonicState state)
+void SupertonicTTS::setState(SupertonicState state, const QString& errorMessage)
 {
-    std::function<void(SupertonicState)> observer;
+    StateObserver observer;
     {
         std::lock_guard lock(m_lock);
-        if (m_state == state)
-            return;
         m_state = state;
+        m_errorMessage = state == SupertonicState::error ? errorMessage : QString();
         observer = m_observer;
     }
     if (observer)
-        observer(state);
+        observer(state, state == SupertonicState::error ? errorMessage : QString());
+}
+
+bool SupertonicTTS::setStateFor(std::uint64_t generation, SupertonicState state,
+                                std::initializer_list<SupertonicState> from, const QString& errorMessage)
+{
+    StateObserver observer;
+    {
+        std::lock_guard lock(m_lock);
+        if (generation != m_speechGeneration)
+            return false;
+        if (from.size() > 0 && std::find(from.begin(), from.end(), m_state) == from.end())
+            return false;
+        m_state = state;
+        m_errorMessage = state == SupertonicState::error ? errorMessage : QString();
+        observer = m_observer;
+    }
+    if (observer)
+        observer(state, state == SupertonicState::error ? errorMessage : QString());
+    return true;
+}
+
+void SupertonicTTS::restoreState(SupertonicState state, const QString& errorMessage)
+{
+    if (this->state() != state)
+        setState(state, errorMessage);
 }
 
 void SupertonicTTS::becomeReady()
@@ -104,6 +118,8 @@ void SupertonicTTS::unloadModel()
         m_style.reset();
         m_loadedVoiceID.reset();
         m_engine.reset();
+        // The reference only: the pending unload is usually the caller.
+        m_pendingUnload.reset();
     }
     m_dependencies.upstream->forget();
     setState(SupertonicState::idle);
@@ -111,6 +127,18 @@ void SupertonicTTS::unloadModel()
 
 void SupertonicTTS::prepareVoice(const QString& voiceID, bool allowInstall, const QString& acceptedTermsVersion,
                                  std::stop_token token)
+{
+    try {
+        runPreparation(voiceID, allowInstall, acceptedTermsVersion, token);
+    } catch (...) {
+        telemetry().recordSetupFailure(QString::fromLatin1(engineName), std::current_exception());
+        throw;
+    }
+    telemetry().recordEngineState(QString::fromLatin1(engineName), QStringLiteral("ready"), std::nullopt);
+}
+
+void SupertonicTTS::runPreparation(const QString& voiceID, bool allowInstall, const QString& acceptedTermsVersion,
+                                   std::stop_token token)
 {
     if (!SupertonicTermsNotAccepted::isAccepted(acceptedTermsVersion))
         throw SupertonicTermsNotAccepted();
@@ -123,17 +151,18 @@ void SupertonicTTS::prepareVoice(const QString& voiceID, bool allowInstall, cons
     // touched puts back the state the caller saw, so no progress is left
     // showing for work that ended.
     const SupertonicState before = state();
+    const QString beforeMessage = errorMessage();
     ResolvedVoiceAssets assets;
     try {
         assets = m_resolver.resolve(
             voiceID, allowInstall, [this] { setState(SupertonicState::downloading); }, token);
     } catch (...) {
-        setState(before);
+        restoreState(before, beforeMessage);
         throw;
     }
     if (switchVoiceIfLoaded(voiceID, assets))
         return;
-    loadFresh(voiceID, assets, before, token);
+    loadFresh(voiceID, assets, before, beforeMessage, token);
 }
 
 bool SupertonicTTS::switchVoiceIfLoaded(const QString& voiceID, const ResolvedVoiceAssets& assets)
@@ -156,7 +185,7 @@ bool SupertonicTTS::switchVoiceIfLoaded(const QString& voiceID, const ResolvedVo
 }
 
 void SupertonicTTS::loadFresh(const QString& voiceID, const ResolvedVoiceAssets& assets, SupertonicState before,
-                              std::stop_token token)
+                              const QString& beforeMessage, std::stop_token token)
 {
     setState(SupertonicState::loading);
     std::shared_ptr<LocalWorkerLoadTransaction> transaction;
@@ -164,19 +193,17 @@ void SupertonicTTS::loadFresh(const QString& voiceID, const ResolvedVoiceAssets&
         transaction = registry().registerWorker(descriptor(), false, token);
         if (!transaction && !isLoaded()) {
             // The coordinator counts the worker as resident though no model is held.
-            try {
-                registry().coordinator().markUnloaded(workerID);
-            } catch (...) {
-            }
+            markUnloaded();
             transaction = registry().registerWorker(descriptor(), false, token);
         }
     } catch (...) {
-        setState(before);
+        restoreState(before, beforeMessage);
         throw;
     }
     LocalInferenceSerialLane::Hold hold(m_inferenceLane);
+    const Clock::TimePoint start = m_clock.now();
     try {
-        std::unique_ptr<TextToSpeech> engine = TextToSpeech::load(assets.onnxDirectory);
+        std::shared_ptr<TextToSpeech> engine = TextToSpeech::load(assets.onnxDirectory);
         VoiceStyle style = loadVoiceStyle({assets.voiceFile});
         throwIfCancelled(token);
         {
@@ -192,15 +219,21 @@ void SupertonicTTS::loadFresh(const QString& voiceID, const ResolvedVoiceAssets&
         unloadModel();
         if (transaction)
             transaction->abort();
-        if (attached) {
-            try {
-                registry().coordinator().markUnloaded(workerID);
-            } catch (...) {
-            }
-        }
+        if (attached)
+            markUnloaded();
         throw;
     }
+    recordPrepared(start, assets.source);
     becomeReady();
+}
+
+void SupertonicTTS::recordPrepared(Clock::TimePoint start, const QString& source)
+{
+    const double seconds = std::chrono::duration<double>(m_clock.now() - start).count();
+    telemetry().record(QStringLiteral("model.prepare.finished"), {{QStringLiteral("seconds"), std::round(seconds * 10) / 10}},
+                       {{QStringLiteral("model"), QStringLiteral("supertonic")},
+                        {QStringLiteral("engine"), QStringLiteral("voice")},
+                        {QStringLiteral("source"), source}});
 }
 
 } // namespace qm

@@ -20,6 +20,7 @@
 #include "TwoVoiceFixture.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -461,6 +462,13 @@ TEST_F(DiarizationServiceTest, TwoSyntheticVoicesAreToldApartEndToEnd)
     EXPECT_NE(names[0], names[1]);
     EXPECT_TRUE((names[0] == u"Speaker A"_qs && names[1] == u"Speaker B"_qs) ||
                 (names[0] == u"Speaker B"_qs && names[1] == u"Speaker A"_qs));
+}
+
+TEST(DiarizationServiceShared, FirstAskedFromAWorkerItStillPublishesOnTheMainThread)
+{
+    QThread* owner = std::async(std::launch::async, [] { return DiarizationService::shared().thread(); }).get();
+    EXPECT_EQ(owner, QCoreApplication::instance()->thread());
+    EXPECT_EQ(&DiarizationService::shared(), &DiarizationService::shared());
 }
 
 } // namespace

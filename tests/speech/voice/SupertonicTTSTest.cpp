@@ -2,21 +2,15 @@
 #include "speech/voice/SupertonicTTS.h"
 
 #include "models/ArtifactIntegrity.h"
-#include "resources/LocalComputeCoordinator.h"
-#include "resources/LocalEngineResourceRegistry.h"
-#include "resources/LocalResourceCoordinator.h"
-#include "resources/LocalResourceCoordinatorError.h"
-#include "resources/LocalResourceEnvironment.h"
+#include "models/RegionalInstallFlights.h"
 #include "speech/voice/SupertonicError.h"
 #include "speech/voice/SupertonicTermsNotAccepted.h"
-#include "speech/voice/TestCatalog.h"
+#include "speech/voice/SupertonicVoiceFixture.h"
 #include "speech/voice/VoiceTestPack.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace qm {
 namespace {
@@ -24,62 +18,7 @@ namespace {
 constexpr std::uint64_t GiB = 1'073'741'824;
 const QString accepted = QString::fromLatin1(SupertonicTermsNotAccepted::currentVersion);
 
-LocalResourceEnvironment machine(std::uint64_t memory)
-{
-    LocalResourceEnvironment environment;
-    environment.physicalMemoryBytes = memory;
-    return environment;
-}
-
-class SupertonicTTSTest : public ::testing::Test {
-protected:
-    // The test pack in the upstream folder with voices F1 and M1, each file
-    // pinned to what was written.
-    void SetUp() override
-    {
-        ASSERT_TRUE(QDir().mkpath(folder()));
-        test::VoiceTestPack::writeTo(folder());
-        for (const QString& voice : {QStringLiteral("F1"), QStringLiteral("M1")})
-            QFile::copy(test::VoiceTestPack::stylePath(folder()), folder() + u'/' + voice + QStringLiteral(".json"));
-        m_pins = SupplyChainManifest::supertonicArtifacts();
-        for (auto it = m_pins.begin(); it != m_pins.end(); ++it) {
-            const QString file = folder() + u'/' + it->localFileName;
-            if (QFile::exists(file)) {
-                it->sha256 = ArtifactIntegrity::sha256OfFile(file);
-                it->byteCount = QFile(file).size();
-            }
-        }
-    }
-
-    QString folder() const { return m_home.filePath(QStringLiteral("supertonic")); }
-
-    std::unique_ptr<SupertonicTTS> voice(std::uint64_t memory = 16 * GiB)
-    {
-        m_compute = LocalComputeCoordinator::create();
-        m_coordinator = LocalResourceCoordinator::create(m_compute, machine(memory));
-        m_registry = std::make_unique<LocalEngineResourceRegistry>(m_coordinator, m_compute);
-        SupertonicTTS::Dependencies dependencies;
-        dependencies.registry = m_registry.get();
-        dependencies.regional.catalog = m_catalog.catalog.get();
-        dependencies.upstream = std::make_unique<SupertonicUpstreamPack>(
-            m_pins, folder(), [this](const QString& path, const SupplyChainManifest::Artifact& pin) {
-                m_checked.append(path.section(u'/', -1));
-                ArtifactIntegrity::verify(path, pin.byteCount, pin.sha256, true);
-            });
-        auto tts = std::make_unique<SupertonicTTS>(std::move(dependencies));
-        tts->setStateObserver([this](SupertonicState state) { m_states.push_back(state); });
-        return tts;
-    }
-
-    QTemporaryDir m_home;
-    test::TestCatalog m_catalog{m_home.path()};
-    std::shared_ptr<LocalComputeCoordinator> m_compute;
-    std::shared_ptr<LocalResourceCoordinator> m_coordinator;
-    std::unique_ptr<LocalEngineResourceRegistry> m_registry;
-    SupplyChainManifest::ArtifactSet m_pins;
-    QStringList m_checked;
-    std::vector<SupertonicState> m_states;
-};
+using SupertonicTTSTest = test::SupertonicVoiceFixture;
 
 TEST_F(SupertonicTTSTest, TermsNotAcceptedTouchesNothing)
 {
@@ -87,7 +26,7 @@ TEST_F(SupertonicTTSTest, TermsNotAcceptedTouchesNothing)
     for (const QString& version : {QString(), QStringLiteral("openrail-m-2021-01-01")})
         EXPECT_THROW(tts->prepareVoice(QStringLiteral("F1"), false, version), SupertonicTermsNotAccepted);
     EXPECT_TRUE(m_checked.isEmpty());
-    EXPECT_TRUE(m_states.empty());
+    EXPECT_TRUE(states().empty());
     EXPECT_EQ(tts->state(), SupertonicState::idle);
 }
 
@@ -95,7 +34,7 @@ TEST_F(SupertonicTTSTest, LoadsOnceThenSwitchesOnlyTheStyle)
 {
     auto tts = voice();
     tts->prepareVoice(QStringLiteral("F1"), false, accepted);
-    EXPECT_EQ(m_states, (std::vector<SupertonicState>{SupertonicState::loading, SupertonicState::ready}));
+    EXPECT_EQ(states(), (std::vector<SupertonicState>{SupertonicState::loading, SupertonicState::ready}));
     EXPECT_EQ(tts->loadedVoiceID(), QStringLiteral("F1"));
     EXPECT_EQ(m_checked.size(), 7);
     EXPECT_TRUE(tts->inferenceLane().isAvailable());
@@ -119,7 +58,7 @@ TEST_F(SupertonicTTSTest, ARefusedAdmissionPutsTheStateBack)
     auto tts = voice(GiB / 2);
     EXPECT_ANY_THROW(tts->prepareVoice(QStringLiteral("F1"), false, accepted));
     EXPECT_EQ(tts->state(), SupertonicState::idle);
-    EXPECT_EQ(m_states, (std::vector<SupertonicState>{SupertonicState::loading, SupertonicState::idle}));
+    EXPECT_EQ(states(), (std::vector<SupertonicState>{SupertonicState::loading, SupertonicState::idle}));
     EXPECT_FALSE(tts->isLoaded());
 }
 
@@ -133,7 +72,7 @@ TEST_F(SupertonicTTSTest, AMissingFileOrAFailedLoadLeavesNoModel)
     } catch (const SupertonicError& error) {
         EXPECT_EQ(error.code(), 5);
     }
-    EXPECT_TRUE(m_states.empty());
+    EXPECT_TRUE(states().empty());
 
     // A configuration that passes its pin but cannot be decoded fails the load.
     test::VoiceTestPack::writeTo(folder());
@@ -151,6 +90,59 @@ TEST_F(SupertonicTTSTest, AMissingFileOrAFailedLoadLeavesNoModel)
     EXPECT_FALSE(tts->isLoaded());
     EXPECT_EQ(tts->state(), SupertonicState::idle);
     EXPECT_TRUE(tts->inferenceLane().isAvailable());
+}
+
+TEST_F(SupertonicTTSTest, TheCoordinatorsUnloadActionDropsTheModel)
+{
+    auto tts = voice();
+    tts->prepareVoice(QStringLiteral("F1"), false, accepted);
+    EXPECT_TRUE(tts->descriptor().unload());
+    EXPECT_FALSE(tts->isLoaded());
+    EXPECT_EQ(tts->state(), SupertonicState::idle);
+    EXPECT_TRUE(tts->inferenceLane().isAvailable());
+}
+
+TEST_F(SupertonicTTSTest, AFailedInstallPutsBackTheStateHeldBefore)
+{
+    // Installer reports show `downloading`; the install then fails.
+    RegionalInstallFlights installer(
+        *m_catalog.downloader, [](const auto&, const RegionalInstallFlights::ProgressHandler& progress, std::stop_token) {
+            progress(RegionalModelDownloader::DownloadProgress{});
+            throw std::runtime_error("no mirror answered");
+            return QString();
+        });
+    m_installer = &installer;
+    auto tts = voice();
+    tts->prepareVoice(QStringLiteral("F1"), false, accepted);
+    m_catalog.publishVoicePack(RegionalModelDistribution::ManifestStatus::released);
+
+    EXPECT_THROW(tts->prepareVoice(QStringLiteral("M1"), true, accepted), std::runtime_error);
+    EXPECT_EQ(states(), (std::vector<SupertonicState>{SupertonicState::loading, SupertonicState::ready,
+                                                      SupertonicState::downloading, SupertonicState::ready}));
+    EXPECT_EQ(tts->loadedVoiceID(), QStringLiteral("F1"));
+
+    // With nothing loaded the state goes back to `idle`.
+    tts->unloadModel();
+    EXPECT_THROW(tts->prepareVoice(QStringLiteral("F1"), true, accepted), std::runtime_error);
+    EXPECT_EQ(states().back(), SupertonicState::idle);
+    EXPECT_EQ(states()[states().size() - 2], SupertonicState::downloading);
+}
+
+TEST_F(SupertonicTTSTest, PreparationRecordsReadinessOnChangeAndTheLoad)
+{
+    auto tts = voice();
+    EXPECT_THROW(tts->prepareVoice(QStringLiteral("F1"), false, QString()), SupertonicTermsNotAccepted);
+    tts->prepareVoice(QStringLiteral("F1"), false, accepted);
+    tts->prepareVoice(QStringLiteral("F1"), false, accepted);
+    EXPECT_EQ(m_telemetry.names(), (QStringList{QStringLiteral("engine.failed"), QStringLiteral("model.prepare.finished"),
+                                                QStringLiteral("engine.ready")}));
+    const auto events = m_telemetry.events();
+    EXPECT_EQ(events[0].tags.value(QStringLiteral("engine")), QLatin1String(SupertonicTTS::engineName));
+    const test::RecordingTelemetry::Tags tags{{QStringLiteral("model"), QStringLiteral("supertonic")},
+                                              {QStringLiteral("engine"), QStringLiteral("voice")},
+                                              {QStringLiteral("source"), QStringLiteral("upstream")}};
+    EXPECT_EQ(events[1].tags, tags);
+    EXPECT_TRUE(events[1].numbers.contains(QStringLiteral("seconds")));
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 
 namespace qm {
@@ -37,34 +36,7 @@ protected:
     QString upstreamFolder() const { return m_home.filePath(QStringLiteral("supertonic")); }
 
     // A withdrawn manifest listing the voice's pack: the policy disables it.
-    void withdrawnPack()
-    {
-        using Distribution = RegionalModelDistribution;
-        Distribution::Pack pack;
-        pack.id = QStringLiteral("supertonic-test");
-        pack.displayName = QStringLiteral("Test voice");
-        pack.repository = QString::fromLatin1(SupertonicVoiceAssetResolver::repository);
-        pack.revision = QString::fromLatin1(SupertonicVoiceAssetResolver::revision);
-        pack.installDirectory = pack.id;
-        pack.allowsUpstreamFallback = true;
-        pack.redistributionStatus = Distribution::RedistributionStatus::approved;
-        pack.licenses = {Distribution::LicenseRequirement{QStringLiteral("MIT"), QStringLiteral("MIT License"),
-                                                          QStringLiteral("https://example.com/license"),
-                                                          QStringLiteral("LICENSE"), {}, {}, {}, false, {}}};
-        for (const auto& artifact : SupplyChainManifest::supertonicArtifacts())
-            pack.files.push_back({artifact.remotePath, QString(64, u'b'), artifact.byteCount, std::nullopt, std::nullopt});
-        Distribution::Manifest manifest;
-        manifest.schemaVersion = 1;
-        manifest.productID = QStringLiteral("quillmarsh");
-        manifest.status = Distribution::ManifestStatus::withdrawn;
-        manifest.generatedAt = QStringLiteral("2026-01-31T09:00:00Z");
-        manifest.packs = {pack};
-        const QString path = m_home.filePath(QStringLiteral("regional-model-manifest.json"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(manifest.toJson()).toJson());
-        m_catalog.manifestURL = path;
-    }
+    void withdrawnPack() { m_catalog.publishVoicePack(RegionalModelDistribution::ManifestStatus::withdrawn); }
 
     QTemporaryDir m_home;
     test::TestCatalog m_catalog{m_home.path()};

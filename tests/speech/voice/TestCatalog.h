@@ -2,6 +2,7 @@
 #pragma once
 
 #include "models/RegionalModelCatalog.h"
+#include "models/RegionalModelDistribution.h"
 #include "models/RegionalModelDownloader.h"
 
 #include <QString>
@@ -15,6 +16,13 @@ namespace qm::test {
 // at `manifestURL` (none at first: no release governs any model).
 struct TestCatalog {
     explicit TestCatalog(const QString& home);
+
+    // Writes into the home a manifest of `status` that lists the voice's pack
+    // (approved for redistribution, every file with a made-up digest) and
+    // reads it from then on.
+    void publishVoicePack(RegionalModelDistribution::ManifestStatus status);
+
+    QString home;
 
     std::optional<QString> manifestURL;
     std::shared_ptr<RegionalModelDownloader> downloader;

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/whisper/DecodingOptions.h"
+
+#include "core/settings/SettingsKeys.h"
+
+namespace qm {
+
+DecodingOptions DecodingOptions::make(Task task, std::optional<LanguageChoice> choice, const QString& storedLanguage,
+                                      const QString& vocabulary, const Encoder& encode)
+{
+    DecodingOptions options;
+    options.task = task;
+    const LanguageChoice language = choice.value_or(languageChoiceFromRaw(storedLanguage).value_or(LanguageChoice::auto_));
+    options.language = languageCode(language);
+    options.detectLanguage = !options.language.has_value();
+    options.wordTimestamps = true;
+    const QString trimmed = vocabulary.trimmed();
+    if (!trimmed.isEmpty() && encode)
+        options.promptTokens = encode(u' ' + trimmed);
+    return options;
+}
+
+DecodingOptions DecodingOptions::fromSettings(Task task, std::optional<LanguageChoice> choice, const Encoder& encode)
+{
+    return make(task, choice, SettingsKeys::languageRaw.read(), SettingsKeys::customVocabulary.read(), encode);
+}
+
+} // namespace qm
