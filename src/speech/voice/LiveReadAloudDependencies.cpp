@@ -7,13 +7,14 @@
 #include "platform/UserDefaults.h"
 #include "platform/audio/QtAudioOutput.h"
 #include "platform/http/HttpClient.h"
+#include "platform/speechvoice/EspeakSpeechSynthesizer.h"
 #include "speech/internal/RegionalInstallChoice.h"
 #include "speech/server/MLXAudioClient.h"
 #include "speech/server/QwenSpeechPackLookup.h"
 #include "speech/server/QwenSpeechSidecarManager.h"
 #include "speech/server/SpeechTelemetry.h"
-#include "speech/voice/internal/MissingLocalVoice.h"
-#include "speech/voice/internal/MissingSystemVoice.h"
+#include "speech/voice/SupertonicReadAloudVoice.h"
+#include "speech/voice/SupertonicTTS.h"
 
 namespace qm {
 namespace {
@@ -36,8 +37,11 @@ std::shared_ptr<const MLXAudioClient> liveServerClient()
 QuillmarshSpeechSynthesizer::Dependencies liveReadAloudDependencies()
 {
     QuillmarshSpeechSynthesizer::Dependencies dependencies;
-    dependencies.systemVoice = std::make_unique<MissingSystemVoice>();
-    dependencies.localVoice = std::make_unique<MissingLocalVoice>();
+    // The system voice's own output, kept for the life of the process like the
+    // router that reads through it (it opens the device only while speaking).
+    static auto* systemVoiceOutput = new QtAudioOutput();
+    dependencies.systemVoice = std::make_unique<EspeakSpeechSynthesizer>(*systemVoiceOutput);
+    dependencies.localVoice = std::make_unique<SupertonicReadAloudVoice>(SupertonicTTS::shared());
     dependencies.audioOutput = std::make_unique<QtAudioOutput>();
     dependencies.serverClient = liveServerClient;
     return dependencies;

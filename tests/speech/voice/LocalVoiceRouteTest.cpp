@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsKeys.h"
 #include "speech/voice/ReadAloudFixture.h"
+#include "speech/voice/SupertonicReadAloudVoice.h"
+#include "speech/voice/SupertonicTTS.h"
+#include "speech/voice/SupertonicTermsNotAccepted.h"
 #include "support/LoggedText.h"
 
 namespace qm::test {
@@ -110,6 +113,25 @@ TEST_F(LocalVoiceRouteTest, StopSilencesTheLocalVoiceAndForgetsItsRequest)
     local->publish(SupertonicState::error, u"Cancelled late."_qs);
     settle();
     EXPECT_TRUE(system->utterances.isEmpty());
+}
+
+TEST_F(LocalVoiceRouteTest, TheLocalVoicesOwnRefusalFallsBackOnceThroughTheSharedVoicesInterface)
+{
+    SupertonicTTS::Dependencies voiceDependencies;
+    voiceDependencies.output = std::make_shared<NullAudioOutput>();
+    SupertonicTTS voice(std::move(voiceDependencies));
+    makeRouter(nullptr, std::make_unique<SupertonicReadAloudVoice>(voice));
+
+    // No use terms were accepted, so the voice refuses before touching anything.
+    router->speak(u"Read this please."_qs, u"en-US"_qs);
+    ASSERT_TRUE(processEventsUntil([&] { return !system->utterances.isEmpty(); }));
+    settle();
+    EXPECT_EQ(router->lastError(), QString::fromUtf8(SupertonicTermsNotAccepted().what()));
+    EXPECT_EQ(system->calls(), QStringList{u"systemVoice.speak(Read this please.|default)"_qs});
+    EXPECT_EQ(telemetry.usage, (QStringList{u"engine=supertonic fellBack=no characters=17"_qs,
+                                            u"engine=system fellBack=yes code=voice.engineFailed characters=17"_qs}));
+    EXPECT_EQ(hooks.failures, QStringList{u"engineFailed"_qs});
+    router.reset();
 }
 
 } // namespace

@@ -59,13 +59,18 @@ public:
 // output, with its settings, clock, telemetry and hooks in the test's hands.
 class ReadAloudFixture : public ::testing::Test {
 protected:
-    void makeRouter(std::shared_ptr<const MLXAudioClient> serverClient = nullptr)
+    // With `localVoice` given, `local` stays null.
+    void makeRouter(std::shared_ptr<const MLXAudioClient> serverClient = nullptr,
+                    std::unique_ptr<ReadAloudLocalVoice> localVoice = nullptr)
     {
         auto systemVoice = std::make_unique<FakeSystemSpeechSynthesizer>();
-        auto localVoice = std::make_unique<FakeLocalVoice>();
+        if (!localVoice) {
+            auto fake = std::make_unique<FakeLocalVoice>();
+            local = fake.get();
+            localVoice = std::move(fake);
+        }
         auto audioOutput = std::make_unique<NullAudioOutput>();
         system = systemVoice.get();
-        local = localVoice.get();
         output = audioOutput.get();
         router = std::make_unique<QuillmarshSpeechSynthesizer>(QuillmarshSpeechSynthesizer::Dependencies{
             std::move(systemVoice), std::move(localVoice), std::move(audioOutput),
