@@ -27,6 +27,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/transcriptexport.inc"
 #include "core/translations/transcriptionservice.inc"
 #include "core/translations/voicelicence.inc"
+#include "core/translations/readaloud.inc"
 };
 
 std::atomic<bool> built{false};

@@ -223,6 +223,14 @@ TEST(LanterwickApp, TheQuitSequenceReachesTheSpeechServer)
     EXPECT_TRUE(app.context().speechServer->isPartOfBuild());
 }
 
+TEST(LanterwickApp, TheViewsCanReadAloud)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    EXPECT_TRUE(app.context().readAloud->isPartOfBuild());
+}
+
 TEST(LanterwickApp, FinishingOnboardingStartsTheActivation)
 {
     AppFixture fixture;

@@ -87,6 +87,11 @@ const QList<NullCase>& nullCases()
              c.productHealth->start();
              c.productHealth->recordTelemetryEvent(QStringLiteral("app.launch"), {}, {});
          }},
+        {"Read aloud",
+         [](const AppContext& c) {
+             c.readAloud->speak(QStringLiteral("text"), std::nullopt);
+             c.readAloud->stop();
+         }},
         {"The resource pressure monitor",
          [](const AppContext& c) {
              c.pressureMonitor->start();
@@ -157,7 +162,7 @@ TEST(NullRoles, EveryRoleOfANewContextIsANullObjectThatNamesItsFeature)
         context.phoneLink.get(),     context.productHealth.get(),  context.pressureMonitor.get(),
         context.sources.get(),       context.speechServer.get(),   context.systemAudio.get(),
         context.temporaryFiles.get(), context.history.get(),       context.transcription.get(),
-        context.voice.get(),         context.voiceTrigger.get()};
+        context.voice.get(),         context.voiceTrigger.get(),   context.readAloud.get()};
     QStringList features;
     for (const FeatureRole* role : roles) {
         EXPECT_FALSE(role->isPartOfBuild());

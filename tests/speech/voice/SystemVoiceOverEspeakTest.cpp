@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/InMemoryUserDefaults.h"
+#include "platform/audio/NullAudioOutput.h"
+#include "platform/speechvoice/EspeakSpeechSynthesizer.h"
+#include "speech/voice/FakeLocalVoice.h"
+#include "speech/voice/QuillmarshSpeechSynthesizer.h"
+#include "support/LoggedText.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+namespace {
+
+// The router over the real system voice, which plays into a null output.
+class SystemVoiceOverEspeakTest : public ::testing::Test {
+protected:
+    SystemVoiceOverEspeakTest()
+    {
+        QuillmarshSpeechSynthesizer::Dependencies dependencies;
+        dependencies.systemVoice = std::make_unique<EspeakSpeechSynthesizer>(output);
+        dependencies.localVoice = std::make_unique<FakeLocalVoice>();
+        dependencies.audioOutput = std::make_unique<NullAudioOutput>();
+        dependencies.defaults = &defaults;
+        router = std::make_unique<QuillmarshSpeechSynthesizer>(std::move(dependencies));
+    }
+
+    // Plays the output's buffers as they come until `done`.
+    void playUntil(const std::function<bool()>& done)
+    {
+        const QDeadlineTimer deadline(20000);
+        while (!done() && !deadline.hasExpired())
+            if (!output.completeNext())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_TRUE(done()) << "timed out";
+    }
+
+    std::size_t samplesReceived() const
+    {
+        std::size_t total = 0;
+        for (const auto& buffer : output.received())
+            total += buffer.size();
+        return total;
+    }
+
+    InMemoryUserDefaults defaults;
+    NullAudioOutput output;
+    std::unique_ptr<QuillmarshSpeechSynthesizer> router;
+};
+
+TEST_F(SystemVoiceOverEspeakTest, OfThreeQuickRequestsTheFirstIsCutAndOnlyTheLastFollows)
+{
+    // 96, 44 and 11 characters, so the log tells which were read.
+    const QString first = u"The river ran quietly past the old mill while the miller counted his sacks of grain on the dock."_qs;
+    router->speak(first, u"en-US"_qs);
+    playUntil([&] { return router->isSpeaking() && samplesReceived() > 0; });
+    router->speak(u"The second request is replaced by the third."_qs, u"en-US"_qs);
+    router->speak(u"Third text."_qs, u"en-US"_qs);
+    playUntil([&] { return loggedLines().contains(u"Speech: speak 11 chars"_qs); });
+    playUntil([&] { return !router->isSpeaking() && output.pendingBuffers() == 0; });
+    const QString log = loggedLines();
+    EXPECT_TRUE(log.contains(u"Speech: speak 96 chars · lang=en-US · voice="_qs));
+    EXPECT_FALSE(log.contains(u"Speech: speak 44 chars"_qs));
+    EXPECT_GT(samplesReceived(), 0u);
+}
+
+TEST_F(SystemVoiceOverEspeakTest, StopSilencesAtOnce)
+{
+    router->speak(u"The river ran quietly past the old mill, and the miller counted his sacks of grain while the "
+                  u"children played on the bank. Nobody noticed the clouds gathering in the west."_qs,
+                  u"en-US"_qs);
+    playUntil([&] { return router->isSpeaking() && samplesReceived() > 0; });
+    router->stop();
+    EXPECT_FALSE(router->isSpeaking());
+    EXPECT_EQ(router->activeEngine(), std::nullopt);
+    EXPECT_EQ(output.pendingBuffers(), 0) << "nothing queued plays on";
+    const std::size_t received = output.received().size();
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(output.received().size(), received);
+    EXPECT_FALSE(router->isSpeaking());
+}
+
+} // namespace
+} // namespace qm::test
