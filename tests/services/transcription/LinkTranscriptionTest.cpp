@@ -7,12 +7,15 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryNotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/http/HttpError.h"
 #include "services/AwaitedChildProcess.h"
 #include "services/DownloadError.h"
 #include "services/FakeHelper.h"
 #include "services/MediaDownloader.h"
 #include "services/transcription/CommentsDownloader.h"
 #include "services/transcription/CommentsFile.h"
+#include "services/transcription/FeedbackErrorCodeOf.h"
+#include "services/transcription/LinkDownloadRemoval.h"
 #include "services/transcription/LinkFallbackTitle.h"
 #include "support/LoggedText.h"
 #include "support/fakes/FakeProductHealthControl.h"
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -29,6 +33,7 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <system_error>
 #include <thread>
 
 namespace qm {
@@ -240,6 +245,54 @@ TEST(LinkFallbackTitle, NamesTheVideoOrTheAddress)
     };
     for (const auto& [link, title] : cases)
         EXPECT_EQ(linkFallbackTitle(QUrl(QString::fromUtf8(link))), QString::fromUtf8(title)) << link;
+}
+
+TEST(LinkFailureCode, ACancellationIsNoFailureAndOtherErrorsGetTheirKind)
+{
+    using Code = std::optional<FeedbackErrorCode>;
+    const std::pair<std::exception_ptr, Code> cases[] = {
+        {std::make_exception_ptr(CancellationError()), std::nullopt},
+        {std::make_exception_ptr(DownloadError::cancelled()), std::nullopt},
+        {std::make_exception_ptr(HttpError(HttpError::Kind::TimedOut)), FeedbackErrorCode::timeout},
+        {std::make_exception_ptr(HttpError(HttpError::Kind::CannotFindHost)), FeedbackErrorCode::network},
+        {std::make_exception_ptr(std::system_error(ENOSPC, std::generic_category())), FeedbackErrorCode::storageFull},
+        {std::make_exception_ptr(std::system_error(EACCES, std::generic_category())),
+         FeedbackErrorCode::permissionDenied},
+        {std::make_exception_ptr(DownloadError(u"Video unavailable"_qs)), FeedbackErrorCode::engineFailed},
+        {std::make_exception_ptr(std::runtime_error("odd")), FeedbackErrorCode::engineFailed},
+    };
+    int row = 0;
+    for (const auto& [error, code] : cases)
+        EXPECT_EQ(feedbackErrorCode(error), code) << "row " << row++;
+}
+
+TEST(LinkDownloadRemoval, TheHelpersRunFolderGoesWholeAndNoOtherFolderDoes)
+{
+    // The helper's layout: the run folder in the temporary folder, the audio named after it.
+    const QString runFolder = createAppTemporaryFolder(u"ostrel-"_qs);
+    const QString runAudio = QDir(runFolder).filePath(QFileInfo(runFolder).fileName() + u".m4a"_qs);
+    // A folder elsewhere that merely looks alike, and a plain download beside another.
+    QTemporaryDir elsewhere;
+    const QString lookalike = elsewhere.filePath(u"ostrel-1"_qs);
+    QDir().mkpath(lookalike);
+    const QString lookalikeAudio = lookalike + u"/ostrel-1.m4a"_qs;
+    const QString plain = QDir(appTemporaryFolder()).filePath(u"ostrel-2.m4a"_qs);
+    const QString neighbour = QDir(appTemporaryFolder()).filePath(u"ostrel-22.m4a"_qs);
+    for (const QString& path : {runAudio, runFolder + u"/notes.txt"_qs, lookalikeAudio, lookalike + u"/keep.txt"_qs,
+                                plain, neighbour}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+
+    removeLinkDownload(runAudio);
+    EXPECT_FALSE(QFileInfo::exists(runFolder));
+    removeLinkDownload(lookalikeAudio);
+    EXPECT_FALSE(QFileInfo::exists(lookalikeAudio));
+    EXPECT_TRUE(QFileInfo::exists(lookalike + u"/keep.txt"_qs)) << "a folder outside the temporary folder stays";
+    removeLinkDownload(plain);
+    EXPECT_FALSE(QFileInfo::exists(plain));
+    EXPECT_TRUE(QFileInfo::exists(neighbour));
+    EXPECT_TRUE(QFileInfo::exists(appTemporaryFolder()));
 }
 
 TEST_F(LinkTranscriptionTest, ABlankOrMissingTitleTakesTheFallbackTitle)
