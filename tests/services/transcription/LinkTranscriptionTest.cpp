@@ -80,6 +80,8 @@ class ScriptedWays final : public MediaDownloader::LinkAcquisitionWays {
 public:
     std::map<QString, ScriptedVideo> videos;
     std::atomic<bool> childStarted{false};
+    // Called once a download is complete, before it is handed back.
+    std::function<void()> afterDownload;
 
     QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token) override
     {
@@ -108,6 +110,8 @@ public:
             metadata.emplace();
             metadata->title = video.title;
         }
+        if (afterDownload)
+            afterDownload();
         return {audio, metadata};
     }
 
@@ -437,6 +441,24 @@ TEST_F(LinkTranscriptionTest, StoppingOneOfTwoOverlappingLinksLeavesTheOtherToFi
     EXPECT_FALSE(state.lastJobFailed);
     EXPECT_TRUE(notifications.shown().empty());
     EXPECT_TRUE(downloadFolders().isEmpty());
+}
+
+TEST_F(LinkTranscriptionTest, AStopAsTheDownloadCompletesRemovesItWithoutTranscribing)
+{
+    ways->videos = {{u"abc"_qs, {u"A talk"_qs}}};
+    std::stop_source stop;
+    ways->afterDownload = [&] { stop.request_stop(); };
+    EXPECT_FALSE(transcribe(u"https://www.youtube.com/watch?v=abc"_qs, stop.get_token()));
+    const TranscriptionState state = service->state();
+    EXPECT_EQ(state.progressNote, u"Cancelled"_qs);
+    EXPECT_FALSE(state.lastJobFailed);
+    EXPECT_EQ(state.activeJobs, 0);
+    EXPECT_TRUE(fileStepCalls().empty());
+    EXPECT_EQ(comments->fetches, 0);
+    EXPECT_TRUE(downloadFolders().isEmpty());
+    drainMainThread();
+    EXPECT_TRUE(health->succeeded.isEmpty());
+    EXPECT_TRUE(health->failures.isEmpty());
 }
 
 TEST_F(LinkTranscriptionTest, AStopDuringTheHelpersDownloadIsCancelledQuietlyAndLeavesNoFolder)
