@@ -122,6 +122,19 @@ QString titleOf(const MediaDownloader::DownloadResult& download, const QUrl& url
 
 using CommentsFetch = std::future<CommentsDownloader::FetchResult>;
 
+// Starts fetching the comment thread when comments are wanted, so it runs
+// while the audio is transcribed; the run waits for it only afterwards.
+std::optional<CommentsFetch> startComments(CommentsDownloader& downloader, const QUrl& url, const QString& title,
+                                           const TranscriptionService::JobHandle& job)
+{
+    if (!SettingsKeys::downloadComments.read() || !downloader.isAvailable())
+        return std::nullopt;
+    const qint64 cap = SettingsKeys::commentsCap.read();
+    return std::async(std::launch::async, [&downloader, url, title, cap, job] {
+        return downloader.fetch(url, title, cap, trackerSink(job));
+    });
+}
+
 // Waits for the comment thread, keeps it, and appends its count (or why it
 // failed) to the note the transcription left; a stop leaves that note as it was.
 void finishComments(TranscriptionService& service, CommentsFetch& comments, const QUrl& url, const QString& title,
@@ -186,15 +199,7 @@ bool TranscriptionService::runLinkTranscription(const QString& link, bool publis
     });
     const QString title = titleOf(download, url);
 
-    // The thread is fetched while the audio is transcribed, never waited for before.
-    std::optional<CommentsFetch> comments;
-    if (SettingsKeys::downloadComments.read() && commentsDownloader().isAvailable()) {
-        const qint64 cap = SettingsKeys::commentsCap.read();
-        comments = std::async(std::launch::async, [&downloader = commentsDownloader(), url, title, cap, job] {
-            return downloader.fetch(url, title, cap, trackerSink(job));
-        });
-    }
-
+    std::optional<CommentsFetch> comments = startComments(commentsDownloader(), url, title, job);
     change([](TranscriptionState& s) { s.lastJobFailed = false; });
     const bool succeeded = transcribeDownloadedLink(download.audioFile, title, download.metadata, publishSavedID,
                                                     stop.token());
