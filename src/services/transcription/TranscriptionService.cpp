@@ -206,12 +206,6 @@ bool TranscriptionService::transcribeLink(const QString& link, bool publishSaved
     return succeeded;
 }
 
-bool TranscriptionService::runLinkTranscription(const QString&, bool, std::stop_token)
-{
-    // The link run (download, then the file entry) is not part of this build yet.
-    return false;
-}
-
 QString TranscriptionService::transcribe(std::vector<float>, const QString&, bool, std::optional<LanguageChoice>,
                                          bool, bool, std::stop_token stop)
 {

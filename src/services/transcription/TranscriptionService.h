@@ -16,6 +16,7 @@
 #include "speech/whisper/WhisperEngineConfiguration.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -28,6 +29,10 @@
 namespace qm {
 
 class Clock;
+class CommentsDownloader;
+class LockedInt;
+class NotificationCenter;
+class ProductHealthControl;
 class LocalEngineResourceRegistry;
 class ModelDownloadCenter;
 class RegionalInstallFlights;
@@ -71,6 +76,12 @@ public:
     // One holder at a time, waiting callers in arrival order: every engine
     // load, reuse check, unload and run on the engine passes it.
     using ModelGate = AsyncSemaphore;
+    // The file entry a link run hands its downloaded media to: the media file,
+    // the title, the download's description, whether to publish the saved
+    // item's id, and the run's stop. Answers whether a transcript was saved.
+    using LinkFileStep = std::function<bool(const QString& mediaPath, const QString& title,
+                                            const std::optional<VideoMetadata>& metadata, bool publishSavedID,
+                                            std::stop_token token)>;
 
     // What the service works with; empty members take the shared instances.
     struct Dependencies {
@@ -84,6 +95,14 @@ public:
         // The user's documents folder, where an earlier hub download may sit;
         // none: the standard location.
         std::optional<QString> documentsFolder;
+        // Fetches a link's comment thread; none: no comments are fetched.
+        std::shared_ptr<CommentsDownloader> comments;
+        // Hears of finished and failed link runs; none: nobody does.
+        std::shared_ptr<ProductHealthControl> productHealth;
+        // Where failure banners go; none: the desktop's centre.
+        NotificationCenter* notifications = nullptr;
+        // Where a link run's download is transcribed; empty: the file entry.
+        LinkFileStep linkFileStep;
     };
 
     static constexpr auto whisperItemID = "whisper";
@@ -132,6 +151,13 @@ public:
     // Transcribes the media behind a web link as a run of its own and tells
     // whether it succeeded. Blocking.
     bool transcribeLink(const QString& link, bool publishSavedID, std::stop_token token = {});
+    // Turns one line of a link download's output (a stage note or a helper
+    // line) into the progress note: a line with a percentage becomes
+    // "Downloading audio… <whole percent>%", posted only when the whole
+    // percent differs from the one `lastPercent` holds; any other non-empty
+    // line is posted as it is. Dropped once the service is gone. Any thread.
+    static void reportDownloadProgress(const QString& line, LockedInt& lastPercent,
+                                       const std::weak_ptr<TranscriptionService>& service);
 
     // --- notes -------------------------------------------------------------
     // Sets the engine note and hands it to the installed relay.
@@ -217,6 +243,15 @@ private:
                                                                       std::stop_token token);
     void markSpeechWorkerUnloaded();
     bool runLinkTranscription(const QString& link, bool publishSavedID, std::stop_token token);
+    bool transcribeDownloadedLink(const QString& mediaPath, const QString& title,
+                                  const std::optional<VideoMetadata>& metadata, bool publishSavedID,
+                                  std::stop_token token);
+    void failLinkDownload(const QUrl& url, const std::exception_ptr& error, bool cancelled);
+    void reportLinkOutcome(bool succeeded, bool cancelled);
+    void endLinkJob(const JobHandle& job);
+    CommentsDownloader& commentsDownloader() const;
+    std::shared_ptr<ProductHealthControl> productHealth() const;
+    NotificationCenter& notificationCenter() const;
     bool writeToLibrary(const HistoryItem& item, bool publishSavedID);
     WhisperModelSizes::SizeTable sizeTable() const;
 
