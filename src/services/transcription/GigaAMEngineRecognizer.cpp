@@ -20,7 +20,8 @@ std::optional<QString> GigaAMEngineRecognizer::transcribe(std::span<const float>
                                                           std::stop_token token)
 {
     // Word stamps are not used by the service's GigaAM runs.
-    const std::optional<CTCTranscript> transcript = m_engine.transcribe(samples, allowsDownload, workload, progress, token);
+    const std::optional<CTCTranscript> transcript =
+        m_engine.transcribe(samples, allowsDownload, workload, progress, token);
     if (!transcript)
         return std::nullopt;
     return transcript->text;

@@ -209,7 +209,8 @@ std::optional<QString> SampleTranscription::runOnServer(const MLXAudioModelHandl
         const QString mode = quality ? localizedFromDefaults(u"Maximum quality · 1.7B"_qs)
                                      : localizedFromDefaults(u"Live · 0.6B"_qs);
         postEngineNote(u"Qwen3-ASR "_qs + mode);
-        text = m_parts.engines.transcribeOnServer(wav.path(), englishLanguageName(m_language), handle, m_stop).trimmed();
+        const std::optional<QString> languageName = englishLanguageName(m_language);
+        text = m_parts.engines.transcribeOnServer(wav.path(), languageName, handle, m_stop).trimmed();
         afterEngine();
     } catch (const CancellationError&) {
         endCancelled();

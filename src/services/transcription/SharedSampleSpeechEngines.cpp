@@ -84,7 +84,8 @@ std::optional<MLXAudioModelHandle> SharedSampleSpeechEngines::readyServerModel(s
     return serverClient().readySpeechModel(token);
 }
 
-QString SharedSampleSpeechEngines::transcribeOnServer(const QString& wavPath, const std::optional<QString>& languageName,
+QString SharedSampleSpeechEngines::transcribeOnServer(const QString& wavPath,
+                                                      const std::optional<QString>& languageName,
                                                       const MLXAudioModelHandle& model, std::stop_token token)
 {
     QwenSpeechSidecarManager& manager = QwenSpeechSidecarManager::shared();

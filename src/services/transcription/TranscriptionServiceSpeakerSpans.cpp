@@ -80,7 +80,8 @@ std::optional<PublishedResult> TranscriptionService::transcribeSpeakerSpans(
         const QString trimmed = text ? text->trimmed() : QString();
         if (trimmed.isEmpty())
             continue;
-        result.segments.push_back(builtSegment(int(result.segments.size()), float(turn.start), float(turn.end), trimmed));
+        const int id = int(result.segments.size());
+        result.segments.push_back(builtSegment(id, float(turn.start), float(turn.end), trimmed));
         used.push_back(turn);
         texts.append(trimmed);
     }

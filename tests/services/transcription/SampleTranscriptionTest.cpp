@@ -326,8 +326,8 @@ TEST(SampleTranscriptionOnLinuxTest, AnEnglishBufferReachesTheSystemEngineAndIsS
     SettingsKeys::languageRaw.write(UserDefaults::standard(), u"en"_qs);
     SettingsKeys::transcriptionEngineRaw.write(UserDefaults::standard(), u"whisper"_qs);
     SettingsKeys::fastSpeechEngine.write(UserDefaults::standard(), false);
-    const std::vector<float> samples =
-        loadAudioSamples(u"/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0870.wav"_qs);
+    const QString librivox = u"/usr/share/pocketsphinx/test/data/librivox/"_qs;
+    const std::vector<float> samples = loadAudioSamples(librivox + u"sense_and_sensibility_01_austen_64kb-0870.wav"_qs);
     TranscriptionService service{TranscriptionService::Dependencies{}};
     const std::size_t before = HistoryStore::shared().items().size();
     const QString text = service.transcribe(samples, u"System audio capture"_qs, true, std::nullopt, false, false, {});

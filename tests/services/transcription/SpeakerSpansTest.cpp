@@ -121,7 +121,8 @@ TEST_F(SpeakerSpansTest, APieceProgressTextReachesTheNoteOnlyWhileTheServiceLive
 
     // A service that is gone by the time the text arrives hears nothing.
     TranscriptionService other{TranscriptionService::Dependencies{}};
-    std::weak_ptr<TranscriptionService> gone = std::shared_ptr<TranscriptionService>(&other, [](TranscriptionService*) {});
+    std::weak_ptr<TranscriptionService> gone =
+        std::shared_ptr<TranscriptionService>(&other, [](TranscriptionService*) {});
     TranscriptionService::relaySpanProgress(u"Loading model"_qs, gone, 0, 3);
     drainMainThread();
     EXPECT_TRUE(other.state().progressNote.isEmpty());
