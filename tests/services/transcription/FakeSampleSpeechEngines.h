@@ -49,6 +49,7 @@ public:
     QStringList calls;
     bool streamingLoaded = false;
     std::optional<StreamingText> streamingAnswer;
+    std::optional<QString> streamingFailure;
     std::optional<QString> fastAnswer;
     std::optional<MLXAudioModelHandle> serverModel;
     QString serverAnswer;
@@ -62,6 +63,8 @@ public:
                                                      Workload, const Status&, std::stop_token) override
     {
         calls.append(u"streaming "_qs + language.value_or(u"auto"_qs));
+        if (streamingFailure)
+            throw std::runtime_error(streamingFailure->toStdString());
         return streamingAnswer;
     }
     GigaAMRecognizer& gigaAM() override { return giga; }

@@ -320,6 +320,58 @@ TEST_F(SampleTranscriptionTest, AStopBeforeOrDuringTheEngineEndsCancelledWithNot
     EXPECT_EQ(service->state().activeJobs, 0);
 }
 
+TEST_F(SampleTranscriptionTest, AQuietCallKeepsNoJobButStillTellsHowItEnded)
+{
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), true);
+    SettingsKeys::fastSpeechEngine.write(UserDefaults::standard(), true);
+    engines->systemAnswer.text = u"quiet words"_qs;
+    transcribe(speech(), u"earlier"_qs, false);
+    qint64 jobsDuringCall = -1;
+    engines->duringSystem = [&](const QString&) { jobsDuringCall = service->state().activeJobs; };
+    EXPECT_EQ(service->transcribe(speech(), u"Voice trigger"_qs, false, std::nullopt, true, true, {}),
+              u"quiet words"_qs);
+    EXPECT_EQ(jobsDuringCall, 0);
+    EXPECT_EQ(service->state().lastSourceName, u"earlier"_qs);
+    EXPECT_EQ(note(), u"Listening…"_qs);
+
+    // A counted call shows its engine's name when names are on.
+    engines->fastAnswer = words(11);
+    EXPECT_EQ(transcribe(speech(), u"Capture"_qs), words(11));
+    EXPECT_EQ(note(), u"Done · Parakeet · saved to the Library"_qs);
+    EXPECT_EQ(service->state().lastSourceName, u"Capture"_qs);
+    EXPECT_EQ(service->state().activeJobs, 0);
+}
+
+TEST_F(SampleTranscriptionTest, TheRussianEngineAnswersOrHandsOverToTheChainWithAFallbackNote)
+{
+    SettingsKeys::transcriptionEngineRaw.write(UserDefaults::standard(), u"gigaamV3"_qs);
+    engines->giga.answers = {u" привет "_qs, u" "_qs};
+    engines->systemAnswer.text = u"from the system engine"_qs;
+    EXPECT_EQ(transcribe(speech(), u"Capture"_qs, false, LanguageChoice::ru), u"привет"_qs);
+    EXPECT_EQ(service->state().detectedLanguage, std::optional(u"ru"_qs));
+    EXPECT_TRUE(engines->calls.isEmpty());
+
+    QStringList notes;
+    engines->duringSystem = [&](const QString&) { notes.append(note()); };
+    EXPECT_EQ(transcribe(speech(), u"Capture"_qs, false, LanguageChoice::ru), u"from the system engine"_qs);
+    EXPECT_EQ(notes, QStringList{service->fallbackNote(u"GigaAM"_qs, std::nullopt)});
+    EXPECT_EQ(engines->giga.pieceSizes.size(), 2u);
+}
+
+TEST_F(SampleTranscriptionTest, AStreamingEngineFailureReachesTheCallerAfterTheJobEnds)
+{
+    SettingsKeys::transcriptionEngineRaw.write(UserDefaults::standard(), u"nemotron35"_qs);
+    engines->streamingFailure = u"models failed"_qs;
+    try {
+        transcribe(speech());
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "models failed");
+    }
+    EXPECT_EQ(service->state().activeJobs, 0);
+    EXPECT_EQ(engines->calls, QStringList{u"streaming auto"_qs});
+}
+
 // The real system engine over Debian's pocketsphinx-testdata.
 TEST(SampleTranscriptionOnLinuxTest, AnEnglishBufferReachesTheSystemEngineAndIsSaved)
 {
