@@ -14,25 +14,32 @@
 #include "services/transcription/WhisperModelSizes.h"
 #include "base/AsyncSemaphore.h"
 #include "speech/whisper/WhisperEngineConfiguration.h"
+#include "speech/diarization/DiarSpan.h"
 
 #include <QObject>
 #include <QUrl>
 #include <QUuid>
+
+#include <atomic>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stop_token>
 
 namespace qm {
 
+class AdaptiveSetupController;
 class Clock;
 class CommentsDownloader;
 class LockedInt;
 class NotificationCenter;
 class ProductHealthControl;
+class GigaAMRecognizer;
+class SampleSpeechEngines;
 class LocalEngineResourceRegistry;
 class ModelDownloadCenter;
 class RegionalInstallFlights;
@@ -103,6 +110,10 @@ public:
         NotificationCenter* notifications = nullptr;
         // Where a link run's download is transcribed; empty: the file entry.
         LinkFileStep linkFileStep;
+        // The engines of the sample entry; none: the process-wide ones.
+        std::shared_ptr<SampleSpeechEngines> sampleEngines;
+        // The adaptive model setup; none: a setup that has scanned nothing.
+        std::shared_ptr<AdaptiveSetupController> adaptiveSetup;
     };
 
     static constexpr auto whisperItemID = "whisper";
@@ -212,16 +223,35 @@ public:
     std::optional<QString> loadedWhisperModelName() const;
     ModelGate& modelGate() { return m_modelGate; }
 
-    // The sample entry: until the sample run exists, it reports that no engine is ready.
+    // The sample entry: recorded 16 kHz mono samples become text, through the
+    // engine the settings, the language and `interactive` choose and the
+    // fallback chain after it. Empty when there is nothing to use (silence, no
+    // speech, a failure, which the progress note tells). Blocking.
     QString transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
                        std::optional<LanguageChoice> language, bool quiet, bool interactive,
                        std::stop_token stop) override;
+
+    // A file's speaker turns transcribed one by one with `engine`: each
+    // speaker's nearby turns merged, every piece of at least 0.2 s recognised
+    // under the engine's lane, one labelled segment per turn that gave text.
+    // None when no turn gave text (the caller then transcribes the whole file).
+    // Throws CancellationError once `token` stops: a cancelled run keeps none
+    // of its pieces. Blocking; the job's own token.
+    std::optional<PublishedResult> transcribeSpeakerSpans(std::vector<DiarSpan> turns, std::span<const float> samples,
+                                                          GigaAMRecognizer& engine,
+                                                          const std::optional<QString>& languageCode,
+                                                          bool allowsDownload, std::stop_token token);
+    // Shows an engine's progress text for one piece as "<text> (<position + 1>/<count>)",
+    // on the main thread and only while the service exists.
+    static void relaySpanProgress(const QString& text, std::weak_ptr<TranscriptionService> service, int position,
+                                  int count);
 
 signals:
     void stateChanged();
 
 private:
     friend class WhisperModelPreparation;
+    friend class SampleTranscription;
 
     // Changes the state under the lock and hands the result to the main thread.
     template <typename Mutate>
@@ -275,6 +305,7 @@ private:
     std::optional<QString> m_loadedWhisperModelName;
     ModelGate m_modelGate{1};
     std::shared_ptr<TranscriptionService> m_self; // non-owning, for the eviction hook's weak hold
+    std::atomic_bool m_requestedLiveSpeechInventoryScan{false};
 };
 
 } // namespace qm
