@@ -161,6 +161,13 @@ SynthesizedSpeech EspeakEngine::synthesizeToMemory(const QString& text, const st
     return std::move(job.sound);
 }
 
+void EspeakEngine::waitUntilIdle()
+{
+    std::promise<void> reached;
+    m_queue.post([&reached] { reached.set_value(); });
+    reached.get_future().wait();
+}
+
 bool EspeakEngine::ensureStarted()
 {
     if (!m_startAttempted) {

@@ -45,6 +45,9 @@ public:
                     std::shared_ptr<std::atomic<bool>> cancelled, SpeechSink sink, SynthesisEnd end);
     // The whole text as one stretch, waiting for it. Not for the main thread.
     SynthesizedSpeech synthesizeToMemory(const QString& text, const std::optional<QString>& voice);
+    // Waits until every synthesis asked for so far has ended. With their
+    // cancel flags set that is at most one stretch of sound.
+    void waitUntilIdle();
 
 private:
     // A second engine would share espeak-ng's global state from another

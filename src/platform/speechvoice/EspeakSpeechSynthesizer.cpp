@@ -36,6 +36,12 @@ EspeakSpeechSynthesizer::~EspeakSpeechSynthesizer()
         m_current->cancelled->store(true);
         m_output.stop();
     }
+    // Every synthesis this voice asked for is cancelled by now (an ended
+    // utterance cancels its own) and ends within one stretch. Waiting for it
+    // means no worker of ours still posts to the main thread while the
+    // application winds down.
+    if (m_generation > 0)
+        m_engine.waitUntilIdle();
 }
 
 std::optional<QString> EspeakSpeechSynthesizer::voiceForLanguage(const QString& language) const
