@@ -12,6 +12,7 @@
 #include "models/RegionalModelCatalog.h"
 #include "resources/LocalEngineResourceRegistry.h"
 #include "services/transcription/DefaultTranscriptionNeighbours.h"
+#include "services/transcription/PlatformFileTranscriptionEngines.h"
 #include "services/transcription/WhisperLoadFlight.h"
 #include "speech/whisper/LinuxWhisperBackend.h"
 #include "speech/whisper/WhisperEngine.h"
@@ -39,6 +40,8 @@ TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* p
         m_deps.backend = std::make_shared<LinuxWhisperBackend>();
     if (!m_deps.neighbours)
         m_deps.neighbours = std::make_shared<DefaultTranscriptionNeighbours>();
+    if (!m_deps.fileEngines)
+        m_deps.fileEngines = std::make_shared<PlatformFileTranscriptionEngines>();
     m_state.currentModel = SettingsKeys::whisperModelRaw.read();
     m_state.availableModels = {u"openai_whisper-small_216MB"_qs, u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs};
     m_published = m_state;

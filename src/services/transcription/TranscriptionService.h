@@ -28,6 +28,7 @@
 namespace qm {
 
 class Clock;
+class FileTranscriptionEngines;
 class LocalEngineResourceRegistry;
 class ModelDownloadCenter;
 class RegionalInstallFlights;
@@ -84,6 +85,8 @@ public:
         // The user's documents folder, where an earlier hub download may sit;
         // none: the standard location.
         std::optional<QString> documentsFolder;
+        // What the file entry reaches: the preparer, the engines, speakers.
+        std::shared_ptr<FileTranscriptionEngines> fileEngines;
     };
 
     static constexpr auto whisperItemID = "whisper";
@@ -132,6 +135,19 @@ public:
     // Transcribes the media behind a web link as a run of its own and tells
     // whether it succeeded. Blocking.
     bool transcribeLink(const QString& link, bool publishSavedID, std::stop_token token = {});
+
+    // --- the file entry ------------------------------------------------------
+    // Transcribes one local audio or video file into the library and tells
+    // whether a transcript was saved. `title` none: the file name without its
+    // extension. Never throws. Blocking: call it from a worker thread.
+    bool transcribeMedia(const QString& mediaPath, const std::optional<QString>& title = std::nullopt,
+                         const std::optional<QUuid>& folderID = std::nullopt,
+                         const std::optional<QString>& folderName = std::nullopt,
+                         const std::optional<VideoMetadata>& videoMetadata = std::nullopt, bool publishSavedID = true,
+                         std::stop_token token = {});
+    // Shows a progress text of an engine or the preparer, when the service
+    // still exists; true when it was already gone. Any thread.
+    static bool postProgressNote(const std::weak_ptr<TranscriptionService>& service, const QString& note);
 
     // --- notes -------------------------------------------------------------
     // Sets the engine note and hands it to the installed relay.
@@ -196,6 +212,7 @@ signals:
 
 private:
     friend class WhisperModelPreparation;
+    friend class MediaTranscription;
 
     // Changes the state under the lock and hands the result to the main thread.
     template <typename Mutate>
