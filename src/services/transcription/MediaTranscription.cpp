@@ -66,6 +66,8 @@ bool MediaTranscription::run()
             s.progressNote = formatPlaceholders(text(u"Failed: %@"_qs), {failureText(std::current_exception())});
             s.lastJobFailed = true;
         });
+        if (m_openJob)
+            endJob(m_openJob);
     }
     m_forwardStop.reset();
     m_prepared.cleanup();
@@ -210,6 +212,7 @@ bool MediaTranscription::runFallbackEngine()
 MediaTranscription::JobHandle MediaTranscription::openJob(const QString& note)
 {
     const JobHandle job = m_service.beginJob(TranscriptionJob::Kind::file);
+    m_openJob = job;
     m_forwardStop.reset();
     m_forwardStop.emplace(m_callerToken, std::function<void()>([job] { job->requestCancel(); }));
     update([&](TranscriptionState& s) {
@@ -272,6 +275,7 @@ bool MediaTranscription::noSpeechEnding(const JobHandle& job, const QString& not
 void MediaTranscription::endJob(const JobHandle& job)
 {
     m_forwardStop.reset();
+    m_openJob.reset();
     m_service.endJob(job);
 }
 

@@ -106,6 +106,8 @@ private:
     // Set by a run that ended cancelled: a cancellation is final, never
     // followed by a fallback.
     bool m_cancelled = false;
+    // The job begun and not yet ended, so an unexpected failure still ends it.
+    JobHandle m_openJob;
 };
 
 } // namespace qm

@@ -244,7 +244,14 @@ bool MediaTranscription::recognizeWithGigaAM(const JobHandle& job, Choice choice
         LocalInferenceSerialLane::Hold hold(lane);
         if (job->isCancelled())
             return cancelledEnding(job);
-        result = m_engines.gigaAMTranscribe(choice, samples, false, noteRelay(), job->token());
+        try {
+            result = m_engines.gigaAMTranscribe(choice, samples, false, noteRelay(), job->token());
+        } catch (...) {
+            // The engine reports its own failures as no result; anything it
+            // throws counts the same, unless the job was stopped.
+            if (isCancellation(std::current_exception()))
+                return cancelledEnding(job);
+        }
     }
     if (job->isCancelled())
         return cancelledEnding(job);
