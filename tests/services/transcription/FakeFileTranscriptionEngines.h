@@ -32,6 +32,8 @@ public:
     // The engine that blocks until stopped, and what it does then.
     QString blockingEngine;
     bool throwsWhenStopped = true;
+    // Thrown by the preparer instead of handing over a copy.
+    std::exception_ptr preparationFailure;
 
     std::vector<QString> calls;
     std::vector<std::optional<QString>> languages; // the language each engine call was given
@@ -49,6 +51,8 @@ public:
     PreparedMediaInput prepareMedia(const QString& mediaPath, std::stop_token, const Progress& progress) override
     {
         progress(u"Converting this format locally…"_qs);
+        if (preparationFailure)
+            std::rethrow_exception(preparationFailure);
         convertedCopy = m_folder.filePath(u"converted.wav"_qs);
         QFile::remove(convertedCopy);
         QFile::copy(mediaPath, convertedCopy);

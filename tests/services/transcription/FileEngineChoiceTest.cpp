@@ -3,6 +3,7 @@
 #include "services/transcription/TranscriptionService.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "services/MediaPreparationError.h"
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"
@@ -266,6 +267,43 @@ TEST_F(FileEngineChoiceTest, ACallersStopReachesTheRunningEngine)
     EXPECT_FALSE(run.get());
     EXPECT_EQ(service.state().progressNote, u"Cancelled"_qs);
     EXPECT_EQ(service.state().activeJobs, 0);
+}
+
+TEST_F(FileEngineChoiceTest, APreparationThatFailsOrStopsEndsBeforeAnyJob)
+{
+    struct Case {
+        std::exception_ptr failure;
+        QString note;
+        bool failed;
+    };
+    const Case cases[] = {
+        // A stopped preparation sets no flag (and, with no job begun, clears none).
+        {std::make_exception_ptr(CancellationError()), u"Cancelled"_qs, false},
+        {std::make_exception_ptr(MediaPreparationError(u"no audio track"_qs)),
+         u"Can't read this media: no audio track"_qs, true},
+    };
+    apply({u"appleSpeech"_qs});
+    for (const Case& c : cases) {
+        engines->preparationFailure = c.failure;
+        notes.clear();
+        EXPECT_FALSE(transcribe());
+        EXPECT_EQ(notes.mid(0, 2), (QStringList{u"Checking media…"_qs, u"Converting this format locally…"_qs}));
+        EXPECT_EQ(service.state().progressNote, c.note);
+        EXPECT_EQ(service.state().lastJobFailed, c.failed);
+        EXPECT_TRUE(engines->calls.empty());
+        EXPECT_EQ(service.state().activeJobs, 0);
+    }
+}
+
+TEST(FileEntryNotesTest, AProgressNoteReachesOnlyAServiceThatStillExists)
+{
+    auto service = std::make_shared<TranscriptionService>(TranscriptionService::Dependencies{});
+    const std::weak_ptr<TranscriptionService> weak = service;
+    EXPECT_FALSE(TranscriptionService::postProgressNote(weak, u"Converting this format locally…"_qs));
+    EXPECT_EQ(service->state().progressNote, u"Converting this format locally…"_qs);
+    service.reset();
+    drainMainThread();
+    EXPECT_TRUE(TranscriptionService::postProgressNote(weak, u"late"_qs));
 }
 
 } // namespace
