@@ -61,6 +61,12 @@ bool MediaTranscription::run()
     bool result = false;
     try {
         result = runChosenEngine(check);
+    } catch (const CancellationError&) {
+        // Stopped while a check before the run waited.
+        m_cancelled = true;
+        m_service.setProgressNote(text(u"Cancelled"_qs));
+        if (m_openJob)
+            endJob(m_openJob);
     } catch (...) {
         update([&](TranscriptionState& s) {
             s.progressNote = formatPlaceholders(text(u"Failed: %@"_qs), {failureText(std::current_exception())});

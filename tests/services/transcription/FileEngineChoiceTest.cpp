@@ -267,6 +267,16 @@ TEST_F(FileEngineChoiceTest, ACallersStopReachesTheRunningEngine)
     EXPECT_FALSE(run.get());
     EXPECT_EQ(service.state().progressNote, u"Cancelled"_qs);
     EXPECT_EQ(service.state().activeJobs, 0);
+
+    // A caller that stopped before the choice: no engine runs, nothing fails.
+    engines->calls.clear();
+    EXPECT_FALSE(test::onWorker([&] { return service.transcribeMedia(media, {}, {}, {}, {}, true, caller.get_token()); }));
+    drainMainThread();
+    EXPECT_TRUE(engines->calls.empty());
+    EXPECT_EQ(service.state().progressNote, u"Cancelled"_qs);
+    EXPECT_FALSE(service.state().lastJobFailed);
+    EXPECT_EQ(service.state().activeJobs, 0);
+    EXPECT_FALSE(QFileInfo::exists(engines->convertedCopy));
 }
 
 TEST_F(FileEngineChoiceTest, APreparationThatFailsOrStopsEndsBeforeAnyJob)
