@@ -28,6 +28,15 @@ public:
         m_value = value;
     }
 
+    // Stores `value` and returns the value it replaced, in one step under the lock.
+    qint64 exchange(qint64 value)
+    {
+        std::lock_guard lock(m_lock);
+        const qint64 previous = m_value;
+        m_value = value;
+        return previous;
+    }
+
 private:
     mutable std::mutex m_lock;
     qint64 m_value;

@@ -29,6 +29,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/voicelicence.inc"
 #include "core/translations/readaloud.inc"
 #include "core/translations/filetranscription.inc"
+#include "core/translations/transcriptionsamples.inc"
 };
 
 std::atomic<bool> built{false};

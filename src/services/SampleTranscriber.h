@@ -21,9 +21,10 @@ public:
     // Transcribes 16 kHz mono float samples. Runs on a worker thread and may
     // take long. `sourceName` names the result in the library, where it is
     // saved when `saveToHistory` is true; absent `language` means the language
-    // setting; `quiet` posts no progress notes; `interactive` lets short live
-    // audio use the fast engine. Returns the transcript, empty when the audio
-    // holds no speech; throws `CancellationError` once `stop` is requested, or
+    // setting; `quiet` keeps no job and posts no start or silence note;
+    // `interactive` marks live audio (the live workload, and the streaming
+    // engine where the settings allow it). Returns the transcript, empty when
+    // the audio holds no speech or nothing could be used; throws `CancellationError` once `stop` is requested, or
     // another exception whose message tells the failure.
     virtual QString transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
                                std::optional<LanguageChoice> language, bool quiet, bool interactive,

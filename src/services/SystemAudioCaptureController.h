@@ -61,6 +61,7 @@ public:
 
     // The transcription service, not owned; null until start-up hands it over.
     void setTranscriber(SampleTranscriber* transcriber) { m_transcriber = transcriber; }
+    SampleTranscriber* transcriber() const { return m_transcriber; }
 
     // While a capture runs: stops and transcribes it, whatever is passed.
     // Otherwise starts capturing the programs `appIDs` under `label`. A toggle

@@ -15,6 +15,8 @@ public:
     {
         noteUse();
     }
+    void reportTaskSucceeded(FeedbackContext) override { noteUse(); }
+    void reportOperationFailure(FeedbackContext, FeedbackErrorCode) override { noteUse(); }
 };
 
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FeedbackContext.h"
+#include "core/FeedbackErrorCode.h"
 #include "core/roles/FeatureRole.h"
 
 #include <QMap>
@@ -16,6 +18,11 @@ public:
     // Appends one local usage event (name, numbers, tags).
     virtual void recordTelemetryEvent(const QString& name, const QMap<QString, double>& numbers,
                                       const QMap<QString, QString>& tags) = 0;
+    // A task the user started finished; kept only when the user consented to
+    // usage records.
+    virtual void reportTaskSucceeded(FeedbackContext context) = 0;
+    // An operation failed; kept only when the user consented to diagnostics.
+    virtual void reportOperationFailure(FeedbackContext context, FeedbackErrorCode code) = 0;
 };
 
 } // namespace qm

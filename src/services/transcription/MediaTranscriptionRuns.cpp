@@ -13,6 +13,7 @@
 #include "resources/LocalEngineResourceRegistry.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/UseLease.h"
+#include "services/transcription/BuiltSegment.h"
 #include "services/transcription/FileRunErrorText.h"
 #include "services/transcription/TranscriptResultText.h"
 #include "services/transcription/WordStampSegments.h"
@@ -42,16 +43,6 @@ QString longNoSpeechNote(const QString& title)
 {
     return formatPlaceholders(
         text(u"No speech detected in “%@” — the audio is silent or has no speech. Nothing to save."_qs), {title});
-}
-
-// A segment the service builds itself for an engine that reports none.
-TranscriptionSegment wholeSegment(float end, const QString& segmentText)
-{
-    TranscriptionSegment segment;
-    segment.end = end;
-    segment.text = segmentText;
-    segment.tokenLogProbs = {QMap<QString, float>{}};
-    return segment;
 }
 
 bool isCancellation(const std::exception_ptr& failure)
@@ -208,7 +199,7 @@ MediaTranscription::RunAnswer MediaTranscription::runStreaming()
     if (result->text.isEmpty())
         return noSpeechEnding(job, longNoSpeechNote(m_title));
     const float seconds = float(samples->size()) / 16000.0f;
-    PublishedResult published{result->text, {wholeSegment(seconds, result->text)},
+    PublishedResult published{result->text, {builtSegment(0, 0, seconds, result->text)},
                               resultLanguageCode(result->language, choice), {}};
     return saveEnding(job, published, withEngineName(text(u"Done"_qs), u"Nemotron"_qs));
 }
@@ -297,7 +288,7 @@ MediaTranscription::RunAnswer MediaTranscription::runServer(const MLXAudioModelH
     const QString trimmed = recognised.trimmed();
     if (trimmed.isEmpty())
         return noSpeechEnding(job, text(u"No speech detected — nothing to save."_qs));
-    PublishedResult published{trimmed, {wholeSegment(0, trimmed)}, languageCode(choice), {}};
+    PublishedResult published{trimmed, {builtSegment(0, 0, 0, trimmed)}, languageCode(choice), {}};
     return saveEnding(job, published, withEngineName(text(u"Done"_qs), u"Qwen3-ASR"_qs));
 }
 

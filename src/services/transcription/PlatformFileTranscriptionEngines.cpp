@@ -1,26 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/PlatformFileTranscriptionEngines.h"
 
-#include "base/Clock.h"
-#include "models/RegionalInstallFlights.h"
-#include "models/RegionalModelCatalog.h"
-#include "platform/UserDefaults.h"
-#include "platform/http/HttpClient.h"
-#include "platform/http/HttpError.h"
-#include "resources/UseLease.h"
 #include "services/MediaInputPreparer.h"
+#include "services/transcription/SpeechServerUpload.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/DiarizationService.h"
 #include "speech/gigaam/GigaAMEngine.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/server/MLXAudioClient.h"
 #include "speech/server/MLXAudioClientError.h"
-#include "speech/server/QwenSpeechPackLookup.h"
-#include "speech/server/QwenSpeechSidecarManager.h"
-#include "speech/server/SpeechTelemetry.h"
 #include "speech/system/AppleSpeechEngine.h"
-
-#include <QLocale>
 
 #include <unistd.h>
 
@@ -34,25 +23,6 @@ GigaAMEngine& gigaAM(FileTranscriptionEngines::GigaAMChoice choice)
         return GigaAMEngine::russian();
     return *choice == GigaAMMultilingualMode::maximum600M ? GigaAMEngine::multilingualMaximum()
                                                           : GigaAMEngine::multilingualCompact();
-}
-
-std::optional<QString> regionCode()
-{
-    const QLocale locale = QLocale::system();
-    if (locale.territory() == QLocale::AnyTerritory)
-        return std::nullopt;
-    return QLocale::territoryToCode(locale.territory());
-}
-
-const MLXAudioClient& serverClient()
-{
-    static QwenSpeechPackLookup packs({RegionalModelCatalog::shared(), RegionalInstallFlights::shared(),
-                                       UserDefaults::standard(), SpeechTelemetry::shared(), Clock::system(),
-                                       regionCode()});
-    static const MLXAudioClient client(MLXAudioClient::Dependencies{UserDefaults::standard(), HttpClient::shared(),
-                                                                    packs, QwenSpeechSidecarManager::shared(),
-                                                                    SpeechTelemetry::shared()});
-    return client;
 }
 
 } // namespace
@@ -116,32 +86,19 @@ std::optional<CTCTranscript> PlatformFileTranscriptionEngines::gigaAMTranscribe(
 
 std::optional<MLXAudioModelHandle> PlatformFileTranscriptionEngines::readySpeechModel(std::stop_token token)
 {
-    return serverClient().readySpeechModel(std::move(token));
+    return sharedSpeechServerClient().readySpeechModel(std::move(token));
 }
 
 QString PlatformFileTranscriptionEngines::serverTranscribe(const QString& audioPath, const QString& languageName,
                                                            const MLXAudioModelHandle& model, std::stop_token token)
 {
-    QwenSpeechSidecarManager& manager = QwenSpeechSidecarManager::shared();
-    const std::shared_ptr<UseLease> lease =
-        manager.acquireUse(model.server, LocalComputeCoordinator::Workload::fileSpeech, token);
     try {
-        QString text = serverClient().transcribe(audioPath, languageName.isEmpty() ? std::nullopt : std::optional(languageName),
-                                                 model, token);
-        lease->release().wait();
-        return text;
+        return transcribeOnSpeechServer(audioPath, languageName.isEmpty() ? std::nullopt : std::optional(languageName),
+                                        model, LocalComputeCoordinator::Workload::fileSpeech, std::move(token));
     } catch (const MLXAudioClientError& error) {
-        lease->release().wait();
         // The client refuses a blank answer; for the file run it is no speech.
         if (error.errorCase() == MLXAudioClientError::Case::emptyResult)
             return {};
-        throw;
-    } catch (const HttpError&) {
-        lease->release().wait();
-        manager.releaseExternalServer(model.server);
-        throw;
-    } catch (...) {
-        lease->release().wait();
         throw;
     }
 }

@@ -8,11 +8,14 @@
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
+#include "models/NullAdaptiveSetupController.h"
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
 #include "resources/LocalEngineResourceRegistry.h"
 #include "services/transcription/DefaultTranscriptionNeighbours.h"
 #include "services/transcription/PlatformFileTranscriptionEngines.h"
+#include "services/transcription/SampleTranscription.h"
+#include "services/transcription/SharedSampleSpeechEngines.h"
 #include "services/transcription/WhisperLoadFlight.h"
 #include "speech/whisper/LinuxWhisperBackend.h"
 #include "speech/whisper/WhisperEngine.h"
@@ -42,6 +45,10 @@ TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* p
         m_deps.neighbours = std::make_shared<DefaultTranscriptionNeighbours>();
     if (!m_deps.fileEngines)
         m_deps.fileEngines = std::make_shared<PlatformFileTranscriptionEngines>();
+    if (!m_deps.sampleEngines)
+        m_deps.sampleEngines = std::make_shared<SharedSampleSpeechEngines>();
+    if (!m_deps.adaptiveSetup)
+        m_deps.adaptiveSetup = std::make_shared<NullAdaptiveSetupController>();
     m_state.currentModel = SettingsKeys::whisperModelRaw.read();
     m_state.availableModels = {u"openai_whisper-small_216MB"_qs, u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs};
     m_published = m_state;
@@ -209,19 +216,14 @@ bool TranscriptionService::transcribeLink(const QString& link, bool publishSaved
     return succeeded;
 }
 
-bool TranscriptionService::runLinkTranscription(const QString&, bool, std::stop_token)
+QString TranscriptionService::transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
+                                         std::optional<LanguageChoice> language, bool quiet, bool interactive,
+                                         std::stop_token stop)
 {
-    // The link run (download, then the file entry) is not part of this build yet.
-    return false;
-}
-
-QString TranscriptionService::transcribe(std::vector<float>, const QString&, bool, std::optional<LanguageChoice>,
-                                         bool, bool, std::stop_token stop)
-{
-    const JobHandle job = beginJob(TranscriptionJob::Kind::samples);
-    endJob(job);
-    throwIfCancelled(stop);
-    throw std::runtime_error(notReadyMessage().toStdString());
+    SampleTranscription call({*this, *m_deps.sampleEngines, *m_deps.adaptiveSetup, m_requestedLiveSpeechInventoryScan},
+                             {std::move(samples), sourceName, saveToHistory, language, quiet, interactive},
+                             std::move(stop));
+    return call.run();
 }
 
 // --- notes -------------------------------------------------------------------

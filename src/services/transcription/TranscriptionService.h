@@ -14,21 +14,33 @@
 #include "services/transcription/WhisperModelSizes.h"
 #include "base/AsyncSemaphore.h"
 #include "speech/whisper/WhisperEngineConfiguration.h"
+#include "speech/diarization/DiarSpan.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QUuid>
+
+#include <atomic>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stop_token>
 
 namespace qm {
 
+class AdaptiveSetupController;
 class Clock;
 class FileTranscriptionEngines;
+class CommentsDownloader;
+class LockedInt;
+class NotificationCenter;
+class ProductHealthControl;
+class GigaAMRecognizer;
+class SampleSpeechEngines;
 class LocalEngineResourceRegistry;
 class ModelDownloadCenter;
 class RegionalInstallFlights;
@@ -72,6 +84,12 @@ public:
     // One holder at a time, waiting callers in arrival order: every engine
     // load, reuse check, unload and run on the engine passes it.
     using ModelGate = AsyncSemaphore;
+    // The file entry a link run hands its downloaded media to: the media file,
+    // the title, the download's description, whether to publish the saved
+    // item's id, and the run's stop. Answers whether a transcript was saved.
+    using LinkFileStep = std::function<bool(const QString& mediaPath, const QString& title,
+                                            const std::optional<VideoMetadata>& metadata, bool publishSavedID,
+                                            std::stop_token token)>;
 
     // What the service works with; empty members take the shared instances.
     struct Dependencies {
@@ -87,6 +105,18 @@ public:
         std::optional<QString> documentsFolder;
         // What the file entry reaches: the preparer, the engines, speakers.
         std::shared_ptr<FileTranscriptionEngines> fileEngines;
+        // Fetches a link's comment thread; none: no comments are fetched.
+        std::shared_ptr<CommentsDownloader> comments;
+        // Hears of finished and failed link runs; none: nobody does.
+        std::shared_ptr<ProductHealthControl> productHealth;
+        // Where failure banners go; none: the desktop's centre.
+        NotificationCenter* notifications = nullptr;
+        // Where a link run's download is transcribed; empty: the file entry.
+        LinkFileStep linkFileStep;
+        // The engines of the sample entry; none: the process-wide ones.
+        std::shared_ptr<SampleSpeechEngines> sampleEngines;
+        // The adaptive model setup; none: a setup that has scanned nothing.
+        std::shared_ptr<AdaptiveSetupController> adaptiveSetup;
     };
 
     static constexpr auto whisperItemID = "whisper";
@@ -135,6 +165,13 @@ public:
     // Transcribes the media behind a web link as a run of its own and tells
     // whether it succeeded. Blocking.
     bool transcribeLink(const QString& link, bool publishSavedID, std::stop_token token = {});
+    // Turns one line of a link download's output (a stage note or a helper
+    // line) into the progress note: a line with a percentage becomes
+    // "Downloading audio… <whole percent>%", posted only when the whole
+    // percent differs from the one `lastPercent` holds; any other non-empty
+    // line is posted as it is. Dropped once the service is gone. Any thread.
+    static void reportDownloadProgress(const QString& line, LockedInt& lastPercent,
+                                       const std::weak_ptr<TranscriptionService>& service);
 
     // --- the file entry ------------------------------------------------------
     // Transcribes one local audio or video file into the library and tells
@@ -202,10 +239,28 @@ public:
     std::optional<QString> loadedWhisperModelName() const;
     ModelGate& modelGate() { return m_modelGate; }
 
-    // The sample entry: until the sample run exists, it reports that no engine is ready.
+    // The sample entry: recorded 16 kHz mono samples become text, through the
+    // engine the settings, the language and `interactive` choose and the
+    // fallback chain after it. Empty when there is nothing to use (silence, no
+    // speech, a failure, which the progress note tells). Blocking.
     QString transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
                        std::optional<LanguageChoice> language, bool quiet, bool interactive,
                        std::stop_token stop) override;
+
+    // A file's speaker turns transcribed one by one with `engine`: each
+    // speaker's nearby turns merged, every piece of at least 0.2 s recognised
+    // under the engine's lane, one labelled segment per turn that gave text.
+    // None when no turn gave text (the caller then transcribes the whole file).
+    // Throws CancellationError once `token` stops: a cancelled run keeps none
+    // of its pieces. Blocking; the job's own token.
+    std::optional<PublishedResult> transcribeSpeakerSpans(std::vector<DiarSpan> turns, std::span<const float> samples,
+                                                          GigaAMRecognizer& engine,
+                                                          const std::optional<QString>& languageCode,
+                                                          bool allowsDownload, std::stop_token token);
+    // Shows an engine's progress text for one piece as "<text> (<position + 1>/<count>)",
+    // on the main thread and only while the service exists.
+    static void relaySpanProgress(const QString& text, std::weak_ptr<TranscriptionService> service, int position,
+                                  int count);
 
 signals:
     void stateChanged();
@@ -213,6 +268,7 @@ signals:
 private:
     friend class WhisperModelPreparation;
     friend class MediaTranscription;
+    friend class SampleTranscription;
 
     // Changes the state under the lock and hands the result to the main thread.
     template <typename Mutate>
@@ -234,6 +290,15 @@ private:
                                                                       std::stop_token token);
     void markSpeechWorkerUnloaded();
     bool runLinkTranscription(const QString& link, bool publishSavedID, std::stop_token token);
+    bool transcribeDownloadedLink(const QString& mediaPath, const QString& title,
+                                  const std::optional<VideoMetadata>& metadata, bool publishSavedID,
+                                  std::stop_token token);
+    void failLinkDownload(const QUrl& url, const std::exception_ptr& error, bool cancelled);
+    void reportLinkOutcome(bool succeeded, bool cancelled);
+    void endLinkJob(const JobHandle& job);
+    CommentsDownloader& commentsDownloader() const;
+    std::shared_ptr<ProductHealthControl> productHealth() const;
+    NotificationCenter& notificationCenter() const;
     bool writeToLibrary(const HistoryItem& item, bool publishSavedID);
     WhisperModelSizes::SizeTable sizeTable() const;
 
@@ -257,6 +322,7 @@ private:
     std::optional<QString> m_loadedWhisperModelName;
     ModelGate m_modelGate{1};
     std::shared_ptr<TranscriptionService> m_self; // non-owning, for the eviction hook's weak hold
+    std::atomic_bool m_requestedLiveSpeechInventoryScan{false};
 };
 
 } // namespace qm

@@ -32,6 +32,9 @@ public:
     // The engine that blocks until stopped, and what it does then.
     QString blockingEngine;
     bool throwsWhenStopped = true;
+    // The count of recorded calls from which the blocking engine blocks.
+    std::size_t blockFromCall = 1;
+    std::vector<DiarSpan> turns;
     // Thrown by the preparer instead of handing over a copy.
     std::exception_ptr preparationFailure;
 
@@ -108,7 +111,7 @@ public:
         return u"  "_qs + spokenText + u"\n"_qs;
     }
 
-    std::vector<DiarSpan> diarize(const QString&, const QString&, std::stop_token) override { return {}; }
+    std::vector<DiarSpan> diarize(const QString&, const QString&, std::stop_token) override { return turns; }
     std::optional<QString> diarizationError() const override { return std::nullopt; }
 
 private:
@@ -116,7 +119,7 @@ private:
     {
         calls.push_back(engine);
         languages.push_back(language);
-        if (engine != blockingEngine)
+        if (engine != blockingEngine || calls.size() < blockFromCall)
             return;
         entered = true;
         std::mutex lock;

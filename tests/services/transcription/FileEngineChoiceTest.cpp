@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -82,8 +83,23 @@ protected:
         return saved;
     }
 
-    // The last note before "Transcribing…" of the run that finally ran.
     bool noted(const QString& note) const { return notes.contains(note); }
+
+    // Runs the file entry, stops it with the user's Cancel once the blocking
+    // engine has been entered, and returns its answer.
+    bool transcribeCancelledInEngine(const std::function<void()>& cancel)
+    {
+        engines->entered = false;
+        auto run = std::async(std::launch::async, [this] { return service.transcribeMedia(media); });
+        while (!engines->entered)
+            std::this_thread::sleep_for(1ms);
+        cancel();
+        while (run.wait_for(1ms) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        const bool saved = run.get();
+        drainMainThread();
+        return saved;
+    }
 };
 
 TEST_F(FileEngineChoiceTest, EveryRowOfTheChoiceCallsItsEngineWithItsNote)
@@ -227,18 +243,10 @@ TEST_F(FileEngineChoiceTest, CancellingInsideEveryEngineEndsCancelledWithOneCall
             engines->calls.clear();
             engines->blockingEngine = c.engine;
             engines->throwsWhenStopped = throwsWhenStopped;
-            engines->entered = false;
             const auto before = service.state().lastSavedHistoryID;
             const std::size_t listed = HistoryStore::shared().items().size();
 
-            auto run = std::async(std::launch::async, [this] { return service.transcribeMedia(media); });
-            while (!engines->entered)
-                std::this_thread::sleep_for(1ms);
-            service.cancel();
-            while (run.wait_for(1ms) != std::future_status::ready)
-                QCoreApplication::processEvents();
-            EXPECT_FALSE(run.get());
-            drainMainThread();
+            EXPECT_FALSE(transcribeCancelledInEngine([this] { service.cancel(); }));
 
             const TranscriptionState state = service.state();
             EXPECT_EQ(state.progressNote, u"Cancelled"_qs);
@@ -303,6 +311,35 @@ TEST_F(FileEngineChoiceTest, APreparationThatFailsOrStopsEndsBeforeAnyJob)
         EXPECT_TRUE(engines->calls.empty());
         EXPECT_EQ(service.state().activeJobs, 0);
     }
+}
+
+TEST_F(FileEngineChoiceTest, SpeakerTurnsOfAGigaAMRunAreSavedLabelledOrNotAtAllWhenCancelled)
+{
+    apply({u"gigaamV3"_qs});
+    SettingsKeys::enableDiarization.write(UserDefaults::standard(), true);
+    engines->installed = {{u"gigaam:ru"_qs, true}};
+    engines->turns = {{u"A"_qs, 0.0, 1.0}, {u"B"_qs, 1.2, 2.5}};
+    EXPECT_TRUE(transcribe());
+    EXPECT_EQ(engines->calls, (std::vector<QString>{u"gigaam:ru"_qs, u"gigaam:ru"_qs}));
+    ASSERT_FALSE(HistoryStore::shared().items().empty());
+    const HistoryItem saved = HistoryStore::shared().items().front();
+    ASSERT_EQ(saved.segments.size(), 2u);
+    EXPECT_EQ(saved.segments[0].speakerId, u"A"_qs);
+    EXPECT_EQ(saved.segments[1].speakerId, u"B"_qs);
+    EXPECT_TRUE(noted(u"Detecting speakers…"_qs));
+
+    // A cancel while the second piece is recognised keeps none of the pieces
+    // and never recognises the whole file.
+    engines->calls.clear();
+    engines->blockingEngine = u"gigaam:ru"_qs;
+    engines->blockFromCall = 2;
+    const std::size_t listed = HistoryStore::shared().items().size();
+    EXPECT_FALSE(transcribeCancelledInEngine([this] { service.cancel(); }));
+    EXPECT_EQ(service.state().progressNote, u"Cancelled"_qs);
+    EXPECT_EQ(engines->calls.size(), 2u);
+    EXPECT_EQ(HistoryStore::shared().items().size(), listed);
+    EXPECT_EQ(service.state().activeJobs, 0);
+    SettingsKeys::enableDiarization.write(UserDefaults::standard(), false);
 }
 
 TEST(FileEntryNotesTest, AProgressNoteReachesOnlyAServiceThatStillExists)

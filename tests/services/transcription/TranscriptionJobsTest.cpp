@@ -129,9 +129,9 @@ TEST_F(TranscriptionJobsTest, CancellingLinkTranscriptionEndsEveryLinkRunsChildA
     service.endJob(runB);
 }
 
-TEST_F(TranscriptionJobsTest, ALinkRunAnswersFalseUntilTheLinkBodyExistsAndLeavesNoRunBehind)
+TEST_F(TranscriptionJobsTest, ALinkThatCannotBeDownloadedAnswersFalseAndLeavesNoRunBehind)
 {
-    EXPECT_FALSE(service.transcribeLink(u"https://example.com/talk"_qs, true));
+    EXPECT_FALSE(service.transcribeLink(u"ftp://example.com/talk"_qs, true));
     // Nothing is left to cancel afterwards.
     const TranscriptionState after = service.state();
     service.cancelRemoteTranscription();

@@ -5,6 +5,7 @@
 #include "support/fakes/CallRecorder.h"
 
 #include <tuple>
+#include <utility>
 
 namespace qm::test {
 
@@ -23,6 +24,18 @@ public:
     {
         events.append({name, numbers, tags});
         record("recordTelemetryEvent");
+    }
+    QList<FeedbackContext> succeeded;
+    QList<std::pair<FeedbackContext, FeedbackErrorCode>> failures;
+    void reportTaskSucceeded(FeedbackContext context) override
+    {
+        succeeded.append(context);
+        record("reportTaskSucceeded");
+    }
+    void reportOperationFailure(FeedbackContext context, FeedbackErrorCode code) override
+    {
+        failures.append({context, code});
+        record("reportOperationFailure");
     }
 };
 

@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The link run: a web link's audio is downloaded into a private folder of the
+// run, handed to the file entry, its comment thread optionally kept beside the
+// readable transcripts, and the download removed at the end.
+#include "services/transcription/TranscriptionService.h"
+
+#include "base/CancellationError.h"
+#include "base/MainThread.h"
+#include "core/Localization.h"
+#include "core/LockedInt.h"
+#include "core/PlaceholderFormat.h"
+#include "core/QuillmarshLog.h"
+#include "core/UserFacingErrorText.h"
+#include "core/roles/NullProductHealthControl.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "platform/http/HttpError.h"
+#include "services/ChildProcessHandle.h"
+#include "services/DownloadError.h"
+#include "services/MediaDownloader.h"
+#include "services/WebLink.h"
+#include "services/transcription/CommentsDownloader.h"
+#include "services/transcription/CommentsFile.h"
+#include "services/transcription/FeedbackErrorCodeOf.h"
+#include "services/transcription/LinkFallbackTitle.h"
+#include "services/transcription/LinkDownloadRemoval.h"
+#include "services/transcription/NullCommentsDownloader.h"
+#include "speech/Notifier.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <future>
+
+namespace qm {
+
+namespace {
+
+using MediaDownloader::loggableLink;
+
+// Stops when either token does: the caller's stop of this link run, or the
+// job's own cancel (the user's Cancel, or the stop of every link run).
+class EitherStop {
+public:
+    EitherStop(const std::stop_token& first, const std::stop_token& second)
+        : m_first(first, Stop{&m_source}), m_second(second, Stop{&m_source})
+    {
+    }
+    std::stop_token token() const { return m_source.get_token(); }
+    bool stopped() const { return m_source.stop_requested(); }
+
+private:
+    struct Stop {
+        std::stop_source* source;
+        void operator()() const { source->request_stop(); }
+    };
+    std::stop_source m_source;
+    std::stop_callback<Stop> m_first;
+    std::stop_callback<Stop> m_second;
+};
+
+QString downloadingNote()
+{
+    return localizedFromDefaults(u"Downloading audio…"_qs);
+}
+
+// Every helper child of a run goes into that run's own tracker, so a stop of
+// the run ends the child and no other run's.
+AwaitedChildProcess::StartCallback trackerSink(const TranscriptionService::JobHandle& job)
+{
+    return [job](const std::shared_ptr<ChildProcessHandle>& child) { job->tracker().setPid(child->pid()); };
+}
+
+QString errorDescription(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const MediaDownloader::DownloadError& download) {
+        return download.message();
+    } catch (const HttpError& http) {
+        return http.message();
+    } catch (const std::exception& other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+        return u"Unknown error"_qs;
+    }
+}
+
+bool isCancellation(const std::exception_ptr& error, const QString& description)
+{
+    if (description == u"Cancelled")
+        return true;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancellationError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A log line may name the link only by scheme, host and path: its query and
+// user information can carry tokens and passwords, also inside an error text.
+QString loggedText(QString text, const QUrl& url)
+{
+    const QString safe = loggableLink(url);
+    for (const QString& form : {url.toString(QUrl::FullyEncoded), url.toString()}) {
+        if (!form.isEmpty())
+            text.replace(form, safe);
+    }
+    return text;
+}
+
+QString titleOf(const MediaDownloader::DownloadResult& download, const QUrl& url)
+{
+    QString title;
+    if (download.metadata && download.metadata->title)
+        title = *download.metadata->title;
+    return title.trimmed().isEmpty() ? linkFallbackTitle(url) : title;
+}
+
+using CommentsFetch = std::future<CommentsDownloader::FetchResult>;
+
+// Starts fetching the comment thread when comments are wanted, so it runs
+// while the audio is transcribed; the run waits for it only afterwards.
+std::optional<CommentsFetch> startComments(CommentsDownloader& downloader, const QUrl& url, const QString& title,
+                                           const TranscriptionService::JobHandle& job)
+{
+    if (!SettingsKeys::downloadComments.read() || !downloader.isAvailable())
+        return std::nullopt;
+    const qint64 cap = SettingsKeys::commentsCap.read();
+    return std::async(std::launch::async, [&downloader, url, title, cap, job] {
+        return downloader.fetch(url, title, cap, trackerSink(job));
+    });
+}
+
+// Waits for the comment thread, keeps it, and appends its count (or why it
+// failed) to the note the transcription left; a stop leaves that note as it was.
+void finishComments(TranscriptionService& service, CommentsFetch& comments, const QUrl& url, const QString& title,
+                    const TranscriptionService::JobHandle& job, const std::stop_token& token)
+{
+    const QString saved = service.state().progressNote;
+    service.setProgressNote(localizedFromDefaults(u"Downloading comments…"_qs));
+    try {
+        const CommentsDownloader::FetchResult result = comments.get();
+        job->tracker().clear();
+        writeCommentsFile(commentsFolder(), title, result.text);
+        service.setProgressNote(saved + u" · 💬 "_qs + QString::number(result.count));
+    } catch (...) {
+        job->tracker().clear();
+        const std::exception_ptr error = std::current_exception();
+        const QString description = errorDescription(error);
+        if (token.stop_requested() || isCancellation(error, description)) {
+            service.setProgressNote(saved);
+            return;
+        }
+        QuillmarshLog::transcribe.error(u"Comments download failed for "_qs + loggableLink(url) + u": "_qs
+                                        + loggedText(description, url));
+        service.setProgressNote(saved + u" · ⚠️ "_qs
+                                + formatPlaceholders(localizedFromDefaults(u"comments failed: %@"_qs), {description}));
+    }
+}
+
+} // namespace
+
+bool TranscriptionService::runLinkTranscription(const QString& link, bool publishSavedID, std::stop_token token)
+{
+    const QUrl url(link.trimmed());
+    const JobHandle job = beginJob(TranscriptionJob::Kind::link);
+    change([](TranscriptionState& s) {
+        s.isRemoteDownloading = true;
+        s.progressNote = downloadingNote();
+    });
+    const EitherStop stop(token, job->token());
+    auto lastPercent = std::make_shared<LockedInt>(-2);
+    const std::weak_ptr<TranscriptionService> self = m_self;
+    MediaDownloader::DownloadResult download;
+    try {
+        download = MediaDownloader::downloadForTranscription(
+            url, stop.token(), trackerSink(job),
+            [lastPercent, self](const QString& line) { reportDownloadProgress(line, *lastPercent, self); });
+    } catch (...) {
+        job->tracker().clear();
+        failLinkDownload(url, std::current_exception(), stop.stopped());
+        endLinkJob(job);
+        return false;
+    }
+    job->tracker().clear();
+    if (stop.stopped()) {
+        setProgressNote(localizedFromDefaults(u"Cancelled"_qs));
+        removeLinkDownload(download.audioFile);
+        endLinkJob(job);
+        return false;
+    }
+    change([](TranscriptionState& s) {
+        s.isRemoteDownloading = false;
+        s.progressNote = localizedFromDefaults(u"Transcribing…"_qs);
+    });
+    const QString title = titleOf(download, url);
+
+    std::optional<CommentsFetch> comments = startComments(commentsDownloader(), url, title, job);
+    change([](TranscriptionState& s) { s.lastJobFailed = false; });
+    const bool succeeded = transcribeDownloadedLink(download.audioFile, title, download.metadata, publishSavedID,
+                                                    stop.token());
+    reportLinkOutcome(succeeded, stop.stopped());
+    if (comments)
+        finishComments(*this, *comments, url, title, job, stop.token());
+    removeLinkDownload(download.audioFile);
+    endLinkJob(job);
+    return succeeded;
+}
+
+bool TranscriptionService::transcribeDownloadedLink(const QString& mediaPath, const QString& title,
+                                                    const std::optional<VideoMetadata>& metadata,
+                                                    bool publishSavedID, std::stop_token token)
+{
+    if (m_deps.linkFileStep)
+        return m_deps.linkFileStep(mediaPath, title, metadata, publishSavedID, token);
+    return transcribeMedia(mediaPath, title, std::nullopt, std::nullopt, metadata, publishSavedID, std::move(token));
+}
+
+void TranscriptionService::failLinkDownload(const QUrl& url, const std::exception_ptr& error, bool stopped)
+{
+    const QString description = errorDescription(error);
+    const bool cancelled = stopped || isCancellation(error, description);
+    const QString userText = userFacingErrorMessage(
+        description, localizedFromDefaults(u"The link could not be processed. Check the address and try again."_qs));
+    change([&](TranscriptionState& s) {
+        s.progressNote = cancelled ? localizedFromDefaults(u"Cancelled"_qs) : userText;
+        s.lastJobFailed = !cancelled;
+    });
+    if (cancelled)
+        return;
+    if (const auto code = feedbackErrorCode(error)) {
+        postToMainThread([health = productHealth(), code = *code] {
+            health->reportOperationFailure(FeedbackContext::transcription, code);
+        });
+    }
+    QuillmarshLog::transcribe.error(u"URL transcription failed for "_qs + loggableLink(url) + u": "_qs
+                                    + loggedText(description, url));
+    Notifier::post(localizedFromDefaults(u"Transcription could not finish"_qs), userText, notificationCenter(),
+                   UserDefaults::standard());
+}
+
+void TranscriptionService::reportLinkOutcome(bool succeeded, bool cancelled)
+{
+    const auto health = productHealth();
+    if (succeeded) {
+        postToMainThread([health] { health->reportTaskSucceeded(FeedbackContext::transcription); });
+    } else if (!cancelled && state().lastJobFailed) {
+        postToMainThread([health] {
+            health->reportOperationFailure(FeedbackContext::transcription, FeedbackErrorCode::engineFailed);
+        });
+    }
+}
+
+void TranscriptionService::endLinkJob(const JobHandle& job)
+{
+    endJob(job);
+    change([](TranscriptionState& s) { s.isRemoteDownloading = false; });
+}
+
+void TranscriptionService::reportDownloadProgress(const QString& line, LockedInt& lastPercent,
+                                                  const std::weak_ptr<TranscriptionService>& service)
+{
+    static const QRegularExpression percentage(u"[0-9.]+%"_qs);
+    QString note = line;
+    const QRegularExpressionMatch match = percentage.match(line);
+    bool isNumber = false;
+    const double value = match.hasMatch() ? match.captured().chopped(1).toDouble(&isNumber) : 0.0;
+    // A whole percent past the 64-bit range is no real progress: the line stands as it is.
+    if (isNumber && std::isfinite(value) && std::abs(value) < 9.0e18) {
+        const auto whole = static_cast<qint64>(std::trunc(value));
+        if (lastPercent.exchange(whole) == whole)
+            return;
+        note = downloadingNote() + u' ' + QString::number(whole) + u'%';
+    }
+    if (note.isEmpty())
+        return;
+    if (const auto owner = service.lock())
+        owner->setProgressNote(note);
+}
+
+CommentsDownloader& TranscriptionService::commentsDownloader() const
+{
+    static NullCommentsDownloader none;
+    return m_deps.comments ? *m_deps.comments : none;
+}
+
+std::shared_ptr<ProductHealthControl> TranscriptionService::productHealth() const
+{
+    static const auto none = std::make_shared<NullProductHealthControl>();
+    return m_deps.productHealth ? m_deps.productHealth : none;
+}
+
+NotificationCenter& TranscriptionService::notificationCenter() const
+{
+    return m_deps.notifications ? *m_deps.notifications : NotificationCenter::current();
+}
+
+} // namespace qm

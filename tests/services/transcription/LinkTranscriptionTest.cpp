@@ -1,0 +1,489 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/transcription/TranscriptionService.h"
+
+#include "base/CancellationError.h"
+#include "core/AppFolders.h"
+#include "core/LockedInt.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/InMemoryNotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "platform/http/HttpError.h"
+#include "services/AwaitedChildProcess.h"
+#include "services/DownloadError.h"
+#include "services/FakeHelper.h"
+#include "services/MediaDownloader.h"
+#include "services/transcription/CommentsDownloader.h"
+#include "services/transcription/CommentsFile.h"
+#include "services/transcription/FeedbackErrorCodeOf.h"
+#include "services/transcription/LinkDownloadRemoval.h"
+#include "services/transcription/LinkFallbackTitle.h"
+#include "support/LoggedText.h"
+#include "support/fakes/FakeProductHealthControl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonValue>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <map>
+#include <system_error>
+#include <thread>
+
+namespace qm {
+namespace {
+
+using namespace std::chrono_literals;
+using MediaDownloader::DownloadError;
+using MediaDownloader::DownloadResult;
+
+void drainMainThread()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Waits up to five seconds for `condition`.
+template <typename Condition>
+bool eventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+QStringList downloadFolders()
+{
+    return QDir(appTemporaryFolder()).entryList({u"ostrel-*"_qs}, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+}
+
+// What the scripted helper does for one video id (the link's "v" value).
+struct ScriptedVideo {
+    std::optional<QString> title;     // none: the download brings no description
+    bool runsUntilStopped = false;    // a `sleep` child that only a stop ends
+    std::optional<QString> failure;   // the helper's error
+};
+
+// Link downloads as the helper would do them: each into a private
+// "ostrel-<UUID>" folder of its own holding "<folder name>.m4a".
+class ScriptedWays final : public MediaDownloader::LinkAcquisitionWays {
+public:
+    std::map<QString, ScriptedVideo> videos;
+    std::atomic<bool> childStarted{false};
+    // Called once a download is complete, before it is handed back.
+    std::function<void()> afterDownload;
+
+    QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token) override
+    {
+        throw DownloadError(u"No plain downloads in this test."_qs);
+    }
+    bool looksLikeMedia(const QUrl&, std::stop_token) override { return false; }
+    QString fetchPageText(const QUrl&, std::stop_token) override { throw DownloadError(u"No pages."_qs); }
+    std::optional<QString> streamFileName(const QUrl&, std::stop_token) override { return std::nullopt; }
+
+    DownloadResult extractAudio(const QUrl& url, std::stop_token token, const AwaitedChildProcess::StartCallback& onStart,
+                                const MediaDownloader::ProgressCallback& progress) override
+    {
+        const ScriptedVideo video = videos.at(QUrlQuery(url).queryItemValue(u"v"_qs));
+        if (video.runsUntilStopped)
+            runSleepUntilStopped(token, onStart);
+        if (video.failure)
+            throw DownloadError(*video.failure);
+        progress(u"[download]  50.0% of 1.00MiB"_qs);
+        const QString folder = createAppTemporaryFolder(u"ostrel-"_qs);
+        const QString audio = QDir(folder).filePath(QFileInfo(folder).fileName() + u".m4a"_qs);
+        QFile file(audio);
+        file.open(QIODevice::WriteOnly);
+        file.write("audio");
+        std::optional<VideoMetadata> metadata;
+        if (video.title) {
+            metadata.emplace();
+            metadata->title = video.title;
+        }
+        if (afterDownload)
+            afterDownload();
+        return {audio, metadata};
+    }
+
+private:
+    void runSleepUntilStopped(std::stop_token token, const AwaitedChildProcess::StartCallback& onStart)
+    {
+        auto child = AwaitedChildProcess::create({u"/bin/sleep"_qs, {u"30"_qs}});
+        child->run(token, [&](const std::shared_ptr<ChildProcessHandle>& handle) {
+            onStart(handle);
+            childStarted = true;
+        });
+        throw DownloadError::cancelled();
+    }
+};
+
+class ScriptedComments final : public CommentsDownloader {
+public:
+    std::optional<QString> failure;
+    std::atomic<int> fetches{0};
+
+    bool isAvailable() const override { return true; }
+    FetchResult fetch(const QUrl&, const QString& title, qint64 cap, const AwaitedChildProcess::StartCallback&) override
+    {
+        ++fetches;
+        if (failure)
+            throw CommentsError(*failure);
+        return {u"Thread of "_qs + title + u" (cap "_qs + QString::number(cap) + u')', 37, 120};
+    }
+};
+
+// One call of the file step.
+struct FileStepCall {
+    QString title;
+    bool mediaExisted = false;
+    bool publishSavedID = false;
+    std::stop_token token;
+};
+
+class LinkTranscriptionTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ScriptedWays> ways = std::make_shared<ScriptedWays>();
+    std::shared_ptr<ScriptedComments> comments = std::make_shared<ScriptedComments>();
+    std::shared_ptr<test::FakeProductHealthControl> health = std::make_shared<test::FakeProductHealthControl>();
+    InMemoryNotificationCenter notifications;
+    std::mutex callsLock;
+    std::vector<FileStepCall> calls;
+    // What the file step does after recording its call; by default it saves.
+    std::function<bool(const FileStepCall&)> fileStep = [this](const FileStepCall&) {
+        service->setProgressNote(u"Done"_qs);
+        return true;
+    };
+    std::unique_ptr<TranscriptionService> service;
+
+    void SetUp() override
+    {
+        UserDefaults::standard().setValue(u"ui.language"_qs, QJsonValue(u"en"_qs));
+        SettingsKeys::onboardingDone.write(UserDefaults::standard(), true);
+        MediaDownloader::setLinkAcquisitionWays(ways);
+        TranscriptionService::Dependencies deps;
+        deps.comments = comments;
+        deps.productHealth = health;
+        deps.notifications = &notifications;
+        deps.linkFileStep = [this](const QString& media, const QString& title, const std::optional<VideoMetadata>&,
+                                   bool publishSavedID, std::stop_token token) {
+            FileStepCall call{title, QFile::exists(media), publishSavedID, token};
+            {
+                std::lock_guard lock(callsLock);
+                calls.push_back(call);
+            }
+            return fileStep(call);
+        };
+        service = std::make_unique<TranscriptionService>(deps);
+    }
+    void TearDown() override
+    {
+        drainMainThread();
+        MediaDownloader::setLinkAcquisitionWays(nullptr);
+    }
+
+    bool transcribe(const QString& link, std::stop_token token = {})
+    {
+        auto run = std::async(std::launch::async, [&] { return service->transcribeLink(link, true, token); });
+        return run.get();
+    }
+    std::vector<FileStepCall> fileStepCalls()
+    {
+        std::lock_guard lock(callsLock);
+        return calls;
+    }
+};
+
+TEST(LinkDownloadProgress, APercentIsPostedOnlyWhenItsWholePartChangesAndOtherLinesAsTheyAre)
+{
+    TranscriptionService service{TranscriptionService::Dependencies{}};
+    auto hold = std::shared_ptr<TranscriptionService>(&service, [](TranscriptionService*) {});
+    const std::weak_ptr<TranscriptionService> weak = hold;
+    LockedInt lastPercent(-2);
+    const QString marker = u"(nothing posted)"_qs;
+    struct Step {
+        QString line;
+        QString note; // the marker: nothing was posted
+    };
+    const Step steps[] = {
+        {u"[download]   0.0% of 3.00MiB"_qs, u"Downloading audio… 0%"_qs},
+        {u"[download]  12.7% of 3.00MiB at 1MiB/s"_qs, u"Downloading audio… 12%"_qs},
+        {u"[download]  12.9% of 3.00MiB"_qs, marker},
+        {u"[download]  13.0% of 3.00MiB"_qs, u"Downloading audio… 13%"_qs},
+        {u"[download] Destination: talk.m4a"_qs, u"[download] Destination: talk.m4a"_qs},
+        {QString(), marker},
+        {u"progress ..% and 1.2.3%"_qs, u"progress ..% and 1.2.3%"_qs},
+        {u"99999999999999999999999%"_qs, u"99999999999999999999999%"_qs},
+    };
+    for (const Step& step : steps) {
+        service.setProgressNote(marker);
+        TranscriptionService::reportDownloadProgress(step.line, lastPercent, weak);
+        EXPECT_EQ(service.state().progressNote, step.note) << step.line.toStdString();
+    }
+
+    // Once the service is gone, lines are dropped.
+    hold.reset();
+    TranscriptionService::reportDownloadProgress(u"[download]  40.0%"_qs, lastPercent, weak);
+    EXPECT_EQ(lastPercent.value(), 40);
+    drainMainThread();
+}
+
+TEST(LinkFallbackTitle, NamesTheVideoOrTheAddress)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://www.youtube.com/watch?v=abc123&t=42", "YouTube · abc123&t=42"},
+        {"https://m.youtube.com/watch?list=x&v=abc123", "YouTube · list=x&abc123"},
+        {"https://youtu.be/abc123", "YouTube · abc123"},
+        {"https://youtu.be/abc123/", "YouTube · abc123"},
+        {"https://example.com/shows/episode-9", "example.com/shows/episode-9"},
+        {"file:///home/user/talk.mp3", "talk.mp3"},
+    };
+    for (const auto& [link, title] : cases)
+        EXPECT_EQ(linkFallbackTitle(QUrl(QString::fromUtf8(link))), QString::fromUtf8(title)) << link;
+}
+
+TEST(LinkFailureCode, ACancellationIsNoFailureAndOtherErrorsGetTheirKind)
+{
+    using Code = std::optional<FeedbackErrorCode>;
+    const std::pair<std::exception_ptr, Code> cases[] = {
+        {std::make_exception_ptr(CancellationError()), std::nullopt},
+        {std::make_exception_ptr(DownloadError::cancelled()), std::nullopt},
+        {std::make_exception_ptr(HttpError(HttpError::Kind::TimedOut)), FeedbackErrorCode::timeout},
+        {std::make_exception_ptr(HttpError(HttpError::Kind::CannotFindHost)), FeedbackErrorCode::network},
+        {std::make_exception_ptr(std::system_error(ENOSPC, std::generic_category())), FeedbackErrorCode::storageFull},
+        {std::make_exception_ptr(std::system_error(EACCES, std::generic_category())),
+         FeedbackErrorCode::permissionDenied},
+        {std::make_exception_ptr(DownloadError(u"Video unavailable"_qs)), FeedbackErrorCode::engineFailed},
+        {std::make_exception_ptr(std::runtime_error("odd")), FeedbackErrorCode::engineFailed},
+    };
+    int row = 0;
+    for (const auto& [error, code] : cases)
+        EXPECT_EQ(feedbackErrorCode(error), code) << "row " << row++;
+}
+
+TEST(LinkDownloadRemoval, TheHelpersRunFolderGoesWholeAndNoOtherFolderDoes)
+{
+    // The helper's layout: the run folder in the temporary folder, the audio named after it.
+    const QString runFolder = createAppTemporaryFolder(u"ostrel-"_qs);
+    const QString runAudio = QDir(runFolder).filePath(QFileInfo(runFolder).fileName() + u".m4a"_qs);
+    // A folder elsewhere that merely looks alike, and a plain download beside another.
+    QTemporaryDir elsewhere;
+    const QString lookalike = elsewhere.filePath(u"ostrel-1"_qs);
+    QDir().mkpath(lookalike);
+    const QString lookalikeAudio = lookalike + u"/ostrel-1.m4a"_qs;
+    const QString plain = QDir(appTemporaryFolder()).filePath(u"ostrel-2.m4a"_qs);
+    const QString neighbour = QDir(appTemporaryFolder()).filePath(u"ostrel-22.m4a"_qs);
+    for (const QString& path : {runAudio, runFolder + u"/notes.txt"_qs, lookalikeAudio, lookalike + u"/keep.txt"_qs,
+                                plain, neighbour}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+
+    removeLinkDownload(runAudio);
+    EXPECT_FALSE(QFileInfo::exists(runFolder));
+    removeLinkDownload(lookalikeAudio);
+    EXPECT_FALSE(QFileInfo::exists(lookalikeAudio));
+    EXPECT_TRUE(QFileInfo::exists(lookalike + u"/keep.txt"_qs)) << "a folder outside the temporary folder stays";
+    removeLinkDownload(plain);
+    EXPECT_FALSE(QFileInfo::exists(plain));
+    EXPECT_TRUE(QFileInfo::exists(neighbour));
+    EXPECT_TRUE(QFileInfo::exists(appTemporaryFolder()));
+}
+
+TEST_F(LinkTranscriptionTest, ABlankOrMissingTitleTakesTheFallbackTitle)
+{
+    SettingsKeys::downloadComments.write(UserDefaults::standard(), false);
+    ways->videos = {{u"none"_qs, {}}, {u"empty"_qs, {u""_qs}}, {u"blank"_qs, {u"  "_qs}}, {u"named"_qs, {u"A talk"_qs}}};
+    const std::pair<QString, QString> cases[] = {
+        {u"none"_qs, u"YouTube · none"_qs},
+        {u"empty"_qs, u"YouTube · empty"_qs},
+        {u"blank"_qs, u"YouTube · blank"_qs},
+        {u"named"_qs, u"A talk"_qs},
+    };
+    for (const auto& [id, title] : cases) {
+        EXPECT_TRUE(transcribe(u"https://www.youtube.com/watch?v="_qs + id));
+        ASSERT_FALSE(fileStepCalls().empty());
+        const FileStepCall call = fileStepCalls().back();
+        EXPECT_EQ(call.title, title);
+        EXPECT_TRUE(call.mediaExisted) << "the download is there while it is transcribed";
+        EXPECT_TRUE(call.publishSavedID) << "the link entry's flag reaches the file entry";
+    }
+    EXPECT_EQ(comments->fetches, 0) << "comments are off";
+    EXPECT_EQ(service->state().progressNote, u"Done"_qs);
+}
+
+TEST_F(LinkTranscriptionTest, ASuccessfulRunRemovesOnlyItsOwnDownloadFolderAndReportsTheTask)
+{
+    SettingsKeys::downloadComments.write(UserDefaults::standard(), false);
+    ways->videos = {{u"abc"_qs, {u"A talk"_qs}}};
+    // Another run's download, whose folder name begins like every other.
+    const QString other = createAppTemporaryFolder(u"ostrel-"_qs);
+    QFile otherAudio(QDir(other).filePath(QFileInfo(other).fileName() + u".m4a"_qs));
+    ASSERT_TRUE(otherAudio.open(QIODevice::WriteOnly));
+    otherAudio.close();
+
+    EXPECT_TRUE(transcribe(u"https://www.youtube.com/watch?v=abc"_qs));
+    EXPECT_EQ(downloadFolders(), QStringList{QFileInfo(other).fileName()});
+    EXPECT_TRUE(otherAudio.exists());
+    const TranscriptionState state = service->state();
+    EXPECT_EQ(state.activeJobs, 0);
+    EXPECT_FALSE(state.isBusy);
+    EXPECT_FALSE(state.isRemoteDownloading);
+    drainMainThread();
+    EXPECT_EQ(health->succeeded, QList<FeedbackContext>{FeedbackContext::transcription});
+    EXPECT_TRUE(health->failures.isEmpty());
+}
+
+TEST_F(LinkTranscriptionTest, CommentsAreCountedInTheNoteAndASecondRunKeepsTheFirstThread)
+{
+    ways->videos = {{u"abc"_qs, {u"A talk"_qs}}};
+    EXPECT_TRUE(transcribe(u"https://www.youtube.com/watch?v=abc"_qs));
+    EXPECT_EQ(service->state().progressNote, u"Done · 💬 37"_qs);
+
+    // A transcription that found nothing keeps the thread all the same.
+    fileStep = [this](const FileStepCall&) {
+        service->setProgressNote(u"No speech detected — nothing to save."_qs);
+        return false;
+    };
+    EXPECT_FALSE(transcribe(u"https://www.youtube.com/watch?v=abc"_qs));
+    EXPECT_EQ(service->state().progressNote, u"No speech detected — nothing to save. · 💬 37"_qs);
+
+    const QDir folder(commentsFolder());
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
+              (QStringList{u"A talk — comments (2).txt"_qs, u"A talk — comments.txt"_qs}));
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), u"Thread of A talk (cap 1000)"_qs);
+    }
+    drainMainThread();
+    EXPECT_TRUE(health->failures.isEmpty()) << "no speech is no failure";
+}
+
+TEST_F(LinkTranscriptionTest, AFailedCommentsFetchEndsTheNoteWithItsReasonAndKeepsTheResult)
+{
+    ways->videos = {{u"abc"_qs, {u"A talk"_qs}}};
+    comments->failure = u"No comments available."_qs;
+    EXPECT_TRUE(transcribe(u"https://www.youtube.com/watch?v=abc"_qs));
+    EXPECT_EQ(service->state().progressNote, u"Done · ⚠️ comments failed: No comments available."_qs);
+    EXPECT_TRUE(QDir(commentsFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentials)
+{
+    const QString link = u"https://reader:s3cret@www.youtube.com/watch?v=bad&token=hunter2"_qs;
+    ways->videos = {{u"bad"_qs, {std::nullopt, false, u"Video unavailable: "_qs + link}}};
+    comments->failure = u"Thread gone for "_qs + link;
+
+    EXPECT_FALSE(transcribe(link));
+    const TranscriptionState state = service->state();
+    EXPECT_TRUE(state.lastJobFailed);
+    EXPECT_EQ(state.activeJobs, 0);
+    EXPECT_FALSE(state.isRemoteDownloading);
+    ASSERT_EQ(notifications.shown().size(), 1u);
+    EXPECT_EQ(notifications.shown()[0].title, u"Transcription could not finish"_qs);
+    EXPECT_EQ(notifications.shown()[0].body, state.progressNote);
+
+    // The comments of a downloaded link fail too and are logged the same way.
+    ways->videos[u"bad"_qs] = {u"A talk"_qs};
+    EXPECT_TRUE(transcribe(link));
+
+    const QString log = test::loggedLines();
+    EXPECT_TRUE(log.contains(u"URL transcription failed for https://www.youtube.com/watch: "_qs)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"Comments download failed for https://www.youtube.com/watch: "_qs));
+    for (const QString& secret : {u"reader"_qs, u"s3cret"_qs, u"hunter2"_qs, u"v=bad"_qs})
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+    drainMainThread();
+    ASSERT_EQ(health->failures.size(), 1);
+    EXPECT_EQ(health->failures[0], std::pair(FeedbackContext::transcription, FeedbackErrorCode::engineFailed));
+}
+
+TEST_F(LinkTranscriptionTest, StoppingOneOfTwoOverlappingLinksLeavesTheOtherToFinish)
+{
+    SettingsKeys::downloadComments.write(UserDefaults::standard(), false);
+    ways->videos = {{u"slow"_qs, {u"Slow"_qs, true}}, {u"fast"_qs, {u"Fast"_qs}}};
+    std::promise<void> slowStopped;
+    std::shared_future<void> released = slowStopped.get_future().share();
+    bool fastStoppedToo = true;
+    fileStep = [&](const FileStepCall& call) {
+        released.wait();
+        fastStoppedToo = call.token.stop_requested();
+        service->setProgressNote(u"Done"_qs);
+        return true;
+    };
+
+    auto fast = std::async(std::launch::async, [&] { return transcribe(u"https://www.youtube.com/watch?v=fast"_qs); });
+    ASSERT_TRUE(eventually([&] { return !fileStepCalls().empty(); }));
+    std::stop_source stopSlow;
+    auto slow = std::async(std::launch::async,
+                           [&] { return transcribe(u"https://www.youtube.com/watch?v=slow"_qs, stopSlow.get_token()); });
+    ASSERT_TRUE(eventually([&] { return ways->childStarted.load(); }));
+    EXPECT_EQ(service->state().activeJobs, 2);
+
+    stopSlow.request_stop();
+    EXPECT_FALSE(slow.get());
+    EXPECT_EQ(service->state().progressNote, u"Cancelled"_qs);
+    slowStopped.set_value();
+    EXPECT_TRUE(fast.get());
+    EXPECT_FALSE(fastStoppedToo);
+    const TranscriptionState state = service->state();
+    EXPECT_EQ(state.progressNote, u"Done"_qs);
+    EXPECT_EQ(state.activeJobs, 0);
+    EXPECT_FALSE(state.lastJobFailed);
+    EXPECT_TRUE(notifications.shown().empty());
+    EXPECT_TRUE(downloadFolders().isEmpty());
+}
+
+TEST_F(LinkTranscriptionTest, AStopAsTheDownloadCompletesRemovesItWithoutTranscribing)
+{
+    ways->videos = {{u"abc"_qs, {u"A talk"_qs}}};
+    std::stop_source stop;
+    ways->afterDownload = [&] { stop.request_stop(); };
+    EXPECT_FALSE(transcribe(u"https://www.youtube.com/watch?v=abc"_qs, stop.get_token()));
+    const TranscriptionState state = service->state();
+    EXPECT_EQ(state.progressNote, u"Cancelled"_qs);
+    EXPECT_FALSE(state.lastJobFailed);
+    EXPECT_EQ(state.activeJobs, 0);
+    EXPECT_TRUE(fileStepCalls().empty());
+    EXPECT_EQ(comments->fetches, 0);
+    EXPECT_TRUE(downloadFolders().isEmpty());
+    drainMainThread();
+    EXPECT_TRUE(health->succeeded.isEmpty());
+    EXPECT_TRUE(health->failures.isEmpty());
+}
+
+TEST_F(LinkTranscriptionTest, AStopDuringTheHelpersDownloadIsCancelledQuietlyAndLeavesNoFolder)
+{
+    // The real download road, with the pinned stand-in helper sleeping until stopped.
+    MediaDownloader::setLinkAcquisitionWays(nullptr);
+    test::FakeHelper helper;
+    auto run = std::async(std::launch::async, [&] { return transcribe(u"https://www.youtube.com/sleep"_qs); });
+    ASSERT_TRUE(eventually([&] { return !helper.runs().isEmpty(); }));
+    ASSERT_EQ(downloadFolders().size(), 1) << "the helper writes into a folder of the run's own";
+    service->cancelRemoteTranscription();
+
+    EXPECT_FALSE(run.get());
+    const TranscriptionState state = service->state();
+    EXPECT_EQ(state.progressNote, u"Cancelled"_qs);
+    EXPECT_FALSE(state.lastJobFailed);
+    EXPECT_EQ(state.activeJobs, 0);
+    EXPECT_FALSE(state.isRemoteDownloading);
+    EXPECT_TRUE(notifications.shown().empty());
+    EXPECT_TRUE(downloadFolders().isEmpty());
+    EXPECT_TRUE(fileStepCalls().empty());
+    EXPECT_FALSE(test::loggedLines().contains(u"URL transcription failed"_qs));
+    drainMainThread();
+    EXPECT_TRUE(health->failures.isEmpty());
+}
+
+} // namespace
+} // namespace qm
