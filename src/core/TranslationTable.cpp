@@ -28,6 +28,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/transcriptionservice.inc"
 #include "core/translations/voicelicence.inc"
 #include "core/translations/readaloud.inc"
+#include "core/translations/filetranscription.inc"
 #include "core/translations/transcriptionsamples.inc"
 };
 

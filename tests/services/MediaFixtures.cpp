@@ -97,7 +97,7 @@ Track addAudio(AVFormatContext* output, const AudioFixture& audio, double second
     av_channel_layout_copy(&track.frame->ch_layout, &track.encoder->ch_layout);
     track.frame->nb_samples = track.encoder->frame_size > 0 ? track.encoder->frame_size : 1024;
     require(av_frame_get_buffer(track.frame, 0), "audio frame");
-    track.total = std::llround(seconds * audio.sampleRate);
+    track.total = audio.samples.empty() ? std::llround(seconds * audio.sampleRate) : int64_t(audio.samples.size());
     return track;
 }
 
@@ -122,11 +122,12 @@ void storeSample(AVFrame* frame, int channel, int index, double value)
     case AV_SAMPLE_FMT_S16P: reinterpret_cast<int16_t*>(frame->extended_data[channel])[index] = int16_t(value * 32767); break;
     case AV_SAMPLE_FMT_S16: reinterpret_cast<int16_t*>(frame->data[0])[index * channels + channel] = int16_t(value * 32767); break;
     case AV_SAMPLE_FMT_S32: reinterpret_cast<int32_t*>(frame->data[0])[index * channels + channel] = int32_t(value * 2147483647.0); break;
+    case AV_SAMPLE_FMT_S32P: reinterpret_cast<int32_t*>(frame->extended_data[channel])[index] = int32_t(value * 2147483647.0); break;
     default: std::fprintf(stderr, "media fixture: sample format %d\n", frame->format); std::abort();
     }
 }
 
-void fillTone(Track& track)
+void fillTone(Track& track, const std::vector<float>& given)
 {
     require(av_frame_make_writable(track.frame), "writable");
     track.frame->nb_samples = static_cast<int>(std::min<int64_t>(track.encoder->frame_size > 0 ? track.encoder->frame_size : 1024,
@@ -134,7 +135,9 @@ void fillTone(Track& track)
     for (int index = 0; index < track.frame->nb_samples; ++index) {
         const double time = double(track.nextPts + index) / track.encoder->sample_rate;
         for (int channel = 0; channel < track.frame->ch_layout.nb_channels; ++channel)
-            storeSample(track.frame, channel, index, 0.3 * std::sin(2 * M_PI * (440 + 110 * channel) * time));
+            storeSample(track.frame, channel, index,
+                        given.empty() ? 0.3 * std::sin(2 * M_PI * (440 + 110 * channel) * time)
+                                      : double(given[std::size_t(track.nextPts + index)]));
     }
 }
 
@@ -155,13 +158,13 @@ double nextSeconds(const Track& track)
     return double(track.nextPts) * av_q2d(track.encoder->time_base);
 }
 
-void writeNext(AVFormatContext* output, Track& track, bool isVideo)
+void writeNext(AVFormatContext* output, Track& track, bool isVideo, const std::vector<float>& given)
 {
     if (isVideo) {
         fillPicture(track.frame, track.nextPts);
         track.frame->pts = track.nextPts++;
     } else {
-        fillTone(track);
+        fillTone(track, given);
         track.frame->pts = track.nextPts;
         track.nextPts += track.frame->nb_samples;
     }
@@ -184,13 +187,15 @@ void writeMediaFixture(const QString& path, const char* formatName, std::optiona
         sound = addAudio(output, *audio, seconds);
     require(avio_open(&output->pb, file.constData(), AVIO_FLAG_WRITE), "open");
     require(avformat_write_header(output, nullptr), "header");
+    const std::vector<float> tone;
+    const std::vector<float>* given = audio ? &audio->samples : &tone;
     for (;;) {
         const bool pictureLeft = picture && picture->nextPts < picture->total;
         const bool soundLeft = sound && sound->nextPts < sound->total;
         if (!pictureLeft && !soundLeft)
             break;
         const bool takePicture = pictureLeft && (!soundLeft || nextSeconds(*picture) <= nextSeconds(*sound));
-        writeNext(output, takePicture ? *picture : *sound, takePicture);
+        writeNext(output, takePicture ? *picture : *sound, takePicture, *given);
     }
     for (std::optional<Track>* track : {&picture, &sound}) {
         if (*track) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace qm::test {
 
@@ -13,6 +14,9 @@ struct AudioFixture {
     const char* encoder = "aac";
     int sampleRate = 48000;
     int channels = 2;
+    // Mono samples at `sampleRate` played on every channel in place of the
+    // tone; when set they also give the length.
+    std::vector<float> samples;
 };
 
 struct VideoFixture {

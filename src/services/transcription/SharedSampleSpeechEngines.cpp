@@ -9,6 +9,7 @@
 #include "platform/http/HttpError.h"
 #include "resources/UseLease.h"
 #include "services/transcription/GigaAMEngineRecognizer.h"
+#include "services/transcription/SpeechServerUpload.h"
 #include "speech/gigaam/GigaAMEngine.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/parakeet/ParakeetEngine.h"
@@ -22,28 +23,6 @@
 
 namespace qm {
 
-namespace {
-
-// The region of the system locale, where the pack lookup looks first.
-std::optional<QString> systemRegion()
-{
-    const QLocale::Territory territory = QLocale::system().territory();
-    return territory == QLocale::AnyTerritory ? std::nullopt : std::optional(QLocale::territoryToCode(territory));
-}
-
-// The speech server's client over the application's shared services.
-const MLXAudioClient& serverClient()
-{
-    static QwenSpeechPackLookup packs({RegionalModelCatalog::shared(), RegionalInstallFlights::shared(),
-                                       UserDefaults::standard(), SpeechTelemetry::shared(), Clock::system(),
-                                       systemRegion()});
-    static MLXAudioClient client(MLXAudioClient::Dependencies{UserDefaults::standard(), HttpClient::shared(), packs,
-                                                              QwenSpeechSidecarManager::shared(),
-                                                              SpeechTelemetry::shared()});
-    return client;
-}
-
-} // namespace
 
 GigaAMRecognizer& SharedSampleSpeechEngines::gigaAM()
 {
@@ -81,29 +60,15 @@ std::optional<QString> SharedSampleSpeechEngines::transcribeFast(std::span<const
 
 std::optional<MLXAudioModelHandle> SharedSampleSpeechEngines::readyServerModel(std::stop_token token)
 {
-    return serverClient().readySpeechModel(token);
+    return sharedSpeechServerClient().readySpeechModel(token);
 }
 
 QString SharedSampleSpeechEngines::transcribeOnServer(const QString& wavPath,
                                                       const std::optional<QString>& languageName,
                                                       const MLXAudioModelHandle& model, std::stop_token token)
 {
-    QwenSpeechSidecarManager& manager = QwenSpeechSidecarManager::shared();
     // Live audio always asks for the live workload, whoever recorded it.
-    const std::shared_ptr<UseLease> lease = manager.acquireUse(model.server, Workload::interactiveSpeech, token);
-    try {
-        QString text = serverClient().transcribe(wavPath, languageName, model, token);
-        lease->release().wait();
-        return text;
-    } catch (const HttpError&) {
-        lease->release().wait();
-        // A server that stopped answering is forgotten, so the next call asks anew.
-        manager.releaseExternalServer(model.server);
-        throw;
-    } catch (...) {
-        lease->release().wait();
-        throw;
-    }
+    return transcribeOnSpeechServer(wavPath, languageName, model, Workload::interactiveSpeech, std::move(token));
 }
 
 SampleSpeechEngines::SystemText SharedSampleSpeechEngines::transcribeWithSystemEngine(

@@ -13,6 +13,7 @@
 #include "models/RegionalModelCatalog.h"
 #include "resources/LocalEngineResourceRegistry.h"
 #include "services/transcription/DefaultTranscriptionNeighbours.h"
+#include "services/transcription/PlatformFileTranscriptionEngines.h"
 #include "services/transcription/SampleTranscription.h"
 #include "services/transcription/SharedSampleSpeechEngines.h"
 #include "services/transcription/WhisperLoadFlight.h"
@@ -42,6 +43,8 @@ TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* p
         m_deps.backend = std::make_shared<LinuxWhisperBackend>();
     if (!m_deps.neighbours)
         m_deps.neighbours = std::make_shared<DefaultTranscriptionNeighbours>();
+    if (!m_deps.fileEngines)
+        m_deps.fileEngines = std::make_shared<PlatformFileTranscriptionEngines>();
     if (!m_deps.sampleEngines)
         m_deps.sampleEngines = std::make_shared<SharedSampleSpeechEngines>();
     if (!m_deps.adaptiveSetup)

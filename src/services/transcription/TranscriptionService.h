@@ -34,6 +34,7 @@ namespace qm {
 
 class AdaptiveSetupController;
 class Clock;
+class FileTranscriptionEngines;
 class CommentsDownloader;
 class LockedInt;
 class NotificationCenter;
@@ -102,6 +103,8 @@ public:
         // The user's documents folder, where an earlier hub download may sit;
         // none: the standard location.
         std::optional<QString> documentsFolder;
+        // What the file entry reaches: the preparer, the engines, speakers.
+        std::shared_ptr<FileTranscriptionEngines> fileEngines;
         // Fetches a link's comment thread; none: no comments are fetched.
         std::shared_ptr<CommentsDownloader> comments;
         // Hears of finished and failed link runs; none: nobody does.
@@ -169,6 +172,19 @@ public:
     // line is posted as it is. Dropped once the service is gone. Any thread.
     static void reportDownloadProgress(const QString& line, LockedInt& lastPercent,
                                        const std::weak_ptr<TranscriptionService>& service);
+
+    // --- the file entry ------------------------------------------------------
+    // Transcribes one local audio or video file into the library and tells
+    // whether a transcript was saved. `title` none: the file name without its
+    // extension. Never throws. Blocking: call it from a worker thread.
+    bool transcribeMedia(const QString& mediaPath, const std::optional<QString>& title = std::nullopt,
+                         const std::optional<QUuid>& folderID = std::nullopt,
+                         const std::optional<QString>& folderName = std::nullopt,
+                         const std::optional<VideoMetadata>& videoMetadata = std::nullopt, bool publishSavedID = true,
+                         std::stop_token token = {});
+    // Shows a progress text of an engine or the preparer, when the service
+    // still exists; true when it was already gone. Any thread.
+    static bool postProgressNote(const std::weak_ptr<TranscriptionService>& service, const QString& note);
 
     // --- notes -------------------------------------------------------------
     // Sets the engine note and hands it to the installed relay.
@@ -251,6 +267,7 @@ signals:
 
 private:
     friend class WhisperModelPreparation;
+    friend class MediaTranscription;
     friend class SampleTranscription;
 
     // Changes the state under the lock and hands the result to the main thread.

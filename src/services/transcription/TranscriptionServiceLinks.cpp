@@ -217,13 +217,7 @@ bool TranscriptionService::transcribeDownloadedLink(const QString& mediaPath, co
 {
     if (m_deps.linkFileStep)
         return m_deps.linkFileStep(mediaPath, title, metadata, publishSavedID, token);
-    // Without a file entry in this build the download cannot be transcribed.
-    const QString message = notReadyMessage();
-    change([&](TranscriptionState& s) {
-        s.progressNote = message;
-        s.lastJobFailed = true;
-    });
-    return false;
+    return transcribeMedia(mediaPath, title, std::nullopt, std::nullopt, metadata, publishSavedID, std::move(token));
 }
 
 void TranscriptionService::failLinkDownload(const QUrl& url, const std::exception_ptr& error, bool stopped)

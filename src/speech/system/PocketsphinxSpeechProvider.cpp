@@ -5,7 +5,7 @@
 #include "speech/system/PocketsphinxModelFiles.h"
 #include "speech/system/PocketsphinxRecognition.h"
 #include "speech/system/SystemSpeechAssetRequest.h"
-#include "speech/system/WavSpeechAudioReader.h"
+#include "speech/system/DecodedSpeechAudioReader.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,7 +20,7 @@ QString PocketsphinxSpeechProvider::defaultModelFolder()
 PocketsphinxSpeechProvider::PocketsphinxSpeechProvider(QString modelFolder,
                                                        std::shared_ptr<const SpeechAudioReader> reader)
     : m_modelFolder(std::move(modelFolder))
-    , m_reader(reader ? std::move(reader) : std::make_shared<WavSpeechAudioReader>())
+    , m_reader(reader ? std::move(reader) : std::make_shared<DecodedSpeechAudioReader>())
 {
 }
 

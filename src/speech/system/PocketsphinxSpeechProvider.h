@@ -11,6 +11,7 @@ class SpeechAudioReader;
 // Every English code, and no code under an English locale, maps to en_US;
 // nothing else is served. The model comes with the system packages, so there
 // is never anything to download: a missing model is reported as no model.
+// By default it reads any audio the media libraries decode.
 class PocketsphinxSpeechProvider final : public SystemSpeechProvider {
 public:
     static constexpr const char* localeIdentifier = "en_US";

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The file entry of the transcription service on real speech: the joined
+// LibriVox fixture (about 75 s) through `transcribeMedia` with the system
+// engine, against the bare system engine on the same file in the same run.
+// Both real-time factors are printed; the target is that the service (media
+// check, job, saving the item and its readable copy) adds under 10 % to the
+// bare engine's time. Runs in a temporary home folder.
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "services/transcription/LibriVoxFixture.h"
+#include "services/transcription/TranscriptionService.h"
+#include "speech/system/AppleSpeechEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Fixture {
+    QTemporaryDir folder;
+    QString path;
+    double seconds = 0;
+};
+
+const Fixture& fixture()
+{
+    static Fixture made = [] {
+        Fixture f;
+        const qm::test::JoinedSpeech speech = qm::test::joinedLibriVox();
+        f.path = f.folder.filePath(QStringLiteral("librivox-joined.wav"));
+        qm::test::writeSpeech(f.path, QStringLiteral("wav"), speech.samples);
+        f.seconds = double(speech.samples.size()) / 16000.0;
+        return f;
+    }();
+    return made;
+}
+
+double serviceSeconds = 0;
+double engineSeconds = 0;
+
+// Runs `work` on a worker thread while this (main) thread serves its hops.
+template <typename Work>
+double timedOnWorker(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto done = std::async(std::launch::async, std::move(work));
+    while (done.wait_for(1ms) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    done.get();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_BareSystemEngine(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    double total = 0;
+    for (auto _ : state) {
+        const double elapsed = timedOnWorker([&] {
+            const auto result = qm::AppleSpeechEngine::shared().transcribe(f.path, QStringLiteral("en"));
+            benchmark::DoNotOptimize(result.text);
+        });
+        state.SetIterationTime(elapsed);
+        total += elapsed;
+    }
+    engineSeconds = total / double(state.iterations());
+    state.counters["rtf"] = engineSeconds / f.seconds;
+}
+BENCHMARK(BM_BareSystemEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_TranscribeMediaWithSystemEngine(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    qm::UserDefaults& defaults = qm::UserDefaults::standard();
+    qm::SettingsKeys::transcriptionEngineRaw.write(defaults, QStringLiteral("appleSpeech"));
+    qm::SettingsKeys::languageRaw.write(defaults, QStringLiteral("en"));
+    double total = 0;
+    for (auto _ : state) {
+        bool saved = false;
+        const double elapsed =
+            timedOnWorker([&] { saved = qm::TranscriptionService::shared().transcribeMedia(f.path); });
+        if (!saved)
+            state.SkipWithError("the file entry saved nothing");
+        state.SetIterationTime(elapsed);
+        total += elapsed;
+    }
+    serviceSeconds = total / double(state.iterations());
+    state.counters["rtf"] = serviceSeconds / f.seconds;
+}
+BENCHMARK(BM_TranscribeMediaWithSystemEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Every file the service writes goes to a throwaway home.
+    QTemporaryDir home;
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qputenv(variable, home.path().toUtf8());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (engineSeconds > 0 && serviceSeconds > 0) {
+        const double seconds = fixture().seconds;
+        std::printf("audio %.1f s; bare engine real-time factor %.3f; transcribeMedia real-time factor %.3f; "
+                    "service overhead %+.1f %% (target under 10 %%)\n",
+                    seconds, engineSeconds / seconds, serviceSeconds / seconds,
+                    (serviceSeconds / engineSeconds - 1.0) * 100.0);
+    }
+    return 0;
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/transcription/FileRunErrorText.h"
+
+#include "base/CancellationError.h"
+#include "core/Localization.h"
+#include "platform/http/HttpError.h"
+#include "services/UserMessageError.h"
+#include "speech/server/MLXAudioClientError.h"
+#include "speech/system/AppleSpeechEngine.h"
+#include "speech/system/SpeechAudioFileError.h"
+
+namespace qm {
+
+QString failureText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppleSpeechEngine::EngineError& error) {
+        return error.message();
+    } catch (const SpeechAudioFileError& error) {
+        return error.message();
+    } catch (const UserMessageError& error) {
+        return error.message();
+    } catch (const MLXAudioClientError& error) {
+        return error.message();
+    } catch (const HttpError& error) {
+        return localizedFromDefaults(error.message());
+    } catch (const CancellationError&) {
+        return localizedFromDefaults(u"Cancelled"_qs);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return localizedFromDefaults(u"Unknown error"_qs);
+    }
+}
+
+} // namespace qm

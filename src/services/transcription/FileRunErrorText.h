@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace qm {
+
+// The description of a file run's failure shown in its note, in the
+// interface language where the error carries a message for the user,
+// otherwise its own text. Any thread.
+QString failureText(const std::exception_ptr& failure);
+
+} // namespace qm

@@ -1,0 +1,324 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The file entry: readiness, media preparation, engine choice and fallback,
+// and the pieces every engine run shares (job, notes, endings).
+#include "services/transcription/MediaTranscription.h"
+
+#include "base/CancellationError.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/QuillmarshLog.h"
+#include "core/settings/SettingsKeys.h"
+#include "services/transcription/AutoExport.h"
+#include "services/transcription/FileRunErrorText.h"
+#include "speech/voice/SpeechFallbackReason.h"
+#include "speech/whisper/WhisperEngineBackend.h"
+#include "speech/voice/SpeechLanguages.h"
+
+namespace qm {
+
+namespace {
+
+// Below this much memory the maximum multilingual model is never used.
+constexpr quint64 maximumModelMemoryFloor = 25'769'803'776;
+
+const auto whisperEngineName = u"Whisper"_qs;
+const auto systemEngineName = u"Apple Speech"_qs;
+
+QString text(const QString& key)
+{
+    return localizedFromDefaults(key);
+}
+
+} // namespace
+
+std::optional<GigaAMMultilingualMode> MediaTranscription::MultilingualCheck::availableMode() const
+{
+    if (mode == GigaAMMultilingualMode::maximum600M && maximumAvailable)
+        return mode;
+    if (mode == GigaAMMultilingualMode::compact220M && compactAvailable)
+        return mode;
+    return std::nullopt;
+}
+
+MediaTranscription::MediaTranscription(TranscriptionService& service, FileTranscriptionEngines& engines,
+                                       MediaJobRequest request, std::stop_token token)
+    : m_service(service)
+    , m_engines(engines)
+    , m_request(std::move(request))
+    , m_callerToken(std::move(token))
+    , m_title(m_request.resolvedTitle())
+{
+}
+
+bool MediaTranscription::run()
+{
+    const MultilingualCheck check = checkMultilingual();
+    if (refusedBeforeMedia(check))
+        return false;
+    if (!prepareMedia())
+        return false;
+    // From here every ending removes the converted copy, exactly once.
+    bool result = false;
+    try {
+        result = runChosenEngine(check);
+    } catch (const CancellationError&) {
+        // Stopped while a check before the run waited.
+        m_cancelled = true;
+        m_service.setProgressNote(text(u"Cancelled"_qs));
+        if (m_openJob)
+            endJob(m_openJob);
+    } catch (...) {
+        update([&](TranscriptionState& s) {
+            s.progressNote = formatPlaceholders(text(u"Failed: %@"_qs), {failureText(std::current_exception())});
+            s.lastJobFailed = true;
+        });
+        if (m_openJob)
+            endJob(m_openJob);
+    }
+    m_forwardStop.reset();
+    m_prepared.cleanup();
+    return result;
+}
+
+LanguageChoice MediaTranscription::language() const
+{
+    return languageChoiceFromRaw(SettingsKeys::languageRaw.read()).value_or(LanguageChoice::auto_);
+}
+
+TranscriptionEngineKind MediaTranscription::engineKind() const
+{
+    return transcriptionEngineKindFromRaw(SettingsKeys::transcriptionEngineRaw.read())
+        .value_or(TranscriptionEngineKind::whisper);
+}
+
+bool MediaTranscription::whisperFamilyCanRun() const
+{
+    return m_service.m_deps.backend->isAvailable();
+}
+
+MediaTranscription::MultilingualCheck MediaTranscription::checkMultilingual()
+{
+    MultilingualCheck check;
+    check.mode = gigaAMMultilingualModeFromRaw(SettingsKeys::gigaAMMultilingualModeRaw.read());
+    if (!check.mode || !isGigaAMLanguage(language()))
+        return check;
+    if (*check.mode == GigaAMMultilingualMode::maximum600M) {
+        if (m_engines.physicalMemoryBytes() >= maximumModelMemoryFloor)
+            check.maximumAvailable = m_engines.gigaAMInstalled(check.mode);
+        return check;
+    }
+    check.compactAvailable = m_engines.gigaAMInstalled(check.mode);
+    return check;
+}
+
+bool MediaTranscription::refusedBeforeMedia(const MultilingualCheck& check)
+{
+    // Where this platform has no Whisper-family engine, the system engine
+    // takes its place, so nothing is refused for a missing model.
+    if (!whisperFamilyCanRun())
+        return false;
+    const bool refused = !m_service.whisper() && !m_service.state().isLoadingModel
+                         && engineKind() == TranscriptionEngineKind::whisper && !check.availableMode();
+    if (!refused)
+        return false;
+    const QString note = m_service.notReadyMessage();
+    update([&](TranscriptionState& s) {
+        s.progressNote = note;
+        s.lastJobFailed = true;
+    });
+    return true;
+}
+
+bool MediaTranscription::prepareMedia()
+{
+    m_service.setProgressNote(text(u"Checking media…"_qs));
+    try {
+        m_prepared = m_engines.prepareMedia(m_request.mediaPath, m_callerToken, noteRelay());
+        return true;
+    } catch (const CancellationError&) {
+        m_service.setProgressNote(text(u"Cancelled"_qs));
+    } catch (...) {
+        const QString description = failureText(std::current_exception());
+        update([&](TranscriptionState& s) {
+            s.progressNote = formatPlaceholders(text(u"Can't read this media: %@"_qs), {description});
+            s.lastJobFailed = true;
+        });
+    }
+    return false;
+}
+
+bool MediaTranscription::runChosenEngine(const MultilingualCheck& check)
+{
+    const TranscriptionEngineKind kind = engineKind();
+    std::optional<MLXAudioModelHandle> serverModel;
+    bool russianAvailable = false;
+    if (kind == TranscriptionEngineKind::qwen3asr)
+        serverModel = m_engines.readySpeechModel(m_callerToken);
+    if (kind == TranscriptionEngineKind::gigaamV3)
+        russianAvailable = m_engines.gigaAMInstalled(std::nullopt);
+    throwIfCancelled(m_callerToken);
+
+    switch (kind) {
+    case TranscriptionEngineKind::whisper:
+        if (const auto mode = check.availableMode(); mode && isGigaAMLanguage(language()))
+            return afterMultilingualGigaAM(runGigaAM(mode, languageCode(language())));
+        return runFallbackEngine();
+    case TranscriptionEngineKind::gigaamV3:
+        if (russianAvailable)
+            return runGigaAM(std::nullopt, u"ru"_qs);
+        showReasonNote(SpeechFallbackReason::engineFailed(
+                           text(u"The selected speech recognition pack is not installed. Install it in Settings."_qs)),
+                       whisperEngineName);
+        return runFallbackEngine();
+    case TranscriptionEngineKind::nemotron35:
+        if (const RunAnswer answer = runStreaming())
+            return *answer;
+        showEngineNote(u"Nemotron"_qs, std::nullopt);
+        return runFallbackEngine();
+    case TranscriptionEngineKind::appleSpeech:
+        // The system engine ships with the application here.
+        return runSystemSpeech(false);
+    case TranscriptionEngineKind::qwen3asr:
+        if (!SettingsKeys::qwenSpeechPackEnabled.read()) {
+            showReasonNote(SpeechFallbackReason::qwenPackOff(), whisperEngineName);
+            return runFallbackEngine();
+        }
+        if (!serverModel) {
+            showReasonNote(SpeechFallbackReason::qwenASRNotReady(), whisperEngineName);
+            return runFallbackEngine();
+        }
+        if (const RunAnswer answer = runServer(*serverModel))
+            return *answer;
+        return runFallbackEngine();
+    }
+    return runFallbackEngine();
+}
+
+bool MediaTranscription::afterMultilingualGigaAM(bool saved)
+{
+    // A cancellation is final, and so is silence.
+    if (saved || m_cancelled || m_service.state().lastJobFoundNoSpeech)
+        return saved;
+    showEngineNote(u"GigaAM Multilingual"_qs, std::nullopt);
+    update([](TranscriptionState& s) { s.lastJobFailed = false; });
+    return runFallbackEngine();
+}
+
+bool MediaTranscription::runFallbackEngine()
+{
+    if (whisperFamilyCanRun())
+        return runWhisperEngine();
+    showReasonNote(SpeechFallbackReason::engineFailed(text(u"This speech engine is not available on this platform."_qs)),
+                   systemEngineName);
+    return runSystemSpeech(true);
+}
+
+// --- shared pieces of the runs --------------------------------------------------
+
+MediaTranscription::JobHandle MediaTranscription::openJob(const QString& note)
+{
+    const JobHandle job = m_service.beginJob(TranscriptionJob::Kind::file);
+    m_openJob = job;
+    m_forwardStop.reset();
+    m_forwardStop.emplace(m_callerToken, std::function<void()>([job] { job->requestCancel(); }));
+    update([&](TranscriptionState& s) {
+        s.lastSourceName = m_title;
+        s.progressNote = note;
+    });
+    return job;
+}
+
+std::optional<std::vector<float>> MediaTranscription::loadSamples(const JobHandle& job)
+{
+    m_service.setProgressNote(text(u"Loading audio…"_qs));
+    try {
+        return m_engines.loadSamples(m_prepared.url);
+    } catch (...) {
+        const QString description = failureText(std::current_exception());
+        update([&](TranscriptionState& s) {
+            s.progressNote = formatPlaceholders(text(u"Failed to load audio: %@"_qs), {description});
+            s.lastJobFailed = true;
+        });
+        endJob(job);
+        return std::nullopt;
+    }
+}
+
+bool MediaTranscription::saveEnding(const JobHandle& job, const PublishedResult& result, const QString& closingNote)
+{
+    if (job->isCancelled())
+        return cancelledEnding(job);
+    m_service.publishResult(result, m_request.mediaPath);
+    const bool saved = m_service.saveToHistory(result, m_request.sourceKind(), m_title, m_request.publishSavedID,
+                                               m_request.folderID, m_request.folderName, m_request.videoMetadata,
+                                               m_request.keptAudioPath());
+    autoExport(result.text, result.segments, m_title, AutoExportOptions::fromSettings());
+    // A failed save has already shown why.
+    if (saved)
+        m_service.setProgressNote(closingNote);
+    endJob(job);
+    return true;
+}
+
+bool MediaTranscription::cancelledEnding(const JobHandle& job)
+{
+    m_cancelled = true;
+    m_service.setProgressNote(text(u"Cancelled"_qs));
+    endJob(job);
+    return false;
+}
+
+bool MediaTranscription::noSpeechEnding(const JobHandle& job, const QString& note)
+{
+    update([&](TranscriptionState& s) {
+        s.progressNote = note;
+        s.lastJobFoundNoSpeech = true;
+    });
+    endJob(job);
+    return false;
+}
+
+void MediaTranscription::endJob(const JobHandle& job)
+{
+    m_forwardStop.reset();
+    m_openJob.reset();
+    m_service.endJob(job);
+}
+
+std::vector<DiarSpan> MediaTranscription::detectSpeakers(const JobHandle& job, QString& closingNote)
+{
+    if (!SettingsKeys::enableDiarization.read())
+        return {};
+    m_service.setProgressNote(text(u"Detecting speakers…"_qs));
+    std::vector<DiarSpan> turns = m_engines.diarize(m_prepared.url, SettingsKeys::diarMethod.read(), job->token());
+    if (turns.empty()) {
+        if (const auto error = m_engines.diarizationError(); error && !error->isEmpty())
+            closingNote = text(u"Done"_qs) + u" · ⚠️ "_qs
+                          + formatPlaceholders(text(u"speaker detection failed: %@"_qs), {*error});
+    }
+    return turns;
+}
+
+// --- notes ------------------------------------------------------------------------
+
+void MediaTranscription::showReasonNote(const SpeechFallbackReason& reason, const QString& engineTakingOver)
+{
+    if (SettingsKeys::developerMode.read()) {
+        m_service.setProgressNote(formatPlaceholders(text(u"%@ Using %@…"_qs), {reason.message(), engineTakingOver}));
+        return;
+    }
+    m_service.setProgressNote(formatPlaceholders(text(u"%@ Using the fallback engine…"_qs), {reason.message()}));
+}
+
+void MediaTranscription::showEngineNote(const QString& engineName, const std::optional<QString>& error)
+{
+    m_service.setProgressNote(m_service.fallbackNote(engineName, error));
+}
+
+FileTranscriptionEngines::Progress MediaTranscription::noteRelay() const
+{
+    std::weak_ptr<TranscriptionService> service = m_service.m_self;
+    return [service](const QString& note) { TranscriptionService::postProgressNote(service, note); };
+}
+
+} // namespace qm

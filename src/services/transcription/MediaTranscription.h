@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/types/LanguageChoice.h"
+#include "core/types/TranscriptionEngineKind.h"
+#include "services/PreparedMediaInput.h"
+#include "services/transcription/FileTranscriptionEngines.h"
+#include "services/transcription/MediaJobRequest.h"
+#include "services/transcription/PublishedResult.h"
+#include "services/transcription/TranscriptionService.h"
+#include "speech/whisper/WhisperResult.h"
+
+#include <functional>
+#include <optional>
+#include <stop_token>
+
+namespace qm {
+
+class SpeechFallbackReason;
+
+// One call of the service's file entry, from the readiness check to its one
+// ending: media preparation, engine choice, the engine's run and, when the
+// chosen engine cannot run, the fallback. Every engine run begins and ends
+// its own job; every wait takes that job's stop token, which the caller's
+// token also stops. Blocking; runs on the caller's worker thread.
+class MediaTranscription {
+public:
+    MediaTranscription(TranscriptionService& service, FileTranscriptionEngines& engines, MediaJobRequest request,
+                       std::stop_token token);
+
+    bool run();
+
+private:
+    using JobHandle = TranscriptionService::JobHandle;
+    // An engine run's answer: saved, ended without a transcript, or none when
+    // the engine could not run at all.
+    using RunAnswer = std::optional<bool>;
+    using Choice = FileTranscriptionEngines::GigaAMChoice;
+
+    // What the multilingual pre-check found.
+    struct MultilingualCheck {
+        std::optional<GigaAMMultilingualMode> mode;
+        bool compactAvailable = false;
+        bool maximumAvailable = false;
+        // The instance to run, when the selected model is available.
+        std::optional<GigaAMMultilingualMode> availableMode() const;
+    };
+
+    MultilingualCheck checkMultilingual();
+    bool refusedBeforeMedia(const MultilingualCheck& check);
+    bool prepareMedia();
+    bool runChosenEngine(const MultilingualCheck& check);
+    bool afterMultilingualGigaAM(bool saved);
+
+    // The Whisper-family run, or the system speech run in its place where
+    // this platform cannot run it.
+    bool runFallbackEngine();
+    bool runWhisperEngine();
+    bool runSystemSpeech(bool inPlaceOfWhisper);
+    bool failWhisperRun(const JobHandle& job, const std::exception_ptr& failure);
+    bool endWhisperRun(const JobHandle& job, const std::vector<WhisperResult>& results);
+    RunAnswer runStreaming();
+    bool runGigaAM(Choice choice, const std::optional<QString>& languageCode);
+    bool recognizeWithGigaAM(const JobHandle& job, Choice choice, const std::vector<float>& samples,
+                             const std::optional<QString>& languageCode, const QString& closingNote);
+    RunAnswer runServer(const MLXAudioModelHandle& model);
+
+    // Run pieces shared by the engines.
+    JobHandle openJob(const QString& note);
+    std::optional<std::vector<float>> loadSamples(const JobHandle& job);
+    bool saveEnding(const JobHandle& job, const PublishedResult& result, const QString& closingNote);
+    bool cancelledEnding(const JobHandle& job);
+    bool noSpeechEnding(const JobHandle& job, const QString& note);
+    void endJob(const JobHandle& job);
+    // Speaker turns of the prepared audio when speaker detection is on; the
+    // closing note gets the detection failure when there are none.
+    std::vector<DiarSpan> detectSpeakers(const JobHandle& job, QString& closingNote);
+    // The recognised pieces of a GigaAM run's speaker turns; none when no turn
+    // gave any text.
+    std::optional<PublishedResult> transcribeTurns(const JobHandle& job, const std::vector<DiarSpan>& turns,
+                                                   const std::vector<float>& samples, Choice choice,
+                                                   const std::optional<QString>& languageCode);
+
+    // Notes.
+    void showReasonNote(const SpeechFallbackReason& reason, const QString& engineTakingOver);
+    void showEngineNote(const QString& engineName, const std::optional<QString>& error);
+    FileTranscriptionEngines::Progress noteRelay() const;
+    template <typename Mutate>
+    void update(Mutate&& mutate)
+    {
+        m_service.change(std::forward<Mutate>(mutate));
+    }
+
+    bool whisperFamilyCanRun() const;
+    LanguageChoice language() const;
+    TranscriptionEngineKind engineKind() const;
+
+    TranscriptionService& m_service;
+    FileTranscriptionEngines& m_engines;
+    const MediaJobRequest m_request;
+    const std::stop_token m_callerToken;
+    const QString m_title;
+    PreparedMediaInput m_prepared;
+    // Forwards the caller's stop to the running job.
+    std::optional<std::stop_callback<std::function<void()>>> m_forwardStop;
+    // Set by a run that ended cancelled: a cancellation is final, never
+    // followed by a fallback.
+    bool m_cancelled = false;
+    // The job begun and not yet ended, so an unexpected failure still ends it.
+    JobHandle m_openJob;
+};
+
+} // namespace qm

@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The engine runs of the file entry: the system speech engine, the
+// Whisper-family engine, the streaming engine, GigaAM and the speech server.
+// Each begins and ends its own job and, after its engine returns, checks the
+// job's cancel flag before it publishes anything.
+#include "services/transcription/MediaTranscription.h"
+
+#include "base/CancellationError.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/QuillmarshLog.h"
+#include "core/settings/SettingsKeys.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/UseLease.h"
+#include "services/transcription/BuiltSegment.h"
+#include "services/transcription/FileRunErrorText.h"
+#include "services/transcription/TranscriptResultText.h"
+#include "services/transcription/WordStampSegments.h"
+#include "speech/LocalInferenceSerialLane.h"
+#include "speech/Notifier.h"
+#include "speech/voice/SpeechLanguages.h"
+#include "speech/whisper/DecodingOptions.h"
+#include "speech/whisper/WhisperEngine.h"
+#include "speech/whisper/WhisperTokenizer.h"
+
+namespace qm {
+
+namespace {
+
+QString text(const QString& key)
+{
+    return localizedFromDefaults(key);
+}
+
+// The note's engine-name suffix, shown only when the user asked for names.
+QString withEngineName(const QString& note, const QString& engineName)
+{
+    return SettingsKeys::showModelNames.read() ? note + u" · "_qs + engineName : note;
+}
+
+QString longNoSpeechNote(const QString& title)
+{
+    return formatPlaceholders(
+        text(u"No speech detected in “%@” — the audio is silent or has no speech. Nothing to save."_qs), {title});
+}
+
+bool isCancellation(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+// --- the system speech engine -------------------------------------------------------
+
+bool MediaTranscription::runSystemSpeech(bool inPlaceOfWhisper)
+{
+    const JobHandle job = openJob(withEngineName(text(u"Transcribing…"_qs), u"Apple Speech"_qs));
+    FileTranscriptionEngines::SystemTranscription result;
+    try {
+        result = m_engines.systemTranscribe(m_prepared.url, languageCode(language()), noteRelay(), job->token());
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (job->isCancelled() || isCancellation(failure))
+            return cancelledEnding(job);
+        const QString description = failureText(failure);
+        // With no Whisper-family engine to fall back to, the refusal is the
+        // job's ending: a language the system engine has no model for fails.
+        if (inPlaceOfWhisper || !whisperFamilyCanRun()) {
+            QuillmarshLog::transcribe.error(u"AppleSpeech failed: "_qs + description);
+            update([&](TranscriptionState& s) {
+                s.progressNote = description;
+                s.lastJobFailed = true;
+            });
+            endJob(job);
+            return false;
+        }
+        showEngineNote(u"Apple Speech"_qs, description);
+        QuillmarshLog::transcribe.error(u"AppleSpeech failed, falling back: "_qs + description);
+        endJob(job);
+        return runWhisperEngine();
+    }
+    if (job->isCancelled())
+        return cancelledEnding(job);
+    if (result.text.isEmpty())
+        return noSpeechEnding(job, text(u"No speech detected — nothing to save."_qs));
+    PublishedResult published{result.text, std::move(result.segments), result.localeIdentifier.left(2), {}};
+    return saveEnding(job, published, withEngineName(text(u"Done"_qs), u"Apple Speech"_qs));
+}
+
+// --- the Whisper-family engine ------------------------------------------------------
+
+bool MediaTranscription::runWhisperEngine()
+{
+    const std::shared_ptr<WhisperEngine> engine = m_service.whisper();
+    if (!engine) {
+        const QString note = m_service.notReadyMessage();
+        update([&](TranscriptionState& s) {
+            s.progressNote = note;
+            s.lastJobFailed = true;
+        });
+        return false;
+    }
+    const JobHandle job = openJob(text(u"Transcribing…"_qs));
+    std::vector<WhisperResult> results;
+    try {
+        TranscriptionService::ModelGate::Permit gate(m_service.modelGate(), job->token());
+        const std::shared_ptr<UseLease> lease = m_service.registry().coordinator().acquireUse(
+            LocalWorkerID(QString::fromLatin1(TranscriptionService::speechWorkerID)),
+            LocalComputeCoordinator::Workload::fileSpeech, job->token());
+        const WhisperTokenizer* tokenizer = engine->tokenizer();
+        DecodingOptions::Encoder encode;
+        if (tokenizer)
+            encode = [tokenizer](const QString& prompt) { return tokenizer->encode(prompt); };
+        const DecodingOptions options = DecodingOptions::fromSettings(DecodingOptions::Task::transcribe,
+                                                                      std::nullopt, encode);
+        try {
+            results = engine->transcribe(m_prepared.url, options, [job] { return job->shouldContinue(); },
+                                         job->token());
+        } catch (...) {
+            lease->release().wait();
+            throw;
+        }
+        lease->release().wait();
+    } catch (...) {
+        return failWhisperRun(job, std::current_exception());
+    }
+    return endWhisperRun(job, results);
+}
+
+bool MediaTranscription::failWhisperRun(const JobHandle& job, const std::exception_ptr& failure)
+{
+    if (job->isCancelled() || isCancellation(failure))
+        return cancelledEnding(job);
+    const QString description = failureText(failure);
+    update([&](TranscriptionState& s) {
+        s.progressNote = formatPlaceholders(text(u"Failed: %@"_qs), {description});
+        s.lastJobFailed = true;
+    });
+    endJob(job);
+    return false;
+}
+
+bool MediaTranscription::endWhisperRun(const JobHandle& job, const std::vector<WhisperResult>& results)
+{
+    if (job->isCancelled())
+        return cancelledEnding(job);
+    PublishedResult result = finalText(results);
+    if (result.text.trimmed().isEmpty()) {
+        QuillmarshLog::transcribe.info(u"Empty transcript for "_qs + m_title + u" — not saved."_qs);
+        return noSpeechEnding(job, text(u"No speech detected — nothing to save."_qs));
+    }
+    QString closingNote = text(u"Done"_qs);
+    if (SettingsKeys::enableDiarization.read()) {
+        const std::vector<DiarSpan> turns = detectSpeakers(job, closingNote);
+        result.speakerLabels = speakerLabelsForSegments(result.segments, turns);
+    }
+    return saveEnding(job, result, closingNote);
+}
+
+// --- the streaming engine -------------------------------------------------------------
+
+MediaTranscription::RunAnswer MediaTranscription::runStreaming()
+{
+    const JobHandle job = openJob(text(u"Transcribing…"_qs));
+    const auto samples = loadSamples(job);
+    if (!samples)
+        return false;
+    std::optional<QString> engineLanguage;
+    const LanguageChoice choice = language();
+    if (choice == LanguageChoice::ru)
+        engineLanguage = u"ru-RU"_qs;
+    else
+        engineLanguage = languageCode(choice);
+    std::optional<FileTranscriptionEngines::StreamingTranscription> result;
+    try {
+        result = m_engines.streamingTranscribe(*samples, engineLanguage, false, noteRelay(), job->token());
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (job->isCancelled() || isCancellation(failure))
+            return cancelledEnding(job);
+        QuillmarshLog::transcribe.error(u"Nemotron file recognition failed: "_qs + failureText(failure));
+        endJob(job);
+        return std::nullopt;
+    }
+    if (job->isCancelled())
+        return cancelledEnding(job);
+    if (!result) {
+        endJob(job);
+        return std::nullopt;
+    }
+    if (result->text.isEmpty())
+        return noSpeechEnding(job, longNoSpeechNote(m_title));
+    const float seconds = float(samples->size()) / 16000.0f;
+    PublishedResult published{result->text, {builtSegment(0, 0, seconds, result->text)},
+                              resultLanguageCode(result->language, choice), {}};
+    return saveEnding(job, published, withEngineName(text(u"Done"_qs), u"Nemotron"_qs));
+}
+
+// --- GigaAM ---------------------------------------------------------------------------
+
+bool MediaTranscription::runGigaAM(Choice choice, const std::optional<QString>& languageCode)
+{
+    const JobHandle job = openJob(text(u"Transcribing…"_qs));
+    const auto samples = loadSamples(job);
+    if (!samples)
+        return false;
+    QString closingNote = text(u"Done"_qs);
+    const std::vector<DiarSpan> turns = detectSpeakers(job, closingNote);
+    if (job->isCancelled())
+        return cancelledEnding(job);
+    if (!turns.empty()) {
+        if (const auto spoken = transcribeTurns(job, turns, *samples, choice, languageCode))
+            return saveEnding(job, *spoken, text(u"Done"_qs));
+        if (job->isCancelled())
+            return cancelledEnding(job);
+    }
+    return recognizeWithGigaAM(job, choice, *samples, languageCode, closingNote);
+}
+
+bool MediaTranscription::recognizeWithGigaAM(const JobHandle& job, Choice choice, const std::vector<float>& samples,
+                                             const std::optional<QString>& languageCode, const QString& closingNote)
+{
+    LocalInferenceSerialLane& lane = m_engines.gigaAMLane(choice);
+    std::optional<CTCTranscript> result;
+    {
+        // The lane is taken in turn even by a cancelled job, and given back at once.
+        LocalInferenceSerialLane::Hold hold(lane);
+        if (job->isCancelled())
+            return cancelledEnding(job);
+        try {
+            result = m_engines.gigaAMTranscribe(choice, samples, false, noteRelay(), job->token());
+        } catch (...) {
+            // The engine reports its own failures as no result; anything it
+            // throws counts the same, unless the job was stopped.
+            if (isCancellation(std::current_exception()))
+                return cancelledEnding(job);
+        }
+    }
+    if (job->isCancelled())
+        return cancelledEnding(job);
+    if (!result) {
+        update([](TranscriptionState& s) { s.lastJobFailed = true; });
+        endJob(job);
+        return false;
+    }
+    if (result->text.isEmpty()) {
+        QuillmarshLog::transcribe.info(u"GigaAM: no speech in "_qs + m_title + u" — nothing saved."_qs);
+        Notifier::post(u"Quillmarsh"_qs, formatPlaceholders(text(u"No speech detected in “%@”."_qs), {m_title}));
+        return noSpeechEnding(job, longNoSpeechNote(m_title));
+    }
+    PublishedResult published{result->text, segmentsFromWordStamps(result->words), languageCode, {}};
+    return saveEnding(job, published, closingNote);
+}
+
+// --- the speech server ----------------------------------------------------------------
+
+MediaTranscription::RunAnswer MediaTranscription::runServer(const MLXAudioModelHandle& model)
+{
+    const QString modeLabel = SettingsKeys::qwenASRModeRaw.read() == u"quality"_qs ? text(u"Maximum quality · 1.7B"_qs)
+                                                                                   : text(u"Live · 0.6B"_qs);
+    const JobHandle job = openJob(withEngineName(text(u"Transcribing…"_qs), u"Qwen3-ASR "_qs + modeLabel));
+    const LanguageChoice choice = language();
+    QString recognised;
+    try {
+        recognised = m_engines.serverTranscribe(m_prepared.url, englishLanguageName(choice).value_or(QString()), model,
+                                                job->token());
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        // A cancelled upload is the job's end, never a reason to fall back.
+        if (job->isCancelled() || isCancellation(failure))
+            return cancelledEnding(job);
+        const QString description = failureText(failure);
+        showEngineNote(u"Qwen3-ASR"_qs, description);
+        QuillmarshLog::transcribe.error(u"Qwen3-ASR failed, falling back: "_qs + description);
+        endJob(job);
+        return std::nullopt;
+    }
+    if (job->isCancelled())
+        return cancelledEnding(job);
+    const QString trimmed = recognised.trimmed();
+    if (trimmed.isEmpty())
+        return noSpeechEnding(job, text(u"No speech detected — nothing to save."_qs));
+    PublishedResult published{trimmed, {builtSegment(0, 0, 0, trimmed)}, languageCode(choice), {}};
+    return saveEnding(job, published, withEngineName(text(u"Done"_qs), u"Qwen3-ASR"_qs));
+}
+
+} // namespace qm

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/transcription/PlatformFileTranscriptionEngines.h"
+
+#include "services/MediaInputPreparer.h"
+#include "services/transcription/SpeechServerUpload.h"
+#include "speech/diarization/AudioSampleLoader.h"
+#include "speech/diarization/DiarizationService.h"
+#include "speech/gigaam/GigaAMEngine.h"
+#include "speech/nemotron/NemotronStreamEngine.h"
+#include "speech/server/MLXAudioClient.h"
+#include "speech/server/MLXAudioClientError.h"
+#include "speech/system/AppleSpeechEngine.h"
+
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+GigaAMEngine& gigaAM(FileTranscriptionEngines::GigaAMChoice choice)
+{
+    if (!choice)
+        return GigaAMEngine::russian();
+    return *choice == GigaAMMultilingualMode::maximum600M ? GigaAMEngine::multilingualMaximum()
+                                                          : GigaAMEngine::multilingualCompact();
+}
+
+} // namespace
+
+quint64 PlatformFileTranscriptionEngines::physicalMemoryBytes() const
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0 ? quint64(pages) * quint64(pageSize) : 0;
+}
+
+PreparedMediaInput PlatformFileTranscriptionEngines::prepareMedia(const QString& mediaPath, std::stop_token token,
+                                                                  const Progress& progress)
+{
+    return MediaInputPreparer().prepare(mediaPath, std::move(token), progress);
+}
+
+FileTranscriptionEngines::SystemTranscription PlatformFileTranscriptionEngines::systemTranscribe(
+    const QString& audioPath, const std::optional<QString>& language, const Progress& progress,
+    std::stop_token token)
+{
+    auto result = AppleSpeechEngine::shared().transcribe(audioPath, language, progress, std::move(token));
+    return {std::move(result.text), std::move(result.segments), std::move(result.localeIdentifier)};
+}
+
+std::vector<float> PlatformFileTranscriptionEngines::loadSamples(const QString& audioPath)
+{
+    return loadAudioSamples(audioPath);
+}
+
+std::optional<FileTranscriptionEngines::StreamingTranscription> PlatformFileTranscriptionEngines::streamingTranscribe(
+    std::span<const float> samples, const std::optional<QString>& language, bool allowsDownload,
+    const Progress& progress, std::stop_token token)
+{
+    const auto result = NemotronStreamEngine::shared().transcribeStreaming(
+        samples, language, allowsDownload, LocalComputeCoordinator::Workload::fileSpeech, progress, std::move(token));
+    if (!result)
+        return std::nullopt;
+    return StreamingTranscription{result->text, result->language};
+}
+
+bool PlatformFileTranscriptionEngines::gigaAMInstalled(GigaAMChoice choice)
+{
+    return gigaAM(choice).resolveInstallation();
+}
+
+LocalInferenceSerialLane& PlatformFileTranscriptionEngines::gigaAMLane(GigaAMChoice choice)
+{
+    return gigaAM(choice).lifecycleLane();
+}
+
+std::optional<CTCTranscript> PlatformFileTranscriptionEngines::gigaAMTranscribe(GigaAMChoice choice,
+                                                                                std::span<const float> samples,
+                                                                                bool allowsDownload,
+                                                                                const Progress& progress,
+                                                                                std::stop_token token)
+{
+    return gigaAM(choice).transcribe(samples, allowsDownload, LocalComputeCoordinator::Workload::fileSpeech, progress,
+                                     std::move(token));
+}
+
+std::optional<MLXAudioModelHandle> PlatformFileTranscriptionEngines::readySpeechModel(std::stop_token token)
+{
+    return sharedSpeechServerClient().readySpeechModel(std::move(token));
+}
+
+QString PlatformFileTranscriptionEngines::serverTranscribe(const QString& audioPath, const QString& languageName,
+                                                           const MLXAudioModelHandle& model, std::stop_token token)
+{
+    try {
+        return transcribeOnSpeechServer(audioPath, languageName.isEmpty() ? std::nullopt : std::optional(languageName),
+                                        model, LocalComputeCoordinator::Workload::fileSpeech, std::move(token));
+    } catch (const MLXAudioClientError& error) {
+        // The client refuses a blank answer; for the file run it is no speech.
+        if (error.errorCase() == MLXAudioClientError::Case::emptyResult)
+            return {};
+        throw;
+    }
+}
+
+std::vector<DiarSpan> PlatformFileTranscriptionEngines::diarize(const QString& audioPath, const QString& method,
+                                                                std::stop_token token)
+{
+    return DiarizationService::shared().diarize(audioPath, method, std::move(token));
+}
+
+std::optional<QString> PlatformFileTranscriptionEngines::diarizationError() const
+{
+    return DiarizationService::shared().published().lastError;
+}
+
+} // namespace qm

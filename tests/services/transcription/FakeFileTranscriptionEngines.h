@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "base/CancellationError.h"
+#include "services/transcription/FileTranscriptionEngines.h"
+#include "speech/LocalInferenceSerialLane.h"
+#include "speech/system/AppleSpeechEngine.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+namespace qm::test {
+
+// Deterministic engines for the file entry. Each call is recorded by engine
+// name ("system", "streaming", "gigaam:ru", "gigaam:compact220M",
+// "gigaam:maximum600M", "server"). The preparer hands over a converted copy
+// of the file, so a test sees whether every ending removed it. One engine can
+// be made to block until the job is stopped, and then either throw the
+// cancellation or answer as if it had finished.
+class FakeFileTranscriptionEngines final : public FileTranscriptionEngines {
+public:
+    quint64 memoryBytes = 32ull << 30;
+    std::map<QString, bool> installed;               // by GigaAM engine name
+    std::optional<MLXAudioModelHandle> serverModel;
+    bool streamingAnswers = true;
+    QString spokenText = u"the words of the file"_qs;
+    // The engine that blocks until stopped, and what it does then.
+    QString blockingEngine;
+    bool throwsWhenStopped = true;
+    // The count of recorded calls from which the blocking engine blocks.
+    std::size_t blockFromCall = 1;
+    std::vector<DiarSpan> turns;
+    // Thrown by the preparer instead of handing over a copy.
+    std::exception_ptr preparationFailure;
+
+    std::vector<QString> calls;
+    std::vector<std::optional<QString>> languages; // the language each engine call was given
+    std::vector<QString> installQueries;
+    QString convertedCopy;
+    std::atomic<bool> entered{false};
+
+    static QString gigaAMName(GigaAMChoice choice)
+    {
+        return choice ? u"gigaam:"_qs + rawValue(*choice) : u"gigaam:ru"_qs;
+    }
+
+    quint64 physicalMemoryBytes() const override { return memoryBytes; }
+
+    PreparedMediaInput prepareMedia(const QString& mediaPath, std::stop_token, const Progress& progress) override
+    {
+        progress(u"Converting this format locally…"_qs);
+        if (preparationFailure)
+            std::rethrow_exception(preparationFailure);
+        convertedCopy = m_folder.filePath(u"converted.wav"_qs);
+        QFile::remove(convertedCopy);
+        QFile::copy(mediaPath, convertedCopy);
+        return {convertedCopy, mediaPath, convertedCopy};
+    }
+
+    SystemTranscription systemTranscribe(const QString&, const std::optional<QString>& language, const Progress&,
+                                         std::stop_token token) override
+    {
+        record(u"system"_qs, language, token);
+        // The system engine on this platform knows English only.
+        if (language && *language != u"en"_qs)
+            throw AppleSpeechEngine::EngineError::noModel(*language);
+        TranscriptionSegment segment;
+        segment.end = 2;
+        segment.text = spokenText;
+        return {spokenText, {segment}, u"en_US"_qs};
+    }
+
+    std::vector<float> loadSamples(const QString&) override { return std::vector<float>(48'000, 0.0f); }
+
+    std::optional<StreamingTranscription> streamingTranscribe(std::span<const float>,
+                                                              const std::optional<QString>& language, bool,
+                                                              const Progress&, std::stop_token token) override
+    {
+        record(u"streaming"_qs, language, token);
+        if (!streamingAnswers)
+            return std::nullopt;
+        return StreamingTranscription{spokenText, u"en-US"_qs};
+    }
+
+    bool gigaAMInstalled(GigaAMChoice choice) override
+    {
+        installQueries.push_back(gigaAMName(choice));
+        return installed[gigaAMName(choice)];
+    }
+
+    LocalInferenceSerialLane& gigaAMLane(GigaAMChoice choice) override { return m_lanes[gigaAMName(choice)]; }
+
+    std::optional<CTCTranscript> gigaAMTranscribe(GigaAMChoice choice, std::span<const float>, bool,
+                                                  const Progress&, std::stop_token token) override
+    {
+        record(gigaAMName(choice), std::nullopt, token);
+        return CTCTranscript{spokenText, {{u"the"_qs, 0.0, 0.4}, {u"words"_qs, 0.5, 1.0}}};
+    }
+
+    std::optional<MLXAudioModelHandle> readySpeechModel(std::stop_token) override { return serverModel; }
+
+    QString serverTranscribe(const QString&, const QString& languageName, const MLXAudioModelHandle&,
+                             std::stop_token token) override
+    {
+        record(u"server"_qs, languageName, token);
+        return u"  "_qs + spokenText + u"\n"_qs;
+    }
+
+    std::vector<DiarSpan> diarize(const QString&, const QString&, std::stop_token) override { return turns; }
+    std::optional<QString> diarizationError() const override { return std::nullopt; }
+
+private:
+    void record(const QString& engine, const std::optional<QString>& language, std::stop_token token)
+    {
+        calls.push_back(engine);
+        languages.push_back(language);
+        if (engine != blockingEngine || calls.size() < blockFromCall)
+            return;
+        entered = true;
+        std::mutex lock;
+        std::condition_variable_any stopped;
+        std::unique_lock held(lock);
+        stopped.wait(held, token, [] { return false; });
+        if (throwsWhenStopped)
+            throw CancellationError();
+    }
+
+    QTemporaryDir m_folder;
+    std::map<QString, LocalInferenceSerialLane> m_lanes;
+};
+
+} // namespace qm::test
