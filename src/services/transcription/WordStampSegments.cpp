@@ -2,6 +2,7 @@
 #include "services/transcription/WordStampSegments.h"
 
 #include "library/SearchText.h"
+#include "services/transcription/BuiltSegment.h"
 
 namespace qm {
 
@@ -29,19 +30,6 @@ bool closesBefore(const std::vector<GigaAMWordStamp>& group, const GigaAMWordSta
     if (wrapWordLines(widened).size() > maximumLines)
         return true;
     return endsSentence(last.word) && last.end - first.start > sentenceGroupLength;
-}
-
-// A segment the service builds itself: only its id, times and text carry
-// meaning; the decoder statistics take neutral values.
-TranscriptionSegment builtSegment(int id, float start, float end, const QString& text)
-{
-    TranscriptionSegment segment;
-    segment.id = id;
-    segment.start = start;
-    segment.end = end;
-    segment.text = text;
-    segment.tokenLogProbs = {QMap<QString, float>()};
-    return segment;
 }
 
 } // namespace
