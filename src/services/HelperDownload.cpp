@@ -14,7 +14,6 @@
 #include "platform/http/HttpResponse.h"
 #include "services/CancelFlag.h"
 #include "services/ProvisionError.h"
-#include "services/internal/MainThreadWait.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -210,7 +209,9 @@ void HelperDownload::reportPercent()
     m_lastPercent = percent;
     if (m_job.status)
         m_job.status(m_job.statusBase + u' ' + QString::number(percent) + u'%');
-    runOnMainThreadAndWait(
+    // Posted, not awaited: the transfer never stalls on the interface, and the
+    // row's removal is posted after it, so it still comes last.
+    postToMainThread(
         [fraction] { ModelDownloadCenter::shared().update(QString::fromUtf8(downloadItemId), fraction, {}); });
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/FreshFiles.h"
 
+#include "base/AtomicFile.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -88,16 +88,12 @@ QStringList claimFreeNames(const QString& folder, const QString& baseName, const
 
 void fillClaimedFile(const QString& path, const QByteArray& contents)
 {
-    QSaveFile file(path);
-    // The explicit flush matters: a commit alone accepts a short final write
-    // (a full disk, a file-size limit) and would rename half a file into place.
-    if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.flush()
-        && file.size() == contents.size() && file.commit())
-        return;
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    releaseClaims({path});
-    throw writeFailure(path, reason);
+    try {
+        writeFileAtomically(path, contents, 0644);
+    } catch (const AtomicWriteError& error) {
+        releaseClaims({path});
+        throw writeFailure(path, QString::fromUtf8(error.what()));
+    }
 }
 
 void releaseClaims(const QStringList& paths)

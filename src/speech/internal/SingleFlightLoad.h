@@ -36,8 +36,6 @@ public:
     // started or joined. Blocking; never fails.
     bool ensureLoaded(bool allowsDownload);
 
-    // With the executor held: whether a flight is recorded.
-    bool hasFlightLocked() const { return m_flight != nullptr; }
     // With the executor held: stops the recorded flight's load and, when
     // `forget` is set, clears the record.
     void cancelLocked(bool forget);

@@ -15,6 +15,7 @@
 #include "models/RegionalModelCatalog.h"
 #include "platform/http/HttpClient.h"
 #include "speech/gigaam/GigaAMPinnedDownload.h"
+#include "speech/internal/RegionalInstallChoice.h"
 #include "speech/nemotron/NemotronModelPack.h"
 #include "speech/nemotron/StreamingAsrBackend.h"
 #include "speech/nemotron/internal/MainThreadCall.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cmath>
 
@@ -42,14 +42,6 @@ QString pinnedRepository()
 QString pinnedRevision()
 {
     return QString::fromLatin1(NemotronModelPack::revision);
-}
-
-std::optional<QString> localeRegionCode()
-{
-    const QLocale locale = QLocale::system();
-    if (locale.territory() == QLocale::AnyTerritory)
-        return std::nullopt;
-    return QLocale::territoryToCode(locale.territory());
 }
 
 // Cached files that fail their pin are removed (and logged) before the fetch
@@ -160,9 +152,7 @@ QString NemotronStreamEngine::installPack(const Status& onStatus, std::stop_toke
         item.destination = QDir(appDataFolder(u"models/v1"_qs)).filePath(u"models/v1"_qs);
         downloadCenter().removeAll(item.id);
         downloadCenter().append(std::move(item));
-        const QString raw = SettingsKeys::modelDownloadRegionRaw.read();
-        return InstallSettings{localized(u"Downloading streaming model…"_qs),
-                               Distribution::regionPreference(raw).value_or(Distribution::RegionPreference::automatic)};
+        return InstallSettings{localized(u"Downloading streaming model…"_qs), speech::regionPreference()};
     });
     onStatus(settings.downloadingText);
     const auto endInstallation = [this] {
@@ -200,7 +190,7 @@ QString NemotronStreamEngine::installThroughCatalog(const QString& downloading, 
     RegionalInstallFlights& installer =
         m_dependencies.installer ? *m_dependencies.installer : RegionalInstallFlights::shared();
     const QString directory = installer.ensureInstalled(released->pack, released->manifest.status, preference,
-                                                        localeRegionCode(), progress, token);
+                                                        speech::localeRegionCode(), progress, token);
     return NemotronModelPack::variantDirectory(directory);
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/ReadAloudLanguage.h"
 
-#include "speech/voice/internal/Graphemes.h"
+#include <QList>
+#include <QTextBoundaryFinder>
 
 // The recogniser's header uses the C standard I/O types without including them.
 #include <cstdio>
@@ -28,10 +29,16 @@ bool mostlyCyrillic(const QString& text)
 // The first `count` user-perceived characters of `text`.
 QString leadingCharacters(const QString& text, int count)
 {
-    const QStringList characters = graphemes(text);
-    if (characters.size() <= count)
-        return text;
-    return characters.mid(0, count).join(QString());
+    // Steps over the first `count` boundaries only: a whole document is never split.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            return text;
+        end = next;
+    }
+    return text.left(end);
 }
 
 } // namespace
