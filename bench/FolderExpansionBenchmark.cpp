@@ -4,7 +4,7 @@
 // both and their ratio. Then expands the tree asynchronously while a 1 ms
 // timer ticks on the main thread and prints the longest gap between ticks,
 // which shows whether the walk ever holds up the main thread.
-#include "app/MediaFolderExpansion.h"
+#include "app/view/mainwindow/MediaFolderExpansion.h"
 
 #include <QCoreApplication>
 #include <QDir>

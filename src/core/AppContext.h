@@ -3,11 +3,14 @@
 
 #include "core/roles/AppSettingsRoles.h"
 #include "core/roles/NullAdaptiveSetupControl.h"
+#include "core/roles/NullAssistantChatControl.h"
 #include "core/roles/NullAssistantToolsControl.h"
+#include "core/roles/NullChannelSubscriptionsControl.h"
 #include "core/roles/NullCrashReporting.h"
 #include "core/roles/NullDictationControl.h"
 #include "core/roles/NullFastSpeechControl.h"
 #include "core/roles/NullHelpWindowControl.h"
+#include "core/roles/NullLibraryEditingControl.h"
 #include "core/roles/NullListeningControl.h"
 #include "core/roles/NullLiveCaptionsControl.h"
 #include "core/roles/NullNotesStore.h"
@@ -22,6 +25,7 @@
 #include "core/roles/NullTemporaryFileSweeper.h"
 #include "core/roles/NullTranscriptHistory.h"
 #include "core/roles/NullTranscriptionControl.h"
+#include "core/roles/NullTranslationJobsControl.h"
 #include "core/roles/NullVoiceTriggerControl.h"
 
 #include <memory>
@@ -35,12 +39,16 @@ namespace qm {
 // instance per role, so a missing feature is reported once. Main thread only.
 struct AppContext {
     std::shared_ptr<AdaptiveSetupControl> adaptiveSetup = std::make_shared<NullAdaptiveSetupControl>();
+    std::shared_ptr<AssistantChatControl> assistantChat = std::make_shared<NullAssistantChatControl>();
     std::shared_ptr<AskBarControl> askBar = std::make_shared<NullAskBarControl>();
     std::shared_ptr<AssistantToolsControl> assistantTools = std::make_shared<NullAssistantToolsControl>();
+    std::shared_ptr<ChannelSubscriptionsControl> channelSubscriptions =
+        std::make_shared<NullChannelSubscriptionsControl>();
     std::shared_ptr<CrashReporting> crashReporting = std::make_shared<NullCrashReporting>();
     std::shared_ptr<DictationControl> dictation = std::make_shared<NullDictationControl>();
     std::shared_ptr<FastSpeechControl> fastSpeech = std::make_shared<NullFastSpeechControl>();
     std::shared_ptr<HelpWindowControl> helpWindow = std::make_shared<NullHelpWindowControl>();
+    std::shared_ptr<LibraryEditingControl> libraryEditing = std::make_shared<NullLibraryEditingControl>();
     std::shared_ptr<LanguageModelControl> languageModel = std::make_shared<NullLanguageModelControl>();
     std::shared_ptr<ListeningControl> listening = std::make_shared<NullListeningControl>();
     std::shared_ptr<LiveCaptionsControl> liveCaptions = std::make_shared<NullLiveCaptionsControl>();
@@ -57,6 +65,7 @@ struct AppContext {
     std::shared_ptr<TemporaryFileSweeper> temporaryFiles = std::make_shared<NullTemporaryFileSweeper>();
     std::shared_ptr<TranscriptHistory> history = std::make_shared<NullTranscriptHistory>();
     std::shared_ptr<TranscriptionControl> transcription = std::make_shared<NullTranscriptionControl>();
+    std::shared_ptr<TranslationJobsControl> translationJobs = std::make_shared<NullTranslationJobsControl>();
     std::shared_ptr<VoiceControl> voice = std::make_shared<NullVoiceControl>();
     std::shared_ptr<VoiceTriggerControl> voiceTrigger = std::make_shared<NullVoiceTriggerControl>();
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/MediaFolderExpansion.h"
+#include "app/view/mainwindow/MediaFolderExpansion.h"
 
 #include "base/MainThread.h"
 

@@ -3,11 +3,16 @@
 
 #include "core/roles/FeatureRole.h"
 
+#include <QObject>
+
 namespace qm {
 
-// The dictation controller, as the start-up steps and the menu-bar item reach
-// it. Main thread only.
-class DictationControl : public FeatureRole {
+// The dictation controller, as the start-up steps, the menu-bar item and the
+// main window reach it. `changed` follows every change of its state or level.
+// Main thread only.
+class DictationControl : public QObject, public FeatureRole {
+    Q_OBJECT
+
 public:
     enum class State { permissionNeeded, idle, listening, transcribing };
 
@@ -16,10 +21,15 @@ public:
     // Starts hotkey monitoring and the permission checks.
     virtual void start() = 0;
     virtual State state() = 0;
+    // The microphone input level of the running recording, 0...1.
+    virtual float level() { return 0.0f; }
     // Starts dictation when idle, stops it when it runs.
     virtual void toggle() = 0;
     // Asks for the accessibility access that pasting needs.
     virtual void requestAccessibility() = 0;
+
+signals:
+    void changed();
 };
 
 } // namespace qm

@@ -3,11 +3,16 @@
 
 #include "core/roles/FeatureRole.h"
 
+#include <QObject>
+
 namespace qm {
 
-// Listen mode's session controller, as the start-up steps and the menu-bar
-// item reach it. Main thread only.
-class ListeningControl : public FeatureRole {
+// Listen mode's session controller, as the start-up steps, the menu-bar item
+// and the main window reach it. `changed` follows every change of
+// `isListening`. Main thread only.
+class ListeningControl : public QObject, public FeatureRole {
+    Q_OBJECT
+
 public:
     // Hands the controller the application's transcription service.
     virtual void attach() = 0;
@@ -15,6 +20,9 @@ public:
     virtual void registerHotkey() = 0;
     virtual bool isListening() = 0;
     virtual void toggle() = 0;
+
+signals:
+    void changed();
 };
 
 } // namespace qm

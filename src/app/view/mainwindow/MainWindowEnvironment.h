@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <memory>
+
+namespace qm {
+
+class AdaptiveSetupStatus;
+class AssistantChatControl;
+class AssistantModelInventory;
+class ChannelBatchController;
+class ChannelSubscriptionsControl;
+class Clock;
+class DictationControl;
+class HistoryStore;
+class LibraryEditingControl;
+class ListeningControl;
+class LiveCaptionsControl;
+class MediaFileChooser;
+class ModelDownloadCenter;
+class ProductHealthControl;
+class QuillmarshSpeechSynthesizer;
+class QwenSpeechSidecarManager;
+class SupertonicTTS;
+class SystemAudioCaptureController;
+class TranscriptionService;
+class TranslationJobsControl;
+class UserDefaults;
+class VideoDownloadController;
+
+// Everything the main window observes and calls: the built controllers
+// directly, the others through their roles (a null object until the
+// subsystem behind it is part of the build). The application's wiring fills
+// it with the shared instances; tests fill it with their own. Every object
+// outlives the window model. Main thread only.
+struct MainWindowEnvironment {
+    TranscriptionService* transcription = nullptr;
+    HistoryStore* history = nullptr;
+    VideoDownloadController* videoDownload = nullptr;
+    SystemAudioCaptureController* systemAudio = nullptr;
+    ModelDownloadCenter* modelDownloads = nullptr;
+    QuillmarshSpeechSynthesizer* speech = nullptr;    // none: nothing is read aloud
+    SupertonicTTS* supertonic = nullptr;              // none: the local voice stays idle
+    QwenSpeechSidecarManager* speechServer = nullptr; // none: the speech server was never requested
+    ChannelBatchController* channelBatch = nullptr;
+    AdaptiveSetupStatus* adaptiveSetup = nullptr;
+    MediaFileChooser* fileChooser = nullptr;
+    UserDefaults* defaults = nullptr;
+    Clock* clock = nullptr;
+
+    std::shared_ptr<DictationControl> dictation;
+    std::shared_ptr<ListeningControl> listening;
+    std::shared_ptr<LiveCaptionsControl> liveCaptions;
+    std::shared_ptr<TranslationJobsControl> translationJobs;
+    std::shared_ptr<ChannelSubscriptionsControl> channelSubscriptions;
+    std::shared_ptr<AssistantChatControl> assistant;
+    std::shared_ptr<LibraryEditingControl> libraryEditing;
+    std::shared_ptr<AssistantModelInventory> modelInventory;
+    std::shared_ptr<ProductHealthControl> productHealth;
+};
+
+} // namespace qm

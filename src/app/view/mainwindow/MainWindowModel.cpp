@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MainWindowModel.h"
+
+namespace qm {
+
+MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* parent)
+    : QObject(parent), m_env(std::move(environment))
+{
+}
+
+MainWindowModel::~MainWindowModel() = default;
+
+QString MainWindowModel::uuidText(const std::optional<QUuid>& id)
+{
+    return id ? id->toString(QUuid::WithoutBraces) : QString();
+}
+
+QString MainWindowModel::itemIDText(const std::optional<HistoryItem>& item)
+{
+    return item ? item->id.toString(QUuid::WithoutBraces) : QString();
+}
+
+void MainWindowModel::setSelectedNav(QuillmarshNav value)
+{
+    if (m_selectedNav == value)
+        return;
+    m_selectedNav = value;
+    emit selectedNavChanged();
+}
+
+void MainWindowModel::setSettingsInitialSection(SettingsSection value)
+{
+    if (m_settingsInitialSection == value)
+        return;
+    m_settingsInitialSection = value;
+    emit settingsInitialSectionChanged();
+}
+
+void MainWindowModel::setHistoryInitialSelection(const std::optional<QUuid>& value)
+{
+    if (m_historyInitialSelection == value)
+        return;
+    m_historyInitialSelection = value;
+    emit historyInitialSelectionChanged();
+}
+
+void MainWindowModel::setUrlInput(const QString& value)
+{
+    if (m_urlInput == value)
+        return;
+    m_urlInput = value;
+    emit urlInputChanged();
+}
+
+void MainWindowModel::setIsTargetedDrop(bool value)
+{
+    if (m_isTargetedDrop == value)
+        return;
+    m_isTargetedDrop = value;
+    emit isTargetedDropChanged();
+}
+
+void MainWindowModel::setShowAppAudioPicker(bool value)
+{
+    if (m_showAppAudioPicker == value)
+        return;
+    m_showAppAudioPicker = value;
+    emit showAppAudioPickerChanged();
+}
+
+void MainWindowModel::setIsLiveTranscriptExpanded(bool value)
+{
+    if (m_isLiveTranscriptExpanded == value)
+        return;
+    m_isLiveTranscriptExpanded = value;
+    emit isLiveTranscriptExpandedChanged();
+}
+
+void MainWindowModel::setConfirmClearLiveTranscript(bool value)
+{
+    if (m_confirmClearLiveTranscript == value)
+        return;
+    m_confirmClearLiveTranscript = value;
+    emit confirmClearLiveTranscriptChanged();
+}
+
+void MainWindowModel::setSubtitleDeleteTarget(const std::optional<HistoryItem>& value)
+{
+    if (m_subtitleDeleteTarget == value)
+        return;
+    m_subtitleDeleteTarget = value;
+    emit subtitleDeleteTargetChanged();
+}
+
+void MainWindowModel::setSubtitleItemID(const std::optional<QUuid>& value)
+{
+    if (m_subtitleItemID == value)
+        return;
+    m_subtitleItemID = value;
+    emit subtitleItemIDChanged();
+}
+
+void MainWindowModel::setSubtitleDubbingItem(const std::optional<HistoryItem>& value)
+{
+    if (m_subtitleDubbingItem == value)
+        return;
+    m_subtitleDubbingItem = value;
+    emit subtitleDubbingItemChanged();
+}
+
+void MainWindowModel::setPendingChannelMetadata(const std::optional<MediaDownloader::ChannelMetadata>& value)
+{
+    if (m_pendingChannelMetadata == value)
+        return;
+    m_pendingChannelMetadata = value;
+    emit pendingChannelMetadataChanged();
+}
+
+void MainWindowModel::setShowChannelConfirm(bool value)
+{
+    if (m_showChannelConfirm == value)
+        return;
+    m_showChannelConfirm = value;
+    emit showChannelConfirmChanged();
+}
+
+void MainWindowModel::setPendingSubscribeURL(const std::optional<QUrl>& value)
+{
+    if (m_pendingSubscribeURL == value)
+        return;
+    m_pendingSubscribeURL = value;
+    emit pendingSubscribeURLChanged();
+}
+
+void MainWindowModel::setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value)
+{
+    if (m_downloadFormats == value)
+        return;
+    m_downloadFormats = value;
+    emit downloadFormatsChanged();
+}
+
+void MainWindowModel::setShowFormatPicker(bool value)
+{
+    if (m_showFormatPicker == value)
+        return;
+    m_showFormatPicker = value;
+    emit showFormatPickerChanged();
+}
+
+void MainWindowModel::setPendingDownloadURL(const std::optional<QUrl>& value)
+{
+    if (m_pendingDownloadURL == value)
+        return;
+    m_pendingDownloadURL = value;
+    emit pendingDownloadURLChanged();
+}
+
+void MainWindowModel::setPendingJobURL(const std::optional<QUrl>& value)
+{
+    if (m_pendingJobURL == value)
+        return;
+    m_pendingJobURL = value;
+    emit pendingJobURLChanged();
+}
+
+void MainWindowModel::setPendingJobURLs(const QList<QUrl>& value)
+{
+    if (m_pendingJobURLs == value)
+        return;
+    m_pendingJobURLs = value;
+    emit pendingJobURLsChanged();
+}
+
+void MainWindowModel::setPendingRemoteURL(const std::optional<QUrl>& value)
+{
+    if (m_pendingRemoteURL == value)
+        return;
+    m_pendingRemoteURL = value;
+    emit pendingRemoteURLChanged();
+}
+
+void MainWindowModel::setShowJobSheet(bool value)
+{
+    if (m_showJobSheet == value)
+        return;
+    m_showJobSheet = value;
+    emit showJobSheetChanged();
+}
+
+void MainWindowModel::setJobSheetDeferred(bool value)
+{
+    if (m_jobSheetDeferred == value)
+        return;
+    m_jobSheetDeferred = value;
+    emit jobSheetDeferredChanged();
+}
+
+void MainWindowModel::setReadyResultID(const std::optional<QUuid>& value)
+{
+    if (m_readyResultID == value)
+        return;
+    m_readyResultID = value;
+    emit readyResultIDChanged();
+}
+
+void MainWindowModel::setShowBetaNotice(bool value)
+{
+    if (m_showBetaNotice == value)
+        return;
+    m_showBetaNotice = value;
+    emit showBetaNoticeChanged();
+}
+
+} // namespace qm

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "MainWindowEnvironment.h"
+#include "QuillmarshNav.h"
+#include "SettingsSection.h"
+#include "library/HistoryItem.h"
+#include "services/ChannelMetadata.h"
+#include "services/VideoFormat.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace qm {
+
+// The main window's shared state: the selected section and every flag and
+// staged value that its sections, sheets and banners share, each a property
+// with its own change signal. Views reach the window only through these
+// fields and the actions below; opening a section is always a write of
+// `selectedNav`, and sheets and banners show while their field is set.
+// Lives as long as the window's content. Main thread only.
+class MainWindowModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application's wiring")
+    Q_PROPERTY(qm::QuillmarshNavs::Value selectedNav READ selectedNav NOTIFY selectedNavChanged)
+    Q_PROPERTY(QString settingsInitialSection READ settingsInitialSectionForView NOTIFY settingsInitialSectionChanged)
+    Q_PROPERTY(QString historyInitialSelection READ historyInitialSelectionForView NOTIFY historyInitialSelectionChanged)
+    Q_PROPERTY(QString urlInput READ urlInput WRITE setUrlInput NOTIFY urlInputChanged)
+    Q_PROPERTY(bool isTargetedDrop READ isTargetedDrop WRITE setIsTargetedDrop NOTIFY isTargetedDropChanged)
+    Q_PROPERTY(bool showAppAudioPicker READ showAppAudioPicker WRITE setShowAppAudioPicker NOTIFY showAppAudioPickerChanged)
+    Q_PROPERTY(bool isLiveTranscriptExpanded READ isLiveTranscriptExpanded WRITE setIsLiveTranscriptExpanded NOTIFY isLiveTranscriptExpandedChanged)
+    Q_PROPERTY(bool confirmClearLiveTranscript READ confirmClearLiveTranscript WRITE setConfirmClearLiveTranscript NOTIFY confirmClearLiveTranscriptChanged)
+    Q_PROPERTY(QString subtitleDeleteTarget READ subtitleDeleteTargetForView NOTIFY subtitleDeleteTargetChanged)
+    Q_PROPERTY(QString subtitleItemID READ subtitleItemIDForView NOTIFY subtitleItemIDChanged)
+    Q_PROPERTY(QString subtitleDubbingItem READ subtitleDubbingItemForView NOTIFY subtitleDubbingItemChanged)
+    Q_PROPERTY(bool pendingChannelMetadata READ pendingChannelMetadataForView NOTIFY pendingChannelMetadataChanged)
+    Q_PROPERTY(bool showChannelConfirm READ showChannelConfirm WRITE setShowChannelConfirm NOTIFY showChannelConfirmChanged)
+    Q_PROPERTY(QUrl pendingSubscribeURL READ pendingSubscribeURLForView NOTIFY pendingSubscribeURLChanged)
+    Q_PROPERTY(int downloadFormats READ downloadFormatsForView NOTIFY downloadFormatsChanged)
+    Q_PROPERTY(bool showFormatPicker READ showFormatPicker WRITE setShowFormatPicker NOTIFY showFormatPickerChanged)
+    Q_PROPERTY(QUrl pendingDownloadURL READ pendingDownloadURLForView NOTIFY pendingDownloadURLChanged)
+    Q_PROPERTY(QUrl pendingJobURL READ pendingJobURLForView NOTIFY pendingJobURLChanged)
+    Q_PROPERTY(QList<QUrl> pendingJobURLs READ pendingJobURLs NOTIFY pendingJobURLsChanged)
+    Q_PROPERTY(QUrl pendingRemoteURL READ pendingRemoteURLForView NOTIFY pendingRemoteURLChanged)
+    Q_PROPERTY(bool showJobSheet READ showJobSheet WRITE setShowJobSheet NOTIFY showJobSheetChanged)
+    Q_PROPERTY(bool jobSheetDeferred READ jobSheetDeferred NOTIFY jobSheetDeferredChanged)
+    Q_PROPERTY(QString readyResultID READ readyResultIDForView NOTIFY readyResultIDChanged)
+    Q_PROPERTY(bool showBetaNotice READ showBetaNotice WRITE setShowBetaNotice NOTIFY showBetaNoticeChanged)
+
+public:
+    explicit MainWindowModel(MainWindowEnvironment environment, QObject* parent = nullptr);
+    ~MainWindowModel() override;
+
+    const MainWindowEnvironment& environment() const { return m_env; }
+
+    // --- view state ----------------------------------------------------------
+    // The selected section.
+    QuillmarshNav selectedNav() const { return m_selectedNav; }
+    // The pane the settings section shows.
+    SettingsSection settingsInitialSection() const { return m_settingsInitialSection; }
+    QString settingsInitialSectionForView() const { return settingsSectionRawValue(m_settingsInitialSection); }
+    // The transcript the library opens with.
+    std::optional<QUuid> historyInitialSelection() const { return m_historyInitialSelection; }
+    QString historyInitialSelectionForView() const { return uuidText(m_historyInitialSelection); }
+    // The text of the link field.
+    QString urlInput() const { return m_urlInput; }
+    // A drag carrying files hovers over the window.
+    bool isTargetedDrop() const { return m_isTargetedDrop; }
+    // Presents the app-audio picker sheet.
+    bool showAppAudioPicker() const { return m_showAppAudioPicker; }
+    // The live transcript block of the panes is expanded.
+    bool isLiveTranscriptExpanded() const { return m_isLiveTranscriptExpanded; }
+    // The panes ask before clearing the live transcript.
+    bool confirmClearLiveTranscript() const { return m_confirmClearLiveTranscript; }
+    // The transcript the subtitles pane asks to delete.
+    std::optional<HistoryItem> subtitleDeleteTarget() const { return m_subtitleDeleteTarget; }
+    QString subtitleDeleteTargetForView() const { return itemIDText(m_subtitleDeleteTarget); }
+    // The transcript open in the subtitles editor.
+    std::optional<QUuid> subtitleItemID() const { return m_subtitleItemID; }
+    QString subtitleItemIDForView() const { return uuidText(m_subtitleItemID); }
+    // The transcript whose dubbing sheet is shown.
+    std::optional<HistoryItem> subtitleDubbingItem() const { return m_subtitleDubbingItem; }
+    QString subtitleDubbingItemForView() const { return itemIDText(m_subtitleDubbingItem); }
+    // The listed channel the confirmation asks about.
+    std::optional<MediaDownloader::ChannelMetadata> pendingChannelMetadata() const { return m_pendingChannelMetadata; }
+    bool pendingChannelMetadataForView() const { return m_pendingChannelMetadata.has_value(); }
+    // Presents the channel confirmation.
+    bool showChannelConfirm() const { return m_showChannelConfirm; }
+    // The channel added to the subscriptions on confirmation.
+    std::optional<QUrl> pendingSubscribeURL() const { return m_pendingSubscribeURL; }
+    QUrl pendingSubscribeURLForView() const { return m_pendingSubscribeURL.value_or(QUrl()); }
+    // The formats the link's format picker offers.
+    QList<MediaDownloader::VideoFormat> downloadFormats() const { return m_downloadFormats; }
+    int downloadFormatsForView() const { return int(m_downloadFormats.size()); }
+    // Presents the format picker.
+    bool showFormatPicker() const { return m_showFormatPicker; }
+    // The link whose formats the picker offers.
+    std::optional<QUrl> pendingDownloadURL() const { return m_pendingDownloadURL; }
+    QUrl pendingDownloadURLForView() const { return m_pendingDownloadURL.value_or(QUrl()); }
+    // The first file of a staged job.
+    std::optional<QUrl> pendingJobURL() const { return m_pendingJobURL; }
+    QUrl pendingJobURLForView() const { return m_pendingJobURL.value_or(QUrl()); }
+    // Every file of a staged job.
+    QList<QUrl> pendingJobURLs() const { return m_pendingJobURLs; }
+    // The link of a staged link job.
+    std::optional<QUrl> pendingRemoteURL() const { return m_pendingRemoteURL; }
+    QUrl pendingRemoteURLForView() const { return m_pendingRemoteURL.value_or(QUrl()); }
+    // Presents the job setup sheet.
+    bool showJobSheet() const { return m_showJobSheet; }
+    // The job sheet waits until the user leaves settings.
+    bool jobSheetDeferred() const { return m_jobSheetDeferred; }
+    // The saved transcript the ready banner announces.
+    std::optional<QUuid> readyResultID() const { return m_readyResultID; }
+    QString readyResultIDForView() const { return uuidText(m_readyResultID); }
+    // Presents the beta notice sheet.
+    bool showBetaNotice() const { return m_showBetaNotice; }
+
+    void setSelectedNav(QuillmarshNav value);
+    void setSettingsInitialSection(SettingsSection value);
+    void setHistoryInitialSelection(const std::optional<QUuid>& value);
+    void setUrlInput(const QString& value);
+    void setIsTargetedDrop(bool value);
+    void setShowAppAudioPicker(bool value);
+    void setIsLiveTranscriptExpanded(bool value);
+    void setConfirmClearLiveTranscript(bool value);
+    void setSubtitleDeleteTarget(const std::optional<HistoryItem>& value);
+    void setSubtitleItemID(const std::optional<QUuid>& value);
+    void setSubtitleDubbingItem(const std::optional<HistoryItem>& value);
+    void setPendingChannelMetadata(const std::optional<MediaDownloader::ChannelMetadata>& value);
+    void setShowChannelConfirm(bool value);
+    void setPendingSubscribeURL(const std::optional<QUrl>& value);
+    void setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value);
+    void setShowFormatPicker(bool value);
+    void setPendingDownloadURL(const std::optional<QUrl>& value);
+    void setPendingJobURL(const std::optional<QUrl>& value);
+    void setPendingJobURLs(const QList<QUrl>& value);
+    void setPendingRemoteURL(const std::optional<QUrl>& value);
+    void setShowJobSheet(bool value);
+    void setJobSheetDeferred(bool value);
+    void setReadyResultID(const std::optional<QUuid>& value);
+    void setShowBetaNotice(bool value);
+
+signals:
+    void selectedNavChanged();
+    void settingsInitialSectionChanged();
+    void historyInitialSelectionChanged();
+    void urlInputChanged();
+    void isTargetedDropChanged();
+    void showAppAudioPickerChanged();
+    void isLiveTranscriptExpandedChanged();
+    void confirmClearLiveTranscriptChanged();
+    void subtitleDeleteTargetChanged();
+    void subtitleItemIDChanged();
+    void subtitleDubbingItemChanged();
+    void pendingChannelMetadataChanged();
+    void showChannelConfirmChanged();
+    void pendingSubscribeURLChanged();
+    void downloadFormatsChanged();
+    void showFormatPickerChanged();
+    void pendingDownloadURLChanged();
+    void pendingJobURLChanged();
+    void pendingJobURLsChanged();
+    void pendingRemoteURLChanged();
+    void showJobSheetChanged();
+    void jobSheetDeferredChanged();
+    void readyResultIDChanged();
+    void showBetaNoticeChanged();
+
+private:
+    static QString uuidText(const std::optional<QUuid>& id);
+    static QString itemIDText(const std::optional<HistoryItem>& item);
+
+    MainWindowEnvironment m_env;
+
+    QuillmarshNav m_selectedNav = QuillmarshNav::home;
+    SettingsSection m_settingsInitialSection = SettingsSection::general;
+    std::optional<QUuid> m_historyInitialSelection;
+    QString m_urlInput;
+    bool m_isTargetedDrop = false;
+    bool m_showAppAudioPicker = false;
+    bool m_isLiveTranscriptExpanded = false;
+    bool m_confirmClearLiveTranscript = false;
+    std::optional<HistoryItem> m_subtitleDeleteTarget;
+    std::optional<QUuid> m_subtitleItemID;
+    std::optional<HistoryItem> m_subtitleDubbingItem;
+    std::optional<MediaDownloader::ChannelMetadata> m_pendingChannelMetadata;
+    bool m_showChannelConfirm = false;
+    std::optional<QUrl> m_pendingSubscribeURL;
+    QList<MediaDownloader::VideoFormat> m_downloadFormats;
+    bool m_showFormatPicker = false;
+    std::optional<QUrl> m_pendingDownloadURL;
+    std::optional<QUrl> m_pendingJobURL;
+    QList<QUrl> m_pendingJobURLs;
+    std::optional<QUrl> m_pendingRemoteURL;
+    bool m_showJobSheet = false;
+    bool m_jobSheetDeferred = false;
+    std::optional<QUuid> m_readyResultID;
+    bool m_showBetaNotice = false;
+};
+
+} // namespace qm

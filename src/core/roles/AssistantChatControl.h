@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/FeatureRole.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+// The assistant's chat store, as the main window reaches it: the composer's
+// draft, whether a reply is being generated, and the creation of a new chat.
+// `changed` follows every change. Main thread only.
+class AssistantChatControl : public QObject, public FeatureRole {
+    Q_OBJECT
+
+public:
+    virtual QString draft() = 0;
+    virtual void setDraft(const QString& text) = 0;
+    virtual bool isGenerating() = 0;
+    // Not loading, generating, importing, changing the conversation, waiting
+    // for its model inventory, and nothing pending.
+    virtual bool isReadyForInput() = 0;
+    virtual bool isChangingConversation() = 0;
+    virtual void setChangingConversation(bool value) = 0;
+    virtual void setErrorMessage(const QString& message) = 0;
+    // Creates a conversation titled `title`, puts it first and selects it;
+    // answers the failure's description, or nothing when it was created.
+    virtual std::optional<QString> createConversation(const QString& title) = 0;
+
+signals:
+    void changed();
+};
+
+} // namespace qm

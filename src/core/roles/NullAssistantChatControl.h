@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/AssistantChatControl.h"
+#include "core/roles/NullRole.h"
+
+namespace qm {
+
+// No assistant store: the composer keeps the draft it is given, nothing is
+// generated and no chat can be created.
+class NullAssistantChatControl final : public NullRole<AssistantChatControl> {
+public:
+    NullAssistantChatControl() : NullRole(QStringLiteral("Assistant chats")) {}
+    QString draft() override { return m_draft; }
+    void setDraft(const QString& text) override
+    {
+        noteUse();
+        m_draft = text;
+        emit changed();
+    }
+    bool isGenerating() override { return false; }
+    bool isReadyForInput() override { return false; }
+    bool isChangingConversation() override { return false; }
+    void setChangingConversation(bool) override { noteUse(); }
+    void setErrorMessage(const QString&) override { noteUse(); }
+    std::optional<QString> createConversation(const QString&) override
+    {
+        return noted(std::optional<QString>(QStringLiteral("The assistant is not part of this build.")));
+    }
+
+private:
+    QString m_draft;
+};
+
+} // namespace qm
