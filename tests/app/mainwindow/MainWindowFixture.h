@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "MainWindowModel.h"
+#include "AdaptiveSetupStatus.h"
+#include "MediaFileChooser.h"
+#include "base/Clock.h"
+#include "library/HistoryStore.h"
+#include "models/ModelDownloadCenter.h"
+#include "platform/UserDefaults.h"
+#include "services/SystemAudioCaptureController.h"
+#include "services/VideoDownloadController.h"
+#include "services/transcription/TranscriptionService.h"
+#include "support/TemporaryHome.h"
+#include "support/fakes/FakeDictationControl.h"
+#include "support/fakes/FakeListeningControl.h"
+#include "support/fakes/FakeLiveCaptionsControl.h"
+#include "support/fakes/FakeProductHealthControl.h"
+#include "support/fakes/FakeWindowRoles.h"
+#include "services/FakeChannelBatchController.h"
+#include "services/FakeSystemAudioSource.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace qm::test {
+
+// A setup phase the test sets.
+class FakeAdaptiveSetupStatus final : public AdaptiveSetupStatus {
+public:
+    Phase phase() const override { return m_phase; }
+    QString progressNote() const override { return m_note; }
+    QString failureMessage() const override { return m_failure; }
+    void set(Phase phase, const QString& note = {}, const QString& failure = {})
+    {
+        m_phase = phase;
+        m_note = note;
+        m_failure = failure;
+        emit changed();
+    }
+    Phase m_phase = Phase::idle;
+    QString m_note;
+    QString m_failure;
+};
+
+// An open panel that only counts its openings; the test emits `chosen`.
+class FakeMediaFileChooser final : public MediaFileChooser {
+public:
+    void open() override { ++openings; }
+    int openings = 0;
+};
+
+// Everything a main window model needs, real where the controller is cheap
+// (the transcription service without engines, a library in the test's home,
+// the download controllers) and fake where a role stands in.
+struct MainWindowFixture {
+    MainWindowFixture()
+    {
+        HistoryStore::Dependencies historyDependencies;
+        historyDependencies.directory = TemporaryHome::current().path() + QStringLiteral("/library");
+        history = std::make_unique<HistoryStore>(historyDependencies);
+    }
+
+    MainWindowEnvironment environment()
+    {
+        MainWindowEnvironment env;
+        env.transcription = &transcription;
+        env.history = history.get();
+        env.videoDownload = &videoDownload;
+        env.systemAudio = &systemAudio;
+        env.modelDownloads = &modelDownloads;
+        env.channelBatch = &channelBatch;
+        env.adaptiveSetup = &setup;
+        env.fileChooser = &chooser;
+        env.defaults = &UserDefaults::standard();
+        env.clock = &clock;
+        env.dictation = dictation;
+        env.listening = listening;
+        env.liveCaptions = liveCaptions;
+        env.translationJobs = translationJobs;
+        env.channelSubscriptions = subscriptions;
+        env.assistant = assistant;
+        env.libraryEditing = libraryEditing;
+        env.modelInventory = inventory;
+        env.productHealth = productHealth;
+        return env;
+    }
+
+    // Lets queued main-thread work (published service state, posted events) run.
+    static void drain()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    TranscriptionService transcription{TranscriptionService::Dependencies{}};
+    std::unique_ptr<HistoryStore> history;
+    VideoDownloadController videoDownload;
+    std::shared_ptr<FakeSystemAudioSource> audioSource = std::make_shared<FakeSystemAudioSource>();
+    SystemAudioCaptureController systemAudio{audioSource};
+    ModelDownloadCenter modelDownloads;
+    FakeChannelBatchController channelBatch;
+    FakeAdaptiveSetupStatus setup;
+    FakeMediaFileChooser chooser;
+    ManualClock clock;
+    std::shared_ptr<FakeDictationControl> dictation = std::make_shared<FakeDictationControl>();
+    std::shared_ptr<FakeListeningControl> listening = std::make_shared<FakeListeningControl>();
+    std::shared_ptr<FakeLiveCaptionsControl> liveCaptions = std::make_shared<FakeLiveCaptionsControl>();
+    std::shared_ptr<FakeTranslationJobsControl> translationJobs = std::make_shared<FakeTranslationJobsControl>();
+    std::shared_ptr<FakeChannelSubscriptionsControl> subscriptions = std::make_shared<FakeChannelSubscriptionsControl>();
+    std::shared_ptr<FakeAssistantChatControl> assistant = std::make_shared<FakeAssistantChatControl>();
+    std::shared_ptr<FakeLibraryEditingControl> libraryEditing = std::make_shared<FakeLibraryEditingControl>();
+    std::shared_ptr<FakeAssistantModelInventory> inventory = std::make_shared<FakeAssistantModelInventory>();
+    std::shared_ptr<FakeProductHealthControl> productHealth = std::make_shared<FakeProductHealthControl>();
+};
+
+} // namespace qm::test

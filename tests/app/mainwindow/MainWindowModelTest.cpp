@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MainWindowFixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+TEST(MainWindowModel, StartsOnHomeWithNothingStagedAndSignalsOnlyRealChanges)
+{
+    test::MainWindowFixture fixture;
+    MainWindowModel model(fixture.environment());
+    EXPECT_EQ(model.selectedNav(), QuillmarshNav::home);
+    EXPECT_EQ(model.settingsInitialSection(), SettingsSection::general);
+    EXPECT_FALSE(model.showJobSheet());
+    EXPECT_TRUE(model.pendingJobURLs().isEmpty());
+
+    QSignalSpy spy(&model, &MainWindowModel::selectedNavChanged);
+    model.setSelectedNav(QuillmarshNav::library);
+    model.setSelectedNav(QuillmarshNav::library);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(QuillmarshNav, RawValuesMatchExactlyAndHomeFollowsTheAssistantSwitch)
+{
+    EXPECT_EQ(navFromRawValue(QStringLiteral("home")), QuillmarshNav::home);
+    EXPECT_EQ(navFromRawValue(QStringLiteral("record")), QuillmarshNav::record);
+    EXPECT_EQ(navFromRawValue(QStringLiteral("Home")), std::nullopt);
+    EXPECT_EQ(navFromRawValue(QStringLiteral("dictate")), std::nullopt);
+    EXPECT_EQ(navTitle(QuillmarshNav::home, true), u"Assistant"_qs);
+    EXPECT_EQ(navTitle(QuillmarshNav::home, false), u"Home"_qs);
+    EXPECT_EQ(navScreenName(QuillmarshNav::home, false), u"home"_qs);
+    EXPECT_EQ(navScreenName(QuillmarshNav::record, true), u"dictate"_qs);
+    EXPECT_EQ(settingsSectionFromRawValue(QStringLiteral("models")), SettingsSection::models);
+    EXPECT_EQ(settingsSectionFromRawValue(QStringLiteral("Models")), std::nullopt);
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/AssistantChatControl.h"
+#include "core/roles/AssistantModelInventory.h"
+#include "core/roles/ChannelSubscriptionsControl.h"
+#include "core/roles/LibraryEditingControl.h"
+#include "core/roles/TranslationJobsControl.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace qm::test {
+
+// Translation jobs whose state the test sets; `refreshAvailableModels` keeps
+// its completion until the test finishes it.
+class FakeTranslationJobsControl final : public TranslationJobsControl {
+public:
+    bool isRunning() override { return running; }
+    bool lastRunFailed() override { return failed; }
+    void refreshAvailableModels(std::function<void()> done) override { pendingRefresh = std::move(done); }
+    void finishRefresh()
+    {
+        if (auto done = std::exchange(pendingRefresh, {}))
+            done();
+    }
+    void set(bool isRunning, bool lastFailed)
+    {
+        running = isRunning;
+        failed = lastFailed;
+        emit changed();
+    }
+
+    bool running = false;
+    bool failed = false;
+    std::function<void()> pendingRefresh;
+};
+
+class FakeChannelSubscriptionsControl final : public ChannelSubscriptionsControl {
+public:
+    void addSubscription(const QString& title, const QUrl& url) override
+    {
+        added << title + QLatin1Char(' ') + url.toString();
+    }
+    QStringList added;
+};
+
+// An assistant store whose flags the test sets; created chats are recorded,
+// and `failure` makes the next creation fail with that description.
+class FakeAssistantChatControl final : public AssistantChatControl {
+public:
+    QString draft() override { return m_draft; }
+    void setDraft(const QString& text) override
+    {
+        m_draft = text;
+        emit changed();
+    }
+    bool isGenerating() override { return generating; }
+    bool isReadyForInput() override { return ready && !changing; }
+    bool isChangingConversation() override { return changing; }
+    void setChangingConversation(bool value) override
+    {
+        changing = value;
+        emit changed();
+    }
+    void setErrorMessage(const QString& message) override { errorMessage = message; }
+    std::optional<QString> createConversation(const QString& title) override
+    {
+        if (failure)
+            return failure;
+        created << title;
+        return std::nullopt;
+    }
+
+    QString m_draft;
+    bool generating = false;
+    bool ready = true;
+    bool changing = false;
+    QString errorMessage;
+    std::optional<QString> failure;
+    QStringList created;
+};
+
+class FakeLibraryEditingControl final : public LibraryEditingControl {
+public:
+    bool isEditing() override { return editing; }
+    void setEditing(bool value)
+    {
+        editing = value;
+        emit changed();
+    }
+    bool editing = false;
+};
+
+class FakeAssistantModelInventory final : public AssistantModelInventory {
+public:
+    std::vector<RoleLine> roleLines() override { return lines; }
+    bool isLanguageModelDownloading() override { return downloading; }
+    void setLines(std::vector<RoleLine> value)
+    {
+        lines = std::move(value);
+        emit changed();
+    }
+    std::vector<RoleLine> lines;
+    bool downloading = false;
+};
+
+} // namespace qm::test
