@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowFixture.h"
 
+#include "core/MenuBarNotifications.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,29 @@ TEST(MainWindowModel, StartsOnHomeWithNothingStagedAndSignalsOnlyRealChanges)
     model.setSelectedNav(QuillmarshNav::library);
     model.setSelectedNav(QuillmarshNav::library);
     EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(MainWindowModel, OpeningSubtitlesHandsOverTheServiceEveryTimeAndModelsOpensItsPane)
+{
+    test::MainWindowFixture fixture;
+    MainWindowModel model(fixture.environment());
+    QVariantMap posted;
+    QObject::connect(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelSettingsSection,
+                     [&](const QVariantMap& info) { posted = info; });
+
+    model.selectSection(QuillmarshNav::library);
+    EXPECT_TRUE(fixture.liveCaptions->calls().isEmpty());
+    model.selectSection(QuillmarshNav::subtitles);
+    model.selectSection(QuillmarshNav::subtitles);
+    EXPECT_EQ(fixture.liveCaptions->calls().count(u"liveCaptions.attach"_qs), 2);
+    EXPECT_EQ(model.selectedNav(), QuillmarshNav::subtitles);
+
+    model.openModelsAndQuality();
+    EXPECT_EQ(model.selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(model.settingsInitialSection(), SettingsSection::models);
+    EXPECT_EQ(posted.value(u"section"_qs).toString(), u"models"_qs);
+    model.returnHome();
+    EXPECT_EQ(model.selectedNav(), QuillmarshNav::home);
 }
 
 TEST(QuillmarshNav, RawValuesMatchExactlyAndHomeFollowsTheAssistantSwitch)

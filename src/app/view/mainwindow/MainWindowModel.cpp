@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowModel.h"
 
+#include "core/MenuBarNotifications.h"
+#include "core/roles/LiveCaptionsControl.h"
+
+#include <QVariantMap>
+
 namespace qm {
 
 MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* parent)
@@ -9,6 +14,26 @@ MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* par
 }
 
 MainWindowModel::~MainWindowModel() = default;
+
+void MainWindowModel::selectSection(QuillmarshNav nav)
+{
+    if (nav == QuillmarshNav::subtitles && m_env.liveCaptions)
+        m_env.liveCaptions->attach();
+    setSelectedNav(nav);
+}
+
+void MainWindowModel::returnHome()
+{
+    setSelectedNav(QuillmarshNav::home);
+}
+
+void MainWindowModel::openModelsAndQuality()
+{
+    setSettingsInitialSection(SettingsSection::models);
+    setSelectedNav(QuillmarshNav::settings);
+    emit MenuBarNotifications::shared().ostrelSettingsSection(
+        {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSectionRawValue(SettingsSection::models)}});
+}
 
 QString MainWindowModel::uuidText(const std::optional<QUuid>& id)
 {

@@ -59,6 +59,17 @@ public:
 
     const MainWindowEnvironment& environment() const { return m_env; }
 
+    // --- navigation ------------------------------------------------------------
+    // A sidebar row's or the assistant's choice of section. Opening subtitles
+    // first hands the transcription service to the live captions, every time.
+    Q_INVOKABLE void selectSection(qm::QuillmarshNavs::Value nav);
+    // Back to the home section (the library's done and the translation
+    // workspace's close action).
+    Q_INVOKABLE void returnHome();
+    // Opens the settings section on Models & Quality, and asks a settings view
+    // already on screen to switch to that pane.
+    Q_INVOKABLE void openModelsAndQuality();
+
     // --- view state ----------------------------------------------------------
     // The selected section.
     QuillmarshNav selectedNav() const { return m_selectedNav; }
