@@ -297,6 +297,12 @@ QString VideoDownloadController::resultFileName() const
     return {};
 }
 
+void VideoDownloadController::showLinkProblem(const QString& note)
+{
+    if (!m_isWorking)
+        setStatus(note, true);
+}
+
 void VideoDownloadController::setStatus(const QString& note, bool isError)
 {
     m_statusNote = note;

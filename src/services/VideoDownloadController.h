@@ -82,6 +82,10 @@ public:
     Q_INVOKABLE void undoResultDeletion();
     // The status callback of a download: any thread, applied in order on the main thread.
     void showProgressLine(const QString& line);
+    // Shows a caller's own problem with a link (a probe that offered nothing)
+    // as an error in the status line; ignored while a probe or download runs,
+    // whose status line it would overwrite.
+    void showLinkProblem(const QString& note);
 
     bool isWorking() const { return m_isWorking; }
     QString statusNote() const { return m_statusNote; }

@@ -190,6 +190,9 @@ public:
     // Sets the engine note and hands it to the installed relay.
     void setEngineNote(const QString& note);
     void setProgressNote(const QString& note) override;
+    // Marks the status line as a failure (or not), for a caller that reports
+    // its own problem there, such as a refused link. Any thread.
+    void setLastJobFailed(bool failed);
     QString fallbackNote(const QString& engineName, const std::optional<QString>& reason) const;
     QString notReadyMessage() const;
 

@@ -21,8 +21,12 @@
 #include "services/FakeSystemAudioSource.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace qm::test {
 
@@ -42,6 +46,24 @@ public:
     Phase m_phase = Phase::idle;
     QString m_note;
     QString m_failure;
+
+    // The inventory check: verified unless the test says otherwise; a check
+    // keeps its completion until the test finishes it.
+    bool hasVerifiedInventory() const override { return verified; }
+    void verifyInventory(std::function<void()> done) override
+    {
+        ++verifications;
+        pendingVerification = std::move(done);
+    }
+    void finishVerification()
+    {
+        verified = true;
+        if (auto done = std::exchange(pendingVerification, {}))
+            done();
+    }
+    bool verified = true;
+    int verifications = 0;
+    std::function<void()> pendingVerification;
 };
 
 // An open panel that only counts its openings; the test emits `chosen`.
@@ -92,6 +114,20 @@ struct MainWindowFixture {
     {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+    }
+
+    // Runs the main thread's events until `condition` holds (work posted from
+    // a worker has arrived); false when it never does.
+    template <typename Condition>
+    static bool waitUntil(Condition condition)
+    {
+        QDeadlineTimer deadline(std::chrono::seconds(10));
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        return true;
     }
 
     TranscriptionService transcription{TranscriptionService::Dependencies{}};

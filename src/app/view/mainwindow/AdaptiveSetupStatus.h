@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace qm {
 
 // What the main window reads of the adaptive model setup: its phase, the note
@@ -22,6 +24,12 @@ public:
     virtual QString progressNote() const { return {}; }
     // The message of a failed setup; empty in every other phase.
     virtual QString failureMessage() const { return {}; }
+    // Whether the model inventory has been checked since launch; a setup
+    // without an inventory of its own has nothing to check.
+    virtual bool hasVerifiedInventory() const { return true; }
+    // Checks the model inventory; `done` runs once, on the main thread, when
+    // the check has finished.
+    virtual void verifyInventory(std::function<void()> done) { done(); }
 
 signals:
     void changed();

@@ -11,9 +11,14 @@ namespace qm {
 MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment))
 {
+    connectFlows();
 }
 
-MainWindowModel::~MainWindowModel() = default;
+MainWindowModel::~MainWindowModel()
+{
+    // Listings still running end at their next check; their results find no window.
+    m_workStop.request_stop();
+}
 
 void MainWindowModel::selectSection(QuillmarshNav nav)
 {
@@ -59,6 +64,12 @@ void MainWindowModel::setSettingsInitialSection(SettingsSection value)
         return;
     m_settingsInitialSection = value;
     emit settingsInitialSectionChanged();
+}
+
+void MainWindowModel::setSettingsInitialSectionForView(const QString& raw)
+{
+    if (const auto section = settingsSectionFromRawValue(raw))
+        setSettingsInitialSection(*section);
 }
 
 void MainWindowModel::setHistoryInitialSelection(const std::optional<QUuid>& value)

@@ -6,15 +6,20 @@
 #include "SettingsSection.h"
 #include "library/HistoryItem.h"
 #include "services/ChannelMetadata.h"
+#include "services/VideoDownloadOutcome.h"
 #include "services/VideoFormat.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QUrl>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 namespace qm {
 
@@ -29,7 +34,8 @@ class MainWindowModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Created by the application's wiring")
     Q_PROPERTY(qm::QuillmarshNavs::Value selectedNav READ selectedNav NOTIFY selectedNavChanged)
-    Q_PROPERTY(QString settingsInitialSection READ settingsInitialSectionForView NOTIFY settingsInitialSectionChanged)
+    Q_PROPERTY(QString settingsInitialSection READ settingsInitialSectionForView WRITE setSettingsInitialSectionForView
+                   NOTIFY settingsInitialSectionChanged)
     Q_PROPERTY(QString historyInitialSelection READ historyInitialSelectionForView NOTIFY historyInitialSelectionChanged)
     Q_PROPERTY(QString urlInput READ urlInput WRITE setUrlInput NOTIFY urlInputChanged)
     Q_PROPERTY(bool isTargetedDrop READ isTargetedDrop WRITE setIsTargetedDrop NOTIFY isTargetedDropChanged)
@@ -52,6 +58,12 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(bool jobSheetDeferred READ jobSheetDeferred NOTIFY jobSheetDeferredChanged)
     Q_PROPERTY(QString readyResultID READ readyResultIDForView NOTIFY readyResultIDChanged)
     Q_PROPERTY(bool showBetaNotice READ showBetaNotice WRITE setShowBetaNotice NOTIFY showBetaNoticeChanged)
+    // --- flows: link field and channel confirmation ---
+    Q_PROPERTY(bool isListingChannel READ isListingChannel NOTIFY isListingChannelChanged)
+    Q_PROPERTY(QString channelConfirmTitle READ channelConfirmTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString channelConfirmMessage READ channelConfirmMessage NOTIFY textsChanged)
+    Q_PROPERTY(QString channelConfirmActionTitle READ channelConfirmActionTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY textsChanged)
 
 public:
     explicit MainWindowModel(MainWindowEnvironment environment, QObject* parent = nullptr);
@@ -69,6 +81,46 @@ public:
     // Opens the settings section on Models & Quality, and asks a settings view
     // already on screen to switch to that pane.
     Q_INVOKABLE void openModelsAndQuality();
+
+    // --- flows: start-up and observers ----------------------------------------
+    // The start-up task, run once when the window's content is first shown:
+    // waits for the model inventory check and the translation models' refresh,
+    // records the opened screen, and on a first start shows the beta notice
+    // 0.6 s later (on the environment's clock, off the main thread). Ends with
+    // `startupTaskFinished`; a destroyed window ends it silently.
+    Q_INVOKABLE void start();
+    // Records the "screen.opened" usage event for `nav`.
+    void recordScreenOpened(QuillmarshNav nav);
+    // What a newly saved transcript does: nothing on the assistant's screen, the
+    // ready banner where the user is busy (subtitles, settings, an editing
+    // library), else the library opens on it.
+    void handleSavedResult(const std::optional<QUuid>& savedID);
+
+    // --- flows: link field ------------------------------------------------------
+    // Transcribes what the link field holds: a local file at once (through
+    // `transcribeFileRequested`), a channel, playlist or feed after listing it
+    // and asking, any other web link through the job setup sheet.
+    Q_INVOKABLE void submitLink();
+    // Offers the formats of the link in the field for saving.
+    Q_INVOKABLE void downloadLink();
+    // A channel listing of the link field is running.
+    bool isListingChannel() const { return m_channelListings > 0; }
+    // Lists a collection link; blocking, run on a worker. By default the media
+    // downloader's listing of at most 500 items.
+    using ChannelLister = std::function<MediaDownloader::ChannelMetadata(const QUrl&, std::stop_token)>;
+    void setChannelLister(ChannelLister lister);
+
+    // --- flows: channel confirmation -----------------------------------------
+    // "Transcribe %d videos from “%@”?" for the pending listing; empty without one.
+    QString channelConfirmTitle() const;
+    QString channelConfirmMessage() const;
+    QString channelConfirmActionTitle() const;
+    QString cancelTitle() const;
+    // Starts the batch over the pending listing (and subscribes to the channel
+    // when a subscribe link is pending), then closes the confirmation.
+    Q_INVOKABLE void confirmChannel();
+    // Drops the pending listing and closes the confirmation.
+    Q_INVOKABLE void cancelChannel();
 
     // --- view state ----------------------------------------------------------
     // The selected section.
@@ -134,6 +186,8 @@ public:
 
     void setSelectedNav(QuillmarshNav value);
     void setSettingsInitialSection(SettingsSection value);
+    // The settings view's pane choice, as a raw value; other text is ignored.
+    void setSettingsInitialSectionForView(const QString& raw);
     void setHistoryInitialSelection(const std::optional<QUuid>& value);
     void setUrlInput(const QString& value);
     void setIsTargetedDrop(bool value);
@@ -182,10 +236,35 @@ signals:
     void jobSheetDeferredChanged();
     void readyResultIDChanged();
     void showBetaNoticeChanged();
+    // --- flows ---
+    void textsChanged();
+    void isListingChannelChanged();
+    // The link field holds a local file: the single-file job transcribes it.
+    void transcribeFileRequested(const QUrl& url);
+    // The start-up task has run all its steps.
+    void startupTaskFinished();
 
 private:
     static QString uuidText(const std::optional<QUuid>& id);
     static QString itemIDText(const std::optional<HistoryItem>& item);
+
+    // --- flows ---
+    void connectFlows();
+    void connectNotifications();
+    void observeSavedResults();
+    void startupRefreshModels();
+    void startupFinishing();
+    void showBetaNoticeIfStillUnseen();
+    bool assistantEnabled() const;
+    UserDefaults& defaults() const;
+    void refuseLink(const QString& key);
+    void listChannel(const QUrl& url);
+    void channelListed(const QUrl& url, const MediaDownloader::ChannelMetadata& listing);
+    void channelListingFailed(const std::exception_ptr& error);
+    void changeChannelListings(int by);
+    void formatsProbed(const QUrl& url, VideoDownloadOutcome outcome,
+                       const QList<MediaDownloader::VideoFormat>& formats);
+    QMap<QString, QString> jobTelemetryTags(const QString& source, const std::optional<QString>& code) const;
 
     MainWindowEnvironment m_env;
 
@@ -213,6 +292,14 @@ private:
     bool m_jobSheetDeferred = false;
     std::optional<QUuid> m_readyResultID;
     bool m_showBetaNotice = false;
+
+    // --- flows ---
+    bool m_started = false;
+    std::optional<QUuid> m_seenSavedID;
+    int m_channelListings = 0;
+    ChannelLister m_channelLister;
+    std::stop_source m_workStop;
+    std::jthread m_betaNoticeWait; // last: stops and joins before the rest goes
 };
 
 } // namespace qm
