@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -299,7 +300,9 @@ private:
     int m_channelListings = 0;
     ChannelLister m_channelLister;
     std::stop_source m_workStop;
-    std::jthread m_betaNoticeWait; // last: stops and joins before the rest goes
+    // The beta notice's pause; stopped and joined on destruction. It touches
+    // only the clock and a guarded pointer to the window.
+    std::jthread m_betaNoticeWait;
 };
 
 } // namespace qm
