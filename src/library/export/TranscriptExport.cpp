@@ -10,8 +10,7 @@ namespace qm {
 
 namespace {
 
-// The same limit as the readable transcript copies: with the extension added
-// the name stays well inside the file system's limit for one name.
+// The same limit as the readable transcript copies of the library.
 constexpr qsizetype fileNameLimit = 80;
 
 QString exportText(const HistoryItem& item, TranscriptExportFormat format)

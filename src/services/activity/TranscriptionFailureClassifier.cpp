@@ -16,10 +16,9 @@ struct KeywordGroup {
     std::initializer_list<const char*> keywords;
 };
 
-// Tested in this order; the first group with a hit decides. The order is not
-// the categories' own: memory trouble often mentions the model that was
-// loading, and a media write failure is a source problem before a disk one.
-// "can't read" carries the ASCII apostrophe only.
+// Tested in this order, which is not the categories' own; the first group with
+// a hit decides, so "Model load failed: out of memory" is a resources failure
+// although it names the model. "can't read" carries the ASCII apostrophe only.
 const KeywordGroup keywordGroups[] = {
     {Category::resources, {"out of memory", "memory pressure", "allocation", "resource exhausted"}},
     {Category::permission, {"permission", "denied", "microphone access", "not authorized"}},
