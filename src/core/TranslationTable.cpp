@@ -31,6 +31,8 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/filetranscription.inc"
 #include "core/translations/transcriptionsamples.inc"
 #include "core/translations/mainwindow_flows.inc"
+#include "core/translations/libraryexport.inc"
+#include "core/translations/activityrecovery.inc"
 };
 
 std::atomic<bool> built{false};

@@ -2,6 +2,7 @@
 #include "platform/FileUserDefaults.h"
 
 #include "base/Json.h"
+#include "support/OrdinaryUser.h"
 #include "support/OrphanedTemporaryFiles.h"
 #include "support/TemporaryHome.h"
 
@@ -127,24 +128,7 @@ TEST(FileUserDefaultsTest, MissingFileStartsEmptyAndCreatesItsFolder)
               QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
 
-// Runs `body` as an ordinary user and returns its result. Tests run as root in
-// some places, and root reads a file whatever its mode; there the body runs
-// in a child process that has given up root for the "nobody" user.
-int asOrdinaryUser(const std::function<int()>& body)
-{
-    if (::geteuid() != 0)
-        return body();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
+using test::asOrdinaryUser;
 
 mode_t modeOf(const QString& path)
 {

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+namespace qm {
+
+// The texts of the alert shown when writing an export fails (the library's
+// exports and the subtitle editor's share it), in the interface language.
+
+// The alert's message: "Export failed".
+QString exportFailureTitle();
+
+// The alert's informative text for the file `fileName` (the last component of
+// its path): "Could not write <name>: <reason>" when technical detail is shown
+// ("ui.showModelNames"), otherwise the plain advice to check permissions and
+// free disk space, naming the file.
+QString exportFailureText(const QString& fileName, const QString& errorDescription);
+
+} // namespace qm

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/activity/TranscriptionFailureClassifier.h"
+
+#include <QList>
+
+#include <initializer_list>
+
+namespace qm {
+
+namespace {
+
+using Category = TranscriptionFailureRecovery::Category;
+
+struct KeywordGroup {
+    Category category;
+    std::initializer_list<const char*> keywords;
+};
+
+// Tested in this order, which is not the categories' own; the first group with
+// a hit decides, so "Model load failed: out of memory" is a resources failure
+// although it names the model. "can't read" carries the ASCII apostrophe only.
+const KeywordGroup keywordGroups[] = {
+    {Category::resources, {"out of memory", "memory pressure", "allocation", "resource exhausted"}},
+    {Category::permission, {"permission", "denied", "microphone access", "not authorized"}},
+    {Category::setup, {"not loaded", "not ready", "model", "engine", "whisper", "qwen", "gigaam", "parakeet"}},
+    {Category::input, {"can't read", "cannot read", "decode", "unsupported", "format", "corrupt", "media"}},
+    {Category::storage, {"no space", "disk full", "read-only", "could not write", "cannot write", "save failed"}},
+};
+
+bool isMark(char32_t scalar)
+{
+    switch (QChar::category(scalar)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing: return true;
+    default: return false;
+    }
+}
+
+// Decomposed first, so that every diacritic is a separate mark that can be
+// dropped (a capital I with a dot above loses its dot before it is folded),
+// then case folded without any locale's rules.
+QString folded(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString bare;
+    bare.reserve(decomposed.size());
+    for (const uint code : decomposed.toUcs4()) {
+        const char32_t scalar = code;
+        if (!isMark(scalar))
+            bare += QString::fromUcs4(&scalar, 1);
+    }
+    return bare.toCaseFolded();
+}
+
+bool containsAny(const QString& text, std::initializer_list<const char*> keywords)
+{
+    for (const char* keyword : keywords) {
+        if (text.contains(QLatin1StringView(keyword)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failureText)
+{
+    const QString text = folded(failureText);
+    for (const KeywordGroup& group : keywordGroups) {
+        if (containsAny(text, group.keywords))
+            return TranscriptionFailureRecovery::of(group.category);
+    }
+    return TranscriptionFailureRecovery::of(Category::processing);
+}
+
+} // namespace qm
