@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowModel.h"
 
+#include "AssistantHeaderRowModel.h"
+#include "LocalEngineStatusModel.h"
+#include "RecordingPillModel.h"
+
 #include "core/MenuBarNotifications.h"
 #include "core/roles/LiveCaptionsControl.h"
 
@@ -11,6 +15,10 @@ namespace qm {
 MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment))
 {
+    // Lamps and pills: the engine pill, the recording pill, the home header row.
+    m_engineStatus = new LocalEngineStatusModel(this);
+    m_recordingPill = new RecordingPillModel(this);
+    m_headerRow = new AssistantHeaderRowModel(this);
 }
 
 MainWindowModel::~MainWindowModel() = default;

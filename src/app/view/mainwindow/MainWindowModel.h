@@ -18,6 +18,11 @@
 
 namespace qm {
 
+// Lamps and pills: the engine pill, the recording pill, the home header row.
+class AssistantHeaderRowModel;
+class LocalEngineStatusModel;
+class RecordingPillModel;
+
 // The main window's shared state: the selected section and every flag and
 // staged value that its sections, sheets and banners share, each a property
 // with its own change signal. Views reach the window only through these
@@ -52,12 +57,24 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(bool jobSheetDeferred READ jobSheetDeferred NOTIFY jobSheetDeferredChanged)
     Q_PROPERTY(QString readyResultID READ readyResultIDForView NOTIFY readyResultIDChanged)
     Q_PROPERTY(bool showBetaNotice READ showBetaNotice WRITE setShowBetaNotice NOTIFY showBetaNoticeChanged)
+    // Lamps and pills: the engine pill, the recording pill, the home header row.
+    Q_MOC_INCLUDE("AssistantHeaderRowModel.h")
+    Q_MOC_INCLUDE("LocalEngineStatusModel.h")
+    Q_MOC_INCLUDE("RecordingPillModel.h")
+    Q_PROPERTY(qm::LocalEngineStatusModel* engineStatus READ engineStatus CONSTANT)
+    Q_PROPERTY(qm::RecordingPillModel* recordingPill READ recordingPill CONSTANT)
+    Q_PROPERTY(qm::AssistantHeaderRowModel* headerRow READ headerRow CONSTANT)
 
 public:
     explicit MainWindowModel(MainWindowEnvironment environment, QObject* parent = nullptr);
     ~MainWindowModel() override;
 
     const MainWindowEnvironment& environment() const { return m_env; }
+
+    // Lamps and pills: the engine pill, the recording pill, the home header row.
+    LocalEngineStatusModel* engineStatus() const { return m_engineStatus; }
+    RecordingPillModel* recordingPill() const { return m_recordingPill; }
+    AssistantHeaderRowModel* headerRow() const { return m_headerRow; }
 
     // --- navigation ------------------------------------------------------------
     // A sidebar row's or the assistant's choice of section. Opening subtitles
@@ -213,6 +230,11 @@ private:
     bool m_jobSheetDeferred = false;
     std::optional<QUuid> m_readyResultID;
     bool m_showBetaNotice = false;
+
+    // Lamps and pills: the engine pill, the recording pill, the home header row.
+    LocalEngineStatusModel* m_engineStatus = nullptr;
+    RecordingPillModel* m_recordingPill = nullptr;
+    AssistantHeaderRowModel* m_headerRow = nullptr;
 };
 
 } // namespace qm
