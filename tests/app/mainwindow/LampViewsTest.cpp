@@ -190,5 +190,47 @@ TEST(LampViews, ReduceMotionTurnedOnStopsThePulseAtFullOpacityUntilTheDotIsShown
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
+void click(test::ViewHarness& harness, QQuickItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    test::MainWindowFixture::drain();
+}
+
+TEST(LampViews, TheHeaderRowsControlsReachTheirActions)
+{
+    test::MainWindowFixture fixture;
+    MainWindowModel window(fixture.environment());
+    fixture.dictation->set(State::listening, 0.2f);
+    test::ViewHarness harness;
+    MainWindowModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* row = harness.load(u"AssistantHeaderRow"_qs, propertiesFor(u"AssistantHeaderRow"_qs, window),
+                                   moduleImports);
+    ASSERT_NE(row, nullptr) << harness.warnings().join(u"\n"_qs).toStdString();
+    harness.settle();
+
+    click(harness, test::findNamed(row, u"engineStatusPill"_qs));
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(window.settingsInitialSection(), SettingsSection::models);
+
+    click(harness, test::findNamed(row, u"recordingPill"_qs));
+    EXPECT_EQ(fixture.dictation->calls(), QStringList{u"dictation.toggle"_qs});
+    // Transcribing, the pill cannot be pressed.
+    fixture.dictation->set(State::transcribing);
+    harness.settle();
+    click(harness, test::findNamed(row, u"recordingPill"_qs));
+    EXPECT_EQ(fixture.dictation->calls().size(), 1);
+
+    click(harness, test::findNamed(row, u"headerRowButton"_qs));
+    EXPECT_EQ(fixture.assistant->created, QStringList{u"New chat"_qs});
+
+    // Idle dictation leaves nothing between the spacer and the button.
+    fixture.dictation->set(State::idle);
+    harness.settle();
+    EXPECT_FALSE(test::findNamed(row, u"headerRecordingPill"_qs)->isVisible());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
 } // namespace
 } // namespace qm

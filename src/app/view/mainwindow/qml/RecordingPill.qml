@@ -23,79 +23,75 @@ HelpTip {
     T.Button {
         id: button
         objectName: "recordingPill"
-        padding: 0
         enabled: pill.recording
         hoverEnabled: true
-        implicitWidth: glass.implicitWidth
-        implicitHeight: glass.implicitHeight
+        leftPadding: 11
+        rightPadding: 11
+        topPadding: 7
+        bottomPadding: 7
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
         Accessible.role: Accessible.Button
         Accessible.name: pill.model.accessibleName
         Accessible.description: pill.model.accessibleHint
         onClicked: pill.model.stopAndTranscribe()
 
-        background: null
-        contentItem: QuillmarshFunctionalGlassModifier {
-            id: glass
+        background: QuillmarshFunctionalGlassModifier {
             cornerRadius: height / 2
             interactive: pill.recording
             active: button.hovered || button.down
             tint: pill.recording ? Qt.rgba(QuillmarshPalette.danger.r, QuillmarshPalette.danger.g, QuillmarshPalette.danger.b, 0.1)
                                  : "transparent"
-            leftPadding: 11
-            rightPadding: 11
-            topPadding: 7
-            bottomPadding: 7
+        }
+        contentItem: RowLayout {
+            spacing: 7
 
-            RowLayout {
-                spacing: 7
+            Rectangle {
+                objectName: "dot"
+                implicitWidth: 8
+                implicitHeight: 8
+                radius: 4
+                Layout.alignment: Qt.AlignVCenter
+                color: pill.recording ? QuillmarshPalette.danger : QuillmarshPalette.accent
 
+                // The level ring: a 4-point stroke centred on the dot's
+                // edge, growing to three times the dot at full level.
                 Rectangle {
-                    objectName: "dot"
-                    implicitWidth: 8
-                    implicitHeight: 8
-                    radius: 4
-                    Layout.alignment: Qt.AlignVCenter
-                    color: pill.recording ? QuillmarshPalette.danger : QuillmarshPalette.accent
-
-                    // The level ring: a 4-point stroke centred on the dot's
-                    // edge, growing to three times the dot at full level.
-                    Rectangle {
-                        objectName: "levelRing"
-                        anchors.centerIn: parent
-                        width: 12
-                        height: 12
-                        radius: 6
-                        color: "transparent"
-                        border.width: 4
-                        border.color: Qt.rgba(QuillmarshPalette.danger.r, QuillmarshPalette.danger.g, QuillmarshPalette.danger.b, 0.35)
-                        scale: pill.ringShown ? 1 + 2 * pill.model.level : 1
-                        opacity: pill.ringShown ? 1 : 0
-                        Behavior on scale {
-                            enabled: !Appearance.reduceMotion
-                            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
-                        }
-                        Behavior on opacity {
-                            enabled: !Appearance.reduceMotion
-                            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
-                        }
+                    objectName: "levelRing"
+                    anchors.centerIn: parent
+                    width: 12
+                    height: 12
+                    radius: 6
+                    color: "transparent"
+                    border.width: 4
+                    border.color: Qt.rgba(QuillmarshPalette.danger.r, QuillmarshPalette.danger.g, QuillmarshPalette.danger.b, 0.35)
+                    scale: pill.ringShown ? 1 + 2 * pill.model.level : 1
+                    opacity: pill.ringShown ? 1 : 0
+                    Behavior on scale {
+                        enabled: !Appearance.reduceMotion
+                        NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+                    }
+                    Behavior on opacity {
+                        enabled: !Appearance.reduceMotion
+                        NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
                     }
                 }
-                Text {
-                    objectName: "pillText"
-                    text: pill.model.text
-                    font.pixelSize: 12
-                    font.weight: Font.DemiBold
-                    color: QuillmarshPalette.ink
-                    Accessible.ignored: true
-                }
-                SymbolImage {
-                    objectName: "stopSymbol"
-                    visible: pill.recording
-                    systemName: "stop.fill"
-                    size: 9
-                    font.bold: true
-                    color: QuillmarshPalette.danger
-                }
+            }
+            Text {
+                objectName: "pillText"
+                text: pill.model.text
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: QuillmarshPalette.ink
+                Accessible.ignored: true
+            }
+            SymbolImage {
+                objectName: "stopSymbol"
+                visible: pill.recording
+                systemName: "stop.fill"
+                size: 9
+                font.bold: true
+                color: QuillmarshPalette.danger
             }
         }
     }
