@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/view/mainwindow/AdaptiveSetupStatus.h"
 #include "core/roles/NullAdaptiveSetupControl.h"
-
-#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -14,24 +13,25 @@ namespace qm {
 // verified inventory, its phase and whether setup is required, plus its scan of
 // the installed components. The controller of the adaptive model setup feeds
 // these values and serves the scan through its role; until it is part of the
-// build, the application object fills them itself.
-class AdaptiveSetupBridge : public QObject {
+// build, the application object fills them itself. The main window reads it
+// as its adaptive setup status (no progress note or failure message is known
+// here, so both stay empty).
+class AdaptiveSetupBridge : public AdaptiveSetupStatus {
     Q_OBJECT
     Q_PROPERTY(bool hasVerifiedInventory READ hasVerifiedInventory NOTIFY changed)
-    Q_PROPERTY(Phase phase READ phase NOTIFY changed)
+    Q_PROPERTY(qm::AdaptiveSetupStatus::Phase phase READ phase NOTIFY changed)
     Q_PROPERTY(bool isSetupRequired READ isSetupRequired NOTIFY changed)
 public:
-    enum class Phase { failed, idle, scanning, ready, installing, installed };
-    Q_ENUM(Phase)
+    using Phase = AdaptiveSetupStatus::Phase;
 
     explicit AdaptiveSetupBridge(std::shared_ptr<AdaptiveSetupControl> setup = std::make_shared<NullAdaptiveSetupControl>(),
                                  QObject* parent = nullptr)
-        : QObject(parent), m_setup(std::move(setup))
+        : AdaptiveSetupStatus(parent), m_setup(std::move(setup))
     {
     }
 
     bool hasVerifiedInventory() const { return m_hasVerifiedInventory; }
-    Phase phase() const { return m_phase; }
+    Phase phase() const override { return m_phase; }
     bool isSetupRequired() const { return m_isSetupRequired; }
 
     void setHasVerifiedInventory(bool value);
@@ -44,7 +44,6 @@ public:
     void scanInstalledComponents(std::function<void()> done);
 
 signals:
-    void changed();
     // Emitted when the phase becomes `installed`.
     void phaseBecameInstalled();
 

@@ -33,6 +33,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/mainwindow_flows.inc"
 #include "core/translations/libraryexport.inc"
 #include "core/translations/activityrecovery.inc"
+#include "core/translations/mainwindow_lamps.inc"
 };
 
 std::atomic<bool> built{false};

@@ -10,12 +10,22 @@ class FakeDictationControl final : public DictationControl, public CallRecorder 
 public:
     explicit FakeDictationControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("dictation", journal) {}
     State current = State::idle;
+    float currentLevel = 0.0f;
 
     void attach() override { record("attach"); }
     void start() override { record("start"); }
     State state() override { return current; }
     void toggle() override { record("toggle"); }
     void requestAccessibility() override { record("requestAccessibility"); }
+    float level() override { return currentLevel; }
+
+    // Publishes a new state and level, as the controller does.
+    void set(State state, float inputLevel = 0.0f)
+    {
+        current = state;
+        currentLevel = inputLevel;
+        emit changed();
+    }
 };
 
 } // namespace qm::test

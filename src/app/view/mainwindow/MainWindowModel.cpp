@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowModel.h"
 
+#include "AssistantHeaderRowModel.h"
+#include "LocalEngineStatusModel.h"
+#include "RecordingPillModel.h"
+
 #include "core/MenuBarNotifications.h"
 #include "core/roles/LiveCaptionsControl.h"
 
@@ -12,6 +16,10 @@ MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* par
     : QObject(parent), m_env(std::move(environment))
 {
     connectFlows();
+    // Lamps and pills: the engine pill, the recording pill, the home header row.
+    m_engineStatus = new LocalEngineStatusModel(this);
+    m_recordingPill = new RecordingPillModel(this);
+    m_headerRow = new AssistantHeaderRowModel(this);
 }
 
 MainWindowModel::~MainWindowModel()

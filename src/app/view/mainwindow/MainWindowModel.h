@@ -24,6 +24,11 @@
 
 namespace qm {
 
+// Lamps and pills: the engine pill, the recording pill, the home header row.
+class AssistantHeaderRowModel;
+class LocalEngineStatusModel;
+class RecordingPillModel;
+
 // The main window's shared state: the selected section and every flag and
 // staged value that its sections, sheets and banners share, each a property
 // with its own change signal. Views reach the window only through these
@@ -65,12 +70,24 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QString channelConfirmMessage READ channelConfirmMessage NOTIFY textsChanged)
     Q_PROPERTY(QString channelConfirmActionTitle READ channelConfirmActionTitle NOTIFY textsChanged)
     Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY textsChanged)
+    // Lamps and pills: the engine pill, the recording pill, the home header row.
+    Q_MOC_INCLUDE("AssistantHeaderRowModel.h")
+    Q_MOC_INCLUDE("LocalEngineStatusModel.h")
+    Q_MOC_INCLUDE("RecordingPillModel.h")
+    Q_PROPERTY(qm::LocalEngineStatusModel* engineStatus READ engineStatus CONSTANT)
+    Q_PROPERTY(qm::RecordingPillModel* recordingPill READ recordingPill CONSTANT)
+    Q_PROPERTY(qm::AssistantHeaderRowModel* headerRow READ headerRow CONSTANT)
 
 public:
     explicit MainWindowModel(MainWindowEnvironment environment, QObject* parent = nullptr);
     ~MainWindowModel() override;
 
     const MainWindowEnvironment& environment() const { return m_env; }
+
+    // Lamps and pills: the engine pill, the recording pill, the home header row.
+    LocalEngineStatusModel* engineStatus() const { return m_engineStatus; }
+    RecordingPillModel* recordingPill() const { return m_recordingPill; }
+    AssistantHeaderRowModel* headerRow() const { return m_headerRow; }
 
     // --- navigation ------------------------------------------------------------
     // A sidebar row's or the assistant's choice of section. Opening subtitles
@@ -303,6 +320,10 @@ private:
     // The beta notice's pause; stopped and joined on destruction. It touches
     // only the clock and a guarded pointer to the window.
     std::jthread m_betaNoticeWait;
+    // Lamps and pills: the engine pill, the recording pill, the home header row.
+    LocalEngineStatusModel* m_engineStatus = nullptr;
+    RecordingPillModel* m_recordingPill = nullptr;
+    AssistantHeaderRowModel* m_headerRow = nullptr;
 };
 
 } // namespace qm

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AssistantHeaderRowModel.h"
+
+#include "MainWindowModel.h"
+#include "SettingsWatch.h"
+#include "base/MainThread.h"
+#include "core/Localization.h"
+#include "core/roles/AssistantChatControl.h"
+#include "core/roles/DictationControl.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+namespace {
+
+UserDefaults& defaultsOf(const MainWindowEnvironment& env)
+{
+    return env.defaults ? *env.defaults : UserDefaults::standard();
+}
+
+} // namespace
+
+AssistantHeaderRowModel::AssistantHeaderRowModel(MainWindowModel* window)
+    : QObject(window), m_window(*window),
+      m_settings(new SettingsWatch(defaultsOf(window->environment()), {SettingsKeys::assistantEnabled.name()}, this))
+{
+    const MainWindowEnvironment& env = m_window.environment();
+    connect(m_settings, &SettingsWatch::changed, this, &AssistantHeaderRowModel::changed);
+    if (env.dictation)
+        connect(env.dictation.get(), &DictationControl::changed, this, &AssistantHeaderRowModel::changed);
+    if (env.assistant)
+        connect(env.assistant.get(), &AssistantChatControl::changed, this, &AssistantHeaderRowModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AssistantHeaderRowModel::changed);
+}
+
+bool AssistantHeaderRowModel::showsRecordingPill() const
+{
+    const auto& dictation = m_window.environment().dictation;
+    return dictation && dictation->state() != DictationControl::State::idle;
+}
+
+bool AssistantHeaderRowModel::assistantEnabled() const
+{
+    return SettingsKeys::assistantEnabled.read(defaultsOf(m_window.environment()));
+}
+
+bool AssistantHeaderRowModel::isGenerating() const
+{
+    const auto& assistant = m_window.environment().assistant;
+    return assistant && assistant->isGenerating();
+}
+
+bool AssistantHeaderRowModel::buttonEnabled() const
+{
+    return !assistantEnabled() || !isGenerating();
+}
+
+QString AssistantHeaderRowModel::buttonSymbol() const
+{
+    return assistantEnabled() ? QStringLiteral("square.and.pencil") : QStringLiteral("sparkles");
+}
+
+QString AssistantHeaderRowModel::buttonTooltip() const
+{
+    if (!assistantEnabled())
+        return localized(QStringLiteral("Turn on in Models & Quality"));
+    return localized(isGenerating() ? QStringLiteral("Stop generation before starting a new conversation")
+                                    : QStringLiteral("New conversation"));
+}
+
+QString AssistantHeaderRowModel::buttonAccessibleName() const
+{
+    return localized(assistantEnabled() ? QStringLiteral("New conversation") : QStringLiteral("Turn on the AI Assistant"));
+}
+
+QString AssistantHeaderRowModel::buttonAccessibleHint() const
+{
+    if (!assistantEnabled())
+        return localized(QStringLiteral("Open Models & Quality"));
+    return isGenerating() ? localized(QStringLiteral("Stop generation before starting a new conversation")) : QString();
+}
+
+void AssistantHeaderRowModel::pressButton()
+{
+    if (assistantEnabled())
+        startNewChat();
+    else
+        m_window.openModelsAndQuality();
+}
+
+void AssistantHeaderRowModel::startNewChat()
+{
+    const std::shared_ptr<AssistantChatControl> store = m_window.environment().assistant;
+    if (!store || !store->isReadyForInput())
+        return;
+    store->setChangingConversation(true);
+    postToMainThread([weak = std::weak_ptr(store)] {
+        const auto alive = weak.lock();
+        if (!alive)
+            return;
+        if (const auto failure = alive->createConversation(QStringLiteral("New chat")))
+            alive->setErrorMessage(*failure);
+        alive->setChangingConversation(false);
+    });
+}
+
+} // namespace qm

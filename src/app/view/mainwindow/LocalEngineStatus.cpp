@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LocalEngineStatus.h"
+
+#include "RoleLamp.h"
+#include "core/Localization.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+using RoleLine = AssistantModelInventory::RoleLine;
+using Phase = AdaptiveSetupStatus::Phase;
+
+const QString partSeparator = QStringLiteral(" · ");
+const QString stateSeparator = QStringLiteral(" — ");
+
+// The text before the first " · ", or all of it.
+QString firstPart(const QString& text)
+{
+    const qsizetype cut = text.indexOf(partSeparator);
+    return cut < 0 ? text : text.left(cut);
+}
+
+QString roleLabel(AdaptiveModelRole role)
+{
+    switch (role) {
+    case AdaptiveModelRole::speechRecognition: return localized(QStringLiteral("Speech engine"));
+    case AdaptiveModelRole::languageModel: return localized(QStringLiteral("Models"));
+    case AdaptiveModelRole::textToSpeech: return localized(QStringLiteral("Voice"));
+    }
+    return {};
+}
+
+// "<role>: <engine> — <state>". The inventory words its states in English,
+// which the lamp's keywords read; they are shown in the interface language.
+QString describeLine(const RoleLine& line)
+{
+    return roleLabel(line.role) + QStringLiteral(": ") + line.active + stateSeparator + localized(line.state);
+}
+
+const RoleLine* firstLine(const std::vector<RoleLine>& lines, AdaptiveModelRole role)
+{
+    const auto found = std::ranges::find(lines, role, &RoleLine::role);
+    return found == lines.end() ? nullptr : &*found;
+}
+
+LocalEngineStatus languageModelStatus(const RoleLine& line, const RoleLampInputs& lamps)
+{
+    return {roleLamp(line, lamps), firstPart(line.active), describeLine(line)};
+}
+
+LocalEngineStatus restingStatus(const LocalEngineStatus::Inputs& inputs, QString detail)
+{
+    SystemLamp worst = SystemLamp::ready;
+    QStringList entries;
+    for (const RoleLine& line : inputs.lines) {
+        worst = worstLamp(worst, roleLamp(line, inputs.lamps));
+        entries << describeLine(line);
+    }
+    return {worst, std::move(detail), entries.join(partSeparator)};
+}
+
+} // namespace
+
+LocalEngineStatus LocalEngineStatus::derive(const Inputs& inputs)
+{
+    if (const RoleLine* languageModel = firstLine(inputs.lines, AdaptiveModelRole::languageModel))
+        return languageModelStatus(*languageModel, inputs.lamps);
+
+    const RoleLine* speech = firstLine(inputs.lines, AdaptiveModelRole::speechRecognition);
+    const QString source = inputs.downloadName ? *inputs.downloadName : speech ? speech->active : QString();
+    QString detail = firstPart(source).trimmed();
+
+    if (inputs.downloadName) {
+        const QString help = !inputs.downloadNote.isEmpty()
+                                 ? inputs.downloadNote
+                                 : *inputs.downloadName + partSeparator + localized(QStringLiteral("Preparing…"));
+        return {SystemLamp::preparing, std::move(detail), help};
+    }
+    switch (inputs.setupPhase) {
+    case Phase::failed: return {SystemLamp::failed, std::move(detail), inputs.setupFailureMessage};
+    case Phase::scanning:
+    case Phase::installing: return {SystemLamp::preparing, std::move(detail), inputs.setupProgressNote};
+    case Phase::idle:
+    case Phase::ready:
+    case Phase::installed: break;
+    }
+    return restingStatus(inputs, std::move(detail));
+}
+
+} // namespace qm

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "AdaptiveSetupStatus.h"
+#include "RoleLampInputs.h"
+#include "SystemLamp.h"
+#include "core/roles/AssistantModelInventory.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace qm {
+
+// How the local engines stand as the engine pill sums them up: a lamp, a
+// short engine or model name, and one line that explains the state.
+struct LocalEngineStatus {
+    // What the derivation reads, gathered on the main thread.
+    struct Inputs {
+        std::vector<AssistantModelInventory::RoleLine> lines; // the inventory, in its order
+        RoleLampInputs lamps;
+        // The first running model download, when one runs.
+        std::optional<QString> downloadName;
+        QString downloadNote;
+        AdaptiveSetupStatus::Phase setupPhase = AdaptiveSetupStatus::Phase::idle;
+        QString setupProgressNote;
+        QString setupFailureMessage;
+    };
+
+    SystemLamp lamp = SystemLamp::ready;
+    QString detail;
+    QString help;
+
+    friend bool operator==(const LocalEngineStatus&, const LocalEngineStatus&) = default;
+
+    // With a language-model line (the assistant is on) that line alone
+    // decides. Otherwise a running model download makes it preparing, then
+    // the adaptive setup's phase decides (failed, or working), and when the
+    // setup rests the worst lamp of all lines does. Texts are in the
+    // interface language.
+    static LocalEngineStatus derive(const Inputs& inputs);
+};
+
+} // namespace qm

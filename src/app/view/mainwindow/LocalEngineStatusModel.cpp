@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LocalEngineStatusModel.h"
+
+#include "LanguageModelQuality.h"
+#include "MainWindowModel.h"
+#include "SettingsWatch.h"
+#include "core/Localization.h"
+#include "core/roles/AssistantModelInventory.h"
+#include "core/settings/SettingsKeys.h"
+#include "models/ModelDownloadCenter.h"
+#include "platform/UserDefaults.h"
+#include "services/transcription/TranscriptionService.h"
+#include "speech/server/QwenSpeechSidecarManager.h"
+#include "speech/voice/QuillmarshSpeechSynthesizer.h"
+#include "speech/voice/SupertonicTTS.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+namespace {
+
+// The settings the pill and its lamps read.
+QStringList watchedKeys()
+{
+    return {SettingsKeys::showModelNames.name(),         SettingsKeys::builtinLLMModelRaw.name(),
+            SettingsKeys::transcriptionEngineRaw.name(), SettingsKeys::ttsEngineRaw.name(),
+            SettingsKeys::qwenSpeechPackEnabled.name(),  SettingsKeys::qwenASRModeRaw.name(),
+            SettingsKeys::qwenTTSModeRaw.name(),         SettingsKeys::assistantEnabled.name()};
+}
+
+} // namespace
+
+LocalEngineStatusModel::LocalEngineStatusModel(MainWindowModel* window, SpeechServerInstallCheck::Probe probe)
+    : QObject(window), m_window(*window), m_installCheck(new SpeechServerInstallCheck(std::move(probe), this))
+{
+    observeInputs();
+    refreshInstallCheckIfUsed();
+    m_presentation = present(LocalEngineStatus::derive(gatherInputs()));
+}
+
+LocalEngineStatusModel::~LocalEngineStatusModel() = default;
+
+void LocalEngineStatusModel::openModelsAndQuality()
+{
+    m_window.openModelsAndQuality();
+}
+
+void LocalEngineStatusModel::recompute()
+{
+    Presentation next = present(LocalEngineStatus::derive(gatherInputs()));
+    if (next == m_presentation)
+        return;
+    m_presentation = std::move(next);
+    emit changed();
+}
+
+void LocalEngineStatusModel::observeInputs()
+{
+    const MainWindowEnvironment& env = m_window.environment();
+    auto changedNow = [this] { recompute(); };
+    auto changedOnDisk = [this] { inputChanged(); };
+    m_settings = new SettingsWatch(*(env.defaults ? env.defaults : &UserDefaults::standard()), watchedKeys(), this);
+    connect(m_settings, &SettingsWatch::changed, this, changedOnDisk);
+    connect(m_installCheck, &SpeechServerInstallCheck::changed, this, changedNow);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, changedNow);
+    if (env.transcription)
+        connect(env.transcription, &TranscriptionService::stateChanged, this, changedNow);
+    if (env.modelDownloads)
+        connect(env.modelDownloads, &ModelDownloadCenter::itemsChanged, this, changedOnDisk);
+    if (env.modelInventory)
+        connect(env.modelInventory.get(), &AssistantModelInventory::changed, this, changedNow);
+    // The setup's phase and note decide the pill while the assistant is off;
+    // without this the pill would keep a finished setup's "preparing".
+    if (env.adaptiveSetup)
+        connect(env.adaptiveSetup, &AdaptiveSetupStatus::changed, this, changedNow);
+    if (env.speechServer)
+        connect(env.speechServer, &QwenSpeechSidecarManager::stateChanged, this, changedOnDisk);
+    // The local voice tells its states to the read-aloud router only; every
+    // change the router publishes is a moment to read the voice's state again.
+    if (env.speech) {
+        connect(env.speech, &QuillmarshSpeechSynthesizer::isSpeakingChanged, this, changedNow);
+        connect(env.speech, &QuillmarshSpeechSynthesizer::activeEngineChanged, this, changedNow);
+        connect(env.speech, &QuillmarshSpeechSynthesizer::lastErrorChanged, this, changedNow);
+    }
+}
+
+// A change that may have installed or removed something of the speech server
+// (its settings, its state, a finished download): ask the disk again, off the
+// main thread, and redraw with what is known now.
+void LocalEngineStatusModel::inputChanged()
+{
+    refreshInstallCheckIfUsed();
+    recompute();
+}
+
+void LocalEngineStatusModel::refreshInstallCheckIfUsed()
+{
+    const RoleLampInputs settings = RoleLampInputs::fromSettings(defaults());
+    if (settings.transcriptionEngineRaw == u"qwen3asr" || settings.ttsEngineRaw == u"qwen3tts")
+        m_installCheck->refresh();
+}
+
+const UserDefaults& LocalEngineStatusModel::defaults() const
+{
+    const MainWindowEnvironment& env = m_window.environment();
+    return env.defaults ? *env.defaults : UserDefaults::standard();
+}
+
+LocalEngineStatus::Inputs LocalEngineStatusModel::gatherInputs() const
+{
+    const MainWindowEnvironment& env = m_window.environment();
+    LocalEngineStatus::Inputs inputs;
+    inputs.lamps = RoleLampInputs::fromSettings(defaults());
+    if (env.modelInventory) {
+        inputs.lines = env.modelInventory->roleLines();
+        inputs.lamps.isLanguageModelDownloading = env.modelInventory->isLanguageModelDownloading();
+    }
+    inputs.lamps.isLoadingSpeechModel = env.transcription && env.transcription->isLoadingModel();
+    if (env.supertonic)
+        inputs.lamps.supertonic = env.supertonic->state();
+    if (env.speechServer)
+        inputs.lamps.speechServer = env.speechServer->state().stateCase();
+    inputs.lamps.speechServerInstallation = m_installCheck->answer();
+    if (env.modelDownloads && !env.modelDownloads->items().isEmpty()) {
+        inputs.downloadName = env.modelDownloads->items().first().displayName;
+        inputs.downloadNote = env.modelDownloads->items().first().note;
+    }
+    if (env.adaptiveSetup) {
+        inputs.setupPhase = env.adaptiveSetup->phase();
+        inputs.setupProgressNote = env.adaptiveSetup->progressNote();
+        inputs.setupFailureMessage = env.adaptiveSetup->failureMessage();
+    }
+    return inputs;
+}
+
+LocalEngineStatusModel::Presentation LocalEngineStatusModel::present(const LocalEngineStatus& status) const
+{
+    const bool showNames = SettingsKeys::showModelNames.read(defaults());
+    const QString model = showNames ? status.detail
+                                    : languageModelQualityLabel(SettingsKeys::builtinLLMModelRaw.read(defaults()));
+    const QString title = systemLampTitle(status.lamp);
+    const QString engine = localized(QStringLiteral("Local engine"));
+    Presentation shown;
+    shown.status = status;
+    shown.stateText = engine + QStringLiteral(" · ") + title;
+    shown.modelText = localized(showNames ? QStringLiteral("Model") : QStringLiteral("Quality")) + QStringLiteral(": ")
+                      + model;
+    shown.tooltip = showNames ? status.help : systemLampSummary(status.lamp);
+    shown.accessibleName = engine + QStringLiteral(": ") + title + QStringLiteral(". ") + model;
+    shown.accessibleHint = shown.tooltip + QLatin1Char(' ') + localized(QStringLiteral("Open Models & Quality"));
+    return shown;
+}
+
+} // namespace qm

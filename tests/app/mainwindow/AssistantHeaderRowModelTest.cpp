@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AssistantHeaderRowModel.h"
+#include "LampTestSupport.h"
+#include "MainWindowFixture.h"
+
+#include "core/settings/SettingsKeys.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+TEST(AssistantHeaderRowModel, TheButtonFollowsTheAssistantSwitchAndTheGeneratingFlag)
+{
+    test::SettingsRestorer restore({SettingsKeys::assistantEnabled.name(), SettingsKeys::uiLanguageRaw.name()});
+    test::MainWindowFixture fixture;
+    MainWindowModel window(fixture.environment());
+    AssistantHeaderRowModel& row = *window.headerRow();
+    QSignalSpy changed(&row, &AssistantHeaderRowModel::changed);
+
+    const struct {
+        const char* name;
+        bool enabled;
+        bool generating;
+        const char* language;
+        bool buttonEnabled;
+        const char* symbol;
+        const char* tooltip;
+        const char* label;
+        const char* hint;
+    } cases[] = {
+        {"on, idle", true, false, "en", true, "square.and.pencil", "New conversation", "New conversation", ""},
+        {"on, generating", true, true, "en", false, "square.and.pencil",
+         "Stop generation before starting a new conversation", "New conversation",
+         "Stop generation before starting a new conversation"},
+        {"off, generating", false, true, "en", true, "sparkles", "Turn on in Models & Quality",
+         "Turn on the AI Assistant", "Open Models & Quality"},
+        {"on, generating, Russian", true, true, "ru", false, "square.and.pencil",
+         "Остановите генерацию, прежде чем начать новый разговор", "Новый разговор",
+         "Остановите генерацию, прежде чем начать новый разговор"},
+        {"off, Spanish", false, false, "es", true, "sparkles", "Actívalo en Modelos y calidad",
+         "Activar el asistente de IA", "Abrir Modelos y calidad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = changed.count();
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromUtf8(c.language));
+        UserDefaults::standard().setBoolean(SettingsKeys::assistantEnabled.name(), c.enabled);
+        fixture.assistant->generating = c.generating;
+        emit fixture.assistant->changed();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > before && row.assistantEnabled() == c.enabled; }));
+        EXPECT_EQ(row.buttonEnabled(), c.buttonEnabled);
+        EXPECT_EQ(row.buttonSymbol(), QString::fromUtf8(c.symbol));
+        EXPECT_EQ(row.buttonTooltip(), QString::fromUtf8(c.tooltip));
+        EXPECT_EQ(row.buttonAccessibleName(), QString::fromUtf8(c.label));
+        EXPECT_EQ(row.buttonAccessibleHint(), QString::fromUtf8(c.hint));
+    }
+}
+
+TEST(AssistantHeaderRowModel, TheRecordingPillShowsWhileDictationIsBusy)
+{
+    test::MainWindowFixture fixture;
+    MainWindowModel window(fixture.environment());
+    AssistantHeaderRowModel& row = *window.headerRow();
+    QSignalSpy changed(&row, &AssistantHeaderRowModel::changed);
+    using State = DictationControl::State;
+    for (const auto& [state, shown] : {std::pair(State::listening, true), std::pair(State::transcribing, true),
+                                       std::pair(State::permissionNeeded, true), std::pair(State::idle, false)}) {
+        fixture.dictation->set(state);
+        EXPECT_EQ(row.showsRecordingPill(), shown);
+    }
+    EXPECT_EQ(changed.count(), 4);
+}
+
+TEST(AssistantHeaderRowModel, TurningTheAssistantOnOpensModelsAndQualityAndStartsNoChat)
+{
+    test::SettingsRestorer restore({SettingsKeys::assistantEnabled.name()});
+    UserDefaults::standard().setBoolean(SettingsKeys::assistantEnabled.name(), false);
+    test::MainWindowFixture fixture;
+    MainWindowModel window(fixture.environment());
+    window.headerRow()->pressButton();
+    test::MainWindowFixture::drain();
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(window.settingsInitialSection(), SettingsSection::models);
+    EXPECT_TRUE(fixture.assistant->created.isEmpty());
+    EXPECT_FALSE(fixture.assistant->changing);
+}
+
+TEST(AssistantHeaderRowModel, NewChatIsSingleFlightAndStoredInEnglish)
+{
+    test::SettingsRestorer restore({SettingsKeys::uiLanguageRaw.name()});
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
+    test::MainWindowFixture fixture;
+    MainWindowModel window(fixture.environment());
+    AssistantHeaderRowModel& row = *window.headerRow();
+
+    // Two quick presses: the flag is up before the first returns, so the second does nothing.
+    row.pressButton();
+    EXPECT_TRUE(fixture.assistant->changing);
+    row.pressButton();
+    EXPECT_TRUE(fixture.assistant->created.isEmpty());
+    test::MainWindowFixture::drain();
+    EXPECT_EQ(fixture.assistant->created, QStringList{u"New chat"_qs});
+    EXPECT_FALSE(fixture.assistant->changing);
+    EXPECT_TRUE(fixture.assistant->errorMessage.isEmpty());
+}
+
+TEST(AssistantHeaderRowModel, NewChatDoesNothingWhileTheStoreIsBusyAndReportsAFailure)
+{
+    test::MainWindowFixture fixture;
+    MainWindowModel window(fixture.environment());
+    AssistantHeaderRowModel& row = *window.headerRow();
+
+    fixture.assistant->ready = false;
+    row.startNewChat();
+    test::MainWindowFixture::drain();
+    EXPECT_TRUE(fixture.assistant->created.isEmpty());
+    EXPECT_FALSE(fixture.assistant->changing);
+
+    fixture.assistant->ready = true;
+    fixture.assistant->failure = u"The chat folder is not writable."_qs;
+    row.startNewChat();
+    test::MainWindowFixture::drain();
+    EXPECT_TRUE(fixture.assistant->created.isEmpty());
+    EXPECT_EQ(fixture.assistant->errorMessage, u"The chat folder is not writable."_qs);
+    EXPECT_FALSE(fixture.assistant->changing);
+}
+
+TEST(AssistantHeaderRowModel, NewChatEndsQuietlyWhenTheStoreIsGoneBeforeItRuns)
+{
+    test::MainWindowFixture fixture;
+    MainWindowEnvironment env = fixture.environment();
+    std::weak_ptr<test::FakeAssistantChatControl> store = fixture.assistant;
+    {
+        MainWindowModel window(std::move(env));
+        window.headerRow()->startNewChat();
+    }
+    fixture.assistant.reset();
+    EXPECT_TRUE(store.expired());
+    test::MainWindowFixture::drain();
+}
+
+} // namespace
+} // namespace qm

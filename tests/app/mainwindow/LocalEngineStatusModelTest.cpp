@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LampTestSupport.h"
+#include "LocalEngineStatusModel.h"
+#include "MainWindowFixture.h"
+
+#include "core/settings/SettingsKeys.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace qm {
+namespace {
+
+using Role = AdaptiveModelRole;
+using Phase = AdaptiveSetupStatus::Phase;
+using RoleLine = AssistantModelInventory::RoleLine;
+
+const RoleLine& speechLine = test::healthySpeechLine;
+const RoleLine& voiceLine = test::systemVoiceLine;
+
+QStringList writtenKeys()
+{
+    return {SettingsKeys::uiLanguageRaw.name(), SettingsKeys::showModelNames.name(),
+            SettingsKeys::transcriptionEngineRaw.name(), SettingsKeys::qwenSpeechPackEnabled.name(),
+            SettingsKeys::builtinLLMModelRaw.name()};
+}
+
+TEST(LocalEngineStatusModel, AllReadyShowsTheQualityWordsAndTheSummaryInEveryLanguage)
+{
+    test::SettingsRestorer restore(writtenKeys());
+    test::MainWindowFixture fixture;
+    fixture.inventory->setLines({speechLine, voiceLine});
+    MainWindowModel window(fixture.environment());
+    LocalEngineStatusModel& pill = *window.engineStatus();
+    QSignalSpy changed(&pill, &LocalEngineStatusModel::changed);
+
+    const struct {
+        const char* language;
+        const char* state;
+        const char* model;
+        const char* tooltip;
+        const char* name;
+        const char* hint;
+    } languages[] = {
+        {"en", "Local engine · Ready", "Quality: Efficient local AI",
+         "Local AI is ready. Quillmarsh selected the strongest setup this computer can run.",
+         "Local engine: Ready. Efficient local AI",
+         "Local AI is ready. Quillmarsh selected the strongest setup this computer can run. Open Models & Quality"},
+        {"ru", "Локальный движок · Готово", "Качество: Экономичный локальный ИИ",
+         "Локальный ИИ готов. Quillmarsh выбрал самую мощную конфигурацию, которую может запустить этот компьютер.",
+         "Локальный движок: Готово. Экономичный локальный ИИ",
+         "Локальный ИИ готов. Quillmarsh выбрал самую мощную конфигурацию, которую может запустить этот компьютер. "
+         "Открыть «Модели и качество»"},
+        {"es", "Motor local · Listo", "Calidad: IA local eficiente",
+         "La IA local está lista. Quillmarsh eligió la configuración más potente que puede ejecutar este ordenador.",
+         "Motor local: Listo. IA local eficiente",
+         "La IA local está lista. Quillmarsh eligió la configuración más potente que puede ejecutar este ordenador. "
+         "Abrir Modelos y calidad"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        const int before = changed.count();
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromUtf8(l.language));
+        if (QString::fromUtf8(l.language) != u"en") {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > before; }));
+        }
+        EXPECT_EQ(pill.lamp(), SystemLamp::ready);
+        EXPECT_EQ(pill.tone(), QuillmarshStatusTone::Success);
+        EXPECT_EQ(pill.stateText(), QString::fromUtf8(l.state));
+        EXPECT_EQ(pill.modelText(), QString::fromUtf8(l.model));
+        EXPECT_EQ(pill.tooltip(), QString::fromUtf8(l.tooltip));
+        EXPECT_EQ(pill.accessibleName(), QString::fromUtf8(l.name));
+        EXPECT_EQ(pill.accessibleHint(), QString::fromUtf8(l.hint));
+    }
+}
+
+TEST(LocalEngineStatusModel, EveryInputsChangeRedrawsThePill)
+{
+    test::SettingsRestorer restore(writtenKeys());
+    test::MainWindowFixture fixture;
+    fixture.inventory->setLines({speechLine, voiceLine});
+    MainWindowModel window(fixture.environment());
+    LocalEngineStatusModel& pill = *window.engineStatus();
+    QSignalSpy changed(&pill, &LocalEngineStatusModel::changed);
+    UserDefaults::standard().setBoolean(SettingsKeys::showModelNames.name(), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pill.modelText() == u"Model: Whisper Small"_qs; }));
+
+    // A model download (the assistant is off: the inventory has no language-model line).
+    fixture.modelDownloads.setItems({{u"whisper"_qs, u"Whisper Large · 632 MB"_qs, 0.1, {}, {}, {}}});
+    EXPECT_EQ(pill.lamp(), SystemLamp::preparing);
+    EXPECT_TRUE(pill.preparing());
+    EXPECT_EQ(pill.modelText(), u"Model: Whisper Large"_qs);
+    EXPECT_EQ(pill.tooltip(), u"Whisper Large · 632 MB · Preparing…"_qs);
+    fixture.modelDownloads.setItems({});
+    EXPECT_EQ(pill.lamp(), SystemLamp::ready);
+
+    // The adaptive setup's phase is observed: a failure and its end both show at once.
+    fixture.setup.set(Phase::failed, {}, u"No space left for the models."_qs);
+    EXPECT_EQ(pill.lamp(), SystemLamp::failed);
+    EXPECT_TRUE(pill.failed());
+    EXPECT_EQ(pill.tooltip(), u"No space left for the models."_qs);
+    fixture.setup.set(Phase::scanning, u"Checking this computer…"_qs);
+    EXPECT_EQ(pill.lamp(), SystemLamp::preparing);
+    EXPECT_EQ(pill.tooltip(), u"Checking this computer…"_qs);
+    fixture.setup.set(Phase::installed);
+    EXPECT_EQ(pill.lamp(), SystemLamp::ready);
+
+    // With names hidden a failure reads as the summary sentence.
+    fixture.setup.set(Phase::failed, {}, u"No space left for the models."_qs);
+    UserDefaults::standard().setBoolean(SettingsKeys::showModelNames.name(), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pill.modelText() == u"Quality: Efficient local AI"_qs; }));
+    EXPECT_EQ(pill.tooltip(), u"Local AI needs attention. Open Models & Quality to repair it."_qs);
+    fixture.setup.set(Phase::idle);
+
+    // The inventory: the assistant turned on brings the language-model line, which alone decides.
+    const int before = changed.count();
+    fixture.inventory->setLines(
+        {speechLine, {Role::languageModel, u"Gemma 4 E4B"_qs, u"Not installed"_qs, {}}, voiceLine});
+    EXPECT_EQ(changed.count(), before + 1);
+    EXPECT_EQ(pill.lamp(), SystemLamp::failed);
+
+    // A stored model of another size changes the quality words.
+    UserDefaults::standard().setString(SettingsKeys::builtinLLMModelRaw.name(), u"qwen3.5-9b-4bit"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pill.modelText() == u"Quality: Powerful local AI"_qs; }));
+}
+
+TEST(LocalEngineStatusModel, PressingThePillOpensModelsAndQuality)
+{
+    test::MainWindowFixture fixture;
+    MainWindowModel window(fixture.environment());
+    window.engineStatus()->openModelsAndQuality();
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(window.settingsInitialSection(), SettingsSection::models);
+}
+
+// Counts its runs and notes whether any ran on the main thread.
+struct CountingProbe {
+    std::shared_ptr<std::atomic<int>> runs = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> onMainThread = std::make_shared<std::atomic<bool>>(false);
+    SpeechServerInstallation answer;
+
+    SpeechServerInstallCheck::Probe probe() const
+    {
+        return [runs = runs, onMain = onMainThread, answer = answer] {
+            ++*runs;
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                *onMain = true;
+            return answer;
+        };
+    }
+};
+
+TEST(LocalEngineStatusModel, TheSpeechServerInstallCheckRunsOffTheMainThreadAndIsCached)
+{
+    test::SettingsRestorer restore(writtenKeys());
+    UserDefaults::standard().setString(SettingsKeys::transcriptionEngineRaw.name(), u"qwen3asr"_qs);
+    UserDefaults::standard().setBoolean(SettingsKeys::qwenSpeechPackEnabled.name(), true);
+    test::MainWindowFixture fixture;
+    fixture.inventory->setLines({{Role::speechRecognition, u"Qwen3-ASR"_qs, u"Not installed"_qs, {}}, voiceLine});
+    MainWindowModel window(fixture.environment());
+    CountingProbe probe;
+    probe.answer = {true, {SpeechServerInstallation::Pack::recognitionLive}};
+    LocalEngineStatusModel pill(&window, probe.probe());
+
+    // Until the check answers, the server's lamp reads preparing.
+    EXPECT_EQ(pill.lamp(), SystemLamp::preparing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pill.lamp() == SystemLamp::ready; }));
+    EXPECT_FALSE(*probe.onMainThread);
+
+    // Redrawing reads the cached answer; only a change of the inputs asks again.
+    const int runs = *probe.runs;
+    for (int i = 0; i < 5; ++i)
+        pill.recompute();
+    fixture.inventory->setLines({{Role::speechRecognition, u"Qwen3-ASR"_qs, u"idle"_qs, {}}, voiceLine});
+    test::MainWindowFixture::drain();
+    EXPECT_EQ(*probe.runs, runs);
+    EXPECT_EQ(pill.lamp(), SystemLamp::ready);
+
+    UserDefaults::standard().setString(SettingsKeys::qwenASRModeRaw.name(), u"quality"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pill.lamp() == SystemLamp::failed; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *probe.runs == runs + 1; }));
+    UserDefaults::standard().remove(SettingsKeys::qwenASRModeRaw.name());
+}
+
+} // namespace
+} // namespace qm
