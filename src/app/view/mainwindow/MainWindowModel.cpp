@@ -11,6 +11,7 @@ namespace qm {
 MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment))
 {
+    m_sections = new SectionRegistry(*this); // section registry hook
 }
 
 MainWindowModel::~MainWindowModel() = default;

@@ -4,6 +4,8 @@
 #include "MainWindowEnvironment.h"
 #include "QuillmarshNav.h"
 #include "SettingsSection.h"
+// section registry hook
+#include "SectionRegistry.h"
 #include "library/HistoryItem.h"
 #include "services/ChannelMetadata.h"
 #include "services/VideoFormat.h"
@@ -52,12 +54,17 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(bool jobSheetDeferred READ jobSheetDeferred NOTIFY jobSheetDeferredChanged)
     Q_PROPERTY(QString readyResultID READ readyResultIDForView NOTIFY readyResultIDChanged)
     Q_PROPERTY(bool showBetaNotice READ showBetaNotice WRITE setShowBetaNotice NOTIFY showBetaNoticeChanged)
+    // section registry hook: what each section, sheet and banner shows
+    Q_PROPERTY(qm::SectionRegistry* sections READ sections CONSTANT)
 
 public:
     explicit MainWindowModel(MainWindowEnvironment environment, QObject* parent = nullptr);
     ~MainWindowModel() override;
 
     const MainWindowEnvironment& environment() const { return m_env; }
+
+    // section registry hook: what each section, sheet and banner shows
+    SectionRegistry* sections() const { return m_sections; }
 
     // --- navigation ------------------------------------------------------------
     // A sidebar row's or the assistant's choice of section. Opening subtitles
@@ -213,6 +220,9 @@ private:
     bool m_jobSheetDeferred = false;
     std::optional<QUuid> m_readyResultID;
     bool m_showBetaNotice = false;
+
+    // section registry hook (a child of this object)
+    SectionRegistry* m_sections = nullptr;
 };
 
 } // namespace qm
