@@ -15,6 +15,8 @@
 #include "services/view/AppAudioPickerViewModel.h"
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QSet>
 #include <QQuickItem>
@@ -323,6 +325,53 @@ TEST_F(MainWindowViewTest, TheDropBorderShowsOnlyWhileFilesAreDraggedOver)
     EXPECT_TRUE(border->isVisible());
     EXPECT_EQ(border->position(), QPointF(10, 10));
     EXPECT_FALSE(border->acceptedMouseButtons());
+}
+
+// Sends a drag over the middle of the window carrying `mime`; true when the window took it.
+bool dragOver(QQuickWindow& target, QMimeData& mime)
+{
+    const QPoint middle(target.width() / 2, target.height() / 2);
+    QDragEnterEvent enter(middle, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+    return enter.isAccepted();
+}
+
+TEST_F(MainWindowViewTest, TheWindowTakesDragsOfLocalFilesOnly)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickWindow& target = harness.window();
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"text", [](QMimeData& mime) { mime.setText(QStringLiteral("just words")); }, false},
+        {"web link", [](QMimeData& mime) { mime.setUrls({QUrl(QStringLiteral("https://example.com/talk.mp3"))}); },
+         false},
+        {"local file",
+         [](QMimeData& mime) { mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/talk.mp3"))}); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData mime;
+        c.fill(mime);
+        EXPECT_EQ(dragOver(target, mime), c.taken);
+        EXPECT_EQ(window.isTargetedDrop(), c.taken);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(&target, &leave);
+        EXPECT_FALSE(window.isTargetedDrop());
+    }
+
+    // A drop of files is taken at once and clears the border.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3")), QUrl::fromLocalFile(QStringLiteral("/tmp/b"))});
+    ASSERT_TRUE(dragOver(target, files));
+    QDropEvent drop(QPointF(target.width() / 2, target.height() / 2), Qt::CopyAction, &files, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(window.isTargetedDrop());
 }
 
 TEST_F(MainWindowViewTest, TheAppAudioPickerSheetOpensAndClosesWithItsFlag)
