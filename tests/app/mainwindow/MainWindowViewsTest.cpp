@@ -327,6 +327,28 @@ TEST_F(MainWindowViewTest, TheDropBorderShowsOnlyWhileFilesAreDraggedOver)
     EXPECT_FALSE(border->acceptedMouseButtons());
 }
 
+TEST_F(MainWindowViewTest, TheSidebarColumnKeepsItsWidthRangeAndItsContentWidth)
+{
+    QQuickItem* view = load();
+    ASSERT_NE(view, nullptr);
+    QQuickItem* column = test::findNamed(view, QStringLiteral("sidebarColumn"));
+    QQuickItem* sidebar = test::findNamed(view, QStringLiteral("sidebar"));
+    QQuickItem* detail = test::findNamed(view, QStringLiteral("detailColumn"));
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_NE(detail, nullptr);
+    for (const int width : {700, 1100, 1180, 2400}) {
+        SCOPED_TRACE(width);
+        harness.window().resize(width, 760);
+        view->setSize(QSizeF(width, 760));
+        harness.settle();
+        EXPECT_GE(column->width(), 196);
+        EXPECT_LE(column->width(), 244);
+        EXPECT_EQ(sidebar->width(), 224);
+        EXPECT_NEAR(column->width() + detail->width(), width, 1.5);
+    }
+}
+
 // Sends a drag over the middle of the window carrying `mime`; true when the window took it.
 bool dragOver(QQuickWindow& target, QMimeData& mime)
 {
