@@ -2,6 +2,8 @@
 #include "app/LanterwickApp.h"
 
 #include "app/AdaptiveSetupBridge.h"
+#include "app/MainWindowWiring.h"
+#include "app/view/mainwindow/MainWindowModel.h"
 #include "app/DesktopShell.h"
 #include "core/ApplicationPackage.h"
 #include "app/MenuBarController.h"
@@ -275,9 +277,12 @@ bool LanterwickApp::showMainWindow()
     ServicesViewModule::registerTypes();
     // The window's own view model lives as long as the engine that shows it.
     MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
+    // The main screen's shared state, over the process-wide controllers and the roles.
+    MainWindowModel* mainModel = wireMainWindow(m_context, *m_adaptiveSetup, m_engine.get());
     m_engine->setInitialProperties({
         {QStringLiteral("rootModel"), QVariant::fromValue(m_rootViewModel.get())},
         {QStringLiteral("windowModel"), QVariant::fromValue(windowModel)},
+        {QStringLiteral("mainModel"), QVariant::fromValue(mainModel)},
     });
     m_engine->load(AppViewModule::mainWindowUrl());
     return !m_engine->rootObjects().isEmpty();

@@ -34,6 +34,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/libraryexport.inc"
 #include "core/translations/activityrecovery.inc"
 #include "core/translations/mainwindow_lamps.inc"
+#include "core/translations/mainwindow_window.inc"
 };
 
 std::atomic<bool> built{false};

@@ -58,6 +58,8 @@ public:
     int itemCount() const { return static_cast<int>(m_items.size()); }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    // The window's notice of a failed save was dismissed; nothing is retried.
+    void clearLastSaveError() { setLastSaveError(std::nullopt); }
     QString lastSaveErrorText() const { return m_lastSaveError.value_or(QString()); }
     const std::optional<PendingUndo>& pendingUndo() const { return m_pendingUndo; }
     bool hasPendingUndo() const { return m_pendingUndo.has_value(); }

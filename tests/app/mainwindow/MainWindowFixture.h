@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 
 #include <functional>
 #include <memory>
@@ -107,6 +108,19 @@ struct MainWindowFixture {
         env.modelInventory = inventory;
         env.productHealth = productHealth;
         return env;
+    }
+
+    // Replaces the library with one whose folder cannot be written (it lies
+    // below a plain file), so every save fails and sets its save error. Call
+    // before building the window model.
+    void useUnwritableLibrary()
+    {
+        const QString blocker = TemporaryHome::current().path() + QStringLiteral("/unwritable");
+        QFile file(blocker);
+        static_cast<void>(file.open(QIODevice::WriteOnly));
+        HistoryStore::Dependencies historyDependencies;
+        historyDependencies.directory = blocker + QStringLiteral("/library");
+        history = std::make_unique<HistoryStore>(historyDependencies);
     }
 
     // Lets queued main-thread work (published service state, posted events) run.

@@ -20,6 +20,7 @@ MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* par
     m_engineStatus = new LocalEngineStatusModel(this);
     m_recordingPill = new RecordingPillModel(this);
     m_headerRow = new AssistantHeaderRowModel(this);
+    m_sections = new SectionRegistry(*this); // section registry hook
 }
 
 MainWindowModel::~MainWindowModel()

@@ -4,6 +4,8 @@
 #include "MainWindowEnvironment.h"
 #include "QuillmarshNav.h"
 #include "SettingsSection.h"
+// section registry hook
+#include "SectionRegistry.h"
 #include "library/HistoryItem.h"
 #include "services/ChannelMetadata.h"
 #include "services/VideoDownloadOutcome.h"
@@ -77,6 +79,8 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(qm::LocalEngineStatusModel* engineStatus READ engineStatus CONSTANT)
     Q_PROPERTY(qm::RecordingPillModel* recordingPill READ recordingPill CONSTANT)
     Q_PROPERTY(qm::AssistantHeaderRowModel* headerRow READ headerRow CONSTANT)
+    // section registry hook: what each section, sheet and banner shows
+    Q_PROPERTY(qm::SectionRegistry* sections READ sections CONSTANT)
 
 public:
     explicit MainWindowModel(MainWindowEnvironment environment, QObject* parent = nullptr);
@@ -88,6 +92,8 @@ public:
     LocalEngineStatusModel* engineStatus() const { return m_engineStatus; }
     RecordingPillModel* recordingPill() const { return m_recordingPill; }
     AssistantHeaderRowModel* headerRow() const { return m_headerRow; }
+    // section registry hook: what each section, sheet and banner shows
+    SectionRegistry* sections() const { return m_sections; }
 
     // --- navigation ------------------------------------------------------------
     // A sidebar row's or the assistant's choice of section. Opening subtitles
@@ -324,6 +330,8 @@ private:
     LocalEngineStatusModel* m_engineStatus = nullptr;
     RecordingPillModel* m_recordingPill = nullptr;
     AssistantHeaderRowModel* m_headerRow = nullptr;
+    // section registry hook (a child of this object)
+    SectionRegistry* m_sections = nullptr;
 };
 
 } // namespace qm

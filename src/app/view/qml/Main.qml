@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Quillmarsh.App
+import Quillmarsh.MainWindow
 import Quillmarsh.Ui
 
 // The main window: one window with the root view, the application commands
@@ -13,6 +14,8 @@ ApplicationWindow {
     required property RootViewModel rootModel
     // The window's sizes and the commands of its menu bar.
     required property MainWindowViewModel windowModel
+    // The main screen's shared state; none shows an empty main screen.
+    property MainWindowModel mainModel: null
 
     width: windowModel.defaultWidth
     height: windowModel.defaultHeight
@@ -67,5 +70,6 @@ ApplicationWindow {
     RootView {
         anchors.fill: parent
         rootModel: window.rootModel
+        mainModel: window.mainModel
     }
 }

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import Quillmarsh.App
+import Quillmarsh.MainWindow
 import Quillmarsh.Ui
 
-// The main window's content.
+// The main window's content: the window's sections, sidebar and overlays over
+// the main screen's shared state.
 Item {
     id: page
+
+    // The main screen's shared state; none leaves only the canvas.
+    property MainWindowModel mainModel: null
 
     Accessible.role: Accessible.Pane
     Accessible.name: "Quillmarsh"
@@ -19,12 +24,12 @@ Item {
         color: QuillmarshPalette.canvas
     }
 
-    LiquidGlassAppBackground {
+    Loader {
+        objectName: "mainWindowView"
         anchors.fill: parent
-    }
-
-    Lockup {
-        x: 28
-        y: 24
+        active: page.mainModel !== null
+        sourceComponent: MainWindowView {
+            viewModel: page.mainModel
+        }
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import Quillmarsh.App
+import Quillmarsh.MainWindow
 
 // The window's content: the screen the root view model chooses, with the
 // "finish starting" layer on top while the runtime activation is degraded.
@@ -8,6 +9,8 @@ Item {
     id: root
 
     required property RootViewModel rootModel
+    // The main screen's shared state; none shows an empty main screen.
+    property MainWindowModel mainModel: null
 
     implicitWidth: 1180
     implicitHeight: 760
@@ -45,7 +48,9 @@ Item {
 
     Component {
         id: mainContent
-        MainContentPage {}
+        MainContentPage {
+            mainModel: root.mainModel
+        }
     }
 
     FinishStartingOverlay {

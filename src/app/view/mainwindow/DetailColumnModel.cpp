@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DetailColumnModel.h"
+
+#include "MainWindowModel.h"
+#include "core/Localization.h"
+#include "library/HistoryStore.h"
+#include "speech/voice/QuillmarshSpeechSynthesizer.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+DetailColumnModel::DetailColumnModel(MainWindowModel& window, QObject* parent) : QObject(parent), m_window(window)
+{
+    const MainWindowEnvironment& env = window.environment();
+    connect(&window, &MainWindowModel::selectedNavChanged, this, &DetailColumnModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &DetailColumnModel::changed);
+    if (env.history)
+        connect(env.history, &HistoryStore::lastSaveErrorChanged, this, &DetailColumnModel::changed);
+    if (env.speech)
+        connect(env.speech, &QuillmarshSpeechSynthesizer::isSpeakingChanged, this, &DetailColumnModel::changed);
+}
+
+bool DetailColumnModel::isHome() const
+{
+    return m_window.selectedNav() == QuillmarshNav::home;
+}
+
+bool DetailColumnModel::showsReadAloudBar() const
+{
+    const QuillmarshSpeechSynthesizer* speech = m_window.environment().speech;
+    return speech && speech->isSpeaking();
+}
+
+bool DetailColumnModel::showsSaveError() const
+{
+    const HistoryStore* history = m_window.environment().history;
+    return m_window.selectedNav() != QuillmarshNav::library && history && history->lastSaveError().has_value();
+}
+
+QString DetailColumnModel::saveErrorMessage() const
+{
+    const HistoryStore* history = m_window.environment().history;
+    return history ? history->lastSaveErrorText() : QString();
+}
+
+QString DetailColumnModel::dismissTitle() const
+{
+    return localized(QStringLiteral("Dismiss"));
+}
+
+void DetailColumnModel::dismissSaveError()
+{
+    if (HistoryStore* history = m_window.environment().history)
+        history->clearLastSaveError();
+}
+
+} // namespace qm

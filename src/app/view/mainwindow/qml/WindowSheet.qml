@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Quillmarsh.Ui
+
+// A sheet of the window: a modal panel over the window that shows `sheetComponent`
+// with `sheetModel` as its view model while `shown` is set. A sheet without a
+// component is never shown. Closing it any other way (Escape, a click beside
+// it) reports `dismissed`, so the window can reset the flag that shows it.
+Basic.Popup {
+    id: sheet
+
+    property bool shown: false
+    property url sheetComponent
+    property QtObject sheetModel: null
+    readonly property bool presentable: shown && sheetComponent.toString() !== "" && sheetModel !== null
+
+    signal dismissed()
+
+    anchors.centerIn: parent
+    modal: true
+    padding: 0
+    closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+
+    background: Rectangle {
+        radius: 18
+        color: QuillmarshPalette.surface
+        border.width: 0.75
+        border.color: QuillmarshPalette.hairline
+    }
+
+    Loader {
+        id: content
+        objectName: "sheetContent"
+    }
+
+    function present() {
+        if (presentable) {
+            content.setSource(sheetComponent, {viewModel: sheetModel});
+            open();
+        } else {
+            close();
+        }
+    }
+
+    onPresentableChanged: present()
+    Component.onCompleted: present()
+    onClosed: {
+        content.source = "";
+        if (shown)
+            dismissed();
+    }
+}
