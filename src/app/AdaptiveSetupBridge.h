@@ -30,7 +30,9 @@ public:
     {
     }
 
-    bool hasVerifiedInventory() const { return m_hasVerifiedInventory; }
+    bool hasVerifiedInventory() const override { return m_hasVerifiedInventory; }
+    // The inventory check is the scan of the installed components.
+    void verifyInventory(std::function<void()> done) override { scanInstalledComponents(std::move(done)); }
     Phase phase() const override { return m_phase; }
     bool isSetupRequired() const { return m_isSetupRequired; }
 

@@ -1,26 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindowWiring.h"
 
-#include "app/internal/AdaptiveSetupBridgeStatus.h"
-#include "app/internal/IdleChannelBatchController.h"
+#include "app/AdaptiveSetupBridge.h"
 #include "app/internal/InertMediaFileChooser.h"
+#include "app/view/mainwindow/ResourceModelInventory.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "base/Clock.h"
 #include "core/AppContext.h"
 #include "library/HistoryStore.h"
 #include "models/ModelDownloadCenter.h"
+#include "resources/LocalResourceCoordinator.h"
 #include "platform/UserDefaults.h"
+#include "services/NullChannelBatchController.h"
 #include "services/SystemAudioCaptureController.h"
 #include "services/VideoDownloadController.h"
 #include "services/transcription/TranscriptionService.h"
+#include "speech/server/QwenSpeechSidecarManager.h"
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
+#include "speech/voice/SupertonicTTS.h"
 
 namespace qm {
 
 MainWindowModel* wireMainWindow(const AppContext& context, AdaptiveSetupBridge& setup, QObject* owner)
 {
-    auto* channelBatch = new IdleChannelBatchController();
-    auto* setupStatus = new AdaptiveSetupBridgeStatus(setup);
+    // Channel batches are not part of this build yet: an idle stand-in.
+    auto* channelBatch = new NullChannelBatchController();
     auto* fileChooser = new InertMediaFileChooser();
 
     MainWindowEnvironment env;
@@ -30,8 +34,10 @@ MainWindowModel* wireMainWindow(const AppContext& context, AdaptiveSetupBridge& 
     env.systemAudio = &SystemAudioCaptureController::shared();
     env.modelDownloads = &ModelDownloadCenter::shared();
     env.speech = &QuillmarshSpeechSynthesizer::shared();
+    env.supertonic = &SupertonicTTS::shared();
+    env.speechServer = &QwenSpeechSidecarManager::shared();
     env.channelBatch = channelBatch;
-    env.adaptiveSetup = setupStatus;
+    env.adaptiveSetup = &setup;
     env.fileChooser = fileChooser;
     env.defaults = &UserDefaults::standard();
     env.clock = &Clock::system();
@@ -43,11 +49,14 @@ MainWindowModel* wireMainWindow(const AppContext& context, AdaptiveSetupBridge& 
     env.assistant = context.assistantChat;
     env.libraryEditing = context.libraryEditing;
     env.productHealth = context.productHealth;
+    // Until the assistant's model inventory exists, the lamps read the
+    // resource coordinator's view of the local capabilities.
+    env.modelInventory = std::make_shared<ResourceModelInventory>(LocalResourceCoordinator::shared().observeSnapshots(),
+                                                                  UserDefaults::standard());
 
     auto* model = new MainWindowModel(std::move(env), owner);
-    for (QObject* standIn : {static_cast<QObject*>(channelBatch), static_cast<QObject*>(setupStatus),
-                             static_cast<QObject*>(fileChooser)})
-        standIn->setParent(model);
+    channelBatch->setParent(model);
+    fileChooser->setParent(model);
     return model;
 }
 
