@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowModel.h"
 
+#include "WindowJobs.h"
+
 #include "core/MenuBarNotifications.h"
 #include "core/roles/LiveCaptionsControl.h"
 
@@ -11,6 +13,7 @@ namespace qm {
 MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment))
 {
+    m_jobs = new WindowJobs(*this, {}, this); // jobs: staging, drop, open panel and the transcription jobs
 }
 
 MainWindowModel::~MainWindowModel() = default;

@@ -18,6 +18,8 @@
 
 namespace qm {
 
+class WindowJobs; // jobs: staging, drop, open panel and the transcription jobs
+
 // The main window's shared state: the selected section and every flag and
 // staged value that its sections, sheets and banners share, each a property
 // with its own change signal. Views reach the window only through these
@@ -52,12 +54,18 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(bool jobSheetDeferred READ jobSheetDeferred NOTIFY jobSheetDeferredChanged)
     Q_PROPERTY(QString readyResultID READ readyResultIDForView NOTIFY readyResultIDChanged)
     Q_PROPERTY(bool showBetaNotice READ showBetaNotice WRITE setShowBetaNotice NOTIFY showBetaNoticeChanged)
+    // jobs: staging, drop, open panel and the transcription jobs
+    Q_MOC_INCLUDE("WindowJobs.h")
+    Q_PROPERTY(qm::WindowJobs* jobs READ jobs CONSTANT)
 
 public:
     explicit MainWindowModel(MainWindowEnvironment environment, QObject* parent = nullptr);
     ~MainWindowModel() override;
 
     const MainWindowEnvironment& environment() const { return m_env; }
+
+    // jobs: staging, drop, open panel and the transcription jobs
+    WindowJobs* jobs() const { return m_jobs; }
 
     // --- navigation ------------------------------------------------------------
     // A sidebar row's or the assistant's choice of section. Opening subtitles
@@ -213,6 +221,9 @@ private:
     bool m_jobSheetDeferred = false;
     std::optional<QUuid> m_readyResultID;
     bool m_showBetaNotice = false;
+
+    // jobs: staging, drop, open panel and the transcription jobs
+    WindowJobs* m_jobs = nullptr;
 };
 
 } // namespace qm
