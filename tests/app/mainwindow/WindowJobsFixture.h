@@ -2,6 +2,7 @@
 #pragma once
 
 #include "MainWindowFixture.h"
+#include "harness/ViewHarness.h"
 #include "JobTranscriber.h"
 #include "WindowJobs.h"
 #include "core/settings/SettingsKeys.h"
