@@ -89,9 +89,7 @@ TEST_P(MediaOpenPanelViewTest, TheChoiceOfFilesOrAFolderOpensOnRequestInEveryLan
         auto* cancel = test::findNamed(overlay, u"openPanelCancel"_qs);
         ASSERT_NE(cancel, nullptr);
         QMetaObject::invokeMethod(cancel, "clicked");
-        harness.settle();
-        QTest::qWait(400);
-        EXPECT_FALSE(files->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !files->isVisible(); }));
         EXPECT_EQ(chosen.count(), 0);
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }

@@ -109,7 +109,6 @@ TEST(WindowJobsStaging, TextAndWebLinksAreRefusedAndChangeNothing)
         QSignalSpy staged(&f.jobs, &WindowJobs::stagingFinished);
         EXPECT_FALSE(f.jobs.acceptsDrag(c.urls, c.hasUrls)) << c.label;
         EXPECT_FALSE(f.jobs.handleDrop(c.urls)) << c.label;
-        QTest::qWait(50);
         test::MainWindowFixture::drain();
         EXPECT_EQ(staged.count(), 0) << c.label;
         EXPECT_TRUE(f.model.pendingJobURLs().isEmpty()) << c.label;
