@@ -35,6 +35,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/activityrecovery.inc"
 #include "core/translations/mainwindow_lamps.inc"
 #include "core/translations/mainwindow_window.inc"
+#include "core/translations/mainwindow_jobs.inc"
 };
 
 std::atomic<bool> built{false};

@@ -22,6 +22,8 @@ struct SettingsKeys {
     // Keys of other subsystems that the store and its migrations read or write.
     static constexpr BoolSetting onboardingDone{"onboarding.done", false};
     static constexpr TextSetting translateModelOverride{"translate.modelOverride", u""};
+    // The version of the usage-record consent the user gave; empty: none.
+    static constexpr TextSetting productHealthUsageConsent{"productHealth.usageConsent.v1", u""};
     // A dictionary of text values under "engine", "diar" and "count", saved
     // before a dub changes the speech settings and removed when the dub ends.
     static constexpr const char* dubbingSettingsSnapshot = "dubbing.settingsSnapshot";

@@ -158,8 +158,10 @@ void TranscriptionService::cancel()
     if (!m_state.isBusy)
         return;
     for (const auto& [id, job] : m_runningJobs) {
-        if (job->kind() != TranscriptionJob::Kind::samples)
+        if (job->kind() != TranscriptionJob::Kind::samples) {
             job->requestCancel();
+            m_cancelRequestCount += 1;
+        }
     }
     m_state.cancelRequested = std::any_of(m_runningJobs.begin(), m_runningJobs.end(),
                                           [](const auto& entry) { return entry.second->isCancelled(); });
@@ -174,6 +176,7 @@ void TranscriptionService::cancel(quint64 jobID)
     if (found == m_runningJobs.end())
         return;
     found->second->requestCancel();
+    m_cancelRequestCount += 1;
     m_state.cancelRequested = true;
     m_state.progressNote = cancellingNote();
     publishLocked();
@@ -196,6 +199,7 @@ void TranscriptionService::cancelRemoteTranscription()
     }
     if (!stopped)
         return;
+    m_cancelRequestCount += 1;
     m_state.progressNote = cancellingNote();
     publishLocked();
 }

@@ -159,6 +159,15 @@ public:
     void cancel();
     // Stops one running job; nothing when it is not running.
     void cancel(quint64 jobID);
+    // How many times a user's cancel has reached a running file or link job
+    // since the service was made. A caller that runs several jobs in a row
+    // notes it at its start and stops once it has grown, whatever flag an
+    // earlier job left behind. Any thread.
+    quint64 cancelRequestCount() const;
+    // Marks the status line as a failure (or not): the window's verdict on a run
+    // of several files, or a problem it reports there itself, such as a refused
+    // link. Any thread.
+    void setLastJobFailed(bool failed);
     // Ends every running link run's download child and stops its run;
     // nothing when no link run is going.
     void cancelRemoteTranscription();
@@ -190,9 +199,6 @@ public:
     // Sets the engine note and hands it to the installed relay.
     void setEngineNote(const QString& note);
     void setProgressNote(const QString& note) override;
-    // Marks the status line as a failure (or not), for a caller that reports
-    // its own problem there, such as a refused link. Any thread.
-    void setLastJobFailed(bool failed);
     QString fallbackNote(const QString& engineName, const std::optional<QString>& reason) const;
     QString notReadyMessage() const;
 
@@ -326,6 +332,7 @@ private:
     ModelGate m_modelGate{1};
     std::shared_ptr<TranscriptionService> m_self; // non-owning, for the eviction hook's weak hold
     std::atomic_bool m_requestedLiveSpeechInventoryScan{false};
+    std::atomic<quint64> m_cancelRequestCount{0};
 };
 
 } // namespace qm

@@ -7,12 +7,15 @@
 #include "speech/system/AppleSpeechEngine.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 namespace qm::test {
 
@@ -37,6 +40,8 @@ public:
     std::vector<DiarSpan> turns;
     // Thrown by the preparer instead of handing over a copy.
     std::exception_ptr preparationFailure;
+    // Names of files the preparer cannot read (each fails on its own).
+    QStringList unreadableFiles;
 
     std::vector<QString> calls;
     std::vector<std::optional<QString>> languages; // the language each engine call was given
@@ -56,6 +61,8 @@ public:
         progress(u"Converting this format locally…"_qs);
         if (preparationFailure)
             std::rethrow_exception(preparationFailure);
+        if (unreadableFiles.contains(QFileInfo(mediaPath).fileName()))
+            throw std::runtime_error("unreadable media");
         convertedCopy = m_folder.filePath(u"converted.wav"_qs);
         QFile::remove(convertedCopy);
         QFile::copy(mediaPath, convertedCopy);

@@ -4,6 +4,7 @@
 #include "AssistantHeaderRowModel.h"
 #include "LocalEngineStatusModel.h"
 #include "RecordingPillModel.h"
+#include "WindowJobs.h"
 
 #include "core/MenuBarNotifications.h"
 #include "core/roles/LiveCaptionsControl.h"
@@ -21,6 +22,9 @@ MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* par
     m_recordingPill = new RecordingPillModel(this);
     m_headerRow = new AssistantHeaderRowModel(this);
     m_sections = new SectionRegistry(*this); // section registry hook
+    m_jobs = new WindowJobs(*this, {}, this); // jobs: staging, drop, open panel and the transcription jobs
+    // A file link in the link field runs the single-file job at once.
+    connect(this, &MainWindowModel::transcribeFileRequested, m_jobs, &WindowJobs::transcribeFile);
 }
 
 MainWindowModel::~MainWindowModel()

@@ -30,6 +30,7 @@ namespace qm {
 class AssistantHeaderRowModel;
 class LocalEngineStatusModel;
 class RecordingPillModel;
+class WindowJobs; // jobs: staging, drop, open panel and the transcription jobs
 
 // The main window's shared state: the selected section and every flag and
 // staged value that its sections, sheets and banners share, each a property
@@ -81,6 +82,9 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(qm::AssistantHeaderRowModel* headerRow READ headerRow CONSTANT)
     // section registry hook: what each section, sheet and banner shows
     Q_PROPERTY(qm::SectionRegistry* sections READ sections CONSTANT)
+    // jobs: staging, drop, open panel and the transcription jobs
+    Q_MOC_INCLUDE("WindowJobs.h")
+    Q_PROPERTY(qm::WindowJobs* jobs READ jobs CONSTANT)
 
 public:
     explicit MainWindowModel(MainWindowEnvironment environment, QObject* parent = nullptr);
@@ -94,6 +98,8 @@ public:
     AssistantHeaderRowModel* headerRow() const { return m_headerRow; }
     // section registry hook: what each section, sheet and banner shows
     SectionRegistry* sections() const { return m_sections; }
+    // jobs: staging, drop, open panel and the transcription jobs
+    WindowJobs* jobs() const { return m_jobs; }
 
     // --- navigation ------------------------------------------------------------
     // A sidebar row's or the assistant's choice of section. Opening subtitles
@@ -332,6 +338,8 @@ private:
     AssistantHeaderRowModel* m_headerRow = nullptr;
     // section registry hook (a child of this object)
     SectionRegistry* m_sections = nullptr;
+    // jobs: staging, drop, open panel and the transcription jobs
+    WindowJobs* m_jobs = nullptr;
 };
 
 } // namespace qm

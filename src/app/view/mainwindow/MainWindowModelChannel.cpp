@@ -5,6 +5,8 @@
 // busy state belongs to its jobs, and a listing must not end one's "busy".
 #include "MainWindowModel.h"
 
+#include "JobTelemetry.h"
+
 #include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -104,12 +106,7 @@ void MainWindowModel::changeChannelListings(int by)
 QMap<QString, QString> MainWindowModel::jobTelemetryTags(const QString& source,
                                                          const std::optional<QString>& code) const
 {
-    QMap<QString, QString> tags{{QStringLiteral("source"), source},
-                                {QStringLiteral("engine"), SettingsKeys::transcriptionEngineRaw.read(defaults())},
-                                {QStringLiteral("model"), m_env.transcription->currentModel()}};
-    if (code)
-        tags.insert(QStringLiteral("code"), *code);
-    return tags;
+    return JobTelemetry(m_env.productHealth, *m_env.transcription, defaults(), *m_env.clock).tags(source, code);
 }
 
 QString MainWindowModel::channelConfirmTitle() const

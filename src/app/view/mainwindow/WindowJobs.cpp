@@ -1,0 +1,396 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/view/mainwindow/WindowJobs.h"
+
+#include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/MediaFileChooser.h"
+#include "app/view/mainwindow/MediaFolderExpansion.h"
+#include "app/view/mainwindow/ServiceJobTranscriber.h"
+#include "base/MainThread.h"
+#include "core/Localization.h"
+#include "core/MenuBarNotifications.h"
+#include "core/PlaceholderFormat.h"
+#include "library/UsageTelemetry.h"
+#include "platform/UserDefaults.h"
+#include "services/transcription/TranscriptionService.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
+#include <utility>
+
+namespace qm {
+
+namespace {
+
+const auto fileSource = u"file"_qs;
+const auto linkSource = u"url"_qs;
+const auto startedEvent = u"job.transcribe.started"_qs;
+const auto finishedEvent = u"job.transcribe.finished"_qs;
+const auto failedEvent = u"job.transcribe.failed"_qs;
+
+// Runs one blocking transcription entry on a thread of its own (a job may
+// take many minutes, longer than a pool thread should be held) and hands its
+// answer to `done` on the main thread, unless `receiver` is gone by then.
+// An entry that throws counts as a failed transcription.
+void runOffMainThread(QObject* receiver, std::function<bool()> work, std::function<void(bool)> done)
+{
+    std::thread([target = QPointer<QObject>(receiver), work = std::move(work), done = std::move(done)]() mutable {
+        bool succeeded = false;
+        try {
+            succeeded = work();
+        } catch (...) {
+            succeeded = false;
+        }
+        postToMainThread([target = std::move(target), done = std::move(done), succeeded] {
+            if (target)
+                done(succeeded);
+        });
+    }).detach();
+}
+
+UserDefaults& defaultsOf(const MainWindowEnvironment& env)
+{
+    return env.defaults ? *env.defaults : UserDefaults::standard();
+}
+
+Clock& clockOf(const MainWindowEnvironment& env)
+{
+    return env.clock ? *env.clock : Clock::system();
+}
+
+} // namespace
+
+// The progress of one batch, shared by its steps as they hop between the
+// worker and the main thread.
+struct WindowJobs::BatchRun {
+    QList<QUrl> files;
+    Clock::TimePoint start;
+    quint64 cancelMark = 0;
+    int next = 0;
+    int done = 0;
+    int failed = 0;
+};
+
+WindowJobs::WindowJobs(MainWindowModel& window, std::shared_ptr<JobTranscriber> transcriber, QObject* parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_service(*window.environment().transcription)
+    , m_transcriber(transcriber ? std::move(transcriber) : std::make_shared<ServiceJobTranscriber>(m_service))
+    , m_telemetry(window.environment().productHealth, m_service, defaultsOf(window.environment()),
+                  clockOf(window.environment()))
+{
+    connect(&m_window, &MainWindowModel::pendingJobURLChanged, this, &WindowJobs::jobSheetChanged);
+    connect(&m_window, &MainWindowModel::pendingJobURLsChanged, this, &WindowJobs::jobSheetChanged);
+    connect(&m_window, &MainWindowModel::pendingRemoteURLChanged, this, &WindowJobs::jobSheetChanged);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &WindowJobs::jobSheetChanged);
+    connect(&m_window, &MainWindowModel::selectedNavChanged, this,
+            [this] { resumeDeferredJobSheet(m_window.selectedNav()); });
+    connect(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelAddFiles, this,
+            &WindowJobs::presentOpenPanel);
+    if (MediaFileChooser* chooser = m_window.environment().fileChooser)
+        connect(chooser, &MediaFileChooser::chosen, this, &WindowJobs::stageMediaURLs);
+    m_couldStart = canStartJob();
+    connect(&m_service, &TranscriptionService::stateChanged, this, &WindowJobs::updateCanStart);
+}
+
+WindowJobs::~WindowJobs() = default;
+
+// --- the job sheet ------------------------------------------------------------
+
+QString WindowJobs::jobSheetFileName() const
+{
+    if (const auto link = m_window.pendingRemoteURL())
+        return link->toString();
+    const QList<QUrl> files = m_window.pendingJobURLs();
+    if (files.size() >= 2)
+        return formatPlaceholders(localized(u"%d files"_qs), {QString::number(files.size())});
+    if (const auto file = m_window.pendingJobURL())
+        return file->fileName();
+    return {};
+}
+
+bool WindowJobs::isRemoteJob() const
+{
+    return m_window.pendingRemoteURL().has_value();
+}
+
+bool WindowJobs::canStartJob() const
+{
+    return m_runningJobs == 0 && !m_service.isBusy();
+}
+
+void WindowJobs::startStagedJob()
+{
+    // A job running now would share the service's one cancel with the new one.
+    if (!canStartJob())
+        return;
+    m_window.setShowJobSheet(false);
+    m_window.setJobSheetDeferred(false);
+    const std::optional<QUrl> link = m_window.pendingRemoteURL();
+    const QList<QUrl> files = m_window.pendingJobURLs();
+    const std::optional<QUrl> file = m_window.pendingJobURL();
+    clearStagedJob();
+    if (link)
+        transcribeRemoteLink(*link);
+    else if (files.size() >= 2)
+        transcribeFiles(files);
+    else if (file)
+        transcribeFile(*file);
+}
+
+void WindowJobs::cancelStagedJob()
+{
+    m_window.setShowJobSheet(false);
+    m_window.setJobSheetDeferred(false);
+    clearStagedJob();
+}
+
+void WindowJobs::deferJobSheet()
+{
+    m_window.setShowJobSheet(false);
+    m_window.setJobSheetDeferred(true);
+}
+
+void WindowJobs::resumeDeferredJobSheet(QuillmarshNav nav)
+{
+    if (!m_window.jobSheetDeferred() || nav == QuillmarshNav::settings)
+        return;
+    m_window.setJobSheetDeferred(false);
+    m_window.setShowJobSheet(true);
+}
+
+void WindowJobs::clearStagedJob()
+{
+    m_window.setPendingJobURL(std::nullopt);
+    m_window.setPendingJobURLs({});
+    m_window.setPendingRemoteURL(std::nullopt);
+}
+
+// --- staging ------------------------------------------------------------------
+
+void WindowJobs::presentOpenPanel()
+{
+    if (MediaFileChooser* chooser = m_window.environment().fileChooser)
+        chooser->open();
+}
+
+bool WindowJobs::acceptsDrag(const QList<QUrl>& urls, bool hasUrls) const
+{
+    if (!hasUrls)
+        return false;
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+bool WindowJobs::handleDrop(const QList<QUrl>& urls)
+{
+    QList<QUrl> files;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            files.append(url);
+    }
+    if (files.isEmpty())
+        return false;
+    stageMediaURLs(files);
+    return true;
+}
+
+void WindowJobs::stageMediaURLs(const QList<QUrl>& urls)
+{
+    // A large folder takes a while to walk: the window never waits for it.
+    expandStagedMediaUrlsAsync(urls, this, [this](QList<QUrl> staged) {
+        applyStaged(staged);
+        emit stagingFinished();
+    });
+}
+
+void WindowJobs::applyStaged(const QList<QUrl>& staged)
+{
+    if (staged.isEmpty()) {
+        m_service.setProgressNote(localized(u"No audio/video files found."_qs));
+        return;
+    }
+    m_window.setPendingJobURLs(staged);
+    m_window.setPendingJobURL(staged.first());
+    m_window.setShowJobSheet(true);
+}
+
+// --- the jobs -----------------------------------------------------------------
+
+void WindowJobs::updateCanStart()
+{
+    if (canStartJob() == m_couldStart)
+        return;
+    m_couldStart = !m_couldStart;
+    emit canStartJobChanged();
+}
+
+void WindowJobs::jobBegan()
+{
+    m_runningJobs += 1;
+    updateCanStart();
+}
+
+void WindowJobs::jobEnded()
+{
+    m_runningJobs -= 1;
+    updateCanStart();
+    emit jobFinished();
+}
+
+bool WindowJobs::cancelledSince(quint64 cancelMark) const
+{
+    // The service's own flag may still be set by an earlier job; only a
+    // cancel that reached the service after this job began counts.
+    return m_service.cancelRequestCount() != cancelMark;
+}
+
+void WindowJobs::reportFileFailure()
+{
+    if (m_stop.token().stop_requested())
+        return;
+    if (m_service.state().lastJobFailed)
+        m_telemetry.reportEngineFailure();
+}
+
+void WindowJobs::transcribeFile(const QUrl& url)
+{
+    jobBegan();
+    const Clock::TimePoint start = m_telemetry.now();
+    UsageTelemetry::FailureBox::shared().clear();
+    m_telemetry.record(startedEvent, {{u"files"_qs, 1}}, m_telemetry.tags(fileSource));
+    m_service.setLastJobFailed(false);
+    const quint64 cancelMark = m_service.cancelRequestCount();
+    runOffMainThread(
+        this,
+        [transcriber = m_transcriber, path = url.toLocalFile(), token = m_stop.token()] {
+            return transcriber->transcribeMedia(path, token);
+        },
+        [this, start, cancelMark](bool succeeded) {
+            if (succeeded)
+                m_telemetry.reportSucceeded();
+            else
+                reportFileFailure();
+            recordJobOutcome(succeeded, fileSource, start, cancelMark);
+            jobEnded();
+        });
+}
+
+void WindowJobs::transcribeFiles(const QList<QUrl>& urls)
+{
+    jobBegan();
+    auto batch = std::make_shared<BatchRun>();
+    batch->files = urls;
+    batch->start = m_telemetry.now();
+    batch->cancelMark = m_service.cancelRequestCount();
+    UsageTelemetry::FailureBox::shared().clear();
+    m_telemetry.record(startedEvent, {{u"files"_qs, double(urls.size())}}, m_telemetry.tags(fileSource));
+    runBatchFile(std::move(batch));
+}
+
+void WindowJobs::runBatchFile(std::shared_ptr<BatchRun> batch)
+{
+    if (batch->next >= batch->files.size() || cancelledSince(batch->cancelMark)) {
+        finishBatch(*batch);
+        return;
+    }
+    const QUrl file = batch->files.at(batch->next);
+    batch->next += 1;
+    m_service.setProgressNote(formatPlaceholders(
+        localized(u"Transcribing %d/%d: %@"_qs),
+        {QString::number(batch->next), QString::number(batch->files.size()), file.fileName()}));
+    m_service.setLastJobFailed(false);
+    const bool withSubtitles = batch->files.size() >= 2;
+    runOffMainThread(
+        this,
+        [transcriber = m_transcriber, path = file.toLocalFile(), withSubtitles, token = m_stop.token()] {
+            const bool succeeded = transcriber->transcribeMedia(path, token);
+            // Never over an existing subtitle file: the export picks a free name.
+            if (succeeded && withSubtitles)
+                transcriber->exportSRT(path);
+            return succeeded;
+        },
+        [this, batch](bool succeeded) { finishBatchFile(batch, succeeded); });
+}
+
+void WindowJobs::finishBatchFile(const std::shared_ptr<BatchRun>& batch, bool succeeded)
+{
+    if (succeeded) {
+        batch->done += 1;
+        m_telemetry.reportSucceeded();
+    } else {
+        // A failed file never stops the batch; the summary tells.
+        batch->failed += 1;
+        reportFileFailure();
+    }
+    runBatchFile(batch);
+}
+
+void WindowJobs::finishBatch(const BatchRun& batch)
+{
+    const int count = int(batch.files.size());
+    if (count >= 2) {
+        const QString done = QString::number(batch.done);
+        const QString failed = QString::number(batch.failed);
+        QString summary;
+        if (cancelledSince(batch.cancelMark))
+            summary = formatPlaceholders(localized(u"Stopped · %d transcribed · %d failed"_qs), {done, failed});
+        else if (batch.failed > 0)
+            summary = formatPlaceholders(localized(u"Done · %d transcribed · %d failed"_qs), {done, failed});
+        else
+            summary = formatPlaceholders(localized(u"Done · %d files transcribed"_qs), {done});
+        m_service.setProgressNote(summary);
+        m_service.setLastJobFailed(batch.failed > 0);
+    }
+    const JobTelemetry::Numbers numbers{
+        {u"files"_qs, double(count)},
+        {u"done"_qs, double(batch.done)},
+        {u"failedFiles"_qs, double(batch.failed)},
+        {u"seconds"_qs, m_telemetry.secondsSince(batch.start)},
+        {u"lastMediaSeconds"_qs, m_telemetry.lastMediaSeconds()},
+    };
+    if (batch.failed > 0 && batch.done == 0) {
+        const QString code = UsageTelemetry::FailureBox::shared().take().value_or(u"transcribe.failed"_qs);
+        m_telemetry.record(failedEvent, numbers, m_telemetry.tags(fileSource, code));
+    } else {
+        m_telemetry.record(finishedEvent, numbers, m_telemetry.tags(fileSource));
+    }
+    jobEnded();
+}
+
+void WindowJobs::transcribeRemoteLink(const QUrl& url)
+{
+    jobBegan();
+    const Clock::TimePoint start = m_telemetry.now();
+    UsageTelemetry::FailureBox::shared().clear();
+    m_telemetry.record(startedEvent, {{u"files"_qs, 1}}, m_telemetry.tags(linkSource));
+    const quint64 cancelMark = m_service.cancelRequestCount();
+    runOffMainThread(
+        this,
+        [transcriber = m_transcriber, link = url.toString(QUrl::FullyEncoded), token = m_stop.token()] {
+            return transcriber->transcribeLink(link, token);
+        },
+        [this, start, cancelMark](bool succeeded) {
+            recordJobOutcome(succeeded, linkSource, start, cancelMark);
+            jobEnded();
+        });
+}
+
+void WindowJobs::recordJobOutcome(bool succeeded, const QString& source, Clock::TimePoint start, quint64 cancelMark)
+{
+    const double seconds = m_telemetry.secondsSince(start);
+    if (succeeded) {
+        m_telemetry.record(finishedEvent, {{u"seconds"_qs, seconds}, {u"mediaSeconds"_qs, m_telemetry.lastMediaSeconds()}},
+                           m_telemetry.tags(source));
+        return;
+    }
+    std::optional<QString> code = UsageTelemetry::FailureBox::shared().take();
+    if (!code)
+        code = cancelledSince(cancelMark) ? u"cancelled"_qs : u"transcribe.failed"_qs;
+    m_telemetry.record(failedEvent, {{u"seconds"_qs, seconds}, {u"mediaSeconds"_qs, 0}}, m_telemetry.tags(source, code));
+}
+
+} // namespace qm

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The open panel's view: it loads without a warning in both themes and the
+// three interface languages, offers files or a folder when the chooser asks,
+// and a closed choice picks nothing.
+#include "DialogMediaFileChooser.h"
+#include "MainWindowModule.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+const QStringList moduleImports{u"Quillmarsh.MainWindow"_qs, u"Quillmarsh.Ui"_qs};
+
+// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
+void keepPicture(const QImage& image, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        image.save(folder + QLatin1Char('/') + name + u".png"_qs);
+}
+
+bool showsText(QObject* root, const QString& text)
+{
+    if (root == nullptr)
+        return false;
+    if (root->property("text").toString() == text && root->property("visible").toBool())
+        return true;
+    const auto children = root->children();
+    return std::any_of(children.begin(), children.end(), [&](QObject* child) { return showsText(child, text); });
+}
+
+class MediaOpenPanelViewTest : public ::testing::TestWithParam<const char*> {
+protected:
+    QString theme() const { return QString::fromLatin1(GetParam()); }
+    void TearDown() override { UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name()); }
+};
+
+TEST_P(MediaOpenPanelViewTest, TheChoiceOfFilesOrAFolderOpensOnRequestInEveryLanguage)
+{
+    struct Case {
+        QString language;
+        QString filesTitle;
+        QString folderTitle;
+    };
+    const Case cases[] = {
+        {u"en"_qs, u"Choose Files…"_qs, u"Choose a Folder…"_qs},
+        {u"ru"_qs, u"Выбрать файлы…"_qs, u"Выбрать папку…"_qs},
+        {u"es"_qs, u"Elegir archivos…"_qs, u"Elegir una carpeta…"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), c.language);
+        DialogMediaFileChooser chooser;
+        QSignalSpy chosen(&chooser, &MediaFileChooser::chosen);
+        test::ViewHarness harness;
+        MainWindowModule::prepareEngine(harness.engine(), &harness.appearance());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
+        harness.window().resize(720, 460);
+        QQuickItem* panel = harness.load(u"MediaOpenPanel"_qs,
+                                         {{u"chooser"_qs, QVariant::fromValue(&chooser)}, {u"width"_qs, 720},
+                                          {u"height"_qs, 460}},
+                                         moduleImports);
+        ASSERT_NE(panel, nullptr);
+        QObject* overlay = harness.window().contentItem();
+        EXPECT_FALSE(showsText(overlay, c.filesTitle));
+
+        chooser.open();
+        harness.settle();
+        auto* files = test::findNamed(overlay, u"openPanelFiles"_qs);
+        auto* folder = test::findNamed(overlay, u"openPanelFolder"_qs);
+        ASSERT_NE(files, nullptr);
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(files->property("text").toString(), c.filesTitle);
+        EXPECT_EQ(folder->property("text").toString(), c.folderTitle);
+        EXPECT_TRUE(files->isVisible());
+        const QImage picture = harness.grab();
+        EXPECT_FALSE(picture.isNull());
+        keepPicture(picture, u"media-open-panel-"_qs + c.language + u"-"_qs + theme());
+
+        auto* cancel = test::findNamed(overlay, u"openPanelCancel"_qs);
+        ASSERT_NE(cancel, nullptr);
+        QMetaObject::invokeMethod(cancel, "clicked");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !files->isVisible(); }));
+        EXPECT_EQ(chosen.count(), 0);
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
+TEST(DialogMediaFileChooser, APickIsHandedOnAndAnEmptyOneIsNot)
+{
+    DialogMediaFileChooser chooser;
+    QSignalSpy requested(&chooser, &DialogMediaFileChooser::openRequested);
+    QSignalSpy chosen(&chooser, &MediaFileChooser::chosen);
+    chooser.open();
+    EXPECT_EQ(requested.count(), 1);
+    chooser.choose({});
+    EXPECT_EQ(chosen.count(), 0);
+    chooser.choose({QUrl::fromLocalFile(u"/media/talk.mp3"_qs)});
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.first().first().value<QList<QUrl>>(), QList<QUrl>{QUrl::fromLocalFile(u"/media/talk.mp3"_qs)});
+    EXPECT_EQ(chooser.acceptTitle(), u"Transcribe"_qs);
+    ASSERT_EQ(chooser.nameFilters().size(), 1);
+    EXPECT_TRUE(chooser.nameFilters().first().contains(u"*.MP3"_qs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, MediaOpenPanelViewTest, ::testing::Values("dark", "light"));
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "MainWindowFixture.h"
+#include "harness/ViewHarness.h"
+#include "JobTranscriber.h"
+#include "WindowJobs.h"
+#include "core/settings/SettingsKeys.h"
+#include "services/transcription/FakeFileTranscriptionEngines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace qm::test {
+
+// A main window whose transcription service runs files through deterministic
+// engines (files named in `engines->unreadableFiles` fail), with a folder
+// for the test's media.
+struct WindowJobsFixture {
+    WindowJobsFixture()
+    {
+        // The deterministic system engine answers in English only.
+        SettingsKeys::languageRaw.write(UserDefaults::standard(), u"en"_qs);
+        SettingsKeys::productHealthUsageConsent.write(UserDefaults::standard(), QString());
+    }
+    ~WindowJobsFixture() { MainWindowFixture::drain(); }
+
+    MainWindowEnvironment environment()
+    {
+        MainWindowEnvironment env = window.environment();
+        env.transcription = &service;
+        return env;
+    }
+
+    // Writes a small file under the test's folder (sub-folders made as needed).
+    QUrl file(const QString& relativePath, const QByteArray& content = "audio")
+    {
+        const QString path = folder.filePath(relativePath);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(content);
+        return QUrl::fromLocalFile(path);
+    }
+    QUrl url(const QString& relativePath) const { return QUrl::fromLocalFile(folder.filePath(relativePath)); }
+
+    // Waits for the running job's last step and for the events it posted.
+    bool waitForJob(WindowJobs& jobs)
+    {
+        QSignalSpy finished(&jobs, &WindowJobs::jobFinished);
+        const bool ended = finished.wait(20000);
+        MainWindowFixture::drain();
+        return ended;
+    }
+
+    // The events the jobs recorded with the given name.
+    QList<FakeProductHealthControl::Event> events(const QString& name) const
+    {
+        QList<FakeProductHealthControl::Event> found;
+        for (const auto& event : window.productHealth->events) {
+            if (std::get<0>(event) == name)
+                found.append(event);
+        }
+        return found;
+    }
+
+    MainWindowFixture window;
+    std::shared_ptr<FakeFileTranscriptionEngines> engines = std::make_shared<FakeFileTranscriptionEngines>();
+    TranscriptionService service{[this] {
+        TranscriptionService::Dependencies dependencies;
+        dependencies.fileEngines = engines;
+        return dependencies;
+    }()};
+    QTemporaryDir folder;
+    MainWindowModel model{environment()};
+    WindowJobs& jobs = *model.jobs();
+};
+
+// Entries whose answers the test decides; each runs on the job's worker.
+class FakeJobTranscriber final : public JobTranscriber {
+public:
+    std::function<bool(const QString&)> media = [](const QString&) { return true; };
+    std::function<bool(const QString&)> link = [](const QString&) { return true; };
+
+    bool transcribeMedia(const QString& mediaPath, std::stop_token) override { return media(mediaPath); }
+    bool transcribeLink(const QString& address, std::stop_token) override { return link(address); }
+    void exportSRT(const QString&) override {}
+};
+
+} // namespace qm::test
