@@ -30,6 +30,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/readaloud.inc"
 #include "core/translations/filetranscription.inc"
 #include "core/translations/transcriptionsamples.inc"
+#include "core/translations/mainwindow_sidebar.inc"
 };
 
 std::atomic<bool> built{false};

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowModel.h"
 
+#include "SidebarModel.h" // sidebar hook
+#include "core/ApplicationPackage.h" // sidebar hook
+
 #include "core/MenuBarNotifications.h"
 #include "core/roles/LiveCaptionsControl.h"
 
@@ -11,6 +14,7 @@ namespace qm {
 MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment))
 {
+    m_sidebar = new SidebarModel(*this, ApplicationPackage::shared(), this); // sidebar hook
 }
 
 MainWindowModel::~MainWindowModel() = default;

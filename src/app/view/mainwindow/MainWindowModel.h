@@ -18,6 +18,9 @@
 
 namespace qm {
 
+// sidebar hook (SidebarModel)
+class SidebarModel;
+
 // The main window's shared state: the selected section and every flag and
 // staged value that its sections, sheets and banners share, each a property
 // with its own change signal. Views reach the window only through these
@@ -52,12 +55,18 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(bool jobSheetDeferred READ jobSheetDeferred NOTIFY jobSheetDeferredChanged)
     Q_PROPERTY(QString readyResultID READ readyResultIDForView NOTIFY readyResultIDChanged)
     Q_PROPERTY(bool showBetaNotice READ showBetaNotice WRITE setShowBetaNotice NOTIFY showBetaNoticeChanged)
+    // sidebar hook (SidebarModel)
+    Q_MOC_INCLUDE("SidebarModel.h")
+    Q_PROPERTY(qm::SidebarModel* sidebar READ sidebar CONSTANT)
 
 public:
     explicit MainWindowModel(MainWindowEnvironment environment, QObject* parent = nullptr);
     ~MainWindowModel() override;
 
     const MainWindowEnvironment& environment() const { return m_env; }
+
+    // sidebar hook (SidebarModel): the sidebar's rows, brand and menus.
+    SidebarModel* sidebar() const { return m_sidebar; }
 
     // --- navigation ------------------------------------------------------------
     // A sidebar row's or the assistant's choice of section. Opening subtitles
@@ -213,6 +222,9 @@ private:
     bool m_jobSheetDeferred = false;
     std::optional<QUuid> m_readyResultID;
     bool m_showBetaNotice = false;
+
+    // sidebar hook (SidebarModel)
+    SidebarModel* m_sidebar = nullptr;
 };
 
 } // namespace qm
