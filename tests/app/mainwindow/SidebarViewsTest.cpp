@@ -17,10 +17,6 @@ namespace {
 
 const QStringList moduleImports{u"Quillmarsh.MainWindow"_qs, u"Quillmarsh.Ui"_qs};
 
-// The point, in the sidebar's own coordinates, where scripts/person-path
-// clicks to open the library: it must stay inside the library row.
-constexpr QPointF libraryRowClickPoint{112, 440};
-
 // With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
 void keepPicture(const QImage& image, const QString& name)
 {
@@ -153,11 +149,12 @@ TEST(SidebarViews, ClickingARowSelectsItsSection)
     QQuickItem* library = test::findNamed(sidebar, u"sidebarRow-library"_qs);
     ASSERT_NE(library, nullptr);
 
-    // The person's path clicks a fixed point of the sidebar; it must be the library row.
-    const QRectF libraryRect = library->mapRectToItem(sidebar, QRectF(0, 0, library->width(), library->height()));
-    EXPECT_TRUE(libraryRect.contains(libraryRowClickPoint)) << libraryRect.top() << ".." << libraryRect.bottom();
-
-    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, sidebar->mapToScene(libraryRowClickPoint).toPoint());
+    // The row's place in the window reaches the view model, which logs it for
+    // scripts driving the application; clicking the middle of it opens the library.
+    const QRectF inWindow = library->mapRectToScene(QRectF(0, 0, library->width(), library->height()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.sidebar()->placement(u"library"_qs) == inWindow; }));
+    EXPECT_EQ(window.sidebar()->placement(u"record"_qs)->height(), inWindow.height());
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, inWindow.center().toPoint());
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
                       centreOf(test::findNamed(sidebar, u"sidebarRow-record"_qs)).toPoint());

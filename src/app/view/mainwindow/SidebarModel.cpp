@@ -7,6 +7,7 @@
 #include "SidebarRowsModel.h"
 #include "core/ApplicationPackage.h"
 #include "core/Localization.h"
+#include "core/QuillmarshLog.h"
 #include "core/roles/DictationControl.h"
 #include "core/roles/ListeningControl.h"
 #include "core/roles/LiveCaptionsControl.h"
@@ -185,6 +186,27 @@ bool SidebarModel::activityNeedsAttention() const
 void SidebarModel::select(QuillmarshNav nav)
 {
     m_window.selectSection(nav);
+}
+
+void SidebarModel::notePlacement(const QString& rowName, const QRectF& rectInWindow)
+{
+    if (m_placements.value(rowName) == rectInWindow)
+        return;
+    m_placements.insert(rowName, rectInWindow);
+    QuillmarshLog::app.debug(QStringLiteral("Sidebar row %1 at %2,%3 size %4x%5 in the window")
+                                 .arg(rowName)
+                                 .arg(qRound(rectInWindow.x()))
+                                 .arg(qRound(rectInWindow.y()))
+                                 .arg(qRound(rectInWindow.width()))
+                                 .arg(qRound(rectInWindow.height())));
+}
+
+std::optional<QRectF> SidebarModel::placement(const QString& rowName) const
+{
+    const auto found = m_placements.constFind(rowName);
+    if (found == m_placements.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace qm

@@ -4,9 +4,13 @@
 #include "QuillmarshNav.h"
 #include "SectionActivity.h"
 
+#include <QHash>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace qm {
 
@@ -63,6 +67,13 @@ public:
     // A row's press: selects its section.
     Q_INVOKABLE void select(qm::QuillmarshNavs::Value nav);
 
+    // Where a row sits in the window, as the view last laid it out. Logged on
+    // the debug level whenever it changes, so that a script driving the
+    // application on a virtual display (scripts/person-path) clicks the row
+    // wherever the window puts the sidebar.
+    Q_INVOKABLE void notePlacement(const QString& rowName, const QRectF& rectInWindow);
+    std::optional<QRectF> placement(const QString& rowName) const;
+
 signals:
     void textsChanged();
     void activityChanged();
@@ -77,6 +88,7 @@ private:
     SidebarRowsModel* m_rows = nullptr;
     AppearanceMenuModel* m_menus = nullptr;
     SectionActivity m_activity;
+    QHash<QString, QRectF> m_placements;
 };
 
 } // namespace qm

@@ -35,6 +35,20 @@ QuillmarshFunctionalGlassModifier {
     Accessible.role: Accessible.Pane
     Accessible.name: sidebar.navigationName
 
+    // Tells the view model where each row sits in the window, once the layout
+    // has settled after a move or resize (see SidebarModel::notePlacement).
+    function notePlacements() {
+        for (let i = 0; i < rowRepeater.count; ++i) {
+            const entry = rowRepeater.itemAt(i)
+            if (entry)
+                sidebar.notePlacement(entry.navName, entry.row.mapToItem(null, 0, 0, entry.row.width, entry.row.height))
+        }
+    }
+    onXChanged: Qt.callLater(notePlacements)
+    onYChanged: Qt.callLater(notePlacements)
+    onHeightChanged: Qt.callLater(notePlacements)
+    Window.onHeightChanged: Qt.callLater(notePlacements)
+
     ColumnLayout {
         id: column
         anchors.fill: parent
@@ -86,6 +100,7 @@ QuillmarshFunctionalGlassModifier {
             contentWidth: width
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            onContentYChanged: Qt.callLater(panel.notePlacements)
             Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
 
             Column {
@@ -95,7 +110,10 @@ QuillmarshFunctionalGlassModifier {
                 bottomPadding: 6
                 spacing: 5
 
+                onImplicitHeightChanged: Qt.callLater(panel.notePlacements)
+
                 Repeater {
+                    id: rowRepeater
                     model: panel.sidebar.rows
                     delegate: Column {
                         id: entry
@@ -111,6 +129,7 @@ QuillmarshFunctionalGlassModifier {
                         required property string mark
                         required property string accessibilityValue
                         required property bool dividerBefore
+                        readonly property alias row: row
 
                         width: list.width
                         spacing: 5
@@ -129,6 +148,7 @@ QuillmarshFunctionalGlassModifier {
                             }
                         }
                         SidebarRow {
+                            id: row
                             objectName: "sidebarRow-" + entry.navName
                             width: parent.width
                             title: entry.title
