@@ -181,5 +181,36 @@ TEST(SidebarViews, TheFooterMenusWriteTheChosenSettings)
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
+TEST(SidebarViews, TheActiveDotPulsesOnlyWithoutReduceMotion)
+{
+    struct Case {
+        const char* name;
+        bool reduceMotion;
+        bool pulses;
+    };
+    for (const Case& c : {Case{"motion", false, true}, Case{"reduce motion", true, false}}) {
+        SCOPED_TRACE(c.name);
+        test::MainWindowFixture fixture;
+        MainWindowModel window(fixture.environment());
+        fixture.dictation->current = DictationControl::State::permissionNeeded;
+        emit fixture.dictation->changed();
+        test::ViewHarness harness;
+        harness.defaults().setBoolean(Appearance::reduceMotionKey, c.reduceMotion);
+        QQuickItem* sidebar = loadSidebar(harness, window);
+        ASSERT_NE(sidebar, nullptr) << harness.warnings().join(u'\n').toStdString();
+        QQuickItem* dot = test::findNamed(test::findNamed(sidebar, u"sidebarRow-record"_qs), u"activeDot"_qs);
+        ASSERT_NE(dot, nullptr);
+        QObject* pulse = test::findNamed<QObject>(dot, u"pulse"_qs);
+        ASSERT_NE(pulse, nullptr);
+        EXPECT_EQ(pulse->property("running").toBool(), c.pulses);
+
+        // Turning reduce motion on stops a pulse at full opacity.
+        harness.defaults().setBoolean(Appearance::reduceMotionKey, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pulse->property("running").toBool(); }));
+        EXPECT_EQ(dot->opacity(), 1.0);
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
 } // namespace
 } // namespace qm

@@ -21,6 +21,7 @@ Rectangle {
 
     SequentialAnimation on opacity {
         id: pulse
+        objectName: "pulse"
         running: false
         loops: Animation.Infinite
         NumberAnimation { from: 1.0; to: 0.35; duration: 800; easing.type: Easing.InOutQuad }
