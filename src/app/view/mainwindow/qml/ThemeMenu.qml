@@ -38,7 +38,8 @@ T.AbstractButton {
         color: QuillmarshPalette.inkSecondary
     }
 
-    onClicked: choices.popup(button, 0, button.height)
+    // The footer sits at the foot of the window: the list opens above it.
+    onClicked: choices.popup(button, 0, -choices.implicitHeight - 4)
 
     SettingChoiceMenu {
         id: choices
