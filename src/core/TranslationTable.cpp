@@ -36,6 +36,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/mainwindow_lamps.inc"
 #include "core/translations/mainwindow_window.inc"
 #include "core/translations/mainwindow_jobs.inc"
+#include "core/translations/mainwindow_sidebar.inc"
 };
 
 std::atomic<bool> built{false};

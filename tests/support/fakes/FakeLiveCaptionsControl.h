@@ -14,6 +14,9 @@ public:
     }
     void attach() override { record("attach"); }
     void registerHotkey() override { record("registerHotkey"); }
+    bool isRunning() override { return running; }
+
+    bool running = false;
 };
 
 } // namespace qm::test

@@ -5,6 +5,8 @@
 #include "LocalEngineStatusModel.h"
 #include "RecordingPillModel.h"
 #include "WindowJobs.h"
+#include "SidebarModel.h" // sidebar hook
+#include "core/ApplicationPackage.h" // sidebar hook
 
 #include "core/MenuBarNotifications.h"
 #include "core/roles/LiveCaptionsControl.h"
@@ -25,6 +27,7 @@ MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* par
     m_jobs = new WindowJobs(*this, {}, this); // jobs: staging, drop, open panel and the transcription jobs
     // A file link in the link field runs the single-file job at once.
     connect(this, &MainWindowModel::transcribeFileRequested, m_jobs, &WindowJobs::transcribeFile);
+    m_sidebar = new SidebarModel(*this, ApplicationPackage::shared(), this); // sidebar hook
 }
 
 MainWindowModel::~MainWindowModel()

@@ -31,6 +31,8 @@ class AssistantHeaderRowModel;
 class LocalEngineStatusModel;
 class RecordingPillModel;
 class WindowJobs; // jobs: staging, drop, open panel and the transcription jobs
+// sidebar hook (SidebarModel)
+class SidebarModel;
 
 // The main window's shared state: the selected section and every flag and
 // staged value that its sections, sheets and banners share, each a property
@@ -85,6 +87,9 @@ class MainWindowModel : public QObject {
     // jobs: staging, drop, open panel and the transcription jobs
     Q_MOC_INCLUDE("WindowJobs.h")
     Q_PROPERTY(qm::WindowJobs* jobs READ jobs CONSTANT)
+    // sidebar hook (SidebarModel)
+    Q_MOC_INCLUDE("SidebarModel.h")
+    Q_PROPERTY(qm::SidebarModel* sidebar READ sidebar CONSTANT)
 
 public:
     explicit MainWindowModel(MainWindowEnvironment environment, QObject* parent = nullptr);
@@ -100,6 +105,8 @@ public:
     SectionRegistry* sections() const { return m_sections; }
     // jobs: staging, drop, open panel and the transcription jobs
     WindowJobs* jobs() const { return m_jobs; }
+    // sidebar hook (SidebarModel): the sidebar's rows, brand and menus.
+    SidebarModel* sidebar() const { return m_sidebar; }
 
     // --- navigation ------------------------------------------------------------
     // A sidebar row's or the assistant's choice of section. Opening subtitles
@@ -340,6 +347,8 @@ private:
     SectionRegistry* m_sections = nullptr;
     // jobs: staging, drop, open panel and the transcription jobs
     WindowJobs* m_jobs = nullptr;
+    // sidebar hook (SidebarModel)
+    SidebarModel* m_sidebar = nullptr;
 };
 
 } // namespace qm
