@@ -2,7 +2,7 @@
 #include "app/MainWindowWiring.h"
 
 #include "app/AdaptiveSetupBridge.h"
-#include "app/internal/InertMediaFileChooser.h"
+#include "app/view/mainwindow/DialogMediaFileChooser.h"
 #include "app/view/mainwindow/ResourceModelInventory.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "base/Clock.h"
@@ -25,7 +25,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, AdaptiveSetupBridge& 
 {
     // Channel batches are not part of this build yet: an idle stand-in.
     auto* channelBatch = new NullChannelBatchController();
-    auto* fileChooser = new InertMediaFileChooser();
+    auto* fileChooser = new DialogMediaFileChooser();
 
     MainWindowEnvironment env;
     env.transcription = &TranscriptionService::shared();

@@ -75,9 +75,12 @@ TEST(MainWindowLinkField, TheTranscribeActionSortsTheTextIntoItsRoute)
 
         model.submitLink();
 
-        const TranscriptionState state = fixture.transcription.state();
-        EXPECT_EQ(state.progressNote, c.route == Route::refused ? notALink : QString());
-        EXPECT_EQ(state.lastJobFailed, c.route == Route::refused);
+        // A file goes to the window's single-file job, which reports for itself.
+        if (c.route != Route::file) {
+            const TranscriptionState state = fixture.transcription.state();
+            EXPECT_EQ(state.progressNote, c.route == Route::refused ? notALink : QString());
+            EXPECT_EQ(state.lastJobFailed, c.route == Route::refused);
+        }
         EXPECT_EQ(model.urlInput(), c.route == Route::refused || c.route == Route::nothing ? c.text : c.text.trimmed());
         EXPECT_EQ(model.showJobSheet(), c.route == Route::sheet);
         EXPECT_EQ(model.pendingRemoteURLForView(), c.route == Route::sheet ? QUrl(c.accepted) : QUrl());

@@ -2,6 +2,7 @@
 #include "DetailColumnModel.h"
 #include "HeaderBarModel.h"
 #include "MainWindowFixture.h"
+#include "RecordingPillModel.h"
 #include "MainWindowModule.h"
 #include "ReadyBannerModel.h"
 #include "SectionRegistry.h"
@@ -171,7 +172,9 @@ TEST_P(MainWindowViewsTest, EachViewLoadsOnItsOwnWithoutAWarning)
     window.setReadyResultID(QUuid::createUuid());
     SectionRegistry& sections = *window.sections();
     const std::pair<const char*, QVariantMap> views[] = {
-        {"V2Header", {{QStringLiteral("viewModel"), QVariant::fromValue(sections.header())}}},
+        {"V2Header",
+         {{QStringLiteral("viewModel"), QVariant::fromValue(sections.header())},
+          {QStringLiteral("pillModel"), QVariant::fromValue(window.recordingPill())}}},
         {"SectionPlaceholder", {{QStringLiteral("viewModel"), QVariant::fromValue(sections.currentViewModel())}}},
         {"AssistantUnavailable",
          {{QStringLiteral("viewModel"), QVariant::fromValue(sections.assistantUnavailableViewModel())}}},

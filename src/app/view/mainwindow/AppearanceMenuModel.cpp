@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppearanceMenuModel.h"
 
-#include "SettingsKeyWatcher.h"
+#include "SettingsWatch.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "ui/InterfaceLanguage.h"
@@ -36,9 +36,9 @@ AppearanceMenuModel::AppearanceMenuModel(UserDefaults& defaults, QObject* parent
     : QObject(parent), m_defaults(defaults), m_themes(themeItems(), this), m_languages(languageItems(), this)
 {
     readSettings();
-    auto* watcher = new SettingsKeyWatcher(
+    auto* watcher = new SettingsWatch(
         m_defaults, {SettingsKeys::themeModeRaw.name(), SettingsKeys::uiLanguageRaw.name()}, this);
-    connect(watcher, &SettingsKeyWatcher::changed, this, [this] {
+    connect(watcher, &SettingsWatch::changed, this, [this] {
         readSettings();
         emit changed();
     });

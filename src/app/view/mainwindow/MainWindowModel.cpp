@@ -2,11 +2,12 @@
 #include "MainWindowModel.h"
 
 #include "AssistantHeaderRowModel.h"
+#include "DialogMediaFileChooser.h"
 #include "LocalEngineStatusModel.h"
 #include "RecordingPillModel.h"
+#include "SidebarModel.h"
 #include "WindowJobs.h"
-#include "SidebarModel.h" // sidebar hook
-#include "core/ApplicationPackage.h" // sidebar hook
+#include "core/ApplicationPackage.h"
 
 #include "core/MenuBarNotifications.h"
 #include "core/roles/LiveCaptionsControl.h"
@@ -34,6 +35,11 @@ MainWindowModel::~MainWindowModel()
 {
     // Listings still running end at their next check; their results find no window.
     m_workStop.request_stop();
+}
+
+DialogMediaFileChooser* MainWindowModel::openPanel() const
+{
+    return qobject_cast<DialogMediaFileChooser*>(m_env.fileChooser);
 }
 
 void MainWindowModel::selectSection(QuillmarshNav nav)

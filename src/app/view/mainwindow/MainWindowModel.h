@@ -31,6 +31,7 @@ class AssistantHeaderRowModel;
 class LocalEngineStatusModel;
 class RecordingPillModel;
 class WindowJobs; // jobs: staging, drop, open panel and the transcription jobs
+class DialogMediaFileChooser;
 // sidebar hook (SidebarModel)
 class SidebarModel;
 
@@ -87,6 +88,9 @@ class MainWindowModel : public QObject {
     // jobs: staging, drop, open panel and the transcription jobs
     Q_MOC_INCLUDE("WindowJobs.h")
     Q_PROPERTY(qm::WindowJobs* jobs READ jobs CONSTANT)
+    // The open panel the window draws, when the chooser is the dialog one.
+    Q_MOC_INCLUDE("DialogMediaFileChooser.h")
+    Q_PROPERTY(qm::DialogMediaFileChooser* openPanel READ openPanel CONSTANT)
     // sidebar hook (SidebarModel)
     Q_MOC_INCLUDE("SidebarModel.h")
     Q_PROPERTY(qm::SidebarModel* sidebar READ sidebar CONSTANT)
@@ -105,6 +109,7 @@ public:
     SectionRegistry* sections() const { return m_sections; }
     // jobs: staging, drop, open panel and the transcription jobs
     WindowJobs* jobs() const { return m_jobs; }
+    DialogMediaFileChooser* openPanel() const;
     // sidebar hook (SidebarModel): the sidebar's rows, brand and menus.
     SidebarModel* sidebar() const { return m_sidebar; }
 

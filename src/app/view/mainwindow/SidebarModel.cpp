@@ -3,7 +3,7 @@
 
 #include "AppearanceMenuModel.h"
 #include "MainWindowModel.h"
-#include "SettingsKeyWatcher.h"
+#include "SettingsWatch.h"
 #include "SidebarRowsModel.h"
 #include "core/ApplicationPackage.h"
 #include "core/Localization.h"
@@ -97,8 +97,8 @@ void SidebarModel::observeInputs()
 
     // The home row's title and hint follow the assistant switch.
     auto* assistantSwitch =
-        new SettingsKeyWatcher(defaultsOf(env), {SettingsKeys::assistantEnabled.name()}, this);
-    connect(assistantSwitch, &SettingsKeyWatcher::changed, this, recompute);
+        new SettingsWatch(defaultsOf(env), {SettingsKeys::assistantEnabled.name()}, this);
+    connect(assistantSwitch, &SettingsWatch::changed, this, recompute);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
         refresh();
         emit textsChanged();

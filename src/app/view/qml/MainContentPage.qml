@@ -30,6 +30,8 @@ Item {
         active: page.mainModel !== null
         sourceComponent: MainWindowView {
             viewModel: page.mainModel
+            // The window's start-up task runs once its content is first shown.
+            Component.onCompleted: page.mainModel.start()
         }
     }
 }

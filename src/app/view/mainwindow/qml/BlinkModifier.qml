@@ -18,6 +18,8 @@ Item {
     // it was shown; a mark shown anew starts without it.
     property bool held: false
     readonly property bool pulsing: active && !held && !Appearance.reduceMotion
+    // Whether the pulse animates now.
+    readonly property bool running: pulse.running
 
     visible: false
     Component.onCompleted: held = Appearance.reduceMotion

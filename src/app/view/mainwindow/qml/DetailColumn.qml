@@ -21,11 +21,12 @@ ColumnLayout {
         objectName: "headerBar"
         visible: column.sections.header.shown
         viewModel: column.sections.header
+        pillModel: column.viewModel.recordingPill
         Layout.fillWidth: true
     }
 
     // The home row's place: padded 24 at the sides, 10 above and 8 below.
-    HomeHeaderRowStandIn {
+    AssistantHeaderRow {
         objectName: "homeHeaderRow"
         visible: column.sections.detail.isHome
         viewModel: column.viewModel

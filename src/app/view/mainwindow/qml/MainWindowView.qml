@@ -45,8 +45,7 @@ Item {
             Basic.SplitView.preferredWidth: 220
             Basic.SplitView.maximumWidth: 244
 
-            // Stands in for the sidebar, which fills this column the same way.
-            SidebarStandIn {
+            Sidebar {
                 objectName: "sidebar"
                 width: 224
                 height: parent.height
@@ -117,30 +116,32 @@ Item {
         anchors.fill: parent
         keys: ["text/uri-list"]
 
-        function carriesLocalFile(urls) {
-            for (let i = 0; i < urls.length; ++i) {
-                if (urls[i].toString().startsWith("file:"))
-                    return true;
-            }
-            return false;
-        }
-
         onEntered: drag => {
-            if (!drag.hasUrls || !carriesLocalFile(drag.urls)) {
-                drag.accepted = false;
-                return;
-            }
-            root.viewModel.isTargetedDrop = true;
+            drag.accepted = root.viewModel.jobs.acceptsDrag(drag.urls, drag.hasUrls);
+            if (drag.accepted)
+                root.viewModel.isTargetedDrop = true;
         }
         onExited: root.viewModel.isTargetedDrop = false
         onDropped: drop => {
             root.viewModel.isTargetedDrop = false;
-            // The window's jobs stage drop.urls here (their drop handler).
-            drop.accept(Qt.CopyAction);
+            drop.accepted = root.viewModel.jobs.handleDrop(drop.urls);
         }
     }
 
-    // The channel confirmation dialog goes here, over the window's channel texts and actions.
+    ChannelConfirmation {
+        objectName: "channelConfirmation"
+        viewModel: root.viewModel
+    }
+
+    // The open panel, when the window's chooser is the dialog one.
+    Loader {
+        objectName: "openPanel"
+        anchors.fill: parent
+        active: root.viewModel.openPanel !== null
+        sourceComponent: MediaOpenPanel {
+            chooser: root.viewModel.openPanel
+        }
+    }
 
     WindowSheet {
         objectName: "betaNoticeSheet"

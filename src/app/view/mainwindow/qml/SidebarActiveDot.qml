@@ -19,27 +19,8 @@ Rectangle {
     Accessible.role: Accessible.Indicator
     Accessible.name: label
 
-    SequentialAnimation on opacity {
-        id: pulse
+    BlinkModifier {
         objectName: "pulse"
-        running: false
-        loops: Animation.Infinite
-        NumberAnimation { from: 1.0; to: 0.35; duration: 800; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 0.35; to: 1.0; duration: 800; easing.type: Easing.InOutQuad }
-    }
-
-    Component.onCompleted: {
-        if (!Appearance.reduceMotion)
-            pulse.start()
-    }
-
-    Connections {
-        target: Appearance
-        function onReduceMotionChanged() {
-            if (Appearance.reduceMotion) {
-                pulse.stop()
-                dot.opacity = 1.0
-            }
-        }
+        active: true
     }
 }

@@ -11,6 +11,8 @@ Item {
     id: bar
 
     required property HeaderBarModel viewModel
+    // The recording pill's model; the pill shows while dictation is busy.
+    required property RecordingPillModel pillModel
 
     implicitHeight: row.implicitHeight + 16 + 13
 
@@ -54,10 +56,10 @@ Item {
                 Layout.fillWidth: true
             }
         }
-        // Stands in for the recording pill, which takes the window's recording-pill model.
-        RecordingPillStandIn {
+        RecordingPill {
             objectName: "headerRecordingPill"
             visible: bar.viewModel.showsRecordingPill
+            model: bar.pillModel
         }
     }
 

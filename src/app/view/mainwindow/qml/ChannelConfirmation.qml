@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmarsh.MainWindow
+import Quillmarsh.Ui
+
+// The question before a whole channel or playlist is transcribed: how many
+// videos, where they go in the Library, and the subscription that comes with
+// it. Shown while the window holds a listing and asks for the confirmation;
+// either answer, or Escape, closes it.
+Popup {
+    id: dialog
+
+    required property MainWindowModel viewModel
+    readonly property bool presentable: viewModel.showChannelConfirm && viewModel.pendingChannelMetadata
+
+    anchors.centerIn: parent
+    modal: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+    background: Item {}
+
+    onPresentableChanged: presentable ? open() : close()
+    Component.onCompleted: if (presentable) open()
+    // Escape answers like Cancel.
+    onClosed: if (presentable) viewModel.cancelChannel()
+
+    contentItem: QuillmarshSheetScaffold {
+        sheetWidth: 520
+        header: QuillmarshSheetHeader {
+            systemImage: "film"
+            title: dialog.viewModel.channelConfirmTitle
+            subtitleLineLimit: 0
+        }
+        content: Text {
+            objectName: "channelConfirmMessage"
+            text: dialog.viewModel.channelConfirmMessage
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: QuillmarshPalette.inkSecondary
+        }
+        footer: RowLayout {
+            spacing: 10
+            Item { Layout.fillWidth: true }
+            LiquidGhostButtonStyle {
+                objectName: "channelConfirmCancel"
+                text: dialog.viewModel.cancelTitle
+                role: ButtonRole.Cancel
+                onClicked: dialog.viewModel.cancelChannel()
+            }
+            LiquidGoldButtonStyle {
+                objectName: "channelConfirmStart"
+                text: dialog.viewModel.channelConfirmActionTitle
+                onClicked: dialog.viewModel.confirmChannel()
+            }
+        }
+    }
+}
