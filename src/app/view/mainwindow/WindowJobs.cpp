@@ -32,26 +32,6 @@ const auto startedEvent = u"job.transcribe.started"_qs;
 const auto finishedEvent = u"job.transcribe.finished"_qs;
 const auto failedEvent = u"job.transcribe.failed"_qs;
 
-// Runs one blocking transcription entry on a thread of its own (a job may
-// take many minutes, longer than a pool thread should be held) and hands its
-// answer to `done` on the main thread, unless `receiver` is gone by then.
-// An entry that throws counts as a failed transcription.
-void runOffMainThread(QObject* receiver, std::function<bool()> work, std::function<void(bool)> done)
-{
-    std::thread([target = QPointer<QObject>(receiver), work = std::move(work), done = std::move(done)]() mutable {
-        bool succeeded = false;
-        try {
-            succeeded = work();
-        } catch (...) {
-            succeeded = false;
-        }
-        postToMainThread([target = std::move(target), done = std::move(done), succeeded] {
-            if (target)
-                done(succeeded);
-        });
-    }).detach();
-}
-
 UserDefaults& defaultsOf(const MainWindowEnvironment& env)
 {
     return env.defaults ? *env.defaults : UserDefaults::standard();
@@ -97,7 +77,40 @@ WindowJobs::WindowJobs(MainWindowModel& window, std::shared_ptr<JobTranscriber> 
     connect(&m_service, &TranscriptionService::stateChanged, this, &WindowJobs::updateCanStart);
 }
 
-WindowJobs::~WindowJobs() = default;
+WindowJobs::~WindowJobs()
+{
+    // A running transcription stops at its next check; the window waits for
+    // its worker, since the worker still uses the service and the transcriber.
+    m_stop.requestStop();
+    m_workers.clear();
+}
+
+// Runs one blocking transcription entry on a thread of its own (a job may
+// take many minutes, longer than a pool thread should be held) and hands its
+// answer to `done` on the main thread, unless this object is gone by then.
+// An entry that throws counts as a failed transcription. Threads that have
+// ended are joined the next time a job starts.
+void WindowJobs::runOffMainThread(std::function<bool()> work, std::function<void(bool)> done)
+{
+    m_workers.remove_if([](const std::unique_ptr<Worker>& worker) { return worker->finished.load(); });
+    auto worker = std::make_unique<Worker>();
+    Worker* const self = worker.get();
+    self->thread = std::jthread([self, target = QPointer<QObject>(this), work = std::move(work),
+                                 done = std::move(done)]() mutable {
+        bool succeeded = false;
+        try {
+            succeeded = work();
+        } catch (...) {
+            succeeded = false;
+        }
+        postToMainThread([target = std::move(target), done = std::move(done), succeeded] {
+            if (target)
+                done(succeeded);
+        });
+        self->finished = true;
+    });
+    m_workers.push_back(std::move(worker));
+}
 
 // --- the job sheet ------------------------------------------------------------
 
@@ -265,7 +278,6 @@ void WindowJobs::transcribeFile(const QUrl& url)
     m_service.setLastJobFailed(false);
     const quint64 cancelMark = m_service.cancelRequestCount();
     runOffMainThread(
-        this,
         [transcriber = m_transcriber, path = url.toLocalFile(), token = m_stop.token()] {
             return transcriber->transcribeMedia(path, token);
         },
@@ -305,7 +317,6 @@ void WindowJobs::runBatchFile(std::shared_ptr<BatchRun> batch)
     m_service.setLastJobFailed(false);
     const bool withSubtitles = batch->files.size() >= 2;
     runOffMainThread(
-        this,
         [transcriber = m_transcriber, path = file.toLocalFile(), withSubtitles, token = m_stop.token()] {
             const bool succeeded = transcriber->transcribeMedia(path, token);
             // Never over an existing subtitle file: the export picks a free name.
@@ -369,7 +380,6 @@ void WindowJobs::transcribeRemoteLink(const QUrl& url)
     m_telemetry.record(startedEvent, {{u"files"_qs, 1}}, m_telemetry.tags(linkSource));
     const quint64 cancelMark = m_service.cancelRequestCount();
     runOffMainThread(
-        this,
         [transcriber = m_transcriber, link = url.toString(QUrl::FullyEncoded), token = m_stop.token()] {
             return transcriber->transcribeLink(link, token);
         },

@@ -11,7 +11,11 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
+#include <functional>
+#include <list>
 #include <memory>
+#include <thread>
 
 namespace qm {
 
@@ -100,6 +104,13 @@ private:
     void finishBatch(const BatchRun& batch);
     void reportFileFailure();
     void recordJobOutcome(bool succeeded, const QString& source, Clock::TimePoint start, quint64 cancelMark);
+    void runOffMainThread(std::function<bool()> work, std::function<void(bool)> done);
+
+    // A transcription's thread, joined once it has ended or when the window goes.
+    struct Worker {
+        std::atomic_bool finished{false};
+        std::jthread thread;
+    };
 
     MainWindowModel& m_window;
     TranscriptionService& m_service;
@@ -108,6 +119,8 @@ private:
     QuitStopSource m_stop;
     int m_runningJobs = 0;
     bool m_couldStart = true;
+    // Declared last: destroyed (joined) before the members the workers use.
+    std::list<std::unique_ptr<Worker>> m_workers;
 };
 
 } // namespace qm
