@@ -1,38 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/InterfaceLanguage.h"
 
-#include "base/MainThread.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
-
-#include <QPointer>
+#include "ui/SettingsWatch.h"
 
 namespace qm {
 
-InterfaceLanguage::InterfaceLanguage(UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+InterfaceLanguage::InterfaceLanguage(UserDefaults& defaults, QObject* parent) : QObject(parent)
 {
-    // Observers run on the thread that changed the setting; the signal goes out
-    // on the main thread, where view models live. The guard drops a change that
-    // arrives after this object is gone.
-    QPointer<InterfaceLanguage> guard(this);
-    m_observerId = m_defaults.addObserver([guard](const QString& key) {
-        if (key != SettingsKeys::uiLanguageRaw.name())
-            return;
-        auto announce = [guard] {
-            if (guard)
-                emit guard->changed();
-        };
-        if (isMainThread())
-            announce();
-        else
-            postToMainThread(announce);
-    });
+    // The setting may change on any thread; the watch signals on the main
+    // thread, where view models live.
+    auto* watch = new SettingsWatch(defaults, {SettingsKeys::uiLanguageRaw.name()}, this);
+    connect(watch, &SettingsWatch::changed, this, &InterfaceLanguage::changed);
 }
 
-InterfaceLanguage::~InterfaceLanguage()
-{
-    m_defaults.removeObserver(m_observerId);
-}
+InterfaceLanguage::~InterfaceLanguage() = default;
 
 InterfaceLanguage& InterfaceLanguage::shared()
 {

@@ -25,9 +25,6 @@ public:
 signals:
     void changed();
 
-private:
-    UserDefaults& m_defaults;
-    int m_observerId = 0;
 };
 
 } // namespace qm

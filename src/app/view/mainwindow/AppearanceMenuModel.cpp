@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppearanceMenuModel.h"
 
-#include "SettingsWatch.h"
+#include "ui/SettingsWatch.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "ui/InterfaceLanguage.h"

@@ -2,7 +2,7 @@
 #include "AssistantHeaderRowModel.h"
 
 #include "MainWindowModel.h"
-#include "SettingsWatch.h"
+#include "ui/SettingsWatch.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/roles/AssistantChatControl.h"

@@ -3,7 +3,7 @@
 
 #include "LanguageModelQuality.h"
 #include "MainWindowModel.h"
-#include "SettingsWatch.h"
+#include "ui/SettingsWatch.h"
 #include "core/Localization.h"
 #include "core/roles/AssistantModelInventory.h"
 #include "core/settings/SettingsKeys.h"

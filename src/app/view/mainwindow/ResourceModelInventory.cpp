@@ -2,7 +2,7 @@
 #include "ResourceModelInventory.h"
 
 #include "BuiltinLanguageModel.h"
-#include "SettingsWatch.h"
+#include "ui/SettingsWatch.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/settings/SettingsKeys.h"

@@ -3,7 +3,7 @@
 
 #include "AppearanceMenuModel.h"
 #include "MainWindowModel.h"
-#include "SettingsWatch.h"
+#include "ui/SettingsWatch.h"
 #include "SidebarRowsModel.h"
 #include "core/ApplicationPackage.h"
 #include "core/Localization.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SettingsWatch.h"
+#include "ui/SettingsWatch.h"
 
 #include "base/MainThread.h"
 #include "platform/UserDefaults.h"
