@@ -8,7 +8,6 @@
 #include "SidebarModel.h"
 #include "WindowJobs.h"
 #include "core/ApplicationPackage.h"
-
 #include "core/MenuBarNotifications.h"
 #include "core/roles/LiveCaptionsControl.h"
 
@@ -20,15 +19,14 @@ MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* par
     : QObject(parent), m_env(std::move(environment))
 {
     connectFlows();
-    // Lamps and pills: the engine pill, the recording pill, the home header row.
     m_engineStatus = new LocalEngineStatusModel(this);
     m_recordingPill = new RecordingPillModel(this);
     m_headerRow = new AssistantHeaderRowModel(this);
-    m_sections = new SectionRegistry(*this); // section registry hook
-    m_jobs = new WindowJobs(*this, {}, this); // jobs: staging, drop, open panel and the transcription jobs
+    m_sections = new SectionRegistry(*this);
+    m_jobs = new WindowJobs(*this, {}, this);
     // A file link in the link field runs the single-file job at once.
     connect(this, &MainWindowModel::transcribeFileRequested, m_jobs, &WindowJobs::transcribeFile);
-    m_sidebar = new SidebarModel(*this, ApplicationPackage::shared(), this); // sidebar hook
+    m_sidebar = new SidebarModel(*this, ApplicationPackage::shared(), this);
 }
 
 MainWindowModel::~MainWindowModel()

@@ -4,7 +4,6 @@
 #include "MainWindowEnvironment.h"
 #include "QuillmarshNav.h"
 #include "SettingsSection.h"
-// section registry hook
 #include "SectionRegistry.h"
 #include "library/HistoryItem.h"
 #include "services/ChannelMetadata.h"
@@ -26,14 +25,12 @@
 
 namespace qm {
 
-// Lamps and pills: the engine pill, the recording pill, the home header row.
 class AssistantHeaderRowModel;
+class DialogMediaFileChooser;
 class LocalEngineStatusModel;
 class RecordingPillModel;
-class WindowJobs; // jobs: staging, drop, open panel and the transcription jobs
-class DialogMediaFileChooser;
-// sidebar hook (SidebarModel)
 class SidebarModel;
+class WindowJobs;
 
 // The main window's shared state: the selected section and every flag and
 // staged value that its sections, sheets and banners share, each a property
@@ -77,21 +74,19 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QString channelConfirmActionTitle READ channelConfirmActionTitle NOTIFY textsChanged)
     Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY textsChanged)
     // Lamps and pills: the engine pill, the recording pill, the home header row.
+    // The parts of the window, each with its own view model.
     Q_MOC_INCLUDE("AssistantHeaderRowModel.h")
     Q_MOC_INCLUDE("LocalEngineStatusModel.h")
     Q_MOC_INCLUDE("RecordingPillModel.h")
     Q_PROPERTY(qm::LocalEngineStatusModel* engineStatus READ engineStatus CONSTANT)
     Q_PROPERTY(qm::RecordingPillModel* recordingPill READ recordingPill CONSTANT)
     Q_PROPERTY(qm::AssistantHeaderRowModel* headerRow READ headerRow CONSTANT)
-    // section registry hook: what each section, sheet and banner shows
     Q_PROPERTY(qm::SectionRegistry* sections READ sections CONSTANT)
-    // jobs: staging, drop, open panel and the transcription jobs
     Q_MOC_INCLUDE("WindowJobs.h")
     Q_PROPERTY(qm::WindowJobs* jobs READ jobs CONSTANT)
     // The open panel the window draws, when the chooser is the dialog one.
     Q_MOC_INCLUDE("DialogMediaFileChooser.h")
     Q_PROPERTY(qm::DialogMediaFileChooser* openPanel READ openPanel CONSTANT)
-    // sidebar hook (SidebarModel)
     Q_MOC_INCLUDE("SidebarModel.h")
     Q_PROPERTY(qm::SidebarModel* sidebar READ sidebar CONSTANT)
 
@@ -101,16 +96,17 @@ public:
 
     const MainWindowEnvironment& environment() const { return m_env; }
 
-    // Lamps and pills: the engine pill, the recording pill, the home header row.
+    // --- the window's parts ------------------------------------------------------
+    // The engine pill, the recording pill and the home header row.
     LocalEngineStatusModel* engineStatus() const { return m_engineStatus; }
     RecordingPillModel* recordingPill() const { return m_recordingPill; }
     AssistantHeaderRowModel* headerRow() const { return m_headerRow; }
-    // section registry hook: what each section, sheet and banner shows
+    // What each section, sheet and banner shows.
     SectionRegistry* sections() const { return m_sections; }
-    // jobs: staging, drop, open panel and the transcription jobs
+    // Staging, the drop, the open panel and the transcription jobs.
     WindowJobs* jobs() const { return m_jobs; }
     DialogMediaFileChooser* openPanel() const;
-    // sidebar hook (SidebarModel): the sidebar's rows, brand and menus.
+    // The sidebar's rows, brand and menus.
     SidebarModel* sidebar() const { return m_sidebar; }
 
     // --- navigation ------------------------------------------------------------
@@ -344,15 +340,12 @@ private:
     // The beta notice's pause; stopped and joined on destruction. It touches
     // only the clock and a guarded pointer to the window.
     std::jthread m_betaNoticeWait;
-    // Lamps and pills: the engine pill, the recording pill, the home header row.
+    // The window's parts, children of this object.
     LocalEngineStatusModel* m_engineStatus = nullptr;
     RecordingPillModel* m_recordingPill = nullptr;
     AssistantHeaderRowModel* m_headerRow = nullptr;
-    // section registry hook (a child of this object)
     SectionRegistry* m_sections = nullptr;
-    // jobs: staging, drop, open panel and the transcription jobs
     WindowJobs* m_jobs = nullptr;
-    // sidebar hook (SidebarModel)
     SidebarModel* m_sidebar = nullptr;
 };
 
