@@ -61,6 +61,7 @@ TEST(TranscriptFind, HitRules)
         {"case folds", u"HELLO"_qs, u"hello Hello"_qs, 2},
         {"accents are not folded", u"cafe"_qs, u"café"_qs, 0},
         {"a decomposed accent is not cut off", u"cafe"_qs, u"cafe\u0301"_qs, 0},
+        {"a line break written as CR LF is not cut in two", u"a\r"_qs, u"a\r\nb"_qs, 0},
         {"blanks around the query are trimmed", u" \tend\u00a0"_qs, u"the end"_qs, 1},
         {"a blank query counts nothing", u" \t "_qs, u"   "_qs, 0},
     };

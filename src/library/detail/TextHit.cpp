@@ -15,6 +15,12 @@ bool isCharacterBoundary(QStringView text, qsizetype position)
 {
     if (position <= 0 || position >= text.size())
         return true;
+    // Between two code units below U+0300 there is always a boundary except
+    // inside CR LF; most transcript text needs no boundary analysis.
+    const QChar before = text.at(position - 1);
+    const QChar after = text.at(position);
+    if (before.unicode() < 0x0300 && after.unicode() < 0x0300)
+        return !(before == u'\r' && after == u'\n');
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     finder.setPosition(position);
     return finder.isAtBoundary();
