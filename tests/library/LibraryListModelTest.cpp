@@ -4,6 +4,8 @@
 #include "library/view/LibraryListModel.h"
 #include "library/view/LibraryListRows.h"
 #include "library/view/LibraryLiteralMatching.h"
+#include "library/SemanticSearch.h"
+#include "resources/LocalComputeCoordinator.h"
 
 #include <QSignalSpy>
 
@@ -252,6 +254,38 @@ TEST_F(LibraryListModelTest, FolderDeletionCountsEveryItemOfTheFolder)
     EXPECT_EQ(model->rows().front().itemCount, 1);
     EXPECT_EQ(model->folderItemCount(folder), 3);
     EXPECT_EQ(model->deleteFolderTitle(folder), QStringLiteral("Delete folder (3 items)"));
+}
+
+TEST_F(LibraryListModelTest, RankingByMeaningShowsAtMostEightItemsAndFallsBackWhenNoneIsShown)
+{
+    for (int i = 0; i < 12; ++i) {
+        HistoryItem made = sourced(QStringLiteral("take %1").arg(i), 10 + i, HistorySource::file);
+        made.text = QStringLiteral("the harbour crane lifted crate %1 onto the harbour quay").arg(i);
+        stored(made);
+    }
+    // Only its folder name holds the words, which the ranking does not search.
+    HistoryItem filed = sourced(QStringLiteral("notes"), 100, HistorySource::dictation, QStringLiteral("Harbour crane team"));
+    filed.text = QStringLiteral("unrelated words");
+    stored(filed);
+    auto store = loadedStore();
+    auto coordinator = LocalComputeCoordinator::create();
+    SemanticSearch search(SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    LibraryListModel model(*store, searchClock, &search);
+    QSignalSpy ranked(&model, &LibraryListModel::rankingApplied);
+
+    model.setSemantic(true);
+    model.setQuery(QStringLiteral("harbour crane"));
+    searchClock.advance(LibraryListModel::searchDelay);
+    ASSERT_TRUE(ranked.wait(10000));
+    EXPECT_GE(model.filteredCount(), 1);
+    EXPECT_LE(model.filteredCount(), LibraryListModel::maximumRanked);
+
+    // No ranked item is a dictation: the word matches of that kind are shown.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.literalMatchRuns() == 1; }, 10000));
+    QTest::qWait(50);
+    model.setSourceFilter(HistorySource::dictation);
+    ASSERT_EQ(model.filteredItems().size(), 1u);
+    EXPECT_EQ(model.filteredItems().front()->id, filed.id);
 }
 
 TEST(LibraryEditingState, ReportsOnlyRealChanges)
