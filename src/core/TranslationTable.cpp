@@ -38,6 +38,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/mainwindow_jobs.inc"
 #include "core/translations/mainwindow_sidebar.inc"
 #include "core/translations/library_detail.inc"
+#include "core/translations/library_list.inc"
 };
 
 std::atomic<bool> built{false};

@@ -1,0 +1,484 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/view/LibraryListModel.h"
+
+#include "base/CancellationError.h"
+#include "base/MainThread.h"
+#include "core/Localization.h"
+#include "library/HistoryStore.h"
+#include "library/LibrarySearchInput.h"
+#include "library/SemanticSearch.h"
+#include "library/view/LibraryListRows.h"
+#include "library/view/LibraryLiteralMatching.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+// The trimmed cache size kept after every ranking.
+constexpr int rankingCacheEntries = 5000;
+
+std::vector<QUuid> idsOf(const std::vector<const HistoryItem*>& items)
+{
+    std::vector<QUuid> ids;
+    ids.reserve(items.size());
+    for (const HistoryItem* item : items)
+        ids.push_back(item->id);
+    return ids;
+}
+
+std::optional<QUuid> uuidFromText(const QString& text)
+{
+    const QUuid id(text);
+    return id.isNull() ? std::nullopt : std::optional<QUuid>(id);
+}
+
+QString idText(const QUuid& id)
+{
+    return id.isNull() ? QString() : id.toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSearch* search, QObject* parent)
+    : QAbstractListModel(parent), m_store(store), m_clock(clock), m_search(search)
+{
+    m_workers.setMaxThreadCount(2);
+    connect(&m_store, &HistoryStore::itemsChanged, this, &LibraryListModel::refresh);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+        emit textsChanged();
+        refresh();
+    });
+    m_hadItems = hasItems();
+    m_filtered = computeFiltered();
+    m_rows = libraryListRows(m_filtered, m_expandedFolders, localized(QStringLiteral("Folder")));
+    m_emptyText = emptyText();
+}
+
+LibraryListModel::~LibraryListModel()
+{
+    m_filterTask.cancel();
+    m_rankTask.cancel();
+    m_workers.waitForDone();
+}
+
+int LibraryListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant LibraryListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
+        return {};
+    const LibraryListRow& row = m_rows[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case IsFolderRole: return row.isFolder;
+    case IdRole: return idText(row.id);
+    case Qt::DisplayRole:
+    case TitleRole: return row.title;
+    case SourceTypeRole: return row.isFolder ? QString() : historySourceCaseName(row.source);
+    case CreatedAtRole: return row.createdAt;
+    case FolderIdRole: return idText(row.folderID);
+    case IndentedRole: return row.indented;
+    case ItemCountRole: return row.itemCount;
+    case ExpandedRole: return row.expanded;
+    case SelectedRole: return !row.isFolder && row.id == shownId();
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> LibraryListModel::roleNames() const
+{
+    return {{IsFolderRole, "isFolder"},     {IdRole, "itemId"},         {TitleRole, "title"},
+            {SourceTypeRole, "sourceType"}, {CreatedAtRole, "createdAt"}, {FolderIdRole, "folderId"},
+            {IndentedRole, "indented"},     {ItemCountRole, "itemCount"}, {ExpandedRole, "expanded"},
+            {SelectedRole, "selected"}};
+}
+
+// ---- query, meaning, filter
+
+void LibraryListModel::setQuery(const QString& query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    emit queryChanged();
+    updateLiteralMatches();
+    updateSemanticRanking();
+    refresh();
+}
+
+void LibraryListModel::setSemantic(bool semantic)
+{
+    if (semantic == m_semantic)
+        return;
+    m_semantic = semantic;
+    emit semanticChanged();
+    updateSemanticRanking();
+    refresh();
+}
+
+void LibraryListModel::setSourceFilter(std::optional<HistorySource> filter)
+{
+    if (filter == m_sourceFilter)
+        return;
+    m_sourceFilter = filter;
+    emit sourceFilterChanged();
+    refresh();
+}
+
+QString LibraryListModel::sourceFilterName() const
+{
+    return m_sourceFilter ? historySourceCaseName(*m_sourceFilter) : QString();
+}
+
+void LibraryListModel::setSourceFilterName(const QString& name)
+{
+    for (std::size_t i = 0; i < historySourceCaseNames.size(); ++i) {
+        if (name == QLatin1String(historySourceCaseNames[i])) {
+            setSourceFilter(static_cast<HistorySource>(i));
+            return;
+        }
+    }
+    setSourceFilter(std::nullopt);
+}
+
+// ---- background work
+
+void LibraryListModel::startTask(Task& task, std::function<void(std::stop_token)> work)
+{
+    task.cancel();
+    task.stop = std::stop_source();
+    const auto deadline = m_clock.now() + searchDelay;
+    m_workers.start([this, deadline, token = task.stop.get_token(), work = std::move(work)] {
+        try {
+            m_clock.sleepUntil(deadline, token);
+            if (!token.stop_requested())
+                work(token);
+        } catch (const CancellationError&) {
+            // A newer query took over; nothing is applied.
+        }
+    });
+}
+
+void LibraryListModel::updateLiteralMatches()
+{
+    m_filterTask.cancel();
+    const QString trimmed = trimmedSpacesAndTabs(m_query);
+    if (trimmed.isEmpty()) {
+        m_literalMatchIDs.reset();
+        return;
+    }
+    std::vector<LibrarySearchSnap> snaps;
+    snaps.reserve(m_store.items().size());
+    for (const auto& item : m_store.items())
+        snaps.push_back(LibrarySearchSnap::of(item));
+    QPointer<LibraryListModel> self(this);
+    startTask(m_filterTask, [this, self, trimmed, snaps = std::move(snaps)](std::stop_token token) {
+        ++m_literalMatchRuns;
+        auto ids = literalMatches(snaps, trimmed, [&] { return token.stop_requested(); });
+        postToMainThread([self, token, ids = std::move(ids)]() mutable {
+            if (self && !token.stop_requested())
+                self->applyLiteralMatches(std::move(ids));
+        });
+    });
+}
+
+void LibraryListModel::updateSemanticRanking()
+{
+    m_rankTask.cancel();
+    if (!m_semantic || trimmedSpacesAndTabs(m_query).size() < 2) {
+        m_rankedIDs.reset();
+        return;
+    }
+    if (m_search == nullptr)
+        return;
+    std::vector<LibrarySearchInput> inputs;
+    inputs.reserve(m_store.items().size());
+    for (const auto& item : m_store.items())
+        inputs.push_back(LibrarySearchInput::of(item));
+    QPointer<LibraryListModel> self(this);
+    startTask(m_rankTask, [search = m_search, self, query = m_query, inputs = std::move(inputs)](std::stop_token token) {
+        auto ids = search->search(query, inputs, token);
+        search->trimCache(rankingCacheEntries, true);
+        if (ids && ids->size() > static_cast<std::size_t>(maximumRanked))
+            ids->resize(maximumRanked);
+        postToMainThread([self, token, ids = std::move(ids)]() mutable {
+            if (self && !token.stop_requested())
+                self->applyRanking(std::move(ids));
+        });
+    });
+}
+
+void LibraryListModel::applyLiteralMatches(QSet<QUuid> ids)
+{
+    m_literalMatchIDs = std::move(ids);
+    refresh();
+    emit literalMatchesApplied();
+}
+
+void LibraryListModel::applyRanking(std::optional<std::vector<QUuid>> ids)
+{
+    m_rankedIDs = std::move(ids);
+    refresh();
+    emit rankingApplied();
+}
+
+// ---- the shown items
+
+bool LibraryListModel::matchesTitleOrFolder(const HistoryItem& item) const
+{
+    return containsLiterally(item.sourceName, m_query) || containsLiterally(item.folderName.value_or(QString()), m_query);
+}
+
+std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
+{
+    std::vector<const HistoryItem*> kept;
+    kept.reserve(m_store.items().size());
+    for (const auto& item : m_store.items()) {
+        if (!m_sourceFilter || item.sourceType == *m_sourceFilter)
+            kept.push_back(&item);
+    }
+    if (m_query.isEmpty())
+        return kept;
+    if (m_semantic && m_rankedIDs) {
+        QHash<QUuid, const HistoryItem*> byId;
+        for (const HistoryItem* item : kept)
+            byId.insert(item->id, item);
+        std::vector<const HistoryItem*> ranked;
+        for (const QUuid& id : *m_rankedIDs) {
+            if (const HistoryItem* item = byId.value(id))
+                ranked.push_back(item);
+        }
+        if (!ranked.empty())
+            return ranked;
+    }
+    std::erase_if(kept, [this](const HistoryItem* item) {
+        return m_literalMatchIDs ? !m_literalMatchIDs->contains(item->id) : !matchesTitleOrFolder(*item);
+    });
+    return kept;
+}
+
+void LibraryListModel::refresh()
+{
+    const std::vector<QUuid> previousIds = idsOf(m_filtered);
+    const QUuid previousShown = shownId();
+    m_filtered = computeFiltered();
+    updateRows(libraryListRows(m_filtered, m_expandedFolders, localized(QStringLiteral("Folder"))));
+    const std::vector<QUuid> ids = idsOf(m_filtered);
+    if (ids != previousIds) {
+        keepSelectionVisible(ids);
+        emit filteredChanged();
+    }
+    markSelectionRows(previousShown);
+    if (hasItems() != m_hadItems) {
+        m_hadItems = hasItems();
+        emit hasItemsChanged();
+    }
+    if (const QString text = emptyText(); text != m_emptyText) {
+        m_emptyText = text;
+        emit emptyTextChanged();
+    }
+}
+
+void LibraryListModel::reset()
+{
+    beginResetModel();
+    m_filtered = computeFiltered();
+    m_rows = libraryListRows(m_filtered, m_expandedFolders, localized(QStringLiteral("Folder")));
+    endResetModel();
+}
+
+// Replaces the rows that differ between the common beginning and the common
+// end of both lists, and reports changed rows among those kept, so a single
+// insertion, removal or edit touches only its own rows.
+void LibraryListModel::updateRows(std::vector<LibraryListRow> rows)
+{
+    const auto sameRow = [](const LibraryListRow& a, const LibraryListRow& b) {
+        return a.isFolder == b.isFolder && a.id == b.id;
+    };
+    const std::size_t oldCount = m_rows.size();
+    const std::size_t newCount = rows.size();
+    std::size_t head = 0;
+    while (head < oldCount && head < newCount && sameRow(m_rows[head], rows[head]))
+        ++head;
+    std::size_t tail = 0;
+    while (tail < oldCount - head && tail < newCount - head
+           && sameRow(m_rows[oldCount - 1 - tail], rows[newCount - 1 - tail]))
+        ++tail;
+
+    if (oldCount - head - tail > 0) {
+        beginRemoveRows({}, static_cast<int>(head), static_cast<int>(oldCount - tail - 1));
+        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(head),
+                     m_rows.begin() + static_cast<std::ptrdiff_t>(oldCount - tail));
+        endRemoveRows();
+    }
+    if (newCount - head - tail > 0) {
+        beginInsertRows({}, static_cast<int>(head), static_cast<int>(newCount - tail - 1));
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(head),
+                      rows.begin() + static_cast<std::ptrdiff_t>(head),
+                      rows.begin() + static_cast<std::ptrdiff_t>(newCount - tail));
+        endInsertRows();
+    }
+    for (std::size_t i = 0; i < newCount; ++i) {
+        if (m_rows[i] == rows[i])
+            continue;
+        m_rows[i] = rows[i];
+        const QModelIndex changed = index(static_cast<int>(i));
+        emit dataChanged(changed, changed);
+    }
+}
+
+// ---- selection
+
+const HistoryItem* LibraryListModel::selectedItem() const
+{
+    if (m_filtered.empty())
+        return nullptr;
+    if (m_selection) {
+        for (const HistoryItem* item : m_filtered) {
+            if (item->id == *m_selection)
+                return item;
+        }
+    }
+    return m_filtered.front();
+}
+
+QUuid LibraryListModel::shownId() const
+{
+    const HistoryItem* item = selectedItem();
+    return item ? item->id : QUuid();
+}
+
+QString LibraryListModel::selectedIdText() const
+{
+    return idText(shownId());
+}
+
+void LibraryListModel::setSelectedIdText(const QString& id)
+{
+    setSelection(uuidFromText(id));
+}
+
+void LibraryListModel::setSelection(std::optional<QUuid> id)
+{
+    if (id == m_selection)
+        return;
+    const QUuid previousShown = shownId();
+    m_selection = id;
+    markSelectionRows(previousShown);
+    emit selectionChanged();
+}
+
+// When the selected item left the list, the first listed item is selected.
+void LibraryListModel::keepSelectionVisible(const std::vector<QUuid>& ids)
+{
+    if (m_selection && std::find(ids.begin(), ids.end(), *m_selection) != ids.end())
+        return;
+    const std::optional<QUuid> next = ids.empty() ? std::nullopt : std::optional<QUuid>(ids.front());
+    if (next == m_selection)
+        return;
+    m_selection = next;
+    emit selectionChanged();
+}
+
+void LibraryListModel::markSelectionRows(const QUuid& previous)
+{
+    const QUuid current = shownId();
+    if (current == previous)
+        return;
+    for (const QUuid& id : {previous, current}) {
+        if (const int row = rowOfItem(id); row >= 0)
+            emit dataChanged(index(row), index(row), {SelectedRole});
+    }
+}
+
+int LibraryListModel::rowOfItem(const QUuid& id) const
+{
+    if (id.isNull())
+        return -1;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows[i].isFolder && m_rows[i].id == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void LibraryListModel::applyInitialSelection(std::optional<QUuid> requested)
+{
+    const auto& items = m_store.items();
+    const auto held = [&](const QUuid& id) {
+        return std::any_of(items.begin(), items.end(), [&](const HistoryItem& item) { return item.id == id; });
+    };
+    if (requested && held(*requested)) {
+        setSelection(requested);
+        return;
+    }
+    if (!m_selection)
+        setSelection(items.empty() ? std::nullopt : std::optional<QUuid>(items.front().id));
+}
+
+void LibraryListModel::showItem(const QString& id)
+{
+    const std::optional<QUuid> wanted = uuidFromText(id);
+    const auto& items = m_store.items();
+    if (!wanted || std::none_of(items.begin(), items.end(), [&](const HistoryItem& item) { return item.id == *wanted; }))
+        return;
+    const auto ids = idsOf(m_filtered);
+    if (std::find(ids.begin(), ids.end(), *wanted) == ids.end()) {
+        setSourceFilter(std::nullopt);
+        setQuery(QString());
+    }
+    setSelection(wanted);
+}
+
+// ---- folders and texts
+
+void LibraryListModel::setFolderExpanded(const QString& folderId, bool expanded)
+{
+    const std::optional<QUuid> id = uuidFromText(folderId);
+    if (!id || m_expandedFolders.contains(*id) == expanded)
+        return;
+    if (expanded)
+        m_expandedFolders.insert(*id);
+    else
+        m_expandedFolders.remove(*id);
+    refresh();
+}
+
+int LibraryListModel::folderItemCount(const QString& folderId) const
+{
+    const std::optional<QUuid> id = uuidFromText(folderId);
+    if (!id)
+        return 0;
+    const auto& items = m_store.items();
+    return static_cast<int>(
+        std::count_if(items.begin(), items.end(), [&](const HistoryItem& item) { return item.folderID == id; }));
+}
+
+QString LibraryListModel::deleteFolderTitle(const QString& folderId) const
+{
+    return localized(QStringLiteral("Delete folder (%d items)"))
+        .replace(QStringLiteral("%d"), QString::number(folderItemCount(folderId)));
+}
+
+bool LibraryListModel::hasItems() const
+{
+    return !m_store.items().empty();
+}
+
+QString LibraryListModel::emptyText() const
+{
+    if (!hasItems())
+        return localized(QStringLiteral("No transcripts yet"));
+    if (m_filtered.empty())
+        return localized(QStringLiteral("No matching transcripts"));
+    return {};
+}
+
+} // namespace qm

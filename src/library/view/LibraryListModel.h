@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "base/Clock.h"
+#include "library/HistorySource.h"
+#include "library/view/LibraryListRow.h"
+
+#include <QAbstractListModel>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <atomic>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace qm {
+
+class HistoryStore;
+struct HistoryItem;
+class SemanticSearch;
+
+// The library's list: the store's transcripts under the source filter and the
+// search, items of a folder gathered under its header, and the one selected
+// item kept visible. Word matching over the whole texts and the ranking by
+// meaning each run on a worker 250 ms after the last change of the query,
+// over copies taken on the main thread; a newer query cancels them. The list
+// changes a stretch of rows at a time, so a view keeps its other delegates.
+// Main thread only.
+class LibraryListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the library view")
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(bool semantic READ semantic WRITE setSemantic NOTIFY semanticChanged)
+    // "" for all sources, else the case name of a source kind ("voiceMemo", ...).
+    Q_PROPERTY(QString sourceFilter READ sourceFilterName WRITE setSourceFilterName NOTIFY sourceFilterChanged)
+    // The shown item's id ("" when nothing is shown).
+    Q_PROPERTY(QString selectedId READ selectedIdText WRITE setSelectedIdText NOTIFY selectionChanged)
+    Q_PROPERTY(bool hasItems READ hasItems NOTIFY hasItemsChanged)
+    Q_PROPERTY(int filteredCount READ filteredCount NOTIFY filteredChanged)
+    // What the list says when it shows nothing; empty while it shows items.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged)
+
+public:
+    enum Role {
+        IsFolderRole = Qt::UserRole + 1,
+        IdRole,
+        TitleRole,
+        SourceTypeRole,
+        CreatedAtRole,
+        FolderIdRole,
+        IndentedRole,
+        ItemCountRole,
+        ExpandedRole,
+        SelectedRole,
+    };
+    Q_ENUM(Role)
+
+    static constexpr auto searchDelay = std::chrono::milliseconds(250);
+    static constexpr int maximumRanked = 8;
+
+    // Without `search` the ranking by meaning never produces a result and the
+    // list keeps to word matching.
+    LibraryListModel(HistoryStore& store, Clock& clock, SemanticSearch* search, QObject* parent = nullptr);
+    ~LibraryListModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString query() const { return m_query; }
+    void setQuery(const QString& query);
+    bool semantic() const { return m_semantic; }
+    void setSemantic(bool semantic);
+    Q_INVOKABLE void toggleSemantic() { setSemantic(!m_semantic); }
+    std::optional<HistorySource> sourceFilter() const { return m_sourceFilter; }
+    void setSourceFilter(std::optional<HistorySource> filter);
+    QString sourceFilterName() const;
+    void setSourceFilterName(const QString& name);
+
+    // The selected id as chosen; the shown item may differ (see selectedItem).
+    std::optional<QUuid> selection() const { return m_selection; }
+    void setSelection(std::optional<QUuid> id);
+    // The item shown in the detail: the selected one when it is listed, else
+    // the first listed item, else none.
+    const HistoryItem* selectedItem() const;
+    QString selectedIdText() const;
+    void setSelectedIdText(const QString& id);
+
+    // On first showing: selects `requested` when the store holds it, else
+    // (when nothing is selected) the newest item.
+    void applyInitialSelection(std::optional<QUuid> requested);
+    // The main window asks for an item: when the search or the filter hides
+    // it, both are cleared first. An id the store does not hold is ignored.
+    Q_INVOKABLE void showItem(const QString& id);
+
+    Q_INVOKABLE void setFolderExpanded(const QString& folderId, bool expanded);
+
+    // How many items of the store belong to the folder, whatever the list shows.
+    Q_INVOKABLE int folderItemCount(const QString& folderId) const;
+    // "Delete folder (%d items)" with that count.
+    Q_INVOKABLE QString deleteFolderTitle(const QString& folderId) const;
+
+    bool hasItems() const;
+    int filteredCount() const { return static_cast<int>(m_filtered.size()); }
+    QString emptyText() const;
+
+    // The shown items in list order (folders not yet grouped).
+    const std::vector<const HistoryItem*>& filteredItems() const { return m_filtered; }
+    const std::vector<LibraryListRow>& rows() const { return m_rows; }
+    // Word matchings that went past their wait; for tests and the benchmark.
+    int literalMatchRuns() const { return m_literalMatchRuns.load(); }
+    // Rebuilds every row with a model reset.
+    void reset();
+
+signals:
+    void queryChanged();
+    void semanticChanged();
+    void sourceFilterChanged();
+    void selectionChanged();
+    void hasItemsChanged();
+    void filteredChanged();
+    void emptyTextChanged();
+    void textsChanged();
+    // A word matching or a ranking arrived and was applied.
+    void literalMatchesApplied();
+    void rankingApplied();
+
+private:
+    struct Task {
+        std::stop_source stop;
+        void cancel() { stop.request_stop(); }
+    };
+
+    void updateLiteralMatches();
+    void updateSemanticRanking();
+    void startTask(Task& task, std::function<void(std::stop_token)> work);
+    void applyLiteralMatches(QSet<QUuid> ids);
+    void applyRanking(std::optional<std::vector<QUuid>> ids);
+
+    std::vector<const HistoryItem*> computeFiltered() const;
+    bool matchesTitleOrFolder(const HistoryItem& item) const;
+    // Recomputes the shown items and updates the rows in place.
+    void refresh();
+    void updateRows(std::vector<LibraryListRow> rows);
+    void keepSelectionVisible(const std::vector<QUuid>& previousIds);
+    void markSelectionRows(const QUuid& previous);
+    int rowOfItem(const QUuid& id) const;
+    QUuid shownId() const;
+
+    HistoryStore& m_store;
+    Clock& m_clock;
+    SemanticSearch* m_search;
+    QThreadPool m_workers;
+
+    QString m_query;
+    bool m_semantic = false;
+    std::optional<HistorySource> m_sourceFilter;
+    std::optional<QUuid> m_selection;
+    std::optional<QSet<QUuid>> m_literalMatchIDs;
+    std::optional<std::vector<QUuid>> m_rankedIDs;
+    Task m_filterTask;
+    Task m_rankTask;
+    std::atomic<int> m_literalMatchRuns = 0;
+    QSet<QUuid> m_expandedFolders;
+
+    std::vector<const HistoryItem*> m_filtered;
+    std::vector<LibraryListRow> m_rows;
+    QString m_emptyText;
+    bool m_hadItems = false;
+};
+
+} // namespace qm

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/HistoryItem.h"
+
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <vector>
+
+namespace qm {
+
+// The searchable texts of one library item, copied on the main thread so that
+// the matching can run on a worker without touching the store.
+struct LibrarySearchSnap {
+    QUuid id;
+    QString text;
+    QString title;
+    QString folder; // empty when the item has no folder
+
+    static LibrarySearchSnap of(const HistoryItem& item);
+};
+
+// Whether `text` contains `query`, ignoring letter case but not accents. Both
+// are compared in canonical composition, so an accent typed as a separate mark
+// still counts as part of its letter ("cafe" never finds "café").
+bool containsLiterally(const QString& text, const QString& query);
+
+// The spaces and tabs (not line breaks) at both ends removed.
+QString trimmedSpacesAndTabs(const QString& text);
+
+// The ids of the snaps whose title, folder or text contains `query` literally.
+// Stops early (with what it found so far) once `stopped` returns true.
+template <typename Stopped>
+QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QString& query, Stopped stopped)
+{
+    QSet<QUuid> found;
+    for (const auto& snap : snaps) {
+        if (stopped())
+            break;
+        if (containsLiterally(snap.title, query) || containsLiterally(snap.folder, query)
+            || containsLiterally(snap.text, query))
+            found.insert(snap.id);
+    }
+    return found;
+}
+
+} // namespace qm

@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HistoryStoreFixture.h"
+#include "library/view/LibraryEditingState.h"
+#include "library/view/LibraryListModel.h"
+#include "library/view/LibraryListRows.h"
+#include "library/view/LibraryLiteralMatching.h"
+#include "library/SemanticSearch.h"
+#include "resources/LocalComputeCoordinator.h"
+
+#include <QSignalSpy>
+
+namespace qm::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LibraryListModelTest : public HistoryStoreFixture {
+protected:
+    ManualClock searchClock;
+
+    HistoryItem sourced(const QString& name, qint64 secondsAgo, HistorySource source,
+                        std::optional<QString> folder = std::nullopt)
+    {
+        HistoryItem result = item(name, secondsAgo, std::move(folder));
+        result.sourceType = source;
+        return result;
+    }
+
+    std::unique_ptr<LibraryListModel> modelOver(HistoryStore& store)
+    {
+        return std::make_unique<LibraryListModel>(store, searchClock, nullptr);
+    }
+
+    // Lets the pending word matching pass its wait and applies its result.
+    void finishMatching(LibraryListModel& model)
+    {
+        QSignalSpy applied(&model, &LibraryListModel::literalMatchesApplied);
+        searchClock.advance(LibraryListModel::searchDelay);
+        ASSERT_TRUE(applied.wait(10000));
+    }
+
+    static QStringList titles(const LibraryListModel& model)
+    {
+        QStringList result;
+        for (const auto& row : model.rows())
+            result.append((row.indented ? QStringLiteral("  ") : QString()) + row.title);
+        return result;
+    }
+};
+
+TEST_F(LibraryListModelTest, TypingWithinTheDelayRunsOnlyTheLastQuery)
+{
+    HistoryItem abc = stored(item(QStringLiteral("Notes"), 10));
+    abc.text = QStringLiteral("the abc of it");
+    stored(abc);
+    HistoryItem ab = stored(item(QStringLiteral("Other"), 20));
+    ab.text = QStringLiteral("only ab here");
+    stored(ab);
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+    QSignalSpy applied(model.get(), &LibraryListModel::literalMatchesApplied);
+
+    model->setQuery(QStringLiteral("a"));
+    searchClock.advance(100ms);
+    model->setQuery(QStringLiteral("ab"));
+    searchClock.advance(100ms);
+    model->setQuery(QStringLiteral("abc"));
+    // Until the matching arrives the list filters by title and folder only.
+    EXPECT_TRUE(model->rows().empty());
+    finishMatching(*model);
+    QTest::qWait(50);
+
+    EXPECT_EQ(model->literalMatchRuns(), 1);
+    EXPECT_EQ(applied.count(), 1);
+    EXPECT_EQ(titles(*model), QStringList{QStringLiteral("Notes")});
+}
+
+TEST(LibraryLiteralMatching, IgnoresCaseButNotAccents)
+{
+    const QString decomposed = QStringLiteral("cafe") + QChar(0x0301);
+    struct Case {
+        QString text;
+        QString query;
+        bool found;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Café notes"), QStringLiteral("cafe"), false},
+        {QStringLiteral("Café notes"), QStringLiteral("CAFÉ"), true},
+        {decomposed, QStringLiteral("cafe"), false},
+        {decomposed, QStringLiteral("café"), true},
+        {QStringLiteral("Straße"), QStringLiteral("strasse"), false},
+        {QStringLiteral("Привет мир"), QStringLiteral("МИР"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(containsLiterally(c.text, c.query), c.found) << c.text.toStdString() << " / " << c.query.toStdString();
+}
+
+TEST_F(LibraryListModelTest, WordMatchingSearchesWholeTextsLiterally)
+{
+    HistoryItem accented = item(QStringLiteral("Morning"), 10);
+    accented.text = QStringLiteral("we met at the café");
+    stored(accented);
+    HistoryItem plain = item(QStringLiteral("Evening"), 20);
+    plain.text = QStringLiteral("a CAFE downtown");
+    stored(plain);
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+
+    model->setQuery(QStringLiteral("cafe"));
+    finishMatching(*model);
+    EXPECT_EQ(titles(*model), QStringList{QStringLiteral("Evening")});
+}
+
+TEST_F(LibraryListModelTest, FoldersComeFirstByTheirNewestItemThenLooseItems)
+{
+    stored(item(QStringLiteral("loose new"), 10));
+    stored(item(QStringLiteral("a old"), 50, QStringLiteral("A")));
+    stored(item(QStringLiteral("a new"), 5, QStringLiteral("A")));
+    stored(item(QStringLiteral("b only"), 20, QStringLiteral("B")));
+    stored(item(QStringLiteral("loose old"), 30));
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+
+    EXPECT_EQ(titles(*model), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("loose new"),
+                                           QStringLiteral("loose old")}));
+    const QUuid folderA = QUuid::createUuidV5(QUuid(), QStringLiteral("A"));
+    model->setFolderExpanded(folderA.toString(QUuid::WithoutBraces), true);
+    EXPECT_EQ(titles(*model), (QStringList{QStringLiteral("A"), QStringLiteral("  a new"), QStringLiteral("  a old"),
+                                           QStringLiteral("B"), QStringLiteral("loose new"),
+                                           QStringLiteral("loose old")}));
+    EXPECT_EQ(model->rows().front().itemCount, 2);
+}
+
+TEST(LibraryListRows, SortsAreStableAndUnnamedFoldersGetALabel)
+{
+    const QDateTime same(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+    const QUuid folder = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    auto make = [&](const QString& name, QDateTime at, std::optional<QUuid> folderID,
+                    std::optional<QString> folderName) {
+        HistoryItem made;
+        made.sourceName = name;
+        made.createdAt = at;
+        made.folderID = folderID;
+        made.folderName = folderName;
+        return made;
+    };
+    // The first item of the "other" folder carries no name; its second one does.
+    const std::vector<HistoryItem> items{
+        make(QStringLiteral("first"), same, folder, QStringLiteral("Tied")),
+        make(QStringLiteral("second"), same, folder, QStringLiteral("Tied")),
+        make(QStringLiteral("unnamed"), same, other, std::nullopt),
+        make(QStringLiteral("named"), same.addSecs(-1), other, QStringLiteral("Late name")),
+    };
+    std::vector<const HistoryItem*> filtered;
+    for (const auto& each : items)
+        filtered.push_back(&each);
+
+    const auto groups = libraryFolderGroups(filtered, QStringLiteral("Folder"));
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].name, QStringLiteral("Tied"));
+    EXPECT_EQ(groups[0].items[0]->sourceName, QStringLiteral("first"));
+    EXPECT_EQ(groups[0].items[1]->sourceName, QStringLiteral("second"));
+    EXPECT_EQ(groups[1].name, QStringLiteral("Folder"));
+}
+
+TEST_F(LibraryListModelTest, SourceFilterKeepsOneKind)
+{
+    stored(sourced(QStringLiteral("memo"), 10, HistorySource::voiceMemo));
+    stored(sourced(QStringLiteral("dictated"), 20, HistorySource::dictation));
+    stored(sourced(QStringLiteral("link"), 30, HistorySource::url));
+    stored(sourced(QStringLiteral("dictated too"), 40, HistorySource::dictation));
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+
+    const struct {
+        QString filter;
+        QStringList shown;
+    } cases[] = {
+        {QStringLiteral("dictation"), {QStringLiteral("dictated"), QStringLiteral("dictated too")}},
+        {QStringLiteral("file"), {}},
+        {QStringLiteral("url"), {QStringLiteral("link")}},
+        {QString(),
+         {QStringLiteral("memo"), QStringLiteral("dictated"), QStringLiteral("link"), QStringLiteral("dictated too")}},
+    };
+    for (const auto& c : cases) {
+        model->setSourceFilterName(c.filter);
+        EXPECT_EQ(model->sourceFilterName(), c.filter);
+        EXPECT_EQ(titles(*model), c.shown) << c.filter.toStdString();
+    }
+}
+
+TEST_F(LibraryListModelTest, SelectionStaysWhileVisibleAndMovesWhenItsItemGoes)
+{
+    const HistoryItem first = stored(sourced(QStringLiteral("first"), 10, HistorySource::file));
+    const HistoryItem second = stored(sourced(QStringLiteral("second"), 20, HistorySource::dictation));
+    const HistoryItem third = stored(sourced(QStringLiteral("third"), 30, HistorySource::dictation));
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+    model->applyInitialSelection(std::nullopt);
+    EXPECT_EQ(model->selection(), first.id);
+
+    model->setSelection(second.id);
+    model->setSourceFilter(HistorySource::dictation);
+    EXPECT_EQ(model->selection(), second.id);
+
+    // Removing the selected item removes its row alone and selects the first shown one.
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    ASSERT_TRUE(store->deleteItems({second.id}, QStringLiteral("label")));
+    EXPECT_EQ(model->selection(), third.id);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_TRUE(model->data(model->index(0), LibraryListModel::SelectedRole).toBool());
+
+    // Asking for an item the filter hides clears the filter first.
+    model->showItem(first.id.toString());
+    EXPECT_EQ(model->sourceFilter(), std::nullopt);
+    EXPECT_EQ(model->selection(), first.id);
+}
+
+TEST_F(LibraryListModelTest, EmptyListSaysWhetherTheSearchHidesEverything)
+{
+    auto emptyStore = loadedStore();
+    auto emptyModel = modelOver(*emptyStore);
+    EXPECT_EQ(emptyModel->emptyText(), QStringLiteral("No transcripts yet"));
+    emptyModel.reset();
+    emptyStore.reset();
+
+    stored(sourced(QStringLiteral("memo"), 10, HistorySource::voiceMemo));
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+    EXPECT_EQ(model->emptyText(), QString());
+    QSignalSpy emptyChanged(model.get(), &LibraryListModel::emptyTextChanged);
+
+    model->setSourceFilter(HistorySource::url);
+    EXPECT_EQ(model->emptyText(), QStringLiteral("No matching transcripts"));
+    EXPECT_EQ(model->selectedIdText(), QString());
+    EXPECT_EQ(emptyChanged.count(), 1);
+}
+
+TEST_F(LibraryListModelTest, FolderDeletionCountsEveryItemOfTheFolder)
+{
+    stored(item(QStringLiteral("kept in view"), 10, QStringLiteral("Trip")));
+    stored(item(QStringLiteral("hidden by search"), 20, QStringLiteral("Trip")));
+    stored(item(QStringLiteral("hidden too"), 30, QStringLiteral("Trip")));
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+    const QString folder = QUuid::createUuidV5(QUuid(), QStringLiteral("Trip")).toString(QUuid::WithoutBraces);
+
+    model->setQuery(QStringLiteral("kept"));
+    finishMatching(*model);
+    ASSERT_EQ(model->rows().size(), 1u);
+    EXPECT_EQ(model->rows().front().itemCount, 1);
+    EXPECT_EQ(model->folderItemCount(folder), 3);
+    EXPECT_EQ(model->deleteFolderTitle(folder), QStringLiteral("Delete folder (3 items)"));
+}
+
+TEST_F(LibraryListModelTest, RankingByMeaningShowsAtMostEightItemsAndFallsBackWhenNoneIsShown)
+{
+    for (int i = 0; i < 12; ++i) {
+        HistoryItem made = sourced(QStringLiteral("take %1").arg(i), 10 + i, HistorySource::file);
+        made.text = QStringLiteral("the harbour crane lifted crate %1 onto the harbour quay").arg(i);
+        stored(made);
+    }
+    // Only its folder name holds the words, which the ranking does not search.
+    HistoryItem filed = sourced(QStringLiteral("notes"), 100, HistorySource::dictation, QStringLiteral("Harbour crane team"));
+    filed.text = QStringLiteral("unrelated words");
+    stored(filed);
+    auto store = loadedStore();
+    auto coordinator = LocalComputeCoordinator::create();
+    SemanticSearch search(SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    LibraryListModel model(*store, searchClock, &search);
+    QSignalSpy ranked(&model, &LibraryListModel::rankingApplied);
+
+    model.setSemantic(true);
+    model.setQuery(QStringLiteral("harbour crane"));
+    searchClock.advance(LibraryListModel::searchDelay);
+    ASSERT_TRUE(ranked.wait(10000));
+    EXPECT_GE(model.filteredCount(), 1);
+    EXPECT_LE(model.filteredCount(), LibraryListModel::maximumRanked);
+
+    // No ranked item is a dictation: the word matches of that kind are shown.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.literalMatchRuns() == 1; }, 10000));
+    QTest::qWait(50);
+    model.setSourceFilter(HistorySource::dictation);
+    ASSERT_EQ(model.filteredItems().size(), 1u);
+    EXPECT_EQ(model.filteredItems().front()->id, filed.id);
+}
+
+TEST(LibraryEditingState, ReportsOnlyRealChanges)
+{
+    LibraryEditingState state;
+    QSignalSpy changed(&state, &LibraryEditingControl::changed);
+    state.setEditing(true);
+    state.setEditing(true);
+    state.setEditing(false);
+    EXPECT_FALSE(state.isEditing());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+} // namespace
+} // namespace qm::test
