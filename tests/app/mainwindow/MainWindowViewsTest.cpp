@@ -112,6 +112,17 @@ const WindowState windowStates[] = {
          window.setSelectedNav(QuillmarshNav::transcribe);
          window.setIsTargetedDrop(true);
      }},
+    {"transcribe-channel-confirm",
+     [](test::MainWindowFixture&, MainWindowModel& window) {
+         window.setSelectedNav(QuillmarshNav::transcribe);
+         MediaDownloader::ChannelMetadata listing;
+         listing.title = QStringLiteral("Evening Lectures");
+         for (int i = 0; i < 3; ++i)
+             listing.videos.append({QString::number(i), QStringLiteral("Lecture %1").arg(i + 1),
+                                    QUrl(QStringLiteral("https://example.org/watch?v=%1").arg(i))});
+         window.setPendingChannelMetadata(listing);
+         window.setShowChannelConfirm(true);
+     }},
     {"record-app-audio",
      [](test::MainWindowFixture&, MainWindowModel& window) {
          window.setSelectedNav(QuillmarshNav::record);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LinkFieldTarget.h"
 
+#include "services/WebLink.h"
+
 namespace qm {
 
 LinkFieldTarget LinkFieldTarget::of(const QString& trimmedText)
@@ -14,9 +16,7 @@ LinkFieldTarget LinkFieldTarget::of(const QString& trimmedText)
         return {};
     if (url.isLocalFile() && !url.toLocalFile().isEmpty())
         return {Kind::localFile, url};
-    // QUrl keeps the scheme in lower case, so "HTTPS://" passes too.
-    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-    if (web && !url.host().isEmpty())
+    if (MediaDownloader::isWebLink(url) && !url.host().isEmpty())
         return {Kind::webLink, url};
     return {};
 }
