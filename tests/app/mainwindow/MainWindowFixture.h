@@ -21,8 +21,7 @@
 #include "services/FakeSystemAudioSource.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
+#include <QTest>
 #include <QFile>
 
 #include <functional>
@@ -135,13 +134,7 @@ struct MainWindowFixture {
     template <typename Condition>
     static bool waitUntil(Condition condition)
     {
-        QDeadlineTimer deadline(std::chrono::seconds(10));
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        return true;
+        return QTest::qWaitFor(condition, 10000);
     }
 
     TranscriptionService transcription{TranscriptionService::Dependencies{}};
