@@ -5,6 +5,7 @@
 #include "app/view/mainwindow/DialogMediaFileChooser.h"
 #include "app/view/mainwindow/ResourceModelInventory.h"
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/sections/SectionWiring.h"
 #include "base/Clock.h"
 #include "core/AppContext.h"
 #include "library/HistoryStore.h"
@@ -57,6 +58,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, AdaptiveSetupBridge& 
     auto* model = new MainWindowModel(std::move(env), owner);
     channelBatch->setParent(model);
     fileChooser->setParent(model);
+    registerSections(*model, context);
     return model;
 }
 

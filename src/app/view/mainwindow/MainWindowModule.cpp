@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowModule.h"
 
+#include "library/view/LibraryViewModule.h"
 #include "services/view/ServicesViewModule.h"
+#include "services/view/transcribe/TranscribeViewModule.h"
 #include "ui/UiModule.h"
 
 #include <QtGlobal>
@@ -24,6 +26,8 @@ void MainWindowModule::prepareEngine(QQmlEngine& engine, Appearance* appearance)
 {
     UiModule::prepareEngine(engine, appearance);
     ServicesViewModule::registerTypes();
+    LibraryViewModule::registerTypes();
+    TranscribeViewModule::registerTypes();
     registerTypes();
 }
 

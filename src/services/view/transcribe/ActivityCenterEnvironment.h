@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <memory>
+
+namespace qm {
+
+class ChannelBatchController;
+class Clock;
+class HistoryStore;
+class ListeningControl;
+class LocalResourceCoordinator;
+class ModelDownloadCenter;
+class PhoneLinkControl;
+class ProductHealthControl;
+class TranscriptionService;
+class TranslationJobsControl;
+class UserDefaults;
+class VideoDownloadController;
+
+// Everything the activity center observes and calls: the built controllers
+// directly, the others through their roles (null objects until the subsystem
+// behind them is part of the build). The application's wiring fills it with
+// the shared instances; tests fill it with their own. Every object outlives
+// the activity center's models. Main thread only.
+struct ActivityCenterEnvironment {
+    TranscriptionService* transcription = nullptr;
+    HistoryStore* history = nullptr;
+    VideoDownloadController* videoDownload = nullptr;
+    ModelDownloadCenter* modelDownloads = nullptr;
+    ChannelBatchController* channelBatch = nullptr;
+    UserDefaults* defaults = nullptr;
+    Clock* clock = nullptr;
+    // Local resource snapshots (observed under a fresh registration per view).
+    LocalResourceCoordinator* resources = nullptr;
+
+    std::shared_ptr<TranslationJobsControl> translationJobs;
+    std::shared_ptr<ListeningControl> listening;
+    std::shared_ptr<PhoneLinkControl> phoneLink;
+    std::shared_ptr<ProductHealthControl> productHealth;
+};
+
+} // namespace qm
