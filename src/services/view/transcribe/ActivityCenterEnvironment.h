@@ -7,6 +7,7 @@ namespace qm {
 
 class ChannelBatchController;
 class Clock;
+class FileManager;
 class HistoryStore;
 class ListeningControl;
 class LocalResourceCoordinator;
@@ -14,6 +15,7 @@ class ModelDownloadCenter;
 class PhoneLinkControl;
 class ProductHealthControl;
 class TranscriptionService;
+class TranslationJobCardControl;
 class TranslationJobsControl;
 class UserDefaults;
 class VideoDownloadController;
@@ -38,6 +40,13 @@ struct ActivityCenterEnvironment {
     std::shared_ptr<ListeningControl> listening;
     std::shared_ptr<PhoneLinkControl> phoneLink;
     std::shared_ptr<ProductHealthControl> productHealth;
+
+    // --- activity cards: model, translation, link and video downloads ---
+    // Where "Show in the file manager" goes; null: the desktop's file manager.
+    FileManager* files = nullptr;
+    // What the translation job cards read and call; null: no translation jobs.
+    std::shared_ptr<TranslationJobCardControl> translationJobCards;
+    // --- end of the activity cards' block ---
 };
 
 } // namespace qm

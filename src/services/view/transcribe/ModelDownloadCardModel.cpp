@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/ModelDownloadCardModel.h"
+
+#include "core/Localization.h"
+#include "core/settings/SettingsKeys.h"
+#include "models/ModelDownloadCenter.h"
+#include "platform/FileManager.h"
+#include "platform/UserDefaults.h"
+#include "services/view/transcribe/ActivityCenterEnvironment.h"
+#include "services/view/transcribe/ModelDownloadRoleLabel.h"
+#include "ui/InterfaceLanguage.h"
+#include "ui/SettingsWatch.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+// The whole percentage, truncated toward zero; a fraction that is not a
+// finite number counts as unknown.
+QString percentText(double fraction)
+{
+    return QString::number(static_cast<long long>(std::trunc(fraction * 100))) + QLatin1Char('%');
+}
+
+// The path with the user's home folder written as "~".
+QString abbreviatedPath(const QString& path)
+{
+    const QString home = QDir::homePath();
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+ModelDownloadCardList::Row rowOf(const ModelDownloadCenter::Item& item, bool showModelNames, bool developerMode)
+{
+    ModelDownloadCardList::Row row;
+    row.id = item.id;
+    row.title = showModelNames ? item.displayName : modelDownloadRoleLabel(item.id, item.displayName);
+    if (item.fraction && std::isfinite(*item.fraction)) {
+        row.determinate = true;
+        row.fraction = *item.fraction;
+        row.percentText = percentText(*item.fraction);
+    }
+    row.canCancel = bool(item.cancel);
+    if (developerMode)
+        row.destinationText = abbreviatedPath(item.destination);
+    row.note = showModelNames ? item.note : localizedFromDefaults(QStringLiteral("Downloading and verifying local files"));
+    return row;
+}
+
+} // namespace
+
+ModelDownloadCardModel::ModelDownloadCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
+    : QObject(parent)
+    , m_center(environment.modelDownloads ? *environment.modelDownloads : ModelDownloadCenter::shared())
+    , m_defaults(environment.defaults ? *environment.defaults : UserDefaults::standard())
+    , m_files(environment.files ? *environment.files : FileManager::desktop())
+{
+    connect(&m_center, &ModelDownloadCenter::itemsChanged, this, &ModelDownloadCardModel::refresh);
+    auto* settings = new SettingsWatch(
+        m_defaults, {SettingsKeys::showModelNames.name(), SettingsKeys::developerMode.name()}, this);
+    connect(settings, &SettingsWatch::changed, this, &ModelDownloadCardModel::refresh);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+        refresh();
+        emit textsChanged();
+    });
+    refresh();
+}
+
+QString ModelDownloadCardModel::cancelTitle() const { return localized(QStringLiteral("Cancel download")); }
+QString ModelDownloadCardModel::revealTitle() const { return localized(QStringLiteral("Show in the file manager")); }
+QString ModelDownloadCardModel::revealHelp() const
+{
+    return localized(QStringLiteral("Reveal the folder this model is being saved to"));
+}
+
+void ModelDownloadCardModel::cancel(const QString& id)
+{
+    for (const ModelDownloadCenter::Item& item : m_center.items()) {
+        if (item.id != id)
+            continue;
+        // A copy: the action may change the centre's list while it runs.
+        const auto action = item.cancel;
+        if (action)
+            action();
+        return;
+    }
+}
+
+void ModelDownloadCardModel::reveal(const QString& id)
+{
+    for (const ModelDownloadCenter::Item& item : m_center.items()) {
+        if (item.id != id)
+            continue;
+        const QFileInfo destination(item.destination);
+        // The download may not have created its file yet: show the folder it goes into.
+        m_files.revealFile(destination.exists() ? destination.absoluteFilePath() : destination.absolutePath());
+        return;
+    }
+}
+
+void ModelDownloadCardModel::refresh()
+{
+    const bool showModelNames = SettingsKeys::showModelNames.read(m_defaults);
+    const bool developerMode = SettingsKeys::developerMode.read(m_defaults);
+    QList<ModelDownloadCardList::Row> rows;
+    for (const ModelDownloadCenter::Item& item : m_center.items())
+        rows.append(rowOf(item, showModelNames, developerMode));
+    const bool wasShown = shown();
+    m_cards.setRows(rows);
+    if (shown() != wasShown)
+        emit shownChanged();
+}
+
+} // namespace qm

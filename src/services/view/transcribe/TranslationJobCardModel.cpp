@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/TranslationJobCardModel.h"
+
+#include "core/Localization.h"
+#include "core/MenuBarNotifications.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "services/view/transcribe/ActivityCenterEnvironment.h"
+#include "services/view/transcribe/CardStatusText.h"
+#include "services/view/transcribe/NullTranslationJobCardControl.h"
+#include "services/view/transcribe/TranslationJobCardControl.h"
+#include "ui/InterfaceLanguage.h"
+#include "ui/SettingsWatch.h"
+
+namespace qm {
+
+namespace {
+
+using Category = TranslationJobCardControl::FailureCategory;
+
+QString text(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+// The settings that most likely fix a failure: the models for what a model
+// or a download lacks, the general settings for access and storage, the
+// translation settings for the rest.
+QString sectionOf(std::optional<Category> category)
+{
+    if (!category)
+        return QStringLiteral("translation");
+    switch (*category) {
+    case Category::localCapability:
+    case Category::resources:
+    case Category::connectivity:
+        return QStringLiteral("models");
+    case Category::access:
+    case Category::storage:
+        return QStringLiteral("general");
+    case Category::input:
+    case Category::processing:
+        break;
+    }
+    return QStringLiteral("translation");
+}
+
+} // namespace
+
+TranslationJobCardModel::TranslationJobCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
+    : QObject(parent)
+    , m_jobs(environment.translationJobCards ? environment.translationJobCards
+                                             : std::make_shared<NullTranslationJobCardControl>())
+    , m_defaults(environment.defaults ? *environment.defaults : UserDefaults::standard())
+{
+    connect(m_jobs.get(), &TranslationJobCardControl::changed, this, &TranslationJobCardModel::changed);
+    auto* settings = new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this);
+    connect(settings, &SettingsWatch::changed, this, &TranslationJobCardModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TranslationJobCardModel::changed);
+}
+
+bool TranslationJobCardModel::shown() const { return running() || !m_jobs->lastSummary().isEmpty(); }
+bool TranslationJobCardModel::running() const { return m_jobs->isRunning(); }
+
+TranslationJobCardModel::Outcome TranslationJobCardModel::outcome() const
+{
+    if (m_jobs->lastRunFailed())
+        return Outcome::failed;
+    return m_jobs->canResume() ? Outcome::incomplete : Outcome::done;
+}
+
+QuillmarshStatusTone TranslationJobCardModel::tone() const
+{
+    if (running())
+        return QuillmarshStatusTone::Information;
+    switch (outcome()) {
+    case Outcome::failed:
+        return QuillmarshStatusTone::Danger;
+    case Outcome::incomplete:
+        return QuillmarshStatusTone::Warning;
+    case Outcome::done:
+        break;
+    }
+    return QuillmarshStatusTone::Success;
+}
+
+QString TranslationJobCardModel::symbol() const
+{
+    if (running())
+        return QStringLiteral("character.bubble.fill");
+    switch (outcome()) {
+    case Outcome::failed:
+        return QStringLiteral("exclamationmark.triangle.fill");
+    case Outcome::incomplete:
+        return QStringLiteral("exclamationmark.arrow.circlepath");
+    case Outcome::done:
+        break;
+    }
+    return QStringLiteral("checkmark.seal.fill");
+}
+
+QString TranslationJobCardModel::header() const
+{
+    if (running())
+        return text("TRANSLATING");
+    switch (outcome()) {
+    case Outcome::failed:
+        return text("TRANSLATION FAILED");
+    case Outcome::incomplete:
+        return text("TRANSLATION INCOMPLETE");
+    case Outcome::done:
+        break;
+    }
+    return text("TRANSLATION DONE");
+}
+
+QString TranslationJobCardModel::chapterText() const
+{
+    const int total = m_jobs->chapterTotal();
+    if (total < 1)
+        return {};
+    return QStringLiteral("\u00B7 %1/%2").arg(m_jobs->chapterDone()).arg(total);
+}
+
+QString TranslationJobCardModel::etaText() const { return m_jobs->etaText(); }
+
+double TranslationJobCardModel::fraction() const
+{
+    const int total = m_jobs->chapterTotal();
+    return total < 1 ? 0.0 : double(m_jobs->chapterDone()) / double(total);
+}
+
+QString TranslationJobCardModel::noteText() const
+{
+    const QString note = m_jobs->note();
+    if (note.isEmpty())
+        return {};
+    return cardStatusText(note, QStringLiteral("Translating…"), SettingsKeys::showModelNames.read(m_defaults));
+}
+
+QString TranslationJobCardModel::stopTitle() const { return text("Stop"); }
+
+bool TranslationJobCardModel::failedOrResumable() const
+{
+    return m_jobs->lastRunFailed() || m_jobs->canResume();
+}
+
+bool TranslationJobCardModel::showsFailureHeadline() const
+{
+    return failedOrResumable() && m_jobs->lastFailureCategory().has_value();
+}
+
+QString TranslationJobCardModel::failureTitle() const
+{
+    if (!showsFailureHeadline())
+        return {};
+    return TranslationJobCardControl::categoryTitle(*m_jobs->lastFailureCategory());
+}
+
+QString TranslationJobCardModel::failureReason() const
+{
+    if (!showsFailureHeadline())
+        return {};
+    const auto reason = m_jobs->lastFailureReason();
+    return reason ? *reason : text("The local task did not finish.");
+}
+
+QString TranslationJobCardModel::summaryText() const
+{
+    if (showsFailureHeadline() || running())
+        return {};
+    const char* fallback = "Done";
+    if (m_jobs->lastRunFailed())
+        fallback = "The local task needs attention.";
+    else if (m_jobs->canResume())
+        fallback = "Processing locally…";
+    return cardStatusText(m_jobs->lastSummary(), QString::fromUtf8(fallback),
+                          SettingsKeys::showModelNames.read(m_defaults));
+}
+
+bool TranslationJobCardModel::showsDetail() const
+{
+    return failedOrResumable() && (!detailSource().trimmed().isEmpty() || m_jobs->lastFailureAt().has_value());
+}
+
+QString TranslationJobCardModel::detailSource() const { return m_jobs->lastFailureContext().value_or(QString()); }
+
+QString TranslationJobCardModel::detailTime() const
+{
+    const auto at = m_jobs->lastFailureAt();
+    return at ? localizedDateString(*at, DateStyle::Medium, DateStyle::Short) : QString();
+}
+
+bool TranslationJobCardModel::retryShown() const
+{
+    return m_jobs->canResume() || (m_jobs->lastRunFailed() && m_jobs->canRetry());
+}
+
+bool TranslationJobCardModel::retryEnabled() const { return !m_jobs->isDeletingResults(); }
+QString TranslationJobCardModel::retryTitle() const { return text("Retry"); }
+
+QString TranslationJobCardModel::retryTooltip() const
+{
+    return m_jobs->canResume() ? text("Resume the stopped translation — finished chapters are kept")
+                               : text("Try the translation again");
+}
+
+bool TranslationJobCardModel::settingsShown() const { return failedOrResumable(); }
+QString TranslationJobCardModel::settingsSection() const { return sectionOf(m_jobs->lastFailureCategory()); }
+
+QString TranslationJobCardModel::settingsTitle() const
+{
+    return settingsSection() == QLatin1String("models") ? text("Models & Quality") : text("Relevant settings");
+}
+
+QString TranslationJobCardModel::settingsSymbol() const
+{
+    return settingsSection() == QLatin1String("models") ? QStringLiteral("cpu") : QStringLiteral("gearshape");
+}
+
+QString TranslationJobCardModel::revealTitle() const { return text("Show in the file manager"); }
+bool TranslationJobCardModel::revealEnabled() const { return m_jobs->hasCompletedOutputOnDisk(); }
+
+QString TranslationJobCardModel::revealTooltip() const
+{
+    return revealEnabled() ? text("Reveal the translated files in the file manager")
+                           : text("Nothing was written in the last run");
+}
+
+QString TranslationJobCardModel::menuTitle() const { return text("Translation result actions"); }
+QString TranslationJobCardModel::deleteTitle() const { return text("Delete results"); }
+
+bool TranslationJobCardModel::deleteEnabled() const
+{
+    return m_jobs->hasCompletedOutputOnDisk() && !m_jobs->isDeletingResults();
+}
+
+QString TranslationJobCardModel::dismissTitle() const { return text("Dismiss this card"); }
+bool TranslationJobCardModel::dismissEnabled() const { return !m_jobs->isDeletingResults(); }
+
+void TranslationJobCardModel::stop()
+{
+    if (running())
+        m_jobs->stop();
+}
+
+void TranslationJobCardModel::retry()
+{
+    if (m_jobs->isRunning() || m_jobs->isDeletingResults())
+        return;
+    const auto request = m_jobs->last();
+    if (!request)
+        return;
+    m_jobs->start(*request, false);
+}
+
+void TranslationJobCardModel::openSettings()
+{
+    emit MenuBarNotifications::shared().ostrelSettingsSection(
+        {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSection()}});
+}
+
+void TranslationJobCardModel::revealOutputs()
+{
+    if (revealEnabled())
+        m_jobs->revealOutputs(m_jobs->completedOutputs());
+}
+
+void TranslationJobCardModel::deleteResults()
+{
+    if (deleteEnabled())
+        emit deleteResultsRequested();
+}
+
+void TranslationJobCardModel::dismiss()
+{
+    if (dismissEnabled())
+        m_jobs->clearLastFailure();
+}
+
+} // namespace qm
