@@ -214,6 +214,16 @@ TEST_P(ActivityCardViewsTest, TranslationJobCardInEachState)
             EXPECT_EQ(isShown(card, "settingsButton"), model.settingsShown());
             EXPECT_EQ(isShown(card, "revealButton"), !model.settingsShown());
             EXPECT_EQ(isShown(card, "failureDetail"), model.showsDetail());
+            // The actions menu opens with "Delete results" enabled only when files were written.
+            auto* actions = test::findNamed(card, QStringLiteral("actionsButton"));
+            ASSERT_NE(actions, nullptr);
+            QMetaObject::invokeMethod(actions, "clicked");
+            harness.settle();
+            auto* deleteItem = test::findNamed<QObject>(card, QStringLiteral("deleteItem"));
+            ASSERT_NE(deleteItem, nullptr);
+            EXPECT_EQ(deleteItem->property("enabled").toBool(), model.deleteEnabled());
+            keepPicture(harness.grab(),
+                        pictureName(QStringLiteral("translation-job-menu-") + QString::fromLatin1(state.name)));
         }
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }

@@ -210,7 +210,7 @@ TEST_F(ModelDownloadCardModelTest, CancelRunsThatDownloadsOwnAction)
 }
 
 // Reveal selects the destination when it exists, else its parent folder
-// (the download may not have created it yet).
+// (the download may not have created it yet); an empty destination shows nothing.
 TEST_F(ModelDownloadCardModelTest, RevealSelectsTheDestinationOrItsFolder)
 {
     QTemporaryDir folder;
@@ -222,11 +222,14 @@ TEST_F(ModelDownloadCardModelTest, RevealSelectsTheDestinationOrItsFolder)
     done.destination = present.fileName();
     ModelDownloadCenter::Item pending = item(QStringLiteral("pending"));
     pending.destination = folder.filePath(QStringLiteral("not-yet/model.bin"));
-    center.setItems({done, pending});
+    ModelDownloadCenter::Item nowhere = item(QStringLiteral("nowhere"));
+    nowhere.destination.clear();
+    center.setItems({done, pending, nowhere});
 
     model.reveal(QStringLiteral("done"));
     model.reveal(QStringLiteral("pending"));
     model.reveal(QStringLiteral("unknown"));
+    model.reveal(QStringLiteral("nowhere")); // not the working folder
     EXPECT_EQ(files.calls(), (QStringList{QStringLiteral("reveal ") + present.fileName(),
                                           QStringLiteral("reveal ") + folder.filePath(QStringLiteral("not-yet"))}));
 }

@@ -99,6 +99,10 @@ void ModelDownloadCardModel::reveal(const QString& id)
     for (const ModelDownloadCenter::Item& item : m_center.items()) {
         if (item.id != id)
             continue;
+        // No destination names no folder: revealing would show the process's
+        // working folder instead.
+        if (item.destination.isEmpty())
+            return;
         const QFileInfo destination(item.destination);
         // The download may not have created its file yet: show the folder it goes into.
         m_files.revealFile(destination.exists() ? destination.absoluteFilePath() : destination.absolutePath());

@@ -255,8 +255,14 @@ QuillmarshStatusSurfaceModifier {
 
                 Basic.Menu {
                     id: actions
+                    // Below the button, its right edge on the button's.
+                    x: parent.width - width
+                    y: parent.height + 4
                     Basic.MenuItem {
                         objectName: "deleteItem"
+                        // A destructive entry reads in the danger colour, faded while disabled.
+                        palette.windowText: Qt.rgba(QuillmarshPalette.danger.r, QuillmarshPalette.danger.g,
+                                                    QuillmarshPalette.danger.b, enabled ? 1 : 0.4)
                         text: card.viewModel.deleteTitle
                         enabled: card.viewModel.deleteEnabled
                         onTriggered: card.viewModel.deleteResults()
