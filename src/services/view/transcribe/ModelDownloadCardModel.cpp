@@ -20,8 +20,7 @@ namespace qm {
 
 namespace {
 
-// The whole percentage, truncated toward zero; a fraction that is not a
-// finite number counts as unknown.
+// The whole percentage, truncated toward zero.
 QString percentText(double fraction)
 {
     return QString::number(static_cast<long long>(std::trunc(fraction * 100))) + QLatin1Char('%');
@@ -43,6 +42,8 @@ ModelDownloadCardList::Row rowOf(const ModelDownloadCenter::Item& item, bool sho
     ModelDownloadCardList::Row row;
     row.id = item.id;
     row.title = showModelNames ? item.displayName : modelDownloadRoleLabel(item.id, item.displayName);
+    // A fraction that is not a finite number tells no progress: the card
+    // stays indeterminate rather than showing a meaningless percentage.
     if (item.fraction && std::isfinite(*item.fraction)) {
         row.determinate = true;
         row.fraction = *item.fraction;
