@@ -122,6 +122,36 @@ TEST_P(TranscribeViewsTest, EveryViewLoadsWithoutAWarningInEveryState)
     }
 }
 
+// A link field holding only white space is empty to the row: Clear and
+// "Save video only…" stay hidden and Transcribe stays off; real text shows them.
+TEST(TranscribeLinkRowView, WhiteSpaceHidesClearAndSave)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+    Views views;
+    test::ViewHarness harness;
+    TranscribeViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* pane = harness.load(u"TranscribePane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&views.pane)}},
+                                    imports);
+    ASSERT_NE(pane, nullptr);
+    QQuickItem* clear = test::findNamed(pane, u"clearButton"_qs);
+    QQuickItem* save = test::findNamed(pane, u"saveVideoButton"_qs);
+    QQuickItem* transcribe = test::findNamed(pane, u"transcribeButton"_qs);
+    ASSERT_TRUE(clear && save && transcribe);
+
+    views.fixture.window.setUrlInput(u"  \n\t "_qs);
+    harness.settle();
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_FALSE(save->isVisible());
+    EXPECT_FALSE(transcribe->isEnabled());
+
+    views.fixture.window.setUrlInput(u"https://video.example/watch?v=1"_qs);
+    harness.settle();
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_TRUE(save->isVisible());
+    EXPECT_TRUE(transcribe->isEnabled());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, TranscribeViewsTest,
                          ::testing::Combine(::testing::Values("dark", "light"), ::testing::Values("en", "ru", "es")));
 
