@@ -40,6 +40,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/library_detail.inc"
 #include "core/translations/library_list.inc"
 #include "core/translations/i23_h.inc"
+#include "core/translations/i23_a.inc"
 };
 
 std::atomic<bool> built{false};

@@ -207,6 +207,13 @@ void VideoDownloadController::cancel()
         m_current->terminate();
 }
 
+void VideoDownloadController::clearStatus()
+{
+    if (m_statusNote.isEmpty() && !m_isError)
+        return;
+    setStatus({}, false);
+}
+
 void VideoDownloadController::deleteResult()
 {
     if (!canDeleteResult() || !m_resultReceipt)

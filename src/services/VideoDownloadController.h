@@ -78,6 +78,9 @@ public:
     void download(const QUrl& link, const MediaDownloader::VideoFormat& format, DownloadCompletion completion = {});
     // Asks the running helper to stop; its run then ends as cancelled.
     Q_INVOKABLE void cancel();
+    // Clears the status line and its error: the user dismissed the last
+    // job's note. The saved-file card is not affected.
+    void clearStatus();
     Q_INVOKABLE void deleteResult();
     Q_INVOKABLE void undoResultDeletion();
     // The status callback of a download: any thread, applied in order on the main thread.

@@ -123,6 +123,7 @@ constexpr SymbolGlyph glyphTable[] = {
     {"globe.europe.africa", "public", 0xe80b},
     {"hare", "directions_run", 0xe566},
     {"hare.fill", "directions_run", 0xe566},
+    {"headphones", "headset", 0xe310},
     {"hourglass", "hourglass_empty", 0xe88b},
     {"info.bubble.fill", "info", 0xe88e},
     {"info.circle", "info_outline", 0xe88f},

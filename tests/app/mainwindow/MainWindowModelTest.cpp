@@ -30,7 +30,8 @@ TEST(MainWindowModel, OpeningSubtitlesHandsOverTheServiceEveryTimeAndModelsOpens
     test::MainWindowFixture fixture;
     MainWindowModel model(fixture.environment());
     QVariantMap posted;
-    QObject::connect(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelSettingsSection,
+    // The window model is the context: the connection ends with the test.
+    QObject::connect(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelSettingsSection, &model,
                      [&](const QVariantMap& info) { posted = info; });
 
     model.selectSection(QuillmarshNav::library);

@@ -27,7 +27,8 @@ class UserDefaults;
 // own view is registered it shows a placeholder with its symbol, title and
 // subtitle. With the assistant off, home shows the assistant-unavailable entry
 // instead of its own. The registry also holds the window's sheets (the
-// library's undo toast, the beta notice and the app-audio picker): a sheet
+// library's undo toast, the beta notice, the app-audio picker and the job
+// setup sheet): a sheet
 // without a component is never shown. It owns the models of the detail
 // column's header bar, its notices and the ready banner. Main thread only.
 class SectionRegistry : public QObject {
@@ -43,6 +44,10 @@ class SectionRegistry : public QObject {
     Q_PROPERTY(QObject* betaNoticeViewModel READ betaNoticeViewModel NOTIFY sheetsChanged)
     Q_PROPERTY(QUrl appAudioPickerComponent READ appAudioPickerComponent NOTIFY sheetsChanged)
     Q_PROPERTY(QObject* appAudioPickerViewModel READ appAudioPickerViewModel NOTIFY sheetsChanged)
+    // --- the job setup sheet ---
+    Q_PROPERTY(QUrl jobSetupComponent READ jobSetupComponent NOTIFY sheetsChanged)
+    Q_PROPERTY(QObject* jobSetupViewModel READ jobSetupViewModel NOTIFY sheetsChanged)
+    // --- end of the job setup sheet ---
     Q_PROPERTY(HeaderBarModel* header READ header CONSTANT)
     Q_PROPERTY(DetailColumnModel* detail READ detail CONSTANT)
     Q_PROPERTY(ReadyBannerModel* readyBanner READ readyBanner CONSTANT)
@@ -54,7 +59,7 @@ public:
         ViewModelFactory makeViewModel;
         QUrl component;
     };
-    enum class Sheet { undoToast, betaNotice, appAudioPicker };
+    enum class Sheet { undoToast, betaNotice, appAudioPicker, jobSetup };
 
     // The registry of `window` (its parent), with every section on its placeholder.
     explicit SectionRegistry(MainWindowModel& window);
@@ -92,6 +97,8 @@ public:
     QObject* betaNoticeViewModel() { return sheetViewModel(Sheet::betaNotice); }
     QUrl appAudioPickerComponent() const { return sheetComponent(Sheet::appAudioPicker); }
     QObject* appAudioPickerViewModel() { return sheetViewModel(Sheet::appAudioPicker); }
+    QUrl jobSetupComponent() const { return sheetComponent(Sheet::jobSetup); }
+    QObject* jobSetupViewModel() { return sheetViewModel(Sheet::jobSetup); }
 
     HeaderBarModel* header() const { return m_header; }
     DetailColumnModel* detail() const { return m_detail; }
@@ -118,7 +125,7 @@ private:
     UserDefaults* m_defaults = nullptr;
     std::array<Slot, allNavCases.size()> m_sections;
     Slot m_assistantUnavailable;
-    std::array<Slot, 3> m_sheets;
+    std::array<Slot, 4> m_sheets;
     bool m_assistantEnabled = true;
     int m_defaultsObserver = 0;
     HeaderBarModel* m_header = nullptr;

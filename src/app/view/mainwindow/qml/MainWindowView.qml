@@ -151,6 +151,16 @@ Item {
         onDismissed: root.viewModel.showBetaNotice = false
     }
 
+    // The job setup sheet while a staged job waits for its settings; closing it
+    // any other way than its buttons drops the job, as Cancel does.
+    WindowSheet {
+        objectName: "jobSetupSheet"
+        shown: root.viewModel.showJobSheet
+        sheetComponent: root.sections.jobSetupComponent
+        sheetModel: shown ? root.sections.jobSetupViewModel : null
+        onDismissed: root.viewModel.jobs.cancelStagedJob()
+    }
+
     WindowSheet {
         objectName: "appAudioPickerSheet"
         shown: root.viewModel.showAppAudioPicker

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sections/TranscribeSection.h"
+
+#include "app/sections/DiarizationSpeakerPreparation.h"
+#include "app/sections/WindowJobSheet.h"
+#include "app/sections/WindowTranscribePane.h"
+#include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/SectionRegistry.h"
+#include "platform/UserDefaults.h"
+#include "services/view/transcribe/JobSetupSheetModel.h"
+#include "services/view/transcribe/NullSpeechModelInventory.h"
+#include "services/view/transcribe/TranscribePaneModel.h"
+
+#include <QtGlobal>
+
+namespace qm {
+
+namespace {
+
+const auto paneView = u"qrc:/qt/qml/Quillmarsh/Transcribe/qml/TranscribePane.qml"_qs;
+const auto jobSheetView = u"qrc:/qt/qml/Quillmarsh/Transcribe/qml/JobSetupSheet.qml"_qs;
+
+UserDefaults& defaultsOf(MainWindowModel& window)
+{
+    return window.environment().defaults ? *window.environment().defaults : UserDefaults::standard();
+}
+
+QObject* makePane(MainWindowModel& window, QObject* parent)
+{
+    const MainWindowEnvironment& env = window.environment();
+    TranscribePaneEnvironment paneEnv;
+    paneEnv.transcription = env.transcription;
+    paneEnv.videoDownload = env.videoDownload;
+    paneEnv.channelBatch = env.channelBatch;
+    paneEnv.history = env.history;
+    paneEnv.defaults = &defaultsOf(window);
+    paneEnv.clock = env.clock;
+    auto* paneWindow = new WindowTranscribePane(window);
+    auto* pane = new TranscribePaneModel(std::move(paneEnv), *paneWindow, parent);
+    paneWindow->setParent(pane);
+    return pane;
+}
+
+QObject* makeJobSheet(MainWindowModel& window, QObject* parent)
+{
+    // Stateless: it forwards to the process-wide diarization service.
+    static DiarizationSpeakerPreparation speakers;
+    auto* sheetWindow = new WindowJobSheet(window);
+    auto* inventory = new NullSpeechModelInventory();
+    auto* sheet = new JobSetupSheetModel(*sheetWindow, defaultsOf(window), *inventory, speakers, parent);
+    sheetWindow->setParent(sheet);
+    inventory->setParent(sheet);
+    return sheet;
+}
+
+} // namespace
+
+void registerTranscribeSection(MainWindowModel& window, const AppContext& context)
+{
+    Q_UNUSED(context);
+    window.sections()->registerSection(QuillmarshNav::transcribe, {makePane, QUrl(paneView)});
+    window.sections()->registerSheet(SectionRegistry::Sheet::jobSetup, {makeJobSheet, QUrl(jobSheetView)});
+}
+
+} // namespace qm

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDateTime>
+
+#include <functional>
+
+namespace qm {
+
+class ChannelBatchController;
+class Clock;
+class FileManager;
+class HistoryStore;
+class TranscriptionService;
+class UserDefaults;
+class VideoDownloadController;
+
+// The controllers the transcribe pane observes and calls. The application's
+// wiring fills it with the shared instances; tests fill it with their own.
+// Every object outlives the pane's models. Main thread only.
+struct TranscribePaneEnvironment {
+    TranscriptionService* transcription = nullptr;
+    VideoDownloadController* videoDownload = nullptr;
+    ChannelBatchController* channelBatch = nullptr;
+    HistoryStore* history = nullptr;
+    UserDefaults* defaults = nullptr; // null: the standard user defaults
+    Clock* clock = nullptr;           // null: the system clock
+    FileManager* fileManager = nullptr; // null: the desktop's
+    std::function<QDateTime()> now;     // none: the current time (the recent results' dates)
+};
+
+} // namespace qm

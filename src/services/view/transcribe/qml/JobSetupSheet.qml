@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Quillmarsh.Ui
+import Quillmarsh.Transcribe
+
+// The job setup sheet: the speech model the job will use, its language and
+// speaker detection, then Cancel (Escape) or Start (Return). Every control
+// writes its setting at once; the window decides what the buttons do.
+QuillmarshSheetScaffold {
+    id: sheet
+
+    required property JobSetupSheetModel viewModel
+
+    sheetWidth: 500
+    focus: true
+    Keys.onEscapePressed: viewModel.cancel()
+
+    // Return is the primary button's shortcut wherever the focus is in the sheet.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        onActivated: sheet.viewModel.start()
+    }
+
+    // A row of the sheet: its heading at the leading edge, its control at the trailing edge.
+    component SettingRow: RowLayout {
+        id: settingRow
+        property string heading
+        default property alias control: trailing.data
+        Layout.fillWidth: true
+        spacing: 8
+        // The heading takes what the control leaves and wraps within it.
+        Text {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 90
+            wrapMode: Text.WordWrap
+            text: settingRow.heading
+            font.pixelSize: 13
+            color: QuillmarshPalette.inkSecondary
+        }
+        RowLayout {
+            id: trailing
+            spacing: 8
+        }
+    }
+
+    header: Component {
+        QuillmarshSheetHeader {
+            systemImage: sheet.viewModel.headerSymbol
+            tone: QuillmarshStatusTone.Information
+            title: sheet.viewModel.title
+            subtitle: sheet.viewModel.fileName
+            subtitleLineLimit: 1
+        }
+    }
+
+    // The content is the sheet's width less the bands' insets; its rows wrap within it.
+    content: Component {
+        Item {
+            implicitWidth: 456
+            implicitHeight: rows.implicitHeight
+
+            ColumnLayout {
+                id: rows
+                width: parent.width
+                spacing: 16
+
+                Text {
+                    objectName: "downloadCaption"
+                    visible: sheet.viewModel.isRemoteURL
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: sheet.viewModel.downloadCaption
+                    font.pixelSize: 11
+                    color: QuillmarshPalette.inkSecondary
+                }
+
+                SettingRow {
+                    heading: sheet.viewModel.speechHeading
+                    Text {
+                        objectName: "speechModelLabel"
+                        Layout.maximumWidth: 170
+                        horizontalAlignment: Text.AlignRight
+                        wrapMode: Text.WordWrap
+                        text: sheet.viewModel.speechModelLabel
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        color: QuillmarshPalette.ink
+                    }
+                    T.AbstractButton {
+                        objectName: "changeModels"
+                        implicitWidth: changeText.implicitWidth
+                        implicitHeight: changeText.implicitHeight
+                        Accessible.name: sheet.viewModel.changeModelsTitle
+                        Basic.ToolTip.text: sheet.viewModel.changeModelsHelp
+                        Basic.ToolTip.visible: hovered
+                        onClicked: sheet.viewModel.openModelSettings()
+                        Text {
+                            id: changeText
+                            text: sheet.viewModel.changeModelsTitle
+                            font.pixelSize: 11
+                            font.weight: Font.DemiBold
+                            color: QuillmarshPalette.accent
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    SettingRow {
+                        heading: sheet.viewModel.languageHeading
+                        Basic.ComboBox {
+                            objectName: "languagePicker"
+                            palette.button: QuillmarshPalette.surfaceRaised
+                            palette.buttonText: QuillmarshPalette.ink
+                            palette.text: QuillmarshPalette.ink
+                            palette.base: QuillmarshPalette.surfaceRaised
+                            palette.window: QuillmarshPalette.surface
+                            palette.windowText: QuillmarshPalette.ink
+                            palette.mid: QuillmarshPalette.hairline
+                            Layout.preferredWidth: 190
+                            model: sheet.viewModel.languages
+                            textRole: "title"
+                            valueRole: "value"
+                            currentIndex: sheet.viewModel.languageIndex
+                            onActivated: index => sheet.viewModel.languageIndex = index
+                            Accessible.name: sheet.viewModel.languageHeading
+                            Accessible.description: sheet.viewModel.languageName
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
+                        text: sheet.viewModel.languageCaption
+                        font.pixelSize: 11
+                        color: QuillmarshPalette.inkSecondary
+                    }
+                }
+
+                SettingRow {
+                    heading: sheet.viewModel.speakersHeading
+                    Basic.Switch {
+                        id: detectSwitch
+                        objectName: "detectSpeakers"
+                        palette.dark: QuillmarshPalette.accent
+                        palette.midlight: QuillmarshPalette.hairline
+                        visible: !sheet.viewModel.developerMode
+                        text: sheet.viewModel.detectSpeakersTitle
+                        checked: sheet.viewModel.detectSpeakers
+                        onToggled: sheet.viewModel.detectSpeakers = checked
+                        contentItem: Text {
+                            leftPadding: detectSwitch.indicator.width + detectSwitch.spacing
+                            verticalAlignment: Text.AlignVCenter
+                            text: detectSwitch.text
+                            font.pixelSize: 13
+                            color: QuillmarshPalette.ink
+                        }
+                    }
+                    Basic.ComboBox {
+                        objectName: "speakerEnginePicker"
+                        palette.button: QuillmarshPalette.surfaceRaised
+                        palette.buttonText: QuillmarshPalette.ink
+                        palette.text: QuillmarshPalette.ink
+                        palette.base: QuillmarshPalette.surfaceRaised
+                        palette.window: QuillmarshPalette.surface
+                        palette.windowText: QuillmarshPalette.ink
+                        palette.mid: QuillmarshPalette.hairline
+                        visible: sheet.viewModel.developerMode
+                        Layout.preferredWidth: 190
+                        model: sheet.viewModel.speakerEngines
+                        textRole: "title"
+                        valueRole: "value"
+                        currentIndex: sheet.viewModel.speakerEngineIndex
+                        onActivated: index => sheet.viewModel.speakerEngineIndex = index
+                        Accessible.name: sheet.viewModel.speakerEngineAccessibleName
+                        Accessible.description: sheet.viewModel.speakerEngineValue
+                    }
+                }
+
+                SettingRow {
+                    objectName: "speakerCountRow"
+                    visible: sheet.viewModel.detectSpeakers
+                    heading: sheet.viewModel.speakerCountHeading
+                    Text {
+                        objectName: "speakerCountText"
+                        Layout.minimumWidth: 40
+                        horizontalAlignment: Text.AlignRight
+                        text: sheet.viewModel.speakerCountText
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        color: QuillmarshPalette.ink
+                    }
+                    Basic.SpinBox {
+                        objectName: "speakerCountStepper"
+                        palette.button: QuillmarshPalette.surfaceRaised
+                        palette.buttonText: QuillmarshPalette.ink
+                        palette.text: QuillmarshPalette.ink
+                        palette.base: QuillmarshPalette.surfaceRaised
+                        palette.window: QuillmarshPalette.surface
+                        palette.windowText: QuillmarshPalette.ink
+                        palette.mid: QuillmarshPalette.hairline
+                        from: 0
+                        to: 10
+                        stepSize: 1
+                        editable: false
+                        value: sheet.viewModel.speakerCount
+                        onValueModified: sheet.viewModel.speakerCount = value
+                        Accessible.name: sheet.viewModel.speakerCountHeading
+                        Accessible.description: sheet.viewModel.speakerCountText
+                    }
+                }
+
+                SettingRow {
+                    objectName: "speakerQualityRow"
+                    visible: sheet.viewModel.detectSpeakers
+                    heading: sheet.viewModel.speakerDetectionHeading
+                    Basic.Switch {
+                        id: qualitySwitch
+                        objectName: "maxQuality"
+                        palette.dark: QuillmarshPalette.accent
+                        palette.midlight: QuillmarshPalette.hairline
+                        text: sheet.viewModel.maxQualityTitle
+                        checked: sheet.viewModel.maxQuality
+                        onToggled: sheet.viewModel.maxQuality = checked
+                        contentItem: Text {
+                            leftPadding: qualitySwitch.indicator.width + qualitySwitch.spacing
+                            verticalAlignment: Text.AlignVCenter
+                            text: qualitySwitch.text
+                            font.pixelSize: 13
+                            color: QuillmarshPalette.ink
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    footer: Component {
+        RowLayout {
+            Item { Layout.fillWidth: true }
+            LiquidGhostButtonStyle {
+                objectName: "cancelButton"
+                text: sheet.viewModel.cancelTitle
+                onClicked: sheet.viewModel.cancel()
+            }
+            LiquidGoldButtonStyle {
+                objectName: "startButton"
+                text: sheet.viewModel.startTitle
+                font.weight: Font.DemiBold
+                enabled: sheet.viewModel.canStart
+                onClicked: sheet.viewModel.start()
+            }
+        }
+    }
+}

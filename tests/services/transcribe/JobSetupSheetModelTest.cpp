@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/MenuBarNotifications.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "services/view/transcribe/JobSetupSheetModel.h"
+#include "support/fakes/FakeJobSheetWindow.h"
+#include "support/fakes/FakeSpeakerPreparation.h"
+#include "support/fakes/FakeSpeechModelInventory.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+const auto smallWhisper = u"openai_whisper-small_216MB"_qs;
+const auto turboWhisper = u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs;
+
+// The sheet over in-memory settings, a staged job and a catalog with two
+// Whisper entries; the inventory starts unverified with nothing installed.
+class JobSetupSheetModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+        inventory.catalog.insert(smallWhisper, {u"Whisper Small · 216 MB"_qs, u"Fast speech recognition"_qs});
+        inventory.catalog.insert(turboWhisper, {u"Whisper Large v3 Turbo · 632 MB"_qs, u"Maximum speech accuracy"_qs});
+    }
+    // Lets the settings watch deliver its queued change signals.
+    static void drain() { QCoreApplication::processEvents(); }
+
+    InMemoryUserDefaults defaults;
+    test::FakeJobSheetWindow window;
+    test::FakeSpeechModelInventory inventory;
+    test::FakeSpeakerPreparation speakers;
+    JobSetupSheetModel sheet{window, defaults, inventory, speakers};
+};
+
+TEST_F(JobSetupSheetModelTest, DefaultsShowSpeechQualityAutoDetectAndNoSpeakerRows)
+{
+    EXPECT_EQ(sheet.speechHeading(), u"Speech quality"_qs);
+    EXPECT_EQ(sheet.speechModelLabel(), u"Maximum speech accuracy"_qs);
+    EXPECT_EQ(sheet.languageIndex(), 0);
+    EXPECT_EQ(sheet.languageName(), u"Auto-detect"_qs);
+    EXPECT_FALSE(sheet.detectSpeakers());
+    EXPECT_EQ(sheet.languages()->rowCount(), 18);
+    EXPECT_EQ(sheet.languages()->valueAt(17), u"uz"_qs);
+}
+
+TEST_F(JobSetupSheetModelTest, SpeechModelLabelFollowsEngineModelRouteAndInventory)
+{
+    struct Case {
+        const char* name;
+        QString language;
+        QString engine;
+        QString whisperModel;
+        bool verified;
+        bool gigaInstalled;
+        QString plainLabel;
+        QString namedLabel;
+    };
+    const Case cases[] = {
+        {"whisper turbo", u"auto"_qs, u"whisper"_qs, turboWhisper, true, true, u"Maximum speech accuracy"_qs,
+         u"Whisper Large v3 Turbo · 632 MB"_qs},
+        {"whisper small", u"en"_qs, u"whisper"_qs, smallWhisper, true, true, u"Fast speech recognition"_qs,
+         u"Whisper Small · 216 MB"_qs},
+        {"a model outside the catalog", u"en"_qs, u"whisper"_qs, u"custom-model"_qs, false, false,
+         u"Maximum speech accuracy"_qs, u"Whisper"_qs},
+        {"Russian routed to an installed, verified GigaAM", u"ru"_qs, u"whisper"_qs, smallWhisper, true, true,
+         u"Maximum Russian accuracy"_qs, u"GigaAM v3"_qs},
+        {"Russian before the inventory is verified", u"ru"_qs, u"whisper"_qs, smallWhisper, false, true,
+         u"Fast speech recognition"_qs, u"Whisper Small · 216 MB"_qs},
+        {"Russian without GigaAM installed", u"ru"_qs, u"whisper"_qs, smallWhisper, true, false,
+         u"Fast speech recognition"_qs, u"Whisper Small · 216 MB"_qs},
+        {"an engine value that does not parse routes like Whisper", u"ru"_qs, u"mystery"_qs, smallWhisper, true,
+         true, u"Maximum Russian accuracy"_qs, u"GigaAM v3"_qs},
+        {"an engine value that does not parse", u"en"_qs, u"mystery"_qs, smallWhisper, true, true,
+         u"Fast speech recognition"_qs, u"Whisper Small · 216 MB"_qs},
+        {"Russian on a chosen non-Whisper engine is not rerouted", u"ru"_qs, u"qwen3asr"_qs, smallWhisper, true,
+         true, u"Maximum speech accuracy"_qs, u"Qwen3-ASR"_qs},
+        {"GigaAM", u"en"_qs, u"gigaamV3"_qs, smallWhisper, false, false, u"Maximum Russian accuracy"_qs,
+         u"GigaAM v3"_qs},
+        {"Nemotron", u"en"_qs, u"nemotron35"_qs, smallWhisper, false, false, u"Live speech recognition"_qs,
+         u"NVIDIA Nemotron 3.5 ASR Streaming 0.6B"_qs},
+        {"system speech", u"en"_qs, u"appleSpeech"_qs, smallWhisper, false, false, u"Fast speech recognition"_qs,
+         u"Apple Speech"_qs},
+    };
+    for (const Case& c : cases) {
+        SettingsKeys::languageRaw.write(defaults, c.language);
+        SettingsKeys::transcriptionEngineRaw.write(defaults, c.engine);
+        SettingsKeys::whisperModelRaw.write(defaults, c.whisperModel);
+        inventory.verified = c.verified;
+        inventory.installed = c.gigaInstalled ? QStringList{u"gigaAMV3"_qs} : QStringList{};
+        SettingsKeys::showModelNames.write(defaults, false);
+        EXPECT_EQ(sheet.speechModelLabel(), c.plainLabel) << c.name;
+        SettingsKeys::showModelNames.write(defaults, true);
+        EXPECT_EQ(sheet.speechModelLabel(), c.namedLabel) << c.name;
+        EXPECT_EQ(sheet.speechHeading(), u"Speech model"_qs);
+    }
+    // With the auto-route off, Russian keeps the Whisper label.
+    SettingsKeys::languageRaw.write(defaults, u"ru"_qs);
+    SettingsKeys::transcriptionEngineRaw.write(defaults, u"whisper"_qs);
+    SettingsKeys::autoRouteRussianToGigaAM.write(defaults, false);
+    inventory.verified = true;
+    inventory.installed = {u"gigaAMV3"_qs};
+    EXPECT_EQ(sheet.speechModelLabel(), u"Whisper Small · 216 MB"_qs);
+}
+
+TEST_F(JobSetupSheetModelTest, AFinishedScanRedrawsTheSheet)
+{
+    QSignalSpy changed(&sheet, &JobSetupSheetModel::changed);
+    inventory.publish();
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(JobSetupSheetModelTest, LanguagePickerWritesTheRawValueAndReadsUnparsedAsAuto)
+{
+    sheet.setLanguageIndex(sheet.languages()->indexOf(u"ru"_qs));
+    EXPECT_EQ(SettingsKeys::languageRaw.read(defaults), u"ru"_qs);
+    EXPECT_EQ(sheet.languageName(), u"Русский"_qs);
+
+    SettingsKeys::languageRaw.write(defaults, u"RU"_qs);
+    EXPECT_EQ(sheet.languageIndex(), 0);
+    // A row outside the list changes nothing.
+    sheet.setLanguageIndex(99);
+    EXPECT_EQ(SettingsKeys::languageRaw.read(defaults), u"RU"_qs);
+}
+
+TEST_F(JobSetupSheetModelTest, SpeakerCountShowsAutoAndStaysWithinZeroToTen)
+{
+    EXPECT_EQ(sheet.speakerCountText(), u"Auto"_qs);
+    const struct {
+        int written;
+        qint64 stored;
+        QString shown;
+    } cases[] = {{3, 3, u"3"_qs}, {-1, 0, u"Auto"_qs}, {11, 10, u"10"_qs}, {0, 0, u"Auto"_qs}};
+    for (const auto& c : cases) {
+        sheet.setSpeakerCount(c.written);
+        EXPECT_EQ(SettingsKeys::diarSpeakerCount.read(defaults), c.stored) << c.written;
+        EXPECT_EQ(sheet.speakerCountText(), c.shown) << c.written;
+    }
+}
+
+TEST_F(JobSetupSheetModelTest, SpeakerCountAndQualityChangesCancelAPreparationButTheSwitchDoesNot)
+{
+    sheet.setDetectSpeakers(true);
+    drain();
+    EXPECT_EQ(speakers.cancellations, 0);
+
+    sheet.setSpeakerCount(2);
+    drain();
+    EXPECT_EQ(speakers.cancellations, 1);
+    sheet.setMaxQuality(false);
+    drain();
+    EXPECT_EQ(speakers.cancellations, 2);
+
+    // Writing the value already stored is no change.
+    SettingsKeys::diarSpeakerCount.write(defaults, 2);
+    drain();
+    EXPECT_EQ(speakers.cancellations, 2);
+
+    // While the sheet is not presented, a change is not the sheet's to react to.
+    window.shown = false;
+    SettingsKeys::diarSpeakerCount.write(defaults, 4);
+    drain();
+    EXPECT_EQ(speakers.cancellations, 2);
+}
+
+TEST_F(JobSetupSheetModelTest, DeveloperPickerTurnsDetectionOnAndOffAndKeepsTheBackEnd)
+{
+    SettingsKeys::developerMode.write(defaults, true);
+    EXPECT_EQ(sheet.speakerEngineValue(), u"off"_qs);
+    EXPECT_EQ(sheet.speakerEngineIndex(), 0);
+
+    sheet.setSpeakerEngineIndex(sheet.speakerEngines()->indexOf(QString::fromLatin1(SettingsKeys::diarMethodPipeline)));
+    EXPECT_TRUE(SettingsKeys::enableDiarization.read(defaults));
+    EXPECT_EQ(SettingsKeys::diarMethod.read(defaults), QString::fromLatin1(SettingsKeys::diarMethodPipeline));
+    EXPECT_EQ(speakers.cancellations, 1);
+
+    sheet.setSpeakerEngineIndex(0);
+    EXPECT_FALSE(SettingsKeys::enableDiarization.read(defaults));
+    EXPECT_EQ(SettingsKeys::diarMethod.read(defaults), QString::fromLatin1(SettingsKeys::diarMethodPipeline));
+    EXPECT_EQ(speakers.cancellations, 2);
+    EXPECT_EQ(sheet.speakerEngineValue(), u"off"_qs);
+}
+
+TEST_F(JobSetupSheetModelTest, TurningDetectionOffKeepsTheSpeakerSettings)
+{
+    sheet.setDetectSpeakers(true);
+    sheet.setSpeakerCount(4);
+    sheet.setMaxQuality(false);
+    sheet.setDetectSpeakers(false);
+    sheet.setDetectSpeakers(true);
+    EXPECT_EQ(sheet.speakerCount(), 4);
+    EXPECT_FALSE(sheet.maxQuality());
+}
+
+TEST_F(JobSetupSheetModelTest, HeaderAndPrimaryButtonFollowTheJobKind)
+{
+    window.name = u"talk.mp3"_qs;
+    EXPECT_EQ(sheet.headerSymbol(), u"doc.text"_qs);
+    EXPECT_EQ(sheet.startTitle(), u"Start transcription"_qs);
+    EXPECT_EQ(sheet.fileName(), u"talk.mp3"_qs);
+
+    window.remote = true;
+    EXPECT_EQ(sheet.headerSymbol(), u"link"_qs);
+    EXPECT_EQ(sheet.startTitle(), u"Download & transcribe"_qs);
+}
+
+TEST_F(JobSetupSheetModelTest, ButtonsGoToTheWindowAndModelsOpensSettingsOnModels)
+{
+    QSignalSpy section(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelSettingsSection);
+    sheet.start();
+    sheet.cancel();
+    sheet.openModelSettings();
+    EXPECT_EQ(window.calls(), (QStringList{u"jobSheet.start"_qs, u"jobSheet.cancel"_qs,
+                                           u"jobSheet.deferForModelSettings"_qs}));
+    ASSERT_EQ(section.count(), 1);
+    EXPECT_EQ(section.at(0).at(0).toMap().value(u"section"_qs).toString(), u"models"_qs);
+}
+
+TEST_F(JobSetupSheetModelTest, TextsFollowTheInterfaceLanguage)
+{
+    QSignalSpy changed(&sheet, &JobSetupSheetModel::changed);
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"ru"_qs);
+    drain();
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(sheet.title(), u"Настройки расшифровки"_qs);
+    EXPECT_EQ(sheet.languages()->titleAt(0), u"Автоопределение"_qs);
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"es"_qs);
+    drain();
+    EXPECT_EQ(sheet.startTitle(), u"Iniciar la transcripción"_qs);
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+}
+
+} // namespace
+} // namespace qm

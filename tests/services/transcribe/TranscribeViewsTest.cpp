@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PaneFixture.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "services/view/transcribe/JobSetupSheetModel.h"
+#include "services/view/transcribe/LastJobCardModel.h"
+#include "services/view/transcribe/RecentHistoryStripModel.h"
+#include "services/view/transcribe/TranscribePaneModel.h"
+#include "services/view/transcribe/TranscribeViewModule.h"
+#include "support/fakes/FakeJobSheetWindow.h"
+#include "support/fakes/FakeSpeakerPreparation.h"
+#include "support/fakes/FakeSpeechModelInventory.h"
+
+#include <QDir>
+#include <QQuickItem>
+
+#include <functional>
+#include <tuple>
+
+namespace qm {
+namespace {
+
+const QStringList imports{u"Quillmarsh.Transcribe"_qs, u"Quillmarsh.Ui"_qs};
+
+// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
+void keepPicture(const QImage& image, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        image.save(folder + QLatin1Char('/') + name + u".png"_qs);
+}
+
+// Everything the section's views draw: the pane over the fixture and the job
+// sheet over a staged job. Declared before the harness, so it outlives the views.
+struct Views {
+    test::PaneFixture fixture;
+    TranscribePaneModel pane{fixture.environment(), fixture.window};
+    test::FakeJobSheetWindow sheetWindow;
+    test::FakeSpeechModelInventory inventory;
+    test::FakeSpeakerPreparation speakers;
+    JobSetupSheetModel sheet{sheetWindow, fixture.defaults, inventory, speakers};
+};
+
+// One picture: the view, its size, and the state it is put in before it is drawn.
+struct ViewCase {
+    const char* name;
+    const char* type;
+    QSize size;
+    std::function<void(Views&)> apply;
+};
+
+const ViewCase viewCases[] = {
+    {"pane-idle", "TranscribePane", {900, 760}, [](Views&) {}},
+    {"pane-running-batch-results", "TranscribePane", {900, 900},
+     [](Views& v) {
+         v.fixture.window.setUrlInput(u"https://video.example/watch?v=1"_qs);
+         v.fixture.channelBatch.update([](test::FakeChannelBatchController& batch) {
+             BatchQueueItem item;
+             item.title = u"Episode 1"_qs;
+             batch.items = {item};
+             batch.channel = u"Marsh Radio"_qs;
+         });
+         static_cast<void>(v.fixture.transcription.beginJob());
+         for (int i = 0; i < 6; ++i)
+             v.fixture.addItem(u"Interview %1.m4a"_qs.arg(i + 1), v.fixture.now.addSecs(-3600 * i), 75.0 * (i + 1),
+                               u"en"_qs, HistorySource(i % 4));
+     }},
+    {"pane-failed-collapsed", "TranscribePane", {900, 760},
+     [](Views& v) {
+         v.fixture.transcription.setProgressNote(u"Could not read the file"_qs);
+         v.fixture.transcription.setLastJobFailed(true);
+         RecentHistoryStripModel::collapsedKey.write(v.fixture.defaults, true);
+         v.fixture.addItem(u"Lecture.wav"_qs, v.fixture.now);
+     }},
+    {"job-sheet-files", "JobSetupSheet", {500, 420},
+     [](Views& v) { v.sheetWindow.name = u"3 files"_qs; }},
+    {"job-sheet-link-speakers", "JobSetupSheet", {500, 520},
+     [](Views& v) {
+         v.sheetWindow.name = u"https://video.example/watch?v=1"_qs;
+         v.sheetWindow.remote = true;
+         SettingsKeys::enableDiarization.write(v.fixture.defaults, true);
+         SettingsKeys::diarSpeakerCount.write(v.fixture.defaults, 3);
+     }},
+    {"job-sheet-developer", "JobSetupSheet", {500, 520},
+     [](Views& v) {
+         SettingsKeys::developerMode.write(v.fixture.defaults, true);
+         SettingsKeys::showModelNames.write(v.fixture.defaults, true);
+     }},
+};
+
+class TranscribeViewsTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
+protected:
+    QString theme() const { return QString::fromLatin1(std::get<0>(GetParam())); }
+    QString language() const { return QString::fromLatin1(std::get<1>(GetParam())); }
+    void TearDown() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs); }
+};
+
+TEST_P(TranscribeViewsTest, EveryViewLoadsWithoutAWarningInEveryState)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), language());
+    for (const ViewCase& view : viewCases) {
+        SCOPED_TRACE(view.name);
+        Views views;
+        view.apply(views);
+        QCoreApplication::processEvents();
+        QObject* model = QString::fromLatin1(view.type) == u"JobSetupSheet"_qs ? static_cast<QObject*>(&views.sheet)
+                                                                                : &views.pane;
+        test::ViewHarness harness;
+        TranscribeViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
+        harness.window().resize(view.size);
+        QQuickItem* item = harness.load(QString::fromLatin1(view.type),
+                                        {{u"viewModel"_qs, QVariant::fromValue(model)}}, imports);
+        ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
+        item->setSize(view.size);
+        harness.window().resize(view.size);
+        harness.settle();
+        const QImage picture = harness.grab();
+        EXPECT_FALSE(picture.isNull());
+        keepPicture(picture, u"transcribe-%1-%2-%3"_qs.arg(QString::fromLatin1(view.name), theme(), language()));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
+// A link field holding only white space is empty to the row: Clear and
+// "Save video only…" stay hidden and Transcribe stays off; real text shows them.
+TEST(TranscribeLinkRowView, WhiteSpaceHidesClearAndSave)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+    Views views;
+    test::ViewHarness harness;
+    TranscribeViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* pane = harness.load(u"TranscribePane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&views.pane)}},
+                                    imports);
+    ASSERT_NE(pane, nullptr);
+    QQuickItem* clear = test::findNamed(pane, u"clearButton"_qs);
+    QQuickItem* save = test::findNamed(pane, u"saveVideoButton"_qs);
+    QQuickItem* transcribe = test::findNamed(pane, u"transcribeButton"_qs);
+    ASSERT_TRUE(clear && save && transcribe);
+
+    views.fixture.window.setUrlInput(u"  \n\t "_qs);
+    harness.settle();
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_FALSE(save->isVisible());
+    EXPECT_FALSE(transcribe->isEnabled());
+
+    views.fixture.window.setUrlInput(u"https://video.example/watch?v=1"_qs);
+    harness.settle();
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_TRUE(save->isVisible());
+    EXPECT_TRUE(transcribe->isEnabled());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, TranscribeViewsTest,
+                         ::testing::Combine(::testing::Values("dark", "light"), ::testing::Values("en", "ru", "es")));
+
+} // namespace
+} // namespace qm
