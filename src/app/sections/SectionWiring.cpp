@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/SectionWiring.h"
 
+#include "app/sections/SubtitlesSection.h"
+
 #include <QtGlobal>
 
 namespace qm {
@@ -10,6 +12,7 @@ void registerSections(MainWindowModel& window, const AppContext& context)
     // One line per section that has its own view; the others keep their placeholder.
     Q_UNUSED(window);
     Q_UNUSED(context);
+    registerSubtitlesSection(window, context);
 }
 
 } // namespace qm
