@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowFixture.h"
+#include "MainWindowModule.h"
 #include "app/sections/SubtitlesSection.h"
 #include "core/AppContext.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
 #include "services/view/transcribe/SubtitlesPaneModel.h"
 
+#include <QDir>
+#include <QQuickItem>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -65,6 +72,37 @@ TEST_F(SubtitlesSectionTest, TranslateAllGoesToActivityOrReportsOnTheTranscripti
     fixture.translationJobs->subtitleAnswer = SubtitleTranslationStart::started();
     model.translateAll(QUuid::createUuid(), QStringLiteral("de"));
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::activity);
+}
+
+// The window draws the pane in its detail column, in both themes.
+TEST_F(SubtitlesSectionTest, TheWindowShowsThePaneWithoutAWarning)
+{
+    HistoryItem item;
+    item.sourceName = QStringLiteral("Lecture.m4a");
+    item.text = QStringLiteral("hello there");
+    item.segments = {{0, 1, QStringLiteral("hello"), std::nullopt, {}}, {1, 2, QStringLiteral("there"), std::nullopt, {}}};
+    fixture.history->insertAtFront(item);
+    registerSubtitlesSection(window, AppContext{});
+    window.setSelectedNav(QuillmarshNav::subtitles);
+    for (const char* theme : {"dark", "light"}) {
+        SCOPED_TRACE(theme);
+        test::ViewHarness harness;
+        MainWindowModule::prepareEngine(harness.engine());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), QString::fromLatin1(theme));
+        harness.window().resize(1180, 760);
+        QQuickItem* root = harness.load(QStringLiteral("MainWindowView"),
+                                        {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
+                                        {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")});
+        ASSERT_NE(root, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+        root->setSize({1180, 760});
+        harness.settle();
+        EXPECT_NE(test::findNamed(harness.window().contentItem(), QStringLiteral("sectionView-subtitles")), nullptr);
+        const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            harness.grab().save(folder + QStringLiteral("/main-window-subtitles-") + QString::fromLatin1(theme) +
+                                QStringLiteral(".png"));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
 }
 
 } // namespace
