@@ -41,6 +41,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/library_list.inc"
 #include "core/translations/i23_h.inc"
 #include "core/translations/i23_a.inc"
+#include "core/translations/i23_c.inc"
 };
 
 std::atomic<bool> built{false};

@@ -28,6 +28,13 @@ public:
     virtual QList<BatchQueueItem> queue() const = 0;
     virtual bool isRunning() const = 0;
     virtual QString channelName() const = 0;
+    // --- batch progress (the activity card's counter, bar and note) ---
+    // Videos in the batch (0 until the listing is known) and those processed so far.
+    virtual int totalCount() const = 0;
+    virtual int processedCount() const = 0;
+    // The batch's current note, an interface-string key; empty when there is none.
+    virtual QString note() const = 0;
+    // --- end batch progress ---
     // The listing of the last batch started; the queue hands it back to `start`.
     virtual std::optional<MediaDownloader::ChannelMetadata> lastMetadata() const = 0;
 

@@ -18,6 +18,9 @@ public:
     QList<BatchQueueItem> queue() const override { return {}; }
     bool isRunning() const override { return false; }
     QString channelName() const override { return {}; }
+    int totalCount() const override { return 0; }
+    int processedCount() const override { return 0; }
+    QString note() const override { return {}; }
     std::optional<MediaDownloader::ChannelMetadata> lastMetadata() const override { return std::nullopt; }
     void stop() override { noteUse(); }
     void clear() override { noteUse(); }

@@ -13,6 +13,9 @@ public:
     QList<BatchQueueItem> queue() const override { return items; }
     bool isRunning() const override { return running; }
     QString channelName() const override { return channel; }
+    int totalCount() const override { return total; }
+    int processedCount() const override { return processed; }
+    QString note() const override { return noteText; }
     std::optional<MediaDownloader::ChannelMetadata> lastMetadata() const override { return listing; }
     void stop() override { calls << QStringLiteral("stop"); }
     void clear() override { calls << QStringLiteral("clear"); }
@@ -39,6 +42,9 @@ public:
     QList<BatchQueueItem> items;
     bool running = false;
     QString channel;
+    int total = 0;
+    int processed = 0;
+    QString noteText;
     std::optional<MediaDownloader::ChannelMetadata> listing;
     std::optional<QUuid> folder;
     QStringList calls;

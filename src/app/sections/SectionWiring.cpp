@@ -2,17 +2,15 @@
 #include "app/sections/SectionWiring.h"
 
 #include "app/sections/TranscribeSection.h"
-
-#include <QtGlobal>
+#include "app/sections/SubtitlesSection.h"
 
 namespace qm {
 
 void registerSections(MainWindowModel& window, const AppContext& context)
 {
     // One line per section that has its own view; the others keep their placeholder.
-    Q_UNUSED(window);
-    Q_UNUSED(context);
     registerTranscribeSection(window, context);
+    registerSubtitlesSection(window, context);
 }
 
 } // namespace qm

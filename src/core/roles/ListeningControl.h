@@ -4,6 +4,7 @@
 #include "core/roles/FeatureRole.h"
 
 #include <QObject>
+#include <QString>
 
 namespace qm {
 
@@ -20,6 +21,13 @@ public:
     virtual void registerHotkey() = 0;
     virtual bool isListening() = 0;
     virtual void toggle() = 0;
+    // What is being listened to, and the controller's status line; `changed`
+    // follows them too.
+    virtual QString sourceLabel() = 0;
+    virtual QString status() = 0;
+    // Ends listen mode when it runs; does nothing while idle or still starting,
+    // so a late press can never start a new session.
+    virtual void stop() = 0;
 
 signals:
     void changed();

@@ -6,11 +6,17 @@
 
 namespace qm {
 
-// No channel subscriptions: adding one keeps nothing.
+// No channel subscriptions: adding one keeps nothing, the list stays empty and
+// nothing is ever checked.
 class NullChannelSubscriptionsControl final : public NullRole<ChannelSubscriptionsControl> {
 public:
     NullChannelSubscriptionsControl() : NullRole(QStringLiteral("Channel subscriptions")) {}
     void addSubscription(const QString&, const QUrl&) override { noteUse(); }
+    QList<ChannelSubscription> subscriptions() override { return noted(QList<ChannelSubscription>()); }
+    bool isChecking() override { return noted(false); }
+    std::optional<QString> lastError() override { return noted(std::optional<QString>()); }
+    void check(const QUuid&) override { noteUse(); }
+    void unsubscribe(const QUuid&) override { noteUse(); }
 };
 
 } // namespace qm

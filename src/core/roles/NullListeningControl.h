@@ -14,6 +14,9 @@ public:
     void registerHotkey() override { noteUse(); }
     bool isListening() override { return noted(false); }
     void toggle() override { noteUse(); }
+    QString sourceLabel() override { return noted(QString()); }
+    QString status() override { return noted(QString()); }
+    void stop() override { noteUse(); }
 };
 
 } // namespace qm

@@ -6,7 +6,8 @@
 
 namespace qm {
 
-// No translation jobs: nothing runs, nothing failed, the refresh ends at once.
+// No translation jobs: nothing runs, nothing failed, the refresh ends at
+// once, and a subtitle translation has nothing to start.
 class NullTranslationJobsControl final : public NullRole<TranslationJobsControl> {
 public:
     NullTranslationJobsControl() : NullRole(QStringLiteral("Translation jobs")) {}
@@ -17,6 +18,10 @@ public:
         noteUse();
         if (done)
             done();
+    }
+    SubtitleTranslationStart translateSubtitles(const QUuid&, const QString&) override
+    {
+        return noted(SubtitleTranslationStart::nothingToStart());
     }
 };
 

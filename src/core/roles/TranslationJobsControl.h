@@ -2,8 +2,10 @@
 #pragma once
 
 #include "core/roles/FeatureRole.h"
+#include "core/roles/SubtitleTranslationStart.h"
 
 #include <QObject>
+#include <QUuid>
 
 #include <functional>
 
@@ -21,6 +23,11 @@ public:
     // Lists the translation models that fit this computer; `done` runs once,
     // on the main thread, when the list is up to date.
     virtual void refreshAvailableModels(std::function<void()> done) = 0;
+    // --- subtitle translation ---
+    // Writes the Library item's segments as subtitles and starts translating
+    // them into `targetLanguage`; says whether a job started.
+    virtual SubtitleTranslationStart translateSubtitles(const QUuid& itemID, const QString& targetLanguage) = 0;
+    // --- end subtitle translation ---
 
 signals:
     void changed();

@@ -10,11 +10,16 @@ class FakeListeningControl final : public ListeningControl, public CallRecorder 
 public:
     explicit FakeListeningControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("listening", journal) {}
     bool listening = false;
+    QString source;
+    QString statusLine;
 
     void attach() override { record("attach"); }
     void registerHotkey() override { record("registerHotkey"); }
     bool isListening() override { return listening; }
     void toggle() override { record("toggle"); }
+    QString sourceLabel() override { return source; }
+    QString status() override { return statusLine; }
+    void stop() override { record("stop"); }
 };
 
 } // namespace qm::test

@@ -22,6 +22,11 @@ public:
     bool isRunning() override { return running; }
     bool lastRunFailed() override { return failed; }
     void refreshAvailableModels(std::function<void()> done) override { pendingRefresh = std::move(done); }
+    SubtitleTranslationStart translateSubtitles(const QUuid& itemID, const QString& target) override
+    {
+        subtitleRequests << itemID.toString(QUuid::WithoutBraces) + QLatin1Char(' ') + target;
+        return subtitleAnswer;
+    }
     void finishRefresh()
     {
         if (auto done = std::exchange(pendingRefresh, {}))
@@ -37,15 +42,42 @@ public:
     bool running = false;
     bool failed = false;
     std::function<void()> pendingRefresh;
+    QStringList subtitleRequests;
+    SubtitleTranslationStart subtitleAnswer = SubtitleTranslationStart::started();
 };
 
+// Subscriptions whose list and flags the test sets; checks and removals are
+// recorded, and a removal takes the rows out as the store would.
 class FakeChannelSubscriptionsControl final : public ChannelSubscriptionsControl {
 public:
     void addSubscription(const QString& title, const QUrl& url) override
     {
         added << title + QLatin1Char(' ') + url.toString();
     }
+    QList<ChannelSubscription> subscriptions() override { return subs; }
+    bool isChecking() override { return checking; }
+    std::optional<QString> lastError() override { return error; }
+    void check(const QUuid& id) override { checked << id; }
+    void unsubscribe(const QUuid& id) override
+    {
+        unsubscribed << id;
+        subs.removeIf([&id](const ChannelSubscription& sub) { return sub.id == id; });
+        emit changed();
+    }
+    // Changes the state as the test's function says and tells the observers.
+    template <typename Change>
+    void update(Change change)
+    {
+        change(*this);
+        emit changed();
+    }
+
     QStringList added;
+    QList<ChannelSubscription> subs;
+    bool checking = false;
+    std::optional<QString> error;
+    QList<QUuid> checked;
+    QList<QUuid> unsubscribed;
 };
 
 // An assistant store whose flags the test sets; created chats are recorded,

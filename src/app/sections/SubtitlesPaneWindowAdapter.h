@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/view/transcribe/SubtitlesPaneWindow.h"
+
+namespace qm {
+
+class MainWindowModel;
+
+// The subtitles pane's window: its fields and section on the main window
+// model, its failures on the window's transcription status. Main thread.
+class SubtitlesPaneWindowAdapter final : public SubtitlesPaneWindow {
+public:
+    explicit SubtitlesPaneWindowAdapter(MainWindowModel& window, QObject* parent = nullptr);
+
+    std::optional<QUuid> subtitleItemID() const override;
+    void setSubtitleItemID(const std::optional<QUuid>& id) override;
+    std::optional<HistoryItem> subtitleDeleteTarget() const override;
+    void setSubtitleDeleteTarget(const std::optional<HistoryItem>& item) override;
+    void open(Destination destination) override;
+    void reportFailure(const QString& text) override;
+
+private:
+    MainWindowModel& m_window;
+};
+
+} // namespace qm

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sections/SubtitlesSection.h"
+
+#include "app/sections/SubtitlesPaneWindowAdapter.h"
+#include "app/view/mainwindow/MainWindowModel.h"
+#include "core/AppContext.h"
+#include "core/roles/TranslationJobsControl.h"
+#include "library/HistoryStore.h"
+#include "services/view/transcribe/SubtitlesPaneModel.h"
+
+namespace qm {
+
+void registerSubtitlesSection(MainWindowModel& window, const AppContext& context)
+{
+    // The pane reaches the shared controllers through the window's environment.
+    Q_UNUSED(context);
+    window.sections()->registerSection(
+        QuillmarshNav::subtitles,
+        {[](MainWindowModel& window, QObject* parent) -> QObject* {
+             const MainWindowEnvironment& env = window.environment();
+             HistoryStore& history = env.history ? *env.history : HistoryStore::shared();
+             auto* adapter = new SubtitlesPaneWindowAdapter(window, parent);
+             auto* pane = new SubtitlesPaneModel(*adapter, history, env.translationJobs, parent);
+             // The adapter lives exactly as long as the pane it serves.
+             adapter->setParent(pane);
+             return pane;
+         },
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Transcribe/qml/SubtitlesPane.qml"))});
+}
+
+} // namespace qm

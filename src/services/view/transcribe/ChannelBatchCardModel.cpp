@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/ChannelBatchCardModel.h"
+
+#include "core/Localization.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "services/ChannelBatchController.h"
+#include "services/view/transcribe/ActivityCenterEnvironment.h"
+#include "services/view/transcribe/ActivityNoteText.h"
+#include "services/view/transcribe/SettingWatch.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+ChannelBatchCardModel::ChannelBatchCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
+    : QObject(parent),
+      m_batch(*environment.channelBatch),
+      m_defaults(environment.defaults ? *environment.defaults : UserDefaults::standard()),
+      m_queue(*environment.channelBatch, *environment.history, false, this)
+{
+    // The queue model re-reads the batch and the library's folder on every change of either.
+    connect(&m_queue, &TranscriptionQueueViewModel::changed, this, &ChannelBatchCardModel::changed);
+    connect(new SettingWatch(m_defaults, SettingsKeys::showModelNames.name(), this), &SettingWatch::changed, this,
+            &ChannelBatchCardModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ChannelBatchCardModel::textsChanged);
+}
+
+bool ChannelBatchCardModel::shown() const
+{
+    return m_batch.isRunning() || !m_batch.queue().isEmpty();
+}
+
+bool ChannelBatchCardModel::isRunning() const
+{
+    return m_batch.isRunning();
+}
+
+bool ChannelBatchCardModel::isWarning() const
+{
+    return m_batch.hasFailedItems();
+}
+
+QString ChannelBatchCardModel::channelText() const
+{
+    const QString name = m_batch.channelName();
+    return name.isEmpty() ? QString() : QStringLiteral("· ") + name;
+}
+
+QString ChannelBatchCardModel::counterText() const
+{
+    if (m_batch.totalCount() < 1)
+        return {};
+    return QStringLiteral("%1/%2").arg(m_batch.processedCount()).arg(m_batch.totalCount());
+}
+
+double ChannelBatchCardModel::fraction() const
+{
+    const int total = m_batch.totalCount();
+    return total < 1 ? 0.0 : double(m_batch.processedCount()) / double(total);
+}
+
+QString ChannelBatchCardModel::noteText() const
+{
+    return activityNoteText(m_batch.note(), QStringLiteral("Processing locally…"),
+                            SettingsKeys::showModelNames.read(m_defaults));
+}
+
+bool ChannelBatchCardModel::showsRetry() const
+{
+    return m_queue.showsRetry();
+}
+
+bool ChannelBatchCardModel::canOpenLibrary() const
+{
+    return m_queue.canOpenLibrary();
+}
+
+QString ChannelBatchCardModel::openLibraryHelp() const
+{
+    return m_queue.openLibraryHelp();
+}
+
+QString ChannelBatchCardModel::headerTitle() const
+{
+    return localized(QStringLiteral("CHANNEL BATCH"));
+}
+
+QString ChannelBatchCardModel::stopTitle() const
+{
+    return m_queue.stopTitle();
+}
+
+QString ChannelBatchCardModel::retryTitle() const
+{
+    return m_queue.retryTitle();
+}
+
+QString ChannelBatchCardModel::openLibraryTitle() const
+{
+    return m_queue.openLibraryTitle();
+}
+
+QString ChannelBatchCardModel::removeHelp() const
+{
+    return localized(QStringLiteral("Remove the finished batch from Activity (transcripts stay in the Library)"));
+}
+
+void ChannelBatchCardModel::stop()
+{
+    m_queue.stop();
+}
+
+void ChannelBatchCardModel::retryFailed()
+{
+    m_queue.retryFailed();
+}
+
+void ChannelBatchCardModel::openInLibrary()
+{
+    m_queue.openInLibrary();
+}
+
+void ChannelBatchCardModel::remove()
+{
+    m_queue.clear();
+}
+
+} // namespace qm

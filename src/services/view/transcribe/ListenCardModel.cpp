@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/ListenCardModel.h"
+
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/roles/ListeningControl.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "services/view/transcribe/ActivityCenterEnvironment.h"
+#include "services/view/transcribe/ActivityNoteText.h"
+#include "services/view/transcribe/SettingWatch.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+ListenCardModel::ListenCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
+    : QObject(parent),
+      m_listening(environment.listening),
+      m_defaults(environment.defaults ? *environment.defaults : UserDefaults::standard())
+{
+    if (m_listening)
+        connect(m_listening.get(), &ListeningControl::changed, this, &ListenCardModel::changed);
+    connect(new SettingWatch(m_defaults, SettingsKeys::showModelNames.name(), this), &SettingWatch::changed, this,
+            &ListenCardModel::changed);
+    // The source and status lines are looked-up texts too.
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ListenCardModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ListenCardModel::textsChanged);
+}
+
+bool ListenCardModel::shown() const
+{
+    return m_listening && m_listening->isListening();
+}
+
+QString ListenCardModel::sourceText() const
+{
+    const QString label = m_listening ? m_listening->sourceLabel() : QString();
+    if (label.isEmpty())
+        return {};
+    return formatPlaceholders(localized(QStringLiteral("· %@")), {label});
+}
+
+QString ListenCardModel::statusText() const
+{
+    if (!m_listening)
+        return {};
+    return activityNoteText(m_listening->status(), QStringLiteral("Listening…"),
+                            SettingsKeys::showModelNames.read(m_defaults));
+}
+
+QString ListenCardModel::headerTitle() const
+{
+    return localized(QStringLiteral("LISTEN MODE"));
+}
+
+QString ListenCardModel::stopTitle() const
+{
+    return localized(QStringLiteral("Stop"));
+}
+
+void ListenCardModel::stop()
+{
+    if (m_listening)
+        m_listening->stop();
+}
+
+} // namespace qm

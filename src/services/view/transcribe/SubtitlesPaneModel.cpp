@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/SubtitlesPaneModel.h"
+
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/roles/TranslationJobsControl.h"
+#include "library/HistoryStore.h"
+#include "services/view/transcribe/SubtitlesPaneWindow.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+SubtitlesPaneModel::SubtitlesPaneModel(SubtitlesPaneWindow& window, HistoryStore& history,
+                                       std::shared_ptr<TranslationJobsControl> translation, QObject* parent)
+    : QObject(parent), m_window(window), m_history(history), m_translation(std::move(translation))
+{
+    connect(&m_window, &SubtitlesPaneWindow::changed, this, &SubtitlesPaneModel::refresh);
+    connect(&m_history, &HistoryStore::itemsChanged, this, &SubtitlesPaneModel::refresh);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+        refresh();
+        emit textsChanged();
+    });
+    refresh();
+}
+
+void SubtitlesPaneModel::refresh()
+{
+    m_recordings.setLibrary(m_history.items());
+    // The window keeps the id while its item is gone, so undoing a deletion
+    // brings the editor back.
+    const auto id = m_window.subtitleItemID();
+    const HistoryItem* chosen = id ? itemWithID(*id) : nullptr;
+    m_chosen = chosen ? std::optional<HistoryItem>(*chosen) : std::nullopt;
+    emit changed();
+}
+
+const HistoryItem* SubtitlesPaneModel::itemWithID(const QUuid& id) const
+{
+    for (const HistoryItem& item : m_history.items())
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+bool SubtitlesPaneModel::showsEmptyState() const
+{
+    return !isEditorMode() && m_recordings.rowCount() == 0;
+}
+
+QString SubtitlesPaneModel::editorTitle() const
+{
+    return m_chosen ? m_chosen->sourceName : QString();
+}
+
+QString SubtitlesPaneModel::editorFacts() const
+{
+    return m_chosen ? SubtitleRecordingListModel::facts(*m_chosen, false) : QString();
+}
+
+bool SubtitlesPaneModel::showsDeleteConfirmation() const
+{
+    return m_window.subtitleDeleteTarget().has_value();
+}
+
+void SubtitlesPaneModel::choose(const QString& itemID)
+{
+    const QUuid id = QUuid::fromString(itemID);
+    if (!id.isNull())
+        m_window.setSubtitleItemID(id);
+}
+
+void SubtitlesPaneModel::pickAnother()
+{
+    m_window.setSubtitleItemID(std::nullopt);
+}
+
+void SubtitlesPaneModel::requestDelete(const QString& itemID)
+{
+    if (const HistoryItem* item = itemWithID(QUuid::fromString(itemID)))
+        m_window.setSubtitleDeleteTarget(*item);
+}
+
+void SubtitlesPaneModel::confirmDelete()
+{
+    // A failed deletion is published by the store itself; the item then stays.
+    if (const auto target = m_window.subtitleDeleteTarget()) {
+        const QString label = formatPlaceholders(localized(QStringLiteral("Deleted “%@”")), {target->sourceName});
+        m_history.deleteItems({target->id}, label);
+    }
+    m_window.setSubtitleDeleteTarget(std::nullopt);
+}
+
+void SubtitlesPaneModel::cancelDelete()
+{
+    m_window.setSubtitleDeleteTarget(std::nullopt);
+}
+
+void SubtitlesPaneModel::openTranscribe()
+{
+    m_window.open(SubtitlesPaneWindow::Destination::transcribe);
+}
+
+void SubtitlesPaneModel::openTranslate()
+{
+    m_window.open(SubtitlesPaneWindow::Destination::translate);
+}
+
+void SubtitlesPaneModel::translateAll(const QUuid& itemID, const QString& targetLanguage)
+{
+    if (!m_translation || m_translation->isRunning())
+        return;
+    const SubtitleTranslationStart start = m_translation->translateSubtitles(itemID, targetLanguage);
+    switch (start.outcome) {
+    case SubtitleTranslationStart::Outcome::failed: m_window.reportFailure(start.error); break;
+    // Activity shows the job; with no job there is nothing to look at there.
+    case SubtitleTranslationStart::Outcome::started: m_window.open(SubtitlesPaneWindow::Destination::activity); break;
+    case SubtitleTranslationStart::Outcome::nothingToStart: break;
+    }
+}
+
+QString SubtitlesPaneModel::pickTitle() const
+{
+    return localized(QStringLiteral("Pick a recording"));
+}
+
+QString SubtitlesPaneModel::pickSubtitle() const
+{
+    return localized(QStringLiteral("Every transcript with timecodes can become subtitles"));
+}
+
+QString SubtitlesPaneModel::emptyText() const
+{
+    return localized(
+        QStringLiteral("Nothing with timecodes yet — transcribe a recording first (Transcribe) and it appears here."));
+}
+
+QString SubtitlesPaneModel::transcribeTitle() const
+{
+    return localized(QStringLiteral("Transcribe"));
+}
+
+QString SubtitlesPaneModel::translateTitle() const
+{
+    return localized(QStringLiteral("Translate"));
+}
+
+QString SubtitlesPaneModel::hintText() const
+{
+    return localized(QStringLiteral("Have an SRT / VTT file? Drop it on Translate — the timings are preserved and the "
+                                    "translated file is saved next to the original, in a “translate” folder."));
+}
+
+QString SubtitlesPaneModel::captionsTitle() const
+{
+    return localized(QStringLiteral("Floating captions"));
+}
+
+QString SubtitlesPaneModel::captionsSubtitle() const
+{
+    return localized(QStringLiteral("Live subtitles for the microphone, over every window"));
+}
+
+QString SubtitlesPaneModel::backTitle() const
+{
+    return localized(QStringLiteral("Pick another recording"));
+}
+
+QString SubtitlesPaneModel::editorUnavailableText() const
+{
+    return localized(QStringLiteral("The subtitle editor is not part of this build."));
+}
+
+QString SubtitlesPaneModel::recordingActionsTitle() const
+{
+    return localized(QStringLiteral("Recording actions"));
+}
+
+QString SubtitlesPaneModel::deleteFromLibraryTitle() const
+{
+    return localized(QStringLiteral("Delete from Library"));
+}
+
+QString SubtitlesPaneModel::deleteConfirmationTitle() const
+{
+    return localized(QStringLiteral("Delete transcript?"));
+}
+
+QString SubtitlesPaneModel::deleteConfirmationMessage() const
+{
+    return localized(QStringLiteral("The transcript and its subtitles will be removed from the Library. The original "
+                                    "recording is kept. You can undo this deletion."));
+}
+
+QString SubtitlesPaneModel::deleteTitle() const
+{
+    return localized(QStringLiteral("Delete"));
+}
+
+QString SubtitlesPaneModel::cancelTitle() const
+{
+    return localized(QStringLiteral("Cancel"));
+}
+
+} // namespace qm

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/view/transcribe/SubtitleRecordingListModel.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+class HistoryStore;
+class SubtitlesPaneWindow;
+class TranslationJobsControl;
+
+// The subtitles pane: a picker of the Library's recordings with timecodes, or
+// the editor area of the chosen one (its header, and the editor slot, which
+// shows an empty state while no subtitle editor is part of the build), and
+// the deletion of a recording from the Library after a confirmation. The
+// chosen recording and the pending deletion are the window's; the recording
+// is looked up in the Library on every change, so the pane returns to the
+// picker when it leaves the Library and to the editor when it comes back.
+// Main thread.
+class SubtitlesPaneModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the main window's section registry")
+    Q_PROPERTY(SubtitleRecordingListModel* recordings READ recordings CONSTANT)
+    Q_PROPERTY(bool isEditorMode READ isEditorMode NOTIFY changed)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY changed)
+    Q_PROPERTY(QString editorTitle READ editorTitle NOTIFY changed)
+    Q_PROPERTY(QString editorFacts READ editorFacts NOTIFY changed)
+    Q_PROPERTY(bool showsDeleteConfirmation READ showsDeleteConfirmation NOTIFY changed)
+    Q_PROPERTY(QString pickTitle READ pickTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString pickSubtitle READ pickSubtitle NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY textsChanged)
+    Q_PROPERTY(QString transcribeTitle READ transcribeTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString translateTitle READ translateTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString hintText READ hintText NOTIFY textsChanged)
+    Q_PROPERTY(QString captionsTitle READ captionsTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString captionsSubtitle READ captionsSubtitle NOTIFY textsChanged)
+    Q_PROPERTY(QString backTitle READ backTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString editorUnavailableText READ editorUnavailableText NOTIFY textsChanged)
+    Q_PROPERTY(QString recordingActionsTitle READ recordingActionsTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString deleteFromLibraryTitle READ deleteFromLibraryTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString deleteConfirmationTitle READ deleteConfirmationTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString deleteConfirmationMessage READ deleteConfirmationMessage NOTIFY textsChanged)
+    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY textsChanged)
+
+public:
+    SubtitlesPaneModel(SubtitlesPaneWindow& window, HistoryStore& history,
+                       std::shared_ptr<TranslationJobsControl> translation, QObject* parent = nullptr);
+
+    SubtitleRecordingListModel* recordings() { return &m_recordings; }
+    // The window's chosen recording is in the Library.
+    bool isEditorMode() const { return m_chosen.has_value(); }
+    // Picker mode with nothing to offer.
+    bool showsEmptyState() const;
+    // The chosen recording's title and facts line (without its date).
+    QString editorTitle() const;
+    QString editorFacts() const;
+    bool showsDeleteConfirmation() const;
+
+    QString pickTitle() const;
+    QString pickSubtitle() const;
+    QString emptyText() const;
+    QString transcribeTitle() const;
+    QString translateTitle() const;
+    QString hintText() const;
+    QString captionsTitle() const;
+    QString captionsSubtitle() const;
+    QString backTitle() const;
+    QString editorUnavailableText() const;
+    QString recordingActionsTitle() const;
+    QString deleteFromLibraryTitle() const;
+    QString deleteConfirmationTitle() const;
+    QString deleteConfirmationMessage() const;
+    QString deleteTitle() const;
+    QString cancelTitle() const;
+
+    // Opens the recording with this id (text form) in the editor area.
+    Q_INVOKABLE void choose(const QString& itemID);
+    // Back to the picker (the editor slot has no unsaved edits to ask about).
+    Q_INVOKABLE void pickAnother();
+    // Asks to delete the recording with this id from the Library.
+    Q_INVOKABLE void requestDelete(const QString& itemID);
+    // Deletes the recording the confirmation asks about (one item, undoable),
+    // then closes the confirmation.
+    Q_INVOKABLE void confirmDelete();
+    Q_INVOKABLE void cancelDelete();
+    Q_INVOKABLE void openTranscribe();
+    Q_INVOKABLE void openTranslate();
+    // Translates every subtitle of the recording into `targetLanguage`: nothing
+    // while a translation runs; a failure to start is reported where the
+    // transcription status shows; Activity opens only when a job started.
+    void translateAll(const QUuid& itemID, const QString& targetLanguage);
+
+signals:
+    void changed();
+    void textsChanged();
+
+private:
+    void refresh();
+    const HistoryItem* itemWithID(const QUuid& id) const;
+
+    SubtitlesPaneWindow& m_window;
+    HistoryStore& m_history;
+    std::shared_ptr<TranslationJobsControl> m_translation;
+    SubtitleRecordingListModel m_recordings{this};
+    std::optional<HistoryItem> m_chosen;
+};
+
+} // namespace qm
