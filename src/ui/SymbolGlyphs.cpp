@@ -123,6 +123,7 @@ constexpr SymbolGlyph glyphTable[] = {
     {"globe.europe.africa", "public", 0xe80b},
     {"hare", "directions_run", 0xe566},
     {"hare.fill", "directions_run", 0xe566},
+    {"heart", "favorite_border", 0xe87e},
     {"hourglass", "hourglass_empty", 0xe88b},
     {"info.bubble.fill", "info", 0xe88e},
     {"info.circle", "info_outline", 0xe88f},
