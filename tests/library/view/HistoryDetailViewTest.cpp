@@ -14,6 +14,7 @@
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <functional>
 
@@ -275,6 +276,107 @@ TEST_F(HistoryDetailViewTest, TheFindBarStepsThroughTheRowsWithHitsAndHidesWhile
     states.model->beginEditing();
     harness.settle();
     EXPECT_FALSE(named("findBar")->isVisible());
+}
+
+// The texts drawn by the visible rows of a list, in row order.
+QStringList drawnTexts(QQuickItem* list, const QString& textName)
+{
+    QList<QQuickItem*> texts;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == textName && item->isVisible())
+            texts.append(item);
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(list);
+    std::sort(texts.begin(), texts.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    QStringList result;
+    for (QQuickItem* text : texts) {
+        const bool rich = text->property("textFormat").toInt() == Qt::RichText;
+        QTextDocument document;
+        if (rich)
+            document.setHtml(text->property("text").toString());
+        result.append((rich ? u"rich:"_qs : QString()) + (rich ? document.toPlainText() : text->property("text").toString()));
+    }
+    return result;
+}
+
+TEST_F(HistoryDetailViewTest, AQueryShowsThePlainTranscriptAsItsLinesWithTheHitsMarked)
+{
+    states.model->setItem(plainItem());
+    view = load();
+    EXPECT_TRUE(named("wholeText")->isVisible());
+    states.search(u"the"_qs);
+    harness.settle();
+
+    ASSERT_TRUE(named("lineList")->isVisible());
+    EXPECT_FALSE(named("wholeText")->isVisible());
+    EXPECT_EQ(drawnTexts(named("lineList"), u"lineText"_qs),
+              (QStringList{u"rich:Buy the flour and the eggs."_qs,
+                           u"rich:Call the plumber about the theme of the <b>sink</b>."_qs, u"Done."_qs}));
+
+    states.model->setQuery(QString());
+    harness.settle();
+    EXPECT_TRUE(named("wholeText")->isVisible());
+}
+
+TEST_F(HistoryDetailViewTest, SegmentRowsDrawTheirTextAndOnlyRowsWithHitsAsRichText)
+{
+    states.model->setItem(timedItem());
+    view = load();
+    states.search(u"welcome"_qs);
+    harness.settle();
+    EXPECT_EQ(drawnTexts(named("segmentList"), u"segmentText"_qs),
+              (QStringList{u"rich:Welcome to the show."_qs, u"Thanks for having me, it's the end of a long week."_qs,
+                           u"Let's talk about the other theme: the new bridge."_qs, u"A very long answer."_qs}));
+}
+
+TEST_F(HistoryDetailViewTest, StepsScrollTheRowWithTheHitIntoView)
+{
+    HistoryItem item = timedItem();
+    item.segments.clear();
+    for (int i = 0; i < 80; ++i)
+        item.segments.push_back({float(i), float(i + 1), u"filler line %1"_qs.arg(i), std::nullopt, std::nullopt});
+    item.segments[70].text = u"the needle"_qs;
+    states.model->setItem(item);
+    view = load();
+    states.search(u"needle"_qs);
+    harness.settle();
+    QQuickItem* list = named("segmentList");
+    ASSERT_FALSE(drawnTexts(list, u"segmentText"_qs).contains(u"rich:the needle"_qs)) << "far below at first";
+
+    click(named("nextMatchButton"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        harness.settle();
+        const QStringList drawn = drawnTexts(list, u"segmentText"_qs);
+        const auto row = std::find(drawn.begin(), drawn.end(), u"rich:the needle"_qs);
+        // Centred: rows with text stand both above and below it.
+        return row != drawn.end() && row != drawn.begin() && row + 1 != drawn.end();
+    }, 5000));
+}
+
+TEST_F(HistoryDetailViewTest, TheEditorTypesIntoTheDraftAndCancelShowsTheItemAgain)
+{
+    states.model->setItem(plainItem());
+    states.model->beginEditing();
+    view = load();
+    QQuickItem* editor = named("transcriptEditorText");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(textOf(editor), plainItem().text);
+
+    click(editor);
+    QTest::keyClick(&harness.window(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&harness.window(), '!');
+    QTest::keyClick(&harness.window(), '!');
+    harness.settle();
+    EXPECT_EQ(states.model->editedText(), plainItem().text + u"!!"_qs);
+
+    states.model->cancelEdit();
+    states.model->beginEditing();
+    harness.settle();
+    EXPECT_EQ(textOf(editor), plainItem().text) << "the editor follows the draft after typing";
 }
 
 TEST_F(HistoryDetailViewTest, OpenOriginalShowsOnlyForAWebAddressAndOpensIt)

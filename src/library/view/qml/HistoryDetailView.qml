@@ -196,18 +196,25 @@ Item {
                 bottomMargin: 18
                 interactive: false
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-                delegate: TextEdit {
+                delegate: Item {
+                    id: line
                     required property string text
                     required property string richText
                     x: 18
                     width: ListView.view.width - 36
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: TextEdit.Wrap
-                    textFormat: richText !== "" ? TextEdit.RichText : TextEdit.PlainText
-                    text: richText !== "" ? richText : text
-                    font.pixelSize: 13
-                    color: QuillmarshPalette.ink
+                    implicitHeight: lineText.implicitHeight
+                    TextEdit {
+                        id: lineText
+                        objectName: "lineText"
+                        width: parent.width
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        textFormat: line.richText !== "" ? TextEdit.RichText : TextEdit.PlainText
+                        text: line.richText !== "" ? line.richText : line.text
+                        font.pixelSize: 13
+                        color: QuillmarshPalette.ink
+                    }
                 }
                 WheelHandler {
                     onWheel: event => detail.scroll(lineList, event)
