@@ -391,6 +391,12 @@ TEST_F(HistoryDetailViewModelTest, TheHeaderNamesTheSourceTheDateAndTheLanguage)
     detail->setItem(memo);
     EXPECT_EQ(detail->factsText(), libraryDateText(memo.createdAt) + QStringLiteral(" · RU"));
     EXPECT_FALSE(detail->transcriptTooShort());
+    memo.text = QString(40, u'x') + QStringLiteral("e\u0301");
+    detail->setItem(memo);
+    EXPECT_FALSE(detail->transcriptTooShort()) << "41 characters, one of them written with a combining accent";
+    memo.text = QString(39, u'x') + QStringLiteral("e\u0301");
+    detail->setItem(memo);
+    EXPECT_TRUE(detail->transcriptTooShort());
 }
 
 } // namespace

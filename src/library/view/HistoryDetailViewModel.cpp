@@ -8,6 +8,8 @@
 #include "library/view/LibraryEditingState.h"
 #include "ui/InterfaceLanguage.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 
 namespace qm {
@@ -107,9 +109,18 @@ QString HistoryDetailViewModel::factsText() const
     return facts;
 }
 
+// Counted in user-perceived characters, so an accented letter written with a
+// combining mark counts once.
 bool HistoryDetailViewModel::transcriptTooShort() const
 {
-    return !m_item || m_item->text.trimmed().size() < shortTranscriptLength;
+    if (!m_item)
+        return true;
+    const QString trimmed = m_item->text.trimmed();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
+    int count = 0;
+    while (count < shortTranscriptLength && graphemes.toNextBoundary() > 0)
+        ++count;
+    return count < shortTranscriptLength;
 }
 
 QString HistoryDetailViewModel::plainText() const

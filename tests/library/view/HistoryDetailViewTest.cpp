@@ -357,6 +357,33 @@ TEST_F(HistoryDetailViewTest, StepsScrollTheRowWithTheHitIntoView)
     }, 5000));
 }
 
+TEST_F(HistoryDetailViewTest, ATapOnASegmentSeeksToItsStartOnlyWithPlayableAudio)
+{
+    states.model->setItem(timedItem());
+    view = load();
+    QSignalSpy seeks(states.model.get(), &HistoryDetailViewModel::seekRequested);
+    const auto thirdRow = [&] {
+        QList<QQuickItem*> texts;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (item->objectName() == u"segmentText" && item->property("text").toString().startsWith(u"Let's"))
+                texts.append(item);
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        collect(named("segmentList"));
+        return texts.value(0);
+    };
+
+    click(thirdRow());
+    EXPECT_TRUE(seeks.isEmpty()) << "no player, no seek";
+
+    states.model->setPlaybackState(true, 0.0);
+    harness.settle();
+    click(thirdRow());
+    ASSERT_EQ(seeks.size(), 1);
+    EXPECT_DOUBLE_EQ(seeks[0][0].toDouble(), 9.0);
+}
+
 TEST_F(HistoryDetailViewTest, TheEditorTypesIntoTheDraftAndCancelShowsTheItemAgain)
 {
     states.model->setItem(plainItem());

@@ -33,7 +33,7 @@ Item {
     implicitHeight: column.implicitHeight + 8
 
     Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: accessibleLabel
+    Accessible.name: accessibleValue !== "" ? accessibleLabel + ", " + accessibleValue : accessibleLabel
     Accessible.description: tappable ? tapHint : ""
     Accessible.focusable: tappable
 
@@ -87,6 +87,9 @@ Item {
                 objectName: "segmentText"
                 Layout.fillWidth: true
                 readOnly: true
+                // With playable audio the whole row is a button, so the text
+                // takes no presses; otherwise it can be selected.
+                enabled: !segmentRow.tappable
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 textFormat: segmentRow.richText !== "" ? TextEdit.RichText : TextEdit.PlainText
