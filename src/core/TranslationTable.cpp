@@ -42,6 +42,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/i23_h.inc"
 #include "core/translations/i23_a.inc"
 #include "core/translations/i23_c.inc"
+#include "core/translations/i23_e.inc"
 };
 
 std::atomic<bool> built{false};

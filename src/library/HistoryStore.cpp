@@ -170,25 +170,25 @@ bool HistoryStore::save(const HistoryItem& item)
     }
 }
 
-void HistoryStore::update(const HistoryItem& item)
+bool HistoryStore::update(const HistoryItem& item)
 {
     const auto found = std::find_if(
         m_items.begin(), m_items.end(), [&](const HistoryItem& listed) { return listed.id == item.id; });
     if (found == m_items.end())
-        return;
+        return false;
     HistoryItem copy = item;
     copy.normalizeText();
+    if (!save(copy))
+        return false;
     *found = copy;
     emit itemsChanged();
-    // A failed write is shown through lastSaveError; the readable copy is
-    // still refreshed from the listed item.
-    static_cast<void>(save(copy));
     std::vector<HistoryItem> folderItems;
     if (copy.folderID) {
         std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(folderItems),
             [&](const HistoryItem& listed) { return listed.folderID == copy.folderID; });
     }
     m_mirror->update(copy, folderItems);
+    return true;
 }
 
 void HistoryStore::setItems(std::vector<HistoryItem> items)

@@ -76,8 +76,11 @@ public:
     // reports it shows.
     [[nodiscard]] bool save(const HistoryItem& item);
     // Replaces the listed item with the same id by this one, normalised, saves
-    // it and refreshes its readable copy. An unknown id is ignored.
-    void update(const HistoryItem& item);
+    // it and refreshes its readable copy. True once the record is written.
+    // An unknown id is ignored (false). A failed write (false, published in
+    // lastSaveError) leaves the listed item and its readable copy as they
+    // were, so the list never shows a text that is not on disk.
+    bool update(const HistoryItem& item);
 
     // Removes the items to the Trash with an undo record labelled `label`.
     // False (with lastSaveError) when nothing was removed.

@@ -124,6 +124,7 @@ constexpr SymbolGlyph glyphTable[] = {
     {"hare", "directions_run", 0xe566},
     {"hare.fill", "directions_run", 0xe566},
     {"headphones", "headset", 0xe310},
+    {"heart", "favorite_border", 0xe87e},
     {"hourglass", "hourglass_empty", 0xe88b},
     {"info.bubble.fill", "info", 0xe88e},
     {"info.circle", "info_outline", 0xe88f},

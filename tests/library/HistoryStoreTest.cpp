@@ -4,6 +4,8 @@
 #include "core/settings/SettingsKeys.h"
 #include "support/LoggedText.h"
 
+#include <QSignalSpy>
+
 namespace qm::test {
 namespace {
 
@@ -102,6 +104,30 @@ TEST_F(HistoryStoreLoading, UpdateNormalisesWritesAndHandsTheFolderToTheMirror)
     store->update(store->items()[2]);
     store->update(item("unknown", 0));
     EXPECT_EQ(mirror->calls(), (QStringList{"mirror.update(first,2)", "mirror.update(loose,0)"}));
+}
+
+TEST_F(HistoryStoreLoading, AFailedUpdateLeavesTheListedItemAndItsReadableCopyAsTheyWere)
+{
+    const HistoryItem original = stored(item("Interview", 10, QStringLiteral("Channel")));
+    const auto store = loadedStore();
+    QSignalSpy listChanged(store.get(), &HistoryStore::itemsChanged);
+    // The folder is gone and a file stands in its place: every write fails.
+    QDir(directory).removeRecursively();
+    writeFile(directory, "not a folder");
+
+    HistoryItem edited = original;
+    edited.text = QStringLiteral("never written");
+    EXPECT_FALSE(store->update(edited));
+    EXPECT_EQ(store->items()[0], original);
+    EXPECT_TRUE(listChanged.isEmpty());
+    EXPECT_TRUE(mirror->calls().isEmpty());
+    EXPECT_TRUE(store->lastSaveError().has_value());
+
+    QFile::remove(directory);
+    QDir().mkpath(directory);
+    EXPECT_TRUE(store->update(edited));
+    EXPECT_EQ(store->items()[0].text, QStringLiteral("never written"));
+    EXPECT_FALSE(store->update(item("unknown", 0)));
 }
 
 } // namespace

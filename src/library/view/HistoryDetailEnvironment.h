@@ -3,9 +3,12 @@
 
 namespace qm {
 
+class Clock;
 class HistoryStore;
 class LibraryEditingState;
+class MeetingBriefControl;
 class UserDefaults;
+class WebLinkOpener;
 
 // What the transcript detail reads and calls. Higher areas (read-aloud,
 // playback, revealing a file, the save dialog) are reached only through the
@@ -15,6 +18,12 @@ struct HistoryDetailEnvironment {
     HistoryStore* history = nullptr;
     LibraryEditingState* editing = nullptr;
     UserDefaults* defaults = nullptr;
+    // The wait before find hits are counted; the system clock when null.
+    Clock* clock = nullptr;
+    // Opens a video's page in the browser; the desktop's handler when null.
+    WebLinkOpener* webLinks = nullptr;
+    // Stopped when the meeting brief sheet closes; a null object when null.
+    MeetingBriefControl* meetingBrief = nullptr;
 };
 
 } // namespace qm

@@ -1,18 +1,303 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Quillmarsh.Library
 import Quillmarsh.Ui
 
 // One Library transcript beside the list: its header and action bar, the
-// player, the find bar and the transcript.
+// player, the video card, the find bar and the transcript, which shows as
+// timed segments, as the lines holding find hits, as one block, or as the
+// editor. The transcript can be dragged out as plain text.
 Item {
     id: detail
 
     required property HistoryDetailViewModel viewModel
 
-    Text {
-        anchors.centerIn: parent
-        text: detail.viewModel.title
-        color: QuillmarshPalette.ink
+    readonly property int transcriptKind: viewModel.transcriptKind
+    readonly property color accent: QuillmarshPalette.accent
+
+    // Find hits are marked on the accent colour at 24 %.
+    Binding {
+        target: detail.viewModel
+        property: "markColor"
+        value: "rgba(%1,%2,%3,0.24)".arg(Math.round(detail.accent.r * 255)).arg(Math.round(detail.accent.g * 255))
+                                     .arg(Math.round(detail.accent.b * 255))
+    }
+
+    // The edit is never saved by leaving; the Library stops being busy.
+    Component.onDestruction: if (detail.viewModel) detail.viewModel.leave()
+
+    // The transcript scrolls by the wheel and the scroll bar only: a mouse
+    // drag on it takes the text out instead.
+    function scroll(view, event) {
+        const delta = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 2;
+        const top = view.originY - view.topMargin;
+        const bottom = Math.max(top, view.originY + view.contentHeight + view.bottomMargin - view.height);
+        view.contentY = Math.min(bottom, Math.max(top, view.contentY - delta));
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: QuillmarshPalette.hairline
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ColumnLayout {
+            objectName: "detailHeader"
+            Layout.fillWidth: true
+            Layout.margins: 18
+            spacing: 10
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                SymbolImage {
+                    objectName: "sourceSymbol"
+                    systemName: detail.viewModel.sourceSymbol
+                    size: 17
+                    color: QuillmarshPalette.inkSecondary
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        objectName: "detailTitle"
+                        Layout.fillWidth: true
+                        text: detail.viewModel.title
+                        font.pixelSize: 17
+                        font.weight: Font.DemiBold
+                        color: QuillmarshPalette.ink
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        objectName: "detailFacts"
+                        text: detail.viewModel.factsText
+                        font.pixelSize: 11
+                        color: QuillmarshPalette.inkSecondary
+                    }
+                }
+            }
+
+            // The action bar (full or compact form) is placed here.
+            Item {
+                objectName: "actionBarSpot"
+                Layout.fillWidth: true
+                implicitHeight: childrenRect.height
+            }
+        }
+
+        Divider {}
+
+        // The player bar, with its own insets and divider, is placed here.
+        Item {
+            objectName: "playerBarSpot"
+            Layout.fillWidth: true
+            implicitHeight: childrenRect.height
+        }
+
+        VideoMetadataPanel {
+            objectName: "videoMetadataPanel"
+            visible: detail.viewModel.video.shown
+            model: detail.viewModel.video
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.topMargin: 10
+        }
+
+        TranscriptFindBar {
+            objectName: "findBar"
+            visible: detail.viewModel.showsFindBar
+            find: detail.viewModel.find
+            Layout.fillWidth: true
+        }
+        Divider {
+            visible: detail.viewModel.showsFindBar
+        }
+
+        Item {
+            id: transcriptArea
+            objectName: "transcriptArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+
+            // The payload is always the whole text, whichever form shows it.
+            Drag.dragType: Drag.Automatic
+            Drag.supportedActions: Qt.CopyAction
+            Drag.mimeData: ({ "text/plain": detail.viewModel.dragText })
+            Drag.active: dragOut.active
+
+            DragHandler {
+                id: dragOut
+                objectName: "transcriptDragOut"
+                target: null
+                enabled: detail.viewModel.dragText !== ""
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            }
+
+            ScrollView {
+                objectName: "transcriptEditor"
+                visible: detail.transcriptKind === HistoryDetailViewModel.Editor
+                anchors.fill: parent
+                TextArea {
+                    objectName: "transcriptEditorText"
+                    text: detail.viewModel.editedText
+                    onTextChanged: if (text !== detail.viewModel.editedText) detail.viewModel.editedText = text
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    font.pixelSize: 13
+                    color: QuillmarshPalette.ink
+                    padding: 18
+                    background: null
+                    implicitHeight: Math.max(320, contentHeight + topPadding + bottomPadding)
+                    Accessible.name: detail.viewModel.editorLabel
+                }
+            }
+
+            ListView {
+                id: segmentList
+                objectName: "segmentList"
+                visible: detail.transcriptKind === HistoryDetailViewModel.Segments
+                anchors.fill: parent
+                model: detail.viewModel.segments
+                spacing: 12
+                topMargin: 18
+                bottomMargin: 18
+                // Mouse drags take the transcript out; the wheel and the bar scroll.
+                interactive: false
+                reuseItems: true
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                delegate: SegmentRow {
+                    x: 18
+                    width: ListView.view.width - 36
+                    tappable: detail.viewModel.playbackAvailable
+                    tapHint: detail.viewModel.jumpHint
+                    onTapped: row => detail.viewModel.jumpToSegment(row)
+                }
+                WheelHandler {
+                    onWheel: event => detail.scroll(segmentList, event)
+                }
+            }
+
+            ListView {
+                id: lineList
+                objectName: "lineList"
+                visible: detail.transcriptKind === HistoryDetailViewModel.Lines
+                anchors.fill: parent
+                model: detail.viewModel.lines
+                spacing: 10
+                topMargin: 18
+                bottomMargin: 18
+                interactive: false
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                delegate: Item {
+                    id: line
+                    required property string text
+                    required property string richText
+                    x: 18
+                    width: ListView.view.width - 36
+                    implicitHeight: lineText.implicitHeight
+                    TextEdit {
+                        id: lineText
+                        objectName: "lineText"
+                        width: parent.width
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        textFormat: line.richText !== "" ? TextEdit.RichText : TextEdit.PlainText
+                        text: line.richText !== "" ? line.richText : line.text
+                        font.pixelSize: 13
+                        color: QuillmarshPalette.ink
+                    }
+                }
+                WheelHandler {
+                    onWheel: event => detail.scroll(lineList, event)
+                }
+            }
+
+            Flickable {
+                id: wholeText
+                objectName: "wholeText"
+                visible: detail.transcriptKind === HistoryDetailViewModel.WholeText
+                anchors.fill: parent
+                contentHeight: wholeTextEdit.implicitHeight + 36
+                interactive: false
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                TextEdit {
+                    id: wholeTextEdit
+                    x: 18
+                    y: 18
+                    width: wholeText.width - 36
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    text: detail.viewModel.plainText
+                    font.pixelSize: 13
+                    color: QuillmarshPalette.ink
+                }
+                WheelHandler {
+                    onWheel: event => detail.scroll(wholeText, event)
+                }
+            }
+        }
+    }
+
+    // The find bar's step centres the row it reached.
+    NumberAnimation {
+        id: scrollAnimation
+        property: "contentY"
+        duration: 200
+        easing.type: Easing.InOutQuad
+    }
+    Connections {
+        target: detail.viewModel.find
+        function onScrollRequested(row) {
+            const list = detail.transcriptKind === HistoryDetailViewModel.Segments ? segmentList : lineList;
+            const from = list.contentY;
+            list.positionViewAtIndex(row, ListView.Center);
+            if (Appearance.reduceMotion)
+                return;
+            scrollAnimation.stop();
+            scrollAnimation.target = list;
+            scrollAnimation.from = from;
+            scrollAnimation.to = list.contentY;
+            list.contentY = from;
+            scrollAnimation.start();
+        }
+    }
+
+    TranscriptSheet {
+        objectName: "subtitleEditorSheet"
+        shown: detail.viewModel.showSubtitleEditor
+        systemImage: "captions.bubble"
+        title: detail.viewModel.subtitleEditorTitle
+        message: detail.viewModel.sheetUnavailableText
+        closeTitle: detail.viewModel.closeTitle
+        onDismissed: detail.viewModel.closeSubtitleEditor()
+    }
+    TranscriptSheet {
+        objectName: "dubbingSheet"
+        shown: detail.viewModel.showDubbing
+        systemImage: "person.wave.2"
+        title: detail.viewModel.dubbingTitle
+        message: detail.viewModel.sheetUnavailableText
+        closeTitle: detail.viewModel.closeTitle
+        onDismissed: detail.viewModel.closeDubbing()
+    }
+    TranscriptSheet {
+        objectName: "meetingBriefSheet"
+        shown: detail.viewModel.showMeetingBrief
+        systemImage: "list.bullet.clipboard"
+        title: detail.viewModel.meetingBriefTitle
+        message: detail.viewModel.sheetUnavailableText
+        closeTitle: detail.viewModel.closeTitle
+        onDismissed: detail.viewModel.closeMeetingBrief()
     }
 }
