@@ -15,6 +15,16 @@ struct HistoryDetailEnvironment {
     HistoryStore* history = nullptr;
     LibraryEditingState* editing = nullptr;
     UserDefaults* defaults = nullptr;
+    // --- action bar, exports and player: begin
+    // Unset members stand for features the build does not have: a null object
+    // answers (never speaking, no readable file, nothing to play), except the
+    // save dialog, whose default is the system's file dialog drawn by the bar.
+    // (Each `class` here also declares the interface in this namespace.)
+    class TranscriptReadAloud* readAloud = nullptr;
+    class TranscriptFileReveal* transcriptFiles = nullptr;
+    class ExportSaveDialog* saveDialog = nullptr;
+    class TranscriptPlayback* playback = nullptr;
+    // --- action bar, exports and player: end
 };
 
 } // namespace qm

@@ -36,6 +36,14 @@ void HistoryDetailViewModel::setQuery(const QString& query)
     emit queryChanged();
 }
 
+// --- editing entry points the action bar calls: begin
+void HistoryDetailViewModel::beginEditing() {}
+
+void HistoryDetailViewModel::saveEdit() {}
+
+void HistoryDetailViewModel::cancelEdit() {}
+// --- editing entry points the action bar calls: end
+
 void HistoryDetailViewModel::setEditing(bool editing)
 {
     if (m_isEditing == editing)

@@ -46,6 +46,14 @@ public:
     // True while the transcript text is edited in place.
     bool isEditing() const { return m_isEditing; }
 
+    // --- editing entry points the action bar calls: begin
+    // Stubs until the editing mode lands: Edit (the subtitle editor for an item
+    // with segments, the in-place editor otherwise), Save and Cancel.
+    Q_INVOKABLE void beginEditing();
+    Q_INVOKABLE void saveEdit();
+    Q_INVOKABLE void cancelEdit();
+    // --- editing entry points the action bar calls: end
+
 signals:
     void itemChanged();
     void queryChanged();
