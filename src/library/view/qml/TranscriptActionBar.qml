@@ -20,6 +20,10 @@ Item {
     implicitWidth: compactBar.implicitWidth
     implicitHeight: Math.max(fullBar.implicitHeight, compactBar.implicitHeight)
 
+    // Whether the transcript's readable file exists is asked each time the bar shows.
+    Component.onCompleted: viewModel.refreshReadableFile()
+    onVisibleChanged: if (visible) viewModel.refreshReadableFile()
+
     // Copy, Edit, Save and Cancel stand at the start of both forms.
     component EditingButtons: RowLayout {
         id: editing
