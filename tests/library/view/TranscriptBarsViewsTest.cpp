@@ -233,6 +233,30 @@ TEST_F(TranscriptBarsInteractionTest, TheExportMenuOffersTheFormatsAndAChoiceOpe
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
+TEST_F(TranscriptBarsInteractionTest, WhileEditingTheMoreMenuOpensWithEveryItemDisabled)
+{
+    Bars bars;
+    bars.detail.setEditing(true);
+    test::ViewHarness harness;
+    QQuickItem* bar = loadBar(harness, bars, 460);
+    ASSERT_NE(bar, nullptr) << harness.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bars.actions.revealShown(); }));
+    QQuickItem* more = test::findNamed(test::findNamed(bar, QStringLiteral("compactActionBar")), QStringLiteral("moreButton"));
+    ASSERT_NE(more, nullptr);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(more));
+    harness.settle();
+    QQuickItem* content = harness.window().contentItem();
+    for (const char* name : {"moreDub", "moreReadAloud", "moreMeetingBrief", "moreReveal"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* item = test::findNamed(content, QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return item->isVisible(); }));
+        EXPECT_FALSE(item->isEnabled());
+    }
+    keepPicture(harness.grab(), QStringLiteral("more-menu-editing"));
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
 TEST_F(TranscriptBarsInteractionTest, ArrowKeysOnTheFocusedScrubberStepThePlayer)
 {
     Bars bars;

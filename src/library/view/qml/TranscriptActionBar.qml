@@ -73,6 +73,38 @@ Item {
         }
     }
 
+    // An entry of the More menu, drawn in the palette like the Export menu's.
+    component MenuEntry: Basic.MenuItem {
+        id: entry
+        height: visible ? implicitHeight : 0
+        Accessible.name: text
+        background: Rectangle {
+            radius: 6
+            color: entry.highlighted ? Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g,
+                                               QuillmarshPalette.accent.b, 0.18)
+                                     : "transparent"
+        }
+        contentItem: RowLayout {
+            spacing: 8
+            opacity: entry.enabled ? 1 : 0.46
+            Text {
+                Layout.fillWidth: true
+                text: entry.text
+                font.pixelSize: 13
+                color: QuillmarshPalette.ink
+                elide: Text.ElideRight
+                Accessible.ignored: true
+            }
+            SymbolImage {
+                visible: entry.subMenu !== null
+                systemName: "chevron.right"
+                size: 11
+                color: QuillmarshPalette.inkSecondary
+            }
+        }
+        arrow: Item {}
+    }
+
     component DeleteButton: QuillmarshDestructiveButtonStyle {
         objectName: "deleteButton"
         text: bar.viewModel.deleteTitle
@@ -170,6 +202,8 @@ Item {
             Basic.Menu {
                 id: moreMenu
                 objectName: "moreMenu"
+                // Draws the entry of the Export submenu.
+                delegate: MenuEntry {}
 
                 background: Rectangle {
                     implicitWidth: 220
@@ -179,21 +213,20 @@ Item {
                     border.color: QuillmarshPalette.hairline
                 }
 
-                Basic.MenuItem {
+                MenuEntry {
                     objectName: "moreDub"
                     visible: bar.viewModel.dubShown
-                    height: visible ? implicitHeight : 0
                     text: bar.viewModel.dubTitle
                     enabled: bar.viewModel.actionsEnabled
                     onTriggered: bar.viewModel.startDubbing()
                 }
-                Basic.MenuItem {
+                MenuEntry {
                     objectName: "moreReadAloud"
                     text: bar.viewModel.readAloudTitle
                     enabled: bar.viewModel.actionsEnabled
                     onTriggered: bar.viewModel.toggleReadAloud()
                 }
-                Basic.MenuItem {
+                MenuEntry {
                     objectName: "moreMeetingBrief"
                     text: bar.viewModel.meetingBriefTitle
                     enabled: bar.viewModel.meetingBriefEnabled
@@ -204,10 +237,9 @@ Item {
                     objectName: "moreExportMenu"
                     actions: bar.viewModel
                 }
-                Basic.MenuItem {
+                MenuEntry {
                     objectName: "moreReveal"
                     visible: bar.viewModel.revealShown
-                    height: visible ? implicitHeight : 0
                     text: bar.viewModel.revealTitle
                     enabled: bar.viewModel.actionsEnabled
                     onTriggered: bar.viewModel.revealTranscript()
