@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/view/FileExportSaveDialog.h"
 
+#include "platform/StandardFolders.h"
+
+#include <QDir>
+
 namespace qm {
 
 void FileExportSaveDialog::ask(const Request& request, Answer answer)
@@ -10,6 +14,11 @@ void FileExportSaveDialog::ask(const Request& request, Answer answer)
     m_answer = std::move(answer);
     emit requestChanged();
     emit openRequested();
+}
+
+QUrl FileExportSaveDialog::proposedFile() const
+{
+    return QUrl::fromLocalFile(QDir(StandardFolders::documents()).filePath(m_request.proposedName));
 }
 
 void FileExportSaveDialog::accept(const QUrl& file)

@@ -19,6 +19,8 @@ class FileExportSaveDialog : public QObject, public ExportSaveDialog {
     QML_UNCREATABLE("Owned by the transcript's action bar")
     Q_PROPERTY(QString proposedName READ proposedName NOTIFY requestChanged)
     Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY requestChanged)
+    // The proposed name in the user's Documents folder, where the dialog starts.
+    Q_PROPERTY(QUrl proposedFile READ proposedFile NOTIFY requestChanged)
 
 public:
     using QObject::QObject;
@@ -27,6 +29,7 @@ public:
 
     QString proposedName() const { return m_request.proposedName; }
     QStringList nameFilters() const { return m_request.nameFilters; }
+    QUrl proposedFile() const;
 
     // The user confirmed `file`; anything but a local file counts as nothing chosen.
     Q_INVOKABLE void accept(const QUrl& file);

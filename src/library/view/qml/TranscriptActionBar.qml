@@ -262,7 +262,7 @@ Item {
     Connections {
         target: bar.viewModel.fileDialog
         function onOpenRequested() {
-            saveDialog.selectedFile = saveDialog.currentFolder + "/" + bar.viewModel.fileDialog.proposedName
+            saveDialog.selectedFile = bar.viewModel.fileDialog.proposedFile
             saveDialog.open()
         }
     }
