@@ -43,6 +43,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/i23_a.inc"
 #include "core/translations/i23_c.inc"
 #include "core/translations/i23_e.inc"
+#include "core/translations/i23_f.inc"
 };
 
 std::atomic<bool> built{false};

@@ -4,9 +4,13 @@
 namespace qm {
 
 class Clock;
+class ExportSaveDialog;
 class HistoryStore;
 class LibraryEditingState;
 class MeetingBriefControl;
+class TranscriptFileReveal;
+class TranscriptPlayback;
+class TranscriptReadAloud;
 class UserDefaults;
 class WebLinkOpener;
 
@@ -24,6 +28,15 @@ struct HistoryDetailEnvironment {
     WebLinkOpener* webLinks = nullptr;
     // Stopped when the meeting brief sheet closes; a null object when null.
     MeetingBriefControl* meetingBrief = nullptr;
+    // --- action bar, exports and player: begin
+    // Unset members stand for features the build does not have: a null object
+    // answers (never speaking, no readable file, nothing to play), except the
+    // save dialog, whose default is the system's file dialog drawn by the bar.
+    TranscriptReadAloud* readAloud = nullptr;
+    TranscriptFileReveal* transcriptFiles = nullptr;
+    ExportSaveDialog* saveDialog = nullptr;
+    TranscriptPlayback* playback = nullptr;
+    // --- action bar, exports and player: end
 };
 
 } // namespace qm

@@ -262,6 +262,7 @@ void HistoryDetailViewModel::leave()
         m_environment.editing->setEditing(false);
 }
 
+
 void HistoryDetailViewModel::setEditing(bool editing)
 {
     if (m_isEditing == editing)

@@ -154,6 +154,7 @@ public:
     QString sheetUnavailableText() const;
     QString closeTitle() const;
 
+
 signals:
     void itemChanged();
     void queryChanged();

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/view/HistoryDetailEnvironment.h"
+
+#include <memory>
+
+namespace qm {
+
+class MediaPlayerPlayback;
+class MirrorTranscriptFileReveal;
+class SynthesizerTranscriptReadAloud;
+
+// What the transcript detail's action bar and player reach in the higher
+// areas, made once for the library section: the speech synthesiser (when
+// start-up installed it), the readable mirror's writer and a media player.
+// The save dialog stays the bar's own system dialog. Lives as long as the
+// section's view models. Main thread only.
+class TranscriptDetailServices {
+public:
+    TranscriptDetailServices();
+    ~TranscriptDetailServices();
+    TranscriptDetailServices(const TranscriptDetailServices&) = delete;
+    TranscriptDetailServices& operator=(const TranscriptDetailServices&) = delete;
+
+    // Sets the read-aloud, readable-file and playback members of `environment`.
+    void fill(HistoryDetailEnvironment& environment);
+
+private:
+    std::unique_ptr<SynthesizerTranscriptReadAloud> m_readAloud;
+    std::unique_ptr<MirrorTranscriptFileReveal> m_files;
+    std::unique_ptr<MediaPlayerPlayback> m_playback;
+};
+
+} // namespace qm

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/view/MediaPlayerPlayback.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QUrl>
+
+#include <cmath>
+
+namespace qm {
+
+MediaPlayerPlayback::MediaPlayerPlayback(QObject* parent)
+    : TranscriptPlayback(parent), m_output(std::make_unique<QAudioOutput>()),
+      m_player(std::make_unique<QMediaPlayer>())
+{
+    m_player->setAudioOutput(m_output.get());
+    const auto changed = [this] { emit this->changed(); };
+    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, changed);
+    connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this, changed);
+    connect(m_player.get(), &QMediaPlayer::positionChanged, this, changed);
+    connect(m_player.get(), &QMediaPlayer::durationChanged, this, changed);
+    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, changed);
+}
+
+MediaPlayerPlayback::~MediaPlayerPlayback()
+{
+    // The player lets go of its output before the output goes.
+    m_player->stop();
+    m_player->setAudioOutput(nullptr);
+}
+
+bool MediaPlayerPlayback::available() const
+{
+    if (m_player->error() != QMediaPlayer::NoError || !m_player->hasAudio())
+        return false;
+    switch (m_player->mediaStatus()) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferingMedia:
+    case QMediaPlayer::BufferedMedia:
+    case QMediaPlayer::EndOfMedia:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MediaPlayerPlayback::isPlaying() const
+{
+    return m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+double MediaPlayerPlayback::currentTime() const
+{
+    return double(m_player->position()) / 1000.0;
+}
+
+double MediaPlayerPlayback::duration() const
+{
+    return double(m_player->duration()) / 1000.0;
+}
+
+void MediaPlayerPlayback::load(const QString& path)
+{
+    m_player->stop();
+    m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    emit changed();
+}
+
+void MediaPlayerPlayback::play()
+{
+    if (available())
+        m_player->play();
+}
+
+void MediaPlayerPlayback::pause()
+{
+    m_player->pause();
+}
+
+void MediaPlayerPlayback::seek(double seconds)
+{
+    if (!available() || !std::isfinite(seconds))
+        return;
+    m_player->setPosition(qint64(std::llround(seconds * 1000.0)));
+}
+
+} // namespace qm

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/view/TranscriptExporter.h"
+
+#include "base/AtomicFile.h"
+#include "base/MainThread.h"
+#include "library/export/TranscriptExport.h"
+#include "library/view/ExportSaveDialog.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace qm {
+
+namespace {
+
+QStringList nameFilters(TranscriptExportFormat format)
+{
+    const QString extension = transcriptExportExtension(format);
+    return {QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension)};
+}
+
+} // namespace
+
+TranscriptExporter::TranscriptExporter(ExportSaveDialog& dialog, QObject* parent) : QObject(parent), m_dialog(dialog)
+{
+    m_writer.setMaxThreadCount(1);
+}
+
+TranscriptExporter::~TranscriptExporter()
+{
+    m_writer.waitForDone();
+}
+
+void TranscriptExporter::start(const HistoryItem& item, TranscriptExportFormat format)
+{
+    if (m_running || !transcriptExportAvailable(item, format))
+        return;
+    m_running = true;
+    emit runningChanged();
+    const ExportSaveDialog::Request request{defaultTranscriptExportFileName(item, format), nameFilters(format)};
+    m_dialog.ask(request, [self = QPointer(this), item, format](std::optional<QString> path) {
+        if (!self)
+            return;
+        if (!path || path->isEmpty()) {
+            self->finish();
+            return;
+        }
+        // Built here: the Markdown labels and date follow the interface language.
+        self->write(*path, transcriptExportContents(item, format));
+    });
+}
+
+void TranscriptExporter::write(const QString& path, const QByteArray& contents)
+{
+    m_writer.start([self = QPointer(this), path, contents] {
+        std::optional<QString> failure;
+        try {
+            writeFileAtomically(path, contents);
+        } catch (const AtomicWriteError& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        postToMainThread([self, path, failure] {
+            if (!self)
+                return;
+            self->finish();
+            if (failure)
+                emit self->failed(QFileInfo(path).fileName(), *failure);
+            else
+                emit self->written(path);
+        });
+    });
+}
+
+void TranscriptExporter::finish()
+{
+    m_running = false;
+    emit runningChanged();
+}
+
+} // namespace qm

@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Quillmarsh.Library
+import Quillmarsh.Ui
+
+// The action bar in the transcript's header. It shows the full bar when that
+// fits the width it is given, otherwise the compact bar, whose More menu holds
+// the actions the full bar shows as buttons. It also draws the save dialog of
+// the exports and the alert of a failed export.
+Item {
+    id: bar
+
+    required property TranscriptActionsModel viewModel
+    readonly property bool compact: fullBar.implicitWidth > width
+
+    implicitWidth: compactBar.implicitWidth
+    implicitHeight: Math.max(fullBar.implicitHeight, compactBar.implicitHeight)
+
+    // Whether the transcript's readable file exists is asked each time the bar shows.
+    Component.onCompleted: viewModel.refreshReadableFile()
+    onVisibleChanged: if (visible) viewModel.refreshReadableFile()
+
+    // Copy, Edit, Save and Cancel stand at the start of both forms.
+    component EditingButtons: RowLayout {
+        id: editing
+        property bool withTooltips: true
+        spacing: 8
+
+        QuillmarshActionButtonStyle {
+            objectName: "copyButton"
+            controlSize: ControlSize.Small
+            text: bar.viewModel.copyTitle
+            icon.name: "doc.on.doc"
+            enabled: bar.viewModel.actionsEnabled
+            Basic.ToolTip.text: bar.viewModel.copyTooltip
+            Basic.ToolTip.visible: hovered
+            onClicked: bar.viewModel.copyTranscript()
+        }
+        QuillmarshActionButtonStyle {
+            objectName: "editButton"
+            visible: !bar.viewModel.isEditing
+            controlSize: ControlSize.Small
+            text: bar.viewModel.editTitle
+            icon.name: "pencil"
+            enabled: bar.viewModel.hasItem
+            Basic.ToolTip.text: editing.withTooltips ? bar.viewModel.editTooltip : ""
+            Basic.ToolTip.visible: hovered && editing.withTooltips
+            onClicked: bar.viewModel.beginEdit()
+        }
+        QuillmarshActionButtonStyle {
+            objectName: "saveButton"
+            visible: bar.viewModel.isEditing
+            controlSize: ControlSize.Small
+            text: bar.viewModel.saveTitle
+            icon.name: "checkmark.circle.fill"
+            Basic.ToolTip.text: editing.withTooltips ? bar.viewModel.saveTooltip : ""
+            Basic.ToolTip.visible: hovered && editing.withTooltips
+            onClicked: bar.viewModel.saveEdit()
+        }
+        QuillmarshActionButtonStyle {
+            objectName: "cancelButton"
+            visible: bar.viewModel.isEditing
+            controlSize: ControlSize.Small
+            text: bar.viewModel.cancelTitle
+            icon.name: "xmark"
+            Basic.ToolTip.text: editing.withTooltips ? bar.viewModel.cancelTooltip : ""
+            Basic.ToolTip.visible: hovered && editing.withTooltips
+            onClicked: bar.viewModel.cancelEdit()
+        }
+    }
+
+    // An entry of the More menu, drawn in the palette like the Export menu's.
+    component MenuEntry: Basic.MenuItem {
+        id: entry
+        height: visible ? implicitHeight : 0
+        Accessible.name: text
+        background: Rectangle {
+            radius: 6
+            color: entry.highlighted ? Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g,
+                                               QuillmarshPalette.accent.b, 0.18)
+                                     : "transparent"
+        }
+        contentItem: RowLayout {
+            spacing: 8
+            opacity: entry.enabled ? 1 : 0.46
+            Text {
+                Layout.fillWidth: true
+                text: entry.text
+                font.pixelSize: 13
+                color: QuillmarshPalette.ink
+                elide: Text.ElideRight
+                Accessible.ignored: true
+            }
+            SymbolImage {
+                visible: entry.subMenu !== null
+                systemName: "chevron.right"
+                size: 11
+                color: QuillmarshPalette.inkSecondary
+            }
+        }
+        arrow: Item {}
+    }
+
+    component DeleteButton: QuillmarshDestructiveButtonStyle {
+        objectName: "deleteButton"
+        text: bar.viewModel.deleteTitle
+        icon.name: "trash"
+        role: ButtonRole.Destructive
+        enabled: bar.viewModel.actionsEnabled
+        Basic.ToolTip.text: bar.viewModel.deleteTooltip
+        Basic.ToolTip.visible: hovered
+        onClicked: bar.viewModel.deleteItem()
+    }
+
+    RowLayout {
+        id: fullBar
+        objectName: "fullActionBar"
+        anchors.fill: parent
+        visible: !bar.compact
+        spacing: 8
+
+        EditingButtons {}
+        QuillmarshActionButtonStyle {
+            objectName: "dubButton"
+            visible: bar.viewModel.dubShown
+            controlSize: ControlSize.Small
+            text: bar.viewModel.dubTitle
+            icon.name: "waveform.and.person.filled"
+            enabled: bar.viewModel.actionsEnabled
+            onClicked: bar.viewModel.startDubbing()
+        }
+        QuillmarshActionButtonStyle {
+            objectName: "readAloudButton"
+            controlSize: ControlSize.Small
+            text: bar.viewModel.readAloudTitle
+            icon.name: bar.viewModel.readAloudSymbol
+            enabled: bar.viewModel.actionsEnabled
+            Basic.ToolTip.text: bar.viewModel.readAloudTooltip
+            Basic.ToolTip.visible: hovered
+            onClicked: bar.viewModel.toggleReadAloud()
+        }
+        QuillmarshActionButtonStyle {
+            objectName: "meetingBriefButton"
+            controlSize: ControlSize.Small
+            text: bar.viewModel.meetingBriefTitle
+            icon.name: "list.bullet.clipboard"
+            enabled: bar.viewModel.meetingBriefEnabled
+            Basic.ToolTip.text: bar.viewModel.meetingBriefTooltip
+            Basic.ToolTip.visible: hovered
+            onClicked: bar.viewModel.startMeetingBrief()
+        }
+        QuillmarshActionButtonStyle {
+            id: exportButton
+            objectName: "exportButton"
+            controlSize: ControlSize.Small
+            text: bar.viewModel.exportTitle
+            icon.name: "square.and.arrow.up"
+            enabled: bar.viewModel.actionsEnabled
+            onClicked: exportMenu.popup(exportButton, 0, exportButton.height)
+
+            TranscriptExportMenu {
+                id: exportMenu
+                objectName: "exportMenu"
+                actions: bar.viewModel
+            }
+        }
+        Item { Layout.fillWidth: true }
+        QuillmarshActionButtonStyle {
+            objectName: "revealButton"
+            visible: bar.viewModel.revealShown
+            controlSize: ControlSize.Small
+            text: bar.viewModel.revealTitle
+            icon.name: "folder"
+            enabled: bar.viewModel.actionsEnabled
+            Basic.ToolTip.text: bar.viewModel.revealTooltip
+            Basic.ToolTip.visible: hovered
+            onClicked: bar.viewModel.revealTranscript()
+        }
+        DeleteButton {}
+    }
+
+    RowLayout {
+        id: compactBar
+        objectName: "compactActionBar"
+        anchors.fill: parent
+        visible: bar.compact
+        spacing: 8
+
+        EditingButtons { withTooltips: false }
+        QuillmarshActionButtonStyle {
+            id: moreButton
+            objectName: "moreButton"
+            controlSize: ControlSize.Small
+            text: bar.viewModel.moreTitle
+            icon.name: "ellipsis.circle"
+            onClicked: moreMenu.popup(moreButton, 0, moreButton.height)
+
+            Basic.Menu {
+                id: moreMenu
+                objectName: "moreMenu"
+                // Draws the entry of the Export submenu.
+                delegate: MenuEntry {}
+
+                background: Rectangle {
+                    implicitWidth: 220
+                    radius: 10
+                    color: QuillmarshPalette.surfaceHigh
+                    border.width: 0.75
+                    border.color: QuillmarshPalette.hairline
+                }
+
+                MenuEntry {
+                    objectName: "moreDub"
+                    visible: bar.viewModel.dubShown
+                    text: bar.viewModel.dubTitle
+                    enabled: bar.viewModel.actionsEnabled
+                    onTriggered: bar.viewModel.startDubbing()
+                }
+                MenuEntry {
+                    objectName: "moreReadAloud"
+                    text: bar.viewModel.readAloudTitle
+                    enabled: bar.viewModel.actionsEnabled
+                    onTriggered: bar.viewModel.toggleReadAloud()
+                }
+                MenuEntry {
+                    objectName: "moreMeetingBrief"
+                    text: bar.viewModel.meetingBriefTitle
+                    enabled: bar.viewModel.meetingBriefEnabled
+                    onTriggered: bar.viewModel.startMeetingBrief()
+                }
+                Basic.MenuSeparator {}
+                TranscriptExportMenu {
+                    objectName: "moreExportMenu"
+                    actions: bar.viewModel
+                }
+                MenuEntry {
+                    objectName: "moreReveal"
+                    visible: bar.viewModel.revealShown
+                    text: bar.viewModel.revealTitle
+                    enabled: bar.viewModel.actionsEnabled
+                    onTriggered: bar.viewModel.revealTranscript()
+                }
+            }
+        }
+        Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
+        DeleteButton {}
+    }
+
+    // The system's save dialog, when the bar was given no other one.
+    FileDialog {
+        id: saveDialog
+        fileMode: FileDialog.SaveFile
+        nameFilters: bar.viewModel.fileDialog.nameFilters
+        onAccepted: bar.viewModel.fileDialog.accept(selectedFile)
+        onRejected: bar.viewModel.fileDialog.reject()
+    }
+
+    Connections {
+        target: bar.viewModel.fileDialog
+        function onOpenRequested() {
+            saveDialog.selectedFile = bar.viewModel.fileDialog.proposedFile
+            saveDialog.open()
+        }
+    }
+
+    Basic.Dialog {
+        id: failureAlert
+        objectName: "exportFailureAlert"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        closePolicy: T.Popup.CloseOnEscape
+        background: Item {}
+        onClosed: bar.viewModel.dismissExportFailure()
+
+        contentItem: QuillmarshSheetScaffold {
+            sheetWidth: 420
+            header: QuillmarshSheetHeader {
+                systemImage: "exclamationmark.triangle.fill"
+                tone: QuillmarshStatusTone.Warning
+                title: bar.viewModel.exportFailureTitle
+            }
+            content: Text {
+                objectName: "exportFailureText"
+                text: bar.viewModel.exportFailureText
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: QuillmarshPalette.inkSecondary
+            }
+            footer: RowLayout {
+                Item { Layout.fillWidth: true }
+                LiquidGoldButtonStyle {
+                    objectName: "exportFailureOk"
+                    text: bar.viewModel.okTitle
+                    onClicked: failureAlert.close()
+                }
+            }
+        }
+    }
+
+    Connections {
+        target: bar.viewModel
+        function onExportFailureChanged() {
+            if (bar.viewModel.exportFailureShown)
+                failureAlert.open()
+            else
+                failureAlert.close()
+        }
+    }
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/view/FileExportSaveDialog.h"
+#include "library/view/HistoryDetailViewModel.h"
+#include "library/view/TranscriptActionsModel.h"
+#include "platform/StandardFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+TEST(FileExportSaveDialogTest, EachRequestIsAnsweredOnceWithALocalPathOrNothing)
+{
+    FileExportSaveDialog dialog;
+    QSignalSpy opened(&dialog, &FileExportSaveDialog::openRequested);
+    QStringList answers;
+    const auto ask = [&](const QString& name) {
+        dialog.ask({name, {QStringLiteral("TXT (*.txt)")}},
+                   [&, name](std::optional<QString> path) { answers.append(name + u'=' + path.value_or(u"-"_qs)); });
+    };
+
+    ask(QStringLiteral("a.txt"));
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(dialog.proposedName(), QStringLiteral("a.txt"));
+    EXPECT_EQ(dialog.proposedFile(), QUrl::fromLocalFile(QDir(StandardFolders::documents()).filePath(u"a.txt"_qs)));
+    // A new request cancels the open one.
+    ask(QStringLiteral("b.txt"));
+    dialog.accept(QUrl::fromLocalFile(QStringLiteral("/exports/b.txt")));
+    // Answers after the first do nothing.
+    dialog.accept(QUrl::fromLocalFile(QStringLiteral("/exports/again.txt")));
+    ask(QStringLiteral("c.txt"));
+    dialog.accept(QUrl(QStringLiteral("https://example.org/c.txt")));
+    ask(QStringLiteral("d.txt"));
+    dialog.reject();
+
+    EXPECT_EQ(answers, (QStringList{u"a.txt=-"_qs, u"b.txt=/exports/b.txt"_qs, u"c.txt=-"_qs, u"d.txt=-"_qs}));
+}
+
+TEST(FileExportSaveDialogTest, WithoutAGivenDialogTheBarAsksItsOwnAndWritesTheChoice)
+{
+    HistoryDetailViewModel detail{HistoryDetailEnvironment{}};
+    HistoryItem item;
+    item.sourceName = QStringLiteral("talk.mp3");
+    item.text = QStringLiteral("Hello there.");
+    detail.setItem(item);
+    TranscriptActionsModel actions(detail, HistoryDetailEnvironment{});
+    QSignalSpy opened(actions.fileDialog(), &FileExportSaveDialog::openRequested);
+
+    actions.exportAs(0);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(actions.fileDialog()->proposedName(), QStringLiteral("talk.mp3.txt"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chosen name.txt"));
+    actions.fileDialog()->accept(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.isExporting(); }, 10000));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("Hello there."));
+}
+
+} // namespace
+} // namespace qm
