@@ -170,8 +170,11 @@ signals:
     // The player should play from `seconds`.
     void seekRequested(double seconds);
 
-private:
+protected:
+    // Switches the in-place editing mode (tests of the action bar drive it directly).
     void setEditing(bool editing);
+
+private:
     void setSheet(bool& flag, bool shown);
     void syncEditingState();
     // Emits the change of the transcript's form and of the find bar's presence.
