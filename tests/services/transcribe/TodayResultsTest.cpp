@@ -17,7 +17,7 @@ HistoryItem createdAt(const QString& name, const QDateTime& time)
     return item;
 }
 
-const QDateTime noon{QDate(2026, 12, 17), QTime(12, 0), Qt::UTC};
+const QDateTime noon{QDate(2026, 12, 17), QTime(12, 0), Qt::LocalTime};
 
 // Only today's items, in the library's order, the first twelve of them.
 TEST(TodayResultsTest, KeepsTheFirstTwelveOfTodayInTheLibrarysOrder)
@@ -34,11 +34,11 @@ TEST(TodayResultsTest, KeepsTheFirstTwelveOfTodayInTheLibrarysOrder)
         EXPECT_EQ(rows[static_cast<size_t>(i)].sourceName, QStringLiteral("today %1").arg(i));
 }
 
-// The day is the local calendar day (the tests run in UTC): midnight starts
+// The day is the local calendar day, whatever the time zone: midnight starts
 // it, a minute before midnight belongs to the day before.
 TEST(TodayResultsTest, TheDayStartsAtLocalMidnight)
 {
-    const QDateTime midnight{QDate(2026, 12, 17), QTime(0, 0), Qt::UTC};
+    const QDateTime midnight{QDate(2026, 12, 17), QTime(0, 0), Qt::LocalTime};
     const std::vector<HistoryItem> items = {
         createdAt(QStringLiteral("at midnight"), midnight),
         createdAt(QStringLiteral("just before"), midnight.addSecs(-60)),

@@ -9,12 +9,15 @@ namespace qm {
 std::vector<TodayResultsModel::Row> TodayResultsModel::todayRows(const std::vector<HistoryItem>& items,
                                                                  const QDateTime& now)
 {
-    const QDate today = now.toLocalTime().date();
+    // The local day as an interval of instants, so that a long library costs
+    // one comparison per item on every redraw rather than a time-zone lookup.
+    const QDateTime start = now.toLocalTime().date().startOfDay();
+    const QDateTime end = start.addDays(1);
     std::vector<Row> rows;
     for (const HistoryItem& item : items) {
         if (rows.size() == maximumRows)
             break;
-        if (item.createdAt.toLocalTime().date() == today)
+        if (item.createdAt >= start && item.createdAt < end)
             rows.push_back({item.id, item.sourceName, item.createdAt});
     }
     return rows;
