@@ -44,6 +44,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/i23_c.inc"
 #include "core/translations/i23_e.inc"
 #include "core/translations/i23_f.inc"
+#include "core/translations/i23_g.inc"
 };
 
 std::atomic<bool> built{false};

@@ -3,6 +3,7 @@
 
 #include "app/sections/TranscribeSection.h"
 #include "app/sections/SubtitlesSection.h"
+#include "app/sections/ActivitySection.h"
 
 namespace qm {
 
@@ -11,6 +12,7 @@ void registerSections(MainWindowModel& window, const AppContext& context)
     // One line per section that has its own view; the others keep their placeholder.
     registerTranscribeSection(window, context);
     registerSubtitlesSection(window, context);
+    registerActivitySection(window, context);
 }
 
 } // namespace qm

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDateTime>
+
+#include <functional>
 #include <memory>
 
 namespace qm {
@@ -17,6 +20,7 @@ class ProductHealthControl;
 class TranscriptionService;
 class TranslationJobCardControl;
 class TranslationJobsControl;
+class TranslationResultsControl;
 class UserDefaults;
 class VideoDownloadController;
 
@@ -35,8 +39,13 @@ struct ActivityCenterEnvironment {
     Clock* clock = nullptr;
     // Local resource snapshots (observed under a fresh registration per view).
     LocalResourceCoordinator* resources = nullptr;
+    // The wall-clock time: what "today" is and when a failure was seen.
+    // Empty: the current time.
+    std::function<QDateTime()> now;
 
     std::shared_ptr<TranslationJobsControl> translationJobs;
+    // The last translation run's summary and the deletion of its results.
+    std::shared_ptr<TranslationResultsControl> translationResults;
     std::shared_ptr<ListeningControl> listening;
     std::shared_ptr<PhoneLinkControl> phoneLink;
     std::shared_ptr<ProductHealthControl> productHealth;

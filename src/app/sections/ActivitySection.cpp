@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sections/ActivitySection.h"
+
+#include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/SectionRegistry.h"
+#include "core/AppContext.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "services/view/transcribe/ActivityCenterModel.h"
+#include "services/view/transcribe/NullTranslationResultsControl.h"
+
+#include <QUrl>
+
+namespace qm {
+
+void registerActivitySection(MainWindowModel& window, const AppContext& context)
+{
+    const MainWindowEnvironment& windowEnv = window.environment();
+    ActivityCenterEnvironment env;
+    env.transcription = windowEnv.transcription;
+    env.history = windowEnv.history;
+    env.videoDownload = windowEnv.videoDownload;
+    env.modelDownloads = windowEnv.modelDownloads;
+    env.channelBatch = windowEnv.channelBatch;
+    env.defaults = windowEnv.defaults;
+    env.clock = windowEnv.clock;
+    env.resources = &LocalResourceCoordinator::shared();
+    env.translationJobs = context.translationJobs;
+    // The translation job controller is not part of this build yet.
+    env.translationResults = std::make_shared<NullTranslationResultsControl>();
+    env.listening = context.listening;
+    env.phoneLink = context.phoneLink;
+    env.productHealth = context.productHealth;
+
+    window.sections()->registerSection(
+        QuillmarshNav::activity,
+        {[env](MainWindowModel&, QObject* parent) -> QObject* { return new ActivityCenterModel(env, parent); },
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Transcribe/qml/ActivityCenter.qml"))});
+}
+
+} // namespace qm

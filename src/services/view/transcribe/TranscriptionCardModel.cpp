@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/TranscriptionCardModel.h"
+
+#include "core/Localization.h"
+#include "core/MenuBarNotifications.h"
+#include "core/UserFacingErrorText.h"
+#include "core/settings/SettingsKeys.h"
+#include "services/activity/TranscriptionFailureClassifier.h"
+#include "services/transcription/TranscriptionService.h"
+
+namespace qm {
+
+TranscriptionCardModel::TranscriptionCardModel(TranscriptionService& service, UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_service(service), m_defaults(defaults)
+{
+}
+
+QString TranscriptionCardModel::title() const
+{
+    const QString source = m_service.lastSourceName();
+    return source.isEmpty() ? localized(QStringLiteral("Transcription")) : source;
+}
+
+QString TranscriptionCardModel::statusWord() const
+{
+    return localized(m_service.isLoadingModel() ? QStringLiteral("loading") : QStringLiteral("running"));
+}
+
+bool TranscriptionCardModel::canStop() const
+{
+    return m_service.isBusy() && !m_service.cancelRequested();
+}
+
+QString TranscriptionCardModel::stopTitle() const
+{
+    return localized(QStringLiteral("Stop"));
+}
+
+QString TranscriptionCardModel::note() const
+{
+    const QString note = m_service.progressNote();
+    if (note.isEmpty())
+        return {};
+    const QString shown = localized(note);
+    if (!SettingsKeys::showModelNames.read(m_defaults) && containsTechnicalDetail(shown))
+        return localized(QStringLiteral("Processing locally…"));
+    return shown;
+}
+
+QString TranscriptionCardModel::failureHeader() const
+{
+    return localized(QStringLiteral("LAST JOB FAILED"));
+}
+
+QString TranscriptionCardModel::failureTitle() const
+{
+    return TranscriptionFailureRecovery::title(recovery().category);
+}
+
+QString TranscriptionCardModel::failureReason() const
+{
+    return localized(recovery().reason);
+}
+
+QString TranscriptionCardModel::recoveryTitle() const
+{
+    return TranscriptionFailureRecovery::actionLabel(TranscriptionFailureRecovery::settingsSection(recovery().category));
+}
+
+QString TranscriptionCardModel::recoverySymbol() const
+{
+    return TranscriptionFailureRecovery::actionSymbol(TranscriptionFailureRecovery::settingsSection(recovery().category));
+}
+
+QString TranscriptionCardModel::dismissHelp() const
+{
+    return localized(QStringLiteral("Dismiss this failure"));
+}
+
+void TranscriptionCardModel::setFailureSeenAt(std::optional<QDateTime> seenAt)
+{
+    if (seenAt == m_failureSeenAt)
+        return;
+    m_failureSeenAt = std::move(seenAt);
+    emit changed();
+}
+
+void TranscriptionCardModel::stop()
+{
+    m_service.cancel();
+}
+
+void TranscriptionCardModel::recover()
+{
+    const QString section = TranscriptionFailureRecovery::settingsSection(recovery().category);
+    emit MenuBarNotifications::shared().ostrelSettingsSection(
+        {{QString::fromLatin1(MenuBarNotifications::sectionKey), section}});
+}
+
+void TranscriptionCardModel::dismissFailure()
+{
+    m_service.setLastJobFailed(false);
+}
+
+TranscriptionFailureRecovery TranscriptionCardModel::recovery() const
+{
+    return classifyTranscriptionFailure(m_service.progressNote());
+}
+
+FailureDetail TranscriptionCardModel::detail() const
+{
+    return FailureDetail::of(m_service.lastSourceName(), m_failureSeenAt);
+}
+
+} // namespace qm

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Quillmarsh.Ui
+import Quillmarsh.Services
+import Quillmarsh.Transcribe
+
+// The activity center: one scrolling column, at most 900 wide and centred, of
+// what runs, waits or failed, in a fixed order, then what finished today.
+// Cards that other views provide go where the named spots stand.
+Item {
+    id: panel
+
+    required property ActivityCenterModel viewModel
+
+    Component.onCompleted: viewModel.setShown(true)
+    Component.onDestruction: viewModel.setShown(false)
+
+    Flickable {
+        id: scroll
+        objectName: "activityScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+
+        ColumnLayout {
+            id: column
+            objectName: "activityColumn"
+            width: Math.min(900, Math.max(0, scroll.width - 48))
+            x: (scroll.width - width) / 2
+            y: 24
+            spacing: 16
+
+            QuillmarshContentSurfaceModifier {
+                objectName: "emptyState"
+                Layout.fillWidth: true
+                visible: panel.viewModel.showsEmptyState
+                cornerRadius: 18
+                topPadding: 48
+                bottomPadding: 48
+
+                ColumnLayout {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    spacing: 10
+                    SymbolImage {
+                        Layout.alignment: Qt.AlignHCenter
+                        systemName: "moon.zzz.fill"
+                        size: 30
+                        color: Qt.rgba(QuillmarshPalette.inkSecondary.r, QuillmarshPalette.inkSecondary.g,
+                                       QuillmarshPalette.inkSecondary.b, 0.5)
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: panel.viewModel.emptyTitle
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        color: QuillmarshPalette.ink
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: panel.viewModel.emptyMessage
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 11
+                        color: QuillmarshPalette.inkSecondary
+                    }
+                }
+            }
+
+            LocalWorkCard {
+                objectName: "localWorkCard"
+                Layout.fillWidth: true
+                visible: panel.viewModel.showsLocalWork
+                viewModel: panel.viewModel.localWork
+            }
+
+            // The listen card goes here, shown while showsListen.
+            Item { objectName: "listenCardsSpot"; visible: false }
+            // The channel batch card, shown while showsChannelBatch.
+            Item { objectName: "channelBatchCardsSpot"; visible: false }
+            // The translation cards: running while showsTranslationRunning,
+            // the summary while showsTranslationSummary (its "Delete results"
+            // calls viewModel.requestDeleteTranslations()).
+            Item { objectName: "translationJobsCardsSpot"; visible: false }
+            // The link download card, shown while showsLinkDownload.
+            Item { objectName: "linkDownloadCardsSpot"; visible: false }
+
+            TranscriptionRunningCard {
+                objectName: "transcriptionRunningCard"
+                Layout.fillWidth: true
+                visible: panel.viewModel.showsTranscriptionRunning
+                viewModel: panel.viewModel.transcription
+            }
+            TranscriptionFailureCard {
+                objectName: "transcriptionFailureCard"
+                Layout.fillWidth: true
+                visible: panel.viewModel.showsTranscriptionFailure
+                viewModel: panel.viewModel.transcription
+            }
+
+            // The video download card, shown while showsVideoDownload.
+            Item { objectName: "videoDownloadCardsSpot"; visible: false }
+            DownloadedResultCard {
+                objectName: "savedVideoCard"
+                Layout.fillWidth: true
+                visible: panel.viewModel.showsSavedVideo
+                viewModel: panel.viewModel.savedVideo
+            }
+
+            // The model download cards, one per running download, shown while showsModelDownloads.
+            Item { objectName: "modelDownloadCardsSpot"; visible: false }
+
+            TodayResults {
+                objectName: "todayResults"
+                Layout.fillWidth: true
+                visible: panel.viewModel.showsTodayResults
+                viewModel: panel.viewModel
+            }
+        }
+    }
+
+    ActivityDialog {
+        id: confirmation
+        objectName: "deleteTranslationsConfirmation"
+        title: panel.viewModel.deleteTranslationsTitle
+        message: panel.viewModel.deleteTranslationsMessage
+        onClosed: if (panel.viewModel.showDeleteTranslations) panel.viewModel.cancelDeleteTranslations()
+
+        footer: RowLayout {
+            spacing: 8
+            Item { Layout.fillWidth: true }
+            LiquidGhostButtonStyle {
+                objectName: "cancelDeleteTranslations"
+                Layout.bottomMargin: 20
+                text: panel.viewModel.cancelTitle
+                onClicked: panel.viewModel.cancelDeleteTranslations()
+            }
+            QuillmarshDestructiveButtonStyle {
+                objectName: "confirmDeleteTranslations"
+                Layout.bottomMargin: 20
+                Layout.rightMargin: 20
+                text: panel.viewModel.moveToTrashTitle
+                onClicked: panel.viewModel.confirmDeleteTranslations()
+            }
+        }
+    }
+    Binding {
+        target: confirmation
+        property: "visible"
+        value: panel.viewModel.showDeleteTranslations
+    }
+
+    ActivityDialog {
+        id: errorAlert
+        objectName: "deletionErrorAlert"
+        title: panel.viewModel.errorTitle
+        message: panel.viewModel.resultDeletionError
+        onClosed: if (panel.viewModel.resultDeletionError !== "") panel.viewModel.dismissDeletionError()
+
+        footer: RowLayout {
+            Item { Layout.fillWidth: true }
+            LiquidGoldButtonStyle {
+                Layout.bottomMargin: 20
+                Layout.rightMargin: 20
+                text: panel.viewModel.okTitle
+                onClicked: panel.viewModel.dismissDeletionError()
+            }
+        }
+    }
+    Binding {
+        target: errorAlert
+        property: "visible"
+        value: panel.viewModel.resultDeletionError !== ""
+    }
+}

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Quillmarsh.Ui
+import Quillmarsh.Transcribe
+
+// The last transcription failed: what kind of failure it was, one sentence of
+// advice, the source and time, the settings section that most likely fixes
+// it, and Dismiss.
+QuillmarshStatusSurfaceModifier {
+    id: card
+
+    required property TranscriptionCardModel viewModel
+    readonly property color dangerColor: QuillmarshPalette.toneColors[QuillmarshStatusTone.Danger]
+
+    tone: QuillmarshStatusTone.Danger
+    cornerRadius: 16
+    padding: 12
+
+    RowLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 12
+
+        QuillmarshNoticeIcon {
+            Layout.alignment: Qt.AlignTop
+            systemName: "exclamationmark.triangle.fill"
+            tone: QuillmarshStatusTone.Danger
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 5
+            Text {
+                text: card.viewModel.failureHeader
+                font.pixelSize: 10
+                font.weight: Font.DemiBold
+                font.letterSpacing: 2
+                color: card.dangerColor
+            }
+            Text {
+                objectName: "failureTitle"
+                Layout.fillWidth: true
+                text: card.viewModel.failureTitle
+                wrapMode: Text.WordWrap
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: QuillmarshPalette.ink
+            }
+            Text {
+                objectName: "failureReason"
+                Layout.fillWidth: true
+                text: card.viewModel.failureReason
+                wrapMode: Text.WordWrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                font.pixelSize: 11
+                color: QuillmarshPalette.inkSecondary
+            }
+            FailureDetailRow {
+                objectName: "failureDetail"
+                Layout.fillWidth: true
+                source: card.viewModel.detailSource
+                time: card.viewModel.detailTime
+            }
+        }
+        LiquidGoldButtonStyle {
+            objectName: "recoveryButton"
+            Layout.alignment: Qt.AlignTop
+            text: card.viewModel.recoveryTitle
+            icon.name: card.viewModel.recoverySymbol
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            onClicked: card.viewModel.recover()
+        }
+        QuillmarshNeutralIconButtonStyle {
+            objectName: "dismissButton"
+            Layout.alignment: Qt.AlignTop
+            size: 34
+            icon.name: "xmark"
+            font.pixelSize: 11
+            font.weight: Font.DemiBold
+            Accessible.name: card.viewModel.dismissHelp
+            Basic.ToolTip.text: card.viewModel.dismissHelp
+            Basic.ToolTip.visible: hovered
+            onClicked: card.viewModel.dismissFailure()
+        }
+    }
+}
