@@ -36,6 +36,19 @@ void HistoryDetailViewModel::setQuery(const QString& query)
     emit queryChanged();
 }
 
+// --- editing entry points used by the library list ---
+void HistoryDetailViewModel::beginEditing()
+{
+    if (m_item)
+        setEditing(true);
+}
+
+void HistoryDetailViewModel::discardEdit()
+{
+    setEditing(false);
+}
+// --- end of the editing entry points ---
+
 void HistoryDetailViewModel::setEditing(bool editing)
 {
     if (m_isEditing == editing)

@@ -46,6 +46,13 @@ public:
     // True while the transcript text is edited in place.
     bool isEditing() const { return m_isEditing; }
 
+    // --- editing entry points used by the library list (stand-ins until the
+    // detail's editor lands: they only switch the editing flag) ---
+    Q_INVOKABLE void beginEditing();
+    // Leaves edit mode, dropping the draft.
+    Q_INVOKABLE void discardEdit();
+    // --- end of the editing entry points ---
+
 signals:
     void itemChanged();
     void queryChanged();
