@@ -24,6 +24,7 @@
 #include "base/MainThread.h"
 #include "platform/UserDefaults.h"
 #include "library/LibraryWiring.h"
+#include "library/view/LibraryViewWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/ServicesWiring.h"
 #include "services/view/ServicesViewModule.h"
@@ -151,6 +152,7 @@ void LanterwickApp::wireAreas()
     wireCore(m_context);
     wireResources(m_context);
     wireLibrary(m_context);
+    wireLibraryView(m_context);
     wireSpeech(m_context);
     wireServices(m_context);
 }

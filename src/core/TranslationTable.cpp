@@ -45,6 +45,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/i23_e.inc"
 #include "core/translations/i23_f.inc"
 #include "core/translations/i23_g.inc"
+#include "core/translations/i23_d.inc"
 };
 
 std::atomic<bool> built{false};

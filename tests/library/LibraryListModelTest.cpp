@@ -4,10 +4,13 @@
 #include "library/view/LibraryListModel.h"
 #include "library/view/LibraryListRows.h"
 #include "library/view/LibraryLiteralMatching.h"
+#include "library/LibraryDateText.h"
 #include "library/SemanticSearch.h"
 #include "resources/LocalComputeCoordinator.h"
 
 #include <QSignalSpy>
+
+#include <algorithm>
 
 namespace qm::test {
 namespace {
@@ -286,6 +289,47 @@ TEST_F(LibraryListModelTest, RankingByMeaningShowsAtMostEightItemsAndFallsBackWh
     model.setSourceFilter(HistorySource::dictation);
     ASSERT_EQ(model.filteredItems().size(), 1u);
     EXPECT_EQ(model.filteredItems().front()->id, filed.id);
+}
+
+// A row carries its badge, kind, preview and date line; while the query hits
+// its text, the passage around the hit in escaped pieces, so markup written in
+// a transcript never styles the row. A new query re-announces the pieces.
+TEST_F(LibraryListModelTest, RowsCarryTheirTextsAndAnEscapedSnippet)
+{
+    HistoryItem talk = sourced(QStringLiteral("talk.mp3"), 10, HistorySource::file);
+    talk.language = QStringLiteral("en");
+    talk.text = QStringLiteral("Opening <b>remarks</b>, then the budget & a vote.");
+    stored(talk);
+    HistoryItem note = sourced(QStringLiteral("Reminder"), 20, HistorySource::dictation);
+    note.language = QString();
+    stored(note);
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+    const auto role = [&](int row, int which) { return model->data(model->index(row), which); };
+
+    EXPECT_EQ(role(0, LibraryListModel::BadgeRole).toString(), QStringLiteral("MP3"));
+    EXPECT_EQ(role(0, LibraryListModel::KindRole).toString(), QStringLiteral("Text"));
+    EXPECT_EQ(role(0, LibraryListModel::PreviewRole).toString(), talk.text);
+    EXPECT_EQ(role(0, LibraryListModel::DateLineRole).toString(), QStringLiteral("EN · ") + libraryDateText(talk.createdAt));
+    EXPECT_EQ(role(1, LibraryListModel::BadgeRole).toString(), QStringLiteral("TXT"));
+    EXPECT_EQ(role(1, LibraryListModel::DateLineRole).toString(), libraryDateText(note.createdAt));
+    EXPECT_FALSE(role(0, LibraryListModel::HasSnippetRole).toBool());
+
+    // A query that keeps the row listed re-announces its snippet at once.
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    model->setQuery(QStringLiteral("a"));
+    EXPECT_TRUE(std::any_of(changed.begin(), changed.end(), [](const QList<QVariant>& arguments) {
+        return arguments.at(2).value<QList<int>>().contains(LibraryListModel::SnippetHitRole);
+    }));
+    finishMatching(*model);
+    model->setQuery(QStringLiteral("budget"));
+    finishMatching(*model);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_TRUE(role(0, LibraryListModel::HasSnippetRole).toBool());
+    EXPECT_EQ(role(0, LibraryListModel::SnippetBeforeRole).toString(),
+              QStringLiteral("…ning &lt;b&gt;remarks&lt;/b&gt;, then the "));
+    EXPECT_EQ(role(0, LibraryListModel::SnippetHitRole).toString(), QStringLiteral("budget"));
+    EXPECT_EQ(role(0, LibraryListModel::SnippetAfterRole).toString(), QStringLiteral(" &amp; a vote."));
 }
 
 TEST(LibraryEditingState, ReportsOnlyRealChanges)

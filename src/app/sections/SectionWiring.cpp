@@ -4,6 +4,8 @@
 #include "app/sections/TranscribeSection.h"
 #include "app/sections/SubtitlesSection.h"
 #include "app/sections/ActivitySection.h"
+#include "app/sections/LibrarySection.h"
+
 
 namespace qm {
 
@@ -13,6 +15,7 @@ void registerSections(MainWindowModel& window, const AppContext& context)
     registerTranscribeSection(window, context);
     registerSubtitlesSection(window, context);
     registerActivitySection(window, context);
+    registerLibrarySection(window, context);
 }
 
 } // namespace qm

@@ -155,6 +155,7 @@ public:
     QString closeTitle() const;
 
 
+
 signals:
     void itemChanged();
     void queryChanged();

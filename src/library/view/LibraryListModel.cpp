@@ -7,8 +7,10 @@
 #include "library/HistoryStore.h"
 #include "library/LibrarySearchInput.h"
 #include "library/SemanticSearch.h"
+#include "library/detail/HistoryRowText.h"
 #include "library/view/LibraryListRows.h"
 #include "library/view/LibraryLiteralMatching.h"
+#include "library/view/LibraryRowTexts.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QPointer>
@@ -52,9 +54,11 @@ LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSe
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
         emit textsChanged();
         refresh();
+        announceRowTexts({KindRole, DateLineRole});
     });
     m_hadItems = hasItems();
     m_filtered = computeFiltered();
+    indexFiltered();
     m_rows = libraryListRows(m_filtered, m_expandedFolders, localized(QStringLiteral("Folder")));
     m_emptyText = emptyText();
 }
@@ -88,8 +92,45 @@ QVariant LibraryListModel::data(const QModelIndex& index, int role) const
     case ItemCountRole: return row.itemCount;
     case ExpandedRole: return row.expanded;
     case SelectedRole: return !row.isFolder && row.id == shownId();
+    default: return rowTextData(row, role);
+    }
+}
+
+QVariant LibraryListModel::rowTextData(const LibraryListRow& row, int role) const
+{
+    const HistoryItem* item = row.isFolder ? nullptr : m_filteredById.value(row.id);
+    if (item == nullptr)
+        return role == HasSnippetRole ? QVariant(false) : QVariant(QString());
+    switch (role) {
+    case BadgeRole: return HistoryRowText::badgeText(*item);
+    case KindRole: return HistoryRowText::kindLabel(*item);
+    case PreviewRole: return HistoryRowText::plainPreview(*item);
+    case DateLineRole: return libraryRowDateLine(*item);
+    default: break;
+    }
+    const std::optional<StyledSnippet> snippet = styledSnippet(*item, m_query);
+    switch (role) {
+    case HasSnippetRole: return snippet.has_value();
+    case SnippetBeforeRole: return snippet ? snippet->before : QString();
+    case SnippetHitRole: return snippet ? snippet->hit : QString();
+    case SnippetAfterRole: return snippet ? snippet->after : QString();
     default: return {};
     }
+}
+
+void LibraryListModel::announceRowTexts(const QList<int>& roles)
+{
+    if (!m_rows.empty())
+        emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), roles);
+}
+
+void LibraryListModel::indexFiltered()
+{
+    m_filteredIds = idsOf(m_filtered);
+    m_filteredById.clear();
+    m_filteredById.reserve(static_cast<qsizetype>(m_filtered.size()));
+    for (const HistoryItem* item : m_filtered)
+        m_filteredById.insert(item->id, item);
 }
 
 QHash<int, QByteArray> LibraryListModel::roleNames() const
@@ -97,7 +138,9 @@ QHash<int, QByteArray> LibraryListModel::roleNames() const
     return {{IsFolderRole, "isFolder"},     {IdRole, "itemId"},         {TitleRole, "title"},
             {SourceTypeRole, "sourceType"}, {CreatedAtRole, "createdAt"}, {FolderIdRole, "folderId"},
             {IndentedRole, "indented"},     {ItemCountRole, "itemCount"}, {ExpandedRole, "expanded"},
-            {SelectedRole, "selected"}};
+            {SelectedRole, "selected"},     {BadgeRole, "badge"},       {KindRole, "kind"},
+            {PreviewRole, "preview"},       {DateLineRole, "dateLine"}, {HasSnippetRole, "hasSnippet"},
+            {SnippetBeforeRole, "snippetBefore"}, {SnippetHitRole, "snippetHit"}, {SnippetAfterRole, "snippetAfter"}};
 }
 
 // ---- query, meaning, filter
@@ -111,6 +154,7 @@ void LibraryListModel::setQuery(const QString& query)
     updateLiteralMatches();
     updateSemanticRanking();
     refresh();
+    announceRowTexts({HasSnippetRole, SnippetBeforeRole, SnippetHitRole, SnippetAfterRole});
 }
 
 void LibraryListModel::setSemantic(bool semantic)
@@ -266,11 +310,14 @@ std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
 
 void LibraryListModel::refresh()
 {
-    const std::vector<QUuid> previousIds = idsOf(m_filtered);
+    // The store may have replaced its items: until the shown items are
+    // recomputed only their ids, never the items, are read.
+    const std::vector<QUuid> previousIds = m_filteredIds;
     const QUuid previousShown = shownId();
     m_filtered = computeFiltered();
+    indexFiltered();
     updateRows(libraryListRows(m_filtered, m_expandedFolders, localized(QStringLiteral("Folder"))));
-    const std::vector<QUuid> ids = idsOf(m_filtered);
+    const std::vector<QUuid>& ids = m_filteredIds;
     if (ids != previousIds) {
         keepSelectionVisible(ids);
         emit filteredChanged();
@@ -290,6 +337,7 @@ void LibraryListModel::reset()
 {
     beginResetModel();
     m_filtered = computeFiltered();
+    indexFiltered();
     m_rows = libraryListRows(m_filtered, m_expandedFolders, localized(QStringLiteral("Folder")));
     endResetModel();
 }
@@ -351,8 +399,11 @@ const HistoryItem* LibraryListModel::selectedItem() const
 
 QUuid LibraryListModel::shownId() const
 {
-    const HistoryItem* item = selectedItem();
-    return item ? item->id : QUuid();
+    if (m_filteredIds.empty())
+        return {};
+    if (m_selection && std::find(m_filteredIds.begin(), m_filteredIds.end(), *m_selection) != m_filteredIds.end())
+        return *m_selection;
+    return m_filteredIds.front();
 }
 
 QString LibraryListModel::selectedIdText() const
@@ -409,6 +460,18 @@ int LibraryListModel::rowOfItem(const QUuid& id) const
     return -1;
 }
 
+void LibraryListModel::resetViewState()
+{
+    setQuery(QString());
+    setSemantic(false);
+    setSourceFilter(std::nullopt);
+    if (!m_expandedFolders.isEmpty()) {
+        m_expandedFolders.clear();
+        refresh();
+    }
+    setSelection(std::nullopt);
+}
+
 void LibraryListModel::applyInitialSelection(std::optional<QUuid> requested)
 {
     const auto& items = m_store.items();
@@ -429,7 +492,7 @@ void LibraryListModel::showItem(const QString& id)
     const auto& items = m_store.items();
     if (!wanted || std::none_of(items.begin(), items.end(), [&](const HistoryItem& item) { return item.id == *wanted; }))
         return;
-    const auto ids = idsOf(m_filtered);
+    const auto& ids = m_filteredIds;
     if (std::find(ids.begin(), ids.end(), *wanted) == ids.end()) {
         setSourceFilter(std::nullopt);
         setQuery(QString());

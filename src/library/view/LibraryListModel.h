@@ -6,6 +6,7 @@
 #include "library/view/LibraryListRow.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
@@ -57,6 +58,17 @@ public:
         ItemCountRole,
         ExpandedRole,
         SelectedRole,
+        // The texts of a transcript row (empty for a folder header).
+        BadgeRole,
+        KindRole,
+        PreviewRole,
+        DateLineRole,
+        // The passage around the first hit of the query, as styled-text parts
+        // already escaped; hasSnippet is false while the query has no hit.
+        HasSnippetRole,
+        SnippetBeforeRole,
+        SnippetHitRole,
+        SnippetAfterRole,
     };
     Q_ENUM(Role)
 
@@ -91,6 +103,9 @@ public:
     QString selectedIdText() const;
     void setSelectedIdText(const QString& id);
 
+    // Back to a fresh opening: no query, every source, word matching, every
+    // folder collapsed and nothing selected.
+    void resetViewState();
     // On first showing: selects `requested` when the store holds it, else
     // (when nothing is selected) the newest item.
     void applyInitialSelection(std::optional<QUuid> requested);
@@ -149,6 +164,10 @@ private:
     void updateRows(std::vector<LibraryListRow> rows);
     void keepSelectionVisible(const std::vector<QUuid>& previousIds);
     void markSelectionRows(const QUuid& previous);
+    // Every row's texts changed (a new query or interface language).
+    void announceRowTexts(const QList<int>& roles);
+    QVariant rowTextData(const LibraryListRow& row, int role) const;
+    void indexFiltered();
     int rowOfItem(const QUuid& id) const;
     QUuid shownId() const;
 
@@ -169,6 +188,8 @@ private:
     QSet<QUuid> m_expandedFolders;
 
     std::vector<const HistoryItem*> m_filtered;
+    std::vector<QUuid> m_filteredIds;
+    QHash<QUuid, const HistoryItem*> m_filteredById;
     std::vector<LibraryListRow> m_rows;
     QString m_emptyText;
     bool m_hadItems = false;

@@ -42,6 +42,8 @@ DialogMediaFileChooser* MainWindowModel::openPanel() const
 
 void MainWindowModel::selectSection(QuillmarshNav nav)
 {
+    if (libraryHoldsLeaving(nav))
+        return;
     if (nav == QuillmarshNav::subtitles && m_env.liveCaptions)
         m_env.liveCaptions->attach();
     setSelectedNav(nav);
@@ -49,8 +51,18 @@ void MainWindowModel::selectSection(QuillmarshNav nav)
 
 void MainWindowModel::returnHome()
 {
+    if (libraryHoldsLeaving(QuillmarshNav::home))
+        return;
     setSelectedNav(QuillmarshNav::home);
 }
+
+// --- library leave guard ---
+bool MainWindowModel::libraryHoldsLeaving(QuillmarshNav next)
+{
+    return m_selectedNav == QuillmarshNav::library && next != QuillmarshNav::library && m_libraryLeaveGuard
+           && !m_libraryLeaveGuard(next);
+}
+// --- end of the library leave guard ---
 
 void MainWindowModel::openModelsAndQuality()
 {

@@ -120,6 +120,14 @@ public:
     // already on screen to switch to that pane.
     Q_INVOKABLE void openModelsAndQuality();
 
+    // --- library leave guard ---
+    // Asked before the user's choice of section takes them out of the
+    // library; false keeps the library on screen (it asks about an open edit
+    // first and goes on later itself). No guard: the library is left at once.
+    using SectionLeaveGuard = std::function<bool(QuillmarshNav next)>;
+    void setLibraryLeaveGuard(SectionLeaveGuard guard) { m_libraryLeaveGuard = std::move(guard); }
+    // --- end of the library leave guard ---
+
     // --- flows: start-up and observers ----------------------------------------
     // The start-up task, run once when the window's content is first shown:
     // waits for the model inventory check and the translation models' refresh,
@@ -330,6 +338,11 @@ private:
     bool m_jobSheetDeferred = false;
     std::optional<QUuid> m_readyResultID;
     bool m_showBetaNotice = false;
+
+    // --- library leave guard ---
+    bool libraryHoldsLeaving(QuillmarshNav next);
+    SectionLeaveGuard m_libraryLeaveGuard;
+    // --- end of the library leave guard ---
 
     // --- flows ---
     bool m_started = false;

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sections/LibrarySection.h"
+
+#include "app/sections/LibraryWindowAdapter.h"
+#include "app/view/mainwindow/MainWindowModel.h"
+#include "library/SemanticSearch.h"
+#include "library/view/HistoryViewModel.h"
+#include "library/view/LibraryEditingState.h"
+#include "library/view/UndoToastModel.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace qm {
+namespace {
+
+QUrl libraryView(const char* file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Library/qml/") + QString::fromLatin1(file));
+}
+
+QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
+{
+    const MainWindowEnvironment& windowEnvironment = window.environment();
+    auto* adapter = new LibraryWindowAdapter(window);
+    HistoryViewEnvironment environment;
+    environment.detail.history = windowEnvironment.history;
+    environment.detail.editing = &LibraryEditingState::shared();
+    environment.detail.defaults = windowEnvironment.defaults;
+    environment.clock = windowEnvironment.clock;
+    environment.search = &SemanticSearch::shared();
+    environment.window = adapter;
+    auto* model = new HistoryViewModel(environment, parent);
+    adapter->setParent(model);
+
+    // The section's view state starts afresh at every opening, this first one included.
+    model->appear();
+    QObject::connect(&window, &MainWindowModel::selectedNavChanged, model, [model, &window] {
+        if (window.selectedNav() == QuillmarshNav::library)
+            model->appear();
+    });
+    QObject::connect(&window, &MainWindowModel::historyInitialSelectionChanged, model,
+                     [model, &window] { model->showRequestedItem(window.historyInitialSelection()); });
+    // Leaving the library with an edit open waits for "Discard changes?".
+    window.setLibraryLeaveGuard([model = QPointer<HistoryViewModel>(model), adapter](QuillmarshNav next) {
+        if (!model)
+            return true;
+        adapter->holdLeaving(next);
+        return model->mayLeave();
+    });
+    return model;
+}
+
+} // namespace
+
+void registerLibrarySection(MainWindowModel& window, const AppContext& context)
+{
+    Q_UNUSED(context);
+    SectionRegistry& sections = *window.sections();
+    sections.registerSection(QuillmarshNav::library, {makeHistoryViewModel, libraryView("HistoryView.qml")});
+    sections.registerSheet(SectionRegistry::Sheet::undoToast,
+                           {[](MainWindowModel& owner, QObject* parent) -> QObject* {
+                                return new UndoToastModel(*owner.environment().history,
+                                                          UndoToastModel::defaultTimeoutTenths, parent);
+                            },
+                            libraryView("UndoToast.qml")});
+}
+
+} // namespace qm

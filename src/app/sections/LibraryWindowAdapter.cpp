@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sections/LibraryWindowAdapter.h"
+
+#include "app/view/mainwindow/MainWindowModel.h"
+#include "services/TranscriptWriter.h"
+
+#include <utility>
+
+namespace qm {
+
+LibraryWindowAdapter::LibraryWindowAdapter(MainWindowModel& window, QObject* parent) : QObject(parent), m_window(window)
+{
+}
+
+std::optional<QUuid> LibraryWindowAdapter::initialSelection() const
+{
+    return m_window.historyInitialSelection();
+}
+
+void LibraryWindowAdapter::openHistoryFolder()
+{
+    TranscriptWriter::shared()->openHistoryFolder();
+}
+
+void LibraryWindowAdapter::continueLeaving()
+{
+    if (const std::optional<QuillmarshNav> next = std::exchange(m_pendingNav, std::nullopt))
+        m_window.selectSection(*next);
+}
+
+} // namespace qm

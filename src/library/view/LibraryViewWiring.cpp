@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/view/LibraryViewWiring.h"
+
+#include "core/AppContext.h"
+#include "library/view/LibraryEditingState.h"
+
+namespace qm {
+
+void wireLibraryView(AppContext& context)
+{
+    // The shared flag lives for the whole process; the context only borrows it.
+    context.libraryEditing = std::shared_ptr<LibraryEditingControl>(&LibraryEditingState::shared(),
+                                                                    [](LibraryEditingControl*) {});
+}
+
+} // namespace qm

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MainWindowFixture.h"
+#include "MainWindowModule.h"
+#include "app/sections/LibrarySection.h"
+#include "core/AppContext.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "library/view/HistoryViewModel.h"
+#include "library/view/UndoToastModel.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+class LibrarySectionTest : public ::testing::Test {
+protected:
+    LibrarySectionTest()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.history->isLoading(); }, 10000));
+        first = saved(QStringLiteral("First"), 10);
+        second = saved(QStringLiteral("Second"), 20);
+        registerLibrarySection(window, context);
+    }
+    void TearDown() override { test::MainWindowFixture::drain(); }
+
+    HistoryItem saved(const QString& name, qint64 secondsAgo)
+    {
+        HistoryItem item;
+        item.sourceName = name;
+        item.sourceType = HistorySource::file;
+        item.createdAt = QDateTime::currentDateTimeUtc().addSecs(-secondsAgo);
+        item.text = name + QStringLiteral(" text");
+        fixture.history->insertAtFront(item);
+        EXPECT_TRUE(fixture.history->save(item));
+        return item;
+    }
+    HistoryViewModel* library()
+    {
+        return qobject_cast<HistoryViewModel*>(window.sections()->viewModel(QuillmarshNav::library));
+    }
+
+    test::MainWindowFixture fixture;
+    AppContext context;
+    MainWindowModel window{fixture.environment()};
+    HistoryItem first;
+    HistoryItem second;
+};
+
+// The library opens on the item the window asks for, also when it asks while
+// the library is shown; each opening starts without the earlier search.
+TEST_F(LibrarySectionTest, TheLibraryOpensOnTheRequestedItem)
+{
+    window.setHistoryInitialSelection(second.id);
+    window.selectSection(QuillmarshNav::library);
+    HistoryViewModel* view = library();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->detail()->title(), QStringLiteral("Second"));
+
+    view->list()->setQuery(QStringLiteral("Sec"));
+    window.setHistoryInitialSelection(first.id);
+    EXPECT_EQ(view->detail()->title(), QStringLiteral("First"));
+    EXPECT_EQ(view->list()->query(), QString());
+
+    view->list()->setQuery(QStringLiteral("Fir"));
+    window.selectSection(QuillmarshNav::home);
+    window.selectSection(QuillmarshNav::library);
+    EXPECT_EQ(view->list()->query(), QString());
+    EXPECT_EQ(view->detail()->title(), QStringLiteral("First"));
+}
+
+// With an edit open, leaving the library waits for "Discard changes?":
+// keeping the edit stays, discarding goes on to the chosen section.
+TEST_F(LibrarySectionTest, LeavingWithAnOpenEditAsksFirst)
+{
+    window.selectSection(QuillmarshNav::library);
+    HistoryViewModel* view = library();
+    ASSERT_NE(view, nullptr);
+    view->detail()->beginEditing();
+
+    window.selectSection(QuillmarshNav::transcribe);
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
+    EXPECT_TRUE(view->showDiscardConfirm());
+    view->keepEditing();
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
+
+    window.returnHome();
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
+    view->confirmDiscard();
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::home);
+    EXPECT_FALSE(view->detail()->isEditing());
+
+    // Without an edit the library is left at once.
+    window.selectSection(QuillmarshNav::library);
+    window.selectSection(QuillmarshNav::settings);
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+}
+
+// The window's undo toast is the library's: it shows a deletion's label and
+// its "Undo" restores the item.
+TEST_F(LibrarySectionTest, TheUndoToastOffersTheLastDeletion)
+{
+    auto* toast = qobject_cast<UndoToastModel*>(window.sections()->undoToastViewModel());
+    ASSERT_NE(toast, nullptr);
+    EXPECT_FALSE(window.sections()->undoToastComponent().isEmpty());
+    EXPECT_FALSE(toast->shown());
+
+    window.selectSection(QuillmarshNav::library);
+    library()->deleteItem(first.id.toString(QUuid::WithoutBraces));
+    EXPECT_TRUE(toast->shown());
+    EXPECT_EQ(toast->label(), QStringLiteral("Deleted “First”"));
+    toast->undo();
+    EXPECT_EQ(fixture.history->itemCount(), 2);
+}
+
+// In the window, the library section shows the list and the toast appears
+// over the bottom edge after a deletion, without a QML warning.
+TEST_F(LibrarySectionTest, TheWindowShowsTheLibraryAndItsUndoToast)
+{
+    test::ViewHarness harness;
+    MainWindowModule::prepareEngine(harness.engine());
+    QQuickItem* root = harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
+                                    {QStringLiteral("Quillmarsh.Ui"), QStringLiteral("Quillmarsh.MainWindow")});
+    ASSERT_NE(root, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    window.selectSection(QuillmarshNav::library);
+    harness.settle();
+    EXPECT_NE(test::findNamed(root, QStringLiteral("historyList")), nullptr);
+
+    library()->deleteItem(second.id.toString(QUuid::WithoutBraces));
+    harness.settle();
+    auto* loader = test::findNamed(root, QStringLiteral("undoToast"));
+    ASSERT_NE(loader, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::findNamed(loader, QStringLiteral("undoButton")) != nullptr; }, 5000));
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace qm
