@@ -39,6 +39,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/mainwindow_sidebar.inc"
 #include "core/translations/library_detail.inc"
 #include "core/translations/library_list.inc"
+#include "core/translations/i23_b.inc"
 };
 
 std::atomic<bool> built{false};
