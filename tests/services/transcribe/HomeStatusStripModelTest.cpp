@@ -103,8 +103,11 @@ TEST_F(HomeStatusStripModelTest, TheOutcomeDecidesTitleToneSymbolAndRunAgain)
         // A failed job whose parameters are unknown cannot be run again.
         {true, false, false, HomeStatusStripModel::Outcome::failed, QStringLiteral("TRANSLATION FAILED"),
          QuillmarshStatusTone::Danger, false},
-        {false, true, false, HomeStatusStripModel::Outcome::incomplete, QStringLiteral("TRANSLATION INCOMPLETE"),
+        {false, true, true, HomeStatusStripModel::Outcome::incomplete, QStringLiteral("TRANSLATION INCOMPLETE"),
          QuillmarshStatusTone::Warning, true},
+        // Resumable, but a button without the job's parameters would do nothing.
+        {false, true, false, HomeStatusStripModel::Outcome::incomplete, QStringLiteral("TRANSLATION INCOMPLETE"),
+         QuillmarshStatusTone::Warning, false},
         {false, false, true, HomeStatusStripModel::Outcome::done, QStringLiteral("TRANSLATION DONE"),
          QuillmarshStatusTone::Success, false},
     };
@@ -127,18 +130,21 @@ TEST_F(HomeStatusStripModelTest, RunAgainStartsOnlyAKnownJobAndKeepsFinishedWork
     translation.summary = QStringLiteral("Stopped after 2 of 3 files.");
     translation.resumable = true;
     translation.publish();
-    // Resumable without parameters: the button is offered, pressing it does nothing.
-    EXPECT_TRUE(strip.showsRunAgain());
-    EXPECT_EQ(strip.runAgainTooltip(), QStringLiteral("Resume the stopped translation — finished chapters are kept"));
+    // Even when called without the button, a job whose parameters are gone is not started.
     strip.runTranslationAgain();
     EXPECT_TRUE(translation.calls().isEmpty());
 
     translation.lastJob = lastJob();
+    EXPECT_TRUE(strip.showsRunAgain());
+    EXPECT_EQ(strip.runAgainTooltip(), QStringLiteral("Resume the stopped translation — finished chapters are kept"));
     translation.deleting = true;
+    strip.runTranslationAgain();
+    translation.deleting = false;
+    translation.running = true;
     strip.runTranslationAgain();
     EXPECT_TRUE(translation.calls().isEmpty());
 
-    translation.deleting = false;
+    translation.running = false;
     strip.runTranslationAgain();
     EXPECT_EQ(translation.calls(), QStringList{QStringLiteral("translation.start(es,ru,keep)")});
 

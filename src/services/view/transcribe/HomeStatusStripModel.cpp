@@ -181,7 +181,9 @@ QString HomeStatusStripModel::translationSummary() const
 
 bool HomeStatusStripModel::showsRunAgain() const
 {
-    return m_translation.canResume() || (m_translation.lastRunFailed() && m_translation.last().has_value());
+    // Without the last job's parameters there is nothing to run again: a
+    // resumable job whose parameters are gone gets no button that does nothing.
+    return m_translation.last().has_value() && (m_translation.canResume() || m_translation.lastRunFailed());
 }
 
 QString HomeStatusStripModel::runAgainTitle() const

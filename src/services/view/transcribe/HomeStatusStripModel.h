@@ -93,7 +93,7 @@ public:
     // The job's summary, or the outcome's plain sentence when the summary
     // names engines, models or paths and "ui.showModelNames" is off.
     QString translationSummary() const;
-    // Only when the job can resume, or it failed and its parameters are known.
+    // Only when the job can resume or failed, and its parameters are known.
     bool showsRunAgain() const;
     QString runAgainTitle() const;
     QString runAgainTooltip() const;
