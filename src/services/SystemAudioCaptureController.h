@@ -72,6 +72,9 @@ public:
     // While a capture runs: stops it and throws the audio away.
     void discard(Finished finished = {});
 
+    // Empties the note, as the user's dismissal of it does.
+    void clearNote() { setNote({}, false); }
+
     bool isAnyRunning(const QStringList& appIDs) const;
     // The programs that play sound now, by name in the interface's collation.
     QList<RunningAppEntry> runningApps() const;

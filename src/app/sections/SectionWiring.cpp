@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/SectionWiring.h"
 
-#include "app/sections/TranscribeSection.h"
-#include "app/sections/SubtitlesSection.h"
 #include "app/sections/ActivitySection.h"
+#include "app/sections/DetailColumnParts.h"
 #include "app/sections/LibrarySection.h"
-
+#include "app/sections/RecordSection.h"
+#include "app/sections/SubtitlesSection.h"
+#include "app/sections/TranscribeSection.h"
 
 namespace qm {
 
@@ -13,9 +14,12 @@ void registerSections(MainWindowModel& window, const AppContext& context)
 {
     // One line per section that has its own view; the others keep their placeholder.
     registerTranscribeSection(window, context);
+    registerRecordSection(window, context);
     registerSubtitlesSection(window, context);
     registerActivitySection(window, context);
     registerLibrarySection(window, context);
+    // The home status strip and the read-aloud bar of the detail column.
+    registerDetailColumnParts(window, context);
 }
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "core/roles/FeatureRole.h"
 
 #include <QObject>
+#include <QString>
 
 namespace qm {
 
@@ -27,6 +28,20 @@ public:
     virtual void toggle() = 0;
     // Asks for the accessibility access that pasting needs.
     virtual void requestAccessibility() = 0;
+
+    // What the window's panes read and call. In the state `permissionNeeded`,
+    // `permissionMessage` says what is missing.
+    virtual QString permissionMessage() { return {}; }
+    // The global hotkeys lack accessibility access.
+    virtual bool needsAccessibility() { return false; }
+    // Access was granted but takes effect only after a restart.
+    virtual bool needsRestartForPermissions() { return false; }
+    // A voice note from the window: starts a recording that is saved to the
+    // library (never pasted) when idle or after a permission problem, ends
+    // it while listening, does nothing while transcribing.
+    virtual void toggleFromUI() {}
+    // Drops a running recording without transcribing it.
+    virtual void cancelRecording() {}
 
 signals:
     void changed();

@@ -15,6 +15,8 @@ public:
     State state() override { return noted(State::idle); }
     void toggle() override { noteUse(); }
     void requestAccessibility() override { noteUse(); }
+    void toggleFromUI() override { noteUse(); }
+    void cancelRecording() override { noteUse(); }
 };
 
 } // namespace qm

@@ -11,6 +11,8 @@ public:
     NullLiveCaptionsControl() : NullRole(QStringLiteral("Live captions")) {}
     void attach() override { noteUse(); }
     void registerHotkey() override { noteUse(); }
+    void startCaptions() override { noteUse(); }
+    void stopCaptions() override { noteUse(); }
 };
 
 } // namespace qm

@@ -18,6 +18,23 @@ public:
     void toggle() override { record("toggle"); }
     void requestAccessibility() override { record("requestAccessibility"); }
     float level() override { return currentLevel; }
+    QString permissionMessage() override { return message; }
+    bool needsAccessibility() override { return accessibilityMissing; }
+    bool needsRestartForPermissions() override { return restartNeeded; }
+    void toggleFromUI() override { record("toggleFromUI"); }
+    void cancelRecording() override { record("cancelRecording"); }
+
+    QString message;
+    bool accessibilityMissing = false;
+    bool restartNeeded = false;
+
+    // Publishes the permission flags, as the controller does.
+    void setPermissions(bool missing, bool restart)
+    {
+        accessibilityMissing = missing;
+        restartNeeded = restart;
+        emit changed();
+    }
 
     // Publishes a new state and level, as the controller does.
     void set(State state, float inputLevel = 0.0f)

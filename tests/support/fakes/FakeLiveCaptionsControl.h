@@ -15,8 +15,26 @@ public:
     void attach() override { record("attach"); }
     void registerHotkey() override { record("registerHotkey"); }
     bool isRunning() override { return running; }
+    QString currentCaption() override { return caption; }
+    std::optional<QString> lastError() override { return error; }
+    // Behaves like the controller: a start clears the error, a stop keeps it.
+    void startCaptions() override
+    {
+        record("startCaptions");
+        running = true;
+        error.reset();
+        emit changed();
+    }
+    void stopCaptions() override
+    {
+        record("stopCaptions");
+        running = false;
+        emit changed();
+    }
 
     bool running = false;
+    QString caption;
+    std::optional<QString> error;
 };
 
 } // namespace qm::test

@@ -54,4 +54,28 @@ void DetailColumnModel::dismissSaveError()
         history->clearLastSaveError();
 }
 
+// --- parts the working sections provide ---
+
+void DetailColumnModel::setHomeStatusStrip(QObject* viewModel, const QUrl& component)
+{
+    replacePart(m_homeStatusStripViewModel, m_homeStatusStripComponent, viewModel, component);
+}
+
+void DetailColumnModel::setReadAloudBar(QObject* viewModel, const QUrl& component)
+{
+    replacePart(m_readAloudBarViewModel, m_readAloudBarComponent, viewModel, component);
+}
+
+void DetailColumnModel::replacePart(QObject*& viewModelSlot, QUrl& componentSlot, QObject* viewModel,
+                                    const QUrl& component)
+{
+    viewModel->setParent(this);
+    delete viewModelSlot;
+    viewModelSlot = viewModel;
+    componentSlot = component;
+    emit partsChanged();
+}
+
+// --- end of the working sections' parts ---
+
 } // namespace qm

@@ -37,6 +37,29 @@ ColumnLayout {
         Layout.bottomMargin: 8
     }
 
+    // The home section's status strip, between its header row and the
+    // assistant; it takes no space while it has nothing to show.
+    Loader {
+        id: homeStatusStrip
+        objectName: "homeStatusStripSpot"
+        active: column.sections.detail.isHome && column.sections.detail.homeStatusStripViewModel !== null
+        visible: active
+        Layout.fillWidth: true
+        Layout.preferredHeight: item ? item.implicitHeight : 0
+
+        function reload() {
+            if (active)
+                setSource(column.sections.detail.homeStatusStripComponent,
+                          {viewModel: column.sections.detail.homeStatusStripViewModel});
+        }
+        onActiveChanged: reload()
+        Component.onCompleted: reload()
+        Connections {
+            target: column.sections.detail
+            function onPartsChanged() { homeStatusStrip.reload() }
+        }
+    }
+
     Loader {
         id: section
         objectName: "sectionContent"
@@ -59,10 +82,25 @@ ColumnLayout {
     }
 
     // The read-aloud bar's place while text is read aloud.
-    Item {
+    Loader {
+        id: readAloudBar
         objectName: "readAloudBarSpot"
-        visible: column.sections.detail.showsReadAloudBar
+        active: column.sections.detail.showsReadAloudBar && column.sections.detail.readAloudBarViewModel !== null
+        visible: active
         Layout.fillWidth: true
+        Layout.preferredHeight: item ? item.implicitHeight : 0
+
+        function reload() {
+            if (active)
+                setSource(column.sections.detail.readAloudBarComponent,
+                          {viewModel: column.sections.detail.readAloudBarViewModel});
+        }
+        onActiveChanged: reload()
+        Component.onCompleted: reload()
+        Connections {
+            target: column.sections.detail
+            function onPartsChanged() { readAloudBar.reload() }
+        }
     }
 
     SaveErrorNotice {

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sections/DetailColumnParts.h"
+
+#include "app/sections/ProcessRelaunch.h"
+#include "app/view/mainwindow/DetailColumnModel.h"
+#include "app/view/mainwindow/MainWindowModel.h"
+#include "core/AppContext.h"
+#include "services/view/transcribe/HomeStatusStripModel.h"
+#include "services/view/transcribe/NullTranslationResultControl.h"
+#include "services/view/transcribe/ReadAloudBarModel.h"
+
+#include <QUrl>
+
+namespace qm {
+
+namespace {
+
+QUrl transcribeView(const char* file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Transcribe/qml/") + QString::fromLatin1(file));
+}
+
+// The strip, over the dictation role, the capture controller and (until the
+// translation jobs are part of the build) a translation controller with no result.
+HomeStatusStripModel* makeHomeStatusStrip(const MainWindowEnvironment& env, const AppContext& context)
+{
+    auto* translation = new NullTranslationResultControl;
+    auto* relaunch = new ProcessRelaunch;
+    std::shared_ptr<DictationControl> dictation = context.dictation;
+    auto* strip = new HomeStatusStripModel(*dictation, *env.systemAudio, *translation, *relaunch, *env.defaults);
+    translation->setParent(strip);
+    QObject::connect(strip, &QObject::destroyed, [relaunch, dictation] { delete relaunch; });
+    return strip;
+}
+
+} // namespace
+
+void registerDetailColumnParts(MainWindowModel& window, const AppContext& context)
+{
+    const MainWindowEnvironment& env = window.environment();
+    if (!env.defaults)
+        return;
+    DetailColumnModel& detail = *window.sections()->detail();
+    if (env.systemAudio)
+        detail.setHomeStatusStrip(makeHomeStatusStrip(env, context), transcribeView("HomeStatusStrip.qml"));
+    detail.setReadAloudBar(new ReadAloudBarModel(env.speech, *env.defaults), transcribeView("ReadAloudBar.qml"));
+}
+
+} // namespace qm

@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/HomeStatusStripModel.h"
+
+#include "services/view/transcribe/ApplicationRelaunch.h"
+#include "services/view/transcribe/SystemAudioRecordingCardModel.h"
+#include "services/view/transcribe/TranslationResultControl.h"
+#include "core/Localization.h"
+#include "core/UserFacingErrorText.h"
+#include "core/roles/DictationControl.h"
+#include "core/settings/SettingsKeys.h"
+#include "services/SystemAudioCaptureController.h"
+#include "ui/InterfaceLanguage.h"
+#include "ui/SettingsWatch.h"
+
+namespace qm {
+
+namespace {
+
+QString text(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+} // namespace
+
+HomeStatusStripModel::HomeStatusStripModel(DictationControl& dictation, SystemAudioCaptureController& capture,
+                                           TranslationResultControl& translation, ApplicationRelaunch& relaunch,
+                                           UserDefaults& defaults, QObject* parent)
+    : QObject(parent),
+      m_dictation(dictation),
+      m_capture(capture),
+      m_translation(translation),
+      m_relaunch(relaunch),
+      m_defaults(defaults),
+      m_recordingCard(new SystemAudioRecordingCardModel(capture, this)),
+      m_settings(new SettingsWatch(defaults, {SettingsKeys::showModelNames.name()}, this))
+{
+    connect(&m_dictation, &DictationControl::changed, this, &HomeStatusStripModel::changed);
+    connect(&m_capture, &SystemAudioCaptureController::isRecordingChanged, this, &HomeStatusStripModel::changed);
+    connect(&m_translation, &TranslationResultControl::changed, this, &HomeStatusStripModel::changed);
+    connect(m_settings, &SettingsWatch::changed, this, &HomeStatusStripModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &HomeStatusStripModel::changed);
+}
+
+HomeStatusStripModel::~HomeStatusStripModel() = default;
+
+bool HomeStatusStripModel::shown() const
+{
+    return showsPermissionNotice() || showsRecording() || showsTranslation();
+}
+
+// --- the accessibility notice ---------------------------------------------------
+
+bool HomeStatusStripModel::showsPermissionNotice() const
+{
+    return m_dictation.needsAccessibility() || m_dictation.needsRestartForPermissions();
+}
+
+bool HomeStatusStripModel::permissionGranted() const
+{
+    return m_dictation.needsRestartForPermissions();
+}
+
+QuillmarshStatusTone HomeStatusStripModel::permissionTone() const
+{
+    return permissionGranted() ? QuillmarshStatusTone::Information : QuillmarshStatusTone::Warning;
+}
+
+QString HomeStatusStripModel::permissionIcon() const
+{
+    return permissionGranted() ? QStringLiteral("checkmark.shield.fill") : QStringLiteral("exclamationmark.shield.fill");
+}
+
+QString HomeStatusStripModel::permissionTitle() const
+{
+    return permissionGranted() ? text("Permissions granted — restart Quillmarsh to apply")
+                               : text("Hotkeys are off: Quillmarsh needs Accessibility");
+}
+
+QString HomeStatusStripModel::permissionSubtitle() const
+{
+    return permissionGranted() ? text("The system caches the permission per launch; one restart picks it up.")
+                               : text("Detect the global hotkey and paste into the focused field");
+}
+
+QString HomeStatusStripModel::restartTitle() const
+{
+    return text("Restart Quillmarsh");
+}
+
+QString HomeStatusStripModel::restartHint() const
+{
+    return text("Restart Quillmarsh to use the permission the system has already granted");
+}
+
+QString HomeStatusStripModel::openSettingsTitle() const
+{
+    return text("Open Settings");
+}
+
+QString HomeStatusStripModel::openSettingsHint() const
+{
+    return text("Open Accessibility settings so Quillmarsh can use global hotkeys");
+}
+
+// --- the running recording ------------------------------------------------------
+
+bool HomeStatusStripModel::showsRecording() const
+{
+    return m_capture.isRecording();
+}
+
+// --- the last translation -------------------------------------------------------
+
+bool HomeStatusStripModel::showsTranslation() const
+{
+    return !m_translation.isRunning() && !m_translation.lastSummary().isEmpty();
+}
+
+HomeStatusStripModel::Outcome HomeStatusStripModel::outcome() const
+{
+    if (m_translation.lastRunFailed())
+        return Outcome::failed;
+    return m_translation.canResume() ? Outcome::incomplete : Outcome::done;
+}
+
+QuillmarshStatusTone HomeStatusStripModel::translationTone() const
+{
+    switch (outcome()) {
+    case Outcome::failed:
+        return QuillmarshStatusTone::Danger;
+    case Outcome::incomplete:
+        return QuillmarshStatusTone::Warning;
+    case Outcome::done:
+        break;
+    }
+    return QuillmarshStatusTone::Success;
+}
+
+QString HomeStatusStripModel::translationIcon() const
+{
+    switch (outcome()) {
+    case Outcome::failed:
+        return QStringLiteral("exclamationmark.triangle.fill");
+    case Outcome::incomplete:
+        return QStringLiteral("exclamationmark.arrow.circlepath");
+    case Outcome::done:
+        break;
+    }
+    return QStringLiteral("checkmark.seal.fill");
+}
+
+QString HomeStatusStripModel::translationTitle() const
+{
+    switch (outcome()) {
+    case Outcome::failed:
+        return text("TRANSLATION FAILED");
+    case Outcome::incomplete:
+        return text("TRANSLATION INCOMPLETE");
+    case Outcome::done:
+        break;
+    }
+    return text("TRANSLATION DONE");
+}
+
+QString HomeStatusStripModel::translationSummary() const
+{
+    const QString summary = localized(m_translation.lastSummary());
+    if (showModelNames() || !containsTechnicalDetail(summary))
+        return summary;
+    switch (outcome()) {
+    case Outcome::failed:
+        return text("Translation could not finish. Check Models & Quality and try again.");
+    case Outcome::incomplete:
+        return text("Translation finished with some files left. Run again to finish.");
+    case Outcome::done:
+        break;
+    }
+    return text("Translation finished.");
+}
+
+bool HomeStatusStripModel::showsRunAgain() const
+{
+    // Without the last job's parameters there is nothing to run again: a
+    // resumable job whose parameters are gone gets no button that does nothing.
+    return m_translation.last().has_value() && (m_translation.canResume() || m_translation.lastRunFailed());
+}
+
+QString HomeStatusStripModel::runAgainTitle() const
+{
+    return text("Run again");
+}
+
+QString HomeStatusStripModel::runAgainTooltip() const
+{
+    return m_translation.canResume() ? text("Resume the stopped translation — finished chapters are kept")
+                                     : text("Try the translation again");
+}
+
+QString HomeStatusStripModel::revealTitle() const
+{
+    return text("Show in the file manager");
+}
+
+bool HomeStatusStripModel::canReveal() const
+{
+    return m_translation.hasCompletedOutputOnDisk();
+}
+
+QString HomeStatusStripModel::revealTooltip() const
+{
+    return canReveal() ? text("Reveal the translated files in the file manager")
+                       : text("Nothing was written in the last run");
+}
+
+QString HomeStatusStripModel::dismissLabel() const
+{
+    return text("Dismiss");
+}
+
+// --- actions ----------------------------------------------------------------------
+
+void HomeStatusStripModel::restart()
+{
+    m_relaunch.relaunch();
+}
+
+void HomeStatusStripModel::openAccessibilitySettings()
+{
+    m_dictation.requestAccessibility();
+}
+
+void HomeStatusStripModel::runTranslationAgain()
+{
+    if (m_translation.isRunning() || m_translation.isDeletingResults())
+        return;
+    if (const std::optional<TranslationResultControl::Job> last = m_translation.last())
+        m_translation.start(*last, false);
+}
+
+void HomeStatusStripModel::revealTranslationOutputs()
+{
+    m_translation.revealCompletedOutputs();
+}
+
+void HomeStatusStripModel::dismissTranslationResult()
+{
+    m_translation.clearLastFailure();
+}
+
+bool HomeStatusStripModel::showModelNames() const
+{
+    return SettingsKeys::showModelNames.read(m_defaults);
+}
+
+} // namespace qm

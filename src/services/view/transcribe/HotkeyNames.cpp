@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/HotkeyNames.h"
+
+#include "core/Localization.h"
+#include "core/types/HotkeyKeyChoice.h"
+#include "core/types/HotkeyModifier.h"
+#include "core/types/HotkeyModifierMask.h"
+
+#include <QStringList>
+
+namespace qm::HotkeyNames {
+
+QString dictationKeyName(const QString& rawModifier)
+{
+    switch (hotkeyModifierFromRaw(rawModifier).value_or(HotkeyModifier::rightCommand)) {
+    case HotkeyModifier::rightOption:
+        return localized(QStringLiteral("Right Alt"));
+    case HotkeyModifier::rightShift:
+        return localized(QStringLiteral("Right Shift"));
+    case HotkeyModifier::rightControl:
+        return localized(QStringLiteral("Right Ctrl"));
+    case HotkeyModifier::fn:
+        return localized(QStringLiteral("Fn"));
+    case HotkeyModifier::rightCommand:
+        break;
+    }
+    return localized(QStringLiteral("Right Super"));
+}
+
+QString chordText(std::int64_t keyCode, std::int64_t modifierMask)
+{
+    struct Name {
+        std::int64_t bit;
+        const char* name;
+    };
+    static constexpr Name names[] = {{HotkeyModifierMask::control, "Ctrl"},
+                                     {HotkeyModifierMask::option, "Alt"},
+                                     {HotkeyModifierMask::shift, "Shift"},
+                                     {HotkeyModifierMask::command, "Super"}};
+    QStringList parts;
+    for (const Name& name : names)
+        if (modifierMask & name.bit)
+            parts.append(QString::fromLatin1(name.name));
+    parts.append(keyCodeDisplayName(keyCode));
+    return parts.join(QLatin1Char('+'));
+}
+
+} // namespace qm::HotkeyNames

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/LiveCaptionsCardModel.h"
+
+#include "services/view/transcribe/HotkeyNames.h"
+#include "services/view/transcribe/SettingsSectionRequest.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/roles/LiveCaptionsControl.h"
+#include "core/settings/SettingsKeys.h"
+#include "ui/InterfaceLanguage.h"
+#include "ui/SettingsWatch.h"
+
+namespace qm {
+
+namespace {
+
+QString text(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+} // namespace
+
+LiveCaptionsCardModel::LiveCaptionsCardModel(LiveCaptionsControl& captions, UserDefaults& defaults, QObject* parent)
+    : QObject(parent),
+      m_captions(captions),
+      m_defaults(defaults),
+      m_settings(new SettingsWatch(
+          defaults, {SettingsKeys::captionsHotkeyKey.name(), SettingsKeys::captionsHotkeyMods.name()}, this))
+{
+    connect(&m_captions, &LiveCaptionsControl::changed, this, &LiveCaptionsCardModel::changed);
+    connect(m_settings, &SettingsWatch::changed, this, &LiveCaptionsCardModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &LiveCaptionsCardModel::changed);
+}
+
+bool LiveCaptionsCardModel::isRunning() const
+{
+    return m_captions.isRunning();
+}
+
+QString LiveCaptionsCardModel::icon() const
+{
+    return isRunning() ? QStringLiteral("captions.bubble.fill") : QStringLiteral("captions.bubble");
+}
+
+QString LiveCaptionsCardModel::title() const
+{
+    return isRunning() ? text("Live captions are on") : text("Live captions are off");
+}
+
+QString LiveCaptionsCardModel::statusLine() const
+{
+    if (!isRunning())
+        return formatPlaceholders(text("Floating subtitles for the microphone · %@ anywhere"), {hotkeyText()});
+    const QString caption = m_captions.currentCaption();
+    return caption.isEmpty() ? text("Listening…") : caption;
+}
+
+QString LiveCaptionsCardModel::buttonTitle() const
+{
+    return isRunning() ? text("Stop") : text("Start captions");
+}
+
+bool LiveCaptionsCardModel::showsError() const
+{
+    return m_captions.lastError().has_value();
+}
+
+QString LiveCaptionsCardModel::errorText() const
+{
+    return m_captions.lastError().value_or(QString());
+}
+
+QString LiveCaptionsCardModel::hint() const
+{
+    return text("The caption bar floats above every window and can be dragged. Captions run on this computer; "
+                "the language follows the global language setting.");
+}
+
+QString LiveCaptionsCardModel::changeHotkeyTitle() const
+{
+    return text("Change hotkey");
+}
+
+QString LiveCaptionsCardModel::hotkeyText() const
+{
+    return HotkeyNames::chordText(SettingsKeys::captionsHotkeyKey.read(m_defaults),
+                                  SettingsKeys::captionsHotkeyMods.read(m_defaults));
+}
+
+void LiveCaptionsCardModel::toggle()
+{
+    // Captions transcribe through the service even when start-up has not handed it over yet.
+    m_captions.attach();
+    if (m_captions.isRunning())
+        m_captions.stopCaptions();
+    else
+        m_captions.startCaptions();
+}
+
+void LiveCaptionsCardModel::changeHotkey()
+{
+    requestSettingsSection(QStringLiteral("hotkeys"));
+}
+
+} // namespace qm

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/MeetingAudioSectionModel.h"
+
+#include "services/view/transcribe/MeetingApps.h"
+#include "services/view/transcribe/RecordPaneWindow.h"
+#include "services/view/transcribe/SystemAudioRecordingCardModel.h"
+#include "core/Localization.h"
+#include "services/SystemAudioCaptureController.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+namespace {
+
+QString text(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+} // namespace
+
+MeetingAudioSectionModel::MeetingAudioSectionModel(SystemAudioCaptureController& capture, RecordPaneWindow& window,
+                                                   QObject* parent)
+    : QObject(parent), m_capture(capture), m_window(window), m_recordingCard(new SystemAudioRecordingCardModel(capture, this))
+{
+    using Capture = SystemAudioCaptureController;
+    for (auto signal : {&Capture::isRecordingChanged, &Capture::noteChanged, &Capture::runningBundleIDsChanged})
+        connect(&m_capture, signal, this, &MeetingAudioSectionModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &MeetingAudioSectionModel::changed);
+}
+
+QString MeetingAudioSectionModel::headingTitle() const
+{
+    return text("Meetings & app audio");
+}
+
+QString MeetingAudioSectionModel::headingSubtitle() const
+{
+    return text("Record what another app plays — Zoom, Teams, a browser tab, everything");
+}
+
+bool MeetingAudioSectionModel::isCapturing() const
+{
+    return m_capture.isRecording();
+}
+
+bool MeetingAudioSectionModel::zoomRunning() const
+{
+    return m_capture.isAnyRunning(MeetingApps::zoomIDs());
+}
+
+QString MeetingAudioSectionModel::zoomTooltip() const
+{
+    return zoomRunning() ? text("Record Zoom's audio") : text("Launch Zoom first");
+}
+
+bool MeetingAudioSectionModel::teamsRunning() const
+{
+    return m_capture.isAnyRunning(MeetingApps::teamsIDs());
+}
+
+QString MeetingAudioSectionModel::teamsTooltip() const
+{
+    return teamsRunning() ? text("Record Microsoft Teams' audio") : text("Launch Microsoft Teams first");
+}
+
+QString MeetingAudioSectionModel::pickAppTitle() const
+{
+    return text("Pick an app…");
+}
+
+QString MeetingAudioSectionModel::allAudioTitle() const
+{
+    return text("All system audio");
+}
+
+QString MeetingAudioSectionModel::allAudioTooltip() const
+{
+    return text("Record everything this computer plays");
+}
+
+QString MeetingAudioSectionModel::hint() const
+{
+    return text("The recording is transcribed and saved to the Library when you stop.");
+}
+
+bool MeetingAudioSectionModel::showsNote() const
+{
+    return !m_capture.note().isEmpty();
+}
+
+QString MeetingAudioSectionModel::note() const
+{
+    return m_capture.note();
+}
+
+QuillmarshStatusTone MeetingAudioSectionModel::noteTone() const
+{
+    return m_capture.noteIsFailure() ? QuillmarshStatusTone::Danger : QuillmarshStatusTone::Information;
+}
+
+QString MeetingAudioSectionModel::noteIcon() const
+{
+    return m_capture.noteIsFailure() ? QStringLiteral("exclamationmark.triangle.fill")
+                                     : QStringLiteral("info.circle.fill");
+}
+
+QString MeetingAudioSectionModel::dismissLabel() const
+{
+    return text("Dismiss");
+}
+
+void MeetingAudioSectionModel::recordZoom()
+{
+    if (zoomRunning())
+        startMeetingCapture(MeetingApps::zoomIDs(), MeetingApps::zoomLabel());
+}
+
+void MeetingAudioSectionModel::recordTeams()
+{
+    if (teamsRunning())
+        startMeetingCapture(MeetingApps::teamsIDs(), MeetingApps::teamsLabel());
+}
+
+void MeetingAudioSectionModel::recordAllSystemAudio()
+{
+    // The controller's toggle stops a running capture: these buttons only start.
+    if (!m_capture.isRecording())
+        m_capture.toggleAllSystemAudio();
+}
+
+void MeetingAudioSectionModel::openAppAudioPicker()
+{
+    m_window.openAppAudioPicker();
+}
+
+void MeetingAudioSectionModel::clearNote()
+{
+    m_capture.clearNote();
+}
+
+void MeetingAudioSectionModel::startMeetingCapture(const QStringList& ids, const QString& label)
+{
+    if (!m_capture.isRecording())
+        m_capture.toggle(ids, label);
+}
+
+} // namespace qm

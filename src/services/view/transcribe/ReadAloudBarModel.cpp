@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/ReadAloudBarModel.h"
+
+#include "services/view/transcribe/SettingsSectionRequest.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/settings/SettingsKeys.h"
+#include "speech/voice/QuillmarshSpeechSynthesizer.h"
+#include "ui/InterfaceLanguage.h"
+#include "ui/SettingsWatch.h"
+
+namespace qm {
+
+namespace {
+
+QString text(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+} // namespace
+
+ReadAloudBarModel::ReadAloudBarModel(QuillmarshSpeechSynthesizer* speech, UserDefaults& defaults, QObject* parent)
+    : QObject(parent),
+      m_speech(speech),
+      m_defaults(defaults),
+      m_settings(new SettingsWatch(defaults, {SettingsKeys::ttsEngineRaw.name(), SettingsKeys::showModelNames.name()},
+                                   this))
+{
+    if (m_speech) {
+        using Speech = QuillmarshSpeechSynthesizer;
+        for (auto signal : {&Speech::isSpeakingChanged, &Speech::activeEngineChanged, &Speech::lastFallbackChanged,
+                            &Speech::lastErrorChanged})
+            connect(m_speech, signal, this, &ReadAloudBarModel::changed);
+    }
+    connect(m_settings, &SettingsWatch::changed, this, &ReadAloudBarModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ReadAloudBarModel::changed);
+}
+
+bool ReadAloudBarModel::isSpeaking() const
+{
+    return m_speech && m_speech->isSpeaking();
+}
+
+QString ReadAloudBarModel::title() const
+{
+    return text("Reading aloud…");
+}
+
+QString ReadAloudBarModel::voiceLine() const
+{
+    return line().text(m_defaults);
+}
+
+ReadAloudBarModel::VoiceLineKind ReadAloudBarModel::voiceLineKind() const
+{
+    switch (line().kind()) {
+    case ReadAloudVoiceLine::Kind::fallback:
+        return VoiceLineKind::Fallback;
+    case ReadAloudVoiceLine::Kind::error:
+        return VoiceLineKind::Error;
+    case ReadAloudVoiceLine::Kind::hint:
+        break;
+    }
+    return VoiceLineKind::Hint;
+}
+
+bool ReadAloudBarModel::needsSetup() const
+{
+    return line().needsSetup();
+}
+
+QString ReadAloudBarModel::voiceButtonTitle() const
+{
+    return needsSetup() ? text("Set up") : text("Voice");
+}
+
+QString ReadAloudBarModel::voiceButtonIcon() const
+{
+    return needsSetup() ? QStringLiteral("arrow.down.circle") : QStringLiteral("slider.horizontal.3");
+}
+
+QString ReadAloudBarModel::voiceButtonTooltip() const
+{
+    if (!needsSetup())
+        return text("Choose the voice in Models & Quality");
+    return SettingsKeys::showModelNames.read(m_defaults) ? text("Finish setting up Qwen3-TTS in Models & Quality")
+                            : text("Finish setting up the studio voice in Models & Quality");
+}
+
+QString ReadAloudBarModel::stopTitle() const
+{
+    return text("Stop");
+}
+
+void ReadAloudBarModel::openVoiceSettings()
+{
+    requestSettingsSection(QStringLiteral("models"));
+}
+
+void ReadAloudBarModel::stop()
+{
+    if (m_speech)
+        m_speech->stop();
+}
+
+ReadAloudVoiceLine ReadAloudBarModel::line() const
+{
+    ReadAloudVoiceLine line;
+    if (m_speech) {
+        line.activeEngine = m_speech->activeEngine();
+        line.lastFallback = m_speech->lastFallback();
+        line.lastError = m_speech->lastError();
+    }
+    line.selectedEngine = SettingsKeys::ttsEngineRaw.read(m_defaults);
+    line.showModelNames = SettingsKeys::showModelNames.read(m_defaults);
+    return line;
+}
+
+} // namespace qm

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/ReadAloudVoiceLine.h"
+
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+
+namespace qm {
+
+namespace {
+
+QString text(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+bool isReadinessReason(const std::optional<SpeechFallbackReason>& reason)
+{
+    return reason && reason->reasonCase() != SpeechFallbackReason::Case::engineFailed;
+}
+
+} // namespace
+
+QString ReadAloudVoiceLine::shownEngine() const
+{
+    return activeEngine.value_or(selectedEngine);
+}
+
+QString ReadAloudVoiceLine::voiceLabel() const
+{
+    // Engine keys are compared whole; the two model names are shown as they are.
+    const QString engine = shownEngine();
+    if (engine == u"qwen3tts")
+        return showModelNames ? QStringLiteral("Qwen3-TTS") : ::qm::text("Studio voice");
+    if (engine == u"supertonic")
+        return showModelNames ? QStringLiteral("Supertonic 3") : ::qm::text("Instant neural voice");
+    return ::qm::text("system voice");
+}
+
+bool ReadAloudVoiceLine::showsFallbackVoice() const
+{
+    return shownEngine() != selectedEngine;
+}
+
+ReadAloudVoiceLine::Kind ReadAloudVoiceLine::kind() const
+{
+    if (!showsFallbackVoice())
+        return Kind::hint;
+    if (isReadinessReason(lastFallback))
+        return Kind::fallback;
+    // An empty error text counts as no error.
+    if (lastError && !lastError->isEmpty())
+        return Kind::error;
+    return Kind::hint;
+}
+
+bool ReadAloudVoiceLine::needsSetup() const
+{
+    return kind() == Kind::fallback;
+}
+
+QString ReadAloudVoiceLine::text(const UserDefaults& defaults) const
+{
+    switch (kind()) {
+    case Kind::fallback:
+        return formatPlaceholders(::qm::text("Reading with the stand-in voice (%@) — %@"),
+                                  {voiceLabel(), lastFallback->message(defaults)});
+    case Kind::error:
+        if (showModelNames)
+            return formatPlaceholders(::qm::text("Fell back to %@: %@"), {voiceLabel(), *lastError});
+        return ::qm::text("The selected voice could not start; the stand-in voice is playing.");
+    case Kind::hint:
+        break;
+    }
+    return voiceLabel() + QStringLiteral(" · ") + ::qm::text("voice is chosen in Settings → Models & Quality");
+}
+
+} // namespace qm

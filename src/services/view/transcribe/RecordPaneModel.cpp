@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/RecordPaneModel.h"
+
+#include "services/view/transcribe/MeetingAudioSectionModel.h"
+#include "services/view/transcribe/VoiceNoteCardModel.h"
+#include "core/settings/SettingsKeys.h"
+#include "services/transcribe/TranscribePaneStatus.h"
+#include "services/transcription/TranscriptionService.h"
+#include "ui/InterfaceLanguage.h"
+#include "ui/SettingsWatch.h"
+
+namespace qm {
+
+RecordPaneModel::RecordPaneModel(const Environment& environment, QObject* parent)
+    : QObject(parent),
+      m_env(environment),
+      m_voiceNote(new VoiceNoteCardModel(*environment.dictation, *environment.defaults, this)),
+      m_meetings(new MeetingAudioSectionModel(*environment.capture, *environment.window, this)),
+      m_settings(new SettingsWatch(*environment.defaults, {SettingsKeys::showModelNames.name()}, this))
+{
+    if (m_env.transcription)
+        connect(m_env.transcription, &TranscriptionService::stateChanged, this, &RecordPaneModel::changed);
+    connect(m_settings, &SettingsWatch::changed, this, &RecordPaneModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &RecordPaneModel::changed);
+}
+
+bool RecordPaneModel::showsProgress() const
+{
+    return m_env.transcription && !m_env.transcription->progressNote().isEmpty();
+}
+
+QString RecordPaneModel::progressText() const
+{
+    if (!showsProgress())
+        return {};
+    TranscribePaneStatus status;
+    status.progressNote = m_env.transcription->progressNote();
+    status.lastJobFailed = lastJobFailed();
+    status.showModelNames = SettingsKeys::showModelNames.read(*m_env.defaults);
+    return status.progressText();
+}
+
+QuillmarshStatusTone RecordPaneModel::progressTone() const
+{
+    return lastJobFailed() ? QuillmarshStatusTone::Danger : QuillmarshStatusTone::Information;
+}
+
+QString RecordPaneModel::progressIcon() const
+{
+    return lastJobFailed() ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("text.bubble.fill");
+}
+
+bool RecordPaneModel::lastJobFailed() const
+{
+    return m_env.transcription && m_env.transcription->lastJobFailed();
+}
+
+} // namespace qm

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace qm {
+
+class DictationControl;
+class SettingsWatch;
+class UserDefaults;
+
+// The record pane's voice-note card: the round record button and its texts,
+// the permission notice, the level meter and the cancel button, all following
+// the dictation controller's state. A voice note recorded here is saved to the
+// library. Main thread only.
+class VoiceNoteCardModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the record pane's view model")
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY changed)
+    Q_PROPERTY(bool isTranscribing READ isTranscribing NOTIFY changed)
+    Q_PROPERTY(bool permissionNeeded READ permissionNeeded NOTIFY changed)
+    Q_PROPERTY(QString permissionMessage READ permissionMessage NOTIFY changed)
+    Q_PROPERTY(QString buttonIcon READ buttonIcon NOTIFY changed)
+    Q_PROPERTY(QString buttonTooltip READ buttonTooltip NOTIFY changed)
+    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
+    Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY changed)
+    Q_PROPERTY(QString accessibleHint READ accessibleHint NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(double meterFraction READ meterFraction NOTIFY changed)
+    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY changed)
+    Q_PROPERTY(QString tryAgainTitle READ tryAgainTitle NOTIFY changed)
+
+public:
+    VoiceNoteCardModel(DictationControl& dictation, UserDefaults& defaults, QObject* parent = nullptr);
+
+    bool isRecording() const;
+    // The button is disabled and shows a spinner (no icon) meanwhile.
+    bool isTranscribing() const;
+    bool permissionNeeded() const;
+    // The controller's own message, shown unchanged.
+    QString permissionMessage() const;
+    QString buttonIcon() const;
+    QString buttonTooltip() const;
+    QString accessibleName() const;
+    QString accessibleValue() const;
+    QString accessibleHint() const;
+    QString title() const;
+    // While idle, names the held dictation key from "hotkey.modifier".
+    QString subtitle() const;
+    // The filled part of the level meter: 3 × the level, at most 1.
+    double meterFraction() const;
+    QString cancelTitle() const;
+    QString tryAgainTitle() const;
+
+    // Starts a voice note, or ends the running one (also "Try again").
+    Q_INVOKABLE void toggle();
+    // Drops the running recording without transcribing it.
+    Q_INVOKABLE void cancel();
+
+signals:
+    void changed();
+
+private:
+    DictationControl& m_dictation;
+    UserDefaults& m_defaults;
+    SettingsWatch* m_settings;
+};
+
+} // namespace qm

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MainWindowFixture.h"
+#include "MainWindowModule.h"
+#include "app/sections/DetailColumnParts.h"
+#include "app/sections/RecordSection.h"
+#include "core/AppContext.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+const QStringList windowImports{QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")};
+
+// The main window with the record section, the home status strip and the
+// read-aloud bar registered as the application's wiring does.
+class WindowRecordingPartsTest : public ::testing::Test {
+protected:
+    WindowRecordingPartsTest()
+    {
+        context.dictation = fixture.dictation;
+        registerDetailColumnParts(window, context);
+        registerRecordSection(window, context);
+    }
+    void TearDown() override
+    {
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+        test::MainWindowFixture::drain();
+    }
+    QQuickItem* load()
+    {
+        MainWindowModule::prepareEngine(harness.engine());
+        QQuickItem* item = harness.load(QStringLiteral("MainWindowView"),
+                                        {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}}, windowImports);
+        harness.settle();
+        return item;
+    }
+    QQuickItem* named(const char* name) { return test::findNamed(harness.window().contentItem(), QString::fromLatin1(name)); }
+
+    test::MainWindowFixture fixture;
+    AppContext context;
+    MainWindowModel window{fixture.environment()};
+    test::ViewHarness harness;
+};
+
+TEST_F(WindowRecordingPartsTest, HomeShowsTheStripOnlyWhileItHasSomethingToSay)
+{
+    ASSERT_NE(load(), nullptr) << harness.warnings().join(u'\n').toStdString();
+    QQuickItem* spot = named("homeStatusStripSpot");
+    ASSERT_NE(spot, nullptr);
+    // Nothing to say: the strip takes no space.
+    EXPECT_EQ(spot->height(), 0);
+
+    fixture.dictation->setPermissions(true, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spot->height() > 60; }));
+    QQuickItem* title = named("permissionTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), u"Hotkeys are off: Quillmarsh needs Accessibility"_qs);
+
+    // Only home carries the strip.
+    window.setSelectedNav(QuillmarshNav::record);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spot->isVisible(); }));
+    // Nothing is read aloud: the bar's place stays empty.
+    EXPECT_FALSE(named("readAloudBarSpot")->isVisible());
+}
+
+TEST_F(WindowRecordingPartsTest, TheRecordSectionShowsItsPaneAndOpensTheAppPicker)
+{
+    window.setSelectedNav(QuillmarshNav::record);
+    ASSERT_NE(load(), nullptr) << harness.warnings().join(u'\n').toStdString();
+    ASSERT_NE(named("sectionView-record"), nullptr);
+    QQuickItem* pick = named("pickAppButton");
+    ASSERT_NE(pick, nullptr);
+    QMetaObject::invokeMethod(pick, "clicked");
+    EXPECT_TRUE(window.showAppAudioPicker());
+}
+
+} // namespace
+} // namespace qm
