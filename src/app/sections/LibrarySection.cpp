@@ -2,6 +2,7 @@
 #include "app/sections/LibrarySection.h"
 
 #include "app/sections/LibraryWindowAdapter.h"
+#include "app/sections/TranscriptDetailServices.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "library/SemanticSearch.h"
 #include "library/view/HistoryViewModel.h"
@@ -30,8 +31,12 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
     environment.clock = windowEnvironment.clock;
     environment.search = &SemanticSearch::shared();
     environment.window = adapter;
+    auto* services = new TranscriptDetailServices();
+    services->fill(environment.detail);
     auto* model = new HistoryViewModel(environment, parent);
     adapter->setParent(model);
+    // Made after the action bar and the player, so deleted after them too.
+    services->setParent(model);
 
     // The section's view state starts afresh at every opening, this first one included.
     model->appear();

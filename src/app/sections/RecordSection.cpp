@@ -24,6 +24,7 @@ void registerRecordSection(MainWindowModel& window, const AppContext& context)
         paneEnv.transcription = owner.environment().transcription;
         paneEnv.defaults = owner.environment().defaults;
         paneEnv.window = pane;
+        paneEnv.history = owner.environment().history;
         auto* model = new RecordPaneModel(paneEnv, parent);
         // The pane's window link and the dictation role live as long as the model.
         QObject::connect(model, &QObject::destroyed, [pane, dictation] { delete pane; });

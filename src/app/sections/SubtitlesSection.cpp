@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "core/roles/TranslationJobsControl.h"
 #include "library/HistoryStore.h"
+#include "services/view/transcribe/LiveCaptionsCardModel.h"
 #include "services/view/transcribe/SubtitlesPaneModel.h"
 
 namespace qm {
@@ -23,6 +24,8 @@ void registerSubtitlesSection(MainWindowModel& window, const AppContext& context
              auto* pane = new SubtitlesPaneModel(*adapter, history, env.translationJobs, parent);
              // The adapter lives exactly as long as the pane it serves.
              adapter->setParent(pane);
+             if (env.liveCaptions && env.defaults)
+                 pane->setLiveCaptionsCard(new LiveCaptionsCardModel(*env.liveCaptions, *env.defaults, pane));
              return pane;
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Transcribe/qml/SubtitlesPane.qml"))});

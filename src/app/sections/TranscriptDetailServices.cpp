@@ -9,8 +9,9 @@
 
 namespace qm {
 
-TranscriptDetailServices::TranscriptDetailServices()
-    : m_files(std::make_unique<MirrorTranscriptFileReveal>(TranscriptWriter::shared())),
+TranscriptDetailServices::TranscriptDetailServices(QObject* parent)
+    : QObject(parent),
+      m_files(std::make_unique<MirrorTranscriptFileReveal>(TranscriptWriter::shared())),
       m_playback(std::make_unique<MediaPlayerPlayback>())
 {
     // Without an installed synthesiser the detail's null read-aloud stands in.

@@ -3,6 +3,8 @@
 
 #include "library/view/HistoryDetailEnvironment.h"
 
+#include <QObject>
+
 #include <memory>
 
 namespace qm {
@@ -15,13 +17,14 @@ class SynthesizerTranscriptReadAloud;
 // areas, made once for the library section: the speech synthesiser (when
 // start-up installed it), the readable mirror's writer and a media player.
 // The save dialog stays the bar's own system dialog. Lives as long as the
-// section's view models. Main thread only.
-class TranscriptDetailServices {
+// section's view models: parent it to the view model made over it once that
+// exists, so that it goes after the models that use it. Main thread only.
+class TranscriptDetailServices : public QObject {
+    Q_OBJECT
+
 public:
-    TranscriptDetailServices();
-    ~TranscriptDetailServices();
-    TranscriptDetailServices(const TranscriptDetailServices&) = delete;
-    TranscriptDetailServices& operator=(const TranscriptDetailServices&) = delete;
+    explicit TranscriptDetailServices(QObject* parent = nullptr);
+    ~TranscriptDetailServices() override;
 
     // Sets the read-aloud, readable-file and playback members of `environment`.
     void fill(HistoryDetailEnvironment& environment);

@@ -48,6 +48,18 @@ std::optional<QUuid> uuidFromText(const QString& id)
 
 } // namespace
 
+// The action bar opens the detail's sheets; a tap on a segment seeks the
+// player, and the player's position marks the segment being heard.
+void HistoryViewModel::connectDetailBars()
+{
+    connect(m_actions, &TranscriptActionsModel::dubbingRequested, m_detail, &HistoryDetailViewModel::openDubbing);
+    connect(m_actions, &TranscriptActionsModel::meetingBriefRequested, m_detail,
+            &HistoryDetailViewModel::openMeetingBrief);
+    connect(m_detail, &HistoryDetailViewModel::seekRequested, m_player, &PlayerBarModel::seekTo);
+    connect(m_player, &PlayerBarModel::changed, m_detail,
+            [this] { m_detail->setPlaybackState(m_player->available(), m_player->currentTime()); });
+}
+
 HistoryViewModel::HistoryViewModel(HistoryViewEnvironment environment, QObject* parent)
     : QObject(parent), m_environment(environment)
 {
@@ -56,6 +68,9 @@ HistoryViewModel::HistoryViewModel(HistoryViewEnvironment environment, QObject* 
     Clock& clock = m_environment.clock ? *m_environment.clock : Clock::system();
     m_list = new LibraryListModel(store, clock, m_environment.search, this);
     m_detail = new HistoryDetailViewModel(m_environment.detail, this);
+    m_actions = new TranscriptActionsModel(*m_detail, m_environment.detail, this);
+    m_player = new PlayerBarModel(*m_detail, m_environment.detail, this);
+    connectDetailBars();
     m_sourceChoices = new LibrarySourceChoicesModel(this);
 
     connect(m_list, &LibraryListModel::selectionChanged, this, &HistoryViewModel::handSelectionToDetail);

@@ -5,6 +5,8 @@
 #include "library/view/HistoryViewEnvironment.h"
 #include "library/view/LibraryListModel.h"
 #include "library/view/LibrarySourceChoicesModel.h"
+#include "library/view/PlayerBarModel.h"
+#include "library/view/TranscriptActionsModel.h"
 
 #include <QHash>
 #include <QObject>
@@ -30,6 +32,8 @@ class HistoryViewModel : public QObject {
     QML_UNCREATABLE("Created by the library section")
     Q_PROPERTY(LibraryListModel* list READ list CONSTANT)
     Q_PROPERTY(HistoryDetailViewModel* detail READ detail CONSTANT)
+    Q_PROPERTY(TranscriptActionsModel* actions READ actions CONSTANT)
+    Q_PROPERTY(PlayerBarModel* player READ player CONSTANT)
     Q_PROPERTY(LibrarySourceChoicesModel* sourceChoices READ sourceChoices CONSTANT)
     Q_PROPERTY(bool deletionsEnabled READ deletionsEnabled NOTIFY editingChanged)
     Q_PROPERTY(bool showClearConfirm READ showClearConfirm NOTIFY showClearConfirmChanged)
@@ -66,6 +70,9 @@ public:
 
     LibraryListModel* list() const { return m_list; }
     HistoryDetailViewModel* detail() const { return m_detail; }
+    // The detail's action bar and player bar, made beside it.
+    TranscriptActionsModel* actions() const { return m_actions; }
+    PlayerBarModel* player() const { return m_player; }
     LibrarySourceChoicesModel* sourceChoices() const { return m_sourceChoices; }
 
     // The section is shown: the query, the source filter, the meaning toggle,
@@ -147,6 +154,7 @@ private:
         bool leave = false;       // leaving the library
     };
 
+    void connectDetailBars();
     bool editOpen() const;
     void askToDiscard(PendingChoice choice);
     void setShowClearConfirm(bool shown);
@@ -156,6 +164,8 @@ private:
     HistoryViewEnvironment m_environment;
     LibraryListModel* m_list = nullptr;
     HistoryDetailViewModel* m_detail = nullptr;
+    TranscriptActionsModel* m_actions = nullptr;
+    PlayerBarModel* m_player = nullptr;
     LibrarySourceChoicesModel* m_sourceChoices = nullptr;
     bool m_showClearConfirm = false;
     bool m_showDiscardConfirm = false;

@@ -9,10 +9,14 @@
 
 namespace qm {
 
-MediaPlayerPlayback::MediaPlayerPlayback(QObject* parent)
-    : TranscriptPlayback(parent), m_output(std::make_unique<QAudioOutput>()),
-      m_player(std::make_unique<QMediaPlayer>())
+MediaPlayerPlayback::MediaPlayerPlayback(QObject* parent) : TranscriptPlayback(parent) {}
+
+// The media back end and the sound server connection are made only when a
+// transcript with audio is first shown: most library visits never play.
+void MediaPlayerPlayback::makePlayer()
 {
+    m_output = std::make_unique<QAudioOutput>();
+    m_player = std::make_unique<QMediaPlayer>();
     m_player->setAudioOutput(m_output.get());
     const auto changed = [this] { emit this->changed(); };
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, changed);
@@ -24,6 +28,8 @@ MediaPlayerPlayback::MediaPlayerPlayback(QObject* parent)
 
 MediaPlayerPlayback::~MediaPlayerPlayback()
 {
+    if (!m_player)
+        return;
     // The player lets go of its output before the output goes.
     m_player->stop();
     m_player->setAudioOutput(nullptr);
@@ -31,7 +37,7 @@ MediaPlayerPlayback::~MediaPlayerPlayback()
 
 bool MediaPlayerPlayback::available() const
 {
-    if (m_player->error() != QMediaPlayer::NoError || !m_player->hasAudio())
+    if (!m_player || m_player->error() != QMediaPlayer::NoError || !m_player->hasAudio())
         return false;
     switch (m_player->mediaStatus()) {
     case QMediaPlayer::LoadedMedia:
@@ -46,21 +52,26 @@ bool MediaPlayerPlayback::available() const
 
 bool MediaPlayerPlayback::isPlaying() const
 {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
 double MediaPlayerPlayback::currentTime() const
 {
-    return double(m_player->position()) / 1000.0;
+    return m_player ? double(m_player->position()) / 1000.0 : 0.0;
 }
 
 double MediaPlayerPlayback::duration() const
 {
-    return double(m_player->duration()) / 1000.0;
+    return m_player ? double(m_player->duration()) / 1000.0 : 0.0;
 }
 
 void MediaPlayerPlayback::load(const QString& path)
 {
+    if (!m_player) {
+        if (path.isEmpty())
+            return;
+        makePlayer();
+    }
     m_player->stop();
     m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
     emit changed();
@@ -74,7 +85,8 @@ void MediaPlayerPlayback::play()
 
 void MediaPlayerPlayback::pause()
 {
-    m_player->pause();
+    if (m_player)
+        m_player->pause();
 }
 
 void MediaPlayerPlayback::seek(double seconds)

@@ -31,6 +31,8 @@ public:
     void seek(double seconds) override;
 
 private:
+    void makePlayer();
+
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
 };

@@ -36,9 +36,14 @@ bool PlayerBarModel::isPlaying() const
     return m_playback.isPlaying();
 }
 
+double PlayerBarModel::currentTime() const
+{
+    return std::max(m_playback.currentTime(), 0.0);
+}
+
 QString PlayerBarModel::currentTimeText() const
 {
-    return qm::durationText(std::max(m_playback.currentTime(), 0.0));
+    return qm::durationText(currentTime());
 }
 
 QString PlayerBarModel::durationText() const

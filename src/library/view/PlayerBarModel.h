@@ -41,6 +41,8 @@ public:
 
     bool available() const;
     bool isPlaying() const;
+    // Seconds into the clip (never below zero).
+    double currentTime() const;
     QString currentTimeText() const;
     QString durationText() const;
     double progress() const;

@@ -6,8 +6,11 @@
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/LibraryEditingState.h"
 #include "library/view/LibraryViewModule.h"
+#include "library/view/PlayerBarModel.h"
+#include "library/view/TranscriptActionsModel.h"
 #include "platform/UserDefaults.h"
 #include "support/fakes/FakeMeetingBriefControl.h"
+#include "support/fakes/FakeTranscriptPlayback.h"
 #include "support/fakes/FakeWebLinkOpener.h"
 
 #include <QDir>
@@ -214,25 +217,45 @@ protected:
     static QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : u"<missing>"_qs; }
 
     DetailStates states;
+    test::FakeTranscriptPlayback playback;
+    std::unique_ptr<TranscriptActionsModel> actions;
+    std::unique_ptr<PlayerBarModel> player;
     test::ViewHarness harness;
     QQuickItem* view = nullptr;
 };
 
-// Slots for the action bar and the player: the bar inside the header, the
-// player between the header and the transcript.
+// The action bar stands inside the header; the player bar, while the audio
+// can be played, between the header and the transcript.
 TEST_F(HistoryDetailViewTest, TheActionBarAndPlayerSpotsStandInTheHeaderAndAboveTheTranscript)
 {
-    states.model->setItem(timedItem());
-    view = load();
+    HistoryDetailEnvironment bars = states.model->environment();
+    bars.playback = &playback;
+    actions = std::make_unique<TranscriptActionsModel>(*states.model, bars);
+    player = std::make_unique<PlayerBarModel>(*states.model, bars);
+    HistoryItem item = timedItem();
+    item.audioPath = u"/music/interview.m4a"_qs;
+    playback.setLoaded(60);
+    states.model->setItem(item);
+    view = harness.load(u"HistoryDetailView"_qs,
+                        {{u"viewModel"_qs, QVariant::fromValue(states.model.get())},
+                         {u"actions"_qs, QVariant::fromValue(actions.get())},
+                         {u"player"_qs, QVariant::fromValue(player.get())},
+                         {u"width"_qs, 760},
+                         {u"height"_qs, 820}},
+                        moduleImports);
+    harness.settle();
     QQuickItem* header = named("detailHeader");
     QQuickItem* actionBar = named("actionBarSpot");
-    QQuickItem* player = named("playerBarSpot");
+    QQuickItem* playerSpot = named("playerBarSpot");
     QQuickItem* transcript = named("transcriptArea");
-    ASSERT_TRUE(header && actionBar && player && transcript);
+    ASSERT_TRUE(header && actionBar && playerSpot && transcript);
+    ASSERT_TRUE(playerSpot->isVisible());
+    EXPECT_NE(named("actionBar"), nullptr);
+    EXPECT_NE(named("playerBar"), nullptr);
     EXPECT_EQ(test::findNamed(header, u"actionBarSpot"_qs), actionBar);
     const auto top = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
-    EXPECT_GE(top(player), top(header) + header->height());
-    EXPECT_LE(top(player) + player->height(), top(transcript));
+    EXPECT_GE(top(playerSpot), top(header) + header->height());
+    EXPECT_LE(top(playerSpot) + playerSpot->height(), top(transcript));
 }
 
 TEST_F(HistoryDetailViewTest, TheTranscriptIsDraggedOutAsItsWholePlainTextExceptWhileEdited)

@@ -213,7 +213,7 @@ TEST_P(ActivityCardViewsTest, TranslationJobCardInEachState)
             EXPECT_EQ(isShown(card, "retryButton"), model.retryShown());
             EXPECT_EQ(isShown(card, "settingsButton"), model.settingsShown());
             EXPECT_EQ(isShown(card, "revealButton"), !model.settingsShown());
-            EXPECT_EQ(isShown(card, "failureDetail"), model.showsDetail());
+            EXPECT_EQ(isShown(card, "translationFailureDetail"), model.showsDetail());
             // The actions menu opens with "Delete results" enabled only when files were written.
             auto* actions = test::findNamed(card, QStringLiteral("actionsButton"));
             ASSERT_NE(actions, nullptr);

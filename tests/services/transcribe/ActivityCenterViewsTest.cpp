@@ -65,7 +65,7 @@ const std::vector<ViewCase> viewCases = {
          job = fixture.transcription.beginJob();
          fixture.transcription.setProgressNote(QStringLiteral("Transcribing… 42%"));
      },
-     {}, {"localWorkCard", "transcriptionRunningCard", "stopButton"}},
+     {}, {"localWorkCard", "transcriptionRunningCard", "transcriptionStopButton"}},
     {"failed",
      [](ActivityFixture& fixture, LocalResourceCoordinator&) {
          fixture.transcription.setProgressNote(QStringLiteral("Could not write media file"));

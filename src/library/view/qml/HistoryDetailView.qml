@@ -13,6 +13,9 @@ Item {
     id: detail
 
     required property HistoryDetailViewModel viewModel
+    // The action bar's and the player bar's models; without them the bars are left out.
+    property TranscriptActionsModel actions: null
+    property PlayerBarModel player: null
 
     readonly property int transcriptKind: viewModel.transcriptKind
     readonly property color accent: QuillmarshPalette.accent
@@ -83,21 +86,30 @@ Item {
                 }
             }
 
-            // The action bar (full or compact form) is placed here.
-            Item {
+            // The action bar, full or compact as the width allows.
+            Loader {
                 objectName: "actionBarSpot"
                 Layout.fillWidth: true
-                implicitHeight: childrenRect.height
+                active: detail.actions !== null
+                sourceComponent: TranscriptActionBar {
+                    objectName: "actionBar"
+                    viewModel: detail.actions
+                }
             }
         }
 
         Divider {}
 
-        // The player bar, with its own insets and divider, is placed here.
-        Item {
+        // The player bar, with its own insets and divider.
+        Loader {
             objectName: "playerBarSpot"
             Layout.fillWidth: true
-            implicitHeight: childrenRect.height
+            visible: detail.player !== null && detail.player.available
+            active: detail.player !== null
+            sourceComponent: PlayerBar {
+                objectName: "playerBar"
+                viewModel: detail.player
+            }
         }
 
         VideoMetadataPanel {

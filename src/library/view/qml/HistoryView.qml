@@ -98,6 +98,8 @@ Item {
                 anchors.fill: parent
                 visible: view.list.selectedId !== ""
                 viewModel: view.viewModel.detail
+                actions: view.viewModel.actions
+                player: view.viewModel.player
             }
 
             ColumnLayout {

@@ -32,6 +32,15 @@ ActivityCenterModel::ActivityCenterModel(ActivityCenterEnvironment environment, 
     m_transcription = new TranscriptionCardModel(*m_env.transcription, *m_env.defaults, this);
     m_today = new TodayResultsModel(this);
     m_savedVideo = new DownloadedResultCardModel(*m_env.videoDownload, nullptr, this);
+    m_listenCard = new ListenCardModel(m_env, this);
+    m_channelBatchCard = new ChannelBatchCardModel(m_env, this);
+    m_translationJobCard = new TranslationJobCardModel(m_env, this);
+    m_linkDownloadCard = new LinkDownloadCardModel(m_env, this);
+    m_videoDownloadCard = new VideoDownloadCardModel(m_env, this);
+    m_modelDownloadCards = new ModelDownloadCardModel(m_env, this);
+    // The translation card's "Delete results" asks here, where the confirmation lives.
+    connect(m_translationJobCard, &TranslationJobCardModel::deleteResultsRequested, this,
+            &ActivityCenterModel::requestDeleteTranslations);
     m_failureFlag = m_env.transcription->lastJobFailed();
     connectControllers();
     refresh();

@@ -4,10 +4,16 @@
 #include "services/view/DownloadedResultCardModel.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/ActivitySections.h"
+#include "services/view/transcribe/ChannelBatchCardModel.h"
+#include "services/view/transcribe/LinkDownloadCardModel.h"
+#include "services/view/transcribe/ListenCardModel.h"
 #include "services/view/transcribe/LocalWorkCardModel.h"
+#include "services/view/transcribe/ModelDownloadCardModel.h"
 #include "services/view/transcribe/TodayResultsModel.h"
 #include "services/view/transcribe/TranscriptionCardModel.h"
+#include "services/view/transcribe/TranslationJobCardModel.h"
 #include "services/view/transcribe/TranslationResultsControl.h"
+#include "services/view/transcribe/VideoDownloadCardModel.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -51,6 +57,12 @@ class ActivityCenterModel : public QObject {
     Q_PROPERTY(TranscriptionCardModel* transcription READ transcription CONSTANT)
     Q_PROPERTY(TodayResultsModel* todayResults READ todayResults CONSTANT)
     Q_PROPERTY(DownloadedResultCardModel* savedVideo READ savedVideo CONSTANT)
+    Q_PROPERTY(ListenCardModel* listenCard READ listenCard CONSTANT)
+    Q_PROPERTY(ChannelBatchCardModel* channelBatchCard READ channelBatchCard CONSTANT)
+    Q_PROPERTY(TranslationJobCardModel* translationJobCard READ translationJobCard CONSTANT)
+    Q_PROPERTY(LinkDownloadCardModel* linkDownloadCard READ linkDownloadCard CONSTANT)
+    Q_PROPERTY(VideoDownloadCardModel* videoDownloadCard READ videoDownloadCard CONSTANT)
+    Q_PROPERTY(ModelDownloadCardModel* modelDownloadCards READ modelDownloadCards CONSTANT)
     Q_PROPERTY(bool showDeleteTranslations READ showDeleteTranslations NOTIFY changed)
     Q_PROPERTY(QString resultDeletionError READ resultDeletionError NOTIFY changed)
     // Texts.
@@ -104,6 +116,12 @@ public:
     TranscriptionCardModel* transcription() const { return m_transcription; }
     TodayResultsModel* todayResults() const { return m_today; }
     DownloadedResultCardModel* savedVideo() const { return m_savedVideo; }
+    ListenCardModel* listenCard() const { return m_listenCard; }
+    ChannelBatchCardModel* channelBatchCard() const { return m_channelBatchCard; }
+    TranslationJobCardModel* translationJobCard() const { return m_translationJobCard; }
+    LinkDownloadCardModel* linkDownloadCard() const { return m_linkDownloadCard; }
+    VideoDownloadCardModel* videoDownloadCard() const { return m_videoDownloadCard; }
+    ModelDownloadCardModel* modelDownloadCards() const { return m_modelDownloadCards; }
 
     bool showDeleteTranslations() const { return m_showDeleteTranslations; }
     QString resultDeletionError() const { return m_resultDeletionError.value_or(QString()); }
@@ -163,6 +181,12 @@ private:
     TranscriptionCardModel* m_transcription = nullptr;
     TodayResultsModel* m_today = nullptr;
     DownloadedResultCardModel* m_savedVideo = nullptr;
+    ListenCardModel* m_listenCard = nullptr;
+    ChannelBatchCardModel* m_channelBatchCard = nullptr;
+    TranslationJobCardModel* m_translationJobCard = nullptr;
+    LinkDownloadCardModel* m_linkDownloadCard = nullptr;
+    VideoDownloadCardModel* m_videoDownloadCard = nullptr;
+    ModelDownloadCardModel* m_modelDownloadCards = nullptr;
     LocalSnapshotReceiver* m_snapshots = nullptr;
 
     bool m_shown = false;

@@ -2,6 +2,7 @@
 #include "services/view/transcribe/RecordPaneModel.h"
 
 #include "services/view/transcribe/MeetingAudioSectionModel.h"
+#include "services/view/transcribe/RecentHistoryStripModel.h"
 #include "services/view/transcribe/VoiceNoteCardModel.h"
 #include "core/settings/SettingsKeys.h"
 #include "services/transcribe/TranscribePaneStatus.h"
@@ -18,6 +19,8 @@ RecordPaneModel::RecordPaneModel(const Environment& environment, QObject* parent
       m_meetings(new MeetingAudioSectionModel(*environment.capture, *environment.window, this)),
       m_settings(new SettingsWatch(*environment.defaults, {SettingsKeys::showModelNames.name()}, this))
 {
+    if (m_env.history)
+        m_recent = new RecentHistoryStripModel(*m_env.history, *m_env.defaults, {}, this);
     if (m_env.transcription)
         connect(m_env.transcription, &TranscriptionService::stateChanged, this, &RecordPaneModel::changed);
     connect(m_settings, &SettingsWatch::changed, this, &RecordPaneModel::changed);

@@ -10,7 +10,9 @@
 namespace qm {
 
 class DictationControl;
+class HistoryStore;
 class MeetingAudioSectionModel;
+class RecentHistoryStripModel;
 class RecordPaneWindow;
 class SettingsWatch;
 class SystemAudioCaptureController;
@@ -26,9 +28,11 @@ class RecordPaneModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the main window's section registry")
     Q_MOC_INCLUDE("services/view/transcribe/MeetingAudioSectionModel.h")
+    Q_MOC_INCLUDE("services/view/transcribe/RecentHistoryStripModel.h")
     Q_MOC_INCLUDE("services/view/transcribe/VoiceNoteCardModel.h")
     Q_PROPERTY(qm::VoiceNoteCardModel* voiceNote READ voiceNote CONSTANT)
     Q_PROPERTY(qm::MeetingAudioSectionModel* meetings READ meetings CONSTANT)
+    Q_PROPERTY(qm::RecentHistoryStripModel* recent READ recent CONSTANT)
     Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
     Q_PROPERTY(qm::StatusTones::QuillmarshStatusTone progressTone READ progressTone NOTIFY changed)
@@ -41,6 +45,7 @@ public:
         TranscriptionService* transcription = nullptr; // none: no progress row
         UserDefaults* defaults = nullptr;
         RecordPaneWindow* window = nullptr;
+        HistoryStore* history = nullptr; // none: no recent results
     };
 
     // Every pointer but `transcription` must be set and outlive the model.
@@ -48,6 +53,8 @@ public:
 
     VoiceNoteCardModel* voiceNote() const { return m_voiceNote; }
     MeetingAudioSectionModel* meetings() const { return m_meetings; }
+    // The transcribe pane's recent results, shown here too; null without a library.
+    RecentHistoryStripModel* recent() const { return m_recent; }
 
     // While the service's progress note is not empty.
     bool showsProgress() const;
@@ -67,6 +74,7 @@ private:
     VoiceNoteCardModel* m_voiceNote;
     MeetingAudioSectionModel* m_meetings;
     SettingsWatch* m_settings;
+    RecentHistoryStripModel* m_recent = nullptr;
 };
 
 } // namespace qm

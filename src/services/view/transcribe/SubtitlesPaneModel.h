@@ -13,6 +13,7 @@
 namespace qm {
 
 class HistoryStore;
+class LiveCaptionsCardModel;
 class SubtitlesPaneWindow;
 class TranslationJobsControl;
 
@@ -28,7 +29,9 @@ class SubtitlesPaneModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the main window's section registry")
+    Q_MOC_INCLUDE("services/view/transcribe/LiveCaptionsCardModel.h")
     Q_PROPERTY(SubtitleRecordingListModel* recordings READ recordings CONSTANT)
+    Q_PROPERTY(qm::LiveCaptionsCardModel* liveCaptionsCard READ liveCaptionsCard CONSTANT)
     Q_PROPERTY(bool isEditorMode READ isEditorMode NOTIFY changed)
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY changed)
     Q_PROPERTY(QString editorTitle READ editorTitle NOTIFY changed)
@@ -56,6 +59,10 @@ public:
                        std::shared_ptr<TranslationJobsControl> translation, QObject* parent = nullptr);
 
     SubtitleRecordingListModel* recordings() { return &m_recordings; }
+    // The live captions card below the picker; null until the wiring gives it
+    // one (before the view is built), and then fixed.
+    LiveCaptionsCardModel* liveCaptionsCard() const { return m_liveCaptionsCard; }
+    void setLiveCaptionsCard(LiveCaptionsCardModel* card) { m_liveCaptionsCard = card; }
     // The window's chosen recording is in the Library.
     bool isEditorMode() const { return m_chosen.has_value(); }
     // Picker mode with nothing to offer.
@@ -112,6 +119,7 @@ private:
     std::shared_ptr<TranslationJobsControl> m_translation;
     SubtitleRecordingListModel m_recordings{this};
     std::optional<HistoryItem> m_chosen;
+    LiveCaptionsCardModel* m_liveCaptionsCard = nullptr;
 };
 
 } // namespace qm

@@ -79,16 +79,32 @@ Item {
                 viewModel: panel.viewModel.localWork
             }
 
-            // The listen card goes here, shown while showsListen.
-            Item { objectName: "listenCardsSpot"; visible: false }
-            // The channel batch card, shown while showsChannelBatch.
-            Item { objectName: "channelBatchCardsSpot"; visible: false }
-            // The translation cards: running while showsTranslationRunning,
-            // the summary while showsTranslationSummary (its "Delete results"
-            // calls viewModel.requestDeleteTranslations()).
-            Item { objectName: "translationJobsCardsSpot"; visible: false }
-            // The link download card, shown while showsLinkDownload.
-            Item { objectName: "linkDownloadCardsSpot"; visible: false }
+            ListenCard {
+                objectName: "listenCard"
+                Layout.fillWidth: true
+                visible: panel.viewModel.showsListen
+                viewModel: panel.viewModel.listenCard
+            }
+            ChannelBatchCard {
+                objectName: "channelBatchCard"
+                Layout.fillWidth: true
+                visible: panel.viewModel.showsChannelBatch
+                viewModel: panel.viewModel.channelBatchCard
+            }
+            // The running job, or the last run's summary; its "Delete results"
+            // asks through this panel's confirmation.
+            TranslationJobCard {
+                objectName: "translationJobCard"
+                Layout.fillWidth: true
+                visible: panel.viewModel.translationJobCard.shown
+                viewModel: panel.viewModel.translationJobCard
+            }
+            LinkDownloadCard {
+                objectName: "linkDownloadCard"
+                Layout.fillWidth: true
+                visible: panel.viewModel.showsLinkDownload
+                viewModel: panel.viewModel.linkDownloadCard
+            }
 
             TranscriptionRunningCard {
                 objectName: "transcriptionRunningCard"
@@ -103,8 +119,12 @@ Item {
                 viewModel: panel.viewModel.transcription
             }
 
-            // The video download card, shown while showsVideoDownload.
-            Item { objectName: "videoDownloadCardsSpot"; visible: false }
+            VideoDownloadCard {
+                objectName: "videoDownloadCard"
+                Layout.fillWidth: true
+                visible: panel.viewModel.showsVideoDownload
+                viewModel: panel.viewModel.videoDownloadCard
+            }
             DownloadedResultCard {
                 objectName: "savedVideoCard"
                 Layout.fillWidth: true
@@ -112,8 +132,13 @@ Item {
                 viewModel: panel.viewModel.savedVideo
             }
 
-            // The model download cards, one per running download, shown while showsModelDownloads.
-            Item { objectName: "modelDownloadCardsSpot"; visible: false }
+            // One card per model download.
+            ModelDownloadCards {
+                objectName: "modelDownloadCards"
+                Layout.fillWidth: true
+                visible: panel.viewModel.showsModelDownloads
+                viewModel: panel.viewModel.modelDownloadCards
+            }
 
             TodayResults {
                 objectName: "todayResults"

@@ -65,11 +65,15 @@ Basic.ScrollView {
                 }
             }
 
-            // The recent results of the transcribe pane go here.
-            ColumnLayout {
+            // The transcribe pane's recent results.
+            Loader {
                 objectName: "recentResultsSpot"
-                spacing: 8
                 Layout.fillWidth: true
+                active: pane.viewModel.recent !== null
+                sourceComponent: RecentHistoryStrip {
+                    objectName: "recentStrip"
+                    viewModel: pane.viewModel.recent
+                }
             }
         }
     }

@@ -219,11 +219,15 @@ Basic.ScrollView {
             title: pane.viewModel.captionsTitle
             subtitle: pane.viewModel.captionsSubtitle
         }
-        // The live captions card goes here, on its own content surface.
-        Item {
+        Loader {
             objectName: "liveCaptionsCardSpot"
             Layout.fillWidth: true
             Layout.bottomMargin: 24
+            active: pane.viewModel.liveCaptionsCard !== null
+            sourceComponent: LiveCaptionsCard {
+                objectName: "liveCaptionsCard"
+                viewModel: pane.viewModel.liveCaptionsCard
+            }
         }
     }
 

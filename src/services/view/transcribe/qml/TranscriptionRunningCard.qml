@@ -45,7 +45,7 @@ QuillmarshStatusSurfaceModifier {
                 color: QuillmarshPalette.inkTertiary
             }
             LiquidGhostButtonStyle {
-                objectName: "stopButton"
+                objectName: "transcriptionStopButton"
                 visible: card.viewModel.canStop
                 text: card.viewModel.stopTitle
                 onClicked: card.viewModel.stop()

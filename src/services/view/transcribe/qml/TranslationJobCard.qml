@@ -168,7 +168,7 @@ QuillmarshStatusSurfaceModifier {
                     color: QuillmarshPalette.ink
                 }
                 RowLayout {
-                    objectName: "failureDetail"
+                    objectName: "translationFailureDetail"
                     Layout.fillWidth: true
                     visible: card.viewModel.showsDetail
                     spacing: 8
