@@ -7,10 +7,12 @@
 #include "ReadyBannerModel.h"
 #include "SectionRegistry.h"
 #include "app/AdaptiveSetupBridge.h"
+#include "app/sections/SectionWiring.h"
 #include "app/UserRuntimeActivationGate.h"
 #include "app/view/AppViewModule.h"
 #include "app/view/MainWindowViewModel.h"
 #include "app/view/RootViewModel.h"
+#include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "services/view/AppAudioPickerViewModel.h"
@@ -128,6 +130,8 @@ const WindowState windowStates[] = {
          window.setSelectedNav(QuillmarshNav::record);
          window.setShowAppAudioPicker(true);
      }},
+    {"subtitles", [](test::MainWindowFixture&, MainWindowModel& window) { window.setSelectedNav(QuillmarshNav::subtitles); }},
+    {"activity", [](test::MainWindowFixture&, MainWindowModel& window) { window.setSelectedNav(QuillmarshNav::activity); }},
 };
 
 // The window's own settings go back after each test: the process shares one set of user defaults.
@@ -156,6 +160,9 @@ TEST_P(MainWindowViewsTest, TheWindowLoadsWithoutAWarningInEveryState)
         test::MainWindowFixture fixture;
         fixture.useUnwritableLibrary();
         MainWindowModel window(fixture.environment());
+        // Each section shows its own view, as in the application.
+        AppContext context;
+        registerSections(window, context);
         state.apply(fixture, window);
         test::ViewHarness harness;
         MainWindowModule::prepareEngine(harness.engine());
