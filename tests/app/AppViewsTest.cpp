@@ -104,13 +104,7 @@ bool showsText(QObject* root, const QString& text)
     return std::ranges::any_of(children, [&](QObject* child) { return showsText(child, text); });
 }
 
-// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
-void keepPicture(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using test::keepPicture;
 
 class AppViewsTest : public ::testing::TestWithParam<const char*> {
 protected:

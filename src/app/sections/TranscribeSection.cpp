@@ -34,7 +34,6 @@ QObject* makePane(MainWindowModel& window, QObject* parent)
     paneEnv.channelBatch = env.channelBatch;
     paneEnv.history = env.history;
     paneEnv.defaults = &defaultsOf(window);
-    paneEnv.clock = env.clock;
     auto* paneWindow = new WindowTranscribePane(window);
     auto* pane = new TranscribePaneModel(std::move(paneEnv), *paneWindow, parent);
     paneWindow->setParent(pane);

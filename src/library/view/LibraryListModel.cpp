@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
 #include "library/HistoryStore.h"
 #include "library/LibrarySearchInput.h"
 #include "library/SemanticSearch.h"
@@ -526,8 +527,8 @@ int LibraryListModel::folderItemCount(const QString& folderId) const
 
 QString LibraryListModel::deleteFolderTitle(const QString& folderId) const
 {
-    return localized(QStringLiteral("Delete folder (%d items)"))
-        .replace(QStringLiteral("%d"), QString::number(folderItemCount(folderId)));
+    return formatPlaceholders(localized(QStringLiteral("Delete folder (%d items)")),
+                              {QString::number(folderItemCount(folderId))});
 }
 
 bool LibraryListModel::hasItems() const

@@ -14,24 +14,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 namespace qm {
 
 namespace {
-
-// A meeting brief needs more characters of trimmed text than this.
-constexpr int briefMinimumExclusive = 40;
-
-// Characters as the user sees them: grapheme clusters, not code units.
-int visibleCharacters(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 QString text(const char16_t* key)
 {
@@ -312,7 +298,7 @@ void TranscriptActionsModel::refreshReadableFile()
 
 bool TranscriptActionsModel::tooShortForBrief() const
 {
-    return !hasItem() || visibleCharacters(m_detail.item()->text.trimmed()) <= briefMinimumExclusive;
+    return m_detail.transcriptTooShort();
 }
 
 void TranscriptActionsModel::itemChanged()

@@ -6,6 +6,7 @@
 #include "library/detail/SegmentRowText.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace qm {
 
@@ -117,15 +118,15 @@ void TranscriptRowsModel::setMarkColor(const QString& color)
 
 void TranscriptRowsModel::setPlaybackPosition(bool available, double seconds)
 {
-    QList<int> wasActive;
+    // One pass before and one after: this runs on every position tick.
+    std::vector<bool> wasActive(m_segments.size());
     for (int row = 0; row < int(m_segments.size()); ++row)
-        if (isActive(row))
-            wasActive.append(row);
+        wasActive[std::size_t(row)] = isActive(row);
     m_playbackAvailable = available;
     m_position = seconds;
     QList<int> changed;
     for (int row = 0; row < int(m_segments.size()); ++row)
-        if (isActive(row) != wasActive.contains(row))
+        if (isActive(row) != wasActive[std::size_t(row)])
             changed.append(row);
     rowsChanged(changed, {ActiveRole, AccessibleValueRole});
 }

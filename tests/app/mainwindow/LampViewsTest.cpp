@@ -22,13 +22,7 @@ using Role = AdaptiveModelRole;
 
 const QStringList moduleImports{u"Quillmarsh.MainWindow"_qs, u"Quillmarsh.Ui"_qs};
 
-// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
-void keepPicture(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + QLatin1Char('/') + name + u".png"_qs);
-}
+using test::keepPicture;
 
 struct ViewCase {
     const char* name;

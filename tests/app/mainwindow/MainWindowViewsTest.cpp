@@ -33,13 +33,7 @@ namespace {
 
 const QStringList windowImports{QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")};
 
-// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
-void keepPicture(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using test::keepPicture;
 
 void setAssistantEnabled(MainWindowModel& window, bool enabled)
 {

@@ -17,13 +17,7 @@ namespace {
 
 const QStringList moduleImports{u"Quillmarsh.MainWindow"_qs, u"Quillmarsh.Ui"_qs};
 
-// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
-void keepPicture(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + QLatin1Char('/') + name + u".png"_qs);
-}
+using test::keepPicture;
 
 QQuickItem* loadSidebar(test::ViewHarness& harness, MainWindowModel& window, const QString& theme = u"dark"_qs)
 {

@@ -22,13 +22,7 @@ namespace {
 
 const QStringList moduleImports{QStringLiteral("Quillmarsh.Ui"), QStringLiteral("Quillmarsh.Library")};
 
-// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
-void keepPicture(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using test::keepPicture;
 
 class EditableDetail : public HistoryDetailViewModel {
 public:

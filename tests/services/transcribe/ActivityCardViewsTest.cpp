@@ -28,13 +28,7 @@ namespace {
 
 using Category = TranslationJobCardControl::FailureCategory;
 
-// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
-void keepPicture(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using test::keepPicture;
 
 // A card on the window backdrop at the activity panel's width.
 QByteArray onBackdrop(const char* card, const char* model, int height)

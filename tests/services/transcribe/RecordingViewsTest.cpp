@@ -33,13 +33,7 @@ struct NoWindow final : RecordPaneWindow {
     void openAppAudioPicker() override {}
 };
 
-// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
-void keepPicture(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using test::keepPicture;
 
 // The view `type` over `viewModelType`, on the window backdrop at `width` × `height`.
 QByteArray onBackdrop(const char* type, const char* viewModelType, int width, int height)

@@ -29,13 +29,7 @@ namespace {
 using Kind = BatchItemState::Kind;
 using test::FakeChannelBatchController;
 
-// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
-void keepPicture(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using test::keepPicture;
 
 // The view `type` with its view model of `modelType`, on the window backdrop.
 QByteArray onBackdrop(const char* type, const char* modelType, int width, int height)

@@ -22,13 +22,7 @@ namespace {
 
 const QStringList imports{u"Quillmarsh.Transcribe"_qs, u"Quillmarsh.Ui"_qs};
 
-// With QM_RENDER_DIR set, the picture is written there as "<name>.png" for a person to look at.
-void keepPicture(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + QLatin1Char('/') + name + u".png"_qs);
-}
+using test::keepPicture;
 
 // Everything the section's views draw: the pane over the fixture and the job
 // sheet over a staged job. Declared before the harness, so it outlives the views.

@@ -28,13 +28,7 @@ Item {
 }
 )";
 
-// With QM_RENDER_DIR set, the picture is written there for a person to look at.
-void keepPicture(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using test::keepPicture;
 
 void deliver()
 {

@@ -3,6 +3,7 @@
 
 #include "ui/UiModule.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QSGRendererInterface>
@@ -165,6 +166,13 @@ QImage ViewHarness::grab()
 {
     settle();
     return m_window->grabWindow();
+}
+
+void keepPicture(const QImage& image, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace qm::test

@@ -100,6 +100,9 @@ T* findNamed(QObject* root, const QString& objectName)
     return nullptr;
 }
 
+// With QM_RENDER_DIR set, writes `image` there as "<name>.png" for a person to look at.
+void keepPicture(const QImage& image, const QString& name);
+
 // The fixture of every view test: a test fails on any QML warning.
 class ViewTest : public ::testing::Test {
 protected:

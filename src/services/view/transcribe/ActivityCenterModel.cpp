@@ -3,6 +3,7 @@
 
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
+#include "core/PlaceholderFormat.h"
 #include "core/roles/ListeningControl.h"
 #include "core/roles/TranslationJobsControl.h"
 #include "library/HistoryStore.h"
@@ -174,7 +175,7 @@ void ActivityCenterModel::deleteResult(const QString& id)
     for (const TodayResultsModel::Row& row : m_today->rows()) {
         if (row.id.toString(QUuid::WithoutBraces) != id)
             continue;
-        const QString label = localized(QStringLiteral("Deleted “%@”")).replace(QStringLiteral("%@"), row.sourceName);
+        const QString label = formatPlaceholders(localized(QStringLiteral("Deleted “%@”")), {row.sourceName});
         // The store reports its own failures (and keeps the item); the row
         // goes away when its list changes.
         m_env.history->deleteItems({row.id}, label);

@@ -2,10 +2,10 @@
 #include "services/view/transcribe/JobSetupSheetModel.h"
 
 #include "core/Localization.h"
-#include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/types/LanguageChoice.h"
 #include "services/view/transcribe/JobSheetWindow.h"
+#include "services/view/transcribe/SettingsSectionRequest.h"
 #include "services/view/transcribe/SpeakerPreparation.h"
 #include "services/view/transcribe/SpeechModelInventory.h"
 #include "services/view/transcribe/SpeechModelLabel.h"
@@ -111,8 +111,7 @@ void JobSetupSheetModel::cancel()
 void JobSetupSheetModel::openModelSettings()
 {
     m_window.deferForModelSettings();
-    emit MenuBarNotifications::shared().ostrelSettingsSection(
-        {{QString::fromLatin1(MenuBarNotifications::sectionKey), modelsSection}});
+    requestSettingsSection(modelsSection);
 }
 
 // --- the settings ---------------------------------------------------------------

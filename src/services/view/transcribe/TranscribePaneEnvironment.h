@@ -8,7 +8,6 @@
 namespace qm {
 
 class ChannelBatchController;
-class Clock;
 class FileManager;
 class HistoryStore;
 class TranscriptionService;
@@ -24,7 +23,6 @@ struct TranscribePaneEnvironment {
     ChannelBatchController* channelBatch = nullptr;
     HistoryStore* history = nullptr;
     UserDefaults* defaults = nullptr; // null: the standard user defaults
-    Clock* clock = nullptr;           // null: the system clock
     FileManager* fileManager = nullptr; // null: the desktop's
     std::function<QDateTime()> now;     // none: the current time (the recent results' dates)
 };

@@ -2,7 +2,6 @@
 #include "services/view/transcribe/TranscribePaneModel.h"
 
 #include "core/Localization.h"
-#include "core/MenuBarNotifications.h"
 #include "platform/UserDefaults.h"
 #include "services/ChannelBatchController.h"
 #include "services/VideoDownloadController.h"
@@ -12,6 +11,7 @@
 #include "services/view/TranscriptionQueueViewModel.h"
 #include "services/view/transcribe/LastJobCardModel.h"
 #include "services/view/transcribe/RecentHistoryStripModel.h"
+#include "services/view/transcribe/SettingsSectionRequest.h"
 #include "services/view/transcribe/TranscribePaneWindow.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -180,8 +180,7 @@ void TranscribePaneModel::showLibrary()
 
 void TranscribePaneModel::openAutomationSettings()
 {
-    emit MenuBarNotifications::shared().ostrelSettingsSection(
-        {{QString::fromLatin1(MenuBarNotifications::sectionKey), automationSection}});
+    requestSettingsSection(automationSection);
 }
 
 // --- texts ----------------------------------------------------------------------
