@@ -8,7 +8,7 @@
 #include "core/QuillmarshLog.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/types/TranscriptionEngineKind.h"
-#include "models/AdaptiveSetupController.h"
+#include "models/AdaptiveSetupInventory.h"
 #include "services/transcription/BuiltSegment.h"
 #include "services/transcription/GigaAMRecognizer.h"
 #include "services/transcription/HistoryAdmission.h"
@@ -137,7 +137,7 @@ bool SampleTranscription::streamingAvailable()
                           (m_language == LanguageChoice::auto_ || m_language == LanguageChoice::ru);
     if (!eligible)
         return false;
-    AdaptiveSetupController& setup = m_parts.setup;
+    AdaptiveSetupInventory& setup = m_parts.setup;
     // The first live call of the service's life asks for a scan when none has
     // run, so a verified streaming model is known from then on.
     if (!setup.hardware() && !m_parts.scanRequested.exchange(true))

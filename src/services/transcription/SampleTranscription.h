@@ -16,7 +16,7 @@
 
 namespace qm {
 
-class AdaptiveSetupController;
+class AdaptiveSetupInventory;
 class SampleSpeechEngines;
 struct MLXAudioModelHandle;
 
@@ -40,7 +40,7 @@ public:
     struct Parts {
         TranscriptionService& service;
         SampleSpeechEngines& engines;
-        AdaptiveSetupController& setup;
+        AdaptiveSetupInventory& setup;
         // Set by the first call that asks the setup for a scan; never cleared.
         std::atomic_bool& scanRequested;
     };

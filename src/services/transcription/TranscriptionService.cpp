@@ -8,7 +8,7 @@
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
-#include "models/NullAdaptiveSetupController.h"
+#include "models/NullAdaptiveSetupInventory.h"
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
 #include "resources/LocalEngineResourceRegistry.h"
@@ -48,7 +48,7 @@ TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* p
     if (!m_deps.sampleEngines)
         m_deps.sampleEngines = std::make_shared<SharedSampleSpeechEngines>();
     if (!m_deps.adaptiveSetup)
-        m_deps.adaptiveSetup = std::make_shared<NullAdaptiveSetupController>();
+        m_deps.adaptiveSetup = std::make_shared<NullAdaptiveSetupInventory>();
     m_state.currentModel = SettingsKeys::whisperModelRaw.read();
     m_state.availableModels = {u"openai_whisper-small_216MB"_qs, u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs};
     m_published = m_state;

@@ -32,7 +32,7 @@
 
 namespace qm {
 
-class AdaptiveSetupController;
+class AdaptiveSetupInventory;
 class Clock;
 class FileTranscriptionEngines;
 class CommentsDownloader;
@@ -116,7 +116,7 @@ public:
         // The engines of the sample entry; none: the process-wide ones.
         std::shared_ptr<SampleSpeechEngines> sampleEngines;
         // The adaptive model setup; none: a setup that has scanned nothing.
-        std::shared_ptr<AdaptiveSetupController> adaptiveSetup;
+        std::shared_ptr<AdaptiveSetupInventory> adaptiveSetup;
     };
 
     static constexpr auto whisperItemID = "whisper";

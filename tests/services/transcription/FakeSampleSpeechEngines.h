@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/CancellationError.h"
-#include "models/AdaptiveSetupController.h"
+#include "models/AdaptiveSetupInventory.h"
 #include "services/transcription/GigaAMRecognizer.h"
 #include "services/transcription/SampleSpeechEngines.h"
 #include "speech/LocalInferenceSerialLane.h"
@@ -95,7 +95,7 @@ public:
 };
 
 // An adaptive setup whose scans only count and whose verdict the test sets.
-class FakeAdaptiveSetupController final : public AdaptiveSetupController {
+class FakeAdaptiveSetupInventory final : public AdaptiveSetupInventory {
 public:
     int rescans = 0;
     bool nemotronVerified = false;

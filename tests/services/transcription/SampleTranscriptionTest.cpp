@@ -62,7 +62,7 @@ QString words(int count)
 class SampleTranscriptionTest : public ::testing::Test {
 protected:
     std::shared_ptr<test::FakeSampleSpeechEngines> engines = std::make_shared<test::FakeSampleSpeechEngines>();
-    std::shared_ptr<test::FakeAdaptiveSetupController> setup = std::make_shared<test::FakeAdaptiveSetupController>();
+    std::shared_ptr<test::FakeAdaptiveSetupInventory> setup = std::make_shared<test::FakeAdaptiveSetupInventory>();
     std::unique_ptr<TranscriptionService> service;
 
     void SetUp() override

@@ -11,9 +11,9 @@ struct MacHardwareSnapshot;
 // The process-wide adaptive model setup, as the speech engines' users see it:
 // the hardware it last scanned and whether that scan verified the streaming
 // speech model.
-class AdaptiveSetupController {
+class AdaptiveSetupInventory {
 public:
-    virtual ~AdaptiveSetupController() = default;
+    virtual ~AdaptiveSetupInventory() = default;
 
     // The hardware read by the last scan; none before the first scan.
     virtual std::shared_ptr<const MacHardwareSnapshot> hardware() const = 0;
