@@ -14,21 +14,6 @@ namespace {
 
 const char* cancelledCode = "cancelled";
 
-long long urlCode(HttpError::Kind kind)
-{
-    switch (kind) {
-    case HttpError::Kind::InvalidRequest: return -1000;
-    case HttpError::Kind::CannotFindHost: return -1003;
-    case HttpError::Kind::CannotConnect: return -1004;
-    case HttpError::Kind::SecureConnectionFailed: return -1200;
-    case HttpError::Kind::TimedOut: return -1001;
-    case HttpError::Kind::ConnectionLost: return -1005;
-    case HttpError::Kind::TooManyRedirects: return -1007;
-    case HttpError::Kind::Other: break;
-    }
-    return -1; // unknown URL error
-}
-
 QString urlCategory(long long code)
 {
     switch (code) {
@@ -68,7 +53,7 @@ ErrorForm errorForm(const std::exception_ptr& error)
     try {
         std::rethrow_exception(error);
     } catch (const HttpError& http) {
-        return form(urlErrorDomain, urlCode(http.kind()));
+        return form(urlErrorDomain, http.urlErrorCode());
     } catch (const FileError& file) {
         return form(fileErrorDomain, file.code());
     } catch (const std::filesystem::filesystem_error& file) {

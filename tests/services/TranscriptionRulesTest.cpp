@@ -2,12 +2,12 @@
 #include "base/CancellationError.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/http/HttpError.h"
-#include "services/transcription/AdaptiveModelSpec.h"
+#include "models/adaptive/AdaptiveModelSpec.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "services/transcription/HistoryAdmission.h"
 #include "services/transcription/ProductHealthUsageEvents.h"
-#include "services/transcription/TelemetryCodedError.h"
-#include "services/transcription/TelemetryFailureCode.h"
+#include "models/adaptive/TelemetryCodedError.h"
+#include "models/adaptive/TelemetryFailureCode.h"
 #include "services/transcription/TranscriptionTelemetry.h"
 #include "services/transcription/UsageEvents.h"
 #include "support/fakes/FakeProductHealthControl.h"
@@ -148,12 +148,12 @@ TEST(PinnedWhisperSpec, AnswersOnlyForAPinnedWhisperVariantSpelledExactly)
 {
     const auto small = AdaptiveModelSpec::pinnedSpec(QStringLiteral("openai_whisper-small_216MB"));
     ASSERT_TRUE(small.has_value());
-    EXPECT_EQ(small->id, QStringLiteral("whisperSmall216MB"));
+    EXPECT_EQ(small->id, AdaptiveModelID::whisperSmall216MB);
     EXPECT_EQ(small->revision, QStringLiteral("97a5bf9bbc74c7d9c12c755d04dea59e672e3808"));
     EXPECT_TRUE(small->repository.isEmpty()) << "the repository is configuration, left empty in this tree";
     const auto turbo = AdaptiveModelSpec::pinnedSpec(QStringLiteral("openai_whisper-large-v3-v20240930_turbo_632MB"));
     ASSERT_TRUE(turbo.has_value());
-    EXPECT_EQ(turbo->id, QStringLiteral("whisperLargeV3Turbo632MB"));
+    EXPECT_EQ(turbo->id, AdaptiveModelID::whisperLargeV3Turbo632MB);
 
     for (const char* other : {"gigaam-v3", "qwen3tts", "OPENAI_WHISPER-SMALL_216MB", "openai_whisper-small", ""})
         EXPECT_FALSE(AdaptiveModelSpec::pinnedSpec(QString::fromLatin1(other))) << other;
@@ -161,7 +161,8 @@ TEST(PinnedWhisperSpec, AnswersOnlyForAPinnedWhisperVariantSpelledExactly)
 
 TEST(PinnedWhisperSpec, ARevisionThatIsNotAFullLowerCaseCommitIsNotPinned)
 {
-    std::vector<AdaptiveModelSpec> records = AdaptiveModelSpec::whisperRecords(QStringLiteral("owner/models"));
+    std::vector<AdaptiveModelSpec> records = AdaptiveModelSpec::catalog();
+    records[0].repository = QStringLiteral("owner/models");
     EXPECT_EQ(AdaptiveModelSpec::pinnedSpecIn(records, records[0].preferenceValue)->repository,
               QStringLiteral("owner/models"));
     for (const QString& revision : {records[0].revision.toUpper(), records[0].revision.left(39),

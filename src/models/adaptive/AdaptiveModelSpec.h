@@ -40,6 +40,9 @@ struct AdaptiveModelSpec {
     // The Whisper-family record whose preference value is exactly `modelID`
     // and whose revision is a full lower-case commit id; none otherwise.
     static std::optional<AdaptiveModelSpec> pinnedSpec(const QString& modelID);
+    // The same rule over the given records.
+    static std::optional<AdaptiveModelSpec> pinnedSpecIn(const std::vector<AdaptiveModelSpec>& records,
+                                                         const QString& modelID);
 
     QJsonObject toJson() const;
 };

@@ -15,6 +15,21 @@ QString HttpError::message() const
     return messageFor(m_kind);
 }
 
+long long HttpError::urlErrorCode() const
+{
+    switch (m_kind) {
+    case Kind::InvalidRequest: return -1000;
+    case Kind::CannotFindHost: return -1003;
+    case Kind::CannotConnect: return -1004;
+    case Kind::SecureConnectionFailed: return -1200;
+    case Kind::TimedOut: return -1001;
+    case Kind::ConnectionLost: return -1005;
+    case Kind::TooManyRedirects: return -1007;
+    case Kind::Other: break;
+    }
+    return -1;
+}
+
 QString HttpError::messageFor(Kind kind)
 {
     switch (kind) {

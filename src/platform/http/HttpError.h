@@ -34,6 +34,10 @@ public:
 
     static QString messageFor(Kind kind);
 
+    // The URL-loading error code the failure codes are read from (-1001 for
+    // a time-out, ...); -1 for a failure without one.
+    long long urlErrorCode() const;
+
 private:
     Kind m_kind;
     QString m_detail;

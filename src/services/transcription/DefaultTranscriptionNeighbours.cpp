@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/DefaultTranscriptionNeighbours.h"
 
-#include "services/transcription/AdaptiveModelSpec.h"
-#include "services/transcription/TelemetryFailureCode.h"
+#include "models/adaptive/AdaptiveModelSpec.h"
+#include "models/adaptive/TelemetryFailureCode.h"
 #include "services/transcription/UsageEvents.h"
 #include "services/transcription/WhisperModelSizes.h"
 

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "services/transcription/TelemetryCodedError.h"
+#include "models/adaptive/TelemetryCodedError.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/transcription/TelemetryCodedError.h"
+#include "models/adaptive/TelemetryCodedError.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 #include "services/transcription/TranscriptionTelemetry.h"
 
 #include "services/transcription/NullUsageEvents.h"
-#include "services/transcription/TelemetryFailureCode.h"
+#include "models/adaptive/TelemetryFailureCode.h"
 
 namespace qm {
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/transcription/TelemetryFailureCode.h"
+#include "models/adaptive/TelemetryFailureCode.h"
 
 #include "base/CancellationError.h"
-#include "library/TelemetryFailureCategory.h"
 #include "platform/http/HttpError.h"
-#include "services/transcription/TelemetryCodedError.h"
+#include "models/adaptive/TelemetryCodedError.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -29,8 +28,8 @@ QString telemetryFailureCode(const std::exception_ptr& error)
         return QStringLiteral("cancelled");
     } catch (const TelemetryCodedError& coded) {
         return coded.telemetryCode();
-    } catch (const HttpError&) {
-        return urlErrorTelemetryCode(errorForm(error).code);
+    } catch (const HttpError& http) {
+        return urlErrorTelemetryCode(http.urlErrorCode());
     } catch (const std::system_error& system) {
         if (isErrnoCategory(system.code().category()))
             return posixErrorTelemetryCode(system.code().value());
