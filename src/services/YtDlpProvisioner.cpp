@@ -13,7 +13,7 @@
 #include "services/HelperDownloadClient.h"
 #include "services/HelperLocation.h"
 #include "services/ProvisionError.h"
-#include "services/internal/MainThreadWait.h"
+#include "base/MainThreadWait.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
 #include "services/TranscriptWriter.h"
-#include "services/internal/MainThreadWait.h"
+#include "base/MainThreadWait.h"
 #include "services/transcription/HistoryAdmission.h"
 #include "services/transcription/SrtExport.h"
 #include "services/transcription/TranscriptResultText.h"
@@ -70,7 +70,7 @@ bool TranscriptionService::writeToLibrary(const HistoryItem& item, bool publishS
     std::optional<QString> failure;
     // The store and the readable copy belong to the main thread. The record is
     // written before it is listed, so a failed write leaves no listed item.
-    YtDlpProvisioner::runOnMainThreadAndWait([&] {
+    runOnMainThreadAndWait([&] {
         HistoryItem normalized = item;
         normalized.normalizeText();
         HistoryStore& store = HistoryStore::shared();

@@ -7,7 +7,7 @@
 #include "models/ModelDownloadCenter.h"
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
-#include "speech/gigaam/internal/MainThreadHop.h"
+#include "base/MainThreadWait.h"
 #include "speech/internal/RegionalInstallChoice.h"
 
 #include <QDir>
@@ -109,7 +109,7 @@ void RegionalSpeakerModelPacks::showDownloadItem(Pack pack)
 {
     QPointer<ModelDownloadCenter> center = &downloadCenter();
     const PackPin& pinned = pin(pack);
-    gigaam::runOnMainThreadAndWait([center, pinned] {
+    runOnMainThreadAndWait([center, pinned] {
         if (!center)
             return;
         ModelDownloadCenter::Item item;
@@ -128,7 +128,7 @@ void RegionalSpeakerModelPacks::finishDownloadItem(Pack pack)
 {
     QPointer<ModelDownloadCenter> center = &downloadCenter();
     const QString id = QString::fromLatin1(pin(pack).downloadID);
-    gigaam::runOnMainThreadAndWait([center, id] {
+    runOnMainThreadAndWait([center, id] {
         if (center)
             center->removeAll(id);
     });

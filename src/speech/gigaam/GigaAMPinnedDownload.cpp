@@ -9,7 +9,7 @@
 #include "platform/http/FileDescriptorSink.h"
 #include "platform/http/HttpClient.h"
 #include "speech/gigaam/GigaAMError.h"
-#include "speech/gigaam/internal/MainThreadHop.h"
+#include "base/MainThreadWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -287,7 +287,7 @@ void GigaAMPinnedDownload::fetch(const Artifact& artifact, const QString& direct
 void GigaAMPinnedDownload::showEntry(const QString& directory) const
 {
     ModelDownloadCenter::Item item{m_target.tag, QString(), std::nullopt, QString(), directory, {}};
-    gigaam::runOnMainThreadAndWait([this, item]() mutable {
+    runOnMainThreadAndWait([this, item]() mutable {
         item.displayName = localized(m_target.displayName);
         center().removeAll(item.id);
         center().append(std::move(item));
@@ -296,12 +296,12 @@ void GigaAMPinnedDownload::showEntry(const QString& directory) const
 
 void GigaAMPinnedDownload::removeEntry() const
 {
-    gigaam::runOnMainThreadAndWait([this] { center().removeAll(m_target.tag); });
+    runOnMainThreadAndWait([this] { center().removeAll(m_target.tag); });
 }
 
 void GigaAMPinnedDownload::updateEntry(double fraction) const
 {
-    gigaam::runOnMainThreadAndWait([this, fraction] { center().update(m_target.tag, fraction, QString()); });
+    runOnMainThreadAndWait([this, fraction] { center().update(m_target.tag, fraction, QString()); });
 }
 
 } // namespace qm

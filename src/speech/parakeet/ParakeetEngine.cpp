@@ -14,7 +14,7 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalWorkerLoadTransaction.h"
 #include "resources/UseLease.h"
-#include "speech/gigaam/internal/MainThreadHop.h"
+#include "base/MainThreadWait.h"
 #include "speech/internal/RegionalInstallChoice.h"
 #include "speech/parakeet/LinuxBatchAsrBackend.h"
 #include "speech/parakeet/internal/ParakeetFailureText.h"
@@ -230,7 +230,7 @@ void ParakeetEngine::failLoad(const std::exception_ptr& failure,
         markUnloadedQuietly();
     const QString description = parakeet::failureDescription(failure);
     QuillmarshLog::transcribe.error(u"ParakeetEngine: load failed — "_qs + description + u". Falling back."_qs);
-    gigaam::runOnMainThreadAndWait([this, description] { reportFallback(description); });
+    runOnMainThreadAndWait([this, description] { reportFallback(description); });
 }
 
 void ParakeetEngine::reportFallback(const QString& description)
@@ -265,7 +265,7 @@ bool ParakeetEngine::unload()
 void ParakeetEngine::showDownloadItem()
 {
     QPointer<ModelDownloadCenter> center = &downloadCenter();
-    gigaam::runOnMainThreadAndWait([center] {
+    runOnMainThreadAndWait([center] {
         if (!center)
             return;
         ModelDownloadCenter::Item item;

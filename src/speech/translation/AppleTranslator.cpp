@@ -4,7 +4,7 @@
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "speech/SpeechEngineError.h"
-#include "speech/gigaam/internal/MainThreadHop.h"
+#include "base/MainThreadWait.h"
 #include "speech/translation/AppleTranslatorError.h"
 #include "speech/translation/LinuxTranslationSessionProvider.h"
 
@@ -71,7 +71,7 @@ QString AppleTranslator::translate(const QString& text, const std::optional<QStr
         throw std::logic_error("AppleTranslator::translate waits for the main thread; call it from a worker");
     std::optional<OneShot<QString>> answer;
     QPointer<AppleTranslator> self(this);
-    gigaam::runOnMainThreadAndWait([&] {
+    runOnMainThreadAndWait([&] {
         if (self)
             answer = self->request(text, sourceLanguage, targetLanguage);
     });

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "speech/gigaam/internal/MainThreadHop.h"
+#include "base/MainThreadWait.h"
 
 #include <optional>
 #include <type_traits>
@@ -17,10 +17,10 @@ auto callOnMainThread(Work work) -> std::invoke_result_t<Work&>
 {
     using Result = std::invoke_result_t<Work&>;
     if constexpr (std::is_void_v<Result>) {
-        gigaam::runOnMainThreadAndWait([&work] { work(); });
+        runOnMainThreadAndWait([&work] { work(); });
     } else {
         std::optional<Result> result;
-        gigaam::runOnMainThreadAndWait([&work, &result] { result.emplace(work()); });
+        runOnMainThreadAndWait([&work, &result] { result.emplace(work()); });
         return result ? std::move(*result) : Result{};
     }
 }

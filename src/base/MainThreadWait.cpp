@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/internal/MainThreadWait.h"
+#include "base/MainThreadWait.h"
 
 #include "base/MainThread.h"
 
 #include <future>
 #include <memory>
 
-namespace qm::YtDlpProvisioner {
+namespace qm {
 
 void runOnMainThreadAndWait(std::function<void()> work)
 {
@@ -24,4 +24,4 @@ void runOnMainThreadAndWait(std::function<void()> work)
     }
 }
 
-} // namespace qm::YtDlpProvisioner
+} // namespace qm
