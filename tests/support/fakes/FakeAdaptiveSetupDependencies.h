@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "base/CancellationError.h"
+#include "models/adaptive/AdaptiveSetupDependencies.h"
+#include "support/fakes/CallRecorder.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+namespace qm::test {
+
+// The setup controller's dependencies with answers a test sets. Every call is
+// recorded ("adaptive.<call>"); the work of a call is a hook the test may
+// replace (it runs on the controller's worker thread). Set everything before
+// the controller runs.
+class FakeAdaptiveSetupDependencies final : public AdaptiveSetupDependencies, public CallRecorder {
+public:
+    using Work = std::function<void(const NoteSink& notes, std::stop_token token)>;
+
+    explicit FakeAdaptiveSetupDependencies(std::shared_ptr<QStringList> journal = {})
+        : CallRecorder("adaptive", journal)
+    {
+    }
+
+    // Answers.
+    HardwareAndPlan blockingScan;
+    std::function<VerifiedScanResult(std::stop_token)> verifiedScan;
+    AdaptiveLocalEngineVerification currentEngines;
+    AdaptiveModelIDs availableOffline;
+    bool adoptionSucceeds = true;
+    bool runtimeVerified = true;
+    std::optional<QString> runtimeInstallFailure;
+    QString runtimeFolder;
+
+    // Work of the preloads; each does nothing unless set.
+    Work speechWork;
+    Work languageModelWork;
+    Work voiceWork;
+    Work qwenVoiceWork;
+
+    // Blocks until `token` is stopped, then ends as a cancelled dependency does.
+    static void waitForCancellation(std::stop_token token)
+    {
+        std::mutex mutex;
+        std::condition_variable_any stopped;
+        std::unique_lock lock(mutex);
+        stopped.wait(lock, token, [] { return false; });
+        throw CancellationError();
+    }
+
+    HardwareAndPlan scanAndPlan() override
+    {
+        record("scanAndPlan");
+        return blockingScan;
+    }
+    VerifiedScanResult scanAndPlanInBackground(const QString& voiceID, std::stop_token token) override
+    {
+        record("scanAndPlanInBackground " + voiceID);
+        return verifiedScan(token);
+    }
+    AdaptiveLocalEngineVerification verifyCurrentEngines(const AdaptiveCurrentEngineSelection&) override
+    {
+        record("verifyCurrentEngines");
+        return currentEngines;
+    }
+    bool isDecisionAvailableOffline(const AdaptiveModelDecision& decision, const QString&) override
+    {
+        return availableOffline.contains(decision.model.id);
+    }
+    void preloadSpeech(const QString& modelName, const NoteSink& notes, std::stop_token token) override
+    {
+        record("preloadSpeech " + modelName);
+        if (speechWork)
+            speechWork(notes, token);
+    }
+    void preloadLanguageModel(const QString& value, const NoteSink& notes, std::stop_token token) override
+    {
+        record("preloadLanguageModel " + value);
+        if (languageModelWork)
+            languageModelWork(notes, token);
+    }
+    void preloadVoice(const QString& voiceID, std::stop_token token) override
+    {
+        record("preloadVoice " + voiceID);
+        if (voiceWork)
+            voiceWork({}, token);
+    }
+    void preloadQwenVoice(bool large, const NoteSink& notes, std::stop_token token) override
+    {
+        record(large ? "preloadQwenVoice large" : "preloadQwenVoice small");
+        if (qwenVoiceWork)
+            qwenVoiceWork(notes, token);
+    }
+    bool verifyQwenVoiceRuntime() override
+    {
+        record("verifyQwenVoiceRuntime");
+        return runtimeVerified;
+    }
+    std::optional<QString> installQwenVoiceRuntime(const NoteSink&) override
+    {
+        record("installQwenVoiceRuntime");
+        return runtimeInstallFailure;
+    }
+    QString speechRuntimeFolder() override { return runtimeFolder; }
+    void startQwenSpeechSidecar() override { record("startQwenSpeechSidecar"); }
+    void reapplyQwenVoicePreference() override { record("reapplyQwenVoicePreference"); }
+    bool adoptPinnedLocalModel(const AdaptiveModelSpec& model, std::stop_token) override
+    {
+        record("adoptPinnedLocalModel " + rawValue(model.id));
+        return adoptionSucceeds;
+    }
+    void markNemotronVerified(const QString& directory) override { record("markNemotronVerified " + directory); }
+
+private:
+    void record(const QString& call) const { CallRecorder::record(call); }
+};
+
+} // namespace qm::test
