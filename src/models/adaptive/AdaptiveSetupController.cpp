@@ -4,12 +4,14 @@
 #include "models/adaptive/AdaptiveSetupController.h"
 
 #include "base/Clock.h"
+#include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/adaptive/AdaptiveEngineVerification.h"
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 #include "models/adaptive/AdaptiveSetupReporting.h"
+#include "models/adaptive/TelemetryFailureCode.h"
 #include "models/adaptive/internal/AdaptiveInstallRun.h"
 #include "models/adaptive/internal/AdaptiveSetupJobs.h"
 
@@ -104,6 +106,29 @@ void AdaptiveSetupController::recordEvent(const QString& name, const QMap<QStrin
                                           const QMap<QString, QString>& tags)
 {
     m_reporting->recordEvent(name, numbers, tags);
+}
+
+void AdaptiveSetupController::recordEngineStatus(const QString& engine, const QString& status,
+                                                 const std::optional<QString>& code)
+{
+    const auto known = m_engineStatuses.constFind(engine);
+    if (known != m_engineStatuses.constEnd() && *known == status)
+        return;
+    m_engineStatuses.insert(engine, status);
+    QMap<QString, QString> tags{{QStringLiteral("engine"), engine}};
+    if (code)
+        tags.insert(QStringLiteral("code"), *code);
+    recordEvent(code ? QStringLiteral("engine.failed") : QStringLiteral("engine.ready"), {}, tags);
+}
+
+void AdaptiveSetupController::recordEngineFailure(const QString& engine, const std::exception_ptr& error)
+{
+    const QString code = telemetryFailureCode(error);
+    QPointer<AdaptiveSetupController> self(this);
+    postToMainThread([self, engine, code] {
+        if (self)
+            self->recordEngineStatus(engine, QStringLiteral("failed:") + code, code);
+    });
 }
 
 void AdaptiveSetupController::fail(const QString& message)

@@ -7,6 +7,7 @@
 #include "models/adaptive/AdaptiveSetupPlan.h"
 #include "models/adaptive/MacHardwareSnapshot.h"
 
+#include <QHash>
 #include <QMap>
 #include <QMetaObject>
 #include <QObject>
@@ -144,6 +145,13 @@ public:
 
     // Failed with `message`: observations stopped, readiness cleared, no progress.
     void fail(const QString& message);
+    // Engine status for the usage record, once per change of an engine's
+    // status: "engine.failed" with the code when one is given, else
+    // "engine.ready". Main thread.
+    void recordEngineStatus(const QString& engine, const QString& status, const std::optional<QString>& code);
+    // Records the status "failed:<code>" of an error's failure code. Any thread.
+    void recordEngineFailure(const QString& engine, const std::exception_ptr& error);
+
     // The current engine selection judged against the last scan's inventory
     // (no disk access); stored as `currentEngineReadiness`.
     AdaptiveCurrentSettingsReadiness refreshEngineReadiness();
@@ -240,6 +248,7 @@ private:
     std::shared_ptr<std::stop_source> m_stepPoll;
     quint64 m_observationEpoch = 0; // advanced by every stop of the step observation
     AdaptiveModelRoles m_declinedRoles;
+    QHash<QString, QString> m_engineStatuses; // the last status recorded per engine
 };
 
 } // namespace qm

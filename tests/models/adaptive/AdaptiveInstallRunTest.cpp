@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SetupHarness.h"
 
+#include "base/Clock.h"
 #include "base/MainThreadWait.h"
 #include "models/adaptive/SetupError.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace qm {
 namespace {
@@ -16,6 +20,13 @@ using Phase = AdaptiveSetupController::Phase;
 const QString paused =
     u"Installation paused. What was already downloaded is kept — press Install to continue."_qs;
 const QString profileChanged = u"The hardware profile changed during installation. Please rescan."_qs;
+
+// Waits on a worker (without pumping events) until `condition` holds, for at most 10 s.
+void waitUntilOnWorker(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 10'000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // Speech, language model and local voice, none on disk yet.
 AdaptiveSetupPlan fullPlan(const MacHardwareSnapshot& hardware = largeComputer())
@@ -280,6 +291,89 @@ TEST(AdaptiveInstallRun, StudioVoiceEngineThatFailsVerificationFallsBackToTheSys
     EXPECT_TRUE(calls.contains(u"adaptive.installQwenVoiceRuntime"_qs));
     EXPECT_TRUE(calls.contains(u"adaptive.startQwenSpeechSidecar"_qs));
     EXPECT_FALSE(calls.contains(u"adaptive.reapplyQwenVoicePreference"_qs));
+}
+
+// The keys the user chose by hand stay out of the run when asked to keep them.
+TEST(AdaptiveInstallRun, PreservedManualRolesAreNotInstalled)
+{
+    SetupHarness h;
+    h.settings->setAdaptiveTTSManualOverride(true);
+    h.settings->setTtsEngineRaw(u"system"_qs);
+    h.scan(scanResult(fullPlan(), largeComputer()));
+    h.controller->grantInstallConsent(true);
+    h.install(false);
+
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+    const QStringList calls = h.dependencies->calls();
+    EXPECT_FALSE(calls.join(u'\n').contains(u"preloadVoice"_qs));
+    EXPECT_FALSE(calls.contains(u"adaptive.reapplyQwenVoicePreference"_qs));
+    EXPECT_TRUE(h.settings->adaptiveTTSManualOverride());
+    EXPECT_EQ(h.settings->ttsEngineRaw(), u"system"_qs);
+    EXPECT_EQ(h.reporting->named(u"setup.started"_qs).value(0).tags.value(u"roles"_qs), u"asr+llm"_qs);
+}
+
+// Destroying the controller while a run waits in a dependency neither blocks
+// nor lets the run touch anything afterwards: the run is told to stop and ends
+// at its next hop to the main thread.
+TEST(AdaptiveInstallRun, DestroyingTheControllerStopsTheRunWithoutWaitingForIt)
+{
+    SetupHarness h;
+    std::atomic<bool> entered = false;
+    h.dependencies->languageModelWork = [&](const auto&, std::stop_token token) {
+        entered = true;
+        FakeAdaptiveSetupDependencies::waitForCancellation(token);
+    };
+    h.scan(scanResult(fullPlan(), largeComputer()));
+    h.controller->grantInstallConsent(false);
+    h.controller->install();
+    ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+    const QString whisperModel = h.settings->whisperModelRaw();
+
+    h.controller.reset();
+    // The run holds the dependencies until it has ended.
+    ASSERT_TRUE(waitUntil([&] { return h.dependencies.use_count() == 1; }));
+    EXPECT_EQ(h.settings->whisperModelRaw(), whisperModel);
+    EXPECT_TRUE(h.reporting->named(u"setup.failed"_qs).isEmpty());
+}
+
+// The studio voice's engine reports no progress of its own: a worker
+// estimates it every 1.2 s on the controller's clock while the engine
+// installs, and stops when the step ends.
+TEST(AdaptiveInstallRun, RuntimeInstallIsEstimatedEveryIntervalUntilTheStepEnds)
+{
+    ManualClock clock;
+    std::atomic<int> estimates = 0;
+    QString estimatedFolder;
+    AdaptiveSetupController::Options options;
+    options.clock = &clock;
+    options.runtimeInstallEstimate = [&](const QString& folder) {
+        estimatedFolder = folder;
+        return std::function<double()>([&] {
+            ++estimates;
+            return 0.5;
+        });
+    };
+    SetupHarness h(options);
+    h.dependencies->runtimeFolder = u"/runtime"_qs;
+    h.dependencies->runtimeVerified = false;
+    QList<int> seen;
+    h.dependencies->runtimeInstallWork = [&] {
+        waitUntilOnWorker([&] { return estimates == 1 && clock.sleepers() == 1; });
+        clock.advance(std::chrono::milliseconds(1100));
+        seen.append(estimates);
+        clock.advance(std::chrono::milliseconds(100));
+        waitUntilOnWorker([&] { return estimates == 2; });
+        seen.append(estimates);
+    };
+    const MacHardwareSnapshot hardware = largeComputer();
+    h.scan(scanResult(handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::qwen3TTS06B), hardware));
+    h.install();
+    ASSERT_TRUE(waitUntil([&] { return clock.sleepers() == 0; }));
+    clock.advance(std::chrono::seconds(10));
+
+    EXPECT_EQ(seen, (QList<int>{1, 2}));
+    EXPECT_EQ(estimates, 2);
+    EXPECT_EQ(estimatedFolder, u"/runtime"_qs);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SetupHarness.h"
 
+#include "base/CancellationError.h"
 #include "models/adaptive/AdaptiveEngineVerification.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,26 @@ TEST(AdaptiveSetupQueries, EnginesAreJudgedFromTheScannedInventoryAlone)
     const AdaptiveLocalEngineVerification none = verify({ID::whisperLargeV3Turbo632MB}, {}, false);
     EXPECT_TRUE(none.cachedWhisperModels.isEmpty());
     EXPECT_FALSE(none.isAppleSpeechAvailable);
+}
+
+TEST(AdaptiveSetupQueries, EngineStatusIsRecordedOncePerChange)
+{
+    SetupHarness h;
+    AdaptiveSetupController& controller = *h.controller;
+    controller.recordEngineStatus(u"speech.qwen"_qs, u"ready"_qs, std::nullopt);
+    controller.recordEngineStatus(u"speech.qwen"_qs, u"ready"_qs, std::nullopt);
+    controller.recordEngineStatus(u"speech.qwen"_qs, u"failed:network.timeout"_qs, u"network.timeout"_qs);
+    controller.recordEngineStatus(u"speech.qwen"_qs, u"ready"_qs, std::nullopt);
+    controller.recordEngineStatus(u"voice.qwen"_qs, u"ready"_qs, std::nullopt);
+    controller.recordEngineFailure(u"voice.qwen"_qs, std::make_exception_ptr(CancellationError()));
+    ASSERT_TRUE(waitUntil([&] { return h.reporting->events.size() == 5; }));
+
+    QStringList seen;
+    for (const FakeAdaptiveSetupReporting::Event& event : h.reporting->events)
+        seen.append(event.name + u' ' + event.tags.value(u"engine"_qs) + u' ' + event.tags.value(u"code"_qs));
+    EXPECT_EQ(seen, (QStringList{u"engine.ready speech.qwen "_qs, u"engine.failed speech.qwen network.timeout"_qs,
+                                 u"engine.ready speech.qwen "_qs, u"engine.ready voice.qwen "_qs,
+                                 u"engine.failed voice.qwen cancelled"_qs}));
 }
 
 } // namespace

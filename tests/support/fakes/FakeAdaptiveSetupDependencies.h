@@ -39,6 +39,7 @@ public:
     Work languageModelWork;
     Work voiceWork;
     Work qwenVoiceWork;
+    std::function<void()> runtimeInstallWork;
 
     // Blocks until `token` is stopped, then ends as a cancelled dependency does.
     static void waitForCancellation(std::stop_token token)
@@ -101,6 +102,8 @@ public:
     std::optional<QString> installQwenVoiceRuntime(const NoteSink&) override
     {
         record("installQwenVoiceRuntime");
+        if (runtimeInstallWork)
+            runtimeInstallWork();
         return runtimeInstallFailure;
     }
     QString speechRuntimeFolder() override { return runtimeFolder; }
