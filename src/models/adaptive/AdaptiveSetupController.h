@@ -127,8 +127,8 @@ public:
     void grantInstallConsent(bool preserveManualRoles);
 
     // Starts a verified scan on a worker. False when refused (a scan or an
-    // install is running). `done` runs on the main thread with whether this
-    // scan's result was applied. Stopping `cancel` cancels the scan and puts
+    // install is running); `done` is not called then. Otherwise `done` runs
+    // once, on the main thread, with whether this scan's result was applied. Stopping `cancel` cancels the scan and puts
     // back the phase and note from before it.
     bool rescan(std::function<void(bool applied)> done = {}, std::stop_token cancel = {});
 
@@ -178,7 +178,9 @@ private:
         bool isNemotronVerified = false;
         QSet<QString> verifiedQwenRepositories;
         bool isQwenRuntimeVerified = false;
-        AdaptiveLocalEngineVerification verification;
+        // The selected engines as the blocking scan's dependency verified
+        // them; none: judged from the inventory above when applied.
+        std::optional<AdaptiveLocalEngineVerification> verification;
         bool isSpeechDownloadIncomplete = false;
     };
 

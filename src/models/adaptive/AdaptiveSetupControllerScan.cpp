@@ -57,8 +57,7 @@ bool AdaptiveSetupController::isSpeechDownloadIncomplete(const AdaptiveSetupPlan
 void AdaptiveSetupController::runBackgroundScan(std::shared_ptr<ScanJob> job, QString voiceID, std::stop_token cancel)
 {
     QPointer<AdaptiveSetupController> self(this);
-    const AdaptiveCurrentEngineSelection selection = m_settings.currentEngineSelection();
-    std::thread([self, job, voiceID, cancel, selection, dependencies = m_dependencies,
+    std::thread([self, job, voiceID, cancel, dependencies = m_dependencies,
                  incompleteCheck = m_options.isSpeechDownloadIncomplete] {
         // Cancelling the caller stops the scan and puts the screen back at once.
         std::stop_callback onCancel(cancel, [self, job] {
@@ -80,8 +79,7 @@ void AdaptiveSetupController::runBackgroundScan(std::shared_ptr<ScanJob> job, QS
                                 result.isNemotronVerified,
                                 result.verifiedQwenRepositories,
                                 result.isQwenRuntimeVerified,
-                                scanEngineVerification(selection, result.installedModelIDs, result.isNemotronVerified,
-                                                       result.verifiedQwenRepositories, result.isQwenRuntimeVerified),
+                                std::nullopt,
                                 incompleteCheck && incompleteCheck(result.plan.whisperModel.model.preferenceValue)};
             postToMainThread([self, job, outcome = std::move(outcome)] {
                 if (self)
@@ -140,8 +138,12 @@ bool AdaptiveSetupController::applyScan(ScanJob& job, const ScanOutcome& outcome
     m_isQwenRuntimeVerified = outcome.isQwenRuntimeVerified;
     m_isSpeechDownloadIncomplete = outcome.isSpeechDownloadIncomplete;
     m_unsupportedNotice = noticeFor(outcome.hardware);
-    m_currentEngineReadiness =
-        AppSettings::adaptiveReadiness(m_settings.currentEngineSelection(), outcome.verification);
+    // The selection as it stands now, judged without touching the disk.
+    const AdaptiveCurrentEngineSelection selection = m_settings.currentEngineSelection();
+    m_currentEngineReadiness = AppSettings::adaptiveReadiness(
+        selection, outcome.verification.value_or(scanEngineVerification(
+                       selection, outcome.installed, outcome.isNemotronVerified, outcome.verifiedQwenRepositories,
+                       outcome.isQwenRuntimeVerified)));
 
     const AdaptiveSetupPlanSettings planSettings = outcome.plan.settings();
     if (m_currentEngineReadiness->unavailableRoles.empty() && m_settings.hasVerifiedProfile(planSettings)

@@ -83,6 +83,15 @@ TEST(AdaptiveInstallRun, EndsEachFailureWithItsPhaseNoteCodeAndSettings)
          },
          true, Phase::failed, u"Not enough free space for this profile. Free at least 4 GB and rescan."_qs,
          u"validate"_qs, u"disk.low"_qs, true},
+        {"too little disk, but nothing left to download",
+         [](SetupHarness& h) {
+             MacHardwareSnapshot hardware = largeComputer();
+             const AdaptiveSetupPlan plan = fullPlan(hardware);
+             hardware.freeDiskBytes = gib;
+             h.dependencies->availableOffline = {ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::supertonic3};
+             h.scan(scanResult(plan, hardware));
+         },
+         true, Phase::installed, u"Local engines are installed and ready."_qs, {}, {}, false},
         {"adoption refused",
          [](SetupHarness& h) {
              h.dependencies->adoptionSucceeds = false;
@@ -162,10 +171,11 @@ TEST(AdaptiveInstallRun, EndsEachFailureWithItsPhaseNoteCodeAndSettings)
             EXPECT_TRUE(failures.isEmpty());
         }
         EXPECT_EQ(h.settings->captureAdaptiveSettingsState() == before, row.settingsAsBefore);
-        if (row.phase == Phase::installed) {
+        if (row.note.contains(u"Voice: system for now"_qs)) {
             EXPECT_EQ(h.settings->ttsEngineRaw(), u"system"_qs);
         }
         EXPECT_FALSE(h.controller->isInstallRunning());
+        EXPECT_EQ(h.dependencies->mainThreadCalls(), QStringList());
     }
 }
 

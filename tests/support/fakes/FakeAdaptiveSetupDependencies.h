@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/CancellationError.h"
+#include "base/MainThread.h"
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 #include "support/fakes/CallRecorder.h"
 
@@ -68,6 +69,7 @@ public:
     }
     bool isDecisionAvailableOffline(const AdaptiveModelDecision& decision, const QString&) override
     {
+        record("isDecisionAvailableOffline " + rawValue(decision.model.id));
         return availableOffline.contains(decision.model.id);
     }
     void preloadSpeech(const QString& modelName, const NoteSink& notes, std::stop_token token) override
@@ -106,7 +108,11 @@ public:
             runtimeInstallWork();
         return runtimeInstallFailure;
     }
-    QString speechRuntimeFolder() override { return runtimeFolder; }
+    QString speechRuntimeFolder() override
+    {
+        record("speechRuntimeFolder");
+        return runtimeFolder;
+    }
     void startQwenSpeechSidecar() override { record("startQwenSpeechSidecar"); }
     void reapplyQwenVoicePreference() override { record("reapplyQwenVoicePreference"); }
     bool adoptPinnedLocalModel(const AdaptiveModelSpec& model, std::stop_token) override
@@ -116,8 +122,25 @@ public:
     }
     void markNemotronVerified(const QString& directory) override { record("markNemotronVerified " + directory); }
 
+    // The calls made on the main thread, which none of them may block.
+    QStringList mainThreadCalls() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_mainThreadCalls;
+    }
+
 private:
-    void record(const QString& call) const { CallRecorder::record(call); }
+    void record(const QString& call) const
+    {
+        CallRecorder::record(call);
+        if (isMainThread()) {
+            std::lock_guard lock(m_mutex);
+            m_mainThreadCalls.append(call);
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    mutable QStringList m_mainThreadCalls;
 };
 
 } // namespace qm::test
