@@ -49,6 +49,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/i23_b.inc"
 #include "core/translations/i25_a.inc"
 #include "core/translations/i25_b.inc"
+#include "core/translations/i25_c.inc"
 };
 
 std::atomic<bool> built{false};
