@@ -140,7 +140,7 @@ TEST(AdmissionFailureText, ByteFiguresAreWholeGibibytesRoundedDown)
 {
     const QString memory =
         AdaptiveAdmissionFailure::message(AdaptiveAdmissionFailure::insufficientRAM(17'179'869'183, 8'589'934'592));
-    EXPECT_EQ(memory, u"This model needs 15 GB memory; this Mac has 8 GB."_qs);
+    EXPECT_EQ(memory, u"This model needs 15 GB memory; this computer has 8 GB."_qs);
     const QString metal =
         AdaptiveAdmissionFailure::message(AdaptiveAdmissionFailure::insufficientMetalWorkingSet(4 * (1LL << 30), {}));
     EXPECT_EQ(metal, u"Metal can safely use 0 GB; this model needs 4 GB."_qs);
