@@ -1,13 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/CancellationError.h"
-#include "base/Json.h"
-#include "models/ModelTestSupport.h"
-#include "models/RegionalModelCatalog.h"
-#include "models/adaptive/AdaptiveModelSpec.h"
-#include "services/adaptive/RequiredPackPaths.h"
-#include "services/adaptive/VerifiedModelInventoryScan.h"
-#include "speech/server/SpeechModelPackManifest.h"
-#include "support/fakes/FakeAdaptiveSetupReadings.h"
+#include "services/adaptive/AdaptiveTestComputer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,75 +8,8 @@ namespace qm {
 namespace {
 
 using ID = AdaptiveModelID;
-using RMD = RegionalModelDistribution;
+using test::Computer;
 using test::writeFile;
-
-// A pack of generated files carrying exactly `paths`, for a pinned snapshot.
-test::PackFixture packFor(const QString& id, const QString& repository, const QString& revision,
-                          const QSet<QString>& paths)
-{
-    test::PackFixture fixture = test::makePack(id, repository);
-    fixture.pack.revision = revision;
-    fixture.pack.files.clear();
-    fixture.contents.clear();
-    for (const QString& path : paths) {
-        const QByteArray data = id.toUtf8() + ':' + path.toUtf8();
-        fixture.contents.push_back({path, data});
-        fixture.pack.files.push_back({path, test::sha256Hex(data), data.size(), std::nullopt, std::nullopt});
-    }
-    return fixture;
-}
-
-test::PackFixture modelPack(ID id)
-{
-    const AdaptiveModelSpec& model = AdaptiveModelSpec::spec(id);
-    return packFor(rawValue(id).toLower(), model.repository, model.revision, requiredPackPaths(model));
-}
-
-test::PackFixture qwenVoicePack()
-{
-    const auto& artifact = SpeechModelPackManifest::qwen3TTS06BCustomVoice();
-    return packFor(u"qwen-voice"_qs, artifact.repository, artifact.revision, artifact.requiredPaths());
-}
-
-// A released manifest of three packs, a downloader root and one model-hub
-// cache root, all in a fresh folder.
-struct Computer {
-    QString folder = test::freshFolder(u"inventory"_qs);
-    test::PackFixture languageModel = modelPack(ID::gemma4E2B4Bit);
-    test::PackFixture voice = modelPack(ID::supertonic3);
-    test::PackFixture qwenVoice = qwenVoicePack();
-    std::shared_ptr<RegionalModelDownloader> downloader = std::make_shared<RegionalModelDownloader>(configuration());
-    RegionalModelCatalog catalog{downloader, [this] { return std::optional(folder + u"/manifest.json"_qs); }};
-    test::FakeAdaptiveSetupReadings readings;
-
-    Computer() { writeManifest({languageModel.pack, voice.pack, qwenVoice.pack}); }
-
-    RegionalModelDownloader::Configuration configuration() const
-    {
-        RegionalModelDownloader::Configuration c;
-        c.rootURL = folder + u"/models"_qs;
-        c.localReuseRoots = QStringList{hubRoot()};
-        return c;
-    }
-    QString hubRoot() const { return folder + u"/hub"_qs; }
-    void writeManifest(std::vector<RMD::Pack> packs) const
-    {
-        RMD::Manifest manifest = test::validManifest(RMD::ManifestStatus::released);
-        manifest.packs = std::move(packs);
-        writeFile(folder + u"/manifest.json"_qs, json::write(manifest.toJson()));
-    }
-    void install(const test::PackFixture& fixture) const { fixture.writeTree(downloader->installDirectory(fixture.pack)); }
-    void cacheInHub(const test::PackFixture& fixture) const
-    {
-        const QString key = QString(fixture.pack.repository).replace(u'/', u"--"_qs);
-        fixture.writeTree(hubRoot() + u"/models--"_qs + key + u"/snapshots/"_qs + fixture.pack.revision);
-    }
-    VerifiedModelInventory inventory(std::stop_token token = {})
-    {
-        return verifiedModelInventory(u"F1"_qs, catalog, readings, token);
-    }
-};
 
 TEST(VerifiedModelInventory, NothingOnDiskButTheSystemRecogniser)
 {
