@@ -47,6 +47,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/i23_g.inc"
 #include "core/translations/i23_d.inc"
 #include "core/translations/i23_b.inc"
+#include "core/translations/i25_a.inc"
 #include "core/translations/i25_d.inc"
 };
 

@@ -193,10 +193,10 @@ AdaptivePreferenceApplyResult AppSettings::applyAdaptivePlan(const AdaptiveSetup
     setAdaptivePreferredTTSModelRaw(after.preferredTTSModelID);
 
     const AdaptiveModelRoles& manual = after.manualOverrideRoles;
-    if (!manual.contains(AdaptiveModelRole::speechRecognition)) {
-        setWhisperModelRaw(after.preferredASRModelID);
-        setTranscriptionEngineRaw(whisperEngineValue());
-    }
+    // A speech value may name an engine (the system recogniser) rather than a
+    // Whisper-family variant; that engine is selected and the variant kept.
+    if (!manual.contains(AdaptiveModelRole::speechRecognition))
+        applyEngineForRole(after.preferredASRModelID, AdaptiveModelRole::speechRecognition);
     if (!manual.contains(AdaptiveModelRole::languageModel)) {
         setBuiltinLLMModelRaw(after.preferredLLMModelID);
         setAskEngineRaw(QStringLiteral("builtin"));

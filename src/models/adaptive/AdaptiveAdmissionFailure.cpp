@@ -174,21 +174,21 @@ QString AdaptiveAdmissionFailure::admissionCode(const std::optional<AdaptiveAdmi
 QString AdaptiveAdmissionFailure::message(const std::optional<AdaptiveAdmissionFailure>& failure)
 {
     if (!failure)
-        return localized(QStringLiteral("The recommended model is not supported on this Mac."));
+        return localizedFromDefaults(QStringLiteral("The recommended model is not supported on this computer."));
     const auto filled = [](const char* text, const QStringList& numbers) {
-        return formatPlaceholders(localized(QString::fromUtf8(text)), numbers);
+        return formatPlaceholders(localizedFromDefaults(QString::fromUtf8(text)), numbers);
     };
     switch (failure->kind) {
     case Kind::engineUnavailable:
         return failure->reason;
     case Kind::unsupportedArchitecture:
         return localizedFromDefaults(
-            QStringLiteral("Quillmarsh needs a Mac with Apple Silicon (M1 or newer) for its full local AI feature set."));
+            QStringLiteral("Quillmarsh needs a computer with Apple Silicon (M1 or newer) for its full local AI feature set."));
     case Kind::insufficientRAM:
-        return filled("This model needs %d GB memory; this Mac has %d GB.",
+        return filled("This model needs %d GB memory; this computer has %d GB.",
                       {wholeGiB(failure->requiredBytes), wholeGiB(failure->availableBytes.value_or(0))});
     case Kind::metalUnavailable:
-        return localized(QStringLiteral("A compatible Metal GPU was not found."));
+        return localizedFromDefaults(QStringLiteral("A compatible Metal GPU was not found."));
     case Kind::insufficientMetalWorkingSet:
         return filled("Metal can safely use %d GB; this model needs %d GB.",
                       {wholeGiB(failure->availableBytes.value_or(0)), wholeGiB(failure->requiredBytes)});
@@ -196,7 +196,7 @@ QString AdaptiveAdmissionFailure::message(const std::optional<AdaptiveAdmissionF
         return filled("This profile needs %d GB free; %d GB is available.",
                       {wholeGiB(failure->requiredBytes), wholeGiB(failure->availableBytes.value_or(0))});
     }
-    return localized(QStringLiteral("The recommended model is not supported on this Mac."));
+    return localizedFromDefaults(QStringLiteral("The recommended model is not supported on this computer."));
 }
 
 } // namespace qm

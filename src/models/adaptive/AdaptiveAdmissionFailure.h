@@ -49,7 +49,7 @@ struct AdaptiveAdmissionFailure {
     // "model.unsupported" for none.
     static QString admissionCode(const std::optional<AdaptiveAdmissionFailure>& failure);
     // The user text of a failure, or of none ("The recommended model is not
-    // supported on this Mac."), in the interface language.
+    // supported on this computer."), in the interface language. Any thread.
     static QString message(const std::optional<AdaptiveAdmissionFailure>& failure);
 };
 

@@ -238,6 +238,28 @@ TEST(AdaptiveSettings, APlanSetsEveryRoleTheUserDidNotChoose)
     EXPECT_EQ(second.changedRoles, AdaptiveModelRoles{Role::textToSpeech});
 }
 
+// A speech value that names an engine selects that engine; the Whisper-family
+// variant stays what it was, ready for when the user goes back to it.
+TEST(AdaptiveSettings, APlansSpeechEngineValueSelectsThatEngine)
+{
+    SettingsFixture f;
+    auto settings = f.start();
+    settings->setAdaptiveSetupSchemaVersion(7); // not an install from before the setup
+    settings->setWhisperModelRaw(QStringLiteral("openai_whisper-small_216MB"));
+    AdaptiveSetupPlanSettings plan = samplePlan();
+    plan.whisperModelValue = QStringLiteral("appleSpeech");
+
+    const auto result = settings->applyAdaptivePlan(plan);
+    EXPECT_EQ(settings->transcriptionEngineRaw(), u"appleSpeech");
+    EXPECT_EQ(settings->whisperModelRaw(), u"openai_whisper-small_216MB");
+    EXPECT_EQ(settings->adaptivePreferredASRModelRaw(), u"appleSpeech");
+    EXPECT_TRUE(result.changedRoles.contains(Role::speechRecognition));
+
+    settings->applyAdaptivePlan(samplePlan());
+    EXPECT_EQ(settings->transcriptionEngineRaw(), u"whisper");
+    EXPECT_EQ(settings->whisperModelRaw(), u"whisper-small");
+}
+
 TEST(AdaptiveSettings, APlanLeavesEveryHandPickedRoleAlone)
 {
     SettingsFixture f;

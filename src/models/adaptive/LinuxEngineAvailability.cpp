@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/adaptive/LinuxEngineAvailability.h"
+
+#include "core/Localization.h"
+#include "models/adaptive/AdaptiveModelSpec.h"
+
+namespace qm {
+
+namespace {
+
+// Looked up from the stored language: the planner runs on a worker thread.
+QString reason(const char* english)
+{
+    return localizedFromDefaults(QString::fromUtf8(english));
+}
+
+std::optional<QString> unlessPinned(bool pinned)
+{
+    if (pinned)
+        return std::nullopt;
+    return reason("This build has no pinned files for this model.");
+}
+
+} // namespace
+
+std::optional<QString> LinuxEngineAvailability::unavailableReason(const AdaptiveModelSpec& model) const
+{
+    switch (model.runtime) {
+    case AdaptiveModelRuntime::coreMLWhisper:
+        return reason("The Whisper speech engine is not available on Linux yet.");
+    case AdaptiveModelRuntime::mlx:
+        return reason("The local language model is not available on Linux yet.");
+    case AdaptiveModelRuntime::mlxAudioSidecar:
+        return reason("The local speech server is not available on Linux yet.");
+    case AdaptiveModelRuntime::onnx:
+        // An ONNX model is only as good as the pins its files are checked against.
+        if (model.id == AdaptiveModelID::gigaAMV3)
+            return unlessPinned(m_facts.gigaAMPinned);
+        if (model.id == AdaptiveModelID::supertonic3)
+            return unlessPinned(m_facts.supertonicPinned);
+        return unlessPinned(false);
+    case AdaptiveModelRuntime::system:
+        if (m_facts.systemSpeechModelPresent)
+            return std::nullopt;
+        return reason("The English model of the system speech recogniser is not installed.");
+    case AdaptiveModelRuntime::ollama:
+        // A user's own server: nothing in this build stands in its way.
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace qm

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AdaptiveTestHardware.h"
+
+#include "models/adaptive/AdaptiveModelAdmission.h"
+#include "models/adaptive/LinuxEngineAvailability.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using ID = AdaptiveModelID;
+using Kind = AdaptiveAdmissionFailure::Kind;
+using Failure = AdaptiveAdmissionFailure;
+using Architecture = MacHardwareSnapshot::Architecture;
+using test::appleSilicon;
+using test::gib;
+using test::linuxPc;
+
+constexpr qint64 headroom = 10'737'418'240;
+const AllEnginesAvailable everything{};
+
+std::vector<Kind> kinds(const AdaptiveModelAdmission& admission)
+{
+    std::vector<Kind> out;
+    for (const Failure& failure : admission.failures)
+        out.push_back(failure.kind);
+    return out;
+}
+
+TEST(AdaptiveAdmission, EachMissIsReportedInOrder)
+{
+    const LinuxEngineAvailability linuxToday{{.systemSpeechModelPresent = true}};
+    const auto& large = AdaptiveModelSpec::spec(ID::whisperLargeV3Turbo632MB);
+    const struct {
+        const char* name;
+        ID model;
+        MacHardwareSnapshot hardware;
+        bool installed;
+        const AdaptiveEngineAvailability* availability;
+        qint64 requiredDisk;
+        std::vector<Kind> failures;
+    } cases[] = {
+        {"installed: the bare headroom", ID::whisperLargeV3Turbo632MB, appleSilicon(16 * gib, 8 * gib, headroom),
+         true, &everything, headroom, {}},
+        {"free disk exactly the figure", ID::whisperLargeV3Turbo632MB,
+         appleSilicon(16 * gib, 8 * gib, large.downloadBytes + headroom), false, &everything,
+         large.downloadBytes + headroom, {}},
+        {"one byte less", ID::whisperLargeV3Turbo632MB,
+         appleSilicon(16 * gib, 8 * gib, large.downloadBytes + headroom - 1), false, &everything,
+         large.downloadBytes + headroom, {Kind::insufficientDisk}},
+        {"an Intel build", ID::gemma4E2B4Bit,
+         test::hardware(Architecture::x86_64, 16 * gib, 4 * gib, 100'000'000'000), false, &everything,
+         3'583'088'661 + headroom, {Kind::unsupportedArchitecture}},
+        {"no GPU device: no working-set failure", ID::gemma4E2B4Bit,
+         test::hardware(Architecture::arm64, 16 * gib, std::nullopt, 100'000'000'000), false, &everything,
+         3'583'088'661 + headroom, {Kind::metalUnavailable}},
+        {"a GPU too small", ID::gemma4_12B4Bit, appleSilicon(32 * gib, 8 * gib, 100'000'000'000), false, &everything,
+         6'773'372'848 + headroom, {Kind::insufficientMetalWorkingSet}},
+        {"no GPU minimum, no GPU failure", ID::supertonic3, linuxPc(8 * gib, 100'000'000'000), false, &everything,
+         414'728'474 + headroom, {}},
+        {"every miss on this platform", ID::gemma4_12B4Bit, linuxPc(8 * gib, 1'000'000'000), false, &linuxToday,
+         6'773'372'848 + headroom,
+         {Kind::engineUnavailable, Kind::unsupportedArchitecture, Kind::insufficientRAM, Kind::metalUnavailable,
+          Kind::insufficientDisk}},
+        {"the system recogniser needs no disk", ID::systemSpeech, linuxPc(1 * gib, 0), false, &linuxToday, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const AdaptiveModelAdmission admission =
+            admitModel(AdaptiveModelSpec::spec(c.model), c.hardware, c.installed, *c.availability);
+        EXPECT_EQ(admission.modelID, c.model) << c.name;
+        EXPECT_EQ(admission.requiredFreeDiskBytes, c.requiredDisk) << c.name;
+        EXPECT_EQ(kinds(admission), c.failures) << c.name;
+    }
+
+    const auto memory = admitModel(large, appleSilicon(8 * gib, 8 * gib, 100'000'000'000), false, everything);
+    ASSERT_EQ(memory.failures.size(), 1u);
+    EXPECT_EQ(memory.failures.front(), Failure::insufficientRAM(12'884'901'888, 8'589'934'592));
+}
+
+TEST(AdaptiveAdmission, APlanCountsOnlyTheModelsItDownloads)
+{
+    const MacHardwareSnapshot mac = appleSilicon(16 * gib, 8 * gib, 100'000'000'000);
+    const auto decision = [&](ID id, const AdaptiveEngineAvailability& availability = everything) {
+        return adaptiveDecisions({id}, mac, {}, availability).front();
+    };
+    const LinuxEngineAvailability linuxToday{{.systemSpeechModelPresent = true}};
+    const auto small = decision(ID::whisperSmall216MB);
+    const auto e2b = decision(ID::gemma4E2B4Bit);
+    const auto refusedE2B = decision(ID::gemma4E2B4Bit, linuxToday);
+    const auto system = decision(ID::systemSpeech, linuxToday);
+    ASSERT_FALSE(refusedE2B.isAdmitted());
+
+    const struct {
+        const char* name;
+        std::vector<AdaptiveModelDecision> decisions;
+        AdaptiveModelIDs installed;
+        qint64 required;
+    } cases[] = {
+        {"installed speech, language to download", {small, e2b}, {ID::whisperSmall216MB}, 14'320'506'901},
+        {"a model listed twice counts once", {e2b, e2b}, {}, 14'320'506'901},
+        {"a refused model is never downloaded", {small, refusedE2B}, {}, 217'350'763 + headroom},
+        {"nothing to download needs no headroom", {system, refusedE2B}, {}, 0},
+        {"everything installed", {small, e2b}, {ID::whisperSmall216MB, ID::gemma4E2B4Bit}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(planDiskAdmission(c.decisions, mac, c.installed).requiredFreeDiskBytes, c.required) << c.name;
+
+    MacHardwareSnapshot full = mac;
+    full.freeDiskBytes = -1;
+    EXPECT_EQ(planDiskAdmission({small}, full, {}).availableFreeDiskBytes, 0);
+}
+
+TEST(AdaptiveAdmission, AFailureIsOneKeyInJsonAndReadsBack)
+{
+    const Failure reason = Failure::engineUnavailable(QStringLiteral("The local language model is not available on Linux yet."));
+    EXPECT_EQ(QJsonDocument(reason.toJson()).toJson(QJsonDocument::Compact),
+              R"({"engineUnavailable":{"reason":"The local language model is not available on Linux yet."}})");
+    EXPECT_EQ(QJsonDocument(Failure::insufficientMetalWorkingSet(4 * gib, std::nullopt).toJson())
+                  .toJson(QJsonDocument::Compact),
+              R"({"insufficientMetalWorkingSet":{"required":4294967296}})");
+
+    const Failure all[] = {reason,
+                           Failure::unsupportedArchitecture(Architecture::x86_64),
+                           Failure::insufficientRAM(12'884'901'888, 8'589'934'592),
+                           Failure::metalUnavailable(),
+                           Failure::insufficientMetalWorkingSet(4 * gib, 2 * gib),
+                           Failure::insufficientDisk(14'320'506'901, 5'000'000'000)};
+    for (const Failure& failure : all)
+        EXPECT_EQ(Failure::fromJson(failure.toJson()), failure);
+
+    EXPECT_EQ(Failure::fromJson(QJsonObject{{u"metalUnavailable"_qs, QJsonObject{}}}), Failure::metalUnavailable());
+    for (const QJsonObject& wrong : {QJsonObject{}, QJsonObject{{u"metalUnavailable"_qs, QJsonObject{}},
+                                                                {u"insufficientDisk"_qs, QJsonObject{}}}}) {
+        try {
+            Failure::fromJson(wrong);
+            ADD_FAILURE() << "read an object with " << wrong.size() << " keys";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "Invalid number of keys found, expected one.");
+        }
+    }
+}
+
+TEST(AdaptiveAdmission, TheTextAndCodeOfEachFailure)
+{
+    const struct {
+        std::optional<Failure> failure;
+        const char* message;
+        const char* code;
+    } cases[] = {
+        {Failure::engineUnavailable(QStringLiteral("The local speech server is not available on Linux yet.")),
+         "The local speech server is not available on Linux yet.", "engine.unavailable"},
+        {Failure::unsupportedArchitecture(Architecture::x86_64),
+         "Quillmarsh needs a computer with Apple Silicon (M1 or newer) for its full local AI feature set.",
+         "mac.unsupported"},
+        {Failure::insufficientRAM(12'884'901'888, 8'589'934'591), "This model needs 12 GB memory; this computer has 7 GB.",
+         "ram.low"},
+        {Failure::metalUnavailable(), "A compatible Metal GPU was not found.", "metal.missing"},
+        {Failure::insufficientMetalWorkingSet(7 * gib, 2 * gib), "Metal can safely use 2 GB; this model needs 7 GB.",
+         "metal.low"},
+        {Failure::insufficientDisk(14'320'506'901, 5'000'000'000), "This profile needs 13 GB free; 4 GB is available.",
+         "disk.low"},
+        {std::nullopt, "The recommended model is not supported on this computer.", "model.unsupported"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Failure::message(c.failure), QString::fromUtf8(c.message));
+        EXPECT_EQ(Failure::admissionCode(c.failure), QLatin1String(c.code)) << c.message;
+    }
+}
+
+// Why each catalog model can or cannot run in this build, by what it carries.
+TEST(LinuxEngines, EachRuntimeRunsOrSaysWhy)
+{
+    const QString whisper = u"The Whisper speech engine is not available on Linux yet."_qs;
+    const QString llm = u"The local language model is not available on Linux yet."_qs;
+    const QString server = u"The local speech server is not available on Linux yet."_qs;
+    const QString unpinned = u"This build has no pinned files for this model."_qs;
+    const QString noSystemModel = u"The English model of the system speech recogniser is not installed."_qs;
+    const LinuxEngineAvailability bare{{}};
+    const LinuxEngineAvailability full{{true, true, true}};
+    const struct {
+        ID model;
+        std::optional<QString> bare;
+        std::optional<QString> full;
+    } cases[] = {
+        {ID::whisperSmall216MB, whisper, whisper},   {ID::whisperLargeV3Turbo632MB, whisper, whisper},
+        {ID::gigaAMV3, unpinned, std::nullopt},      {ID::gemma4E2B4Bit, llm, llm},
+        {ID::gemma4E4B4Bit, llm, llm},               {ID::gemma4_12B4Bit, llm, llm},
+        {ID::qwen3_8_27B4Bit, llm, llm},             {ID::qwen3TTS06B, server, server},
+        {ID::qwen3TTS17B, server, server},           {ID::supertonic3, unpinned, std::nullopt},
+        {ID::systemSpeech, noSystemModel, std::nullopt},
+    };
+    ASSERT_EQ(std::size(cases), allAdaptiveModelIDs().size());
+    for (const auto& c : cases) {
+        const AdaptiveModelSpec& spec = AdaptiveModelSpec::spec(c.model);
+        EXPECT_EQ(bare.unavailableReason(spec), c.bare) << rawValue(c.model).toStdString();
+        EXPECT_EQ(full.unavailableReason(spec), c.full) << rawValue(c.model).toStdString();
+    }
+    // Each pin decides for its own model only.
+    const LinuxEngineAvailability gigaAMOnly{{.gigaAMPinned = true}};
+    EXPECT_EQ(gigaAMOnly.unavailableReason(AdaptiveModelSpec::spec(ID::supertonic3)), unpinned);
+}
+
+} // namespace
+} // namespace qm
