@@ -48,6 +48,8 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/i23_d.inc"
 #include "core/translations/i23_b.inc"
 #include "core/translations/i25_a.inc"
+#include "core/translations/i25_b.inc"
+#include "core/translations/i25_c.inc"
 #include "core/translations/i25_d.inc"
 };
 

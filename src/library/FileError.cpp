@@ -68,4 +68,19 @@ FileError FileError::fromErrno(int error, Access access, const QString& detail)
     }
 }
 
+QString FileError::telemetryCode() const
+{
+    switch (m_kind) {
+    case Kind::fileNoSuchFile:
+    case Kind::fileReadNoSuchFile: return QStringLiteral("file.missing");
+    case Kind::fileReadNoPermission:
+    case Kind::fileWriteNoPermission: return QStringLiteral("disk.denied");
+    case Kind::fileWriteOutOfSpace: return QStringLiteral("disk.full");
+    case Kind::fileReadUnknown:
+    case Kind::fileWriteUnknown:
+    case Kind::fileWriteFileExists: break;
+    }
+    return QStringLiteral("file.") + QString::number(code());
+}
+
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "models/adaptive/TelemetryCodedError.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -10,7 +12,7 @@ namespace qm {
 // A failed file operation of the library and of result removal. Each kind
 // carries the numeric code that usage events record for file failures, so a
 // failure is classified the same way whichever operation raised it.
-class FileError : public std::runtime_error {
+class FileError : public std::runtime_error, public TelemetryCodedError {
 public:
     enum class Kind {
         fileNoSuchFile,        // 4
@@ -33,6 +35,9 @@ public:
     Kind kind() const { return m_kind; }
     int code() const;
     static int codeOf(Kind kind);
+    // "file.missing", "disk.denied", "disk.full"; "file." and the code for
+    // the kinds that name no cause.
+    QString telemetryCode() const override;
 
 private:
     Kind m_kind;

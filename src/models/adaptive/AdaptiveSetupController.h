@@ -2,32 +2,41 @@
 #pragma once
 
 #include "core/settings/AdaptiveCurrentSettingsReadiness.h"
+#include "core/settings/AdaptiveLocalEngineVerification.h"
 #include "core/settings/AdaptiveModelRole.h"
 #include "models/adaptive/AdaptiveSetupPlan.h"
 #include "models/adaptive/MacHardwareSnapshot.h"
 
+#include <QHash>
+#include <QMap>
+#include <QMetaObject>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 namespace qm {
 
+class AdaptiveInstallRun;
 class AdaptiveSetupDependencies;
 class AdaptiveSetupReporting;
 class AppSettings;
+class Clock;
+class ModelDownloadCenter;
+struct VerifiedScanResult;
 
 // The adaptive model setup as the rest of the application sees it: this
 // computer's hardware, the per-role plan, the phase of setup, one progress
 // bar and note, and what the last verified scan found on disk. It lives on
 // the main thread; scans and installs run on worker threads and hand every
-// change back to it.
-//
-// (Sketch of the public surface; the implementation completes the rest.)
+// change back to it. A result that arrives after the controller is gone, or
+// after a newer scan started, changes nothing.
 class AdaptiveSetupController : public QObject {
     Q_OBJECT
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
@@ -44,44 +53,204 @@ public:
     enum class Phase { idle, scanning, ready, installing, installed, failed };
     Q_ENUM(Phase)
 
+    // What this build's platform offers the controller, and the seams a test
+    // replaces. The two functions run on worker threads.
+    struct Options {
+        // Whether any language-model engine exists in this build; without one
+        // every scan shows the notice that the assistant is not available here.
+        bool hasLanguageModelEngine = false;
+        // Whether the speech model's folder holds an interrupted download that
+        // Install resumes. Empty: never.
+        std::function<bool(const QString& speechModelName)> isSpeechDownloadIncomplete;
+        // Starts the estimate of the speech runtime's installation in the given
+        // runtime folder (the baseline is taken now) and returns the function
+        // that reads the estimate, 0…0.97. Empty: the runtime step shows no
+        // estimate.
+        std::function<std::function<double()>(const QString& runtimeFolder)> runtimeInstallEstimate;
+        ModelDownloadCenter* downloadCenter = nullptr; // none: the shared centre
+        Clock* clock = nullptr;                        // none: the system clock
+    };
+
     AdaptiveSetupController(AppSettings& settings, std::shared_ptr<AdaptiveSetupDependencies> dependencies,
                             std::shared_ptr<AdaptiveSetupReporting> reporting, QObject* parent = nullptr);
+    AdaptiveSetupController(AppSettings& settings, std::shared_ptr<AdaptiveSetupDependencies> dependencies,
+                            std::shared_ptr<AdaptiveSetupReporting> reporting, Options options,
+                            QObject* parent = nullptr);
     ~AdaptiveSetupController() override;
 
-    Phase phase() const;
+    // The process-wide controller the services wiring creates; none before.
+    static AdaptiveSetupController* shared();
+    static void setShared(AdaptiveSetupController* controller);
+
+    // Published state.
+    Phase phase() const { return m_phase; }
     QString failureMessage() const; // the message of `failed`, else empty
-    QString progressNote() const;
-    double progressFraction() const;
+    QString progressNote() const { return m_progressNote; }
+    double progressFraction() const { return m_progressFraction; }
+    QString unsupportedNotice() const { return m_unsupportedNotice.value_or(QString()); }
+    bool hasVerifiedInventory() const { return m_hasVerifiedInventory; }
+    bool isNemotronVerifiedAtLastScan() const { return m_isNemotronVerifiedAtLastScan; }
+    const std::optional<MacHardwareSnapshot>& hardware() const { return m_hardware; }
+    const std::optional<AdaptiveSetupPlan>& plan() const { return m_plan; }
+    const AdaptiveModelRoles& declinedRoles() const { return m_declinedRoles; }
+
+    // The inventory of the last scan, as the install run left it.
+    const AdaptiveModelIDs& installedModelIDsAtLastScan() const { return m_installedAtLastScan; }
+    const AdaptiveModelIDs& adoptableModelIDsAtLastScan() const { return m_adoptableAtLastScan; }
+    const QSet<QString>& verifiedQwenRepositoriesAtLastScan() const { return m_verifiedQwenRepositories; }
+    bool isQwenRuntimeVerifiedAtLastScan() const { return m_isQwenRuntimeVerified; }
+    const std::optional<AdaptiveCurrentSettingsReadiness>& currentEngineReadiness() const
+    {
+        return m_currentEngineReadiness;
+    }
+    // The step that failure events name: "plan", "validate", a role code, "done".
+    QString reportedStep() const { return m_reportedStep; }
+
+    // Queries; main thread; no side effects.
     int progressPercent() const;
-    QString unsupportedNotice() const;
-    bool hasVerifiedInventory() const;
-    bool isNemotronVerifiedAtLastScan() const;
-    bool isSetupRequired() const;
     bool isReadyToUse() const;
-    const std::optional<MacHardwareSnapshot>& hardware() const;
-    const std::optional<AdaptiveSetupPlan>& plan() const;
+    bool isSetupRequired() const;
+    // Bytes the plan's admitted models still download (declined roles too) /
+    // without the declined roles; saturating.
+    qint64 pendingDownloadTotal() const;
+    qint64 selectedDownloadTotal() const;
+    std::optional<AdaptivePlanDiskAdmission> selectedDiskAdmission() const;
+    // An interrupted download of the planned speech model, as the last scan
+    // found it; never while installing or installed.
+    bool hasResumableSpeechDownload() const;
+
+    // Speech recognition cannot be declined.
+    void setRoleDeclined(AdaptiveModelRole role, bool declined);
+
+    // The user confirmed the install (keeping the roles chosen by hand when
+    // asked): consent for the next run and phase `ready`. Ignored while installing.
+    void grantInstallConsent(bool preserveManualRoles);
 
     // Starts a verified scan on a worker. False when refused (a scan or an
-    // install is running). `done` runs on the main thread with whether this
-    // scan's result was applied. Stopping `cancel` cancels the scan and puts
+    // install is running); `done` is not called then. Otherwise `done` runs
+    // once, on the main thread, with whether this scan's result was applied. Stopping `cancel` cancels the scan and puts
     // back the phase and note from before it.
     bool rescan(std::function<void(bool applied)> done = {}, std::stop_token cancel = {});
 
-    // Starts the install run once (a second call while one runs starts
-    // nothing); the outcome is the phase, the note and the settings.
+    // Starts the install run once: while a run exists a second call starts
+    // nothing. The outcome is the phase, the note and the settings;
+    // `installFinished` tells when the run has ended.
     void install();
     // Cancels a running install (it pauses: settings put back, phase ready).
     void cancelInstall();
-    bool isInstallRunning() const;
+    bool isInstallRunning() const { return m_installTask != nullptr; }
 
     // Keeps the engines configured now instead of installing the plan.
     void keepCurrentSettings();
+
+    // Failed with `message`: observations stopped, readiness cleared, no progress.
+    void fail(const QString& message);
+    // Engine status for the usage record, once per change of an engine's
+    // status: "engine.failed" with the code when one is given, else
+    // "engine.ready". Main thread.
+    void recordEngineStatus(const QString& engine, const QString& status, const std::optional<QString>& code);
+    // Records the status "failed:<code>" of an error's failure code. Any thread.
+    void recordEngineFailure(const QString& engine, const std::exception_ptr& error);
+
+    // The current engine selection judged against the last scan's inventory
+    // (no disk access); stored as `currentEngineReadiness`.
+    AdaptiveCurrentSettingsReadiness refreshEngineReadiness();
 
 signals:
     void phaseChanged();
     void progressChanged();
     void inventoryChanged();
     void planChanged();
+    void declinedRolesChanged();
+    void installFinished();
+
+private:
+    friend class AdaptiveInstallRun;
+    struct ScanJob;
+    struct InstallTask;
+
+    // A scan's result, whichever dependency produced it.
+    struct ScanOutcome {
+        MacHardwareSnapshot hardware;
+        AdaptiveSetupPlan plan;
+        AdaptiveModelIDs installed;
+        AdaptiveModelIDs adoptable;
+        bool isNemotronVerified = false;
+        QSet<QString> verifiedQwenRepositories;
+        bool isQwenRuntimeVerified = false;
+        // The selected engines as the blocking scan's dependency verified
+        // them; none: judged from the inventory above when applied.
+        std::optional<AdaptiveLocalEngineVerification> verification;
+        bool isSpeechDownloadIncomplete = false;
+    };
+
+    void setPhase(Phase phase, const QString& failureMessage = {});
+    void setProgress(double fraction, const QString& note);
+    void setProgressNote(const QString& note);
+    void recordEvent(const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
+
+    // Scans (AdaptiveSetupControllerScan.cpp).
+    std::shared_ptr<ScanJob> beginScan();
+    void runBackgroundScan(std::shared_ptr<ScanJob> job, QString voiceID, std::stop_token cancel);
+    bool applyScan(ScanJob& job, const ScanOutcome& outcome);
+    void cancelScan(ScanJob& job);
+    void failScan(const std::exception_ptr& error, ScanJob& job);
+    void finishScan(ScanJob& job, bool applied);
+    std::optional<QString> noticeFor(const MacHardwareSnapshot& hardware) const;
+    bool isSpeechDownloadIncomplete(const AdaptiveSetupPlan& plan) const;
+
+    // Queries shared by the run (AdaptiveSetupControllerQueries.cpp).
+    qint64 downloadTotal(bool withoutDeclined) const;
+    bool isAtLastScan(AdaptiveModelID id) const;
+
+    // Step progress (AdaptiveSetupControllerProgress.cpp).
+    void setStepFraction(double fraction);
+    void finishStep();
+    void stopStepObservation();
+    void observeDownloads(std::function<bool(const QString& itemID)> accepts);
+    void applyStepNote(const QString& note);
+    void startRuntimeInstallPoll();
+    // A sink for notes from any thread that applies them while the current
+    // step's observation lasts.
+    std::function<void(const QString&)> stepNoteSink();
+    void installEnded();
+
+    AppSettings& m_settings;
+    std::shared_ptr<AdaptiveSetupDependencies> m_dependencies;
+    std::shared_ptr<AdaptiveSetupReporting> m_reporting;
+    Options m_options;
+
+    std::optional<MacHardwareSnapshot> m_hardware;
+    std::optional<AdaptiveSetupPlan> m_plan;
+    Phase m_phase = Phase::idle;
+    QString m_failureMessage;
+    QString m_progressNote;
+    double m_progressFraction = 0;
+    std::optional<QString> m_unsupportedNotice;
+    bool m_hasExplicitInstallConsent = false;
+    bool m_hasReportedSetupOpened = false;
+    QString m_reportedStep = QStringLiteral("plan");
+    bool m_preserveManualRolesOnNextInstall = false;
+    AdaptiveModelIDs m_installedAtLastScan;
+    AdaptiveModelIDs m_adoptableAtLastScan;
+    bool m_hasVerifiedInventory = false;
+    std::optional<AdaptiveCurrentSettingsReadiness> m_currentEngineReadiness;
+    bool m_isNemotronVerifiedAtLastScan = false;
+    QSet<QString> m_verifiedQwenRepositories;
+    bool m_isQwenRuntimeVerified = false;
+    bool m_isSpeechDownloadIncomplete = false;
+    quint64 m_scanGeneration = 0;
+    std::shared_ptr<ScanJob> m_runningScan;
+    std::shared_ptr<InstallTask> m_installTask;
+    double m_completedWeight = 0;
+    double m_currentStepWeight = 0;
+    double m_totalWeight = 1.0;
+    double m_lastStepFraction = 0;
+    std::vector<QMetaObject::Connection> m_stepObservations;
+    std::shared_ptr<std::stop_source> m_stepPoll;
+    quint64 m_observationEpoch = 0; // advanced by every stop of the step observation
+    AdaptiveModelRoles m_declinedRoles;
+    QHash<QString, QString> m_engineStatuses; // the last status recorded per engine
 };
 
 } // namespace qm

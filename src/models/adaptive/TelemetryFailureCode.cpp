@@ -3,7 +3,10 @@
 
 #include "base/CancellationError.h"
 #include "platform/http/HttpError.h"
+#include "models/RegionalModelDistribution.h"
+#include "models/UnpinnedArtifactError.h"
 #include "models/adaptive/TelemetryCodedError.h"
+#include "models/adaptive/internal/ModelArtifactFailureCodes.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -28,6 +31,16 @@ QString telemetryFailureCode(const std::exception_ptr& error)
         return QStringLiteral("cancelled");
     } catch (const TelemetryCodedError& coded) {
         return coded.telemetryCode();
+    } catch (const ArtifactIntegrity::VerificationError& verification) {
+        return verificationFailureCode(verification.kind());
+    } catch (const RegionalModelCatalog::CatalogError& catalog) {
+        return catalogFailureCode(catalog.kind());
+    } catch (const RegionalModelDownloader::DownloadError& download) {
+        return downloadFailureCode(download);
+    } catch (const RegionalModelDistribution::ValidationError&) {
+        return QStringLiteral("manifest.invalid");
+    } catch (const UnpinnedArtifactError&) {
+        return QStringLiteral("model.unpinned");
     } catch (const HttpError& http) {
         return urlErrorTelemetryCode(http.urlErrorCode());
     } catch (const std::system_error& system) {

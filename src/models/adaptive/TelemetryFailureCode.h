@@ -8,7 +8,11 @@
 namespace qm {
 
 // The one mapping from any error to the short dotted failure code a local
-// usage event records instead of its text. Pure; any thread; never fails.
+// usage event records instead of its text, tried in order: cancellation, an
+// error that carries its own code (the errors of the areas above this one
+// do), the model files', catalog's and downloader's errors by kind, the
+// HTTP client's by URL-loading code, system errors by error number; anything
+// else "unknown". Pure; any thread; never fails.
 QString telemetryFailureCode(const std::exception_ptr& error);
 
 // The code of a URL-loading error code (-1001 "network.timeout", ...); an

@@ -60,4 +60,18 @@ QString MLXAudioClientError::message() const
     return {};
 }
 
+QString MLXAudioClientError::telemetryCode() const
+{
+    switch (m_case) {
+    case Case::invalidEndpoint: return QStringLiteral("engine.endpoint");
+    case Case::server: return QStringLiteral("engine.server");
+    case Case::invalidSynthesisRequest: return QStringLiteral("engine.request");
+    case Case::unexpectedModel: return QStringLiteral("engine.wrongModel");
+    case Case::invalidResponse: return QStringLiteral("engine.response");
+    case Case::emptyResult: return QStringLiteral("engine.empty");
+    case Case::voiceCloneConsentRequired: return QStringLiteral("consent.required");
+    }
+    return QStringLiteral("unknown");
+}
+
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "models/adaptive/TelemetryCodedError.h"
+
 #include <QString>
 
 #include <exception>
@@ -9,7 +11,7 @@ namespace qm {
 
 // A failure of a request to the local speech server, with its user message.
 // A plain value: equal when case and payload are equal.
-class MLXAudioClientError : public std::exception {
+class MLXAudioClientError : public std::exception, public TelemetryCodedError {
 public:
     enum class Case {
         invalidEndpoint,
@@ -40,6 +42,8 @@ public:
 
     // The user message in the interface language; any thread.
     QString message() const;
+    // "engine.endpoint", "engine.server", ... by case.
+    QString telemetryCode() const override;
     const char* what() const noexcept override { return m_what.constData(); }
 
     friend bool operator==(const MLXAudioClientError& a, const MLXAudioClientError& b)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "models/adaptive/TelemetryCodedError.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -11,7 +13,7 @@ namespace qm {
 // with its numeric code and the message the installer shows. Codes 10 to 15
 // name the installer's own causes; any other code is the exit status of the
 // install step that failed.
-class QwenRuntimeError : public std::runtime_error {
+class QwenRuntimeError : public std::runtime_error, public TelemetryCodedError {
 public:
     static constexpr const char* domain = "QwenRuntime";
 
@@ -33,7 +35,7 @@ public:
     QString description() const { return m_description; }
     // The short code of usage events: "python.missing" … "runtime.unusable",
     // "install.exit" for an exit status outside 10 to 15.
-    QString telemetryCode() const;
+    QString telemetryCode() const override;
 
 private:
     QwenRuntimeError(int code, QString description);

@@ -119,4 +119,27 @@ QString QwenSpeechSidecarError::description() const
     return formatPlaceholders(localizedFromDefaults(keyOf(m_case)), {m_payload});
 }
 
+QString QwenSpeechSidecarError::telemetryCode() const
+{
+    switch (m_case) {
+    case Case::invalidPack:
+    case Case::missingPack:
+    case Case::regionalPackNotInstalled: return QStringLiteral("pack.missing");
+    case Case::missingExecutable: return QStringLiteral("runtime.missing");
+    case Case::regionalCatalogFailed: return QStringLiteral("catalog.failed");
+    case Case::modelLoadFailed: return QStringLiteral("engine.loadFailed");
+    case Case::modelVerificationFailed: return QStringLiteral("model.corrupt");
+    case Case::unsafeEndpoint:
+    case Case::unsupportedManagedEndpoint:
+    case Case::unsafeLogDestination: return QStringLiteral("engine.endpoint");
+    case Case::noRequestedModels: return QStringLiteral("engine.noModel");
+    case Case::invalidHTTPResponse: return QStringLiteral("engine.response");
+    case Case::processExitedDuringStartup: return QStringLiteral("engine.exited");
+    case Case::startupTimedOut: return QStringLiteral("engine.timeout");
+    case Case::foreignServerOwner: return QStringLiteral("engine.foreignOwner");
+    case Case::stopFailed: return QStringLiteral("engine.stopFailed");
+    }
+    return QStringLiteral("unknown");
+}
+
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "models/adaptive/TelemetryCodedError.h"
+
 #include <QString>
 
 #include <exception>
@@ -10,7 +12,7 @@ namespace qm {
 // One failure of the local speech server side. A plain value: two errors are
 // equal when their case and payload are equal. Its description is the text the
 // user sees, in the interface language.
-class QwenSpeechSidecarError : public std::exception {
+class QwenSpeechSidecarError : public std::exception, public TelemetryCodedError {
 public:
     enum class Case {
         // With a payload: a pack's repository, except where noted.
@@ -59,6 +61,8 @@ public:
     QString message() const;
     // The text in the interface language; callable from any thread.
     QString description() const;
+    // "pack.missing", "engine.timeout", ... by case.
+    QString telemetryCode() const override;
     // The English text, for logs and std::exception users.
     const char* what() const noexcept override { return m_what.constData(); }
 

@@ -25,4 +25,15 @@ SupertonicError SupertonicError::voiceNotInstalled()
     return {5, localizedFromDefaults(QStringLiteral("The selected voice is not installed. Install it in Settings."))};
 }
 
+QString SupertonicError::telemetryCode() const
+{
+    switch (m_code) {
+    case 1: return QStringLiteral("download.failed");
+    case 2: return QStringLiteral("model.unpinned");
+    case 3: return QStringLiteral("url.invalid");
+    case 4: return QStringLiteral("policy.denied");
+    default: return QStringLiteral("engine.failed");
+    }
+}
+
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "models/adaptive/TelemetryCodedError.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -9,7 +11,7 @@ namespace qm {
 
 // A failure of the local voice's own, in the error domain "Supertonic", with
 // its numeric code and a one-sentence description.
-class SupertonicError : public std::runtime_error {
+class SupertonicError : public std::runtime_error, public TelemetryCodedError {
 public:
     static constexpr const char* domain = "Supertonic";
 
@@ -23,6 +25,9 @@ public:
 
     int code() const { return m_code; }
     QString description() const { return m_description; }
+    // 1 "download.failed", 2 "model.unpinned", 3 "url.invalid",
+    // 4 "policy.denied", any other "engine.failed".
+    QString telemetryCode() const override;
 
 private:
     SupertonicError(int code, QString description);

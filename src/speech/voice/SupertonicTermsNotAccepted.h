@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "models/adaptive/TelemetryCodedError.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -9,7 +11,7 @@ namespace qm {
 
 // The local voice may not be prepared before the user has accepted, once, the
 // use restrictions of its model licence.
-class SupertonicTermsNotAccepted : public std::runtime_error {
+class SupertonicTermsNotAccepted : public std::runtime_error, public TelemetryCodedError {
 public:
     // The version the acceptance setting must hold exactly.
     static constexpr const char* currentVersion = "openrail-m-2022-08-18";
@@ -21,6 +23,7 @@ public:
     static bool isAccepted(const QString& acceptedVersion);
 
     QString description() const { return QString::fromUtf8(what()); }
+    QString telemetryCode() const override { return QStringLiteral("terms.required"); }
 };
 
 } // namespace qm

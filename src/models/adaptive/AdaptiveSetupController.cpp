@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The controller's state, the install entry, keeping the current settings and
+// the failure state. Scans, queries, progress and the run live in their own files.
+#include "models/adaptive/AdaptiveSetupController.h"
+
+#include "base/Clock.h"
+#include "base/MainThread.h"
+#include "core/Localization.h"
+#include "core/settings/AppSettings.h"
+#include "models/ModelDownloadCenter.h"
+#include "models/adaptive/AdaptiveEngineVerification.h"
+#include "models/adaptive/AdaptiveSetupDependencies.h"
+#include "models/adaptive/AdaptiveSetupReporting.h"
+#include "models/adaptive/TelemetryFailureCode.h"
+#include "models/adaptive/internal/AdaptiveInstallRun.h"
+#include "models/adaptive/internal/AdaptiveSetupJobs.h"
+
+#include <QPointer>
+
+#include <atomic>
+
+namespace qm {
+
+namespace {
+
+std::atomic<AdaptiveSetupController*> sharedController{nullptr};
+
+} // namespace
+
+AdaptiveSetupController::AdaptiveSetupController(AppSettings& settings,
+                                                 std::shared_ptr<AdaptiveSetupDependencies> dependencies,
+                                                 std::shared_ptr<AdaptiveSetupReporting> reporting, QObject* parent)
+    : AdaptiveSetupController(settings, std::move(dependencies), std::move(reporting), Options{}, parent)
+{
+}
+
+AdaptiveSetupController::AdaptiveSetupController(AppSettings& settings,
+                                                 std::shared_ptr<AdaptiveSetupDependencies> dependencies,
+                                                 std::shared_ptr<AdaptiveSetupReporting> reporting, Options options,
+                                                 QObject* parent)
+    : QObject(parent), m_settings(settings), m_dependencies(std::move(dependencies)),
+      m_reporting(reporting ? std::move(reporting) : std::make_shared<NullAdaptiveSetupReporting>()),
+      m_options(std::move(options))
+{
+    if (!m_options.downloadCenter)
+        m_options.downloadCenter = &ModelDownloadCenter::shared();
+    if (!m_options.clock)
+        m_options.clock = &Clock::system();
+}
+
+// Workers are never joined here: a run may be waiting for the main thread,
+// which is busy destroying this object. They are told to stop, and their next
+// hop to the main thread finds the controller gone and ends.
+AdaptiveSetupController::~AdaptiveSetupController()
+{
+    stopStepObservation();
+    if (m_installTask)
+        m_installTask->stop.request_stop();
+    if (m_runningScan)
+        m_runningScan->stop.request_stop();
+    AdaptiveSetupController* self = this;
+    sharedController.compare_exchange_strong(self, nullptr);
+}
+
+AdaptiveSetupController* AdaptiveSetupController::shared()
+{
+    return sharedController.load();
+}
+
+void AdaptiveSetupController::setShared(AdaptiveSetupController* controller)
+{
+    sharedController.store(controller);
+}
+
+QString AdaptiveSetupController::failureMessage() const
+{
+    return m_phase == Phase::failed ? m_failureMessage : QString();
+}
+
+void AdaptiveSetupController::setPhase(Phase phase, const QString& failureMessage)
+{
+    const QString message = phase == Phase::failed ? failureMessage : QString();
+    if (m_phase == phase && m_failureMessage == message)
+        return;
+    m_phase = phase;
+    m_failureMessage = message;
+    emit phaseChanged();
+    emit inventoryChanged(); // the readiness queries read the phase
+}
+
+void AdaptiveSetupController::setProgress(double fraction, const QString& note)
+{
+    if (m_progressFraction == fraction && m_progressNote == note)
+        return;
+    m_progressFraction = fraction;
+    m_progressNote = note;
+    emit progressChanged();
+}
+
+void AdaptiveSetupController::setProgressNote(const QString& note)
+{
+    setProgress(m_progressFraction, note);
+}
+
+void AdaptiveSetupController::recordEvent(const QString& name, const QMap<QString, double>& numbers,
+                                          const QMap<QString, QString>& tags)
+{
+    m_reporting->recordEvent(name, numbers, tags);
+}
+
+void AdaptiveSetupController::recordEngineStatus(const QString& engine, const QString& status,
+                                                 const std::optional<QString>& code)
+{
+    const auto known = m_engineStatuses.constFind(engine);
+    if (known != m_engineStatuses.constEnd() && *known == status)
+        return;
+    m_engineStatuses.insert(engine, status);
+    QMap<QString, QString> tags{{QStringLiteral("engine"), engine}};
+    if (code)
+        tags.insert(QStringLiteral("code"), *code);
+    recordEvent(code ? QStringLiteral("engine.failed") : QStringLiteral("engine.ready"), {}, tags);
+}
+
+void AdaptiveSetupController::recordEngineFailure(const QString& engine, const std::exception_ptr& error)
+{
+    const QString code = telemetryFailureCode(error);
+    QPointer<AdaptiveSetupController> self(this);
+    postToMainThread([self, engine, code] {
+        if (self)
+            self->recordEngineStatus(engine, QStringLiteral("failed:") + code, code);
+    });
+}
+
+void AdaptiveSetupController::fail(const QString& message)
+{
+    stopStepObservation();
+    m_currentEngineReadiness.reset();
+    setPhase(Phase::failed, message);
+    setProgress(0, message);
+}
+
+AdaptiveCurrentSettingsReadiness AdaptiveSetupController::refreshEngineReadiness()
+{
+    const AdaptiveCurrentEngineSelection selection = m_settings.currentEngineSelection();
+    const AdaptiveLocalEngineVerification verification =
+        scanEngineVerification(selection, m_installedAtLastScan, m_isNemotronVerifiedAtLastScan,
+                               m_verifiedQwenRepositories, m_isQwenRuntimeVerified);
+    m_currentEngineReadiness = AppSettings::adaptiveReadiness(selection, verification);
+    emit inventoryChanged();
+    return *m_currentEngineReadiness;
+}
+
+void AdaptiveSetupController::grantInstallConsent(bool preserveManualRoles)
+{
+    if (m_phase == Phase::installing)
+        return;
+    m_hasExplicitInstallConsent = true;
+    m_preserveManualRolesOnNextInstall = preserveManualRoles;
+    setPhase(Phase::ready);
+}
+
+// The run is stored before this returns, so a second call in the same turn of
+// the event loop finds it and starts nothing.
+void AdaptiveSetupController::install()
+{
+    if (m_installTask || m_phase == Phase::installing)
+        return;
+    m_installTask = std::make_shared<InstallTask>();
+    AdaptiveInstallRun::start(*this, m_installTask->stop.get_token());
+}
+
+void AdaptiveSetupController::cancelInstall()
+{
+    if (m_installTask)
+        m_installTask->stop.request_stop();
+}
+
+void AdaptiveSetupController::installEnded()
+{
+    m_installTask.reset();
+    emit installFinished();
+}
+
+void AdaptiveSetupController::keepCurrentSettings()
+{
+    if (m_phase == Phase::installing)
+        return;
+    m_hasExplicitInstallConsent = false;
+    const QString profileChanged =
+        localized(QStringLiteral("The hardware profile changed. Rescan before keeping these settings."));
+    if (!m_hasVerifiedInventory || !m_plan)
+        return fail(profileChanged);
+
+    const AdaptiveSetupPlan plan = *m_plan;
+    const AdaptiveCurrentEngineSelection selection = m_settings.currentEngineSelection();
+    const AdaptiveCurrentSettingsReadiness readiness = AppSettings::adaptiveReadiness(
+        selection, scanEngineVerification(selection, m_installedAtLastScan, m_isNemotronVerifiedAtLastScan,
+                                          m_verifiedQwenRepositories, m_isQwenRuntimeVerified));
+    const auto declined = [&](const char* outcome) {
+        recordEvent(QStringLiteral("setup.declined"), {{QStringLiteral("quotedBytes"), double(pendingDownloadTotal())}},
+                    {{QStringLiteral("how"), QStringLiteral("keepCurrent")},
+                     {QStringLiteral("outcome"), QString::fromLatin1(outcome)},
+                     {QStringLiteral("tier"), rawValue(plan.tier)}});
+    };
+    if (!readiness.unavailableRoles.empty()) {
+        fail(readiness.messages.join(u' '));
+        return declined("blocked");
+    }
+
+    const AdaptiveSetupSettingsState captured = m_settings.captureAdaptiveSettingsState();
+    m_settings.syncPreferredModelsFromEngines();
+    m_settings.applyAdaptivePlan(plan.settings());
+    if (!m_settings.markAdaptiveInstallCompleted(plan.settings())) {
+        m_settings.restoreAdaptiveSettingsState(captured);
+        return fail(profileChanged);
+    }
+    m_currentEngineReadiness = readiness;
+    setPhase(Phase::installed);
+    setProgress(1.0, localized(QStringLiteral("Your verified local model choices were preserved.")));
+    emit inventoryChanged();
+    declined("kept");
+}
+
+} // namespace qm

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The read-only questions the views ask the setup controller, and declining a role.
+#include "models/adaptive/AdaptiveSetupController.h"
+
+#include "core/settings/AppSettings.h"
+
+#include <cmath>
+#include <limits>
+
+namespace qm {
+
+int AdaptiveSetupController::progressPercent() const
+{
+    // std::lround rounds halves away from zero.
+    return int(std::lround(m_progressFraction * 100.0));
+}
+
+bool AdaptiveSetupController::isReadyToUse() const
+{
+    return m_phase == Phase::installed && m_hasVerifiedInventory && m_hardware && m_currentEngineReadiness
+           && m_currentEngineReadiness->unavailableRoles.empty()
+           && !m_settings.adaptiveProfileNeedsRescan(m_hardware->fingerprint());
+}
+
+bool AdaptiveSetupController::isSetupRequired() const
+{
+    return !m_hardware || m_settings.adaptiveProfileNeedsRescan(m_hardware->fingerprint()) || !m_currentEngineReadiness
+           || !m_currentEngineReadiness->unavailableRoles.empty();
+}
+
+bool AdaptiveSetupController::isAtLastScan(AdaptiveModelID id) const
+{
+    return m_installedAtLastScan.contains(id) || m_adoptableAtLastScan.contains(id);
+}
+
+qint64 AdaptiveSetupController::downloadTotal(bool withoutDeclined) const
+{
+    if (!m_plan)
+        return 0;
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    qint64 total = 0;
+    for (const AdaptiveModelDecision& decision : m_plan->admittedDecisions()) {
+        if (isAtLastScan(decision.model.id) || (withoutDeclined && m_declinedRoles.contains(decision.model.role)))
+            continue;
+        const qint64 bytes = std::max<qint64>(decision.model.downloadBytes, 0);
+        total = bytes > largest - total ? largest : total + bytes;
+    }
+    return total;
+}
+
+qint64 AdaptiveSetupController::pendingDownloadTotal() const
+{
+    return downloadTotal(false);
+}
+
+qint64 AdaptiveSetupController::selectedDownloadTotal() const
+{
+    return downloadTotal(true);
+}
+
+std::optional<AdaptivePlanDiskAdmission> AdaptiveSetupController::selectedDiskAdmission() const
+{
+    if (!m_plan || !m_hardware)
+        return std::nullopt;
+    std::vector<AdaptiveModelDecision> selected;
+    for (const AdaptiveModelDecision& decision : m_plan->admittedDecisions()) {
+        if (!m_declinedRoles.contains(decision.model.role))
+            selected.push_back(decision);
+    }
+    AdaptiveModelIDs onDisk = m_installedAtLastScan;
+    onDisk.insert(m_adoptableAtLastScan.begin(), m_adoptableAtLastScan.end());
+    return planDiskAdmission(selected, *m_hardware, onDisk);
+}
+
+bool AdaptiveSetupController::hasResumableSpeechDownload() const
+{
+    return m_plan && m_phase != Phase::installing && m_phase != Phase::installed && m_isSpeechDownloadIncomplete;
+}
+
+void AdaptiveSetupController::setRoleDeclined(AdaptiveModelRole role, bool declined)
+{
+    if (role == AdaptiveModelRole::speechRecognition)
+        return;
+    const bool changed = declined ? m_declinedRoles.insert(role).second : m_declinedRoles.erase(role) > 0;
+    if (changed)
+        emit declinedRolesChanged();
+}
+
+} // namespace qm

@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SetupHarness.h"
+
+#include "base/Clock.h"
+#include "base/MainThreadWait.h"
+#include "models/adaptive/SetupError.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace qm {
+namespace {
+
+using namespace test;
+using ID = AdaptiveModelID;
+using Phase = AdaptiveSetupController::Phase;
+
+const QString paused =
+    u"Installation paused. What was already downloaded is kept — press Install to continue."_qs;
+const QString profileChanged = u"The hardware profile changed during installation. Please rescan."_qs;
+
+// Waits on a worker (without pumping events) until `condition` holds, for at most 10 s.
+void waitUntilOnWorker(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 10'000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Speech, language model and local voice, none on disk yet.
+AdaptiveSetupPlan fullPlan(const MacHardwareSnapshot& hardware = largeComputer())
+{
+    return handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::supertonic3);
+}
+
+qint64 downloadFootprint(const AdaptiveSetupPlan& plan)
+{
+    qint64 bytes = 0;
+    for (const AdaptiveModelDecision& decision : plan.allDecisions())
+        bytes += std::max(decision.model.downloadBytes, decision.model.installedBytes);
+    return bytes;
+}
+
+// Every way a run ends, from one starting point: a full plan scanned with
+// nothing on disk, the settings at their defaults.
+TEST(AdaptiveInstallRun, EndsEachFailureWithItsPhaseNoteCodeAndSettings)
+{
+    struct Row {
+        const char* name;
+        std::function<void(SetupHarness&)> arrange; // scans (or not) and sets the fakes
+        bool consent;
+        Phase phase;
+        QString note;
+        std::optional<QString> failedStep; // the "setup.failed" event, when one is recorded
+        std::optional<QString> failedCode;
+        bool settingsAsBefore;
+    };
+    const auto scanFull = [](SetupHarness& h) { h.scan(scanResult(fullPlan(), largeComputer())); };
+    const auto throwing = [](auto error) {
+        return [error](const FakeAdaptiveSetupDependencies::NoteSink&, std::stop_token) { throw error; };
+    };
+    const Row rows[] = {
+        {"no consent", scanFull, false, Phase::failed,
+         u"Confirm the recommended package before downloading local models."_qs, {}, {}, true},
+        {"no verified inventory", [](SetupHarness&) {}, true, Phase::failed, profileChanged, {}, {}, true},
+        {"speech model refused",
+         [](SetupHarness& h) {
+             MacHardwareSnapshot small = largeComputer();
+             small.physicalMemoryBytes = quint64(4 * gib);
+             h.scan(scanResult(fullPlan(small), small));
+         },
+         true, Phase::failed,
+         AdaptiveAdmissionFailure::message(AdaptiveAdmissionFailure::insufficientRAM(quint64(6 * gib), quint64(4 * gib))),
+         u"admission"_qs,
+         u"ram.low"_qs, true},
+        {"too little disk",
+         [](SetupHarness& h) {
+             MacHardwareSnapshot hardware = largeComputer();
+             const AdaptiveSetupPlan plan = fullPlan(hardware);
+             hardware.freeDiskBytes = downloadFootprint(plan) + 10 * gib - (3 * gib + gib / 5);
+             h.scan(scanResult(plan, hardware));
+         },
+         true, Phase::failed, u"Not enough free space for this profile. Free at least 4 GB and rescan."_qs,
+         u"validate"_qs, u"disk.low"_qs, true},
+        {"too little disk, but nothing left to download",
+         [](SetupHarness& h) {
+             MacHardwareSnapshot hardware = largeComputer();
+             const AdaptiveSetupPlan plan = fullPlan(hardware);
+             hardware.freeDiskBytes = gib;
+             h.dependencies->availableOffline = {ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::supertonic3};
+             h.scan(scanResult(plan, hardware));
+         },
+         true, Phase::installed, u"Local engines are installed and ready."_qs, {}, {}, false},
+        {"adoption refused",
+         [](SetupHarness& h) {
+             h.dependencies->adoptionSucceeds = false;
+             h.scan(scanResult(fullPlan(), largeComputer(), {}, {ID::gemma4E2B4Bit}));
+         },
+         // The adoption comes before the step begins: the event names the step before it.
+         true, Phase::failed, u"The verified local model could not be registered. Rescan and try again."_qs,
+         u"asr"_qs, u"model.adoptionFailed"_qs, true},
+        {"speech model not ready",
+         [&](SetupHarness& h) {
+             h.dependencies->speechWork = throwing(SetupError(u"The speech model could not be prepared."_qs,
+                                                              u"speech.notReady"_qs));
+             scanFull(h);
+         },
+         true, Phase::failed, u"The speech model could not be prepared."_qs, u"asr"_qs, u"speech.notReady"_qs, true},
+        {"voice fails with a reason",
+         [&](SetupHarness& h) {
+             h.dependencies->voiceWork = throwing(std::runtime_error("The voice files are damaged."));
+             scanFull(h);
+         },
+         true, Phase::installed,
+         u"Speech and language AI are ready. Voice: system for now — The voice files are damaged."_qs, {}, {},
+         false},
+        {"voice fails with installer output",
+         [&](SetupHarness& h) {
+             h.dependencies->voiceWork = throwing(std::runtime_error("/usr/lib/site-packages/voice.whl"));
+             scanFull(h);
+         },
+         true, Phase::installed,
+         u"Speech and language AI are ready. Voice: system for now — the voice could not be set up. Read-aloud "
+         u"uses the system voice; you can add the voice later in Models & Quality."_qs,
+         {}, {}, false},
+        {"engine unavailable at the end",
+         [&](SetupHarness& h) {
+             h.dependencies->speechWork = [&h](const auto&, std::stop_token) {
+                 h.settings->setTranscriptionEngineRaw(u"nemotron35"_qs);
+             };
+             scanFull(h);
+         },
+         true, Phase::failed, u"The selected streaming speech model is not installed locally."_qs, u"tts"_qs,
+         u"profile.notReady"_qs, true},
+        {"profile rewritten meanwhile",
+         [&](SetupHarness& h) {
+             h.dependencies->languageModelWork = [&h](const auto&, std::stop_token) {
+                 h.settings->setAdaptiveSetupHardwareFingerprint(u"another computer"_qs);
+             };
+             scanFull(h);
+         },
+         true, Phase::failed, profileChanged, u"tts"_qs, u"hardware.changed"_qs, true},
+        {"cancelled during the language model's download",
+         [&](SetupHarness& h) {
+             h.dependencies->languageModelWork = [&h](const auto&, std::stop_token token) {
+                 runOnMainThreadAndWait([&h] { h.controller->cancelInstall(); });
+                 FakeAdaptiveSetupDependencies::waitForCancellation(token);
+             };
+             scanFull(h);
+         },
+         true, Phase::ready, paused, u"llm"_qs, u"cancelled"_qs, true},
+    };
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetupHarness h;
+        row.arrange(h);
+        const AdaptiveSetupSettingsState before = h.settings->captureAdaptiveSettingsState();
+        h.install(row.consent);
+
+        EXPECT_EQ(h.controller->phase(), row.phase);
+        EXPECT_EQ(h.controller->progressNote(), row.note);
+        EXPECT_EQ(h.controller->failureMessage(), row.phase == Phase::failed ? row.note : QString());
+        const QList<FakeAdaptiveSetupReporting::Event> failures = h.reporting->named(u"setup.failed"_qs);
+        if (row.failedCode) {
+            ASSERT_EQ(failures.size(), 1);
+            EXPECT_EQ(failures[0].tags.value(u"step"_qs), *row.failedStep);
+            EXPECT_EQ(failures[0].tags.value(u"code"_qs), *row.failedCode);
+        } else {
+            EXPECT_TRUE(failures.isEmpty());
+        }
+        EXPECT_EQ(h.settings->captureAdaptiveSettingsState() == before, row.settingsAsBefore);
+        if (row.note.contains(u"Voice: system for now"_qs)) {
+            EXPECT_EQ(h.settings->ttsEngineRaw(), u"system"_qs);
+        }
+        EXPECT_FALSE(h.controller->isInstallRunning());
+        EXPECT_EQ(h.dependencies->mainThreadCalls(), QStringList());
+    }
+}
+
+TEST(AdaptiveInstallRun, PausedRunKeepsFinishedModelsSoTheNextRunReusesThem)
+{
+    SetupHarness h;
+    h.dependencies->languageModelWork = [&h](const auto&, std::stop_token token) {
+        runOnMainThreadAndWait([&h] { h.controller->cancelInstall(); });
+        FakeAdaptiveSetupDependencies::waitForCancellation(token);
+    };
+    h.scan(scanResult(fullPlan(), largeComputer()));
+    h.install();
+    ASSERT_EQ(h.controller->phase(), Phase::ready);
+    EXPECT_TRUE(h.controller->installedModelIDsAtLastScan().contains(ID::whisperSmall216MB));
+
+    h.dependencies->languageModelWork = {};
+    h.reporting->events.clear();
+    h.install();
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+    EXPECT_EQ(h.controller->progressNote(), u"Local engines are installed and ready."_qs);
+    const QList<FakeAdaptiveSetupReporting::Event> steps = h.reporting->named(u"setup.step.finished"_qs);
+    ASSERT_EQ(steps.size(), 3);
+    EXPECT_EQ(steps[0].tags.value(u"outcome"_qs), u"reused"_qs);
+    EXPECT_EQ(steps[0].numbers.value(u"bytes"_qs), 0.0);
+    EXPECT_EQ(steps[1].tags.value(u"outcome"_qs), u"ok"_qs);
+    EXPECT_TRUE(h.controller->isReadyToUse());
+}
+
+// A language model whose engine does not run here: the rest installs, the
+// role is pinned as chosen by hand so its keys stay as they were, and the
+// summary names the reason.
+TEST(AdaptiveInstallRun, RefusedLanguageModelIsPinnedAndTheRestInstalls)
+{
+    SetupHarness h;
+    const QString reason = u"The local language model is not available on Linux yet."_qs;
+    const MacHardwareSnapshot hardware = largeComputer();
+    const RefusingAvailability noLanguageModel(AdaptiveModelRuntime::mlx, reason);
+    h.scan(scanResult(handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt, noLanguageModel,
+                               {ID::whisperSmall216MB}),
+                      hardware, {ID::whisperSmall216MB}));
+    h.install();
+
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+    EXPECT_EQ(h.controller->progressNote(), u"Installed what this computer can run — "_qs + reason);
+    EXPECT_FALSE(h.settings->assistantEnabled());
+    EXPECT_TRUE(h.settings->adaptiveLLMManualOverride());
+    EXPECT_EQ(h.settings->ttsEngineRaw(), u"system"_qs);
+    EXPECT_TRUE(h.settings->adaptiveSetupInstallCompleted());
+    EXPECT_TRUE(h.controller->isReadyToUse());
+    EXPECT_FALSE(h.dependencies->calls().join(u'\n').contains(u"preloadLanguageModel"_qs));
+    const QList<FakeAdaptiveSetupReporting::Event> finished = h.reporting->named(u"setup.finished"_qs);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished[0].tags.value(u"unavailable"_qs), u"llm"_qs);
+    EXPECT_EQ(finished[0].tags.value(u"roles"_qs), u"asr"_qs);
+}
+
+TEST(AdaptiveInstallRun, TwoInstallsInOneTurnStartOneRun)
+{
+    SetupHarness h;
+    h.scan(scanResult(fullPlan(), largeComputer()));
+    h.controller->grantInstallConsent(false);
+    h.controller->install();
+    h.controller->install();
+    ASSERT_TRUE(waitUntil([&] { return !h.controller->isInstallRunning(); }));
+
+    EXPECT_EQ(h.reporting->named(u"setup.started"_qs).size(), 1);
+    EXPECT_EQ(h.dependencies->calls().filter(u"preloadSpeech"_qs).size(), 1);
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+}
+
+// Two downloading steps of 1 GB and 3 GB share one bar by their bytes; the
+// step's fraction never falls back and a technical note never shows.
+TEST(AdaptiveInstallRun, ProgressWeighsStepsByTheirDownloadBytes)
+{
+    SetupHarness h;
+    const MacHardwareSnapshot hardware = largeComputer();
+    AdaptiveSetupPlan plan = handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt);
+    plan.whisperModel.model.downloadBytes = 1'000'000'000;
+    plan.languageModel.model.downloadBytes = 3'000'000'000;
+
+    QList<double> seen;
+    QStringList notes;
+    const auto item = [](const char* id, double fraction, const char* note) {
+        return ModelDownloadCenter::Item{QString::fromLatin1(id), {}, fraction, QString::fromUtf8(note), {}, {}};
+    };
+    h.dependencies->languageModelWork = [&](const auto&, std::stop_token) {
+        runOnMainThreadAndWait([&] {
+            seen.append(h.controller->progressFraction());
+            for (double fraction : {0.5, 0.4, 1.3}) {
+                h.downloads.setItems({item("whisper", 0.1, "Old step"), item("mlx", fraction, "Downloading AI…")});
+                seen.append(h.controller->progressFraction());
+            }
+            h.downloads.setItems({item("mlx", 1.0, "/tmp/cache/model.safetensors")});
+            notes.append(h.controller->progressNote());
+        });
+    };
+    h.scan(scanResult(plan, hardware));
+    h.install();
+
+    EXPECT_EQ(seen, (QList<double>{0.25, 0.625, 0.625, 1.0}));
+    EXPECT_EQ(notes, QStringList{u"Downloading AI…"_qs});
+}
+
+// The studio voice's engine fails its check after installing: the voice is
+// skipped, the speech server still starts, and the run succeeds.
+TEST(AdaptiveInstallRun, StudioVoiceEngineThatFailsVerificationFallsBackToTheSystemVoice)
+{
+    SetupHarness h;
+    h.dependencies->runtimeVerified = false;
+    h.dependencies->runtimeInstallFailure = u"The voice engine could not be installed."_qs;
+    const MacHardwareSnapshot hardware = largeComputer();
+    h.scan(scanResult(handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::qwen3TTS06B), hardware));
+    h.install();
+
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+    EXPECT_EQ(h.controller->progressNote(),
+              u"Speech and language AI are ready. Voice: system for now — The voice engine could not be installed."_qs);
+    EXPECT_EQ(h.settings->ttsEngineRaw(), u"system"_qs);
+    EXPECT_FALSE(h.controller->isQwenRuntimeVerifiedAtLastScan());
+    EXPECT_TRUE(h.controller->verifiedQwenRepositoriesAtLastScan().contains(
+        AdaptiveModelSpec::spec(ID::qwen3TTS06B).repository));
+    const QStringList calls = h.dependencies->calls();
+    EXPECT_TRUE(calls.contains(u"adaptive.installQwenVoiceRuntime"_qs));
+    EXPECT_TRUE(calls.contains(u"adaptive.startQwenSpeechSidecar"_qs));
+    EXPECT_FALSE(calls.contains(u"adaptive.reapplyQwenVoicePreference"_qs));
+}
+
+// The keys the user chose by hand stay out of the run when asked to keep them.
+TEST(AdaptiveInstallRun, PreservedManualRolesAreNotInstalled)
+{
+    SetupHarness h;
+    h.settings->setAdaptiveTTSManualOverride(true);
+    h.settings->setTtsEngineRaw(u"system"_qs);
+    h.scan(scanResult(fullPlan(), largeComputer()));
+    h.controller->grantInstallConsent(true);
+    h.install(false);
+
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+    const QStringList calls = h.dependencies->calls();
+    EXPECT_FALSE(calls.join(u'\n').contains(u"preloadVoice"_qs));
+    EXPECT_FALSE(calls.contains(u"adaptive.reapplyQwenVoicePreference"_qs));
+    EXPECT_TRUE(h.settings->adaptiveTTSManualOverride());
+    EXPECT_EQ(h.settings->ttsEngineRaw(), u"system"_qs);
+    EXPECT_EQ(h.reporting->named(u"setup.started"_qs).value(0).tags.value(u"roles"_qs), u"asr+llm"_qs);
+}
+
+// Destroying the controller while a run waits in a dependency neither blocks
+// nor lets the run touch anything afterwards: the run is told to stop and ends
+// at its next hop to the main thread.
+TEST(AdaptiveInstallRun, DestroyingTheControllerStopsTheRunWithoutWaitingForIt)
+{
+    SetupHarness h;
+    std::atomic<bool> entered = false;
+    h.dependencies->languageModelWork = [&](const auto&, std::stop_token token) {
+        entered = true;
+        FakeAdaptiveSetupDependencies::waitForCancellation(token);
+    };
+    h.scan(scanResult(fullPlan(), largeComputer()));
+    h.controller->grantInstallConsent(false);
+    h.controller->install();
+    ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+    const QString whisperModel = h.settings->whisperModelRaw();
+
+    h.controller.reset();
+    // The run holds the dependencies until it has ended.
+    ASSERT_TRUE(waitUntil([&] { return h.dependencies.use_count() == 1; }));
+    EXPECT_EQ(h.settings->whisperModelRaw(), whisperModel);
+    EXPECT_TRUE(h.reporting->named(u"setup.failed"_qs).isEmpty());
+}
+
+// The studio voice's engine reports no progress of its own: a worker
+// estimates it every 1.2 s on the controller's clock while the engine
+// installs, and stops when the step ends.
+TEST(AdaptiveInstallRun, RuntimeInstallIsEstimatedEveryIntervalUntilTheStepEnds)
+{
+    ManualClock clock;
+    std::atomic<int> estimates = 0;
+    QString estimatedFolder;
+    AdaptiveSetupController::Options options;
+    options.clock = &clock;
+    options.runtimeInstallEstimate = [&](const QString& folder) {
+        estimatedFolder = folder;
+        return std::function<double()>([&] {
+            ++estimates;
+            return 0.5;
+        });
+    };
+    SetupHarness h(options);
+    h.dependencies->runtimeFolder = u"/runtime"_qs;
+    h.dependencies->runtimeVerified = false;
+    QList<int> seen;
+    h.dependencies->runtimeInstallWork = [&] {
+        waitUntilOnWorker([&] { return estimates == 1 && clock.sleepers() == 1; });
+        clock.advance(std::chrono::milliseconds(1100));
+        seen.append(estimates);
+        clock.advance(std::chrono::milliseconds(100));
+        waitUntilOnWorker([&] { return estimates == 2; });
+        seen.append(estimates);
+    };
+    const MacHardwareSnapshot hardware = largeComputer();
+    h.scan(scanResult(handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::qwen3TTS06B), hardware));
+    h.install();
+    ASSERT_TRUE(waitUntil([&] { return clock.sleepers() == 0; }));
+    clock.advance(std::chrono::seconds(10));
+
+    EXPECT_EQ(seen, (QList<int>{1, 2}));
+    EXPECT_EQ(estimates, 2);
+    EXPECT_EQ(estimatedFolder, u"/runtime"_qs);
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SetupHarness.h"
+
+#include "models/adaptive/SetupError.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using namespace test;
+using ID = AdaptiveModelID;
+using Phase = AdaptiveSetupController::Phase;
+
+const QString linuxNotice = u"Quillmarsh's local AI assistant is not available on Linux yet. Transcription and "
+                            u"read-aloud work on this computer."_qs;
+
+AdaptiveSetupPlan fullPlan()
+{
+    return handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::supertonic3);
+}
+
+TEST(AdaptiveSetupScan, SetupNeededEndsReadyAndReportsTheOpeningOnce)
+{
+    AdaptiveSetupController::Options options;
+    options.isSpeechDownloadIncomplete = [](const QString& model) { return model == u"openai_whisper-small_216MB"_qs; };
+    SetupHarness h(options);
+    MacHardwareSnapshot hardware = largeComputer();
+    hardware.freeDiskBytes = 1'610'612'736; // 1.5 GiB
+    VerifiedScanResult result = scanResult(fullPlan(), hardware);
+    result.nemotronVerifiedDirectory = u"/models/nemotron"_qs;
+    h.scan(result);
+
+    EXPECT_EQ(h.controller->phase(), Phase::ready);
+    EXPECT_EQ(h.controller->progressNote(), QString());
+    EXPECT_EQ(h.controller->unsupportedNotice(), linuxNotice);
+    EXPECT_TRUE(h.controller->isSetupRequired());
+    EXPECT_TRUE(h.controller->hasResumableSpeechDownload());
+    EXPECT_EQ(h.controller->plan(), result.plan);
+    EXPECT_TRUE(h.dependencies->calls().contains(u"adaptive.markNemotronVerified /models/nemotron"_qs));
+    const QList<FakeAdaptiveSetupReporting::Event> opened = h.reporting->named(u"setup.opened"_qs);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].numbers.value(u"freeDiskGB"_qs), 1.0);
+    EXPECT_EQ(opened[0].numbers.value(u"quotedBytes"_qs), double(h.controller->pendingDownloadTotal()));
+    EXPECT_EQ(opened[0].tags, (QMap<QString, QString>{{u"tier"_qs, u"balanced16"_qs},
+                                                       {u"runnable"_qs, u"no"_qs},
+                                                       {u"resume"_qs, u"yes"_qs}}));
+
+    h.scan(result);
+    EXPECT_EQ(h.reporting->named(u"setup.opened"_qs).size(), 1);
+}
+
+TEST(AdaptiveSetupScan, NoticeFollowsTheLanguageModelEngineAndTheArchitecture)
+{
+    using Arch = MacHardwareSnapshot::Architecture;
+    const struct {
+        bool hasLanguageModelEngine;
+        Arch architecture;
+        QString notice;
+    } cases[] = {
+        {false, Arch::arm64, linuxNotice},
+        {true, Arch::x86_64,
+         AdaptiveAdmissionFailure::message(AdaptiveAdmissionFailure::unsupportedArchitecture(Arch::x86_64))},
+        {true, Arch::arm64, QString()},
+    };
+    for (const auto& c : cases) {
+        AdaptiveSetupController::Options options;
+        options.hasLanguageModelEngine = c.hasLanguageModelEngine;
+        SetupHarness h(options);
+        MacHardwareSnapshot hardware = largeComputer();
+        hardware.architecture = c.architecture;
+        h.scan(scanResult(fullPlan(), hardware));
+        EXPECT_EQ(h.controller->unsupportedNotice(), c.notice);
+    }
+}
+
+TEST(AdaptiveSetupScan, CompletedProfileWithAvailableEnginesEndsInstalledWithoutOpening)
+{
+    SetupHarness h;
+    const MacHardwareSnapshot hardware = largeComputer();
+    AppSettings& settings = *h.settings;
+    settings.setAdaptiveSetupSchemaVersion(7);
+    settings.setAdaptiveSetupHardwareFingerprint(hardware.fingerprint());
+    settings.setAdaptiveSetupInstallCompleted(true);
+    settings.setWhisperModelRaw(u"openai_whisper-small_216MB"_qs);
+    settings.setAssistantEnabled(false);
+    h.scan(scanResult(fullPlan(), hardware, {ID::whisperSmall216MB}));
+
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+    EXPECT_TRUE(h.controller->isReadyToUse());
+    EXPECT_FALSE(h.controller->isSetupRequired());
+    EXPECT_TRUE(h.reporting->named(u"setup.opened"_qs).isEmpty());
+}
+
+TEST(AdaptiveSetupScan, FailingScanAfterASuccessfulOneLeavesNothingBehind)
+{
+    SetupHarness h;
+    h.scan(scanResult(fullPlan(), largeComputer(), {ID::whisperSmall216MB}));
+    const QString message = u"Could not determine free disk capacity for /home/user."_qs;
+    h.dependencies->verifiedScan = [message](std::stop_token) -> VerifiedScanResult {
+        throw SetupError(message, u"disk.unknown"_qs);
+    };
+    std::optional<bool> applied;
+    ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }));
+    ASSERT_TRUE(waitUntil([&] { return applied.has_value(); }));
+
+    EXPECT_FALSE(*applied);
+    EXPECT_EQ(h.controller->phase(), Phase::failed);
+    EXPECT_EQ(h.controller->failureMessage(), message);
+    EXPECT_EQ(h.controller->progressNote(), message);
+    EXPECT_FALSE(h.controller->hardware());
+    EXPECT_FALSE(h.controller->plan());
+    EXPECT_FALSE(h.controller->hasVerifiedInventory());
+    EXPECT_TRUE(h.controller->installedModelIDsAtLastScan().empty());
+    EXPECT_EQ(h.controller->unsupportedNotice(), QString());
+    const QList<FakeAdaptiveSetupReporting::Event> failed = h.reporting->named(u"setup.failed"_qs);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0].tags, (QMap<QString, QString>{{u"step"_qs, u"scan"_qs}, {u"code"_qs, u"disk.unknown"_qs}}));
+    EXPECT_EQ(h.reporting->operationFailures, QStringList{u"disk.unknown"_qs});
+}
+
+TEST(AdaptiveSetupScan, ScanIsRefusedWhileScanningOrInstalling)
+{
+    SetupHarness h;
+    Gate scanGate;
+    const VerifiedScanResult result = scanResult(fullPlan(), largeComputer());
+    h.dependencies->verifiedScan = [&](std::stop_token) {
+        scanGate.wait();
+        return result;
+    };
+    std::optional<bool> first;
+    ASSERT_TRUE(h.controller->rescan([&](bool applied) { first = applied; }));
+    EXPECT_FALSE(h.controller->rescan());
+    EXPECT_EQ(h.controller->phase(), Phase::scanning);
+    EXPECT_EQ(h.controller->progressNote(), u"Checking this computer…"_qs);
+    scanGate.open();
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    EXPECT_TRUE(*first);
+
+    Gate speechGate;
+    h.dependencies->speechWork = [&](const auto&, std::stop_token) { speechGate.wait(); };
+    h.controller->grantInstallConsent(false);
+    h.controller->install();
+    ASSERT_TRUE(waitUntil([&] { return h.controller->phase() == Phase::installing; }));
+    EXPECT_FALSE(h.controller->rescan());
+    h.controller->keepCurrentSettings();
+    EXPECT_EQ(h.controller->phase(), Phase::installing);
+    speechGate.open();
+    ASSERT_TRUE(waitUntil([&] { return !h.controller->isInstallRunning(); }));
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+    EXPECT_TRUE(h.reporting->named(u"setup.declined"_qs).isEmpty());
+}
+
+TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNothing)
+{
+    SetupHarness h;
+    const AdaptiveSetupPlan firstPlan = fullPlan();
+    h.scan(scanResult(firstPlan, largeComputer()));
+    h.install(false); // fails: the screen now shows the consent message
+    const QString shown = h.controller->progressNote();
+    ASSERT_EQ(h.controller->phase(), Phase::failed);
+
+    Gate lateGate;
+    AdaptiveSetupPlan laterPlan = firstPlan;
+    laterPlan.tier = AdaptiveHardwareTier::max64;
+    const VerifiedScanResult late = scanResult(laterPlan, largeComputer(), {ID::whisperSmall216MB});
+    std::atomic<bool> returned = false;
+    h.dependencies->verifiedScan = [&](std::stop_token) {
+        lateGate.wait(); // ignores the stop: its result arrives late
+        returned = true;
+        return late;
+    };
+    std::stop_source cancel;
+    QList<bool> outcomes;
+    ASSERT_TRUE(h.controller->rescan([&](bool applied) { outcomes.append(applied); }, cancel.get_token()));
+    cancel.request_stop();
+    ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }));
+    EXPECT_EQ(h.controller->phase(), Phase::failed);
+    EXPECT_EQ(h.controller->progressNote(), shown);
+    EXPECT_EQ(h.controller->failureMessage(), shown);
+
+    lateGate.open();
+    ASSERT_TRUE(waitUntil([&] { return returned.load(); }));
+    // A result that changes nothing gives no sign to wait for: give its hop time to arrive.
+    QElapsedTimer pumping;
+    pumping.start();
+    waitUntil([&] { return pumping.elapsed() > 200; });
+    EXPECT_EQ(h.controller->plan(), firstPlan);
+    EXPECT_TRUE(h.controller->installedModelIDsAtLastScan().empty());
+    EXPECT_EQ(h.controller->phase(), Phase::failed);
+    EXPECT_EQ(outcomes, QList<bool>{false});
+}
+
+} // namespace
+} // namespace qm
