@@ -12,18 +12,9 @@ namespace {
 
 using ID = AdaptiveModelID;
 using test::Computer;
+using test::linuxPc;
 
-// This computer: 24,000,000,000 bytes of memory, x86_64, no GPU, 70 GB free,
-// the system recogniser's model installed.
-MacHardwareSnapshot linuxPc()
-{
-    MacHardwareSnapshot snapshot;
-    snapshot.architecture = MacHardwareSnapshot::Architecture::x86_64;
-    snapshot.physicalMemoryBytes = 24'000'000'000ULL;
-    snapshot.freeDiskBytes = 70'000'000'000LL;
-    return snapshot;
-}
-
+// This computer with the system recogniser's model installed.
 struct LiveSetup {
     Computer computer;
     test::FakeAdaptiveSetupReadings& readings = computer.readings;

@@ -12,6 +12,16 @@
 
 namespace qm::test {
 
+// This computer: 24,000,000,000 bytes of memory, x86_64, no GPU, 70 GB free.
+inline MacHardwareSnapshot linuxPc()
+{
+    MacHardwareSnapshot snapshot;
+    snapshot.architecture = MacHardwareSnapshot::Architecture::x86_64;
+    snapshot.physicalMemoryBytes = 24'000'000'000ULL;
+    snapshot.freeDiskBytes = 70'000'000'000LL;
+    return snapshot;
+}
+
 // A pack of generated files carrying exactly `paths`, for a pinned snapshot.
 inline PackFixture packFor(const QString& id, const QString& repository, const QString& revision,
                                  const QSet<QString>& paths)
