@@ -13,6 +13,7 @@
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 #include "services/adaptive/LiveAdaptiveSetupReporting.h"
 #include "services/transcription/TranscriptionService.h"
+#include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
 
 namespace qm {
@@ -32,6 +33,9 @@ std::function<double()> runtimeInstallEstimate(const QString& runtimeFolder)
 
 AdaptiveSetupController* makeController(const AppContext& context)
 {
+    // The scans read the streaming engine's folder from their worker: it is
+    // made here, on the main thread it belongs to.
+    NemotronStreamEngine::shared();
     auto readings = std::make_shared<LiveAdaptiveSetupReadings>();
     auto dependencies = std::make_shared<LiveAdaptiveSetupDependencies>(LiveAdaptiveSetupDependencies::Parts{readings});
     auto reporting = std::make_shared<LiveAdaptiveSetupReporting>(context.productHealth);

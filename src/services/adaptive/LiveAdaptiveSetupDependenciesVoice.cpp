@@ -100,7 +100,7 @@ std::optional<QString> LiveAdaptiveSetupDependencies::installQwenVoiceRuntime(co
                 notes(state.text);
         });
     installer.ensureInstalled({});
-    runOnMainThreadAndWait([relay] { QObject::disconnect(relay); });
+    QObject::disconnect(relay);
     const QwenSpeechRuntimeInstaller::State state = installer.state();
     if (state.kind == QwenSpeechRuntimeInstaller::State::Kind::failed)
         return state.text;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 
-#include "base/MainThreadWait.h"
 #include "models/RegionalModelCatalog.h"
 #include "models/adaptive/HubSnapshotCheck.h"
 #include "models/adaptive/MacHardwareScan.h"
@@ -27,12 +26,11 @@ namespace qm {
 
 namespace {
 
+// A main-thread object: the services wiring makes it there before any scan,
+// so a scan never waits for the main thread (which may be waiting for it).
 NemotronStreamEngine& streamingEngine()
 {
-    // The engine is a main-thread object: it is made there when nothing has yet.
-    NemotronStreamEngine* engine = nullptr;
-    runOnMainThreadAndWait([&engine] { engine = &NemotronStreamEngine::shared(); });
-    return *engine;
+    return NemotronStreamEngine::shared();
 }
 
 bool everyFilePinned(const SupplyChainManifest::ArtifactSet& artifacts)

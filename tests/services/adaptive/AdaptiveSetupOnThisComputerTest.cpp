@@ -5,6 +5,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "services/adaptive/LiveAdaptiveSetupDependencies.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
+#include "speech/nemotron/NemotronStreamEngine.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 #include "support/https/HttpsTestServer.h"
 
@@ -41,6 +42,8 @@ bool runUntilFinished(const std::function<void(std::function<void()> finished)>&
 TEST(AdaptiveSetupOnThisComputer, InstallsWhatThisComputerCanRunWithoutAnyRequest)
 {
     test::HttpsTestServer strictOrigin;
+    // As the services wiring does: the streaming engine belongs to the main thread.
+    NemotronStreamEngine::shared();
     InMemoryUserDefaults defaults;
     InMemoryKeychain keychain;
     AppSettings settings(defaults, keychain);
