@@ -8,6 +8,7 @@
 #include <QJsonValue>
 
 #include <array>
+#include <limits>
 #include <stdexcept>
 
 namespace qm {
@@ -38,11 +39,16 @@ Architecture architectureFrom(const QJsonValue& value)
     return *architecture;
 }
 
+// Byte counts are written as doubles; a saturated count comes back as 2^63,
+// which does not fit a signed 64-bit integer and is read as the largest one.
 qint64 bytesFrom(const QJsonValue& value)
 {
-    if (!value.isDouble())
+    const double bytes = value.toDouble(-1);
+    if (!value.isDouble() || bytes < 0)
         throw std::runtime_error("Missing byte count in an admission failure.");
-    return qint64(value.toDouble());
+    if (bytes >= 9.2233720368547758e18)
+        return std::numeric_limits<qint64>::max();
+    return qint64(bytes);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -127,7 +129,9 @@ TEST(AdaptiveAdmission, AFailureIsOneKeyInJsonAndReadsBack)
                            Failure::insufficientRAM(12'884'901'888, 8'589'934'592),
                            Failure::metalUnavailable(),
                            Failure::insufficientMetalWorkingSet(4 * gib, 2 * gib),
-                           Failure::insufficientDisk(14'320'506'901, 5'000'000'000)};
+                           Failure::insufficientDisk(14'320'506'901, 5'000'000'000),
+                           // a saturated disk figure survives its trip through a double
+                           Failure::insufficientDisk(std::numeric_limits<qint64>::max(), 0)};
     for (const Failure& failure : all)
         EXPECT_EQ(Failure::fromJson(failure.toJson()), failure);
 

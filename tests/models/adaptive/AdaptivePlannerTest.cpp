@@ -168,3 +168,44 @@ TEST(AdaptivePlanner, TheCombinationGivesUpTheVoiceThenSpeechThenLanguage)
 
 } // namespace
 } // namespace qm
+
+namespace qm {
+namespace {
+
+// Each tier starts at its memory figure exactly; a byte less is the tier below.
+TEST(AdaptivePlannerTiers, EachTierStartsAtItsMemoryFigure)
+{
+    const struct {
+        quint64 memory;
+        AdaptiveHardwareTier tier;
+        int contextTokens;
+    } cases[] = {
+        {24 * test::gib, AdaptiveHardwareTier::performance24, 16'384},
+        {24 * test::gib - 1, AdaptiveHardwareTier::balanced16, 8'192},
+        {32 * test::gib, AdaptiveHardwareTier::pro32, 16'384},
+        {48 * test::gib, AdaptiveHardwareTier::studio48, 32'768},
+        {48 * test::gib - 1, AdaptiveHardwareTier::pro32, 16'384},
+        {64 * test::gib, AdaptiveHardwareTier::max64, 65'536},
+        {64 * test::gib - 1, AdaptiveHardwareTier::studio48, 32'768},
+    };
+    for (const auto& c : cases) {
+        const AdaptiveSetupPlan plan =
+            planForHardware(test::appleSilicon(c.memory, 8 * test::gib, 200'000'000'000), {}, false, false, everything);
+        EXPECT_EQ(plan.tier, c.tier) << c.memory;
+        EXPECT_EQ(plan.contextTokens, c.contextTokens) << c.memory;
+    }
+}
+
+// The caller's last flag keeps the fallback voice out as a verified runtime does.
+TEST(AdaptivePlannerTiers, TheLastFlagKeepsTheFallbackVoiceOut)
+{
+    const MacHardwareSnapshot studio = test::appleSilicon(36 * test::gib, 27 * test::gib, 200'000'000'000);
+    const AdaptiveSetupPlan withFallback = planForHardware(studio, {}, false, false, everything);
+    const AdaptiveSetupPlan without = planForHardware(studio, {}, false, true, everything);
+    ASSERT_TRUE(withFallback.fallbackTextToSpeechModel);
+    EXPECT_FALSE(without.fallbackTextToSpeechModel);
+    EXPECT_EQ(without.textToSpeechModel, withFallback.textToSpeechModel);
+}
+
+} // namespace
+} // namespace qm

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SetupHarness.h"
 
+#include "core/settings/SettingsKeys.h"
+#include "models/adaptive/MacHardwareScanError.h"
 #include "models/adaptive/SetupError.h"
+#include "platform/UserDefaults.h"
 
 #include <QElapsedTimer>
 
@@ -119,6 +122,25 @@ TEST(AdaptiveSetupScan, FailingScanAfterASuccessfulOneLeavesNothingBehind)
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0].tags, (QMap<QString, QString>{{u"step"_qs, u"scan"_qs}, {u"code"_qs, u"disk.unknown"_qs}}));
     EXPECT_EQ(h.reporting->operationFailures, QStringList{u"disk.unknown"_qs});
+}
+
+// The hardware scan's own error reaches the screen in the interface language,
+// not as the English text it carries for the log.
+TEST(AdaptiveSetupScan, UnreadableFreeSpaceIsShownInTheInterfaceLanguage)
+{
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
+    SetupHarness h;
+    h.dependencies->verifiedScan = [](std::stop_token) -> VerifiedScanResult {
+        throw MacHardwareScanError(u"/home/user"_qs);
+    };
+    std::optional<bool> applied;
+    ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }));
+    ASSERT_TRUE(waitUntil([&] { return applied.has_value(); }));
+
+    EXPECT_EQ(h.controller->phase(), Phase::failed);
+    EXPECT_EQ(h.controller->failureMessage(), u"Не удалось определить свободное место на диске для /home/user."_qs);
+    EXPECT_EQ(h.controller->progressNote(), h.controller->failureMessage());
+    UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
 }
 
 TEST(AdaptiveSetupScan, ScanIsRefusedWhileScanningOrInstalling)

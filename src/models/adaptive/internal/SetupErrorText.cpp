@@ -2,6 +2,7 @@
 #include "models/adaptive/internal/SetupErrorText.h"
 
 #include "core/Localization.h"
+#include "models/adaptive/MacHardwareScanError.h"
 #include "models/adaptive/SetupError.h"
 
 namespace qm {
@@ -12,6 +13,8 @@ QString setupErrorText(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const SetupError& setupError) {
         return setupError.message();
+    } catch (const MacHardwareScanError& scanError) {
+        return scanError.message();
     } catch (const std::exception& other) {
         const QString text = QString::fromUtf8(other.what()).trimmed();
         if (!text.isEmpty())
