@@ -2,6 +2,7 @@
 #include "app/LanterwickApp.h"
 
 #include "app/AdaptiveSetupBridge.h"
+#include "app/AdaptiveSetupBridgeFeed.h"
 #include "app/MainWindowWiring.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/DesktopShell.h"
@@ -25,6 +26,7 @@
 #include "platform/UserDefaults.h"
 #include "library/LibraryWiring.h"
 #include "library/view/LibraryViewWiring.h"
+#include "models/adaptive/AdaptiveSetupController.h"
 #include "resources/ResourcesWiring.h"
 #include "services/ServicesWiring.h"
 #include "services/view/ServicesViewModule.h"
@@ -86,7 +88,12 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
 
     // The objects that live as long as the process.
     m_runtimeActivation = std::make_unique<UserRuntimeActivationGate>();
+    if (m_options.adaptiveSetup)
+        m_context.adaptiveSetup = m_options.adaptiveSetup;
     m_adaptiveSetup = std::make_unique<AdaptiveSetupBridge>(m_context.adaptiveSetup);
+    AdaptiveSetupController* controller = AdaptiveSetupController::shared();
+    if (controller && !m_options.adaptiveSetup)
+        feedAdaptiveSetupBridge(*m_adaptiveSetup, *controller);
     m_updater = m_options.updater ? m_options.updater : &UpdaterService::shared();
     readOnboardingDone();
     m_appDelegate = std::make_unique<AppDelegate>(m_context, *m_shell);

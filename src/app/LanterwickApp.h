@@ -17,6 +17,7 @@ class QQmlApplicationEngine;
 namespace qm {
 
 class AdaptiveSetupBridge;
+class AdaptiveSetupControl;
 class ApplicationShell;
 class MenuBarStatusItem;
 class RootViewModel;
@@ -44,6 +45,9 @@ public:
         std::function<std::unique_ptr<MenuBarStatusItem>(MenuBarController*)> makeStatusItem;
         // The alerts, the end of the event loop and the main window; by default this desktop's.
         ApplicationShell* shell = nullptr;
+        // The adaptive setup the application waits for; by default the one the
+        // areas' wiring made, observed through the shared setup controller.
+        std::shared_ptr<AdaptiveSetupControl> adaptiveSetup;
     };
 
     explicit LanterwickApp(QObject* parent = nullptr);

@@ -12,6 +12,7 @@
 #include "services/TranscriptWriter.h"
 #include "services/WebLinkAcquisitionWays.h"
 #include "services/YtDlpProvisioner.h"
+#include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/transcription/TranscriptionServiceAttachment.h"
 
@@ -35,6 +36,7 @@ void wireServices(AppContext& context)
         context.paste = std::make_shared<FrontAppPaster>();
     wireSystemAudioCapture(context);
     context.transcription = std::make_shared<TranscriptionServiceAttachment>(TranscriptionService::shared());
+    wireAdaptiveSetup(context);
 }
 
 } // namespace qm

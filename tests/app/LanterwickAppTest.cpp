@@ -9,6 +9,7 @@
 #include "app/UserRuntimeActivationGate.h"
 #include "app/WindowChrome.h"
 #include "core/AppFolders.h"
+#include "core/roles/NullAdaptiveSetupControl.h"
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
 #include "app/DesktopShell.h"
@@ -70,6 +71,8 @@ struct AppFixture {
             return std::make_unique<CountingStatusItem>(&statusUpdates);
         };
         o.shell = &shell;
+        // These tests start a computer whose setup has nothing to verify.
+        o.adaptiveSetup = std::make_shared<NullAdaptiveSetupControl>();
         return o;
     }
 };
@@ -84,6 +87,25 @@ void withoutPressureMonitor(LanterwickApp& app)
 QWindow* mainWindow(const LanterwickApp& app)
 {
     return qobject_cast<QWindow*>(app.engine()->rootObjects().value(0));
+}
+
+// The application on a fresh home with the adaptive setup of this build: the
+// launch scans this computer, and with no installed profile setup is needed.
+TEST(LanterwickApp, OnAFreshHomeTheLaunchScanFindsSetupNeeded)
+{
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    LanterwickApp::Options options = fixture.options();
+    options.adaptiveSetup = nullptr;
+    LanterwickApp app(options);
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.context().adaptiveSetup->isPartOfBuild());
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(test::waitUntil([&] { return app.adaptiveSetup().phase() == AdaptiveSetupBridge::Phase::ready; }));
+    EXPECT_TRUE(app.adaptiveSetup().hasVerifiedInventory());
+    EXPECT_TRUE(app.adaptiveSetup().isSetupRequired());
+    EXPECT_TRUE(app.needsSetup());
+    EXPECT_NE(app.runtimeActivation().state(), State::active);
 }
 
 TEST(LanterwickApp, ActivatesOnceSetupIsCompleteAndClosingTheWindowKeepsTheProcessAndTrayItem)

@@ -54,6 +54,12 @@ TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* p
     m_published = m_state;
 }
 
+void TranscriptionService::setAdaptiveSetupInventory(std::shared_ptr<AdaptiveSetupInventory> inventory)
+{
+    std::lock_guard lock(m_mutex);
+    m_deps.adaptiveSetup = std::move(inventory);
+}
+
 TranscriptionService::~TranscriptionService()
 {
     m_self.reset();
@@ -224,7 +230,13 @@ QString TranscriptionService::transcribe(std::vector<float> samples, const QStri
                                          std::optional<LanguageChoice> language, bool quiet, bool interactive,
                                          std::stop_token stop)
 {
-    SampleTranscription call({*this, *m_deps.sampleEngines, *m_deps.adaptiveSetup, m_requestedLiveSpeechInventoryScan},
+    // The setup is handed over at start-up, possibly after the first run began.
+    std::shared_ptr<AdaptiveSetupInventory> setup;
+    {
+        std::lock_guard lock(m_mutex);
+        setup = m_deps.adaptiveSetup;
+    }
+    SampleTranscription call({*this, *m_deps.sampleEngines, *setup, m_requestedLiveSpeechInventoryScan},
                              {std::move(samples), sourceName, saveToHistory, language, quiet, interactive},
                              std::move(stop));
     return call.run();

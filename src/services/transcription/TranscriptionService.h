@@ -128,6 +128,9 @@ public:
 
     // The process-wide service, created on first use on the main thread.
     static TranscriptionService& shared();
+    // The adaptive setup the sample entry asks about, once the services wiring
+    // has made it; any thread.
+    void setAdaptiveSetupInventory(std::shared_ptr<AdaptiveSetupInventory> inventory);
 
     // --- state -------------------------------------------------------------
     // The current state; any thread.

@@ -50,6 +50,11 @@ QuillmarshSpeechSynthesizer::QuillmarshSpeechSynthesizer(Dependencies dependenci
     });
 }
 
+void QuillmarshSpeechSynthesizer::setHooks(ReadAloudHooks* hooks)
+{
+    m_hooks = hooks ? hooks : &ReadAloudHooks::none();
+}
+
 QuillmarshSpeechSynthesizer::~QuillmarshSpeechSynthesizer()
 {
     m_localVoice->setStateObserver({});

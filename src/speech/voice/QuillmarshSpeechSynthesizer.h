@@ -73,6 +73,9 @@ public:
     static QuillmarshSpeechSynthesizer& shared();
     static QuillmarshSpeechSynthesizer* sharedIfCreated();
     static void installShared(Dependencies dependencies);
+    // Areas wired after the speech area hand in their hooks here; null puts
+    // back the hooks that answer as if nothing were there. Main thread.
+    void setHooks(ReadAloudHooks* hooks);
 
     // Reads `text` with the voice the settings choose; `languageHint` is a
     // locale or language code ("en-US", "ru") when the caller knows it. Text of

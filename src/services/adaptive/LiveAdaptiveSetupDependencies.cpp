@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/adaptive/LiveAdaptiveSetupDependencies.h"
+
+#include "base/CancellationError.h"
+#include "base/MainThreadWait.h"
+#include "core/Localization.h"
+#include "core/settings/AppSettings.h"
+#include "models/RegionalModelCatalog.h"
+#include "models/adaptive/SetupError.h"
+#include "models/adaptive/SpeechModelFolderCheck.h"
+#include "services/adaptive/AdaptiveModelsOnDisk.h"
+#include "services/adaptive/AdaptiveSetupReadings.h"
+#include "services/adaptive/AdaptiveSetupScans.h"
+#include "services/adaptive/LocalEngineVerification.h"
+#include "services/adaptive/RequiredPackPaths.h"
+#include "services/transcription/TranscriptionService.h"
+#include "speech/nemotron/NemotronStreamEngine.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+// The system recogniser's preference value names no model to load.
+bool isSystemSpeechModel(const QString& modelName)
+{
+    const auto& catalog = AdaptiveModelSpec::catalog();
+    return std::any_of(catalog.begin(), catalog.end(), [&](const AdaptiveModelSpec& model) {
+        return model.runtime == AdaptiveModelRuntime::system && model.preferenceValue == modelName;
+    });
+}
+
+} // namespace
+
+LiveAdaptiveSetupDependencies::LiveAdaptiveSetupDependencies(Parts parts) : m_parts(std::move(parts)) {}
+
+LiveAdaptiveSetupDependencies::~LiveAdaptiveSetupDependencies() = default;
+
+const RegionalModelCatalog& LiveAdaptiveSetupDependencies::catalog() const
+{
+    return m_parts.catalog ? *m_parts.catalog : RegionalModelCatalog::shared();
+}
+
+TranscriptionService& LiveAdaptiveSetupDependencies::transcription() const
+{
+    if (m_parts.transcription)
+        return *m_parts.transcription;
+    // The service is a main-thread object: it is made there when nothing has yet.
+    TranscriptionService* service = nullptr;
+    runOnMainThreadAndWait([&service] { service = &TranscriptionService::shared(); });
+    return *service;
+}
+
+AppSettings& LiveAdaptiveSetupDependencies::settings() const
+{
+    return m_parts.settings ? *m_parts.settings : AppSettings::shared();
+}
+
+HardwareAndPlan LiveAdaptiveSetupDependencies::scanAndPlan()
+{
+    return scanAndPlanFromDisk(settings().supertonicVoiceID(), *m_parts.readings);
+}
+
+VerifiedScanResult LiveAdaptiveSetupDependencies::scanAndPlanInBackground(const QString& voiceID,
+                                                                          std::stop_token token)
+{
+    return runVerifiedScan(voiceID, catalog(), *m_parts.readings, std::move(token));
+}
+
+AdaptiveLocalEngineVerification
+LiveAdaptiveSetupDependencies::verifyCurrentEngines(const AdaptiveCurrentEngineSelection& selection)
+{
+    return verifyLocalEngines(selection, *m_parts.readings);
+}
+
+bool LiveAdaptiveSetupDependencies::isDecisionAvailableOffline(const AdaptiveModelDecision& decision,
+                                                               const QString& voiceID)
+{
+    return qm::isDecisionAvailableOffline(decision, voiceID, *m_parts.readings);
+}
+
+void LiveAdaptiveSetupDependencies::preloadSpeech(const QString& modelName, const NoteSink& engineNotes,
+                                                  std::stop_token token)
+{
+    // The system recogniser comes with the system and loads per recognition.
+    if (isSystemSpeechModel(modelName)) {
+        throwIfCancelled(token);
+        return;
+    }
+    TranscriptionService& service = transcription();
+    service.loadModel(modelName, false, true, engineNotes, token);
+    throwIfCancelled(token);
+    const TranscriptionState state = service.state();
+    if (!state.whisperReady)
+        throw SetupError(speechPreparationFailureMessage(modelName, state.engineNote),
+                         QStringLiteral("speech.notReady"));
+}
+
+void LiveAdaptiveSetupDependencies::preloadLanguageModel(const QString&, const NoteSink&, std::stop_token)
+{
+    // This build has no local language-model engine: no preference value
+    // names a model it can prepare.
+    throw SetupError(localizedFromDefaults(QStringLiteral("The recommended language model is not supported by this build.")),
+                     QStringLiteral("model.unsupported"));
+}
+
+bool LiveAdaptiveSetupDependencies::adoptPinnedLocalModel(const AdaptiveModelSpec& model, std::stop_token token)
+{
+    const auto released = catalog().releasedPackIfAny(model.repository, model.revision, requiredPackPaths(model), true);
+    if (!released)
+        throw RegionalModelCatalog::CatalogError::snapshotNotReleased(model.repository, model.revision);
+    throwIfCancelled(token);
+    return catalog().downloader().installedPackDirectory(released->pack, released->manifest.status).has_value();
+}
+
+void LiveAdaptiveSetupDependencies::markNemotronVerified(const QString& directory)
+{
+    runOnMainThreadAndWait([directory] { NemotronStreamEngine::shared().markVerifiedByInventory(directory); });
+}
+
+} // namespace qm

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "models/adaptive/AdaptiveSetupDependencies.h"
+
+#include <memory>
+
+namespace qm {
+
+class AdaptiveSetupReadings;
+class AppSettings;
+class RegionalModelCatalog;
+class TranscriptionService;
+
+// The adaptive setup's work on this computer: the scans over the readings of
+// the disk and the hardware, and each role's engine. The system recogniser
+// needs nothing loaded; no language-model engine exists in this build, so its
+// preload fails as unsupported; the local voice and the speech server's packs,
+// runtime and sidecar are the speech area's shared engines. Every call blocks:
+// the controller makes them from its worker threads.
+class LiveAdaptiveSetupDependencies final : public AdaptiveSetupDependencies {
+public:
+    // What it reads and works with: `readings` is required; the other unset
+    // members take the shared instances.
+    struct Parts {
+        std::shared_ptr<AdaptiveSetupReadings> readings;
+        const RegionalModelCatalog* catalog = nullptr;
+        TranscriptionService* transcription = nullptr;
+        AppSettings* settings = nullptr;
+    };
+
+    explicit LiveAdaptiveSetupDependencies(Parts parts);
+    ~LiveAdaptiveSetupDependencies() override;
+
+    HardwareAndPlan scanAndPlan() override;
+    VerifiedScanResult scanAndPlanInBackground(const QString& voiceID, std::stop_token token) override;
+    AdaptiveLocalEngineVerification verifyCurrentEngines(const AdaptiveCurrentEngineSelection& selection) override;
+    bool isDecisionAvailableOffline(const AdaptiveModelDecision& decision, const QString& voiceID) override;
+
+    void preloadSpeech(const QString& modelName, const NoteSink& engineNotes, std::stop_token token) override;
+    void preloadLanguageModel(const QString& preferenceValue, const NoteSink& notes, std::stop_token token) override;
+    void preloadVoice(const QString& voiceID, std::stop_token token) override;
+    void preloadQwenVoice(bool largeModel, const NoteSink& notes, std::stop_token token) override;
+
+    bool verifyQwenVoiceRuntime() override;
+    std::optional<QString> installQwenVoiceRuntime(const NoteSink& notes) override;
+    QString speechRuntimeFolder() override;
+    void startQwenSpeechSidecar() override;
+    void reapplyQwenVoicePreference() override;
+
+    bool adoptPinnedLocalModel(const AdaptiveModelSpec& model, std::stop_token token) override;
+    void markNemotronVerified(const QString& directory) override;
+
+private:
+    const RegionalModelCatalog& catalog() const;
+    TranscriptionService& transcription() const;
+    AppSettings& settings() const;
+
+    Parts m_parts;
+};
+
+} // namespace qm

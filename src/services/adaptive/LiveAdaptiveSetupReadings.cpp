@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/adaptive/LiveAdaptiveSetupReadings.h"
+
+#include "models/RegionalModelCatalog.h"
+#include "models/adaptive/HubSnapshotCheck.h"
+#include "models/adaptive/MacHardwareScan.h"
+#include "models/adaptive/PinnedModelFiles.h"
+#include "services/transcription/TranscriptionService.h"
+#include "speech/gigaam/GigaAMEngine.h"
+#include "speech/nemotron/NemotronStreamEngine.h"
+#include "speech/server/QwenSpeechPackLookup.h"
+#include "speech/server/QwenSpeechRuntime.h"
+#include "speech/server/QwenSpeechRuntimeInstaller.h"
+#include "speech/server/SpeechModelPackManifest.h"
+#include "speech/system/PocketsphinxSpeechProvider.h"
+#include "speech/system/SystemSpeechAssetRequest.h"
+#include "speech/voice/SupertonicModelPins.h"
+#include "speech/voice/SupertonicUpstreamPack.h"
+#include "speech/voice/SupertonicVoiceAssetResolver.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+// A main-thread object: the services wiring makes it there before any scan,
+// so a scan never waits for the main thread (which may be waiting for it).
+NemotronStreamEngine& streamingEngine()
+{
+    return NemotronStreamEngine::shared();
+}
+
+bool everyFilePinned(const SupplyChainManifest::ArtifactSet& artifacts)
+{
+    return !artifacts.isEmpty() && std::all_of(artifacts.begin(), artifacts.end(), [](const auto& artifact) {
+        return artifact.isPinned() && artifact.byteCount > 0;
+    });
+}
+
+} // namespace
+
+LiveAdaptiveSetupReadings::LiveAdaptiveSetupReadings() : LiveAdaptiveSetupReadings(Options{}) {}
+
+LiveAdaptiveSetupReadings::LiveAdaptiveSetupReadings(Options options) : m_options(std::move(options))
+{
+    if (m_options.homeFolder.isEmpty())
+        m_options.homeFolder = QDir::homePath();
+    if (m_options.systemSpeechModelFolder.isEmpty())
+        m_options.systemSpeechModelFolder = PocketsphinxSpeechProvider::defaultModelFolder();
+}
+
+const RegionalModelCatalog& LiveAdaptiveSetupReadings::catalog() const
+{
+    return m_options.catalog ? *m_options.catalog : RegionalModelCatalog::shared();
+}
+
+MacHardwareSnapshot LiveAdaptiveSetupReadings::scanHardware()
+{
+    return scanMacHardware(m_options.homeFolder);
+}
+
+bool LiveAdaptiveSetupReadings::isSupertonicReleased() const
+{
+    try {
+        return catalog()
+            .releasedPackIfAny(QString::fromLatin1(SupertonicVoiceAssetResolver::repository),
+                               QString::fromLatin1(SupertonicVoiceAssetResolver::revision), {}, true)
+            .has_value();
+    } catch (const std::exception&) {
+        return false; // a manifest that cannot be read releases nothing
+    }
+}
+
+LinuxEngineAvailability::Facts LiveAdaptiveSetupReadings::engineFacts()
+{
+    LinuxEngineAvailability::Facts facts;
+    facts.gigaAMPinned = GigaAMEngine::russian().isPinned() && everyFilePinned(GigaAMEngine::russian().artifacts());
+    facts.supertonicPinned = isSupertonicReleased() && everyFilePinned(SupertonicModelPins::bundled().artifacts());
+    facts.systemSpeechModelPresent = isSystemSpeechInstalled();
+    return facts;
+}
+
+bool LiveAdaptiveSetupReadings::isSystemSpeechInstalled()
+{
+    PocketsphinxSpeechProvider provider(m_options.systemSpeechModelFolder);
+    try {
+        return provider.assetInstallationRequest(QString::fromLatin1(PocketsphinxSpeechProvider::localeIdentifier)) ==
+               nullptr;
+    } catch (const std::exception&) {
+        return false; // no model: the inventory cannot serve the locale
+    }
+}
+
+bool LiveAdaptiveSetupReadings::isWhisperModelInstalled(const QString& modelName)
+{
+    return TranscriptionService::isModelInstalled(modelName);
+}
+
+bool LiveAdaptiveSetupReadings::gigaAMFilesVerified()
+{
+    GigaAMEngine& engine = GigaAMEngine::russian();
+    return qm::gigaAMFilesVerified(engine.modelDirectory(false), engine.artifacts());
+}
+
+bool LiveAdaptiveSetupReadings::supertonicVoiceFilesVerified(const QString& voiceID)
+{
+    return qm::supertonicVoiceFilesVerified(SupertonicUpstreamPack::upstreamDirectory(), voiceID, SupertonicModelPins::bundled().artifacts());
+}
+
+bool LiveAdaptiveSetupReadings::isBuiltinModelCached(const QString& preferenceValue)
+{
+    return qm::isBuiltinModelCached(preferenceValue);
+}
+
+bool LiveAdaptiveSetupReadings::isQwenVoicePackInstalled(bool largeModel)
+{
+    return QwenSpeechPackLookup::installedVerifiedPack(largeModel ? SpeechModelPackManifest::qwen3TTS17BCustomVoice()
+                                                                  : SpeechModelPackManifest::qwen3TTS06BCustomVoice());
+}
+
+bool LiveAdaptiveSetupReadings::hasNemotronFiles()
+{
+    return streamingEngine().hasInstalledFiles();
+}
+
+std::optional<QString> LiveAdaptiveSetupReadings::nemotronVerifiedDirectory()
+{
+    return streamingEngine().manifestVerifiedDirectory();
+}
+
+bool LiveAdaptiveSetupReadings::isQwenRuntimeVerified()
+{
+    return QwenSpeechRuntimeInstaller::isVerifiedRuntime(
+        QwenSpeechRuntime::folderOf(QwenSpeechRuntime::serverExecutablePath()));
+}
+
+} // namespace qm

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/adaptive/AdaptiveSetupReadings.h"
+
+namespace qm {
+
+class RegionalModelCatalog;
+
+// This computer as the engines of this build find it: the hardware of the
+// user's home volume, the system recogniser's installed English model, the
+// packs of the regional distribution, the model-hub caches, the pinned files
+// of the CTC model and of the local voice, the streaming model's folder and
+// the speech server's runtime.
+class LiveAdaptiveSetupReadings final : public AdaptiveSetupReadings {
+public:
+    // Unset members read this machine and take the shared catalog.
+    struct Options {
+        QString homeFolder;
+        QString systemSpeechModelFolder;
+        const RegionalModelCatalog* catalog = nullptr;
+    };
+
+    LiveAdaptiveSetupReadings();
+    explicit LiveAdaptiveSetupReadings(Options options);
+
+    MacHardwareSnapshot scanHardware() override;
+    LinuxEngineAvailability::Facts engineFacts() override;
+    bool isSystemSpeechInstalled() override;
+    bool isWhisperModelInstalled(const QString& modelName) override;
+    bool gigaAMFilesVerified() override;
+    bool supertonicVoiceFilesVerified(const QString& voiceID) override;
+    bool isBuiltinModelCached(const QString& preferenceValue) override;
+    bool isQwenVoicePackInstalled(bool largeModel) override;
+    bool hasNemotronFiles() override;
+    std::optional<QString> nemotronVerifiedDirectory() override;
+    bool isQwenRuntimeVerified() override;
+
+private:
+    const RegionalModelCatalog& catalog() const;
+    bool isSupertonicReleased() const;
+
+    Options m_options;
+};
+
+} // namespace qm

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/settings/AppSettings.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+#include "models/adaptive/LinuxEngineAvailability.h"
+#include "platform/InMemoryKeychain.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "services/adaptive/AdaptiveSetupControlAdapter.h"
+#include "services/adaptive/AdaptiveSetupInventoryAdapter.h"
+#include "services/adaptive/AdaptiveSetupReadAloudHooks.h"
+#include "services/adaptive/AdaptiveTestComputer.h"
+#include "support/fakes/FakeAdaptiveSetupDependencies.h"
+#include "support/fakes/FakeAdaptiveSetupReporting.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace qm {
+namespace {
+
+using test::linuxPc;
+
+// A controller whose verified scan finds this computer with the local voice
+// and the streaming model installed; `door` holds the scan until opened.
+struct Adapted {
+    InMemoryUserDefaults defaults;
+    InMemoryKeychain keychain;
+    AppSettings settings{defaults, keychain};
+    std::shared_ptr<test::FakeAdaptiveSetupDependencies> dependencies =
+        std::make_shared<test::FakeAdaptiveSetupDependencies>();
+    AdaptiveSetupController controller{settings, dependencies, std::make_shared<test::FakeAdaptiveSetupReporting>()};
+    std::promise<void> door;
+    std::shared_future<void> opened = door.get_future().share();
+
+    Adapted()
+    {
+        dependencies->verifiedScan = [opened = opened](std::stop_token) {
+            opened.wait();
+            VerifiedScanResult result;
+            result.hardware = linuxPc();
+            result.plan = planForHardware(result.hardware, {}, false, false, LinuxEngineAvailability({}));
+            result.installedModelIDs = {AdaptiveModelID::supertonic3};
+            result.isNemotronVerified = true;
+            result.nemotronVerifiedDirectory = u"/models/nemotron"_qs;
+            return result;
+        };
+    }
+};
+
+// Runs the main thread's events until `finished` is true, at most ten seconds.
+bool runEventsUntil(const std::function<bool()>& finished)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (finished())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
+    loop.exec();
+    return finished();
+}
+
+TEST(AdaptiveSetupAdapters, TheTranscriptionServiceWaitsOnItsWorkerForTheScan)
+{
+    Adapted adapted;
+    AdaptiveSetupInventoryAdapter inventory(adapted.controller);
+    EXPECT_EQ(inventory.hardware(), nullptr);
+    EXPECT_FALSE(inventory.isNemotronVerifiedAtLastScan());
+
+    std::atomic_bool returned{false};
+    std::jthread worker([&] {
+        inventory.rescan({});
+        returned = true;
+    });
+    ASSERT_TRUE(runEventsUntil([&] { return adapted.controller.phase() == AdaptiveSetupController::Phase::scanning; }));
+    EXPECT_FALSE(returned) << "the rescan returned before the scan ended";
+    adapted.door.set_value();
+    ASSERT_TRUE(runEventsUntil([&] { return returned.load(); }));
+    ASSERT_NE(inventory.hardware(), nullptr);
+    EXPECT_EQ(*inventory.hardware(), linuxPc());
+    EXPECT_TRUE(inventory.isNemotronVerifiedAtLastScan());
+}
+
+TEST(AdaptiveSetupAdapters, TheLaunchScanAndTheReadAloudHooksFollowTheController)
+{
+    Adapted adapted;
+    AdaptiveSetupControlAdapter control(adapted.controller);
+    AdaptiveSetupReadAloudHooks hooks(adapted.controller);
+    EXPECT_TRUE(control.isPartOfBuild());
+    EXPECT_FALSE(hooks.hasHardwareSnapshot());
+
+    int launchScans = 0;
+    int hookScans = 0;
+    control.scanInstalledComponents([&] { ++launchScans; });
+    hooks.scanHardware([&] { ++hookScans; });
+    EXPECT_EQ(hookScans, 1) << "a scan already running answers the second caller at once";
+    EXPECT_EQ(launchScans, 0);
+
+    adapted.door.set_value();
+    ASSERT_TRUE(runEventsUntil([&] { return launchScans == 1; }));
+    EXPECT_TRUE(adapted.controller.hasVerifiedInventory());
+    EXPECT_TRUE(hooks.hasHardwareSnapshot());
+    EXPECT_TRUE(hooks.localVoiceInstalledAtLastScan());
+}
+
+} // namespace
+} // namespace qm

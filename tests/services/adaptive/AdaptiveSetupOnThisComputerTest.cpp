@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/settings/AppSettings.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+#include "platform/InMemoryKeychain.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "services/adaptive/LiveAdaptiveSetupDependencies.h"
+#include "services/adaptive/LiveAdaptiveSetupReadings.h"
+#include "speech/nemotron/NemotronStreamEngine.h"
+#include "support/fakes/FakeAdaptiveSetupReporting.h"
+#include "support/https/HttpsTestServer.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+// Runs the main thread's events until `finished` has been called, at most
+// `limit`; true when it was.
+bool runUntilFinished(const std::function<void(std::function<void()> finished)>& start,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    QEventLoop loop;
+    bool done = false;
+    start([&] {
+        done = true;
+        loop.quit();
+    });
+    if (!done) {
+        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done;
+}
+
+// A fresh home on this computer: the system recogniser's English model is
+// installed by the system packages, nothing else, and every network origin
+// is a local server that fails any request.
+TEST(AdaptiveSetupOnThisComputer, InstallsWhatThisComputerCanRunWithoutAnyRequest)
+{
+    test::HttpsTestServer strictOrigin;
+    // As the services wiring does: the streaming engine belongs to the main thread.
+    NemotronStreamEngine::shared();
+    InMemoryUserDefaults defaults;
+    InMemoryKeychain keychain;
+    AppSettings settings(defaults, keychain);
+    auto reporting = std::make_shared<test::FakeAdaptiveSetupReporting>();
+    auto dependencies = std::make_shared<LiveAdaptiveSetupDependencies>(
+        LiveAdaptiveSetupDependencies::Parts{std::make_shared<LiveAdaptiveSetupReadings>(), nullptr, nullptr,
+                                             &settings});
+    AdaptiveSetupController controller(settings, dependencies, reporting, AdaptiveSetupController::Options{});
+
+    ASSERT_TRUE(runUntilFinished([&](auto finished) { controller.rescan([finished](bool) { finished(); }); }));
+    ASSERT_EQ(controller.phase(), AdaptiveSetupController::Phase::ready) << controller.failureMessage().toStdString();
+    ASSERT_TRUE(controller.plan());
+    EXPECT_EQ(controller.plan()->whisperModel.model.id, AdaptiveModelID::systemSpeech);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(runUntilFinished([&](auto finished) {
+        QObject::connect(&controller, &AdaptiveSetupController::installFinished, &controller, finished);
+        controller.grantInstallConsent(false);
+        controller.install();
+    }));
+    EXPECT_LT(elapsed.elapsed(), 5000);
+    EXPECT_EQ(controller.phase(), AdaptiveSetupController::Phase::installed) << controller.failureMessage().toStdString();
+    EXPECT_EQ(controller.progressNote(),
+              u"Installed what this computer can run — The local language model is not available on Linux yet."_qs);
+    EXPECT_EQ(settings.transcriptionEngineRaw(), u"appleSpeech"_qs);
+    EXPECT_EQ(settings.ttsEngineRaw(), u"system"_qs);
+    EXPECT_FALSE(settings.assistantEnabled());
+    EXPECT_TRUE(settings.adaptiveLLMManualOverride());
+    EXPECT_TRUE(controller.isReadyToUse());
+
+    const qsizetype openedBefore = reporting->named(u"setup.opened"_qs).size();
+    ASSERT_TRUE(runUntilFinished([&](auto finished) { controller.rescan([finished](bool) { finished(); }); }));
+    EXPECT_EQ(controller.phase(), AdaptiveSetupController::Phase::installed);
+    EXPECT_EQ(reporting->named(u"setup.opened"_qs).size(), openedBefore);
+    EXPECT_TRUE(strictOrigin.requests().empty());
+}
+
+} // namespace
+} // namespace qm

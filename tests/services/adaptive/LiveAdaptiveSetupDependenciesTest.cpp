@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/adaptive/SetupError.h"
+#include "services/adaptive/AdaptiveTestComputer.h"
+#include "services/adaptive/LiveAdaptiveSetupDependencies.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using ID = AdaptiveModelID;
+using test::Computer;
+
+struct LiveSetup {
+    Computer computer;
+    std::shared_ptr<test::FakeAdaptiveSetupReadings> readings = std::make_shared<test::FakeAdaptiveSetupReadings>();
+    LiveAdaptiveSetupDependencies dependencies{{readings, &computer.catalog, nullptr, nullptr}};
+};
+
+// A hub copy of a released pack is taken over and verified; a model without
+// a released pack cannot be adopted.
+TEST(LiveAdaptiveSetupDependencies, AdoptionTakesOverAVerifiedHubCopy)
+{
+    LiveSetup setup;
+    setup.computer.cacheInHub(setup.computer.languageModel);
+    EXPECT_TRUE(setup.dependencies.adoptPinnedLocalModel(AdaptiveModelSpec::spec(ID::gemma4E2B4Bit), {}));
+    EXPECT_EQ(setup.computer.inventory(), (VerifiedModelInventory{{ID::gemma4E2B4Bit}, {}}));
+
+    try {
+        setup.dependencies.adoptPinnedLocalModel(AdaptiveModelSpec::spec(ID::qwen3_8_27B4Bit), {});
+        ADD_FAILURE() << "a model without a released pack was adopted";
+    } catch (const RegionalModelCatalog::CatalogError& error) {
+        EXPECT_EQ(error.kind(), RegionalModelCatalog::CatalogError::Kind::snapshotNotReleased);
+    }
+}
+
+TEST(LiveAdaptiveSetupDependencies, TheSystemRecogniserLoadsNothingAndNoLanguageModelRunsHere)
+{
+    LiveSetup setup;
+    EXPECT_NO_THROW(setup.dependencies.preloadSpeech(u"appleSpeech"_qs, {}, {}));
+    try {
+        setup.dependencies.preloadLanguageModel(u"gemma4-e2b-4bit"_qs, {}, {});
+        ADD_FAILURE() << "a language model was prepared";
+    } catch (const SetupError& error) {
+        EXPECT_EQ(error.telemetryCode(), u"model.unsupported"_qs);
+        EXPECT_EQ(error.message(), u"The recommended language model is not supported by this build."_qs);
+    }
+}
+
+} // namespace
+} // namespace qm

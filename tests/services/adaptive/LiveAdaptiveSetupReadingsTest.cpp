@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "models/ModelTestSupport.h"
+#include "models/adaptive/MacHardwareScanError.h"
+#include "services/adaptive/LiveAdaptiveSetupReadings.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+// This build pins no file of the CTC model or the local voice, so neither
+// runs here; the system recogniser's English model comes with the system
+// packages, and a folder without it is no recogniser.
+TEST(LiveAdaptiveSetupReadings, ThisBuildRunsTheSystemRecogniserWhereItsModelIs)
+{
+    LiveAdaptiveSetupReadings readings;
+    const LinuxEngineAvailability::Facts facts = readings.engineFacts();
+    EXPECT_FALSE(facts.gigaAMPinned);
+    EXPECT_FALSE(facts.supertonicPinned);
+    EXPECT_TRUE(facts.systemSpeechModelPresent);
+    EXPECT_TRUE(readings.isSystemSpeechInstalled());
+
+    LiveAdaptiveSetupReadings elsewhere({QDir::homePath(), test::freshFolder(u"no-model"_qs), nullptr});
+    EXPECT_FALSE(elsewhere.isSystemSpeechInstalled());
+    EXPECT_FALSE(elsewhere.engineFacts().systemSpeechModelPresent);
+}
+
+TEST(LiveAdaptiveSetupReadings, AHomeWhoseVolumeCannotBeReadFailsTheHardwareScan)
+{
+    const QString home = QDir::homePath() + u"/missing/home"_qs;
+    LiveAdaptiveSetupReadings readings({home, {}, nullptr});
+    try {
+        readings.scanHardware();
+        ADD_FAILURE() << "a snapshot without free space was made";
+    } catch (const MacHardwareScanError& error) {
+        EXPECT_EQ(error.message(), u"Could not determine free disk capacity for "_qs + home + u"."_qs);
+    }
+    EXPECT_GT(LiveAdaptiveSetupReadings({QDir::homePath(), {}, nullptr}).scanHardware().physicalMemoryBytes, 0u);
+}
+
+} // namespace
+} // namespace qm
