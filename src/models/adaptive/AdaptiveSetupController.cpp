@@ -50,12 +50,16 @@ AdaptiveSetupController::AdaptiveSetupController(AppSettings& settings,
 
 // Workers are never joined here: a run may be waiting for the main thread,
 // which is busy destroying this object. They are told to stop, and their next
-// hop to the main thread finds the controller gone and ends.
+// hop to the main thread finds the controller gone and ends. Quitting during
+// an install is a cancellation, so the settings the run wrote go back.
 AdaptiveSetupController::~AdaptiveSetupController()
 {
     stopStepObservation();
-    if (m_installTask)
+    if (m_installTask) {
         m_installTask->stop.request_stop();
+        if (m_installTask->settingsBefore)
+            m_settings.restoreAdaptiveSettingsState(*m_installTask->settingsBefore);
+    }
     if (m_runningScan)
         m_runningScan->stop.request_stop();
     AdaptiveSetupController* self = this;

@@ -322,10 +322,10 @@ TEST(AdaptiveInstallRun, PreservedManualRolesAreNotInstalled)
     EXPECT_EQ(h.reporting->named(u"setup.started"_qs).value(0).tags.value(u"roles"_qs), u"asr+llm"_qs);
 }
 
-// Destroying the controller while a run waits in a dependency neither blocks
-// nor lets the run touch anything afterwards: the run is told to stop and ends
-// at its next hop to the main thread.
-TEST(AdaptiveInstallRun, DestroyingTheControllerStopsTheRunWithoutWaitingForIt)
+// Destroying the controller while a run waits in a dependency (quitting
+// mid-download) is a cancellation: the settings the run wrote go back, and the
+// run, told to stop, touches nothing afterwards.
+TEST(AdaptiveInstallRun, DestroyingTheControllerMidRunPutsTheSettingsBack)
 {
     SetupHarness h;
     std::atomic<bool> entered = false;
@@ -334,15 +334,17 @@ TEST(AdaptiveInstallRun, DestroyingTheControllerStopsTheRunWithoutWaitingForIt)
         FakeAdaptiveSetupDependencies::waitForCancellation(token);
     };
     h.scan(scanResult(fullPlan(), largeComputer()));
+    const AdaptiveSetupSettingsState before = h.settings->captureAdaptiveSettingsState();
     h.controller->grantInstallConsent(false);
     h.controller->install();
     ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
-    const QString whisperModel = h.settings->whisperModelRaw();
+    ASSERT_FALSE(h.settings->captureAdaptiveSettingsState() == before); // the plan is written
 
     h.controller.reset();
+    EXPECT_TRUE(h.settings->captureAdaptiveSettingsState() == before);
     // The run holds the dependencies until it has ended.
     ASSERT_TRUE(waitUntil([&] { return h.dependencies.use_count() == 1; }));
-    EXPECT_EQ(h.settings->whisperModelRaw(), whisperModel);
+    EXPECT_TRUE(h.settings->captureAdaptiveSettingsState() == before);
     EXPECT_TRUE(h.reporting->named(u"setup.failed"_qs).isEmpty());
 }
 

@@ -318,6 +318,7 @@ void AdaptiveInstallRun::preflight()
 void AdaptiveInstallRun::applySettings()
 {
     onMain([this](Controller& c) {
+        c.m_installTask->settingsBefore = m_captured;
         AppSettings& settings = c.m_settings;
         if (!m_preserveManualRoles)
             settings.clearManualModelOverrides();
@@ -535,6 +536,7 @@ void AdaptiveInstallRun::complete()
         if (!c.m_settings.completeAdaptiveInstall(m_plan->settings()))
             throw SetupError(profileChangedText(), QStringLiteral("hardware.changed"));
 
+        c.m_installTask->settingsBefore.reset();
         c.setPhase(Phase::installed);
         c.setProgress(1.0, c.m_progressNote);
         c.m_reportedStep = QStringLiteral("done");
@@ -583,6 +585,7 @@ void AdaptiveInstallRun::endWithError(const std::exception_ptr& error)
     }
     onMain([&](Controller& c) {
         const double seconds = secondsSince(m_runStart);
+        c.m_installTask->settingsBefore.reset();
         if (m_captured)
             c.m_settings.restoreAdaptiveSettingsState(*m_captured);
         if (cancelled) {
