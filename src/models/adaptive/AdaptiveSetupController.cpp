@@ -156,7 +156,7 @@ AdaptiveCurrentSettingsReadiness AdaptiveSetupController::refreshEngineReadiness
 
 void AdaptiveSetupController::grantInstallConsent(bool preserveManualRoles)
 {
-    if (m_phase == Phase::installing)
+    if (m_installTask || m_phase == Phase::installing)
         return;
     m_hasExplicitInstallConsent = true;
     m_preserveManualRolesOnNextInstall = preserveManualRoles;
@@ -164,10 +164,12 @@ void AdaptiveSetupController::grantInstallConsent(bool preserveManualRoles)
 }
 
 // The run is stored before this returns, so a second call in the same turn of
-// the event loop finds it and starts nothing.
+// the event loop finds it and starts nothing. The run reaches `installing`
+// only some hops later: until then the stored run alone keeps scans and the
+// other entries out. A running scan keeps the install out likewise.
 void AdaptiveSetupController::install()
 {
-    if (m_installTask || m_phase == Phase::installing)
+    if (m_installTask || m_runningScan || m_phase == Phase::installing)
         return;
     m_installTask = std::make_shared<InstallTask>();
     AdaptiveInstallRun::start(*this, m_installTask->stop.get_token());
@@ -187,7 +189,7 @@ void AdaptiveSetupController::installEnded()
 
 void AdaptiveSetupController::keepCurrentSettings()
 {
-    if (m_phase == Phase::installing)
+    if (m_installTask || m_phase == Phase::installing)
         return;
     m_hasExplicitInstallConsent = false;
     const QString profileChanged =

@@ -123,7 +123,8 @@ public:
     void setRoleDeclined(AdaptiveModelRole role, bool declined);
 
     // The user confirmed the install (keeping the roles chosen by hand when
-    // asked): consent for the next run and phase `ready`. Ignored while installing.
+    // asked): consent for the next run and phase `ready`. Ignored while an
+    // install runs.
     void grantInstallConsent(bool preserveManualRoles);
 
     // Starts a verified scan on a worker. False when refused (a scan or an
@@ -133,14 +134,15 @@ public:
     bool rescan(std::function<void(bool applied)> done = {}, std::stop_token cancel = {});
 
     // Starts the install run once: while a run exists a second call starts
-    // nothing. The outcome is the phase, the note and the settings;
-    // `installFinished` tells when the run has ended.
+    // nothing, and so does a call while a scan runs. The outcome is the phase,
+    // the note and the settings; `installFinished` tells when the run has ended.
     void install();
     // Cancels a running install (it pauses: settings put back, phase ready).
     void cancelInstall();
     bool isInstallRunning() const { return m_installTask != nullptr; }
 
     // Keeps the engines configured now instead of installing the plan.
+    // Ignored while an install runs.
     void keepCurrentSettings();
 
     // Failed with `message`: observations stopped, readiness cleared, no progress.

@@ -25,7 +25,7 @@ namespace qm {
 
 bool AdaptiveSetupController::rescan(std::function<void(bool applied)> done, std::stop_token cancel)
 {
-    if (m_phase == Phase::installing || m_phase == Phase::scanning)
+    if (m_installTask || m_phase == Phase::installing || m_phase == Phase::scanning)
         return false;
     std::shared_ptr<ScanJob> job = beginScan();
     job->done = std::move(done);

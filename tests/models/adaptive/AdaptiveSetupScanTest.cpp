@@ -175,6 +175,43 @@ TEST(AdaptiveSetupScan, ScanIsRefusedWhileScanningOrInstalling)
     EXPECT_TRUE(h.reporting->named(u"setup.declined"_qs).isEmpty());
 }
 
+// The run is stored at once but reaches `installing` some hops later: from the
+// first call on, a scan, keeping the current settings and a new consent are
+// refused, and an install is refused while a scan runs.
+TEST(AdaptiveSetupScan, InstallAndScanExcludeEachOtherFromTheFirstCall)
+{
+    SetupHarness h;
+    h.settings->setAdaptiveTTSManualOverride(true);
+    const VerifiedScanResult result = scanResult(fullPlan(), largeComputer());
+    h.scan(result);
+    h.controller->grantInstallConsent(false);
+    h.controller->install();
+    EXPECT_FALSE(h.controller->rescan());
+    h.controller->keepCurrentSettings();
+    h.controller->grantInstallConsent(true); // would keep the voice chosen by hand out of this run
+    ASSERT_TRUE(waitUntil([&] { return !h.controller->isInstallRunning(); }));
+
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+    EXPECT_EQ(h.reporting->named(u"setup.started"_qs).size(), 1);
+    EXPECT_TRUE(h.reporting->named(u"setup.declined"_qs).isEmpty());
+    EXPECT_EQ(h.dependencies->calls().filter(u"scanAndPlanInBackground"_qs).size(), 1);
+    EXPECT_EQ(h.dependencies->calls().filter(u"preloadVoice"_qs).size(), 1);
+
+    Gate scanGate;
+    h.dependencies->verifiedScan = [&](std::stop_token) {
+        scanGate.wait();
+        return result;
+    };
+    std::optional<bool> applied;
+    ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }));
+    h.controller->install();
+    EXPECT_FALSE(h.controller->isInstallRunning());
+    scanGate.open();
+    ASSERT_TRUE(waitUntil([&] { return applied.has_value(); }));
+    EXPECT_TRUE(*applied);
+    EXPECT_EQ(h.reporting->named(u"setup.started"_qs).size(), 1);
+}
+
 TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNothing)
 {
     SetupHarness h;
