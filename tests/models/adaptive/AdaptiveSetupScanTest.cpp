@@ -6,9 +6,13 @@
 #include "models/adaptive/SetupError.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace qm {
 namespace {
@@ -250,6 +254,53 @@ TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNot
     EXPECT_TRUE(h.controller->installedModelIDsAtLastScan().empty());
     EXPECT_EQ(h.controller->phase(), Phase::failed);
     EXPECT_EQ(outcomes, QList<bool>{false});
+}
+
+// A cancel that lands while the scan's result is handed back either wins
+// (nothing applied, the screen put back) or comes too late (the result
+// stays): an applied result is never rolled back. The cancel's moment varies
+// over many scans so that some land in the hand-over.
+TEST(AdaptiveSetupScan, CancelRacingTheResultNeverUndoesAnAppliedScan)
+{
+    SetupHarness h;
+    const VerifiedScanResult result = scanResult(fullPlan(), largeComputer());
+    const QString before = u"Before the scan"_qs;
+    int appliedScans = 0;
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        h.controller->fail(before);
+        std::stop_source cancel;
+        std::atomic<bool> returning = false;
+        std::thread canceller([&, spins = round * 37 % 4000] {
+            while (!returning)
+                std::this_thread::yield();
+            for (volatile int i = 0; i < spins; ++i) {
+            }
+            cancel.request_stop();
+        });
+        h.dependencies->verifiedScan = [&](std::stop_token) {
+            returning = true;
+            return result;
+        };
+        std::optional<bool> applied;
+        ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }, cancel.get_token()));
+        ASSERT_TRUE(waitUntil([&] { return applied.has_value(); }));
+        canceller.join();
+        // A cancel posted by the racing thread arrives after its request.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] { return h.controller->phase() != Phase::scanning; }));
+        QCoreApplication::processEvents();
+
+        if (*applied) {
+            ++appliedScans;
+            EXPECT_EQ(h.controller->phase(), Phase::ready);
+            EXPECT_EQ(h.controller->plan(), result.plan);
+        } else {
+            EXPECT_EQ(h.controller->phase(), Phase::failed);
+            EXPECT_EQ(h.controller->failureMessage(), before);
+        }
+    }
+    EXPECT_GT(appliedScans, 0);
 }
 
 } // namespace
