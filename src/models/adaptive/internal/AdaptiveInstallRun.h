@@ -39,7 +39,7 @@ private:
     // Section by section, in the order the run takes them.
     Outcome takeConsentAndPlan();
     bool rescanNow(); // the blocking scan; false when refused or failed
-    void captureInputs();
+    void captureInputs(Controller& c); // main thread
     void choose();
     Outcome refuseBlockedSpeech();
     void begin();
