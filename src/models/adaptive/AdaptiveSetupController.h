@@ -184,6 +184,9 @@ private:
         // them; none: judged from the inventory above when applied.
         std::optional<AdaptiveLocalEngineVerification> verification;
         bool isSpeechDownloadIncomplete = false;
+        // The streaming model's folder the scan verified; recorded only when
+        // the result is applied.
+        std::optional<QString> nemotronVerifiedDirectory;
     };
 
     void setPhase(Phase phase, const QString& failureMessage = {});

@@ -75,8 +75,6 @@ void AdaptiveSetupController::runBackgroundScan(std::shared_ptr<ScanJob> job, QS
                 const VerifiedScanResult result =
                     dependencies->scanAndPlanInBackground(voiceID, job->stop.get_token());
                 throwIfCancelled(job->stop.get_token());
-                if (result.nemotronVerifiedDirectory)
-                    dependencies->markNemotronVerified(*result.nemotronVerifiedDirectory);
                 ScanOutcome outcome{result.hardware,
                                     result.plan,
                                     result.installedModelIDs,
@@ -85,7 +83,8 @@ void AdaptiveSetupController::runBackgroundScan(std::shared_ptr<ScanJob> job, QS
                                     result.verifiedQwenRepositories,
                                     result.isQwenRuntimeVerified,
                                     std::nullopt,
-                                    incompleteCheck && incompleteCheck(result.plan.whisperModel.model.preferenceValue)};
+                                    incompleteCheck && incompleteCheck(result.plan.whisperModel.model.preferenceValue),
+                                    result.nemotronVerifiedDirectory};
                 ending = [job, outcome = std::move(outcome)](AdaptiveSetupController& c) { c.applyScan(*job, outcome); };
             } catch (const CancellationError&) {
                 ending = [job](AdaptiveSetupController& c) { c.cancelScan(*job); };
@@ -131,6 +130,8 @@ bool AdaptiveSetupController::applyScan(ScanJob& job, const ScanOutcome& outcome
         finishScan(job, false);
         return false;
     }
+    if (outcome.nemotronVerifiedDirectory)
+        m_dependencies->markNemotronVerified(*outcome.nemotronVerifiedDirectory);
     m_hardware = outcome.hardware;
     m_plan = outcome.plan;
     m_installedAtLastScan = outcome.installed;

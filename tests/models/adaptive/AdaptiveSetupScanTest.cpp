@@ -47,6 +47,8 @@ TEST(AdaptiveSetupScan, SetupNeededEndsReadyAndReportsTheOpeningOnce)
     EXPECT_TRUE(h.controller->hasResumableSpeechDownload());
     EXPECT_EQ(h.controller->plan(), result.plan);
     EXPECT_TRUE(h.dependencies->calls().contains(u"adaptive.markNemotronVerified /models/nemotron"_qs));
+    // Recorded with the applied result, on the main thread.
+    EXPECT_EQ(h.dependencies->mainThreadCalls(), QStringList{u"markNemotronVerified /models/nemotron"_qs});
     const QList<FakeAdaptiveSetupReporting::Event> opened = h.reporting->named(u"setup.opened"_qs);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].numbers.value(u"freeDiskGB"_qs), 1.0);
@@ -228,7 +230,8 @@ TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNot
     Gate lateGate;
     AdaptiveSetupPlan laterPlan = firstPlan;
     laterPlan.tier = AdaptiveHardwareTier::max64;
-    const VerifiedScanResult late = scanResult(laterPlan, largeComputer(), {ID::whisperSmall216MB});
+    VerifiedScanResult late = scanResult(laterPlan, largeComputer(), {ID::whisperSmall216MB});
+    late.nemotronVerifiedDirectory = u"/models/nemotron"_qs;
     std::atomic<bool> returned = false;
     h.dependencies->verifiedScan = [&](std::stop_token) {
         lateGate.wait(); // ignores the stop: its result arrives late
@@ -254,6 +257,7 @@ TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNot
     EXPECT_TRUE(h.controller->installedModelIDsAtLastScan().empty());
     EXPECT_EQ(h.controller->phase(), Phase::failed);
     EXPECT_EQ(outcomes, QList<bool>{false});
+    EXPECT_TRUE(h.dependencies->calls().filter(u"markNemotronVerified"_qs).isEmpty());
 }
 
 // A cancel that lands while the scan's result is handed back either wins
