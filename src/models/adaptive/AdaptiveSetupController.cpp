@@ -60,8 +60,10 @@ AdaptiveSetupController::~AdaptiveSetupController()
         if (m_installTask->settingsBefore)
             m_settings.restoreAdaptiveSettingsState(*m_installTask->settingsBefore);
     }
-    if (m_runningScan)
-        m_runningScan->stop.request_stop();
+    if (const std::shared_ptr<ScanJob> scan = m_runningScan) {
+        scan->stop.request_stop();
+        finishScan(*scan, false); // its result can no longer be applied
+    }
     AdaptiveSetupController* self = this;
     sharedController.compare_exchange_strong(self, nullptr);
 }

@@ -129,8 +129,9 @@ public:
 
     // Starts a verified scan on a worker. False when refused (a scan or an
     // install is running); `done` is not called then. Otherwise `done` runs
-    // once, on the main thread, with whether this scan's result was applied. Stopping `cancel` cancels the scan and puts
-    // back the phase and note from before it.
+    // once, on the main thread, with whether this scan's result was applied
+    // (false when the controller is destroyed first). Stopping `cancel`
+    // cancels the scan and puts back the phase and note from before it.
     bool rescan(std::function<void(bool applied)> done = {}, std::stop_token cancel = {});
 
     // Starts the install run once: while a run exists a second call starts

@@ -307,5 +307,26 @@ TEST(AdaptiveSetupScan, CancelRacingTheResultNeverUndoesAnAppliedScan)
     EXPECT_GT(appliedScans, 0);
 }
 
+// A controller destroyed mid-scan still tells the caller, once, that the
+// scan was not applied; the scan's end afterwards reaches nobody.
+TEST(AdaptiveSetupScan, DestroyingTheControllerMidScanEndsTheScanNotApplied)
+{
+    SetupHarness h;
+    std::atomic<bool> entered = false;
+    h.dependencies->verifiedScan = [&](std::stop_token token) -> VerifiedScanResult {
+        entered = true;
+        FakeAdaptiveSetupDependencies::waitForCancellation(token);
+    };
+    QList<bool> outcomes;
+    ASSERT_TRUE(h.controller->rescan([&](bool applied) { outcomes.append(applied); }));
+    ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+
+    h.controller.reset();
+    EXPECT_EQ(outcomes, QList<bool>{false});
+    ASSERT_TRUE(waitUntil([&] { return h.dependencies.use_count() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(outcomes, QList<bool>{false});
+}
+
 } // namespace
 } // namespace qm
