@@ -15,7 +15,7 @@
 #include "models/adaptive/internal/AdaptiveInstallRun.h"
 #include "models/adaptive/internal/AdaptiveSetupJobs.h"
 
-#include <QPointer>
+#include <QCoreApplication>
 
 #include <atomic>
 
@@ -46,14 +46,26 @@ AdaptiveSetupController::AdaptiveSetupController(AppSettings& settings,
         m_options.downloadCenter = &ModelDownloadCenter::shared();
     if (!m_options.clock)
         m_options.clock = &Clock::system();
+    // Quitting stops the scan and the install the usual way (the install
+    // pauses and puts the settings back) while the event loop still runs.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            cancelInstall();
+            if (m_runningScan)
+                m_runningScan->stop.request_stop();
+            stopWorkersAndWait();
+        });
+    }
 }
 
 // Workers are never joined here: a run may be waiting for the main thread,
-// which is busy destroying this object. They are told to stop, and their next
-// hop to the main thread finds the controller gone and ends. Quitting during
-// an install is a cancellation, so the settings the run wrote go back.
+// which is busy destroying this object. They are told to stop, their next hop
+// to the main thread finds the controller gone and ends, and the destructor
+// pumps events for a bounded time until they have. Quitting during an install
+// is a cancellation, so the settings the run wrote go back.
 AdaptiveSetupController::~AdaptiveSetupController()
 {
+    m_isBeingDestroyed = true;
     stopStepObservation();
     if (m_installTask) {
         m_installTask->stop.request_stop();
@@ -64,6 +76,7 @@ AdaptiveSetupController::~AdaptiveSetupController()
         scan->stop.request_stop();
         finishScan(*scan, false); // its result can no longer be applied
     }
+    stopWorkersAndWait();
     AdaptiveSetupController* self = this;
     sharedController.compare_exchange_strong(self, nullptr);
 }
@@ -132,8 +145,8 @@ void AdaptiveSetupController::recordEngineFailure(const QString& engine, const s
     const QString code = telemetryFailureCode(error);
     QPointer<AdaptiveSetupController> self(this);
     postToMainThread([self, engine, code] {
-        if (self)
-            self->recordEngineStatus(engine, QStringLiteral("failed:") + code, code);
+        if (AdaptiveSetupController* controller = alive(self))
+            controller->recordEngineStatus(engine, QStringLiteral("failed:") + code, code);
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -68,7 +69,7 @@ public:
         // estimate.
         std::function<std::function<double()>(const QString& runtimeFolder)> runtimeInstallEstimate;
         ModelDownloadCenter* downloadCenter = nullptr; // none: the shared centre
-        Clock* clock = nullptr;                        // none: the system clock
+        Clock* clock = nullptr; // none: the system clock; must outlive the controller
     };
 
     AdaptiveSetupController(AppSettings& settings, std::shared_ptr<AdaptiveSetupDependencies> dependencies,
@@ -221,6 +222,16 @@ private:
     std::function<void(const QString&)> stepNoteSink();
     void installEnded();
 
+    // Workers (AdaptiveSetupControllerWorkers.cpp). Each worker thread holds a
+    // copy of `workerLease()` until it ends.
+    std::shared_ptr<void> workerLease() const { return m_workers; }
+    // Asks every worker to stop, then pumps the main thread's events until
+    // they have ended, for at most a bounded time.
+    void stopWorkersAndWait();
+    // The controller behind `pointer` while it may still be changed: none
+    // once it is gone or being destroyed.
+    static AdaptiveSetupController* alive(const QPointer<AdaptiveSetupController>& pointer);
+
     AppSettings& m_settings;
     std::shared_ptr<AdaptiveSetupDependencies> m_dependencies;
     std::shared_ptr<AdaptiveSetupReporting> m_reporting;
@@ -257,6 +268,8 @@ private:
     quint64 m_observationEpoch = 0; // advanced by every stop of the step observation
     AdaptiveModelRoles m_declinedRoles;
     QHash<QString, QString> m_engineStatuses; // the last status recorded per engine
+    std::shared_ptr<void> m_workers = std::make_shared<int>(0);
+    bool m_isBeingDestroyed = false;
 };
 
 } // namespace qm

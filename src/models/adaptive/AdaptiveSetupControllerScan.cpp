@@ -58,7 +58,7 @@ void AdaptiveSetupController::runBackgroundScan(std::shared_ptr<ScanJob> job, QS
 {
     QPointer<AdaptiveSetupController> self(this);
     std::thread([self, job, voiceID, cancel, dependencies = m_dependencies,
-                 incompleteCheck = m_options.isSpeechDownloadIncomplete] {
+                 incompleteCheck = m_options.isSpeechDownloadIncomplete, lease = workerLease()] {
         std::function<void(AdaptiveSetupController&)> ending;
         {
             // Cancelling the caller stops the scan and puts the screen back at
@@ -67,8 +67,8 @@ void AdaptiveSetupController::runBackgroundScan(std::shared_ptr<ScanJob> job, QS
             std::stop_callback onCancel(cancel, [self, job] {
                 job->stop.request_stop();
                 postToMainThread([self, job] {
-                    if (self)
-                        self->cancelScan(*job);
+                    if (AdaptiveSetupController* controller = alive(self))
+                        controller->cancelScan(*job);
                 });
             });
             try {
@@ -95,8 +95,8 @@ void AdaptiveSetupController::runBackgroundScan(std::shared_ptr<ScanJob> job, QS
             }
         }
         postToMainThread([self, ending = std::move(ending)] {
-            if (self)
-                ending(*self);
+            if (AdaptiveSetupController* controller = alive(self))
+                ending(*controller);
         });
     }).detach();
 }

@@ -81,7 +81,7 @@ QString profileChangedText()
 void AdaptiveInstallRun::start(Controller& controller, std::stop_token token)
 {
     auto run = std::shared_ptr<AdaptiveInstallRun>(new AdaptiveInstallRun(controller, std::move(token)));
-    std::thread([run] { run->execute(); }).detach();
+    std::thread([run, lease = controller.workerLease()] { run->execute(); }).detach();
 }
 
 AdaptiveInstallRun::AdaptiveInstallRun(Controller& controller, std::stop_token token)
@@ -116,8 +116,8 @@ void AdaptiveInstallRun::execute()
     }
     QPointer<Controller> controller = m_controller;
     postToMainThread([controller] {
-        if (controller)
-            controller->installEnded();
+        if (Controller* live = Controller::alive(controller))
+            live->installEnded();
     });
 }
 

@@ -67,20 +67,22 @@ private:
         bool ran = false;
         if constexpr (std::is_void_v<Result>) {
             runOnMainThreadAndWait([&] {
-                if (!m_controller)
+                Controller* controller = Controller::alive(m_controller);
+                if (!controller)
                     return;
                 ran = true;
-                work(*m_controller);
+                work(*controller);
             });
             if (!ran)
                 throw ControllerGone();
         } else {
             std::optional<Result> result;
             runOnMainThreadAndWait([&] {
-                if (!m_controller)
+                Controller* controller = Controller::alive(m_controller);
+                if (!controller)
                     return;
                 ran = true;
-                result.emplace(work(*m_controller));
+                result.emplace(work(*controller));
             });
             if (!ran || !result)
                 throw ControllerGone();
