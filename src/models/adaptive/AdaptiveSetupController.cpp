@@ -66,17 +66,14 @@ AdaptiveSetupController::AdaptiveSetupController(AppSettings& settings,
 AdaptiveSetupController::~AdaptiveSetupController()
 {
     m_isBeingDestroyed = true;
-    stopStepObservation();
-    if (m_installTask) {
-        m_installTask->stop.request_stop();
-        if (m_installTask->settingsBefore)
-            m_settings.restoreAdaptiveSettingsState(*m_installTask->settingsBefore);
-    }
     if (const std::shared_ptr<ScanJob> scan = m_runningScan) {
         scan->stop.request_stop();
         finishScan(*scan, false); // its result can no longer be applied
     }
     stopWorkersAndWait();
+    // After the wait, so that nothing a stopping step still writes stays.
+    if (m_installTask && m_installTask->settingsBefore)
+        m_settings.restoreAdaptiveSettingsState(*m_installTask->settingsBefore);
     AdaptiveSetupController* self = this;
     sharedController.compare_exchange_strong(self, nullptr);
 }

@@ -326,15 +326,20 @@ TEST(AdaptiveInstallRun, PreservedManualRolesAreNotInstalled)
 }
 
 // Destroying the controller while a run waits in a dependency (quitting
-// mid-download) is a cancellation: the settings the run wrote go back, and the
-// run, told to stop, touches nothing afterwards.
+// mid-download) is a cancellation: the settings the run wrote go back, also
+// what the step wrote while stopping, and the run touches nothing afterwards.
 TEST(AdaptiveInstallRun, DestroyingTheControllerMidRunPutsTheSettingsBack)
 {
     SetupHarness h;
     std::atomic<bool> entered = false;
     h.dependencies->languageModelWork = [&](const auto&, std::stop_token token) {
         entered = true;
-        FakeAdaptiveSetupDependencies::waitForCancellation(token);
+        try {
+            FakeAdaptiveSetupDependencies::waitForCancellation(token);
+        } catch (const CancellationError&) {
+            runOnMainThreadAndWait([&h] { h.settings->setWhisperModelRaw(u"written while stopping"_qs); });
+            throw;
+        }
     };
     h.scan(scanResult(fullPlan(), largeComputer()));
     const AdaptiveSetupSettingsState before = h.settings->captureAdaptiveSettingsState();
