@@ -15,7 +15,7 @@
 #include "models/adaptive/internal/AdaptiveInstallRun.h"
 #include "models/adaptive/internal/AdaptiveSetupJobs.h"
 
-#include <QPointer>
+#include <QCoreApplication>
 
 #include <atomic>
 
@@ -46,18 +46,34 @@ AdaptiveSetupController::AdaptiveSetupController(AppSettings& settings,
         m_options.downloadCenter = &ModelDownloadCenter::shared();
     if (!m_options.clock)
         m_options.clock = &Clock::system();
+    // Quitting stops the scan and the install the usual way (the install
+    // pauses and puts the settings back) while the event loop still runs.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            cancelInstall();
+            if (m_runningScan)
+                m_runningScan->stop.request_stop();
+            stopWorkersAndWait();
+        });
+    }
 }
 
 // Workers are never joined here: a run may be waiting for the main thread,
-// which is busy destroying this object. They are told to stop, and their next
-// hop to the main thread finds the controller gone and ends.
+// which is busy destroying this object. They are told to stop, their next hop
+// to the main thread finds the controller gone and ends, and the destructor
+// pumps events for a bounded time until they have. Quitting during an install
+// is a cancellation, so the settings the run wrote go back.
 AdaptiveSetupController::~AdaptiveSetupController()
 {
-    stopStepObservation();
-    if (m_installTask)
-        m_installTask->stop.request_stop();
-    if (m_runningScan)
-        m_runningScan->stop.request_stop();
+    m_isBeingDestroyed = true;
+    if (const std::shared_ptr<ScanJob> scan = m_runningScan) {
+        scan->stop.request_stop();
+        finishScan(*scan, false); // its result can no longer be applied
+    }
+    stopWorkersAndWait();
+    // After the wait, so that nothing a stopping step still writes stays.
+    if (m_installTask && m_installTask->settingsBefore)
+        m_settings.restoreAdaptiveSettingsState(*m_installTask->settingsBefore);
     AdaptiveSetupController* self = this;
     sharedController.compare_exchange_strong(self, nullptr);
 }
@@ -126,8 +142,8 @@ void AdaptiveSetupController::recordEngineFailure(const QString& engine, const s
     const QString code = telemetryFailureCode(error);
     QPointer<AdaptiveSetupController> self(this);
     postToMainThread([self, engine, code] {
-        if (self)
-            self->recordEngineStatus(engine, QStringLiteral("failed:") + code, code);
+        if (AdaptiveSetupController* controller = alive(self))
+            controller->recordEngineStatus(engine, QStringLiteral("failed:") + code, code);
     });
 }
 
@@ -152,7 +168,7 @@ AdaptiveCurrentSettingsReadiness AdaptiveSetupController::refreshEngineReadiness
 
 void AdaptiveSetupController::grantInstallConsent(bool preserveManualRoles)
 {
-    if (m_phase == Phase::installing)
+    if (m_installTask || m_phase == Phase::installing)
         return;
     m_hasExplicitInstallConsent = true;
     m_preserveManualRolesOnNextInstall = preserveManualRoles;
@@ -160,10 +176,12 @@ void AdaptiveSetupController::grantInstallConsent(bool preserveManualRoles)
 }
 
 // The run is stored before this returns, so a second call in the same turn of
-// the event loop finds it and starts nothing.
+// the event loop finds it and starts nothing. The run reaches `installing`
+// only some hops later: until then the stored run alone keeps scans and the
+// other entries out. A running scan keeps the install out likewise.
 void AdaptiveSetupController::install()
 {
-    if (m_installTask || m_phase == Phase::installing)
+    if (m_installTask || m_runningScan || m_phase == Phase::installing)
         return;
     m_installTask = std::make_shared<InstallTask>();
     AdaptiveInstallRun::start(*this, m_installTask->stop.get_token());
@@ -183,7 +201,7 @@ void AdaptiveSetupController::installEnded()
 
 void AdaptiveSetupController::keepCurrentSettings()
 {
-    if (m_phase == Phase::installing)
+    if (m_installTask || m_phase == Phase::installing)
         return;
     m_hasExplicitInstallConsent = false;
     const QString profileChanged =

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -68,7 +69,7 @@ public:
         // estimate.
         std::function<std::function<double()>(const QString& runtimeFolder)> runtimeInstallEstimate;
         ModelDownloadCenter* downloadCenter = nullptr; // none: the shared centre
-        Clock* clock = nullptr;                        // none: the system clock
+        Clock* clock = nullptr; // none: the system clock; must outlive the controller
     };
 
     AdaptiveSetupController(AppSettings& settings, std::shared_ptr<AdaptiveSetupDependencies> dependencies,
@@ -123,24 +124,27 @@ public:
     void setRoleDeclined(AdaptiveModelRole role, bool declined);
 
     // The user confirmed the install (keeping the roles chosen by hand when
-    // asked): consent for the next run and phase `ready`. Ignored while installing.
+    // asked): consent for the next run and phase `ready`. Ignored while an
+    // install runs.
     void grantInstallConsent(bool preserveManualRoles);
 
     // Starts a verified scan on a worker. False when refused (a scan or an
     // install is running); `done` is not called then. Otherwise `done` runs
-    // once, on the main thread, with whether this scan's result was applied. Stopping `cancel` cancels the scan and puts
-    // back the phase and note from before it.
+    // once, on the main thread, with whether this scan's result was applied
+    // (false when the controller is destroyed first). Stopping `cancel`
+    // cancels the scan and puts back the phase and note from before it.
     bool rescan(std::function<void(bool applied)> done = {}, std::stop_token cancel = {});
 
     // Starts the install run once: while a run exists a second call starts
-    // nothing. The outcome is the phase, the note and the settings;
-    // `installFinished` tells when the run has ended.
+    // nothing, and so does a call while a scan runs. The outcome is the phase,
+    // the note and the settings; `installFinished` tells when the run has ended.
     void install();
     // Cancels a running install (it pauses: settings put back, phase ready).
     void cancelInstall();
     bool isInstallRunning() const { return m_installTask != nullptr; }
 
     // Keeps the engines configured now instead of installing the plan.
+    // Ignored while an install runs.
     void keepCurrentSettings();
 
     // Failed with `message`: observations stopped, readiness cleared, no progress.
@@ -182,6 +186,9 @@ private:
         // them; none: judged from the inventory above when applied.
         std::optional<AdaptiveLocalEngineVerification> verification;
         bool isSpeechDownloadIncomplete = false;
+        // The streaming model's folder the scan verified; recorded only when
+        // the result is applied.
+        std::optional<QString> nemotronVerifiedDirectory;
     };
 
     void setPhase(Phase phase, const QString& failureMessage = {});
@@ -214,6 +221,16 @@ private:
     // step's observation lasts.
     std::function<void(const QString&)> stepNoteSink();
     void installEnded();
+
+    // Workers (AdaptiveSetupControllerWorkers.cpp). Each worker thread holds a
+    // copy of `workerLease()` until it ends.
+    std::shared_ptr<void> workerLease() const { return m_workers; }
+    // Asks every worker to stop, then pumps the main thread's events until
+    // they have ended, for at most a bounded time.
+    void stopWorkersAndWait();
+    // The controller behind `pointer` while it may still be changed: none
+    // once it is gone or being destroyed.
+    static AdaptiveSetupController* alive(const QPointer<AdaptiveSetupController>& pointer);
 
     AppSettings& m_settings;
     std::shared_ptr<AdaptiveSetupDependencies> m_dependencies;
@@ -251,6 +268,8 @@ private:
     quint64 m_observationEpoch = 0; // advanced by every stop of the step observation
     AdaptiveModelRoles m_declinedRoles;
     QHash<QString, QString> m_engineStatuses; // the last status recorded per engine
+    std::shared_ptr<void> m_workers = std::make_shared<int>(0);
+    bool m_isBeingDestroyed = false;
 };
 
 } // namespace qm

@@ -98,8 +98,9 @@ void AdaptiveSetupController::startRuntimeInstallPoll()
     m_stepPoll = stop;
     QPointer<AdaptiveSetupController> self(this);
     const quint64 epoch = m_observationEpoch;
+    // The clock outlives the controller, whose destructor waits for this worker.
     std::thread([self, epoch, stop, dependencies = m_dependencies, startEstimate = m_options.runtimeInstallEstimate,
-                 clock = m_options.clock] {
+                 clock = m_options.clock, lease = workerLease()] {
         const std::stop_token token = stop->get_token();
         try {
             const std::function<double()> estimate = startEstimate(dependencies->speechRuntimeFolder());

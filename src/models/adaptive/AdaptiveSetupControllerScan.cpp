@@ -25,7 +25,7 @@ namespace qm {
 
 bool AdaptiveSetupController::rescan(std::function<void(bool applied)> done, std::stop_token cancel)
 {
-    if (m_phase == Phase::installing || m_phase == Phase::scanning)
+    if (m_installTask || m_phase == Phase::installing || m_phase == Phase::scanning)
         return false;
     std::shared_ptr<ScanJob> job = beginScan();
     job->done = std::move(done);
@@ -58,44 +58,46 @@ void AdaptiveSetupController::runBackgroundScan(std::shared_ptr<ScanJob> job, QS
 {
     QPointer<AdaptiveSetupController> self(this);
     std::thread([self, job, voiceID, cancel, dependencies = m_dependencies,
-                 incompleteCheck = m_options.isSpeechDownloadIncomplete] {
-        // Cancelling the caller stops the scan and puts the screen back at once.
-        std::stop_callback onCancel(cancel, [self, job] {
-            job->stop.request_stop();
-            postToMainThread([self, job] {
-                if (self)
-                    self->cancelScan(*job);
+                 incompleteCheck = m_options.isSpeechDownloadIncomplete, lease = workerLease()] {
+        std::function<void(AdaptiveSetupController&)> ending;
+        {
+            // Cancelling the caller stops the scan and puts the screen back at
+            // once. The callback ends with this block, before the result is
+            // handed back, so a later cancel cannot undo an applied result.
+            std::stop_callback onCancel(cancel, [self, job] {
+                job->stop.request_stop();
+                postToMainThread([self, job] {
+                    if (AdaptiveSetupController* controller = alive(self))
+                        controller->cancelScan(*job);
+                });
             });
-        });
-        try {
-            const VerifiedScanResult result = dependencies->scanAndPlanInBackground(voiceID, job->stop.get_token());
-            throwIfCancelled(job->stop.get_token());
-            if (result.nemotronVerifiedDirectory)
-                dependencies->markNemotronVerified(*result.nemotronVerifiedDirectory);
-            ScanOutcome outcome{result.hardware,
-                                result.plan,
-                                result.installedModelIDs,
-                                result.adoptableModelIDs,
-                                result.isNemotronVerified,
-                                result.verifiedQwenRepositories,
-                                result.isQwenRuntimeVerified,
-                                std::nullopt,
-                                incompleteCheck && incompleteCheck(result.plan.whisperModel.model.preferenceValue)};
-            postToMainThread([self, job, outcome = std::move(outcome)] {
-                if (self)
-                    self->applyScan(*job, outcome);
-            });
-        } catch (const CancellationError&) {
-            postToMainThread([self, job] {
-                if (self)
-                    self->cancelScan(*job);
-            });
-        } catch (...) {
-            postToMainThread([self, job, error = std::current_exception()] {
-                if (self)
-                    self->failScan(error, *job);
-            });
+            try {
+                const VerifiedScanResult result =
+                    dependencies->scanAndPlanInBackground(voiceID, job->stop.get_token());
+                throwIfCancelled(job->stop.get_token());
+                ScanOutcome outcome{result.hardware,
+                                    result.plan,
+                                    result.installedModelIDs,
+                                    result.adoptableModelIDs,
+                                    result.isNemotronVerified,
+                                    result.verifiedQwenRepositories,
+                                    result.isQwenRuntimeVerified,
+                                    std::nullopt,
+                                    incompleteCheck && incompleteCheck(result.plan.whisperModel.model.preferenceValue),
+                                    result.nemotronVerifiedDirectory};
+                ending = [job, outcome = std::move(outcome)](AdaptiveSetupController& c) { c.applyScan(*job, outcome); };
+            } catch (const CancellationError&) {
+                ending = [job](AdaptiveSetupController& c) { c.cancelScan(*job); };
+            } catch (...) {
+                ending = [job, error = std::current_exception()](AdaptiveSetupController& c) {
+                    c.failScan(error, *job);
+                };
+            }
         }
+        postToMainThread([self, ending = std::move(ending)] {
+            if (AdaptiveSetupController* controller = alive(self))
+                ending(*controller);
+        });
     }).detach();
 }
 
@@ -128,6 +130,8 @@ bool AdaptiveSetupController::applyScan(ScanJob& job, const ScanOutcome& outcome
         finishScan(job, false);
         return false;
     }
+    if (outcome.nemotronVerifiedDirectory)
+        m_dependencies->markNemotronVerified(*outcome.nemotronVerifiedDirectory);
     m_hardware = outcome.hardware;
     m_plan = outcome.plan;
     m_installedAtLastScan = outcome.installed;
@@ -172,8 +176,11 @@ bool AdaptiveSetupController::applyScan(ScanJob& job, const ScanOutcome& outcome
     return true;
 }
 
+// A scan that has ended (applied, failed or cancelled already) stays as it ended.
 void AdaptiveSetupController::cancelScan(ScanJob& job)
 {
+    if (job.finished)
+        return;
     if (job.generation == m_scanGeneration) {
         ++m_scanGeneration;
         setPhase(job.previousPhase, job.previousFailureMessage);

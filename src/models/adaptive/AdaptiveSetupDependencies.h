@@ -57,7 +57,8 @@ public:
     // Throws the catalog's or the downloader's error.
     virtual bool adoptPinnedLocalModel(const AdaptiveModelSpec& model, std::stop_token token) = 0;
 
-    // A verified scan found the streaming model's installation folder.
+    // A verified scan found the streaming model's installation folder. Called
+    // on the main thread, once the scan's result is applied.
     virtual void markNemotronVerified(const QString& directory) = 0;
 };
 

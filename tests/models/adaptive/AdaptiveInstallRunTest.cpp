@@ -5,6 +5,9 @@
 #include "base/MainThreadWait.h"
 #include "models/adaptive/SetupError.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -322,28 +325,104 @@ TEST(AdaptiveInstallRun, PreservedManualRolesAreNotInstalled)
     EXPECT_EQ(h.reporting->named(u"setup.started"_qs).value(0).tags.value(u"roles"_qs), u"asr+llm"_qs);
 }
 
-// Destroying the controller while a run waits in a dependency neither blocks
-// nor lets the run touch anything afterwards: the run is told to stop and ends
-// at its next hop to the main thread.
-TEST(AdaptiveInstallRun, DestroyingTheControllerStopsTheRunWithoutWaitingForIt)
+// Destroying the controller while a run waits in a dependency (quitting
+// mid-download) is a cancellation: the settings the run wrote go back, also
+// what the step wrote while stopping, and the run touches nothing afterwards.
+TEST(AdaptiveInstallRun, DestroyingTheControllerMidRunPutsTheSettingsBack)
 {
     SetupHarness h;
     std::atomic<bool> entered = false;
     h.dependencies->languageModelWork = [&](const auto&, std::stop_token token) {
         entered = true;
-        FakeAdaptiveSetupDependencies::waitForCancellation(token);
+        try {
+            FakeAdaptiveSetupDependencies::waitForCancellation(token);
+        } catch (const CancellationError&) {
+            runOnMainThreadAndWait([&h] { h.settings->setWhisperModelRaw(u"written while stopping"_qs); });
+            throw;
+        }
     };
     h.scan(scanResult(fullPlan(), largeComputer()));
+    const AdaptiveSetupSettingsState before = h.settings->captureAdaptiveSettingsState();
     h.controller->grantInstallConsent(false);
     h.controller->install();
     ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
-    const QString whisperModel = h.settings->whisperModelRaw();
+    ASSERT_FALSE(h.settings->captureAdaptiveSettingsState() == before); // the plan is written
 
     h.controller.reset();
+    EXPECT_TRUE(h.settings->captureAdaptiveSettingsState() == before);
     // The run holds the dependencies until it has ended.
     ASSERT_TRUE(waitUntil([&] { return h.dependencies.use_count() == 1; }));
-    EXPECT_EQ(h.settings->whisperModelRaw(), whisperModel);
+    EXPECT_TRUE(h.settings->captureAdaptiveSettingsState() == before);
     EXPECT_TRUE(h.reporting->named(u"setup.failed"_qs).isEmpty());
+}
+
+// Destroying the controller asks its workers to stop and waits for them, so
+// none outlives it (or the application); one that ignores the request only
+// delays the destruction by a bounded time.
+TEST(AdaptiveInstallRun, DestroyingTheControllerWaitsBrieflyForItsWorkers)
+{
+    const struct {
+        const char* name;
+        bool honoursStop;
+    } cases[] = {{"worker that stops", true}, {"worker that ignores the stop", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupHarness h;
+        Gate release;
+        std::atomic<bool> entered = false;
+        std::atomic<bool> ended = false;
+        h.dependencies->languageModelWork = [&, honoursStop = c.honoursStop](const auto&, std::stop_token token) {
+            struct End {
+                std::atomic<bool>& ended;
+                ~End() { ended = true; }
+            } end{ended};
+            entered = true;
+            if (honoursStop)
+                FakeAdaptiveSetupDependencies::waitForCancellation(token);
+            release.wait();
+        };
+        h.scan(scanResult(fullPlan(), largeComputer()));
+        h.controller->grantInstallConsent(false);
+        h.controller->install();
+        ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+
+        QElapsedTimer destroying;
+        destroying.start();
+        h.controller.reset();
+        EXPECT_LT(destroying.elapsed(), 5000);
+        EXPECT_EQ(ended.load(), c.honoursStop);
+        release.open();
+        ASSERT_TRUE(waitUntil([&] { return h.dependencies.use_count() == 1; }));
+    }
+}
+
+// Quitting the application pauses a running install the usual way (settings
+// back, phase ready) and waits for its worker before the event loop ends.
+TEST(AdaptiveInstallRun, QuittingPausesTheRunAndWaitsForIt)
+{
+    SetupHarness h;
+    std::atomic<bool> entered = false;
+    std::atomic<bool> ended = false;
+    h.dependencies->languageModelWork = [&](const auto&, std::stop_token token) {
+        entered = true;
+        try {
+            FakeAdaptiveSetupDependencies::waitForCancellation(token);
+        } catch (...) {
+            ended = true;
+            throw;
+        }
+    };
+    h.scan(scanResult(fullPlan(), largeComputer()));
+    const AdaptiveSetupSettingsState before = h.settings->captureAdaptiveSettingsState();
+    h.controller->grantInstallConsent(false);
+    h.controller->install();
+    ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(h.controller->phase(), Phase::ready);
+    EXPECT_EQ(h.controller->progressNote(), paused);
+    EXPECT_TRUE(h.settings->captureAdaptiveSettingsState() == before);
 }
 
 // The studio voice's engine reports no progress of its own: a worker

@@ -6,9 +6,13 @@
 #include "models/adaptive/SetupError.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace qm {
 namespace {
@@ -43,6 +47,8 @@ TEST(AdaptiveSetupScan, SetupNeededEndsReadyAndReportsTheOpeningOnce)
     EXPECT_TRUE(h.controller->hasResumableSpeechDownload());
     EXPECT_EQ(h.controller->plan(), result.plan);
     EXPECT_TRUE(h.dependencies->calls().contains(u"adaptive.markNemotronVerified /models/nemotron"_qs));
+    // Recorded with the applied result, on the main thread.
+    EXPECT_EQ(h.dependencies->mainThreadCalls(), QStringList{u"markNemotronVerified /models/nemotron"_qs});
     const QList<FakeAdaptiveSetupReporting::Event> opened = h.reporting->named(u"setup.opened"_qs);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].numbers.value(u"freeDiskGB"_qs), 1.0);
@@ -175,6 +181,43 @@ TEST(AdaptiveSetupScan, ScanIsRefusedWhileScanningOrInstalling)
     EXPECT_TRUE(h.reporting->named(u"setup.declined"_qs).isEmpty());
 }
 
+// The run is stored at once but reaches `installing` some hops later: from the
+// first call on, a scan, keeping the current settings and a new consent are
+// refused, and an install is refused while a scan runs.
+TEST(AdaptiveSetupScan, InstallAndScanExcludeEachOtherFromTheFirstCall)
+{
+    SetupHarness h;
+    h.settings->setAdaptiveTTSManualOverride(true);
+    const VerifiedScanResult result = scanResult(fullPlan(), largeComputer());
+    h.scan(result);
+    h.controller->grantInstallConsent(false);
+    h.controller->install();
+    EXPECT_FALSE(h.controller->rescan());
+    h.controller->keepCurrentSettings();
+    h.controller->grantInstallConsent(true); // would keep the voice chosen by hand out of this run
+    ASSERT_TRUE(waitUntil([&] { return !h.controller->isInstallRunning(); }));
+
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+    EXPECT_EQ(h.reporting->named(u"setup.started"_qs).size(), 1);
+    EXPECT_TRUE(h.reporting->named(u"setup.declined"_qs).isEmpty());
+    EXPECT_EQ(h.dependencies->calls().filter(u"scanAndPlanInBackground"_qs).size(), 1);
+    EXPECT_EQ(h.dependencies->calls().filter(u"preloadVoice"_qs).size(), 1);
+
+    Gate scanGate;
+    h.dependencies->verifiedScan = [&](std::stop_token) {
+        scanGate.wait();
+        return result;
+    };
+    std::optional<bool> applied;
+    ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }));
+    h.controller->install();
+    EXPECT_FALSE(h.controller->isInstallRunning());
+    scanGate.open();
+    ASSERT_TRUE(waitUntil([&] { return applied.has_value(); }));
+    EXPECT_TRUE(*applied);
+    EXPECT_EQ(h.reporting->named(u"setup.started"_qs).size(), 1);
+}
+
 TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNothing)
 {
     SetupHarness h;
@@ -187,7 +230,8 @@ TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNot
     Gate lateGate;
     AdaptiveSetupPlan laterPlan = firstPlan;
     laterPlan.tier = AdaptiveHardwareTier::max64;
-    const VerifiedScanResult late = scanResult(laterPlan, largeComputer(), {ID::whisperSmall216MB});
+    VerifiedScanResult late = scanResult(laterPlan, largeComputer(), {ID::whisperSmall216MB});
+    late.nemotronVerifiedDirectory = u"/models/nemotron"_qs;
     std::atomic<bool> returned = false;
     h.dependencies->verifiedScan = [&](std::stop_token) {
         lateGate.wait(); // ignores the stop: its result arrives late
@@ -212,6 +256,75 @@ TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNot
     EXPECT_EQ(h.controller->plan(), firstPlan);
     EXPECT_TRUE(h.controller->installedModelIDsAtLastScan().empty());
     EXPECT_EQ(h.controller->phase(), Phase::failed);
+    EXPECT_EQ(outcomes, QList<bool>{false});
+    EXPECT_TRUE(h.dependencies->calls().filter(u"markNemotronVerified"_qs).isEmpty());
+}
+
+// A cancel that lands while the scan's result is handed back either wins
+// (nothing applied, the screen put back) or comes too late (the result
+// stays): an applied result is never rolled back. The cancel's moment varies
+// over many scans so that some land in the hand-over.
+TEST(AdaptiveSetupScan, CancelRacingTheResultNeverUndoesAnAppliedScan)
+{
+    SetupHarness h;
+    const VerifiedScanResult result = scanResult(fullPlan(), largeComputer());
+    const QString before = u"Before the scan"_qs;
+    int appliedScans = 0;
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        h.controller->fail(before);
+        std::stop_source cancel;
+        std::atomic<bool> returning = false;
+        std::thread canceller([&, spins = round * 37 % 4000] {
+            while (!returning)
+                std::this_thread::yield();
+            for (volatile int i = 0; i < spins; ++i) {
+            }
+            cancel.request_stop();
+        });
+        h.dependencies->verifiedScan = [&](std::stop_token) {
+            returning = true;
+            return result;
+        };
+        std::optional<bool> applied;
+        ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }, cancel.get_token()));
+        ASSERT_TRUE(waitUntil([&] { return applied.has_value(); }));
+        canceller.join();
+        // A cancel posted by the racing thread arrives after its request.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] { return h.controller->phase() != Phase::scanning; }));
+        QCoreApplication::processEvents();
+
+        if (*applied) {
+            ++appliedScans;
+            EXPECT_EQ(h.controller->phase(), Phase::ready);
+            EXPECT_EQ(h.controller->plan(), result.plan);
+        } else {
+            EXPECT_EQ(h.controller->phase(), Phase::failed);
+            EXPECT_EQ(h.controller->failureMessage(), before);
+        }
+    }
+    EXPECT_GT(appliedScans, 0);
+}
+
+// A controller destroyed mid-scan still tells the caller, once, that the
+// scan was not applied; the scan's end afterwards reaches nobody.
+TEST(AdaptiveSetupScan, DestroyingTheControllerMidScanEndsTheScanNotApplied)
+{
+    SetupHarness h;
+    std::atomic<bool> entered = false;
+    h.dependencies->verifiedScan = [&](std::stop_token token) -> VerifiedScanResult {
+        entered = true;
+        FakeAdaptiveSetupDependencies::waitForCancellation(token);
+    };
+    QList<bool> outcomes;
+    ASSERT_TRUE(h.controller->rescan([&](bool applied) { outcomes.append(applied); }));
+    ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+
+    h.controller.reset();
+    EXPECT_EQ(outcomes, QList<bool>{false});
+    ASSERT_TRUE(waitUntil([&] { return h.dependencies.use_count() == 1; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(outcomes, QList<bool>{false});
 }
 

@@ -75,7 +75,9 @@ bool waitUntil(const std::function<bool()>& condition)
 
 SetupHarness::SetupHarness(AdaptiveSetupController::Options options)
 {
-    settings = std::make_unique<AppSettings>(defaults, keychain);
+    AppSettingsRoles roles;
+    roles.askBar = askBar;
+    settings = std::make_unique<AppSettings>(defaults, keychain, std::move(roles));
     options.downloadCenter = &downloads;
     controller = std::make_unique<AdaptiveSetupController>(*settings, dependencies, reporting, std::move(options));
 }
@@ -109,6 +111,17 @@ void SetupHarness::install(bool consent)
     QObject::disconnect(connection);
     if (!ended)
         throw std::runtime_error("install did not finish");
+}
+
+std::shared_ptr<QStringList> SetupHarness::recordNotes()
+{
+    auto notes = std::make_shared<QStringList>();
+    QObject::connect(controller.get(), &AdaptiveSetupController::progressChanged, controller.get(), [this, notes] {
+        const QString note = controller->progressNote();
+        if (notes->isEmpty() || notes->last() != note)
+            notes->append(note);
+    });
+    return notes;
 }
 
 } // namespace qm::test

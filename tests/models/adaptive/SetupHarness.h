@@ -11,6 +11,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "support/fakes/FakeAdaptiveSetupDependencies.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
+#include "support/fakes/FakeAskBarControl.h"
 
 #include <condition_variable>
 #include <functional>
@@ -88,9 +89,12 @@ struct SetupHarness {
     void scan(const VerifiedScanResult& result);
     // Consent and install; waits until the run has ended.
     void install(bool consent = true);
+    // Every progress note shown from now on, in order.
+    std::shared_ptr<QStringList> recordNotes();
 
     InMemoryUserDefaults defaults;
     InMemoryKeychain keychain;
+    std::shared_ptr<FakeAskBarControl> askBar = std::make_shared<FakeAskBarControl>();
     std::unique_ptr<AppSettings> settings;
     std::shared_ptr<FakeAdaptiveSetupDependencies> dependencies = std::make_shared<FakeAdaptiveSetupDependencies>();
     std::shared_ptr<FakeAdaptiveSetupReporting> reporting = std::make_shared<FakeAdaptiveSetupReporting>();

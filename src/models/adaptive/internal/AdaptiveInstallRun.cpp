@@ -81,7 +81,7 @@ QString profileChangedText()
 void AdaptiveInstallRun::start(Controller& controller, std::stop_token token)
 {
     auto run = std::shared_ptr<AdaptiveInstallRun>(new AdaptiveInstallRun(controller, std::move(token)));
-    std::thread([run] { run->execute(); }).detach();
+    std::thread([run, lease = controller.workerLease()] { run->execute(); }).detach();
 }
 
 AdaptiveInstallRun::AdaptiveInstallRun(Controller& controller, std::stop_token token)
@@ -95,7 +95,6 @@ void AdaptiveInstallRun::execute()
 {
     try {
         if (takeConsentAndPlan() == Outcome::proceed) {
-            captureInputs();
             choose();
             if (refuseBlockedSpeech() == Outcome::proceed) {
                 begin();
@@ -117,8 +116,8 @@ void AdaptiveInstallRun::execute()
     }
     QPointer<Controller> controller = m_controller;
     postToMainThread([controller] {
-        if (controller)
-            controller->installEnded();
+        if (Controller* live = Controller::alive(controller))
+            live->installEnded();
     });
 }
 
@@ -137,8 +136,10 @@ AdaptiveInstallRun::Outcome AdaptiveInstallRun::takeConsentAndPlan()
             c.fail(profileChangedText());
             return Start::ended;
         }
-        if (c.m_plan && c.m_hardware)
+        if (c.m_plan && c.m_hardware) {
+            captureInputs(c);
             return Start::proceed;
+        }
         // Put the consent back: the blocking scan below may be refused.
         c.m_hasExplicitInstallConsent = true;
         c.m_preserveManualRolesOnNextInstall = m_preserveManualRoles;
@@ -146,13 +147,18 @@ AdaptiveInstallRun::Outcome AdaptiveInstallRun::takeConsentAndPlan()
     });
     if (start != Start::needsScan)
         return start == Start::proceed ? Outcome::proceed : Outcome::ended;
+    // A verified inventory comes with a plan from every scan that sets it, so
+    // this blocking scan is not reached today; it stays for a controller state
+    // with an inventory but no plan.
     if (!rescanNow())
         return Outcome::ended;
     return onMain([this](Controller& c) {
         c.m_hasExplicitInstallConsent = false;
         c.m_preserveManualRolesOnNextInstall = m_preserveManualRoles;
-        if (c.m_plan && c.m_hardware)
+        if (c.m_plan && c.m_hardware) {
+            captureInputs(c);
             return Outcome::proceed;
+        }
         c.fail(profileChangedText());
         return Outcome::ended;
     });
@@ -193,16 +199,16 @@ bool AdaptiveInstallRun::rescanNow()
     }
 }
 
-void AdaptiveInstallRun::captureInputs()
+// Runs in the same hop to the main thread as the check that a plan exists,
+// so nothing can take the plan away in between.
+void AdaptiveInstallRun::captureInputs(Controller& c)
 {
-    onMain([this](Controller& c) {
-        m_plan = c.m_plan;
-        m_hardware = c.m_hardware;
-        m_captured = c.m_settings.captureAdaptiveSettingsState();
-        if (m_preserveManualRoles)
-            m_manualRoles = c.m_settings.adaptivePreferenceSnapshot().manualOverrideRoles;
-        m_declinedRoles = c.m_declinedRoles;
-    });
+    m_plan = c.m_plan;
+    m_hardware = c.m_hardware;
+    m_captured = c.m_settings.captureAdaptiveSettingsState();
+    if (m_preserveManualRoles)
+        m_manualRoles = c.m_settings.adaptivePreferenceSnapshot().manualOverrideRoles;
+    m_declinedRoles = c.m_declinedRoles;
 }
 
 // The plan's decisions in order, without the roles kept by hand or declined;
@@ -318,6 +324,7 @@ void AdaptiveInstallRun::preflight()
 void AdaptiveInstallRun::applySettings()
 {
     onMain([this](Controller& c) {
+        c.m_installTask->settingsBefore = m_captured;
         AppSettings& settings = c.m_settings;
         if (!m_preserveManualRoles)
             settings.clearManualModelOverrides();
@@ -535,6 +542,7 @@ void AdaptiveInstallRun::complete()
         if (!c.m_settings.completeAdaptiveInstall(m_plan->settings()))
             throw SetupError(profileChangedText(), QStringLiteral("hardware.changed"));
 
+        c.m_installTask->settingsBefore.reset();
         c.setPhase(Phase::installed);
         c.setProgress(1.0, c.m_progressNote);
         c.m_reportedStep = QStringLiteral("done");
@@ -583,6 +591,7 @@ void AdaptiveInstallRun::endWithError(const std::exception_ptr& error)
     }
     onMain([&](Controller& c) {
         const double seconds = secondsSince(m_runStart);
+        c.m_installTask->settingsBefore.reset();
         if (m_captured)
             c.m_settings.restoreAdaptiveSettingsState(*m_captured);
         if (cancelled) {

@@ -39,7 +39,7 @@ private:
     // Section by section, in the order the run takes them.
     Outcome takeConsentAndPlan();
     bool rescanNow(); // the blocking scan; false when refused or failed
-    void captureInputs();
+    void captureInputs(Controller& c); // main thread
     void choose();
     Outcome refuseBlockedSpeech();
     void begin();
@@ -67,20 +67,22 @@ private:
         bool ran = false;
         if constexpr (std::is_void_v<Result>) {
             runOnMainThreadAndWait([&] {
-                if (!m_controller)
+                Controller* controller = Controller::alive(m_controller);
+                if (!controller)
                     return;
                 ran = true;
-                work(*m_controller);
+                work(*controller);
             });
             if (!ran)
                 throw ControllerGone();
         } else {
             std::optional<Result> result;
             runOnMainThreadAndWait([&] {
-                if (!m_controller)
+                Controller* controller = Controller::alive(m_controller);
+                if (!controller)
                     return;
                 ran = true;
-                result.emplace(work(*m_controller));
+                result.emplace(work(*controller));
             });
             if (!ran || !result)
                 throw ControllerGone();

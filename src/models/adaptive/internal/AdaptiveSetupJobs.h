@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/settings/AdaptiveSetupSettingsState.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 namespace qm {
@@ -20,9 +22,13 @@ struct AdaptiveSetupController::ScanJob {
     bool finished = false;
 };
 
-// The running install: the handle that cancels it.
+// The running install: the handle that cancels it, and the settings from
+// before the run wrote its plan (main thread only). They are set while the
+// run's writes may need undoing, so a controller destroyed mid-run puts them
+// back as a cancelled run does.
 struct AdaptiveSetupController::InstallTask {
     std::stop_source stop;
+    std::optional<AdaptiveSetupSettingsState> settingsBefore;
 };
 
 } // namespace qm
