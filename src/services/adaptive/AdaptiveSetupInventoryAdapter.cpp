@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/adaptive/AdaptiveSetupInventoryAdapter.h"
 
+#include "services/adaptive/AdaptiveSetupRescan.h"
+
 #include "base/CancellationError.h"
 #include "base/MainThreadWait.h"
 #include "base/OneShot.h"
@@ -41,7 +43,8 @@ void AdaptiveSetupInventoryAdapter::rescan(std::stop_token token)
     OneShot<bool> finished;
     bool started = false;
     runOnMainThreadAndWait([this, &started, finished] {
-        started = m_controller && m_controller->rescan([finished](bool applied) mutable { finished.resume(applied); });
+        started = m_controller != nullptr;
+        rescanOrJoin(m_controller, [finished](bool applied) mutable { finished.resume(applied); });
     });
     if (!started)
         return;

@@ -7,9 +7,14 @@ namespace qm {
 
 class AdaptiveSetupController;
 
-// Starts the controller's verified scan; `done` runs on the main thread once
-// it has ended, or at once when the controller is null or refuses the scan
-// (one already runs, or an install). Main thread.
+// Starts the controller's verified scan, or joins the one already running, so
+// a caller that needs the inventory never goes on before the scan it waits
+// for has landed. `done` runs once, on the main thread, with whether a scan
+// result was applied; at once with false when the controller is null or an
+// install keeps scans out. Main thread.
+void rescanOrJoin(AdaptiveSetupController* controller, std::function<void(bool applied)> done);
+
+// The same for callers that only need to know the scan is over.
 void rescanThen(AdaptiveSetupController* controller, std::function<void()> done);
 
 } // namespace qm

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -99,11 +100,16 @@ TEST(AdaptiveSetupAdapters, TheLaunchScanAndTheReadAloudHooksFollowTheController
     int hookScans = 0;
     control.scanInstalledComponents([&] { ++launchScans; });
     hooks.scanHardware([&] { ++hookScans; });
-    EXPECT_EQ(hookScans, 1) << "a scan already running answers the second caller at once";
+    EXPECT_EQ(hookScans, 0) << "the second caller went on before the scan it waits for landed";
     EXPECT_EQ(launchScans, 0);
 
     adapted.door.set_value();
-    ASSERT_TRUE(runEventsUntil([&] { return launchScans == 1; }));
+    ASSERT_TRUE(runEventsUntil([&] { return launchScans == 1 && hookScans == 1; }));
+    const QStringList calls = adapted.dependencies->calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const QString& call) { return call.contains(u"scanAndPlanInBackground"_qs); }),
+              1)
+        << "the second caller joins the running scan";
     EXPECT_TRUE(adapted.controller.hasVerifiedInventory());
     EXPECT_TRUE(hooks.hasHardwareSnapshot());
     EXPECT_TRUE(hooks.localVoiceInstalledAtLastScan());
