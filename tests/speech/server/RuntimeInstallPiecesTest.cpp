@@ -127,8 +127,11 @@ TEST(PythonInterpreterFinder, AHangingProbeIsKilledAfterTenSecondsAndItsCandidat
     // Nine seconds are not enough.
     clock.advance(std::chrono::seconds(9));
     EXPECT_EQ(found.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
-    while (found.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
-        clock.advance(std::chrono::seconds(11));
+    // Twenty seconds in all pass the hanging probe's deadline however late it
+    // started; the clock then stands still, so the next candidate's probe has
+    // all the time it needs however slow the machine is.
+    clock.advance(std::chrono::seconds(11));
+    ASSERT_EQ(found.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(found.get(), scripts.systemPython());
 }
 
