@@ -118,7 +118,9 @@ TEST(NativeWorkLifecycleTest, DrainStopsAllPendingWorkBeforeWaitingForAny)
     std::condition_variable allStopped;
     int stopped = 0;
     bool someWaitedInVain = false;
+    std::atomic<int> started = 0;
     auto work = [&](std::stop_token token) {
+        ++started;
         while (!token.stop_requested())
             std::this_thread::sleep_for(1ms);
         std::unique_lock lock(mutex);
@@ -131,6 +133,12 @@ TEST(NativeWorkLifecycleTest, DrainStopsAllPendingWorkBeforeWaitingForAny)
     QList<QFuture<void>> works;
     for (int i = 0; i < 3; ++i)
         works.append(lifecycle.run<void>(work));
+    // Stopped before it begins, a work would end without taking part.
+    QElapsedTimer timer;
+    timer.start();
+    while (started < 3 && timer.elapsed() < 5000)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(started.load(), 3);
 
     auto drained = lifecycle.sealAndDrain();
 
