@@ -84,15 +84,7 @@ QString ModelDownloadCardModel::revealHelp() const
 
 void ModelDownloadCardModel::cancel(const QString& id)
 {
-    for (const ModelDownloadCenter::Item& item : m_center.items()) {
-        if (item.id != id)
-            continue;
-        // A copy: the action may change the centre's list while it runs.
-        const auto action = item.cancel;
-        if (action)
-            action();
-        return;
-    }
+    m_center.cancel(id);
 }
 
 void ModelDownloadCardModel::reveal(const QString& id)
