@@ -21,7 +21,6 @@ using Architecture = MacHardwareSnapshot::Architecture;
 constexpr std::array<const char*, 6> kindNames{"engineUnavailable",           "unsupportedArchitecture",
                                                "insufficientRAM",             "metalUnavailable",
                                                "insufficientMetalWorkingSet", "insufficientDisk"};
-constexpr std::array<const char*, 3> architectureNames{"arm64", "x86_64", "unknown"};
 
 constexpr qint64 gib = 1'073'741'824;
 
@@ -33,7 +32,7 @@ QString wholeGiB(qint64 bytes)
 
 Architecture architectureFrom(const QJsonValue& value)
 {
-    const auto architecture = enumFromRawValue<Architecture>(value.toString(), architectureNames);
+    const auto architecture = architectureFromRaw(value.toString());
     if (!architecture)
         throw std::runtime_error("Unknown architecture in an admission failure.");
     return *architecture;
@@ -113,8 +112,8 @@ QJsonObject AdaptiveAdmissionFailure::toJson() const
         payload.insert(u"reason"_qs, reason);
         break;
     case Kind::unsupportedArchitecture:
-        payload.insert(u"required"_qs, enumRawValue(requiredArchitecture, architectureNames));
-        payload.insert(u"actual"_qs, enumRawValue(actualArchitecture, architectureNames));
+        payload.insert(u"required"_qs, rawValue(requiredArchitecture));
+        payload.insert(u"actual"_qs, rawValue(actualArchitecture));
         break;
     case Kind::metalUnavailable:
         break;

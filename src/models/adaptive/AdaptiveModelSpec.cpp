@@ -2,10 +2,9 @@
 #include "models/adaptive/AdaptiveModelSpec.h"
 
 #include "core/ConfigurationFile.h"
+#include "models/ArtifactIntegrity.h"
 
 #include <QJsonValue>
-
-#include <algorithm>
 
 namespace qm {
 
@@ -26,9 +25,7 @@ QString configuredRepository(const char* resource, const QString& what, const ch
 
 bool isCommitId(const QString& revision)
 {
-    return revision.size() == 40 && std::all_of(revision.begin(), revision.end(), [](QChar c) {
-               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-           });
+    return revision.size() == 40 && !containsNonHexDigit(revision);
 }
 
 AdaptiveModelSpec record(AdaptiveModelID id, const char* displayName, AdaptiveModelRole role,

@@ -18,6 +18,11 @@ QString rawValue(MacHardwareSnapshot::Architecture architecture)
     return enumRawValue(architecture, architectureNames);
 }
 
+std::optional<MacHardwareSnapshot::Architecture> architectureFromRaw(const QString& raw)
+{
+    return enumFromRawValue<MacHardwareSnapshot::Architecture>(raw, architectureNames);
+}
+
 QString MacHardwareSnapshot::fingerprint() const
 {
     return QStringList{modelIdentifier, chipName, QString::number(physicalMemoryBytes),

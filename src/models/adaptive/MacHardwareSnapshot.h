@@ -46,5 +46,6 @@ struct MacHardwareSnapshot {
 };
 
 QString rawValue(MacHardwareSnapshot::Architecture architecture);
+std::optional<MacHardwareSnapshot::Architecture> architectureFromRaw(const QString& raw);
 
 } // namespace qm

@@ -25,10 +25,7 @@ namespace {
 // The system recogniser's preference value names no model to load.
 bool isSystemSpeechModel(const QString& modelName)
 {
-    const auto& catalog = AdaptiveModelSpec::catalog();
-    return std::any_of(catalog.begin(), catalog.end(), [&](const AdaptiveModelSpec& model) {
-        return model.runtime == AdaptiveModelRuntime::system && model.preferenceValue == modelName;
-    });
+    return modelName == AdaptiveModelSpec::spec(AdaptiveModelID::systemSpeech).preferenceValue;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "models/RegionalModelCatalog.h"
+#include "services/adaptive/AdaptiveModelsOnDisk.h"
 #include "services/adaptive/AdaptiveSetupReadings.h"
 #include "services/adaptive/RequiredPackPaths.h"
 #include "speech/server/SpeechModelPackManifest.h"
@@ -15,16 +16,14 @@ enum class Found { installed, adoptable, neither };
 
 using Readiness = RegionalModelDownloader::ExistingTreeReadiness;
 
-// The models whose own files decide first, without the catalog.
+// The models whose own files decide first, without the catalog: the system
+// recogniser and the ONNX models.
 std::optional<bool> directFileCheck(const AdaptiveModelSpec& model, const QString& voiceID,
                                     AdaptiveSetupReadings& readings)
 {
-    if (model.runtime == AdaptiveModelRuntime::system)
-        return readings.isSystemSpeechInstalled();
-    if (model.runtime != AdaptiveModelRuntime::onnx)
+    if (model.runtime != AdaptiveModelRuntime::system && model.runtime != AdaptiveModelRuntime::onnx)
         return std::nullopt;
-    return model.role == AdaptiveModelRole::textToSpeech ? readings.supertonicVoiceFilesVerified(voiceID)
-                                                         : readings.gigaAMFilesVerified();
+    return isCatalogModelOnDisk(model, voiceID, readings);
 }
 
 // The released pack's tree is installed when its receipt vouches for it or
@@ -51,11 +50,9 @@ Found findThroughCatalog(const AdaptiveModelSpec& model, const RegionalModelCata
         return Found::installed;
     if (!upstreamAllowed)
         return Found::neither;
-    const auto again = catalog.releasedPackIfAny(model.repository, model.revision, required, upstreamAllowed);
-    if (!again)
-        throw RegionalModelCatalog::CatalogError::snapshotNotReleased(model.repository, model.revision);
-    return catalog.downloader().canReuseLocalCopies(again->pack, again->manifest.status, token) ? Found::adoptable
-                                                                                                : Found::neither;
+    return catalog.downloader().canReuseLocalCopies(released->pack, released->manifest.status, token)
+               ? Found::adoptable
+               : Found::neither;
 }
 
 } // namespace
@@ -93,9 +90,10 @@ QSet<QString> verifiedQwenPackRepositories(const RegionalModelCatalog& catalog, 
     QSet<QString> repositories;
     for (const SpeechModelPackManifest::Artifact& artifact : SpeechModelPackManifest::allArtifacts()) {
         throwIfCancelled(token);
-        const auto released =
-            catalog.releasedPackIfAny(artifact.repository, artifact.revision, artifact.requiredPaths(), true);
-        if (released && isTreeInstalled(catalog, *released))
+        using Kind = RegionalModelCatalog::ReleasedPackReadiness::Kind;
+        const Kind kind =
+            catalog.releasedPackReadiness(artifact.repository, artifact.revision, artifact.requiredPaths(), true).kind;
+        if (kind == Kind::verified || kind == Kind::adoptable)
             repositories.insert(artifact.repository);
     }
     return repositories;
