@@ -212,6 +212,8 @@ private:
 
     // Step progress (AdaptiveSetupControllerProgress.cpp).
     void setStepFraction(double fraction);
+    // Ends the running step's observation and starts a step of `weight` at 0.
+    void beginStep(double weight);
     void finishStep();
     void stopStepObservation();
     void observeDownloads(std::function<bool(const QString& itemID)> accepts);

@@ -32,13 +32,20 @@ void AdaptiveSetupController::setStepFraction(double fraction)
     setProgress(std::clamp(overall, 0.0, 1.0), m_progressNote);
 }
 
+void AdaptiveSetupController::beginStep(double weight)
+{
+    stopStepObservation();
+    m_currentStepWeight = weight;
+    m_lastStepFraction = 0;
+    setStepFraction(0);
+}
+
 void AdaptiveSetupController::finishStep()
 {
     stopStepObservation();
     m_completedWeight = std::min(m_completedWeight + m_currentStepWeight, m_totalWeight);
-    m_currentStepWeight = 0;
-    m_lastStepFraction = 0;
-    setStepFraction(0);
+    // The bar now shows exactly the finished weight.
+    beginStep(0);
 }
 
 void AdaptiveSetupController::stopStepObservation()

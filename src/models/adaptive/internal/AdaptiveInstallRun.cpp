@@ -373,10 +373,7 @@ void AdaptiveInstallRun::takeStep(const AdaptiveModelDecision& decision)
     const Clock::TimePoint stepStart = m_clock.now();
     const std::optional<QString> voiceFailureBefore = m_voiceFailure;
     onMain([&](Controller& c) {
-        c.stopStepObservation();
-        c.m_currentStepWeight = double(weight);
-        c.m_lastStepFraction = 0;
-        c.setStepFraction(0);
+        c.beginStep(double(weight));
         c.m_reportedStep = role;
         c.recordEvent(QStringLiteral("setup.step.started"), {{QStringLiteral("bytes"), double(weight)}},
                       {{QStringLiteral("role"), role}, {QStringLiteral("model"), rawValue(model.id)}});
@@ -504,10 +501,7 @@ void AdaptiveInstallRun::installStudioVoice(const AdaptiveModelDecision& decisio
 void AdaptiveInstallRun::installVoiceEngine()
 {
     const auto notes = onMain([](Controller& c) {
-        c.stopStepObservation();
-        c.m_currentStepWeight = 0;
-        c.m_lastStepFraction = 0;
-        c.setStepFraction(0);
+        c.beginStep(0);
         c.setProgressNote(localized(QStringLiteral("Setting up the voice engine (about 300 MB)…")));
         c.observeDownloads([](const QString& item) { return item.startsWith(QLatin1String("voice-runtime")); });
         c.startRuntimeInstallPoll();

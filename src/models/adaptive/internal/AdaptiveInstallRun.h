@@ -64,27 +64,18 @@ private:
     auto onMain(Work work) -> std::invoke_result_t<Work, Controller&>
     {
         using Result = std::invoke_result_t<Work, Controller&>;
-        bool ran = false;
         if constexpr (std::is_void_v<Result>) {
-            runOnMainThreadAndWait([&] {
-                Controller* controller = Controller::alive(m_controller);
-                if (!controller)
-                    return;
-                ran = true;
-                work(*controller);
+            onMain([&work](Controller& controller) {
+                work(controller);
+                return true;
             });
-            if (!ran)
-                throw ControllerGone();
         } else {
             std::optional<Result> result;
             runOnMainThreadAndWait([&] {
-                Controller* controller = Controller::alive(m_controller);
-                if (!controller)
-                    return;
-                ran = true;
-                result.emplace(work(*controller));
+                if (Controller* controller = Controller::alive(m_controller))
+                    result.emplace(work(*controller));
             });
-            if (!ran || !result)
+            if (!result)
                 throw ControllerGone();
             return std::move(*result);
         }
