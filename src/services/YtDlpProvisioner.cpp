@@ -99,10 +99,9 @@ void registerDownloadItem(const std::shared_ptr<CancelFlag>& flag, const QString
     runOnMainThreadAndWait([flag, folder] {
         ModelDownloadCenter& center = ModelDownloadCenter::shared();
         const QString id = QString::fromUtf8(downloadItemId);
-        center.removeAll(id);
-        center.append({id, localizedFromDefaults(QStringLiteral("URL import helper")), std::nullopt,
-                       localizedFromDefaults(QStringLiteral("One-time download, about 35 MB")), folder,
-                       [flag] { flag->cancel(); }});
+        center.start({id, localizedFromDefaults(QStringLiteral("URL import helper")), std::nullopt,
+                      localizedFromDefaults(QStringLiteral("One-time download, about 35 MB")), folder,
+                      [flag] { flag->cancel(); }});
     });
 }
 

@@ -188,8 +188,7 @@ RegionalModelCatalog::VerifiedPack WhisperModelPreparation::download()
     ModelDownloadCenter::Item item{QString::fromLatin1(TranscriptionService::whisperItemID), u"Whisper · "_qs + m_model,
                                    std::nullopt, QString(), TranscriptionService::modelsFolder(), {}};
     postToMainThread([center, item] {
-        center->removeAll(item.id);
-        center->append(item);
+        center->start(item);
     });
     m_downloadStart = m_service.clock().now();
     recordEvent(u"model.download.started"_qs, {{u"bytes"_qs, double(std::max<qint64>(m_expectedBytes, 0))}},

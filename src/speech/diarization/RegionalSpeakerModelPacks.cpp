@@ -119,8 +119,7 @@ void RegionalSpeakerModelPacks::showDownloadItem(Pack pack)
             item.note = localized(QString::fromUtf8(pinned.itemNote));
         const QString root = u"models/v1"_qs;
         item.destination = QDir(appDataFolder(root)).filePath(root);
-        center->removeAll(item.id); // a second preparation replaces the item
-        center->append(std::move(item));
+        center->start(std::move(item)); // a second preparation replaces the item
     });
 }
 

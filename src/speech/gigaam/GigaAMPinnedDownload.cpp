@@ -289,8 +289,7 @@ void GigaAMPinnedDownload::showEntry(const QString& directory) const
     ModelDownloadCenter::Item item{m_target.tag, QString(), std::nullopt, QString(), directory, {}};
     runOnMainThreadAndWait([this, item]() mutable {
         item.displayName = localized(m_target.displayName);
-        center().removeAll(item.id);
-        center().append(std::move(item));
+        center().start(std::move(item));
     });
 }
 
