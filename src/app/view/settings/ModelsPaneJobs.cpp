@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ModelsPaneJobs.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+namespace qm {
+
+ModelsPaneJobs::ModelsPaneJobs(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ModelsPaneJobs::Ticket ModelsPaneJobs::begin(ModelsPaneJob job)
+{
+    Slot& s = slot(job);
+    s.stop.request_stop();
+    s.stop = std::stop_source();
+    s.generation = m_nextGeneration++;
+    s.busy = true;
+    s.note.clear();
+    s.error.clear();
+    emit jobChanged(job);
+    return Ticket{job, s.generation, s.stop.get_token()};
+}
+
+bool ModelsPaneJobs::isCurrent(const Ticket& ticket) const
+{
+    const Slot& s = slot(ticket.job);
+    return s.busy && s.generation == ticket.generation;
+}
+
+void ModelsPaneJobs::report(const Ticket& ticket, const QString& note)
+{
+    if (!isCurrent(ticket))
+        return;
+    slot(ticket.job).note = note;
+    emit jobChanged(ticket.job);
+}
+
+void ModelsPaneJobs::postReport(const Ticket& ticket, const QString& note)
+{
+    QMetaObject::invokeMethod(
+        this, [self = QPointer<ModelsPaneJobs>(this), ticket, note] {
+            if (self)
+                self->report(ticket, note);
+        },
+        Qt::QueuedConnection);
+}
+
+void ModelsPaneJobs::finish(const Ticket& ticket, const QString& note, const QString& error)
+{
+    if (!isCurrent(ticket))
+        return;
+    Slot& s = slot(ticket.job);
+    s.busy = false;
+    if (!note.isEmpty())
+        s.note = note;
+    s.error = error;
+    emit jobChanged(ticket.job);
+}
+
+void ModelsPaneJobs::cancel(ModelsPaneJob job)
+{
+    slot(job).stop.request_stop();
+}
+
+void ModelsPaneJobs::clearError(ModelsPaneJob job)
+{
+    Slot& s = slot(job);
+    if (s.error.isEmpty())
+        return;
+    s.error.clear();
+    emit jobChanged(job);
+}
+
+void ModelsPaneJobs::bumpRefreshTick()
+{
+    ++m_refreshTick;
+    emit refreshTickChanged();
+}
+
+} // namespace qm
