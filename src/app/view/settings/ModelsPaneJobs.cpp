@@ -54,8 +54,7 @@ void ModelsPaneJobs::finish(const Ticket& ticket, const QString& note, const QSt
         return;
     Slot& s = slot(ticket.job);
     s.busy = false;
-    if (!note.isEmpty())
-        s.note = note;
+    s.note = note;
     s.error = error;
     emit jobChanged(ticket.job);
 }

@@ -47,8 +47,8 @@ public:
     void report(const Ticket& ticket, const QString& note);
     // `report` from any thread: hops to the main thread first, and is judged there.
     void postReport(const Ticket& ticket, const QString& note);
-    // Ends the job with its outcome line (kept as the note when not empty) and
-    // its failure text (empty for success); dropped unless the ticket is current.
+    // Ends the job with its outcome line as the note (empty: no note) and its
+    // failure text (empty for success); dropped unless the ticket is current.
     void finish(const Ticket& ticket, const QString& note = {}, const QString& error = {});
     // Asks the slot's running job to stop. The slot stays busy until the job
     // itself finishes, so its outcome is still shown.
