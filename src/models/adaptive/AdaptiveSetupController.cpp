@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
+#include "core/QuillmarshLog.h"
 #include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/adaptive/AdaptiveEngineVerification.h"
@@ -24,6 +25,20 @@ namespace qm {
 namespace {
 
 std::atomic<AdaptiveSetupController*> sharedController{nullptr};
+
+// The phase's case name, for the log.
+QString phaseName(AdaptiveSetupController::Phase phase)
+{
+    switch (phase) {
+    case AdaptiveSetupController::Phase::idle: return QStringLiteral("idle");
+    case AdaptiveSetupController::Phase::scanning: return QStringLiteral("scanning");
+    case AdaptiveSetupController::Phase::ready: return QStringLiteral("ready");
+    case AdaptiveSetupController::Phase::installing: return QStringLiteral("installing");
+    case AdaptiveSetupController::Phase::installed: return QStringLiteral("installed");
+    case AdaptiveSetupController::Phase::failed: return QStringLiteral("failed");
+    }
+    return {};
+}
 
 } // namespace
 
@@ -100,6 +115,7 @@ void AdaptiveSetupController::setPhase(Phase phase, const QString& failureMessag
         return;
     m_phase = phase;
     m_failureMessage = message;
+    QuillmarshLog::app.info(QStringLiteral("Adaptive setup phase: %1").arg(phaseName(phase)));
     emit phaseChanged();
     emit inventoryChanged(); // the readiness queries read the phase
 }
