@@ -6,6 +6,7 @@
 #include "app/view/settings/ModelsPaneJobs.h"
 #include "app/view/settings/ModelsQualityPaneModel.h"
 #include "core/AppContext.h"
+#include "core/MenuBarNotifications.h"
 #include "harness/ViewHarness.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,9 @@ TEST(ModelsPaneSectionTest, LeavingAndComingBackKeepsARunningJobCancellable)
                            {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")}),
               nullptr);
 
-    window.setSelectedNav(QuillmarshNav::settings);
+    // What "Models & Quality" elsewhere in the application asks for.
+    emit MenuBarNotifications::shared().ostrelSettingsSection(
+        {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSectionRawValue(SettingsSection::models)}});
     harness.settle();
     auto* pane = qobject_cast<ModelsQualityPaneModel*>(window.sections()->viewModel(QuillmarshNav::settings));
     ASSERT_NE(pane, nullptr);

@@ -2,6 +2,8 @@
 #include "AssistantSettingsModel.h"
 #include "ModelsQualityPaneModel.h"
 #include "PaneFixture.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
 
@@ -80,6 +82,41 @@ TEST(ModelsQualityPaneModel, LanguageModelDescriptionFollowsTheAssistantSwitch)
               u"Document translation, summaries and meeting briefs (the assistant itself is off)"_qs);
     EXPECT_EQ(pane.context().status, &pane.status());
     EXPECT_EQ(pane.context().jobs, &pane.jobs());
+}
+
+// Every text of the frame is read again in the new language as soon as it changes.
+TEST(ModelsQualityPaneModel, TextsFollowTheInterfaceLanguage)
+{
+    PaneFixture f;
+    f.setup.scan(scanResult(handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt),
+                            largeComputer()));
+    ModelsQualityPaneModel pane(f.context());
+    QSignalSpy paneTexts(&pane, &ModelsQualityPaneModel::textsChanged);
+    QSignalSpy bannerTexts(pane.banner(), &SetupBannerModel::changed);
+    QSignalSpy rowTexts(pane.assistantSettings(), &AssistantSettingsModel::changed);
+    const struct {
+        const char* language;
+        const char* title;
+        const char* section;
+        const char* button;
+        const char* row;
+    } cases[] = {
+        {"ru", "Этот компьютер", "Языковая модель", "Установить рекомендуемый пакет", "Не выгружать"},
+        {"es", "Este ordenador", "Modelo de lenguaje", "Instalar el paquete recomendado", "Mantener cargado"},
+        {"en", "This computer", "Language model", "Install recommended package", "Keep loaded"},
+    };
+    int changes = 0;
+    for (const auto& c : cases) {
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(c.language));
+        ++changes;
+        ASSERT_TRUE(waitUntil([&] { return paneTexts.count() == changes; })) << c.language;
+        EXPECT_GE(bannerTexts.count(), changes);
+        EXPECT_GE(rowTexts.count(), changes);
+        EXPECT_EQ(pane.banner()->title().toStdString(), c.title);
+        EXPECT_EQ(pane.languageModelTitle().toStdString(), c.section);
+        EXPECT_EQ(pane.banner()->mainButtonTitle().toStdString(), c.button);
+        EXPECT_EQ(pane.assistantSettings()->idleUnloadOptions().last().toStdString(), c.row);
+    }
 }
 
 } // namespace

@@ -27,24 +27,31 @@ AdaptiveSetupPlan linuxPlan()
 
 struct ViewCase {
     const char* name;
-    std::function<void(PaneFixture&)> apply;
+    // `scanGate` holds back every scan until the picture is taken.
+    std::function<void(PaneFixture&, Gate& scanGate)> apply;
     // Whether the pane's view still reaches the setup run, which must end before the fixture goes.
     bool installs = false;
 };
 
 const ViewCase viewCases[] = {
-    {"checking", [](PaneFixture&) {}},
+    {"checking",
+     [](PaneFixture& f, Gate& scanGate) {
+         f.setup.dependencies->verifiedScan = [&scanGate](std::stop_token) {
+             scanGate.wait();
+             return scanResult(linuxPlan(), largeComputer());
+         };
+     }},
     {"failure",
-     [](PaneFixture& f) {
+     [](PaneFixture& f, Gate&) {
          f.setup.dependencies->verifiedScan = [](std::stop_token) -> VerifiedScanResult {
              throw SetupError(u"The hardware could not be read."_qs, u"scan.failed"_qs);
          };
          f.setup.controller->rescan();
          waitUntil([&] { return f.setup.controller->phase() == AdaptiveSetupController::Phase::failed; });
      }},
-    {"package", [](PaneFixture& f) { f.setup.scan(scanResult(linuxPlan(), largeComputer())); }},
+    {"package", [](PaneFixture& f, Gate&) { f.setup.scan(scanResult(linuxPlan(), largeComputer())); }},
     {"installing",
-     [](PaneFixture& f) {
+     [](PaneFixture& f, Gate&) {
          f.setup.dependencies->speechWork = [](const auto&, std::stop_token token) {
              FakeAdaptiveSetupDependencies::waitForCancellation(token);
          };
@@ -54,14 +61,14 @@ const ViewCase viewCases[] = {
      },
      true},
     {"installed-names",
-     [](PaneFixture& f) {
+     [](PaneFixture& f, Gate&) {
          f.setup.settings->setShowModelNames(true);
          f.setup.settings->setDeveloperMode(true);
          f.setup.scan(scanResult(linuxPlan(), largeComputer(), {ID::systemSpeech}));
          f.setup.install();
      }},
     {"assistant-off",
-     [](PaneFixture& f) {
+     [](PaneFixture& f, Gate&) {
          f.setup.settings->setAssistantEnabled(false);
          f.setup.scan(scanResult(handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt),
                                  largeComputer()));
@@ -82,7 +89,8 @@ TEST_P(ModelsPaneViewsTest, ThePaneLoadsWithoutAWarningInEveryState)
     for (const ViewCase& view : viewCases) {
         SCOPED_TRACE(view.name);
         PaneFixture fixture;
-        view.apply(fixture);
+        Gate scanGate;
+        view.apply(fixture, scanGate);
         ModelsQualityPaneModel pane(fixture.context());
         {
             ViewHarness harness;
@@ -100,6 +108,7 @@ TEST_P(ModelsPaneViewsTest, ThePaneLoadsWithoutAWarningInEveryState)
             keepPicture(picture, u"models-pane-%1-%2-%3"_qs.arg(QString::fromLatin1(view.name), theme(), language()));
             EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
         }
+        scanGate.open();
         if (view.installs) {
             fixture.setup.controller->cancelInstall();
             waitUntil([&] { return !fixture.setup.controller->isInstallRunning(); });
