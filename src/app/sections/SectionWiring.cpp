@@ -4,6 +4,7 @@
 #include "app/sections/ActivitySection.h"
 #include "app/sections/DetailColumnParts.h"
 #include "app/sections/LibrarySection.h"
+#include "app/sections/ModelsPaneSection.h"
 #include "app/sections/RecordSection.h"
 #include "app/sections/SubtitlesSection.h"
 #include "app/sections/TranscribeSection.h"
@@ -18,6 +19,7 @@ void registerSections(MainWindowModel& window, const AppContext& context)
     registerSubtitlesSection(window, context);
     registerActivitySection(window, context);
     registerLibrarySection(window, context);
+    registerModelsPaneSection(window, context);
     // The home status strip and the read-aloud bar of the detail column.
     registerDetailColumnParts(window, context);
 }

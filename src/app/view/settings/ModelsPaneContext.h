@@ -1,22 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
+
 namespace qm {
 
 class AdaptiveSetupController;
 class AppSettings;
 class ModelDownloadCenter;
 class ModelsPaneJobs;
+class ModelsPaneReadings;
+class ModelsPaneStatus;
 
 // What every part of the models pane works on: the shared objects it observes
 // and the pane's job slots, plus the services each section calls (small
-// interfaces of this folder, so tests hand in fakes). None is owned here.
+// interfaces of this folder, so tests hand in fakes). None is owned here but
+// the readings, which the pane's workers share while they read.
 struct ModelsPaneContext {
     AppSettings* settings = nullptr;
     AdaptiveSetupController* adaptive = nullptr;
     ModelDownloadCenter* downloads = nullptr;
     // Set by the pane's view model, which owns the slots.
     ModelsPaneJobs* jobs = nullptr;
+    // Files, loaded engines and the speech server's state; none: nothing is read.
+    std::shared_ptr<ModelsPaneReadings> readings;
+    // Set by the pane's view model, which owns the readiness flags.
+    ModelsPaneStatus* status = nullptr;
 };
 
 } // namespace qm

@@ -2,8 +2,10 @@
 #include "ModelsQualityPaneModel.h"
 
 #include "ModelsPaneJobs.h"
-#include "RegionalPackCardModel.h"
-#include "RoleSectionModel.h"
+#include "ModelsPaneStatus.h"
+#include "core/Localization.h"
+#include "core/settings/AppSettings.h"
+#include "ui/InterfaceLanguage.h"
 
 namespace qm {
 
@@ -13,12 +15,80 @@ ModelsQualityPaneModel::ModelsQualityPaneModel(ModelsPaneContext context, QObjec
     , m_context(context)
 {
     m_context.jobs = m_jobs;
+    m_context.status = nullptr;
+    m_status = new ModelsPaneStatus(m_context, this);
+    m_context.status = m_status;
+    m_banner = new SetupBannerModel(m_context, this);
     m_speech = new RoleSectionModel(AdaptiveModelRole::speechRecognition, m_context, this);
     m_languageModel = new RoleSectionModel(AdaptiveModelRole::languageModel, m_context, this);
     m_voice = new RoleSectionModel(AdaptiveModelRole::textToSpeech, m_context, this);
     m_regionalPack = new RegionalPackCardModel(m_context, this);
+    m_assistantSettings = new AssistantSettingsModel(m_context, this);
+    if (m_context.settings) {
+        connect(m_context.settings, &AppSettings::assistantEnabledChanged, this,
+                &ModelsQualityPaneModel::textsChanged);
+    }
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ModelsQualityPaneModel::textsChanged);
 }
 
-ModelsQualityPaneModel::~ModelsQualityPaneModel() = default;
+ModelsQualityPaneModel::~ModelsQualityPaneModel()
+{
+    m_shown.request_stop();
+}
+
+QString ModelsQualityPaneModel::speechTitle() const
+{
+    return localized(QStringLiteral("Speech recognition"));
+}
+
+QString ModelsQualityPaneModel::speechDescription() const
+{
+    return localized(QStringLiteral("Transcription, dictation, Listen Mode"));
+}
+
+QString ModelsQualityPaneModel::regionalTitle() const
+{
+    return localized(QStringLiteral("Regional file recognition"));
+}
+
+QString ModelsQualityPaneModel::languageModelTitle() const
+{
+    return localized(QStringLiteral("Language model"));
+}
+
+QString ModelsQualityPaneModel::languageModelDescription() const
+{
+    if (!m_context.settings || m_context.settings->assistantEnabled())
+        return localized(QStringLiteral("Assistant, Ask, summaries, document translation"));
+    return localized(
+        QStringLiteral("Document translation, summaries and meeting briefs (the assistant itself is off)"));
+}
+
+QString ModelsQualityPaneModel::voiceTitle() const
+{
+    return localized(QStringLiteral("Voice"));
+}
+
+QString ModelsQualityPaneModel::voiceDescription() const
+{
+    return localized(QStringLiteral("Read aloud, spoken answers"));
+}
+
+void ModelsQualityPaneModel::viewShown()
+{
+    m_shown.request_stop();
+    m_shown = std::stop_source();
+    m_status->refreshOnShow(m_shown.get_token());
+}
+
+void ModelsQualityPaneModel::viewHidden()
+{
+    m_shown.request_stop();
+}
+
+void ModelsQualityPaneModel::regionalSectionShown()
+{
+    m_status->refreshRegionalPacks();
+}
 
 } // namespace qm

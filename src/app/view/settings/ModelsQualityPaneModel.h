@@ -1,50 +1,95 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AssistantSettingsModel.h"
 #include "ModelsPaneContext.h"
 #include "RegionalPackCardModel.h"
 #include "RoleSectionModel.h"
+#include "SetupBannerModel.h"
 
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <stop_token>
 
 namespace qm {
 
 class ModelsPaneJobs;
+class ModelsPaneStatus;
 
-// The "Models & Quality" pane: its sections, the setup banner and the status
-// refreshes. It owns the pane's job slots and the sections' view models, and
-// lives as long as the window keeps it, so running jobs stay visible and
-// cancellable when the user leaves the pane and comes back. Main thread.
+// The "Models & Quality" pane: its seven sections (this computer, speech
+// recognition, regional file recognition, language model, voice, AI
+// assistant, technical details), the setup banner and the status refreshes.
+// It owns the pane's job slots, the readiness flags and the sections' view
+// models, and lives as long as the window keeps it, so running jobs stay
+// visible and cancellable when the user leaves the pane and comes back. Main
+// thread.
 class ModelsQualityPaneModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the settings section")
+    Q_PROPERTY(SetupBannerModel* banner READ banner CONSTANT)
     Q_PROPERTY(RoleSectionModel* speechSection READ speechSection CONSTANT)
     Q_PROPERTY(RoleSectionModel* languageModelSection READ languageModelSection CONSTANT)
     Q_PROPERTY(RoleSectionModel* voiceSection READ voiceSection CONSTANT)
     Q_PROPERTY(RegionalPackCardModel* regionalPack READ regionalPack CONSTANT)
+    Q_PROPERTY(AssistantSettingsModel* assistantSettings READ assistantSettings CONSTANT)
+    Q_PROPERTY(QString speechTitle READ speechTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString speechDescription READ speechDescription NOTIFY textsChanged)
+    Q_PROPERTY(QString regionalTitle READ regionalTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString languageModelTitle READ languageModelTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString languageModelDescription READ languageModelDescription NOTIFY textsChanged)
+    Q_PROPERTY(QString voiceTitle READ voiceTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString voiceDescription READ voiceDescription NOTIFY textsChanged)
 
 public:
-    // `context.jobs` is ignored: the pane makes its own slots.
+    // `context.jobs` and `context.status` are ignored: the pane makes its own.
     explicit ModelsQualityPaneModel(ModelsPaneContext context, QObject* parent = nullptr);
     ~ModelsQualityPaneModel() override;
 
     const ModelsPaneContext& context() const { return m_context; }
     ModelsPaneJobs& jobs() const { return *m_jobs; }
+    ModelsPaneStatus& status() const { return *m_status; }
 
+    SetupBannerModel* banner() const { return m_banner; }
     RoleSectionModel* speechSection() const { return m_speech; }
     RoleSectionModel* languageModelSection() const { return m_languageModel; }
     RoleSectionModel* voiceSection() const { return m_voice; }
     RegionalPackCardModel* regionalPack() const { return m_regionalPack; }
+    AssistantSettingsModel* assistantSettings() const { return m_assistantSettings; }
+
+    QString speechTitle() const;
+    QString speechDescription() const;
+    QString regionalTitle() const;
+    QString languageModelTitle() const;
+    // Follows "assistant.enabled": with the assistant off the model still
+    // serves translation, summaries and briefs.
+    QString languageModelDescription() const;
+    QString voiceTitle() const;
+    QString voiceDescription() const;
+
+    // The view came on screen / left it: the refreshes that belong to the
+    // view start, and are dropped when it leaves. Jobs go on either way.
+    Q_INVOKABLE void viewShown();
+    Q_INVOKABLE void viewHidden();
+    // The regional packs' readiness, read when their section is shown.
+    Q_INVOKABLE void regionalSectionShown();
+
+signals:
+    void textsChanged();
 
 private:
     ModelsPaneJobs* m_jobs = nullptr;
     ModelsPaneContext m_context;
+    ModelsPaneStatus* m_status = nullptr;
+    SetupBannerModel* m_banner = nullptr;
     RoleSectionModel* m_speech = nullptr;
     RoleSectionModel* m_languageModel = nullptr;
     RoleSectionModel* m_voice = nullptr;
     RegionalPackCardModel* m_regionalPack = nullptr;
+    AssistantSettingsModel* m_assistantSettings = nullptr;
+    std::stop_source m_shown;
 };
 
 } // namespace qm

@@ -1,35 +1,105 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Quillmarsh.Settings
 import Quillmarsh.Ui
 
-// The "Models & Quality" pane: its sections in a scrolling column.
-Item {
+// The "Models & Quality" pane: its seven titled sections in a scrolling
+// column. Coming on screen starts the pane's status refreshes; leaving drops
+// those, while the jobs the user started go on.
+Basic.ScrollView {
     id: pane
 
     required property ModelsQualityPaneModel viewModel
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 24
-        spacing: 16
+    contentWidth: availableWidth
+    Component.onCompleted: pane.viewModel.viewShown()
+    Component.onDestruction: pane.viewModel.viewHidden()
 
-        RoleSection {
+    ColumnLayout {
+        x: Math.max(24, (pane.availableWidth - width) / 2)
+        y: 24
+        width: Math.min(900, pane.availableWidth - 48)
+        spacing: 20
+
+        PaneSection {
+            objectName: "thisComputerSection"
+            title: pane.viewModel.banner.title
             Layout.fillWidth: true
-            viewModel: pane.viewModel.speechSection
+
+            SetupBanner {
+                viewModel: pane.viewModel.banner
+                Layout.fillWidth: true
+            }
         }
-        RegionalPackCard {
+        PaneSection {
+            objectName: "speechSection"
+            title: pane.viewModel.speechTitle
+            subtitle: pane.viewModel.speechDescription
+            systemImage: "waveform"
             Layout.fillWidth: true
-            viewModel: pane.viewModel.regionalPack
+
+            RoleSection {
+                Layout.fillWidth: true
+                viewModel: pane.viewModel.speechSection
+            }
         }
-        RoleSection {
+        PaneSection {
+            objectName: "regionalSection"
+            title: pane.viewModel.regionalTitle
             Layout.fillWidth: true
-            viewModel: pane.viewModel.languageModelSection
+            Component.onCompleted: pane.viewModel.regionalSectionShown()
+
+            RegionalPackCard {
+                Layout.fillWidth: true
+                viewModel: pane.viewModel.regionalPack
+            }
         }
-        RoleSection {
+        PaneSection {
+            objectName: "languageModelSection"
+            title: pane.viewModel.languageModelTitle
+            subtitle: pane.viewModel.languageModelDescription
+            systemImage: "brain"
             Layout.fillWidth: true
-            viewModel: pane.viewModel.voiceSection
+
+            RoleSection {
+                Layout.fillWidth: true
+                viewModel: pane.viewModel.languageModelSection
+            }
+        }
+        PaneSection {
+            objectName: "voiceSection"
+            title: pane.viewModel.voiceTitle
+            subtitle: pane.viewModel.voiceDescription
+            systemImage: "speaker.wave.2"
+            Layout.fillWidth: true
+
+            RoleSection {
+                Layout.fillWidth: true
+                viewModel: pane.viewModel.voiceSection
+            }
+        }
+        PaneSection {
+            objectName: "assistantSection"
+            title: pane.viewModel.assistantSettings.assistantSectionTitle
+            Layout.fillWidth: true
+
+            AssistantSection {
+                viewModel: pane.viewModel.assistantSettings
+                Layout.fillWidth: true
+            }
+        }
+        PaneSection {
+            objectName: "technicalSection"
+            title: pane.viewModel.assistantSettings.technicalSectionTitle
+            Layout.fillWidth: true
+            Layout.bottomMargin: 24
+
+            TechnicalDetailsSection {
+                viewModel: pane.viewModel.assistantSettings
+                Layout.fillWidth: true
+            }
         }
     }
 }

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AssistantSettingsModel.h"
+
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/settings/AppSettings.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace qm {
+
+AssistantSettingsModel::AssistantSettingsModel(const ModelsPaneContext& context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+{
+    if (AppSettings* settings = m_context.settings) {
+        for (auto signal : {&AppSettings::assistantEnabledChanged, &AppSettings::assistantThinkingChanged,
+                            &AppSettings::llmIdleUnloadMinutesChanged, &AppSettings::showModelNamesChanged,
+                            &AppSettings::developerModeChanged})
+            connect(settings, signal, this, &AssistantSettingsModel::changed);
+    }
+    if (m_context.adaptive)
+        connect(m_context.adaptive, &AdaptiveSetupController::planChanged, this, &AssistantSettingsModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AssistantSettingsModel::changed);
+}
+
+QString AssistantSettingsModel::assistantSectionTitle() const
+{
+    return localized(QStringLiteral("AI Assistant"));
+}
+
+QString AssistantSettingsModel::technicalSectionTitle() const
+{
+    return localized(QStringLiteral("Technical details"));
+}
+
+QString AssistantSettingsModel::unavailableReason() const
+{
+    if (!m_context.adaptive || !m_context.adaptive->plan())
+        return {};
+    for (const AdaptiveAdmissionFailure& failure : m_context.adaptive->plan()->languageModel.admission.failures) {
+        if (failure.kind == AdaptiveAdmissionFailure::Kind::engineUnavailable)
+            return localized(failure.reason); // a reason read in another language stays as it was
+    }
+    return {};
+}
+
+QString AssistantSettingsModel::assistantTitle() const
+{
+    return localized(QStringLiteral("Enable the AI Assistant"));
+}
+
+QString AssistantSettingsModel::assistantSubtitle() const
+{
+    return localized(QStringLiteral("Off = no language model is loaded or warmed, Ask and the Assistant Hub are "
+                                    "hidden. Transcription, translation and read-aloud keep working."));
+}
+
+bool AssistantSettingsModel::assistantEnabled() const
+{
+    return m_context.settings && m_context.settings->assistantEnabled();
+}
+
+void AssistantSettingsModel::setAssistantEnabled(bool enabled)
+{
+    if (m_context.settings)
+        m_context.settings->setAssistantEnabled(enabled);
+}
+
+QString AssistantSettingsModel::thinkingTitle() const
+{
+    return localized(QStringLiteral("Thinking"));
+}
+
+QString AssistantSettingsModel::thinkingSubtitle() const
+{
+    return localized(QStringLiteral("Off = faster, direct answers. On = the model reasons first (slower); the "
+                                    "reasoning is shown collapsed under each answer. Also switchable in the chat."));
+}
+
+bool AssistantSettingsModel::thinking() const
+{
+    return m_context.settings && m_context.settings->assistantThinking();
+}
+
+void AssistantSettingsModel::setThinking(bool on)
+{
+    if (m_context.settings)
+        m_context.settings->setAssistantThinking(on);
+}
+
+QString AssistantSettingsModel::idleUnloadTitle() const
+{
+    return localized(QStringLiteral("Free memory when idle"));
+}
+
+QString AssistantSettingsModel::idleUnloadSubtitle() const
+{
+    return localized(QStringLiteral("The language model is unloaded after this long without a request and reloads "
+                                    "on the next Ask."));
+}
+
+QStringList AssistantSettingsModel::idleUnloadOptions() const
+{
+    QStringList labels;
+    for (const int minutes : idleUnloadChoices) {
+        labels << (minutes == 0 ? localized(QStringLiteral("Keep loaded"))
+                                : localized(QStringLiteral("%1 min").arg(minutes)));
+    }
+    return labels;
+}
+
+int AssistantSettingsModel::idleUnloadIndex() const
+{
+    if (!m_context.settings)
+        return -1;
+    const qint64 stored = m_context.settings->llmIdleUnloadMinutes();
+    const auto found = std::find(std::begin(idleUnloadChoices), std::end(idleUnloadChoices), stored);
+    return found == std::end(idleUnloadChoices) ? -1 : int(std::distance(std::begin(idleUnloadChoices), found));
+}
+
+void AssistantSettingsModel::setIdleUnloadIndex(int index)
+{
+    if (m_context.settings && index >= 0 && index < int(std::size(idleUnloadChoices)))
+        m_context.settings->setLlmIdleUnloadMinutes(idleUnloadChoices[index]);
+}
+
+QString AssistantSettingsModel::idleUnloadValueText() const
+{
+    const qint64 stored = m_context.settings ? m_context.settings->llmIdleUnloadMinutes() : 0;
+    if (stored == 0)
+        return localized(QStringLiteral("Keep loaded"));
+    return formatPlaceholders(localized(QStringLiteral("%d min")), {QString::number(stored)});
+}
+
+QString AssistantSettingsModel::showModelNamesTitle() const
+{
+    return localized(QStringLiteral("Show exact model names"));
+}
+
+QString AssistantSettingsModel::showModelNamesSubtitle() const
+{
+    return localized(QStringLiteral("Off by default. Quillmarsh normally shows only the speed and quality level "
+                                    "selected for this computer."));
+}
+
+bool AssistantSettingsModel::showModelNames() const
+{
+    return m_context.settings && m_context.settings->showModelNames();
+}
+
+void AssistantSettingsModel::setShowModelNames(bool on)
+{
+    if (m_context.settings)
+        m_context.settings->setShowModelNames(on);
+}
+
+QString AssistantSettingsModel::developerModeTitle() const
+{
+    return localized(QStringLiteral("Show engine and model internals"));
+}
+
+QString AssistantSettingsModel::developerModeSubtitle() const
+{
+    return localized(QStringLiteral("Per-engine pickers, speech packs, diarization internals and exact model IDs. "
+                                    "For testing — the release default is off."));
+}
+
+bool AssistantSettingsModel::developerMode() const
+{
+    return m_context.settings && m_context.settings->developerMode();
+}
+
+void AssistantSettingsModel::setDeveloperMode(bool on)
+{
+    if (m_context.settings)
+        m_context.settings->setDeveloperMode(on);
+}
+
+QString AssistantSettingsModel::onText() const
+{
+    return localized(QStringLiteral("On"));
+}
+
+QString AssistantSettingsModel::offText() const
+{
+    return localized(QStringLiteral("Off"));
+}
+
+} // namespace qm

@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SetupBannerModel.h"
+
+#include "ConsentedInstall.h"
+#include "ModelsPaneJobs.h"
+#include "ModelsPaneStatus.h"
+#include "SizeText.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/UserFacingErrorText.h"
+#include "core/settings/AppSettings.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace qm {
+
+namespace {
+
+using Phase = AdaptiveSetupController::Phase;
+
+QString tierLabel(AdaptiveHardwareTier tier)
+{
+    switch (tier) {
+    case AdaptiveHardwareTier::edge8: return localized(QStringLiteral("Efficient"));
+    case AdaptiveHardwareTier::balanced16: return localized(QStringLiteral("Balanced"));
+    case AdaptiveHardwareTier::performance24: return localized(QStringLiteral("Powerful"));
+    case AdaptiveHardwareTier::pro32:
+    case AdaptiveHardwareTier::studio48:
+    case AdaptiveHardwareTier::max64: break;
+    }
+    return localized(QStringLiteral("Maximum"));
+}
+
+QString failureSentence()
+{
+    return localized(QStringLiteral("Setup could not finish. Check your connection and free disk space, then try again."));
+}
+
+QString pausedNote()
+{
+    return localized(QStringLiteral(
+        "Installation paused. What was already downloaded is kept — press Install to continue."));
+}
+
+QString readyNote()
+{
+    return localized(QStringLiteral("Local engines are installed and ready."));
+}
+
+} // namespace
+
+SetupBannerModel::SetupBannerModel(const ModelsPaneContext& context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+{
+    if (AdaptiveSetupController* adaptive = m_context.adaptive) {
+        for (auto signal : {&AdaptiveSetupController::phaseChanged, &AdaptiveSetupController::progressChanged,
+                            &AdaptiveSetupController::inventoryChanged, &AdaptiveSetupController::planChanged})
+            connect(adaptive, signal, this, &SetupBannerModel::changed);
+        connect(adaptive, &AdaptiveSetupController::installFinished, this, &SetupBannerModel::installEnded);
+    }
+    if (m_context.settings)
+        connect(m_context.settings, &AppSettings::showModelNamesChanged, this, &SetupBannerModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &SetupBannerModel::changed);
+}
+
+bool SetupBannerModel::showsModelNames() const
+{
+    return m_context.settings && m_context.settings->showModelNames();
+}
+
+QString SetupBannerModel::title() const
+{
+    return localized(QStringLiteral("This computer"));
+}
+
+QString SetupBannerModel::notice() const
+{
+    return m_context.adaptive ? m_context.adaptive->unsupportedNotice() : QString();
+}
+
+QString SetupBannerModel::noticeDetail() const
+{
+    return localized(QStringLiteral("Transcription and read-aloud still work on this computer. The assistant, "
+                                    "summaries and document translation do not."));
+}
+
+QString SetupBannerModel::introduction() const
+{
+    if (showsModelNames()) {
+        return localized(QStringLiteral(
+            "One place for every model. Auto picks the best engine this computer can run per job; the current "
+            "catalog includes Nemotron for live Russian speech, GigaAM and Whisper for files, Qwen3-ASR, "
+            "Supertonic 3, Qwen3-TTS, Qwen3.8 and Gemma 4. Each can be pinned and prepared here."));
+    }
+    return localized(QStringLiteral(
+        "Quillmarsh automatically selects the strongest local capability this computer can run. Choose speed or "
+        "quality here; technical model names stay hidden unless you turn them on below."));
+}
+
+SetupBannerModel::Form SetupBannerModel::form() const
+{
+    const AdaptiveSetupController* adaptive = m_context.adaptive;
+    if (adaptive && adaptive->hardware() && adaptive->plan())
+        return Form::Package;
+    return failed() ? Form::Failure : Form::Checking;
+}
+
+QString SetupBannerModel::checkingText() const
+{
+    return localized(QStringLiteral("Checking this computer…"));
+}
+
+QString SetupBannerModel::failureText() const
+{
+    return failureSentence();
+}
+
+QString SetupBannerModel::packageTitle() const
+{
+    if (form() != Form::Package)
+        return {};
+    const MacHardwareSnapshot& hardware = *m_context.adaptive->hardware();
+    return formatPlaceholders(localized(QStringLiteral("%@ · %d GB · %@")),
+                              {hardware.chipName, QString::number(hardware.physicalMemoryBytes >> 30),
+                               tierLabel(m_context.adaptive->plan()->tier)});
+}
+
+bool SetupBannerModel::countsAsInstalled(const AdaptiveModelSpec& model) const
+{
+    return m_context.adaptive->hasVerifiedInventory()
+           && m_context.adaptive->installedModelIDsAtLastScan().contains(model.id);
+}
+
+QString SetupBannerModel::packageDetail() const
+{
+    if (form() != Form::Package)
+        return {};
+    return showsModelNames() ? packageItems() : packageLeftToDownload();
+}
+
+// Every admitted model by name with its size, or "Installed".
+QString SetupBannerModel::packageItems() const
+{
+    const AdaptiveSetupPlan& plan = *m_context.adaptive->plan();
+    QStringList items;
+    for (const AdaptiveModelDecision& decision : plan.admittedDecisions()) {
+        const QString size = countsAsInstalled(decision.model) ? localized(QStringLiteral("Installed"))
+                                                               : sizeText(decision.model.downloadBytes);
+        const bool standIn = plan.fallbackTextToSpeechModel
+                             && plan.fallbackTextToSpeechModel->model.id == decision.model.id;
+        items << (standIn ? formatPlaceholders(localized(QStringLiteral("%@ · %@ (stand-in voice)")),
+                                               {decision.model.displayName, size})
+                          : decision.model.displayName + QStringLiteral(" · ") + size);
+    }
+    return localized(QStringLiteral("Recommended package")) + QStringLiteral(": ") + items.join(QStringLiteral(" · "));
+}
+
+// What the admitted models not yet installed still download, in one figure.
+QString SetupBannerModel::packageLeftToDownload() const
+{
+    qint64 bytes = 0;
+    for (const AdaptiveModelDecision& decision : m_context.adaptive->plan()->admittedDecisions()) {
+        if (!countsAsInstalled(decision.model))
+            bytes += decision.model.downloadBytes;
+    }
+    if (bytes < 1)
+        return readyNote();
+    return localized(QStringLiteral("Recommended package")) + QStringLiteral(" · ") + sizeText(bytes)
+           + QLatin1Char(' ') + localized(QStringLiteral("left to download"));
+}
+
+QString SetupBannerModel::rescanTitle() const
+{
+    return localized(QStringLiteral("Rescan"));
+}
+
+bool SetupBannerModel::canRescan() const
+{
+    if (!m_context.adaptive)
+        return false;
+    const Phase phase = m_context.adaptive->phase();
+    return phase != Phase::scanning && phase != Phase::installing;
+}
+
+bool SetupBannerModel::showsCancel() const
+{
+    return m_context.adaptive && m_context.adaptive->phase() == Phase::installing;
+}
+
+QString SetupBannerModel::cancelTitle() const
+{
+    return localized(QStringLiteral("Cancel download"));
+}
+
+bool SetupBannerModel::showsMainButton() const
+{
+    const AdaptiveSetupController* adaptive = m_context.adaptive;
+    if (!adaptive)
+        return false;
+    const Phase phase = adaptive->phase();
+    return phase != Phase::installing && phase != Phase::scanning && adaptive->isSetupRequired();
+}
+
+QString SetupBannerModel::mainButtonTitle() const
+{
+    const AdaptiveSetupController* adaptive = m_context.adaptive;
+    if (!adaptive)
+        return {};
+    // An interrupted download of the speech model is resumed, not started again.
+    if (adaptive->hasResumableSpeechDownload())
+        return localized(QStringLiteral("Continue the install"));
+    if (adaptive->pendingDownloadTotal() > 0)
+        return localized(QStringLiteral("Install recommended package"));
+    return localized(QStringLiteral("Use installed package"));
+}
+
+bool SetupBannerModel::showsStrip() const
+{
+    return form() == Form::Package && (showsProgress() || !m_context.adaptive->progressNote().isEmpty());
+}
+
+bool SetupBannerModel::showsProgress() const
+{
+    return showsCancel();
+}
+
+double SetupBannerModel::progressFraction() const
+{
+    return m_context.adaptive ? m_context.adaptive->progressFraction() : 0.0;
+}
+
+QString SetupBannerModel::percentText() const
+{
+    return m_context.adaptive ? QStringLiteral("%1 %").arg(m_context.adaptive->progressPercent()) : QString();
+}
+
+bool SetupBannerModel::failed() const
+{
+    return m_context.adaptive && m_context.adaptive->phase() == Phase::failed;
+}
+
+QString SetupBannerModel::statusText() const
+{
+    if (!m_context.adaptive)
+        return {};
+    const QString note = m_context.adaptive->progressNote();
+    if (showsModelNames())
+        return note;
+    if (failed())
+        return failureSentence();
+    if (m_context.adaptive->phase() == Phase::installing)
+        return localized(QStringLiteral("Quillmarsh is preparing the local capabilities selected for this computer."));
+    if (note.isEmpty())
+        return {};
+    const QString shown = localized(note);
+    if (!containsTechnicalDetail(shown))
+        return shown;
+    if (needsAttention())
+        return localized(QStringLiteral("Local capabilities need attention. Review this package before continuing."));
+    return localized(QStringLiteral("The local capabilities selected for this computer are ready."));
+}
+
+bool SetupBannerModel::needsAttention() const
+{
+    if (!m_context.adaptive)
+        return false;
+    const QString note = m_context.adaptive->progressNote();
+    if (note == pausedNote())
+        return true;
+    if (m_context.adaptive->phase() != Phase::installed || note.isEmpty())
+        return false;
+    return note != readyNote() && note != localized(QStringLiteral("Your verified local model choices were preserved."));
+}
+
+StatusTones::QuillmarshStatusTone SetupBannerModel::statusTone() const
+{
+    if (failed())
+        return QuillmarshStatusTone::Danger;
+    if (needsAttention())
+        return QuillmarshStatusTone::Warning;
+    if (m_context.adaptive && m_context.adaptive->phase() == Phase::installed)
+        return QuillmarshStatusTone::Success;
+    return QuillmarshStatusTone::Information;
+}
+
+void SetupBannerModel::rescan()
+{
+    if (m_context.status)
+        m_context.status->rescanAndRefresh();
+    else if (m_context.adaptive)
+        m_context.adaptive->rescan();
+}
+
+void SetupBannerModel::install()
+{
+    if (!m_context.adaptive)
+        return;
+    m_awaitingInstall = true;
+    startConsentedInstall(*m_context.adaptive);
+}
+
+void SetupBannerModel::cancelInstall()
+{
+    if (m_context.adaptive)
+        m_context.adaptive->cancelInstall();
+}
+
+// The end of an install this banner started: a finished install is scanned
+// again so the pane judges the new files, and every status is derived anew
+// whatever the outcome.
+void SetupBannerModel::installEnded()
+{
+    if (!m_awaitingInstall)
+        return;
+    m_awaitingInstall = false;
+    const auto refresh = [jobs = QPointer<ModelsPaneJobs>(m_context.jobs)] {
+        if (jobs)
+            jobs->bumpRefreshTick();
+    };
+    if (m_context.adaptive->phase() != Phase::installed || !m_context.adaptive->rescan([refresh](bool) { refresh(); }))
+        refresh();
+}
+
+} // namespace qm

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AssistantSettingsModel.h"
+#include "ModelsQualityPaneModel.h"
+#include "PaneFixture.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using namespace test;
+using ID = AdaptiveModelID;
+
+TEST(AssistantSettingsModel, IdleUnloadPickerMapsStoredMinutes)
+{
+    const struct {
+        qint64 stored;
+        int index;
+        const char* valueText;
+    } cases[] = {
+        {5, 0, "5 min"}, {10, 1, "10 min"}, {30, 2, "30 min"}, {0, 3, "Keep loaded"}, {15, -1, "15 min"},
+    };
+    for (const auto& c : cases) {
+        PaneFixture f;
+        f.setup.settings->setLlmIdleUnloadMinutes(c.stored);
+        AssistantSettingsModel model(f.context());
+        EXPECT_EQ(model.idleUnloadIndex(), c.index) << c.stored;
+        EXPECT_EQ(model.idleUnloadValueText().toStdString(), c.valueText);
+    }
+
+    PaneFixture f;
+    AssistantSettingsModel model(f.context());
+    EXPECT_EQ(model.idleUnloadOptions(), (QStringList{u"5 min"_qs, u"10 min"_qs, u"30 min"_qs, u"Keep loaded"_qs}));
+    QSignalSpy changed(&model, &AssistantSettingsModel::changed);
+    model.setIdleUnloadIndex(3);
+    EXPECT_EQ(f.setup.settings->llmIdleUnloadMinutes(), 0);
+    model.setIdleUnloadIndex(7);
+    EXPECT_EQ(f.setup.settings->llmIdleUnloadMinutes(), 0) << "an index out of range writes nothing";
+    model.setShowModelNames(true);
+    model.setAssistantEnabled(false);
+    EXPECT_TRUE(f.setup.settings->showModelNames());
+    EXPECT_FALSE(f.setup.settings->assistantEnabled());
+    EXPECT_GE(changed.count(), 3);
+}
+
+TEST(AssistantSettingsModel, AssistantRowsCarryTheLanguageModelsReasonWhenItsEngineCannotRun)
+{
+    const QString reason = u"The local language model is not available on Linux yet."_qs;
+    const struct {
+        const char* name;
+        bool refused;
+    } cases[] = {{"refused", true}, {"runs", false}};
+    for (const auto& c : cases) {
+        PaneFixture f;
+        AssistantSettingsModel model(f.context());
+        EXPECT_TRUE(model.assistantAvailable()) << "nothing is known before a scan";
+        QSignalSpy changed(&model, &AssistantSettingsModel::changed);
+        const AdaptiveSetupPlan plan =
+            c.refused ? handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt,
+                                 RefusingAvailability(AdaptiveModelRuntime::mlx, reason))
+                      : handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt);
+        f.setup.scan(scanResult(plan, largeComputer()));
+        EXPECT_GE(changed.count(), 1) << c.name;
+        EXPECT_EQ(model.assistantAvailable(), !c.refused) << c.name;
+        EXPECT_EQ(model.unavailableReason(), c.refused ? reason : QString()) << c.name;
+    }
+}
+
+TEST(ModelsQualityPaneModel, LanguageModelDescriptionFollowsTheAssistantSwitch)
+{
+    PaneFixture f;
+    ModelsQualityPaneModel pane(f.context());
+    QSignalSpy texts(&pane, &ModelsQualityPaneModel::textsChanged);
+    EXPECT_EQ(pane.languageModelDescription(), u"Assistant, Ask, summaries, document translation"_qs);
+    f.setup.settings->setAssistantEnabled(false);
+    EXPECT_EQ(texts.count(), 1);
+    EXPECT_EQ(pane.languageModelDescription(),
+              u"Document translation, summaries and meeting briefs (the assistant itself is off)"_qs);
+    EXPECT_EQ(pane.context().status, &pane.status());
+    EXPECT_EQ(pane.context().jobs, &pane.jobs());
+}
+
+// Every text of the frame is read again in the new language as soon as it changes.
+TEST(ModelsQualityPaneModel, TextsFollowTheInterfaceLanguage)
+{
+    PaneFixture f;
+    f.setup.scan(scanResult(handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt),
+                            largeComputer()));
+    ModelsQualityPaneModel pane(f.context());
+    QSignalSpy paneTexts(&pane, &ModelsQualityPaneModel::textsChanged);
+    QSignalSpy bannerTexts(pane.banner(), &SetupBannerModel::changed);
+    QSignalSpy rowTexts(pane.assistantSettings(), &AssistantSettingsModel::changed);
+    const struct {
+        const char* language;
+        const char* title;
+        const char* section;
+        const char* button;
+        const char* row;
+    } cases[] = {
+        {"ru", "Этот компьютер", "Языковая модель", "Установить рекомендуемый пакет", "Не выгружать"},
+        {"es", "Este ordenador", "Modelo de lenguaje", "Instalar el paquete recomendado", "Mantener cargado"},
+        {"en", "This computer", "Language model", "Install recommended package", "Keep loaded"},
+    };
+    int changes = 0;
+    for (const auto& c : cases) {
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(c.language));
+        ++changes;
+        ASSERT_TRUE(waitUntil([&] { return paneTexts.count() == changes; })) << c.language;
+        EXPECT_GE(bannerTexts.count(), changes);
+        EXPECT_GE(rowTexts.count(), changes);
+        EXPECT_EQ(pane.banner()->title().toStdString(), c.title);
+        EXPECT_EQ(pane.languageModelTitle().toStdString(), c.section);
+        EXPECT_EQ(pane.banner()->mainButtonTitle().toStdString(), c.button);
+        EXPECT_EQ(pane.assistantSettings()->idleUnloadOptions().last().toStdString(), c.row);
+    }
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ModelsQualityPaneModel.h"
+#include "PaneFixture.h"
+#include "SettingsViewModule.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "models/adaptive/SetupError.h"
+#include "platform/UserDefaults.h"
+
+#include <QQuickItem>
+
+#include <functional>
+#include <tuple>
+
+namespace qm {
+namespace {
+
+using namespace test;
+using ID = AdaptiveModelID;
+
+AdaptiveSetupPlan linuxPlan()
+{
+    return handPlan(largeComputer(), ID::systemSpeech, ID::gemma4E2B4Bit, std::nullopt,
+                    RefusingAvailability(AdaptiveModelRuntime::mlx,
+                                         u"The local language model is not available on Linux yet."_qs));
+}
+
+struct ViewCase {
+    const char* name;
+    // `scanGate` holds back every scan until the picture is taken.
+    std::function<void(PaneFixture&, Gate& scanGate)> apply;
+    // Whether the pane's view still reaches the setup run, which must end before the fixture goes.
+    bool installs = false;
+};
+
+const ViewCase viewCases[] = {
+    {"checking",
+     [](PaneFixture& f, Gate& scanGate) {
+         f.setup.dependencies->verifiedScan = [&scanGate](std::stop_token) {
+             scanGate.wait();
+             return scanResult(linuxPlan(), largeComputer());
+         };
+     }},
+    {"failure",
+     [](PaneFixture& f, Gate&) {
+         f.setup.dependencies->verifiedScan = [](std::stop_token) -> VerifiedScanResult {
+             throw SetupError(u"The hardware could not be read."_qs, u"scan.failed"_qs);
+         };
+         f.setup.controller->rescan();
+         waitUntil([&] { return f.setup.controller->phase() == AdaptiveSetupController::Phase::failed; });
+     }},
+    {"package", [](PaneFixture& f, Gate&) { f.setup.scan(scanResult(linuxPlan(), largeComputer())); }},
+    {"installing",
+     [](PaneFixture& f, Gate&) {
+         f.setup.dependencies->speechWork = [](const auto&, std::stop_token token) {
+             FakeAdaptiveSetupDependencies::waitForCancellation(token);
+         };
+         f.setup.scan(scanResult(linuxPlan(), largeComputer()));
+         f.setup.controller->grantInstallConsent(false);
+         f.setup.controller->install();
+     },
+     true},
+    {"installed-names",
+     [](PaneFixture& f, Gate&) {
+         f.setup.settings->setShowModelNames(true);
+         f.setup.settings->setDeveloperMode(true);
+         f.setup.scan(scanResult(linuxPlan(), largeComputer(), {ID::systemSpeech}));
+         f.setup.install();
+     }},
+    {"assistant-off",
+     [](PaneFixture& f, Gate&) {
+         f.setup.settings->setAssistantEnabled(false);
+         f.setup.scan(scanResult(handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt),
+                                 largeComputer()));
+     }},
+};
+
+class ModelsPaneViewsTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
+protected:
+    QString theme() const { return QString::fromLatin1(std::get<0>(GetParam())); }
+    QString language() const { return QString::fromLatin1(std::get<1>(GetParam())); }
+    void TearDown() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs); }
+};
+
+TEST_P(ModelsPaneViewsTest, ThePaneLoadsWithoutAWarningInEveryState)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), language());
+    const QSize size(860, 1500);
+    for (const ViewCase& view : viewCases) {
+        SCOPED_TRACE(view.name);
+        PaneFixture fixture;
+        Gate scanGate;
+        view.apply(fixture, scanGate);
+        ModelsQualityPaneModel pane(fixture.context());
+        {
+            ViewHarness harness;
+            SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
+            harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
+            harness.window().resize(size);
+            QQuickItem* item = harness.load(u"ModelsQualityPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&pane)}},
+                                            {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
+            ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
+            item->setSize(size);
+            harness.window().resize(size);
+            harness.settle();
+            const QImage picture = harness.grab();
+            EXPECT_FALSE(picture.isNull());
+            keepPicture(picture, u"models-pane-%1-%2-%3"_qs.arg(QString::fromLatin1(view.name), theme(), language()));
+            EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+        }
+        scanGate.open();
+        if (view.installs) {
+            fixture.setup.controller->cancelInstall();
+            waitUntil([&] { return !fixture.setup.controller->isInstallRunning(); });
+        }
+        // The refreshes the view started end before the fixture goes.
+        waitUntil([&] { return fixture.setup.controller->phase() != AdaptiveSetupController::Phase::scanning; });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ModelsPaneViewsTest,
+                         ::testing::Combine(::testing::Values("dark", "light"), ::testing::Values("en", "ru", "es")));
+
+} // namespace
+} // namespace qm
