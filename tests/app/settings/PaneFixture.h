@@ -13,6 +13,7 @@
 #include "support/fakes/FakeVoiceControl.h"
 
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ namespace qm::test {
 class PaneFixture : public ::testing::Test {
 protected:
     PaneFixture() { setLanguage("en"); }
+    // The fakes must outlive every reading or job a worker still runs.
+    ~PaneFixture() override { QThreadPool::globalInstance()->waitForDone(); }
 
     ModelsPaneContext context()
     {
