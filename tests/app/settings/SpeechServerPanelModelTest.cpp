@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PaneFixture.h"
 #include "SpeechServerPanelModel.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+#include "support/fakes/FakeAdaptiveSetupDependencies.h"
+#include "support/fakes/FakeAdaptiveSetupReporting.h"
 
 #include <QSignalSpy>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 namespace qm {
 namespace {
@@ -205,6 +212,39 @@ TEST_F(SpeechServerPanelTest, PanelActionsSaySwitchedOffOrThatTheServerIsMissing
     EXPECT_EQ(panel.note(), QStringLiteral("Switched back to the automatic choice."));
     EXPECT_GT(jobs.refreshTick(), ticks);
     EXPECT_FALSE(panel.busy());
+}
+
+TEST_F(SpeechServerPanelTest, AScanDisablesTheDownloadButNotTheCheck)
+{
+    auto dependencies = std::make_shared<test::FakeAdaptiveSetupDependencies>();
+    std::mutex mutex;
+    std::condition_variable_any scanEnds;
+    dependencies->verifiedScan = [&](std::stop_token token) {
+        std::unique_lock lock(mutex);
+        scanEnds.wait(lock, token, [] { return false; });
+        return VerifiedScanResult{};
+    };
+    AdaptiveSetupController adaptive(settings, dependencies, std::make_shared<test::FakeAdaptiveSetupReporting>(), {});
+    ModelsPaneContext ctx = context();
+    ctx.adaptive = &adaptive;
+    SpeechServerPanelModel panel(speech, ctx);
+    ASSERT_TRUE(panel.canDownload());
+
+    QSignalSpy changed(&panel, &SpeechServerPanelModel::changed);
+    std::stop_source stopScan;
+    std::optional<bool> applied;
+    ASSERT_TRUE(adaptive.rescan([&](bool done) { applied = done; }, stopScan.get_token()));
+    ASSERT_EQ(adaptive.phase(), AdaptiveSetupController::Phase::scanning);
+    EXPECT_GT(changed.count(), 0);
+    EXPECT_FALSE(panel.canDownload());
+    panel.download();
+    EXPECT_TRUE(speechPacks.asked().isEmpty());
+    panel.checkAgain();
+    EXPECT_EQ(panel.note(), QStringLiteral("Studio voice is switched off — switch it on in the step above."));
+
+    stopScan.request_stop();
+    ASSERT_TRUE(waitFor([&] { return applied.has_value(); }));
+    EXPECT_TRUE(panel.canDownload());
 }
 
 } // namespace
