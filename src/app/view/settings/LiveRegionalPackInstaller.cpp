@@ -3,6 +3,8 @@
 
 #include "speech/gigaam/GigaAMEngine.h"
 
+#include <QThreadPool>
+
 #include <unistd.h>
 
 namespace qm {
@@ -37,8 +39,12 @@ bool LiveRegionalPackInstaller::isReady(GigaAMMultilingualMode mode)
 bool LiveRegionalPackInstaller::install(GigaAMMultilingualMode mode, const Progress& progress, std::stop_token token)
 {
     GigaAMEngine& engine = engineFor(mode);
-    // The engine's load takes no token; dropping the model cancels a running load.
-    std::stop_callback cancelLoad(token, [&engine] { engine.unload(); });
+    // The engine's load takes no token; dropping the model cancels a running
+    // load. The stop arrives on the main thread, and dropping a model may wait
+    // for a run in progress, so it happens on the pool.
+    std::stop_callback cancelLoad(token, [&engine] {
+        QThreadPool::globalInstance()->start([&engine] { engine.unload(); });
+    });
     return engine.ensureLoaded(true, progress);
 }
 
