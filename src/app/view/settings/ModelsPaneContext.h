@@ -11,6 +11,9 @@ class ModelDownloadCenter;
 class ModelsPaneJobs;
 class ModelsPaneReadings;
 class ModelsPaneStatus;
+class RegionalPackInstaller;
+class SpeechPackDownloader;
+class VoiceControl;
 
 // What every part of the models pane works on: the shared objects it observes
 // and the pane's job slots, plus the services each section calls (small
@@ -26,6 +29,12 @@ struct ModelsPaneContext {
     std::shared_ptr<ModelsPaneReadings> readings;
     // Set by the pane's view model, which owns the readiness flags.
     ModelsPaneStatus* status = nullptr;
+    // The regional file-recognition packs; null: the card installs nothing.
+    RegionalPackInstaller* regionalPacks = nullptr;
+    // The speech server's model packs; null: the panel downloads nothing.
+    SpeechPackDownloader* speechPacks = nullptr;
+    // Whether a recorded voice reference exists for the cloned voice; null: none.
+    VoiceControl* voice = nullptr;
 };
 
 } // namespace qm

@@ -1,13 +1,242 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RegionalPackCardModel.h"
 
+#include "ModelsPaneJobs.h"
+#include "PaneWork.h"
+#include "RegionalPackInstaller.h"
+#include "SizeText.h"
+#include "core/Localization.h"
+#include "core/UserFacingErrorText.h"
+#include "core/settings/AppSettings.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <QPointer>
+
 namespace qm {
+
+namespace {
+
+constexpr auto slot = ModelsPaneJob::regionalPack;
+
+QString lookedUp(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+// What an installation came to, read on the worker that ran it.
+struct InstallOutcome {
+    bool cancelled = false;
+    bool loaded = false;
+    bool compactReady = false;
+    bool qualityReady = false;
+};
+
+} // namespace
 
 RegionalPackCardModel::RegionalPackCardModel(const ModelsPaneContext& context, QObject* parent)
     : QObject(parent)
     , m_context(context)
 {
+    if (m_context.settings != nullptr) {
+        connect(m_context.settings, &AppSettings::gigaAMMultilingualModeRawChanged, this, &RegionalPackCardModel::rebuild);
+        connect(m_context.settings, &AppSettings::showModelNamesChanged, this, &RegionalPackCardModel::rebuild);
+    }
+    if (m_context.jobs != nullptr) {
+        connect(m_context.jobs, &ModelsPaneJobs::jobChanged, this, [this](ModelsPaneJob job) {
+            if (job == slot)
+                emit changed();
+        });
+    }
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &RegionalPackCardModel::rebuild);
+    rebuild();
+}
 
+QString RegionalPackCardModel::introduction() const
+{
+    return lookedUp("An optional alternative for Russian, Kazakh, Kyrgyz and Uzbek files. Auto keeps the normal route; this "
+              "pack is useful for comparison and Central Asian languages. It never replaces live dictation and never "
+              "downloads in the background.");
+}
+
+std::optional<GigaAMMultilingualMode> RegionalPackCardModel::selectedMode() const
+{
+    if (m_context.settings == nullptr)
+        return std::nullopt;
+    return gigaAMMultilingualModeFromRaw(m_context.settings->gigaAMMultilingualModeRaw());
+}
+
+bool RegionalPackCardModel::qualityFits() const
+{
+    return m_context.regionalPacks != nullptr && m_context.regionalPacks->physicalMemoryBytes() >= qualityMemoryBytes;
+}
+
+bool RegionalPackCardModel::showModelNames() const
+{
+    return m_context.settings != nullptr && m_context.settings->showModelNames();
+}
+
+bool RegionalPackCardModel::statusReady() const
+{
+    const auto mode = selectedMode();
+    if (!mode)
+        return false;
+    return *mode == GigaAMMultilingualMode::maximum600M ? qualityReady() : compactReady();
+}
+
+QString RegionalPackCardModel::statusText() const
+{
+    if (statusReady())
+        return lookedUp("Installed on this computer · starts automatically for supported files");
+    return lookedUp("Selected, but not installed. Nothing downloads until you press Install.");
+}
+
+bool RegionalPackCardModel::busy() const
+{
+    return m_context.jobs != nullptr && m_context.jobs->isBusy(slot);
+}
+
+QString RegionalPackCardModel::installTitle() const
+{
+    return lookedUp("Install");
+}
+
+QString RegionalPackCardModel::cancelTitle() const
+{
+    return lookedUp("Cancel");
+}
+
+QString RegionalPackCardModel::noteText() const
+{
+    const QString note = m_context.jobs != nullptr ? m_context.jobs->note(slot) : QString();
+    if (note.isEmpty())
+        return {};
+    const QString shown = localized(note);
+    // Repository names, files and sizes stay hidden unless model names are asked for.
+    if (!showModelNames() && containsTechnicalDetail(shown))
+        return lookedUp("Preparing…");
+    return shown;
+}
+
+QString RegionalPackCardModel::errorText() const
+{
+    const QString error = m_context.jobs != nullptr ? m_context.jobs->error(slot) : QString();
+    return error.isEmpty() ? QString() : localized(error);
+}
+
+QString RegionalPackCardModel::packDetail(const char* lead, GigaAMMultilingualMode mode) const
+{
+    // A pack whose files are not pinned in this build has no known size: none is shown.
+    const qint64 bytes = m_context.regionalPacks != nullptr ? m_context.regionalPacks->downloadBytes(mode) : 0;
+    if (bytes <= 0)
+        return lookedUp(lead);
+    return lookedUp(lead) + QStringLiteral(" · ") + sizeText(bytes);
+}
+
+void RegionalPackCardModel::rebuild()
+{
+    const auto mode = selectedMode();
+    const bool names = showModelNames();
+    const QString installed = lookedUp("installed");
+    QList<RegionalPackOption> rows;
+    rows.append({QString(), lookedUp("Off"), lookedUp("Keep the normal automatic speech route."), QString(), !mode, false});
+    rows.append({rawValue(GigaAMMultilingualMode::compact220M),
+                 names ? QStringLiteral("GigaAM Multilingual CTC 220M") : lookedUp("Regional recognition · compact"),
+                 packDetail("Russian, Kazakh, Kyrgyz and Uzbek files", GigaAMMultilingualMode::compact220M),
+                 compactReady() ? installed : QString(), mode == GigaAMMultilingualMode::compact220M, false});
+    rows.append({rawValue(GigaAMMultilingualMode::maximum600M),
+                 names ? QStringLiteral("GigaAM Multilingual Large CTC 600M") : lookedUp("Regional recognition · quality"),
+                 packDetail(qualityFits() ? "Higher-capacity regional file recognition"
+                                          : "Requires a computer with at least 24 GB of memory",
+                            GigaAMMultilingualMode::maximum600M),
+                 qualityReady() ? installed : QString(), mode == GigaAMMultilingualMode::maximum600M, !qualityFits()});
+    m_options.setOptions(rows);
+    emit changed();
+}
+
+void RegionalPackCardModel::select(const QString& modeRaw)
+{
+    if (m_context.settings == nullptr)
+        return;
+    m_context.settings->setGigaAMMultilingualModeRaw(modeRaw);
+    if (m_context.jobs != nullptr)
+        m_context.jobs->clearError(slot);
+    rebuild();
+}
+
+void RegionalPackCardModel::install()
+{
+    const auto mode = selectedMode();
+    RegionalPackInstaller* installer = m_context.regionalPacks;
+    ModelsPaneJobs* jobs = m_context.jobs;
+    if (!mode || installer == nullptr || jobs == nullptr || busy())
+        return;
+    const ModelsPaneJobs::Ticket ticket = jobs->begin(slot);
+    jobs->report(ticket, QStringLiteral("Preparing…"));
+    // Every progress message is judged on the main thread against the ticket,
+    // so one that arrives after the outcome is dropped.
+    auto progress = [guard = QPointer<ModelsPaneJobs>(jobs), ticket](const QString& message) {
+        postToMainThread([guard, ticket, message] {
+            if (guard)
+                guard->report(ticket, message);
+        });
+    };
+    runPaneWork(
+        this,
+        [installer, mode = *mode, ticket, progress] {
+            InstallOutcome outcome;
+            outcome.loaded = installer->install(mode, progress, ticket.stop);
+            outcome.cancelled = ticket.stop.stop_requested();
+            if (!outcome.cancelled) {
+                outcome.compactReady = installer->isReady(GigaAMMultilingualMode::compact220M);
+                outcome.qualityReady = installer->isReady(GigaAMMultilingualMode::maximum600M);
+            }
+            return outcome;
+        },
+        [this, ticket](InstallOutcome outcome) {
+            ModelsPaneJobs& jobs = *m_context.jobs;
+            if (outcome.cancelled) {
+                jobs.finish(ticket, QStringLiteral("Cancelled"));
+                return;
+            }
+            applyReadiness({outcome.compactReady, outcome.qualityReady});
+            if (outcome.loaded) {
+                jobs.finish(ticket, QStringLiteral("Installed on this computer"));
+            } else {
+                // With model names shown, the engine's last message says what failed.
+                const QString note = jobs.note(slot);
+                jobs.finish(ticket, note,
+                            showModelNames() ? note
+                                             : QStringLiteral("The optional file recognition pack could not be installed."));
+            }
+            jobs.bumpRefreshTick();
+        });
+}
+
+void RegionalPackCardModel::cancel()
+{
+    if (m_context.jobs != nullptr)
+        m_context.jobs->cancel(slot);
+}
+
+void RegionalPackCardModel::refreshReadiness()
+{
+    RegionalPackInstaller* installer = m_context.regionalPacks;
+    if (installer == nullptr)
+        return;
+    runPaneWork(
+        this,
+        [installer] {
+            return Readiness{installer->isReady(GigaAMMultilingualMode::compact220M),
+                             installer->isReady(GigaAMMultilingualMode::maximum600M)};
+        },
+        [this](Readiness readiness) { applyReadiness(readiness); });
+}
+
+void RegionalPackCardModel::applyReadiness(Readiness readiness)
+{
+    m_compactReady = readiness.compact;
+    m_qualityReady = readiness.quality;
+    rebuild();
 }
 
 } // namespace qm

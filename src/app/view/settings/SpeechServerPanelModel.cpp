@@ -1,13 +1,297 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SpeechServerPanelModel.h"
 
+#include "ModelsPaneJobs.h"
+#include "PaneWork.h"
+#include "SpeechPackDownloader.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/settings/AppSettings.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+#include "speech/server/MLXAudioClient.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <QPointer>
+
+#include <exception>
+
 namespace qm {
+
+namespace {
+
+constexpr auto slot = ModelsPaneJob::speechServer;
+
+QString lookedUp(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+// What a download came to, read on the worker that ran it.
+struct DownloadOutcome {
+    enum class Kind { installed, mirrorsNotReleased, failed };
+    Kind kind = Kind::failed;
+    QString failure;
+    bool downloaded = false;
+};
+
+DownloadOutcome provisionPack(SpeechPackDownloader& downloader, const SpeechModelPackManifest::Artifact& artifact,
+                              const SpeechPackDownloader::Progress& progress, std::stop_token token)
+{
+    DownloadOutcome outcome;
+    try {
+        const auto provisioned = downloader.provision(artifact, progress, token);
+        if (provisioned.kind == QwenSpeechRegionalProvisioningOutcome::Kind::mirrorsNotReleased) {
+            outcome.kind = DownloadOutcome::Kind::mirrorsNotReleased;
+            return outcome;
+        }
+        outcome.kind = DownloadOutcome::Kind::installed;
+        outcome.downloaded = downloader.isDownloaded(artifact);
+    } catch (const std::exception& failure) {
+        outcome.failure = QString::fromUtf8(failure.what());
+    }
+    return outcome;
+}
+
+} // namespace
 
 SpeechServerPanelModel::SpeechServerPanelModel(AdaptiveModelRole role, const ModelsPaneContext& context, QObject* parent)
     : QObject(parent)
+    , m_role(role)
     , m_context(context)
 {
-    Q_UNUSED(role);
+    if (AppSettings* settings = m_context.settings) {
+        connect(settings, &AppSettings::qwenSpeechPackEnabledChanged, this, &SpeechServerPanelModel::changed);
+        connect(settings, &AppSettings::showModelNamesChanged, this, &SpeechServerPanelModel::changed);
+        // Another mode means another pack, which may or may not be on disk.
+        connect(settings, &AppSettings::qwenASRModeRawChanged, this, &SpeechServerPanelModel::refresh);
+        connect(settings, &AppSettings::qwenTTSModeRawChanged, this, &SpeechServerPanelModel::refresh);
+    }
+    if (ModelsPaneJobs* jobs = m_context.jobs) {
+        connect(jobs, &ModelsPaneJobs::jobChanged, this, [this](ModelsPaneJob job) {
+            if (job == slot)
+                emit changed();
+        });
+        connect(jobs, &ModelsPaneJobs::refreshTickChanged, this, &SpeechServerPanelModel::refresh);
+    }
+    if (m_context.adaptive != nullptr)
+        connect(m_context.adaptive, &AdaptiveSetupController::phaseChanged, this, &SpeechServerPanelModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &SpeechServerPanelModel::changed);
+    refresh();
+}
+
+const SpeechModelPackManifest::Artifact& SpeechServerPanelModel::packFor(AdaptiveModelRole role, const QString& asrMode,
+                                                                         const QString& ttsMode)
+{
+    if (role == AdaptiveModelRole::textToSpeech)
+        return MLXAudioClient::presetVoiceArtifact(ttsMode);
+    return MLXAudioClient::recognitionArtifact(asrMode);
+}
+
+const SpeechModelPackManifest::Artifact& SpeechServerPanelModel::packFor(AdaptiveModelRole role) const
+{
+    const AppSettings* settings = m_context.settings;
+    return packFor(role, settings != nullptr ? settings->qwenASRModeRaw() : QString(),
+                   settings != nullptr ? settings->qwenTTSModeRaw() : QString());
+}
+
+int SpeechServerPanelModel::downloadPercent(qint64 completedBytes, qint64 totalBytes)
+{
+    if (totalBytes < 1)
+        return 0;
+    return int(completedBytes * 100 / totalBytes);
+}
+
+bool SpeechServerPanelModel::showModelNames() const
+{
+    return m_context.settings != nullptr && m_context.settings->showModelNames();
+}
+
+bool SpeechServerPanelModel::isScanning() const
+{
+    return m_context.adaptive != nullptr && m_context.adaptive->phase() == AdaptiveSetupController::Phase::scanning;
+}
+
+QString SpeechServerPanelModel::header() const
+{
+    return isVoice() ? lookedUp("FINISH LOCAL VOICE SETUP") : lookedUp("FINISH LOCAL SPEECH SETUP");
+}
+
+bool SpeechServerPanelModel::showsSwitchOnStep() const
+{
+    return m_context.settings == nullptr || !m_context.settings->qwenSpeechPackEnabled();
+}
+
+QString SpeechServerPanelModel::switchOnTitle() const
+{
+    return isVoice() ? lookedUp("Studio voice is switched off") : lookedUp("Speech pack is off");
+}
+
+QString SpeechServerPanelModel::switchOnDetail() const
+{
+    if (isVoice())
+        return lookedUp("This model only runs while the optional local speech pack is on. Read aloud is using the previous "
+                  "voice until you switch it back on.");
+    if (showModelNames())
+        return lookedUp("This model only runs while the optional local speech pack is on. Transcription is using Whisper "
+                  "until you switch it back on.");
+    return lookedUp("This option only runs while the optional local speech pack is on. Transcription is using the automatic "
+              "stand-in until you switch it back on.");
+}
+
+QString SpeechServerPanelModel::switchOnButton() const
+{
+    return lookedUp("Switch it on");
+}
+
+QString SpeechServerPanelModel::automaticButton() const
+{
+    return lookedUp("Use the automatic choice");
+}
+
+QString SpeechServerPanelModel::modelTitle() const
+{
+    return isVoice() ? lookedUp("Voice model") : lookedUp("Speech-recognition model");
+}
+
+QString SpeechServerPanelModel::modelDetail() const
+{
+    if (m_downloaded)
+        return lookedUp("Downloaded and verified on this computer.");
+    return lookedUp("Downloads from the verified snapshot — nothing else is installed.");
+}
+
+QString SpeechServerPanelModel::downloadButton() const
+{
+    return lookedUp("Download now");
+}
+
+bool SpeechServerPanelModel::canDownload() const
+{
+    return m_context.speechPacks != nullptr && m_context.jobs != nullptr && !m_downloaded && !busy() && !isScanning();
+}
+
+QString SpeechServerPanelModel::engineTitle() const
+{
+    return isVoice() ? lookedUp("Studio voice setup") : lookedUp("Local speech setup");
+}
+
+QString SpeechServerPanelModel::engineDetail() const
+{
+    return lookedUp("The local speech server is not available on Linux yet.");
+}
+
+bool SpeechServerPanelModel::busy() const
+{
+    return m_context.jobs != nullptr && m_context.jobs->isBusy(slot);
+}
+
+QString SpeechServerPanelModel::note() const
+{
+    return m_context.jobs != nullptr ? m_context.jobs->note(slot) : QString();
+}
+
+QString SpeechServerPanelModel::checkAgainButton() const
+{
+    return lookedUp("Check again");
+}
+
+QString SpeechServerPanelModel::closingText() const
+{
+    if (isVoice())
+        return lookedUp("Until it is ready, read-aloud keeps using the previous voice — the choice above stays.");
+    if (showModelNames())
+        return lookedUp("Until it is ready, transcription keeps using Whisper — the choice above stays.");
+    return lookedUp("Until it is ready, transcription keeps using the automatic stand-in — the choice above stays.");
+}
+
+void SpeechServerPanelModel::enableSpeechPack()
+{
+    if (m_context.settings == nullptr || busy())
+        return;
+    m_context.settings->setQwenSpeechPackEnabled(true);
+    checkAgain();
+}
+
+void SpeechServerPanelModel::useAutomaticChoice()
+{
+    if (m_context.settings == nullptr || m_context.jobs == nullptr || busy())
+        return;
+    std::optional<AdaptiveSetupPlanSettings> plan;
+    if (m_context.adaptive != nullptr && m_context.adaptive->plan())
+        plan = m_context.adaptive->plan()->settings();
+    m_context.settings->applyDecision(m_role, plan);
+    m_context.jobs->bumpRefreshTick();
+    m_context.jobs->finish(m_context.jobs->begin(slot), lookedUp("Switched back to the automatic choice."));
+}
+
+void SpeechServerPanelModel::download()
+{
+    if (!canDownload())
+        return;
+    SpeechPackDownloader* downloader = m_context.speechPacks;
+    const ModelsPaneJobs::Ticket ticket = m_context.jobs->begin(slot);
+    // Each report becomes its own main-thread task, judged there against the
+    // ticket: a report that arrives after the outcome is dropped.
+    auto progress = [guard = QPointer<ModelsPaneJobs>(m_context.jobs),
+                     ticket](const RegionalInstallFlights::DownloadProgress& report) {
+        const int percent = downloadPercent(report.completedBytes, report.totalBytes);
+        postToMainThread([guard, ticket, percent] {
+            if (guard)
+                guard->report(ticket, formatPlaceholders(lookedUp("Downloading verified regional model… %d%%"),
+                                                         {QString::number(percent)}));
+        });
+    };
+    runPaneWork(
+        this,
+        [downloader, &artifact = packFor(m_role), progress, ticket] {
+            return provisionPack(*downloader, artifact, progress, ticket.stop);
+        },
+        [this, ticket](DownloadOutcome outcome) {
+            QString note;
+            switch (outcome.kind) {
+            case DownloadOutcome::Kind::installed:
+                m_downloaded = outcome.downloaded;
+                note = lookedUp("Model downloaded and verified.");
+                break;
+            case DownloadOutcome::Kind::mirrorsNotReleased: note = lookedUp("This build cannot download the pack yet."); break;
+            case DownloadOutcome::Kind::failed:
+                note = showModelNames()
+                           ? formatPlaceholders(lookedUp("Model download failed: %@"), {outcome.failure})
+                           : lookedUp("Setup could not finish. Check your connection and free disk space, then try again.");
+                break;
+            }
+            m_context.jobs->finish(ticket, note);
+            m_context.jobs->bumpRefreshTick();
+        });
+}
+
+void SpeechServerPanelModel::checkAgain()
+{
+    if (m_context.jobs == nullptr || busy())
+        return;
+    const ModelsPaneJobs::Ticket ticket = m_context.jobs->begin(slot);
+    // The statuses are read again; the note then says what stands in the way.
+    // With the server missing from this build, that is the server itself
+    // once the pack is on.
+    m_context.jobs->bumpRefreshTick();
+    const bool packOn = m_context.settings != nullptr && m_context.settings->qwenSpeechPackEnabled();
+    m_context.jobs->finish(ticket, packOn ? lookedUp("The local speech server is not available on Linux yet.")
+                                          : lookedUp("Studio voice is switched off — switch it on in the step above."));
+}
+
+void SpeechServerPanelModel::refresh()
+{
+    SpeechPackDownloader* downloader = m_context.speechPacks;
+    if (downloader == nullptr)
+        return;
+    runPaneWork(
+        this, [downloader, &artifact = packFor(m_role)] { return downloader->isDownloaded(artifact); },
+        [this](bool downloaded) {
+            if (downloaded == m_downloaded)
+                return;
+            m_downloaded = downloaded;
+            emit changed();
+        });
 }
 
 } // namespace qm

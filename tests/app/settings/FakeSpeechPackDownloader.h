@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "HeldCall.h"
+#include "SpeechPackDownloader.h"
+
+#include <QSet>
+
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+namespace qm::test {
+
+// Speech packs on a pretend disk, by repository. Provisioning sends
+// `reports`, then (when `holdProvision` is set) waits until the test releases
+// it; it then throws `failure` when set, or ends with `outcome` (an installed
+// pack is then on disk). The last progress callback is kept for late reports.
+class FakeSpeechPackDownloader final : public SpeechPackDownloader {
+public:
+    using DownloadProgress = RegionalInstallFlights::DownloadProgress;
+
+    QList<DownloadProgress> reports;
+    bool holdProvision = false;
+    std::string failure;
+    QwenSpeechRegionalProvisioningOutcome outcome =
+        QwenSpeechRegionalProvisioningOutcome::installed(QStringLiteral("/packs/pack"));
+
+    bool isDownloaded(const Artifact& artifact) override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_onDisk.contains(artifact.repository);
+    }
+    QwenSpeechRegionalProvisioningOutcome provision(const Artifact& artifact, const Progress& progress,
+                                                   std::stop_token token) override
+    {
+        for (const DownloadProgress& report : reports)
+            progress(report);
+        {
+            std::lock_guard lock(m_mutex);
+            m_asked.append(artifact.repository);
+        }
+        m_held.hold(progress, holdProvision, token);
+        if (!failure.empty())
+            throw std::runtime_error(failure);
+        if (outcome.kind == QwenSpeechRegionalProvisioningOutcome::Kind::installed)
+            putOnDisk(artifact);
+        return outcome;
+    }
+
+    void putOnDisk(const Artifact& artifact)
+    {
+        std::lock_guard lock(m_mutex);
+        m_onDisk.insert(artifact.repository);
+    }
+    QStringList asked()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
+    void release() { m_held.release(); }
+    void sendLateReport(const DownloadProgress& report) { m_held.sendLate(report); }
+
+private:
+    std::mutex m_mutex;
+    QSet<QString> m_onDisk;
+    QStringList m_asked;
+    HeldCall<Progress> m_held;
+};
+
+} // namespace qm::test

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SectionFixture.h"
+#include "RegionalPackCardModel.h"
+#include "SettingsViewModule.h"
+#include "SpeechServerPanelModel.h"
+#include "VoiceOptionsModel.h"
+#include "harness/ViewHarness.h"
+
+#include <QQuickItem>
+#include <QtMath>
+
+#include <functional>
+
+namespace qm {
+namespace {
+
+const QStringList imports{QStringLiteral("Quillmarsh.Settings"), QStringLiteral("Quillmarsh.Ui")};
+
+struct Language {
+    const char* code;
+    const char* theme;
+};
+
+// Each view in every state that draws differently, in both themes and the
+// three interface languages, with no QML warning.
+class PackAndVoiceViewsTest : public test::SectionFixture, public ::testing::WithParamInterface<Language> {
+protected:
+    QString suffix() const { return QStringLiteral("%1-%2").arg(GetParam().code, GetParam().theme); }
+
+    // Draws the view on the window's canvas colour, as the pane shows it, at
+    // the height it asks for.
+    void render(const QString& type, QObject* model, const QString& picture)
+    {
+        const QString modelType = QString::fromUtf8(model->metaObject()->className()).section(QStringLiteral("::"), -1);
+        const QByteArray source = QStringLiteral("import QtQuick\nimport Quillmarsh.Settings\nimport Quillmarsh.Ui\n"
+                                                 "Rectangle {\n id: frame\n required property %1 viewModel\n"
+                                                 " width: 640\n height: view.implicitHeight + 24\n"
+                                                 " color: QuillmarshPalette.canvas\n"
+                                                 " %2 { id: view; x: 12; y: 12; width: frame.width - 24; "
+                                                 "viewModel: frame.viewModel }\n}\n")
+                                      .arg(modelType, type)
+                                      .toUtf8();
+        test::ViewHarness harness;
+        SettingsViewModule::prepareEngine(harness.engine());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), QString::fromLatin1(GetParam().theme));
+        QQuickItem* item = harness.loadSource(source, {{QStringLiteral("viewModel"), QVariant::fromValue(model)}});
+        ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+        for (int pass = 0; pass < 3; ++pass) {
+            harness.window().resize(640, qCeil(item->height()));
+            harness.settle();
+        }
+        EXPECT_GT(item->height(), 24) << picture.toStdString();
+        test::keepPicture(harness.grab(), picture + QLatin1Char('-') + suffix());
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty()) << picture.toStdString();
+    }
+
+    void SetUp() override { setLanguage(GetParam().code); }
+};
+
+TEST_P(PackAndVoiceViewsTest, RegionalPackCardDrawsEachState)
+{
+    regionalPacks.memory = 16 * test::FakeRegionalPackInstaller::gib;
+    regionalPacks.compactInstalled = true;
+    {
+        RegionalPackCardModel card(context());
+        render(QStringLiteral("RegionalPackCard"), &card, QStringLiteral("regional-pack-off"));
+    }
+    settings.setGigaAMMultilingualModeRaw(QStringLiteral("maximum600M"));
+    regionalPacks.holdInstall = true;
+    {
+        RegionalPackCardModel card(context());
+        card.install();
+        ASSERT_TRUE(waitFor([&] { return regionalPacks.installs == 1; }));
+        render(QStringLiteral("RegionalPackCard"), &card, QStringLiteral("regional-pack-installing"));
+        card.cancel();
+        ASSERT_TRUE(waitFor([&] { return !card.busy(); }));
+        jobs.finish(jobs.begin(ModelsPaneJob::regionalPack), QStringLiteral("Preparing…"),
+                    QStringLiteral("The optional file recognition pack could not be installed."));
+        render(QStringLiteral("RegionalPackCard"), &card, QStringLiteral("regional-pack-failed"));
+    }
+}
+
+TEST_P(PackAndVoiceViewsTest, VoiceOptionsDrawEachVoice)
+{
+    const struct {
+        const char* engine;
+        bool developerMode;
+        bool reference;
+        const char* picture;
+    } cases[] = {
+        {"supertonic", false, false, "voice-options-neural"},
+        {"supertonic", true, false, "voice-options-neural-developer"},
+        {"qwen3tts", false, false, "voice-options-premium"},
+        {"qwen3tts", false, true, "voice-options-my-voice"},
+    };
+    settings.setQwenVoiceCloneConsent(true);
+    settings.setSupertonicSteps(12);
+    for (const auto& c : cases) {
+        settings.setTtsEngineRaw(QString::fromUtf8(c.engine));
+        settings.setDeveloperMode(c.developerMode);
+        voice.hasReference = c.reference;
+        VoiceOptionsModel options(context());
+        render(QStringLiteral("VoiceOptions"), &options, QString::fromUtf8(c.picture));
+    }
+}
+
+TEST_P(PackAndVoiceViewsTest, SpeechServerPanelDrawsBothRoles)
+{
+    {
+        SpeechServerPanelModel panel(AdaptiveModelRole::speechRecognition, context());
+        render(QStringLiteral("SpeechServerPanel"), &panel, QStringLiteral("speech-server-speech-pack-off"));
+    }
+    settings.setQwenSpeechPackEnabled(true);
+    speechPacks.putOnDisk(SpeechServerPanelModel::packFor(AdaptiveModelRole::textToSpeech, settings.qwenASRModeRaw(),
+                                                          settings.qwenTTSModeRaw()));
+    SpeechServerPanelModel panel(AdaptiveModelRole::textToSpeech, context());
+    ASSERT_TRUE(waitFor([&] { return panel.modelDownloaded(); }));
+    panel.checkAgain();
+    render(QStringLiteral("SpeechServerPanel"), &panel, QStringLiteral("speech-server-voice-downloaded"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, PackAndVoiceViewsTest,
+                         ::testing::Values(Language{"en", "dark"}, Language{"en", "light"}, Language{"ru", "dark"},
+                                           Language{"ru", "light"}, Language{"es", "dark"}, Language{"es", "light"}),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                             return std::string(info.param.code) + "_" + info.param.theme;
+                         });
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "FakeRegionalPackInstaller.h"
+#include "FakeSpeechPackDownloader.h"
+#include "ModelsPaneContext.h"
+#include "ModelsPaneJobs.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/InMemoryKeychain.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "platform/UserDefaults.h"
+#include "support/fakes/FakeVoiceControl.h"
+
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+
+// The settings, job slots and fake services a part of the models pane works on.
+class SectionFixture : public ::testing::Test {
+protected:
+    SectionFixture() { setLanguage("en"); }
+    // The fakes must outlive every reading or job a worker still runs.
+    // Leaves English behind for the tests that follow in this executable.
+    ~SectionFixture() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        setLanguage("en");
+    }
+
+    ModelsPaneContext context()
+    {
+        ModelsPaneContext c;
+        c.settings = &settings;
+        c.jobs = &jobs;
+        c.regionalPacks = &regionalPacks;
+        c.speechPacks = &speechPacks;
+        c.voice = &voice;
+        return c;
+    }
+    static void setLanguage(const char* code)
+    {
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(code));
+    }
+    // Lets queued main-thread work run until `condition` holds; false after 5 s.
+    template <typename Condition>
+    static bool waitFor(Condition condition)
+    {
+        return QTest::qWaitFor(condition, 5000);
+    }
+
+    InMemoryUserDefaults defaults;
+    InMemoryKeychain keychain;
+    AppSettings settings{defaults, keychain};
+    ModelsPaneJobs jobs;
+    FakeRegionalPackInstaller regionalPacks;
+    FakeSpeechPackDownloader speechPacks;
+    FakeVoiceControl voice;
+};
+
+} // namespace qm::test

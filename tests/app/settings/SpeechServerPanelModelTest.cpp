@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SectionFixture.h"
+#include "SpeechServerPanelModel.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+#include "support/fakes/FakeAdaptiveSetupDependencies.h"
+#include "support/fakes/FakeAdaptiveSetupReporting.h"
+
+#include <QSignalSpy>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+namespace qm {
+namespace {
+
+using Report = test::FakeSpeechPackDownloader::DownloadProgress;
+using Outcome = QwenSpeechRegionalProvisioningOutcome;
+
+constexpr auto serverSlot = ModelsPaneJob::speechServer;
+constexpr auto speech = AdaptiveModelRole::speechRecognition;
+constexpr auto voiceRole = AdaptiveModelRole::textToSpeech;
+
+const QString unavailable = QStringLiteral("The local speech server is not available on Linux yet.");
+
+class SpeechServerPanelTest : public test::SectionFixture {
+protected:
+    // Waits for the panel's first reading of whether its pack is on disk.
+    void settle(SpeechServerPanelModel& panel, bool downloaded)
+    {
+        ASSERT_TRUE(waitFor([&] { return panel.modelDownloaded() == downloaded; }));
+    }
+    void downloadAndWait(SpeechServerPanelModel& panel)
+    {
+        panel.download();
+        ASSERT_TRUE(waitFor([&] { return !jobs.isBusy(serverSlot); }));
+    }
+};
+
+TEST_F(SpeechServerPanelTest, TheModeSettingsPickThePack)
+{
+    struct Case {
+        AdaptiveModelRole role;
+        const char* asrMode;
+        const char* ttsMode;
+        const char* repository;
+    };
+    const Case cases[] = {
+        {voiceRole, "live", "fast", "mlx-community/Qwen3-TTS-12Hz-0.6B-CustomVoice-4bit"},
+        {voiceRole, "quality", "", "mlx-community/Qwen3-TTS-12Hz-0.6B-CustomVoice-4bit"},
+        {voiceRole, "live", "Studio", "mlx-community/Qwen3-TTS-12Hz-0.6B-CustomVoice-4bit"},
+        {voiceRole, "live", "studio", "mlx-community/Qwen3-TTS-12Hz-1.7B-CustomVoice-8bit"},
+        {speech, "live", "studio", "mlx-community/Qwen3-ASR-0.6B-8bit"},
+        {speech, "anything", "fast", "mlx-community/Qwen3-ASR-0.6B-8bit"},
+        {speech, "quality", "fast", "mlx-community/Qwen3-ASR-1.7B-8bit"},
+        {AdaptiveModelRole::languageModel, "quality", "studio", "mlx-community/Qwen3-ASR-1.7B-8bit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.asrMode) + "/" + c.ttsMode);
+        EXPECT_EQ(SpeechServerPanelModel::packFor(c.role, QString::fromUtf8(c.asrMode), QString::fromUtf8(c.ttsMode))
+                      .repository,
+                  QString::fromUtf8(c.repository));
+    }
+
+    // The download asks for the pack of the role and its mode.
+    settings.setQwenTTSModeRaw(QStringLiteral("studio"));
+    SpeechServerPanelModel panel(voiceRole, context());
+    downloadAndWait(panel);
+    EXPECT_EQ(speechPacks.asked(), QStringList{QStringLiteral("mlx-community/Qwen3-TTS-12Hz-1.7B-CustomVoice-8bit")});
+}
+
+TEST_F(SpeechServerPanelTest, ProgressIsTheTruncatedShareOfTheReport)
+{
+    const struct {
+        qint64 completed;
+        qint64 total;
+        int percent;
+    } cases[] = {{1500, 3000, 50}, {2999, 3000, 99}, {3000, 3000, 100}, {700, 0, 0}, {0, 5'000'000'000, 0},
+                 {4'999'999'999, 5'000'000'000, 99}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SpeechServerPanelModel::downloadPercent(c.completed, c.total), c.percent) << c.completed << "/" << c.total;
+}
+
+TEST_F(SpeechServerPanelTest, StepsNumberCloseUpWhenThePackIsOn)
+{
+    struct Case {
+        const char* name;
+        AdaptiveModelRole role;
+        bool packOn;
+        bool downloaded;
+        bool showModelNames;
+        int modelStep;
+        const char* switchOnDetailStart;
+        const char* modelDetail;
+        const char* closing;
+    };
+    const Case cases[] = {
+        {"speech, pack off", speech, false, false, false, 2, "This option only runs",
+         "Downloads from the verified snapshot — nothing else is installed.",
+         "Until it is ready, transcription keeps using the automatic stand-in — the choice above stays."},
+        {"speech with model names, downloaded", speech, false, true, true, 2, "This model only runs while the optional "
+                                                                              "local speech pack is on. Transcription is "
+                                                                              "using Whisper",
+         "Downloaded and verified on this computer.",
+         "Until it is ready, transcription keeps using Whisper — the choice above stays."},
+        {"voice, pack on", voiceRole, true, false, false, 1, "",
+         "Downloads from the verified snapshot — nothing else is installed.",
+         "Until it is ready, read-aloud keeps using the previous voice — the choice above stays."},
+        {"voice, pack off, downloaded", voiceRole, false, true, true, 2, "This model only runs while the optional local "
+                                                                         "speech pack is on. Read aloud",
+         "Downloaded and verified on this computer.",
+         "Until it is ready, read-aloud keeps using the previous voice — the choice above stays."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setQwenSpeechPackEnabled(c.packOn);
+        settings.setShowModelNames(c.showModelNames);
+        test::FakeSpeechPackDownloader packs;
+        if (c.downloaded)
+            packs.putOnDisk(SpeechServerPanelModel::packFor(c.role, settings.qwenASRModeRaw(), settings.qwenTTSModeRaw()));
+        ModelsPaneContext ctx = context();
+        ctx.speechPacks = &packs;
+        SpeechServerPanelModel panel(c.role, ctx);
+        settle(panel, c.downloaded);
+
+        const bool isVoice = c.role == voiceRole;
+        EXPECT_EQ(panel.header(), isVoice ? QStringLiteral("FINISH LOCAL VOICE SETUP")
+                                          : QStringLiteral("FINISH LOCAL SPEECH SETUP"));
+        EXPECT_EQ(panel.showsSwitchOnStep(), !c.packOn);
+        if (!c.packOn) {
+            EXPECT_TRUE(panel.switchOnDetail().startsWith(QString::fromUtf8(c.switchOnDetailStart)))
+                << panel.switchOnDetail().toStdString();
+        }
+        EXPECT_EQ(panel.modelStepNumber(), c.modelStep);
+        EXPECT_EQ(panel.engineStepNumber(), c.modelStep + 1);
+        EXPECT_EQ(panel.modelDetail(), QString::fromUtf8(c.modelDetail));
+        EXPECT_EQ(panel.canDownload(), !c.downloaded);
+        EXPECT_EQ(panel.engineDetail(), unavailable) << "no install step in this build";
+        EXPECT_EQ(panel.closingText(), QString::fromUtf8(c.closing));
+    }
+}
+
+TEST_F(SpeechServerPanelTest, ALateProgressHopNeverReplacesTheFinalNote)
+{
+    speechPacks.holdProvision = true;
+    speechPacks.reports = {Report{{}, {}, {}, 1500, 3000}, Report{{}, {}, {}, 2999, 3000}};
+    SpeechServerPanelModel panel(speech, context());
+    SpeechServerPanelModel otherRole(voiceRole, context());
+    const int ticks = jobs.refreshTick();
+
+    panel.download();
+    EXPECT_TRUE(panel.busy());
+    EXPECT_TRUE(otherRole.busy()) << "both roles' panels share one action";
+    EXPECT_FALSE(otherRole.canDownload());
+    ASSERT_TRUE(waitFor([&] { return panel.note() == QStringLiteral("Downloading verified regional model… 99%"); }));
+
+    speechPacks.release();
+    ASSERT_TRUE(waitFor([&] { return !panel.busy(); }));
+    EXPECT_EQ(panel.note(), QStringLiteral("Model downloaded and verified."));
+    EXPECT_TRUE(panel.modelDownloaded());
+    EXPECT_FALSE(panel.canDownload());
+    EXPECT_GT(jobs.refreshTick(), ticks);
+
+    speechPacks.sendLateReport(Report{{}, {}, {}, 2999, 3000});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.note(), QStringLiteral("Model downloaded and verified."));
+}
+
+TEST_F(SpeechServerPanelTest, EachOutcomeEndsWithItsNote)
+{
+    struct Case {
+        const char* name;
+        const char* failure;
+        bool mirrorsReleased;
+        bool showModelNames;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"no released pack", "", false, false, "This build cannot download the pack yet."},
+        {"failure, plain", "mirror returned 503", true, false,
+         "Setup could not finish. Check your connection and free disk space, then try again."},
+        {"failure, with model names", "mirror returned 503", true, true, "Model download failed: mirror returned 503"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setShowModelNames(c.showModelNames);
+        speechPacks.failure = c.failure;
+        speechPacks.outcome = c.mirrorsReleased ? Outcome::installed(QStringLiteral("/p")) : Outcome::mirrorsNotReleased();
+        SpeechServerPanelModel panel(speech, context());
+        downloadAndWait(panel);
+        EXPECT_EQ(panel.note(), QString::fromUtf8(c.note));
+        EXPECT_FALSE(panel.modelDownloaded());
+        EXPECT_TRUE(panel.canDownload()) << "the download is offered again";
+    }
+}
+
+TEST_F(SpeechServerPanelTest, PanelActionsSaySwitchedOffOrThatTheServerIsMissing)
+{
+    SpeechServerPanelModel panel(speech, context());
+    panel.checkAgain();
+    EXPECT_EQ(panel.note(), QStringLiteral("Studio voice is switched off — switch it on in the step above."));
+
+    panel.enableSpeechPack();
+    EXPECT_TRUE(settings.qwenSpeechPackEnabled());
+    EXPECT_FALSE(panel.showsSwitchOnStep());
+    EXPECT_EQ(panel.note(), unavailable);
+
+    const int ticks = jobs.refreshTick();
+    settings.setAdaptiveASRManualOverride(true);
+    panel.useAutomaticChoice();
+    EXPECT_FALSE(settings.adaptiveASRManualOverride()) << "the role follows the plan again";
+    EXPECT_EQ(panel.note(), QStringLiteral("Switched back to the automatic choice."));
+    EXPECT_GT(jobs.refreshTick(), ticks);
+    EXPECT_FALSE(panel.busy());
+}
+
+TEST_F(SpeechServerPanelTest, AScanDisablesTheDownloadButNotTheCheck)
+{
+    auto dependencies = std::make_shared<test::FakeAdaptiveSetupDependencies>();
+    std::mutex mutex;
+    std::condition_variable_any scanEnds;
+    dependencies->verifiedScan = [&](std::stop_token token) {
+        std::unique_lock lock(mutex);
+        scanEnds.wait(lock, token, [] { return false; });
+        return VerifiedScanResult{};
+    };
+    AdaptiveSetupController adaptive(settings, dependencies, std::make_shared<test::FakeAdaptiveSetupReporting>(), {});
+    ModelsPaneContext ctx = context();
+    ctx.adaptive = &adaptive;
+    SpeechServerPanelModel panel(speech, ctx);
+    ASSERT_TRUE(panel.canDownload());
+
+    QSignalSpy changed(&panel, &SpeechServerPanelModel::changed);
+    std::stop_source stopScan;
+    std::optional<bool> applied;
+    ASSERT_TRUE(adaptive.rescan([&](bool done) { applied = done; }, stopScan.get_token()));
+    ASSERT_EQ(adaptive.phase(), AdaptiveSetupController::Phase::scanning);
+    EXPECT_GT(changed.count(), 0);
+    EXPECT_FALSE(panel.canDownload());
+    panel.download();
+    EXPECT_TRUE(speechPacks.asked().isEmpty());
+    panel.checkAgain();
+    EXPECT_EQ(panel.note(), QStringLiteral("Studio voice is switched off — switch it on in the step above."));
+
+    stopScan.request_stop();
+    ASSERT_TRUE(waitFor([&] { return applied.has_value(); }));
+    EXPECT_TRUE(panel.canDownload());
+}
+
+} // namespace
+} // namespace qm
