@@ -3,6 +3,8 @@
 #include "OnboardingSetup.h"
 #include "OnboardingViewModule.h"
 
+#include "app/view/AppViewModule.h"
+#include "app/view/RootViewModel.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
@@ -27,6 +29,7 @@ struct ViewCase {
     int step;
     Setup setup;
     bool permissionsMissing = false;
+    bool voiceTerms = false; // the voice licence sheet is up
 };
 
 const ViewCase viewCases[] = {
@@ -36,6 +39,7 @@ const ViewCase viewCases[] = {
     {"package-scanning", 2, Setup::none},
     {"package-linux", 2, Setup::linuxPlan},
     {"package-voice", 2, Setup::voicePlan},
+    {"package-voice-terms", 2, Setup::voicePlan, false, true},
     {"package-short", 2, Setup::shortDisk},
     {"package-installing", 2, Setup::installing},
     {"package-installed", 2, Setup::installed},
@@ -113,6 +117,8 @@ TEST_P(OnboardingViewsTest, EveryStepLoadsWithoutAWarning)
         SCOPED_TRACE(view.name);
         Inputs inputs(view);
         OnboardingModel flow(inputs.s.context());
+        if (view.voiceTerms)
+            flow.showVoiceTerms();
         test::ViewHarness harness;
         OnboardingViewModule::prepareEngine(harness.engine());
         harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
@@ -153,6 +159,29 @@ TEST(OnboardingKeys, EscapeDoesNothingAndReturnContinues)
     EXPECT_EQ(flow.step(), 1);
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_EQ(flow.step(), 1);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// The root view's setup screen hosts the flow at the step the root view model
+// chooses, and shows the bare title only when it was given no flow.
+TEST(SetupScreenHostsTheFlow, AtTheRootViewModelsStep)
+{
+    Inputs inputs(viewCases[0]);
+    OnboardingModel flow(inputs.s.context());
+    RootViewModel root(nullptr, nullptr, false);
+    root.setOnboardingDone(true); // opens at the package step
+    root.setOnboarding(&flow);
+    test::ViewHarness harness;
+    AppViewModule::prepareEngine(harness.engine());
+    QQuickItem* item = harness.load(QStringLiteral("SetupScreen"),
+                                    {{QStringLiteral("rootModel"), QVariant::fromValue(&root)}},
+                                    {QStringLiteral("Quillmarsh.App"), QStringLiteral("Quillmarsh.Ui")});
+    ASSERT_NE(item, nullptr);
+    harness.settle();
+    EXPECT_EQ(flow.step(), 2);
+    auto* counter = test::findNamed(item, QStringLiteral("stepCounter"));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->property("text").toString(), u"STEP 3 OF 3"_qs);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 

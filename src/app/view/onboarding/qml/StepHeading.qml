@@ -18,6 +18,7 @@ Text {
     font.bold: true
     color: QuillmarshPalette.ink
     wrapMode: Text.WordWrap
+    verticalAlignment: Text.AlignVCenter
     activeFocusOnTab: true
     Accessible.role: Accessible.Heading
     Accessible.name: current ? flow.headingAccessibleName : text
