@@ -6,6 +6,9 @@
 #include "app/MainWindowWiring.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/DesktopShell.h"
+#include "app/LinuxDictationPermissions.h"
+#include "app/sections/ProcessRelaunch.h"
+#include "app/view/onboarding/OnboardingModel.h"
 #include "core/ApplicationPackage.h"
 #include "app/MenuBarController.h"
 #include "app/RuntimeActivationSteps.h"
@@ -101,6 +104,8 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
                                                        ApplicationPackage::shared().info());
     m_rootViewModel = std::make_unique<RootViewModel>(m_adaptiveSetup.get(), m_runtimeActivation.get(), m_isTestHost);
     m_rootViewModel->setOnboardingDone(m_onboardingDone);
+    if (controller && !m_options.defaults)
+        makeOnboarding(controller);
 
     // The settings store runs its migrations when first used, before anything reads it.
     if (!m_options.defaults)
@@ -162,6 +167,19 @@ void LanterwickApp::wireAreas()
     wireLibraryView(m_context);
     wireSpeech(m_context);
     wireServices(m_context);
+}
+
+void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
+{
+    m_permissions = std::make_unique<LinuxDictationPermissions>(std::make_shared<ProcessRelaunch>());
+    OnboardingContext context;
+    context.settings = &AppSettings::shared();
+    context.adaptive = controller;
+    context.permissions = m_permissions.get();
+    context.helpWindow = m_context.helpWindow.get();
+    context.trayAvailable = hasWidgetApplication() && QSystemTrayIcon::isSystemTrayAvailable();
+    m_onboarding = std::make_unique<OnboardingModel>(context);
+    m_rootViewModel->setOnboarding(m_onboarding.get());
 }
 
 void LanterwickApp::activateUpdater()

@@ -17,7 +17,10 @@ class QQmlApplicationEngine;
 namespace qm {
 
 class AdaptiveSetupBridge;
+class AdaptiveSetupController;
 class AdaptiveSetupControl;
+class DictationPermissions;
+class OnboardingModel;
 class ApplicationShell;
 class MenuBarStatusItem;
 class RootViewModel;
@@ -94,6 +97,7 @@ private:
     void rootViewDisappeared();
     void readOnboardingDone();
     void wireAreas();
+    void makeOnboarding(AdaptiveSetupController* controller);
     // ActivationHost
     void activateUpdater() override;
     bool hasMenuBar() const override;
@@ -111,6 +115,8 @@ private:
     std::unique_ptr<UserRuntimeActivationGate> m_runtimeActivation;
     std::unique_ptr<AdaptiveSetupBridge> m_adaptiveSetup;
     std::unique_ptr<AppDelegate> m_appDelegate;
+    std::unique_ptr<DictationPermissions> m_permissions;
+    std::unique_ptr<OnboardingModel> m_onboarding;
     std::unique_ptr<RootViewModel> m_rootViewModel;
     std::unique_ptr<RuntimeActivationSteps> m_steps;
     std::unique_ptr<std::stop_source> m_launchStop;

@@ -151,6 +151,7 @@ constexpr SymbolGlyph glyphTable[] = {
     {"minus.circle.fill", "remove_circle", 0xe15c},
     {"moon", "dark_mode", 0xe51c},
     {"moon.zzz.fill", "bedtime", 0xef44},
+    {"network", "device_hub", 0xe335},
     {"network.badge.shield.half.filled", "vpn_lock", 0xe62f},
     {"number.square", "pin", 0xf045},
     {"paintbrush", "brush", 0xe3ae},

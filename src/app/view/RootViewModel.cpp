@@ -49,6 +49,14 @@ void RootViewModel::setOnboardingDone(bool done)
     emit changed();
 }
 
+void RootViewModel::setOnboarding(OnboardingModel* onboarding)
+{
+    if (m_onboarding == onboarding)
+        return;
+    m_onboarding = onboarding;
+    emit onboardingChanged();
+}
+
 RootViewModel::Inputs RootViewModel::inputs() const
 {
     Inputs inputs;

@@ -3,6 +3,7 @@
 
 #include "app/AdaptiveSetupBridge.h"
 #include "app/UserRuntimeActivationGate.h"
+#include "app/view/onboarding/OnboardingModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,6 +25,7 @@ class RootViewModel : public QObject {
     Q_PROPERTY(bool showsFinishStarting READ showsFinishStarting NOTIFY changed)
     Q_PROPERTY(int onboardingInitialStep READ onboardingInitialStep NOTIFY changed)
     Q_PROPERTY(bool needsSetup READ needsSetup NOTIFY changed)
+    Q_PROPERTY(qm::OnboardingModel* onboarding READ onboarding NOTIFY onboardingChanged)
     Q_PROPERTY(QString componentCheckTitle READ componentCheckTitle NOTIFY textsChanged)
     Q_PROPERTY(QString componentCheckNote READ componentCheckNote NOTIFY textsChanged)
     Q_PROPERTY(QString setupTitle READ setupTitle NOTIFY textsChanged)
@@ -53,6 +55,9 @@ public:
                   QObject* parent = nullptr);
 
     void setOnboardingDone(bool done);
+    // The first-run flow the setup screen hosts; none shows the bare setup title.
+    OnboardingModel* onboarding() const { return m_onboarding; }
+    void setOnboarding(OnboardingModel* onboarding);
     Inputs inputs() const;
 
     Screen screen() const { return chooseScreen(inputs()); }
@@ -79,6 +84,7 @@ public:
 signals:
     void changed();
     void textsChanged();
+    void onboardingChanged();
     void continueStartingRequested();
     void appeared();
     void disappeared();
@@ -88,6 +94,7 @@ private:
     QPointer<UserRuntimeActivationGate> m_gate;
     bool m_isTestHost = false;
     bool m_onboardingDone = false;
+    QPointer<OnboardingModel> m_onboarding;
 };
 
 } // namespace qm

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import Quillmarsh.App
+import Quillmarsh.Onboarding
 import Quillmarsh.Ui
 
 // The first-run setup: the onboarding flow over the application background.
@@ -32,8 +33,21 @@ Item {
         anchors.fill: parent
         anchors.margins: 24
 
+        Loader {
+            objectName: "onboardingFlow"
+            anchors.fill: parent
+            active: screen.rootModel.onboarding !== null
+            focus: true
+            sourceComponent: OnboardingFlow {
+                viewModel: screen.rootModel.onboarding
+                initialStep: screen.initialStep
+            }
+        }
+
+        // Without a flow to host (a host that made none), the setup's title.
         Text {
             anchors.centerIn: parent
+            visible: screen.rootModel.onboarding === null
             text: screen.rootModel.setupTitle
             font.pixelSize: 28
             font.weight: Font.DemiBold

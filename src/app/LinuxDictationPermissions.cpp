@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/LinuxDictationPermissions.h"
+
+#include "base/MainThread.h"
+#include "services/view/transcribe/ApplicationRelaunch.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QThreadPool>
+
+namespace qm {
+
+// What the main thread knows; the worker only holds a weak reference, so an
+// answer that arrives after this object is gone changes nothing.
+struct LinuxDictationPermissions::State {
+    // Not known to be on until the bus has answered.
+    bool needsAccessibility = true;
+    std::function<void()> changed;
+};
+
+LinuxDictationPermissions::LinuxDictationPermissions(std::shared_ptr<ApplicationRelaunch> relaunch,
+                                                     AccessibilityReader reader)
+    : m_state(std::make_shared<State>()), m_relaunch(std::move(relaunch)),
+      m_reader(reader ? std::move(reader) : AccessibilityReader(readAtSpiEnabled))
+{
+}
+
+LinuxDictationPermissions::~LinuxDictationPermissions() = default;
+
+bool LinuxDictationPermissions::needsAccessibility() const
+{
+    return m_state->needsAccessibility;
+}
+
+void LinuxDictationPermissions::setChangeHandler(std::function<void()> handler)
+{
+    m_state->changed = std::move(handler);
+}
+
+void LinuxDictationPermissions::refreshPermissionStatus()
+{
+    // A bus call can take the bus's whole timeout: never on the main thread.
+    std::weak_ptr<State> weak = m_state;
+    QThreadPool::globalInstance()->start([weak, reader = m_reader] {
+        const bool enabled = reader();
+        postToMainThread([weak, enabled] {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state || state->needsAccessibility == !enabled)
+                return;
+            state->needsAccessibility = !enabled;
+            if (state->changed)
+                state->changed();
+        });
+    });
+}
+
+void LinuxDictationPermissions::relaunch()
+{
+    if (m_relaunch)
+        m_relaunch->relaunch();
+}
+
+bool LinuxDictationPermissions::readAtSpiEnabled()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+} // namespace qm

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/DictationPermissions.h"
+
+#include <functional>
+#include <memory>
+
+namespace qm {
+
+class ApplicationRelaunch;
+
+// Dictation's permissions on a Linux desktop. The microphone needs no grant.
+// Accessibility is in place when assistive technologies (AT-SPI) are enabled
+// on the session bus; the desktop has no settings page this process can open
+// for them, so the flow says what to turn on. The bus is read on a worker and
+// the answer comes back on the main thread. A restart is never needed.
+class LinuxDictationPermissions final : public DictationPermissions {
+public:
+    // Reads whether AT-SPI is enabled; runs on a worker thread.
+    using AccessibilityReader = std::function<bool()>;
+
+    // Empty reader: the session bus's `org.a11y.Status` `IsEnabled`.
+    explicit LinuxDictationPermissions(std::shared_ptr<ApplicationRelaunch> relaunch,
+                                       AccessibilityReader reader = {});
+    ~LinuxDictationPermissions() override;
+
+    bool needsAccessibility() const override;
+    bool needsMicrophone() const override { return false; }
+    bool needsRestartForPermissions() const override { return false; }
+    bool canOpenAccessibilitySettings() const override { return false; }
+
+    void refreshPermissionStatus() override;
+    void refreshMicrophoneStatus() override {}
+    // No page to open: reads the state again, in case the user just turned it on.
+    void openAccessibilitySettings() override { refreshPermissionStatus(); }
+    void openMicrophoneSettings() override {}
+    void relaunch() override;
+
+    void setChangeHandler(std::function<void()> handler) override;
+
+    // `IsEnabled` of `org.a11y.Status` on the session bus's accessibility bus
+    // object; false when there is no session bus or no such service.
+    static bool readAtSpiEnabled();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+    std::shared_ptr<ApplicationRelaunch> m_relaunch;
+    AccessibilityReader m_reader;
+};
+
+} // namespace qm

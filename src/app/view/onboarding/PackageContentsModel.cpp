@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PackageContentsModel.h"
+
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/settings/AppSettings.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+namespace {
+
+using Phase = AdaptiveSetupController::Phase;
+
+bool voiceIsDeclined(const AdaptiveSetupController& adaptive)
+{
+    return adaptive.declinedRoles().contains(AdaptiveModelRole::textToSpeech);
+}
+
+bool isSupertonic(const std::optional<AdaptiveModelDecision>& decision)
+{
+    return decision && decision->model.id == AdaptiveModelID::supertonic3;
+}
+
+} // namespace
+
+PackageContentsModel::PackageContentsModel(OnboardingContext context, QObject* parent)
+    : QAbstractListModel(parent), m_context(context)
+{
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &PackageContentsModel::rebuild);
+    if (AdaptiveSetupController* adaptive = m_context.adaptive) {
+        for (auto signal : {&AdaptiveSetupController::planChanged, &AdaptiveSetupController::phaseChanged,
+                            &AdaptiveSetupController::inventoryChanged, &AdaptiveSetupController::declinedRolesChanged})
+            connect(adaptive, signal, this, &PackageContentsModel::rebuild);
+    }
+    if (AppSettings* settings = m_context.settings) {
+        connect(settings, &AppSettings::showModelNamesChanged, this, &PackageContentsModel::rebuild);
+        connect(settings, &AppSettings::supertonicTermsAcceptedVersionChanged, this, &PackageContentsModel::rebuild);
+    }
+    rebuild();
+}
+
+int PackageContentsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant PackageContentsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const PackageContentsRow& row = m_rows.at(index.row());
+    switch (role) {
+    case TitleRole: return row.title;
+    case DescriptionRole: return row.description;
+    case SymbolRole: return row.symbol;
+    case ModelLineRole: return row.modelLine;
+    case ProblemRole: return row.problem;
+    case StatusKindRole: return row.statusKind;
+    case StatusTextRole: return row.statusText;
+    case HasSwitchRole: return row.hasSwitch;
+    case IncludedRole: return row.included;
+    case SwitchCaptionRole:
+        return row.included ? localized(QStringLiteral("Selected")) : localized(QStringLiteral("skipped"));
+    case SwitchHelpRole:
+        return row.included ? localized(QStringLiteral("Do not install this part"))
+                            : localized(QStringLiteral("Install this part too"));
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> PackageContentsModel::roleNames() const
+{
+    return {{TitleRole, "title"},           {DescriptionRole, "detail"},         {SymbolRole, "symbol"},
+            {ModelLineRole, "modelLine"},   {ProblemRole, "problem"},            {StatusKindRole, "statusKind"},
+            {StatusTextRole, "statusText"}, {HasSwitchRole, "hasSwitch"},        {IncludedRole, "included"},
+            {SwitchCaptionRole, "switchCaption"}, {SwitchHelpRole, "switchHelp"}};
+}
+
+bool PackageContentsModel::isDeclined(int role) const
+{
+    return m_context.adaptive && m_context.adaptive->declinedRoles().contains(AdaptiveModelRole(role));
+}
+
+PackageContentsRow PackageContentsModel::makeRow(const AdaptiveModelDecision& decision, const QString& title,
+                                                 const QString& description, const QString& symbol,
+                                                 bool optional) const
+{
+    const AdaptiveSetupController& adaptive = *m_context.adaptive;
+    const bool technical = m_context.settings && m_context.settings->showModelNames();
+    PackageContentsRow row;
+    row.title = title;
+    row.description = description;
+    row.role = int(decision.model.role);
+    row.modelLine = technical ? decision.model.displayName : subtitle(decision.model.id);
+    if (!decision.isAdmitted()) {
+        // A model that does not fit is shown, never hidden, and cannot be switched.
+        row.symbol = QStringLiteral("exclamationmark.triangle.fill");
+        row.problem = AdaptiveAdmissionFailure::message(decision.admission.failures.front());
+        row.statusKind = QStringLiteral("problem");
+        row.statusText = localized(QStringLiteral("Not installed on this computer"));
+        return row;
+    }
+    row.symbol = symbol;
+    row.hasSwitch = optional;
+    row.included = !(optional && isDeclined(row.role));
+    if (!row.included) {
+        row.statusKind = QStringLiteral("skipped");
+        row.statusText = localized(QStringLiteral("skipped"));
+    } else if (adaptive.hasVerifiedInventory() && adaptive.installedModelIDsAtLastScan().contains(decision.model.id)) {
+        row.statusKind = QStringLiteral("installed");
+        row.statusText = localized(QStringLiteral("Installed"));
+    } else {
+        row.statusKind = QStringLiteral("size");
+        row.statusText = localizedDataSize(decision.model.downloadBytes);
+    }
+    return row;
+}
+
+void PackageContentsModel::rebuild()
+{
+    QList<PackageContentsRow> rows;
+    const AdaptiveSetupController* adaptive = m_context.adaptive;
+    if (adaptive && adaptive->plan()) {
+        const AdaptiveSetupPlan& plan = *adaptive->plan();
+        rows.append(makeRow(plan.whisperModel, localized(QStringLiteral("Speech recognition")),
+                            localized(QStringLiteral("Turns audio and video into text — the core of Quillmarsh")),
+                            QStringLiteral("waveform"), false));
+        rows.append(makeRow(plan.languageModel, localized(QStringLiteral("Local AI assistant")),
+                            localized(QStringLiteral("Answers, summaries and document translation, all on this computer")),
+                            QStringLiteral("sparkles"), true));
+        if (plan.textToSpeechModel) {
+            rows.append(makeRow(*plan.textToSpeechModel, localized(QStringLiteral("Read-aloud voice")),
+                                localized(QStringLiteral("Reads answers and transcripts in a natural voice")),
+                                QStringLiteral("speaker.wave.2.fill"), true));
+            if (plan.fallbackTextToSpeechModel && !voiceIsDeclined(*adaptive))
+                rows.append(makeRow(*plan.fallbackTextToSpeechModel, localized(QStringLiteral("Stand-in voice")), {},
+                                    QStringLiteral("speaker.wave.1"), false));
+        }
+    }
+    if (rows != m_rows) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+    emit changed();
+}
+
+void PackageContentsModel::setIncluded(int row, bool included)
+{
+    if (!m_context.adaptive || row < 0 || row >= m_rows.size() || !m_rows.at(row).hasSwitch || !switchesEnabled())
+        return;
+    m_context.adaptive->setRoleDeclined(AdaptiveModelRole(m_rows.at(row).role), !included);
+}
+
+bool PackageContentsModel::switchesEnabled() const
+{
+    if (!m_context.adaptive)
+        return false;
+    const Phase phase = m_context.adaptive->phase();
+    return phase != Phase::scanning && phase != Phase::installing;
+}
+
+QString PackageContentsModel::noVoiceNotice() const
+{
+    if (!m_context.adaptive || !m_context.adaptive->plan() || m_context.adaptive->plan()->textToSpeechModel)
+        return {};
+    return localized(QStringLiteral(
+        "No local voice in this package — it does not fit this computer's free space or capabilities. Read-aloud "
+        "uses the system voice; free up space and check this computer again to add it."));
+}
+
+QString PackageContentsModel::studioVoiceNote() const
+{
+    const AdaptiveSetupController* adaptive = m_context.adaptive;
+    if (!adaptive || !adaptive->plan() || !adaptive->plan()->textToSpeechModel || voiceIsDeclined(*adaptive))
+        return {};
+    const AdaptiveModelSpec& voice = adaptive->plan()->textToSpeechModel->model;
+    if (voice.runtime != AdaptiveModelRuntime::mlxAudioSidecar)
+        return {};
+    if (adaptive->hasVerifiedInventory() && adaptive->installedModelIDsAtLastScan().contains(voice.id))
+        return localized(QStringLiteral(
+            "The studio voice and its local engine are already verified on this computer. Nothing will be downloaded."));
+    return localized(QStringLiteral("The best voice Quillmarsh has. Its local engine is already set up on this "
+                                    "computer, so only the voice itself is downloaded."));
+}
+
+bool PackageContentsModel::showsLicenceNotice() const
+{
+    const AdaptiveSetupController* adaptive = m_context.adaptive;
+    if (!adaptive || !adaptive->plan() || !adaptive->plan()->textToSpeechModel || voiceIsDeclined(*adaptive))
+        return false;
+    return isSupertonic(adaptive->plan()->textToSpeechModel) ||
+           isSupertonic(adaptive->plan()->fallbackTextToSpeechModel);
+}
+
+bool PackageContentsModel::licenceAccepted() const
+{
+    return m_context.settings &&
+           m_context.settings->supertonicTermsAcceptedVersion() == QString::fromUtf16(acceptedLicenceVersion);
+}
+
+QString PackageContentsModel::licenceText() const
+{
+    if (!licenceAccepted())
+        return localized(QStringLiteral("The voice needs a one-time licence acceptance; otherwise the package "
+                                        "installs without it and the system voice is used."));
+    if (m_context.settings->showModelNames())
+        return localized(QStringLiteral("Voice licence accepted (OpenRAIL-M)."));
+    return localized(QStringLiteral("Voice licence accepted."));
+}
+
+QString PackageContentsModel::licenceButtonTitle() const
+{
+    return licenceAccepted() ? QString() : localized(QStringLiteral("Read & accept…"));
+}
+
+} // namespace qm

@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PackageStepModel.h"
+
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/roles/HelpWindowControl.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsKeys.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+using Phase = AdaptiveSetupController::Phase;
+
+Phase phaseOf(const AdaptiveSetupController* adaptive)
+{
+    return adaptive ? adaptive->phase() : Phase::idle;
+}
+
+} // namespace
+
+PackageStepModel::PackageStepModel(OnboardingContext context, QObject* parent)
+    : QObject(parent), m_context(context), m_contents(context)
+{
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &PackageStepModel::changed);
+    connect(&m_contents, &PackageContentsModel::changed, this, &PackageStepModel::changed);
+    if (AdaptiveSetupController* adaptive = m_context.adaptive)
+        connect(adaptive, &AdaptiveSetupController::progressChanged, this, &PackageStepModel::changed);
+    if (AppSettings* settings = m_context.settings)
+        connect(settings, &AppSettings::objectWillChange, this, &PackageStepModel::changed);
+}
+
+QString PackageStepModel::heading() const
+{
+    return localized(QStringLiteral("Optimized for this computer"));
+}
+
+QString PackageStepModel::introduction() const
+{
+    return localized(QStringLiteral("Quillmarsh checks the processor, memory and free disk space. It never scans "
+                                    "your documents. You approve the package before anything downloads."));
+}
+
+bool PackageStepModel::hasSummary() const
+{
+    return m_context.adaptive && m_context.adaptive->hardware() && m_context.adaptive->plan();
+}
+
+QStringList PackageStepModel::tileLabels() const
+{
+    return {localized(QStringLiteral("Computer")).toUpper(), localized(QStringLiteral("Memory")).toUpper(),
+            localized(QStringLiteral("Free disk")).toUpper()};
+}
+
+QString PackageStepModel::memoryText(quint64 bytes)
+{
+    return QString::number(bytes >> 30) + QStringLiteral(" GB");
+}
+
+QStringList PackageStepModel::tileValues() const
+{
+    if (!hasSummary())
+        return {QString(), QString(), QString()};
+    const MacHardwareSnapshot& hardware = *m_context.adaptive->hardware();
+    return {hardware.chipName, memoryText(hardware.physicalMemoryBytes), localizedDataSize(hardware.freeDiskBytes)};
+}
+
+qint64 PackageStepModel::selectedBytes() const
+{
+    return m_context.adaptive ? m_context.adaptive->selectedDownloadTotal() : 0;
+}
+
+std::optional<AdaptivePlanDiskAdmission> PackageStepModel::diskFigures() const
+{
+    const AdaptiveSetupController* adaptive = m_context.adaptive;
+    if (!adaptive || !adaptive->plan())
+        return std::nullopt;
+    if (std::optional<AdaptivePlanDiskAdmission> pending = adaptive->selectedDiskAdmission())
+        return pending;
+    return adaptive->plan()->diskAdmission;
+}
+
+bool PackageStepModel::isShort() const
+{
+    const std::optional<AdaptivePlanDiskAdmission> figures = diskFigures();
+    return figures && !figures->fits();
+}
+
+QString PackageStepModel::downloadText() const
+{
+    const std::optional<AdaptivePlanDiskAdmission> figures = diskFigures();
+    if (!figures)
+        return {};
+    if (selectedBytes() == 0)
+        return localized(
+            QStringLiteral("Everything selected is already verified on this computer. Nothing will be downloaded."));
+    return formatPlaceholders(localized(QStringLiteral("Total download %@ · needs %@ free, this computer has %@")),
+                              {localizedDataSize(selectedBytes()), localizedDataSize(figures->requiredFreeDiskBytes),
+                               localizedDataSize(figures->availableFreeDiskBytes)});
+}
+
+QString PackageStepModel::shortageText() const
+{
+    if (!isShort())
+        return {};
+    const AdaptivePlanDiskAdmission figures = *diskFigures();
+    const qint64 missing = std::max<qint64>(figures.requiredFreeDiskBytes - figures.availableFreeDiskBytes, 0);
+    return formatPlaceholders(localized(QStringLiteral("Not enough free space: free up about %@ more, then check this "
+                                                       "computer again. Nothing is downloaded until it fits.")),
+                              {localizedDataSize(missing)});
+}
+
+QString PackageStepModel::recheckTitle() const
+{
+    return localized(QStringLiteral("Check this computer again"));
+}
+
+bool PackageStepModel::recheckEnabled() const
+{
+    const Phase phase = phaseOf(m_context.adaptive);
+    return m_context.adaptive && phase != Phase::scanning && phase != Phase::installing;
+}
+
+QString PackageStepModel::status() const
+{
+    switch (phaseOf(m_context.adaptive)) {
+    case Phase::scanning: return QStringLiteral("scanning");
+    case Phase::installing: return QStringLiteral("installing");
+    case Phase::installed: return QStringLiteral("installed");
+    case Phase::failed: return QStringLiteral("failed");
+    case Phase::idle:
+    case Phase::ready: break;
+    }
+    return QStringLiteral("package");
+}
+
+QString PackageStepModel::statusTitle() const
+{
+    switch (phaseOf(m_context.adaptive)) {
+    case Phase::installing:
+        return selectedBytes() != 0 ? localized(QStringLiteral("Installing local engines…"))
+                                    : localized(QStringLiteral("Applying installed package…"));
+    case Phase::installed: return localized(QStringLiteral("Local package ready"));
+    default: return {};
+    }
+}
+
+QString PackageStepModel::statusText() const
+{
+    const bool technical = m_context.settings && m_context.settings->showModelNames();
+    const AdaptiveSetupController* adaptive = m_context.adaptive;
+    switch (phaseOf(adaptive)) {
+    case Phase::scanning: return localized(QStringLiteral("Checking this computer…"));
+    case Phase::installing:
+        if (technical)
+            return adaptive->progressNote();
+        return selectedBytes() != 0 ? localized(QStringLiteral("Downloading and verifying local files"))
+                                    : localized(QStringLiteral("Applying and checking installed local files"));
+    case Phase::installed:
+        return technical ? adaptive->progressNote()
+                         : localized(QStringLiteral("The local capabilities selected for this computer are ready."));
+    case Phase::failed:
+        return technical ? adaptive->failureMessage()
+                         : localized(QStringLiteral("Setup could not finish. Check your connection and free disk "
+                                                    "space, then try again."));
+    case Phase::idle:
+    case Phase::ready: break;
+    }
+    return localized(QStringLiteral("One local package, selected for this computer. No subscription or cloud AI is "
+                                    "required after installation."));
+}
+
+bool PackageStepModel::showsPercentage() const
+{
+    return selectedBytes() >= 1;
+}
+
+QString PackageStepModel::percentText(double fraction)
+{
+    // Not looked up: a number and a sign read the same in every language.
+    return QString::number(std::lround(fraction * 100.0)) + QStringLiteral(" %");
+}
+
+QString PackageStepModel::percentText() const
+{
+    return percentText(progressFraction());
+}
+
+double PackageStepModel::progressFraction() const
+{
+    return m_context.adaptive ? m_context.adaptive->progressFraction() : 0.0;
+}
+
+QString PackageStepModel::progressAccessibleValue() const
+{
+    return showsPercentage() ? percentText() : localized(QStringLiteral("No network download"));
+}
+
+QString PackageStepModel::tryAgainTitle() const
+{
+    return localized(QStringLiteral("Try again"));
+}
+
+QString PackageStepModel::contactSupportTitle() const
+{
+    return localized(QStringLiteral("Contact support"));
+}
+
+QString PackageStepModel::partialDownloadNotice() const
+{
+    if (!m_context.adaptive || !m_context.adaptive->hasResumableSpeechDownload())
+        return {};
+    return localized(QStringLiteral("Part of this package is already downloaded. Install continues where it "
+                                    "stopped — nothing is downloaded twice."));
+}
+
+QString PackageStepModel::footnote() const
+{
+    const Phase phase = phaseOf(m_context.adaptive);
+    if (phase == Phase::installing || phase == Phase::installed)
+        return {};
+    if (selectedBytes() != 0)
+        return localized(QStringLiteral(
+            "Finish this setup before using Quillmarsh. No files are downloaded until you press Install."));
+    return localized(QStringLiteral("Finish this setup before using Quillmarsh. Press Use installed package to verify "
+                                    "and apply what is already on this computer — no network download is needed."));
+}
+
+bool PackageStepModel::showsKeep() const
+{
+    return m_context.settings && SettingsKeys::onboardingDone.read(m_context.settings->userDefaults());
+}
+
+bool PackageStepModel::keepEnabled() const
+{
+    return m_context.adaptive && phaseOf(m_context.adaptive) != Phase::scanning;
+}
+
+QString PackageStepModel::keepTitle() const
+{
+    return localized(QStringLiteral("Keep my current models"));
+}
+
+QString PackageStepModel::keepHelp() const
+{
+    return localized(
+        QStringLiteral("Keep the speech, language and voice models already installed on this computer"));
+}
+
+QString PackageStepModel::mainTitle() const
+{
+    if (m_context.adaptive && m_context.adaptive->hasResumableSpeechDownload())
+        return localized(QStringLiteral("Continue the install"));
+    if (selectedBytes() != 0)
+        return localized(QStringLiteral("Install recommended package"));
+    return localized(QStringLiteral("Use installed package"));
+}
+
+bool PackageStepModel::mainEnabled() const
+{
+    // The same figure as the card: leaving a part out can make the package fit.
+    const std::optional<AdaptivePlanDiskAdmission> figures = diskFigures();
+    return figures && figures->fits() && phaseOf(m_context.adaptive) != Phase::scanning;
+}
+
+QString PackageStepModel::cancelTitle() const
+{
+    return selectedBytes() != 0 ? localized(QStringLiteral("Cancel download"))
+                                : localized(QStringLiteral("Cancel setup"));
+}
+
+void PackageStepModel::startInstall()
+{
+    AdaptiveSetupController* adaptive = m_context.adaptive;
+    if (!adaptive)
+        return;
+    if (adaptive->phase() != Phase::installing)
+        adaptive->grantInstallConsent(false);
+    adaptive->install();
+}
+
+void PackageStepModel::keepCurrentModels()
+{
+    if (m_context.adaptive && keepEnabled())
+        m_context.adaptive->keepCurrentSettings();
+}
+
+void PackageStepModel::checkAgain()
+{
+    if (m_context.adaptive && recheckEnabled())
+        m_context.adaptive->rescan();
+}
+
+void PackageStepModel::tryAgain()
+{
+    if (!m_context.adaptive)
+        return;
+    // Installing on an inventory no scan has verified would judge stale files.
+    if (!m_context.adaptive->hasVerifiedInventory())
+        m_context.adaptive->rescan();
+    else
+        startInstall();
+}
+
+void PackageStepModel::cancelInstall()
+{
+    if (m_context.adaptive)
+        m_context.adaptive->cancelInstall();
+}
+
+void PackageStepModel::contactSupport()
+{
+    if (m_context.helpWindow)
+        m_context.helpWindow->open();
+}
+
+} // namespace qm

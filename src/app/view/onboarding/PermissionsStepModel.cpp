@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PermissionsStepModel.h"
+
+#include "app/DictationPermissions.h"
+#include "core/Localization.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <QPointer>
+
+namespace qm {
+
+PermissionsStepModel::PermissionsStepModel(OnboardingContext context, QObject* parent)
+    : QObject(parent), m_context(context)
+{
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &PermissionsStepModel::textsChanged);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &PermissionsStepModel::changed);
+    if (m_context.permissions) {
+        QPointer<PermissionsStepModel> self(this);
+        m_context.permissions->setChangeHandler([self] {
+            if (self)
+                emit self->changed();
+        });
+    }
+}
+
+QString PermissionsStepModel::heading() const
+{
+    return localized(QStringLiteral("Permissions for global dictation"));
+}
+
+QString PermissionsStepModel::introduction() const
+{
+    return localized(QStringLiteral("To dictate into other apps, Quillmarsh needs Accessibility, and it needs the "
+                                    "microphone to hear you. This screen checks both and updates automatically."));
+}
+
+QString PermissionsStepModel::accessibilityTitle() const
+{
+    return localized(QStringLiteral("Accessibility"));
+}
+
+QString PermissionsStepModel::accessibilityDetail() const
+{
+    return localized(QStringLiteral("Detect the global hotkey and paste into the focused field"));
+}
+
+bool PermissionsStepModel::accessibilityGranted() const
+{
+    return !m_context.permissions || !m_context.permissions->needsAccessibility();
+}
+
+bool PermissionsStepModel::showsAccessibilityButton() const
+{
+    return !accessibilityGranted() && m_context.permissions->canOpenAccessibilitySettings();
+}
+
+QString PermissionsStepModel::accessibilityHint() const
+{
+    if (accessibilityGranted() || m_context.permissions->canOpenAccessibilitySettings())
+        return {};
+    return localized(
+        QStringLiteral("Turn on assistive technologies (AT-SPI) in your desktop's accessibility settings."));
+}
+
+QString PermissionsStepModel::microphoneTitle() const
+{
+    return localized(QStringLiteral("Microphone"));
+}
+
+QString PermissionsStepModel::microphoneDetail() const
+{
+    return localized(QStringLiteral("Record your voice for local transcription"));
+}
+
+bool PermissionsStepModel::microphoneGranted() const
+{
+    return !m_context.permissions || !m_context.permissions->needsMicrophone();
+}
+
+QString PermissionsStepModel::grantedTitle() const
+{
+    return localized(QStringLiteral("Granted"));
+}
+
+QString PermissionsStepModel::openSettingsTitle() const
+{
+    return localized(QStringLiteral("Open Settings"));
+}
+
+QString PermissionsStepModel::status() const
+{
+    // A pending restart outranks what is still missing.
+    if (m_context.permissions && m_context.permissions->needsRestartForPermissions())
+        return QStringLiteral("restart");
+    if (!accessibilityGranted() || !microphoneGranted())
+        return QStringLiteral("missing");
+    return QStringLiteral("allSet");
+}
+
+QString PermissionsStepModel::statusText() const
+{
+    const QString current = status();
+    if (current == u"restart")
+        return localized(QStringLiteral("Permissions granted — restart Quillmarsh to apply"));
+    if (current == u"missing")
+        return localized(QStringLiteral("Quillmarsh checks these permissions automatically. You can grant them "
+                                        "later; the Home screen will show only what is still missing."));
+    return localized(QStringLiteral("All set — dictation works everywhere."));
+}
+
+QString PermissionsStepModel::restartTitle() const
+{
+    return localized(QStringLiteral("Restart Quillmarsh"));
+}
+
+QString PermissionsStepModel::trayNote() const
+{
+    if (m_context.trayAvailable)
+        return {};
+    return localized(QStringLiteral("This desktop shows no tray icon: add a tray (StatusNotifier) extension to reach "
+                                    "Quillmarsh from the tray."));
+}
+
+void PermissionsStepModel::refreshOnAppearance()
+{
+    if (!m_context.permissions)
+        return;
+    m_context.permissions->refreshPermissionStatus();
+    m_context.permissions->refreshMicrophoneStatus();
+}
+
+void PermissionsStepModel::refreshOnActivation()
+{
+    if (m_context.permissions)
+        m_context.permissions->refreshPermissionStatus();
+}
+
+void PermissionsStepModel::openAccessibilitySettings()
+{
+    if (m_context.permissions)
+        m_context.permissions->openAccessibilitySettings();
+}
+
+void PermissionsStepModel::openMicrophoneSettings()
+{
+    if (m_context.permissions)
+        m_context.permissions->openMicrophoneSettings();
+}
+
+void PermissionsStepModel::restart()
+{
+    if (m_context.permissions)
+        m_context.permissions->relaunch();
+}
+
+} // namespace qm

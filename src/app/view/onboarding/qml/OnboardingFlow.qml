@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Quillmarsh.Ui
+import Quillmarsh.Speech
+import Quillmarsh.Onboarding
+
+// The first-run flow: one card with the header, the current step (scrolled to
+// its top whenever the step changes) and the footer. Return is the default
+// action (Continue, the package's main button, or Done); Escape does nothing:
+// the flow ends only through Done.
+FocusScope {
+    id: flowView
+
+    required property OnboardingModel viewModel
+    // The step the flow opens at: 0, or 2 once onboarding was done before.
+    property int initialStep: 0
+
+    implicitWidth: 620
+    implicitHeight: 620
+    focus: true
+
+    Component.onCompleted: viewModel.appear(initialStep)
+    Component.onDestruction: viewModel.disappear()
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Escape) {
+            event.accepted = true
+        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            flowView.viewModel.defaultAction()
+        }
+    }
+
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (Qt.application.state === Qt.ApplicationActive)
+                flowView.viewModel.applicationActivated()
+        }
+    }
+
+    QuillmarshFunctionalGlassModifier {
+        id: card
+        anchors.centerIn: parent
+        width: Math.min(620, parent.width)
+        height: Math.max(420, parent.height)
+        cornerRadius: 24
+        tint: Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g, QuillmarshPalette.accent.b, 0.045)
+
+        contentItem: ColumnLayout {
+            spacing: 0
+
+            OnboardingHeader {
+                Layout.fillWidth: true
+                flow: flowView.viewModel
+            }
+
+            Basic.ScrollView {
+                id: scroller
+                objectName: "stepArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentWidth: availableWidth
+                clip: true
+                Basic.ScrollBar.vertical.policy: Basic.ScrollBar.AsNeeded
+
+                Loader {
+                    id: stepLoader
+                    width: scroller.availableWidth
+                    sourceComponent: flowView.viewModel.step === 0 ? welcome
+                                   : flowView.viewModel.step === 1 ? permissions : packageStep
+                    onLoaded: scroller.contentItem.contentY = 0
+                }
+            }
+
+            OnboardingFooter {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.bottomMargin: 16
+                flow: flowView.viewModel
+            }
+        }
+    }
+
+    Component {
+        id: welcome
+        Item {
+            implicitHeight: welcomeStep.implicitHeight + 40
+            WelcomeStep {
+                id: welcomeStep
+                x: 24; y: 20
+                width: parent.width - 48
+                flow: flowView.viewModel
+            }
+        }
+    }
+    Component {
+        id: permissions
+        Item {
+            implicitHeight: permissionsStep.implicitHeight + 40
+            PermissionsStep {
+                id: permissionsStep
+                x: 24; y: 20
+                width: parent.width - 48
+                flow: flowView.viewModel
+            }
+        }
+    }
+    Component {
+        id: packageStep
+        Item {
+            implicitHeight: packageBody.implicitHeight + 40
+            PackageStep {
+                id: packageBody
+                x: 24; y: 20
+                width: parent.width - 48
+                flow: flowView.viewModel
+            }
+        }
+    }
+
+    // The voice licence sheet over the card while it is asked for.
+    Loader {
+        anchors.fill: parent
+        active: flowView.viewModel.showsVoiceTerms && flowView.viewModel.voiceTerms !== null
+        sourceComponent: Item {
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.35)
+            }
+            SupertonicTermsSheet {
+                anchors.centerIn: parent
+                viewModel: flowView.viewModel.voiceTerms
+            }
+        }
+    }
+}

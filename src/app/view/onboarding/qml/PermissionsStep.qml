@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Layouts
+import Quillmarsh.Ui
+import Quillmarsh.Onboarding
+
+// Step 2 of 3: what global dictation needs of this desktop. Nothing here
+// blocks Continue; the rows follow the permissions as they change.
+ColumnLayout {
+    id: step
+
+    required property OnboardingModel flow
+    readonly property PermissionsStepModel viewModel: flow.permissions
+
+    spacing: 16
+
+    RowLayout {
+        spacing: 12
+        Rectangle {
+            implicitWidth: 44
+            implicitHeight: 44
+            radius: 12
+            color: Qt.rgba(QuillmarshPalette.teal.r, QuillmarshPalette.teal.g, QuillmarshPalette.teal.b, 0.10)
+            Accessible.ignored: true
+            SymbolImage {
+                anchors.centerIn: parent
+                systemName: "checkmark.shield.fill"
+                size: 17
+                color: QuillmarshPalette.teal
+            }
+        }
+        StepHeading {
+            Layout.fillWidth: true
+            flow: step.flow
+            index: 1
+            text: step.viewModel.heading
+        }
+    }
+
+    Text {
+        Layout.fillWidth: true
+        text: step.viewModel.introduction
+        font.pixelSize: 13
+        lineHeight: 1.2
+        wrapMode: Text.WordWrap
+        color: Qt.rgba(QuillmarshPalette.ink.r, QuillmarshPalette.ink.g, QuillmarshPalette.ink.b, 0.9)
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 10
+        PermissionRow {
+            objectName: "accessibilityRow"
+            Layout.fillWidth: true
+            title: step.viewModel.accessibilityTitle
+            detail: step.viewModel.accessibilityDetail
+            hint: step.viewModel.accessibilityHint
+            granted: step.viewModel.accessibilityGranted
+            showsButton: step.viewModel.showsAccessibilityButton
+            grantedTitle: step.viewModel.grantedTitle
+            buttonTitle: step.viewModel.openSettingsTitle
+            onOpenRequested: step.viewModel.openAccessibilitySettings()
+        }
+        PermissionRow {
+            objectName: "microphoneRow"
+            Layout.fillWidth: true
+            title: step.viewModel.microphoneTitle
+            detail: step.viewModel.microphoneDetail
+            granted: step.viewModel.microphoneGranted
+            showsButton: true
+            grantedTitle: step.viewModel.grantedTitle
+            buttonTitle: step.viewModel.openSettingsTitle
+            onOpenRequested: step.viewModel.openMicrophoneSettings()
+        }
+    }
+
+    QuillmarshStatusSurfaceModifier {
+        Layout.fillWidth: true
+        visible: step.viewModel.status === "restart"
+        tone: QuillmarshStatusTone.Warning
+        cornerRadius: 16
+        padding: 12
+        contentItem: RowLayout {
+            spacing: 8
+            QuillmarshNoticeIcon { systemName: "arrow.triangle.2.circlepath"; tone: QuillmarshStatusTone.Warning }
+            Text {
+                Layout.fillWidth: true
+                text: step.viewModel.statusText
+                font.pixelSize: 11
+                wrapMode: Text.WordWrap
+                color: QuillmarshPalette.ink
+            }
+            LiquidGoldButtonStyle {
+                text: step.viewModel.restartTitle
+                onClicked: step.viewModel.restart()
+            }
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        visible: step.viewModel.status !== "restart"
+        spacing: 8
+        QuillmarshNoticeIcon {
+            Layout.alignment: Qt.AlignTop
+            systemName: step.viewModel.status === "allSet" ? "checkmark.seal.fill" : "arrow.triangle.2.circlepath"
+            tone: step.viewModel.status === "allSet" ? QuillmarshStatusTone.Success : QuillmarshStatusTone.Information
+        }
+        Text {
+            objectName: "permissionStatus"
+            Layout.fillWidth: true
+            text: step.viewModel.statusText
+            font.pixelSize: 11
+            wrapMode: Text.WordWrap
+            color: step.viewModel.status === "allSet"
+                   ? QuillmarshPalette.ink
+                   : Qt.rgba(QuillmarshPalette.inkSecondary.r, QuillmarshPalette.inkSecondary.g,
+                             QuillmarshPalette.inkSecondary.b, 0.8)
+        }
+    }
+
+    Text {
+        objectName: "trayNote"
+        Layout.fillWidth: true
+        visible: step.viewModel.trayNote !== ""
+        text: step.viewModel.trayNote
+        font.pixelSize: 11
+        wrapMode: Text.WordWrap
+        color: QuillmarshPalette.inkSecondary
+    }
+}

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "OnboardingModel.h"
+#include "OnboardingSetup.h"
+#include "OnboardingViewModule.h"
+
+#include "app/view/AppViewModule.h"
+#include "app/view/RootViewModel.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "platform/UserDefaults.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using namespace qm::test;
+using ID = AdaptiveModelID;
+
+// How far the setup has got when the flow is drawn.
+enum class Setup { none, linuxPlan, voicePlan, shortDisk, installing, installed, failed };
+
+struct ViewCase {
+    const char* name;
+    int step;
+    Setup setup;
+    bool permissionsMissing = false;
+    bool voiceTerms = false; // the voice licence sheet is up
+};
+
+const ViewCase viewCases[] = {
+    {"welcome", 0, Setup::linuxPlan},
+    {"permissions-missing", 1, Setup::linuxPlan, true},
+    {"permissions-granted", 1, Setup::linuxPlan},
+    {"package-scanning", 2, Setup::none},
+    {"package-linux", 2, Setup::linuxPlan},
+    {"package-voice", 2, Setup::voicePlan},
+    {"package-voice-terms", 2, Setup::voicePlan, false, true},
+    {"package-short", 2, Setup::shortDisk},
+    {"package-installing", 2, Setup::installing},
+    {"package-installed", 2, Setup::installed},
+    {"package-failed", 2, Setup::failed},
+};
+
+// The inputs of one case; an install in progress is held at its first step
+// until the case ends.
+struct Inputs {
+    explicit Inputs(const ViewCase& view)
+    {
+        const MacHardwareSnapshot hardware = largeComputer();
+        s.permissions.accessibilityMissing = view.permissionsMissing;
+        s.permissions.hasAccessibilityPage = false;
+        s.setup.dependencies->speechWork = [this](const auto&, std::stop_token) { release.wait(); };
+        switch (view.setup) {
+        case Setup::none:
+            s.setup.dependencies->verifiedScan = [this, hardware](std::stop_token) {
+                release.wait();
+                return scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech});
+            };
+            break;
+        case Setup::linuxPlan:
+        case Setup::installed:
+        case Setup::failed:
+            s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
+            break;
+        case Setup::voicePlan:
+            s.setup.scan(scanResult(handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::supertonic3),
+                                    hardware));
+            break;
+        case Setup::shortDisk: {
+            MacHardwareSnapshot small = hardware;
+            small.freeDiskBytes = 2 * gib;
+            s.setup.scan(scanResult(handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt), small));
+            break;
+        }
+        case Setup::installing:
+            s.setup.scan(scanResult(handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt),
+                                    hardware));
+            s.controller().grantInstallConsent(false);
+            s.controller().install();
+            waitUntil([this] { return s.controller().phase() == AdaptiveSetupController::Phase::installing; });
+            break;
+        }
+        if (view.setup == Setup::installed)
+            s.setup.install();
+        if (view.setup == Setup::failed)
+            s.controller().fail(u"Verification failed"_qs);
+    }
+    ~Inputs()
+    {
+        release.open();
+        s.controller().cancelInstall();
+        waitUntil([this] { return !s.controller().isInstallRunning(); });
+    }
+
+    OnboardingSetup s;
+    Gate release;
+};
+
+const QStringList imports{QStringLiteral("Quillmarsh.Onboarding"), QStringLiteral("Quillmarsh.Ui")};
+
+class OnboardingViewsTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
+protected:
+    QString theme() const { return QString::fromLatin1(std::get<0>(GetParam())); }
+    QString language() const { return QString::fromLatin1(std::get<1>(GetParam())); }
+    void SetUp() override { UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), language()); }
+    void TearDown() override { UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name()); }
+};
+
+TEST_P(OnboardingViewsTest, EveryStepLoadsWithoutAWarning)
+{
+    for (const ViewCase& view : viewCases) {
+        SCOPED_TRACE(view.name);
+        Inputs inputs(view);
+        OnboardingModel flow(inputs.s.context());
+        if (view.voiceTerms)
+            flow.showVoiceTerms();
+        test::ViewHarness harness;
+        OnboardingViewModule::prepareEngine(harness.engine());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
+        QQuickItem* item = harness.load(
+            QStringLiteral("OnboardingFlow"),
+            {{QStringLiteral("viewModel"), QVariant::fromValue(&flow)}, {QStringLiteral("initialStep"), view.step}},
+            imports);
+        ASSERT_NE(item, nullptr);
+        harness.window().resize(668, 760);
+        item->setSize(QSizeF(668, 760));
+        harness.settle();
+        EXPECT_EQ(flow.step(), view.step);
+        const QImage picture = harness.grab();
+        EXPECT_FALSE(picture.isNull());
+        test::keepPicture(picture, QStringLiteral("onboarding-%1-%2-%3")
+                                       .arg(QLatin1String(view.name), theme(), language()));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, OnboardingViewsTest,
+                         ::testing::Combine(::testing::Values("dark", "light"), ::testing::Values("en", "ru", "es")));
+
+TEST(OnboardingKeys, EscapeDoesNothingAndReturnContinues)
+{
+    Inputs inputs(viewCases[0]);
+    OnboardingModel flow(inputs.s.context());
+    test::ViewHarness harness;
+    OnboardingViewModule::prepareEngine(harness.engine());
+    QQuickItem* item = harness.load(QStringLiteral("OnboardingFlow"),
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&flow)}}, imports);
+    ASSERT_NE(item, nullptr);
+    item->forceActiveFocus();
+    harness.settle();
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_EQ(flow.step(), 0);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_EQ(flow.step(), 1);
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_EQ(flow.step(), 1);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// The root view's setup screen hosts the flow at the step the root view model
+// chooses, and shows the bare title only when it was given no flow.
+TEST(SetupScreenHostsTheFlow, AtTheRootViewModelsStep)
+{
+    Inputs inputs(viewCases[0]);
+    OnboardingModel flow(inputs.s.context());
+    RootViewModel root(nullptr, nullptr, false);
+    root.setOnboardingDone(true); // opens at the package step
+    root.setOnboarding(&flow);
+    test::ViewHarness harness;
+    AppViewModule::prepareEngine(harness.engine());
+    QQuickItem* item = harness.load(QStringLiteral("SetupScreen"),
+                                    {{QStringLiteral("rootModel"), QVariant::fromValue(&root)}},
+                                    {QStringLiteral("Quillmarsh.App"), QStringLiteral("Quillmarsh.Ui")});
+    ASSERT_NE(item, nullptr);
+    harness.settle();
+    EXPECT_EQ(flow.step(), 2);
+    auto* counter = test::findNamed(item, QStringLiteral("stepCounter"));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->property("text").toString(), u"STEP 3 OF 3"_qs);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace qm

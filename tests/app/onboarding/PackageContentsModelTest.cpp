@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "OnboardingSetup.h"
+#include "PackageContentsModel.h"
+
+#include "core/PlaceholderFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using namespace qm::test;
+using ID = AdaptiveModelID;
+
+TEST(PackageContentsModel, LinuxPlanShowsInstalledSpeechAndTheRefusedAssistantWithItsReason)
+{
+    OnboardingSetup s;
+    const MacHardwareSnapshot hardware = largeComputer();
+    s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
+    PackageContentsModel contents(s.context());
+    ASSERT_EQ(contents.rows().size(), 2);
+
+    const PackageContentsRow& speech = contents.rows().at(0);
+    EXPECT_EQ(speech.title, u"Speech recognition"_qs);
+    EXPECT_EQ(speech.modelLine, u"Built-in English speech recognition"_qs);
+    EXPECT_EQ(speech.statusText, u"Installed"_qs);
+    EXPECT_FALSE(speech.hasSwitch);
+
+    const PackageContentsRow& assistant = contents.rows().at(1);
+    EXPECT_EQ(assistant.statusText, u"Not installed on this computer"_qs);
+    EXPECT_EQ(assistant.problem, languageModelReason);
+    EXPECT_EQ(assistant.symbol, u"exclamationmark.triangle.fill"_qs);
+    EXPECT_FALSE(assistant.hasSwitch); // a part that does not fit cannot be switched
+
+    EXPECT_TRUE(contents.noVoiceNotice().contains(u"Read-aloud uses the system voice"_qs));
+    EXPECT_FALSE(contents.showsLicenceNotice());
+}
+
+TEST(PackageContentsModel, SwitchingTheAssistantOffMarksItSkippedAndOnRestoresItsSize)
+{
+    OnboardingSetup s;
+    s.setup.scan(scanResult(handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt),
+                            largeComputer(), {ID::whisperSmall216MB}));
+    PackageContentsModel contents(s.context());
+    const QString size = localizedDataSize(AdaptiveModelSpec::spec(ID::gemma4E2B4Bit).downloadBytes);
+    EXPECT_EQ(contents.rows().at(0).statusText, u"Installed"_qs);
+    EXPECT_EQ(contents.rows().at(1).statusText, size);
+    EXPECT_EQ(contents.data(contents.index(1), PackageContentsModel::SwitchCaptionRole).toString(), u"Selected"_qs);
+
+    contents.setIncluded(1, false);
+    EXPECT_EQ(contents.rows().at(1).statusKind, u"skipped"_qs);
+    EXPECT_FALSE(contents.rows().at(1).included);
+    EXPECT_EQ(contents.data(contents.index(1), PackageContentsModel::SwitchCaptionRole).toString(), u"skipped"_qs);
+    EXPECT_EQ(contents.data(contents.index(1), PackageContentsModel::SwitchHelpRole).toString(),
+              u"Install this part too"_qs);
+
+    contents.setIncluded(1, true);
+    EXPECT_EQ(contents.rows().at(1).statusText, size);
+    // Speech recognition cannot be left out.
+    contents.setIncluded(0, false);
+    EXPECT_TRUE(s.controller().declinedRoles().empty());
+}
+
+TEST(PackageContentsModel, VoiceGroupFollowsTheVoiceItsFallbackAndWhetherItIsLeftOut)
+{
+    struct Case {
+        const char* name;
+        ID voice;
+        std::optional<ID> fallback;
+        bool declined;
+        int rows;
+        bool studioNote;
+        bool licence;
+    };
+    const Case cases[] = {
+        {"neural voice", ID::supertonic3, std::nullopt, false, 3, false, true},
+        {"studio voice with neural stand-in", ID::qwen3TTS06B, ID::supertonic3, false, 4, true, true},
+        {"studio voice left out", ID::qwen3TTS06B, ID::supertonic3, true, 3, false, false},
+        {"studio voice alone", ID::qwen3TTS06B, std::nullopt, false, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        OnboardingSetup s;
+        AdaptiveSetupPlan plan = handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, c.voice);
+        if (c.fallback)
+            plan.fallbackTextToSpeechModel =
+                handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, *c.fallback).textToSpeechModel;
+        s.setup.scan(scanResult(plan, largeComputer()));
+        if (c.declined)
+            s.controller().setRoleDeclined(AdaptiveModelRole::textToSpeech, true);
+        PackageContentsModel contents(s.context());
+        EXPECT_EQ(contents.rows().size(), c.rows) << c.name;
+        EXPECT_EQ(!contents.studioVoiceNote().isEmpty(), c.studioNote) << c.name;
+        EXPECT_EQ(contents.showsLicenceNotice(), c.licence) << c.name;
+        EXPECT_TRUE(contents.noVoiceNotice().isEmpty()) << c.name;
+    }
+}
+
+TEST(PackageContentsModel, LicenceCountsAsAcceptedOnlyAtTheCurrentVersion)
+{
+    OnboardingSetup s;
+    s.setup.scan(scanResult(handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::supertonic3),
+                            largeComputer()));
+    PackageContentsModel contents(s.context());
+    EXPECT_FALSE(contents.licenceAccepted());
+    EXPECT_EQ(contents.licenceButtonTitle(), u"Read & accept…"_qs);
+
+    s.setup.settings->setSupertonicTermsAcceptedVersion(u"openrail-m-2021-01-01"_qs);
+    EXPECT_FALSE(contents.licenceAccepted());
+
+    s.setup.settings->setSupertonicTermsAcceptedVersion(u"openrail-m-2022-08-18"_qs);
+    EXPECT_TRUE(contents.licenceAccepted());
+    EXPECT_EQ(contents.licenceText(), u"Voice licence accepted."_qs);
+    EXPECT_TRUE(contents.licenceButtonTitle().isEmpty());
+    s.setup.settings->setShowModelNames(true);
+    EXPECT_EQ(contents.licenceText(), u"Voice licence accepted (OpenRAIL-M)."_qs);
+    EXPECT_EQ(contents.rows().at(0).modelLine, AdaptiveModelSpec::spec(ID::whisperSmall216MB).displayName);
+}
+
+} // namespace
+} // namespace qm

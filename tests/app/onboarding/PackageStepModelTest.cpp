@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "OnboardingSetup.h"
+#include "PackageStepModel.h"
+
+#include "core/PlaceholderFormat.h"
+#include "core/settings/SettingsKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using namespace qm::test;
+using ID = AdaptiveModelID;
+using Phase = AdaptiveSetupController::Phase;
+
+// Speech and the language model, both to download.
+AdaptiveSetupPlan downloadPlan()
+{
+    return handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt);
+}
+
+MacHardwareSnapshot withFreeDisk(qint64 bytes)
+{
+    MacHardwareSnapshot hardware = largeComputer();
+    hardware.freeDiskBytes = bytes;
+    return hardware;
+}
+
+// What the package needs on disk with everything kept, and without the assistant.
+struct DiskNeeds {
+    qint64 everything = 0;
+    qint64 withoutAssistant = 0;
+};
+
+DiskNeeds diskNeeds()
+{
+    OnboardingSetup s;
+    s.setup.scan(scanResult(downloadPlan(), largeComputer()));
+    DiskNeeds needs;
+    needs.everything = s.controller().selectedDiskAdmission()->requiredFreeDiskBytes;
+    s.controller().setRoleDeclined(AdaptiveModelRole::languageModel, true);
+    needs.withoutAssistant = s.controller().selectedDiskAdmission()->requiredFreeDiskBytes;
+    return needs;
+}
+
+TEST(PackageStepModel, MainButtonLabelFollowsPartialDownloadThenWhatIsLeftToFetch)
+{
+    struct Case {
+        const char* name;
+        bool partial;
+        bool linux; // the Linux plan: nothing to download
+        const char* label;
+    };
+    const Case cases[] = {
+        {"download", false, false, "Install recommended package"},
+        {"nothing to fetch", false, true, "Use installed package"},
+        {"partial download", true, false, "Continue the install"},
+        {"partial with nothing else to fetch", true, true, "Continue the install"},
+    };
+    for (const Case& c : cases) {
+        AdaptiveSetupController::Options options;
+        if (c.partial)
+            options.isSpeechDownloadIncomplete = [](const QString&) { return true; };
+        OnboardingSetup s(std::move(options));
+        const MacHardwareSnapshot hardware = largeComputer();
+        if (c.linux)
+            s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
+        else
+            s.setup.scan(scanResult(downloadPlan(), hardware));
+        PackageStepModel step(s.context());
+        EXPECT_EQ(step.mainTitle(), QString::fromUtf8(c.label)) << c.name;
+        EXPECT_EQ(!step.partialDownloadNotice().isEmpty(), c.partial) << c.name;
+    }
+}
+
+TEST(PackageStepModel, NothingToDownloadSaysSoOnTheCardAndInTheFootnote)
+{
+    OnboardingSetup s;
+    const MacHardwareSnapshot hardware = largeComputer();
+    s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
+    PackageStepModel step(s.context());
+    EXPECT_EQ(step.downloadText(),
+              u"Everything selected is already verified on this computer. Nothing will be downloaded."_qs);
+    EXPECT_TRUE(step.footnote().contains(u"Press Use installed package"_qs));
+    EXPECT_EQ(step.cancelTitle(), u"Cancel setup"_qs);
+    EXPECT_FALSE(step.showsPercentage());
+    EXPECT_EQ(step.progressAccessibleValue(), u"No network download"_qs);
+    EXPECT_TRUE(step.mainEnabled());
+}
+
+TEST(PackageStepModel, ExactlyTheRequiredFreeSpaceFitsAndOneByteLessIsShort)
+{
+    const DiskNeeds needs = diskNeeds();
+    struct Case {
+        qint64 free;
+        bool isShort;
+    };
+    for (const Case c : {Case{needs.everything, false}, Case{needs.everything - 1, true}}) {
+        OnboardingSetup s;
+        s.setup.scan(scanResult(downloadPlan(), withFreeDisk(c.free)));
+        PackageStepModel step(s.context());
+        EXPECT_EQ(step.isShort(), c.isShort) << c.free;
+        EXPECT_EQ(step.mainEnabled(), !c.isShort) << c.free;
+        EXPECT_EQ(step.shortageText().isEmpty(), !c.isShort) << c.free;
+        if (c.isShort)
+            EXPECT_TRUE(step.shortageText().contains(localizedDataSize(1))) << step.shortageText().toStdString();
+    }
+}
+
+// The card and the main button judge the same figure: leaving a part out that
+// made the package too big enables Install at once.
+TEST(PackageStepModel, LeavingTheAssistantOutLowersTheTotalAndEnablesInstall)
+{
+    const DiskNeeds needs = diskNeeds();
+    ASSERT_LT(needs.withoutAssistant, needs.everything);
+    OnboardingSetup s;
+    s.setup.scan(scanResult(downloadPlan(), withFreeDisk(needs.withoutAssistant)));
+    PackageStepModel step(s.context());
+    ASSERT_TRUE(step.isShort());
+    ASSERT_FALSE(step.mainEnabled());
+    const QString before = step.downloadText();
+
+    const int assistantRow = 1;
+    ASSERT_TRUE(step.contents()->rows().at(assistantRow).hasSwitch);
+    step.contents()->setIncluded(assistantRow, false);
+
+    EXPECT_FALSE(step.isShort());
+    EXPECT_TRUE(step.mainEnabled());
+    EXPECT_NE(step.downloadText(), before);
+    EXPECT_TRUE(step.downloadText().contains(localizedDataSize(s.controller().selectedDownloadTotal())));
+    EXPECT_EQ(s.controller().selectedDownloadTotal(), AdaptiveModelSpec::spec(ID::whisperSmall216MB).downloadBytes);
+}
+
+TEST(PackageStepModel, TilesShowTheComputerWholeGibibytesOfMemoryAndFreeDisk)
+{
+    OnboardingSetup s;
+    MacHardwareSnapshot hardware = largeComputer();
+    hardware.physicalMemoryBytes = 17'179'869'183; // one byte short of 16 GiB
+    s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
+    PackageStepModel step(s.context());
+    EXPECT_EQ(step.tileLabels(), QStringList({u"COMPUTER"_qs, u"MEMORY"_qs, u"FREE DISK"_qs}));
+    EXPECT_EQ(step.tileValues(),
+              QStringList({u"Test chip"_qs, u"15 GB"_qs, localizedDataSize(hardware.freeDiskBytes)}));
+}
+
+TEST(PackageStepModel, PercentRoundsHalvesAwayFromZero)
+{
+    EXPECT_EQ(PackageStepModel::percentText(0.125), u"13 %"_qs);
+    EXPECT_EQ(PackageStepModel::percentText(1.0), u"100 %"_qs);
+    EXPECT_EQ(PackageStepModel::percentText(0.0), u"0 %"_qs);
+}
+
+TEST(PackageStepModel, StatusFollowsThePhaseAndShowsTechnicalTextOnlyOnRequest)
+{
+    OnboardingSetup s;
+    PackageStepModel step(s.context());
+    EXPECT_EQ(step.status(), u"package"_qs);
+    EXPECT_FALSE(step.hasSummary());
+    EXPECT_FALSE(step.mainEnabled()); // no plan yet
+
+    const MacHardwareSnapshot hardware = largeComputer();
+    s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
+    s.setup.install();
+    ASSERT_EQ(s.controller().phase(), Phase::installed);
+    EXPECT_EQ(step.status(), u"installed"_qs);
+    EXPECT_EQ(step.statusTitle(), u"Local package ready"_qs);
+    EXPECT_EQ(step.statusText(), u"The local capabilities selected for this computer are ready."_qs);
+    EXPECT_TRUE(step.footnote().isEmpty());
+
+    s.controller().fail(u"Model checksum mismatch"_qs);
+    EXPECT_EQ(step.status(), u"failed"_qs);
+    EXPECT_EQ(step.statusText(),
+              u"Setup could not finish. Check your connection and free disk space, then try again."_qs);
+    s.setup.settings->setShowModelNames(true);
+    EXPECT_EQ(step.statusText(), u"Model checksum mismatch"_qs);
+}
+
+TEST(PackageStepModel, InstallingWithADownloadShowsItsProgressAndCancelsAsADownload)
+{
+    OnboardingSetup s;
+    Gate release;
+    s.setup.dependencies->speechWork = [&](const auto&, std::stop_token) { release.wait(); };
+    s.setup.scan(scanResult(downloadPlan(), largeComputer()));
+    PackageStepModel step(s.context());
+    step.startInstall();
+    ASSERT_TRUE(waitUntil([&] { return s.controller().phase() == Phase::installing; }));
+    EXPECT_EQ(step.statusTitle(), u"Installing local engines…"_qs);
+    EXPECT_EQ(step.statusText(), u"Downloading and verifying local files"_qs);
+    EXPECT_EQ(step.cancelTitle(), u"Cancel download"_qs);
+    EXPECT_TRUE(step.showsPercentage());
+    EXPECT_TRUE(step.footnote().isEmpty());
+
+    step.cancelInstall();
+    release.open();
+    ASSERT_TRUE(waitUntil([&] { return !s.controller().isInstallRunning(); }));
+    EXPECT_EQ(step.status(), u"package"_qs); // paused, not failed
+}
+
+TEST(PackageStepModel, TryAgainScansFirstWhenNoScanHasVerifiedTheInventory)
+{
+    OnboardingSetup s;
+    Gate release;
+    const MacHardwareSnapshot hardware = largeComputer();
+    s.setup.dependencies->verifiedScan = [&](std::stop_token) {
+        release.wait();
+        return scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech});
+    };
+    s.controller().fail(u"No scan yet"_qs);
+    PackageStepModel step(s.context());
+    step.tryAgain();
+    EXPECT_EQ(step.status(), u"scanning"_qs);
+    EXPECT_FALSE(step.mainEnabled());
+    EXPECT_FALSE(step.recheckEnabled());
+    release.open();
+    ASSERT_TRUE(waitUntil([&] { return s.controller().hasVerifiedInventory(); }));
+    EXPECT_FALSE(s.setup.dependencies->calls().join(u'\n').contains(u"preload"_qs));
+}
+
+TEST(PackageStepModel, KeepMyCurrentModelsShowsOnlyToAUserWhoFinishedBefore)
+{
+    OnboardingSetup s;
+    PackageStepModel step(s.context());
+    EXPECT_FALSE(step.showsKeep());
+    SettingsKeys::onboardingDone.write(s.defaults(), true);
+    EXPECT_TRUE(step.showsKeep());
+}
+
+} // namespace
+} // namespace qm

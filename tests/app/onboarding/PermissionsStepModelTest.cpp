@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeDictationPermissions.h"
+#include "OnboardingModel.h"
+#include "PermissionsStepModel.h"
+
+#include "app/LinuxDictationPermissions.h"
+#include "services/view/transcribe/ApplicationRelaunch.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace qm {
+namespace {
+
+using test::FakeDictationPermissions;
+
+TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
+{
+    struct Case {
+        bool accessibilityMissing;
+        bool microphoneMissing;
+        bool restart;
+        bool hasPage;
+        const char* status;
+        bool accessibilityButton;
+        bool hint;
+    };
+    const Case cases[] = {
+        {true, true, false, true, "missing", true, false},
+        {false, true, false, true, "missing", false, false},
+        {false, false, false, true, "allSet", false, false},
+        {false, false, true, true, "restart", false, false},
+        {true, false, true, true, "restart", true, false},
+        // A desktop without a page to open: no button, a hint instead.
+        {true, false, false, false, "missing", false, true},
+    };
+    for (const Case& c : cases) {
+        FakeDictationPermissions permissions;
+        permissions.accessibilityMissing = c.accessibilityMissing;
+        permissions.microphoneMissing = c.microphoneMissing;
+        permissions.restartNeeded = c.restart;
+        permissions.hasAccessibilityPage = c.hasPage;
+        OnboardingContext context;
+        context.permissions = &permissions;
+        PermissionsStepModel step(context);
+        EXPECT_EQ(step.status(), QString::fromUtf8(c.status));
+        EXPECT_EQ(step.showsAccessibilityButton(), c.accessibilityButton) << c.status;
+        EXPECT_EQ(!step.accessibilityHint().isEmpty(), c.hint) << c.status;
+        EXPECT_EQ(step.accessibilityGranted(), !c.accessibilityMissing);
+        EXPECT_EQ(step.microphoneGranted(), !c.microphoneMissing);
+    }
+}
+
+TEST(PermissionsStepModel, TrayNoteShowsOnlyOnADesktopWithoutATray)
+{
+    OnboardingContext context;
+    PermissionsStepModel withTray(context);
+    EXPECT_TRUE(withTray.trayNote().isEmpty());
+    context.trayAvailable = false;
+    PermissionsStepModel withoutTray(context);
+    EXPECT_TRUE(withoutTray.trayNote().contains(u"StatusNotifier"_qs));
+}
+
+TEST(PermissionsStepModel, EnteringTheStepReadsThePermissionsThenTheMicrophone)
+{
+    FakeDictationPermissions permissions;
+    OnboardingContext context;
+    context.permissions = &permissions;
+    OnboardingModel flow(context);
+    flow.appear(0);
+    flow.applicationActivated(); // not on the permissions step: nothing read
+    EXPECT_TRUE(permissions.calls.isEmpty());
+    flow.next();
+    EXPECT_EQ(permissions.calls, QStringList({u"refreshPermissionStatus"_qs, u"refreshMicrophoneStatus"_qs}));
+    flow.applicationActivated();
+    EXPECT_EQ(permissions.calls.last(), u"refreshPermissionStatus"_qs);
+    EXPECT_EQ(permissions.calls.size(), 3);
+
+    QSignalSpy changed(flow.permissions(), &PermissionsStepModel::changed);
+    permissions.accessibilityMissing = true;
+    permissions.publish();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(flow.permissions()->accessibilityGranted());
+}
+
+class RecordingRelaunch final : public ApplicationRelaunch {
+public:
+    int count = 0;
+    void relaunch() override { ++count; }
+};
+
+TEST(LinuxDictationPermissions, AccessibilityFollowsAtSpiAndTheMicrophoneNeedsNothing)
+{
+    std::atomic<bool> enabled = false;
+    auto relaunch = std::make_shared<RecordingRelaunch>();
+    LinuxDictationPermissions permissions(relaunch, [&] { return enabled.load(); });
+    int changes = 0;
+    permissions.setChangeHandler([&] { ++changes; });
+    EXPECT_FALSE(permissions.needsMicrophone());
+    EXPECT_FALSE(permissions.needsRestartForPermissions());
+    EXPECT_FALSE(permissions.canOpenAccessibilitySettings());
+    EXPECT_TRUE(permissions.needsAccessibility()); // not known to be on yet
+
+    permissions.refreshPermissionStatus();
+    QTest::qWait(50);
+    EXPECT_TRUE(permissions.needsAccessibility());
+    EXPECT_EQ(changes, 0); // same answer: no change
+
+    enabled = true;
+    permissions.openAccessibilitySettings(); // reads again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }));
+    EXPECT_FALSE(permissions.needsAccessibility());
+
+    permissions.relaunch();
+    EXPECT_EQ(relaunch->count, 1);
+}
+
+TEST(LinuxDictationPermissions, AnAnswerArrivingAfterTheObjectIsGoneChangesNothing)
+{
+    std::atomic<bool> answered = false;
+    {
+        LinuxDictationPermissions permissions(nullptr, [&] {
+            QThread::msleep(50);
+            answered = true;
+            return true;
+        });
+        permissions.setChangeHandler([] { ADD_FAILURE() << "handler of a destroyed object"; });
+        permissions.refreshPermissionStatus();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load(); }));
+    QTest::qWait(20);
+}
+
+} // namespace
+} // namespace qm
