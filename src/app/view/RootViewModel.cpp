@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/view/RootViewModel.h"
 
+#include "core/QuillmarshLog.h"
 #include "core/Localization.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -39,6 +40,17 @@ RootViewModel::RootViewModel(AdaptiveSetupBridge* setup, UserRuntimeActivationGa
     if (gate)
         connect(gate, &UserRuntimeActivationGate::stateChanged, this, &RootViewModel::changed);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &RootViewModel::textsChanged);
+    connect(this, &RootViewModel::changed, this, &RootViewModel::logScreen);
+}
+
+// One line each time the screen changes: where a start-up went is read from the log.
+void RootViewModel::logScreen()
+{
+    const QString name = screenName();
+    if (name == m_loggedScreen)
+        return;
+    m_loggedScreen = name;
+    QuillmarshLog::app.info(QStringLiteral("Root view shows %1").arg(name));
 }
 
 void RootViewModel::setOnboardingDone(bool done)

@@ -90,11 +90,14 @@ signals:
     void disappeared();
 
 private:
+    void logScreen();
+
     QPointer<AdaptiveSetupBridge> m_setup;
     QPointer<UserRuntimeActivationGate> m_gate;
     bool m_isTestHost = false;
     bool m_onboardingDone = false;
     QPointer<OnboardingModel> m_onboarding;
+    QString m_loggedScreen;
 };
 
 } // namespace qm

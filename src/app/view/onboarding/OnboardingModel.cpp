@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OnboardingModel.h"
 
+#include "core/QuillmarshLog.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
@@ -106,6 +107,7 @@ void OnboardingModel::setStep(int step)
     if (clamped == m_step)
         return;
     m_step = clamped;
+    QuillmarshLog::app.info(QStringLiteral("Onboarding shows step %1 of %2").arg(m_step + 1).arg(stepCountValue));
     emit stepChanged();
     if (m_step == 1)
         m_permissions.refreshOnAppearance();
