@@ -51,6 +51,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/i25_b.inc"
 #include "core/translations/i25_c.inc"
 #include "core/translations/i25_d.inc"
+#include "core/translations/i26_b.inc"
 };
 
 std::atomic<bool> built{false};

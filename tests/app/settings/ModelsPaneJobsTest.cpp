@@ -40,8 +40,6 @@ TEST(ModelsPaneJobs, AReplacedJobCannotTouchItsSuccessor)
 
 TEST(ModelsPaneJobs, ALateProgressHopNeverReplacesTheFinalNote)
 {
-    int argc = 0;
-    QCoreApplication app(argc, nullptr);
     ModelsPaneJobs jobs;
     const auto ticket = jobs.begin(voice);
 
