@@ -40,8 +40,10 @@ QVariant CatalogEntryListModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> CatalogEntryListModel::roleNames() const
 {
-    return {{valueRole, "value"},     {titleRole, "title"},         {detailRole, "detail"},
-            {badgeRole, "badge"},     {hasBadgeRole, "hasBadge"},   {availableRole, "available"}};
+    // Named apart from the option row's own properties, so a delegate can
+    // declare them as required properties.
+    return {{valueRole, "entryValue"},   {titleRole, "entryTitle"},       {detailRole, "entryDetail"},
+            {badgeRole, "entryBadge"},   {hasBadgeRole, "entryHasBadge"}, {availableRole, "entryAvailable"}};
 }
 
 } // namespace qm

@@ -120,16 +120,21 @@ ColumnLayout {
         Repeater {
             model: section.viewModel.otherEntries
             RoleOptionRow {
-                required property var model
+                required property string entryValue
+                required property string entryTitle
+                required property string entryDetail
+                required property string entryBadge
+                required property bool entryHasBadge
+                required property bool entryAvailable
                 Layout.fillWidth: true
-                title: model.title
-                detail: model.detail
-                badge: model.badge
-                hasBadge: model.hasBadge
-                dimmed: !model.available
+                title: entryTitle
+                detail: entryDetail
+                badge: entryBadge
+                hasBadge: entryHasBadge
+                dimmed: !entryAvailable
                 selectedText: section.viewModel.selectedText
                 notSelectedText: section.viewModel.notSelectedText
-                onClicked: section.viewModel.chooseEntry(model.value)
+                onClicked: section.viewModel.chooseEntry(entryValue)
             }
         }
     }
