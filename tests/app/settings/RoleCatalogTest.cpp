@@ -32,18 +32,18 @@ const CatalogEntry& entryOf(const std::vector<CatalogEntry>& entries, const QStr
 }
 
 // Sets the interface language for one test and puts English back after it.
-class InterfaceLanguage {
+class LanguageScope {
 public:
-    explicit InterfaceLanguage(const char* code)
+    explicit LanguageScope(const char* code)
     {
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(code));
     }
-    ~InterfaceLanguage() { UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs); }
+    ~LanguageScope() { UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs); }
 };
 
 TEST(RoleCatalog, SpeechListsTheFixedModelsThenTheSystemRecogniserWhereItRuns)
 {
-    InterfaceLanguage english("en");
+    LanguageScope english("en");
     struct Case {
         bool names;
         bool systemRuns;
@@ -161,7 +161,7 @@ TEST(RoleCatalog, SpeechServerDetailsNameTheSizeThisComputerGetsOnlyWithModelNam
 
 TEST(RoleCatalog, TheRussianBadgeStaysInEveryLanguageWhileTheOthersAreTranslated)
 {
-    InterfaceLanguage russian("ru");
+    LanguageScope russian("ru");
     const std::vector<CatalogEntry> speech = catalogEntries(AdaptiveModelRole::speechRecognition, {});
     EXPECT_EQ(entryOf(speech, u"gigaam-v3"_qs).badge, u"RU"_qs);
     EXPECT_NE(entryOf(speech, u"openai_whisper-small_216MB"_qs).badge, u"fast"_qs);
