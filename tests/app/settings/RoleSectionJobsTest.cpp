@@ -244,6 +244,16 @@ TEST(RoleSectionJobs, AutoRowNamesWhatTheAutomaticChoicePicks)
     EXPECT_EQ(voice.autoTitle(), autoTitle + u" · Studio voice"_qs);
 }
 
+TEST(RoleSectionJobs, TheLanguageModelsDescriptionSaysWhenTheAssistantIsOff)
+{
+    test::RoleSectionFixture f;
+    RoleSectionModel section(AdaptiveModelRole::languageModel, f.context);
+    EXPECT_EQ(section.description(), u"Assistant, Ask, summaries, document translation"_qs);
+    f.setup.settings->setAssistantEnabled(false);
+    EXPECT_EQ(section.description(),
+              u"Document translation, summaries and meeting briefs (the assistant itself is off)"_qs);
+}
+
 TEST(RoleSectionJobs, LiveRussianPromptShowsOnlyWhereTheStreamingRecogniserRuns)
 {
     struct Case {

@@ -210,6 +210,19 @@ bool RoleSectionModel::computeSpeechServerPanel() const
     return false;
 }
 
+QString RoleSectionModel::description() const
+{
+    switch (m_role) {
+    case AdaptiveModelRole::speechRecognition: return lookUp("Transcription, dictation, Listen Mode");
+    case AdaptiveModelRole::languageModel:
+        if (m_context.settings && !m_context.settings->assistantEnabled())
+            return lookUp("Document translation, summaries and meeting briefs (the assistant itself is off)");
+        return lookUp("Assistant, Ask, summaries, document translation");
+    case AdaptiveModelRole::textToSpeech: return lookUp("Read aloud, spoken answers");
+    }
+    return {};
+}
+
 QString RoleSectionModel::autoDetail() const
 {
     if (m_role != AdaptiveModelRole::speechRecognition)

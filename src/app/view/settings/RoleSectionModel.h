@@ -34,6 +34,8 @@ class RoleSectionModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the models pane")
+    // The line under the section's title: what the role is used for.
+    Q_PROPERTY(QString description READ description NOTIFY changed)
     // The picker.
     Q_PROPERTY(QString autoTitle READ autoTitle NOTIFY changed)
     Q_PROPERTY(QString autoDetail READ autoDetail NOTIFY changed)
@@ -82,6 +84,7 @@ public:
     // The stored choice: the preferred model when pinned, else "auto".
     QString currentChoice() const;
 
+    QString description() const;
     QString autoTitle() const { return m_autoTitle; }
     QString autoDetail() const;
     bool autoSelected() const { return currentChoice() == u"auto"; }

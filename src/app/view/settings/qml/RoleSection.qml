@@ -17,6 +17,15 @@ ColumnLayout {
 
     spacing: 6
 
+    Text {
+        objectName: "roleDescription"
+        Layout.fillWidth: true
+        text: section.viewModel.description
+        wrapMode: Text.WordWrap
+        font.pixelSize: 13
+        color: QuillmarshPalette.inkTertiary
+    }
+
     RoleOptionRow {
         objectName: "autoRow"
         Layout.fillWidth: true
