@@ -52,6 +52,7 @@ constexpr TranslationTable::Row allRows[] = {
 #include "core/translations/i25_c.inc"
 #include "core/translations/i25_d.inc"
 #include "core/translations/i26_a.inc"
+#include "core/translations/i26_b.inc"
 #include "core/translations/i26_c.inc"
 #include "core/translations/i26_d.inc"
 };

@@ -3,16 +3,23 @@
 
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
+#include "app/view/settings/LiveEngineAvailability.h"
 #include "app/view/settings/LiveModelsPaneReadings.h"
 #include "app/view/settings/LiveRegionalPackInstaller.h"
+#include "app/view/settings/LiveRolePreparation.h"
 #include "app/view/settings/LiveSpeechPackDownloader.h"
+#include "app/view/settings/ModelsPaneJobs.h"
 #include "app/view/settings/ModelsQualityPaneModel.h"
 #include "app/view/settings/SettingsViewModule.h"
+#include "base/MainThread.h"
 #include "core/AppContext.h"
 #include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "services/adaptive/LiveAdaptiveSetupReadings.h"
 
+#include <QPointer>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <memory>
@@ -24,10 +31,33 @@ namespace {
 // The pane's live services, a child of the pane's view model: made after the
 // sections' view models, so it goes after them.
 struct ModelsPaneLiveServices final : QObject {
-    using QObject::QObject;
+    explicit ModelsPaneLiveServices(TranscriptionService* transcription)
+    {
+        if (transcription)
+            rolePreparation = std::make_unique<LiveRolePreparation>(*transcription);
+    }
     LiveRegionalPackInstaller regionalPacks;
     LiveSpeechPackDownloader speechPacks;
+    std::unique_ptr<LiveRolePreparation> rolePreparation; // none without a transcription service
+    LiveEngineAvailability engines;
 };
+
+// Reads which engines run here on a worker (the facts read files) and hands
+// them to the pane, which derives its catalogue and cards again.
+void readEngineFacts(ModelsQualityPaneModel& pane, ModelsPaneLiveServices& services)
+{
+    QThreadPool::globalInstance()->start([pane = QPointer<ModelsQualityPaneModel>(&pane),
+                                          services = QPointer<ModelsPaneLiveServices>(&services)]() mutable {
+        const LinuxEngineAvailability::Facts facts = LiveAdaptiveSetupReadings().engineFacts();
+        // The guards are only moved here; they are read on the main thread.
+        postToMainThread([pane = std::move(pane), services = std::move(services), facts] {
+            if (!pane || !services)
+                return;
+            services->engines.setFacts(facts);
+            pane->jobs().bumpRefreshTick();
+        });
+    });
+}
 
 } // namespace
 
@@ -36,10 +66,11 @@ void registerModelsPaneSection(MainWindowModel& window, const AppContext& contex
     // The pane's QML types, for whichever engine shows the window.
     SettingsViewModule::registerTypes();
     ModelDownloadCenter* downloads = window.environment().modelDownloads;
+    TranscriptionService* transcription = window.environment().transcription;
     window.sections()->registerSection(
         QuillmarshNav::settings,
-        {[downloads, voice = context.voice](MainWindowModel&, QObject* parent) -> QObject* {
-             auto* services = new ModelsPaneLiveServices();
+        {[downloads, transcription, voice = context.voice](MainWindowModel&, QObject* parent) -> QObject* {
+             auto* services = new ModelsPaneLiveServices(transcription);
              ModelsPaneContext pane;
              pane.settings = &AppSettings::shared();
              pane.adaptive = AdaptiveSetupController::shared();
@@ -48,8 +79,11 @@ void registerModelsPaneSection(MainWindowModel& window, const AppContext& contex
              pane.regionalPacks = &services->regionalPacks;
              pane.speechPacks = &services->speechPacks;
              pane.voice = voice.get();
+             pane.rolePreparation = services->rolePreparation.get();
+             pane.engineAvailability = &services->engines;
              auto* model = new ModelsQualityPaneModel(pane, parent);
              services->setParent(model);
+             readEngineFacts(*model, *services);
              return model;
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/ModelsQualityPane.qml"))});

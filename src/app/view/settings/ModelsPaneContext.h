@@ -5,6 +5,7 @@
 
 namespace qm {
 
+class AdaptiveEngineAvailability;
 class AdaptiveSetupController;
 class AppSettings;
 class ModelDownloadCenter;
@@ -12,6 +13,7 @@ class ModelsPaneJobs;
 class ModelsPaneReadings;
 class ModelsPaneStatus;
 class RegionalPackInstaller;
+class RolePreparation;
 class SpeechPackDownloader;
 class VoiceControl;
 
@@ -35,6 +37,11 @@ struct ModelsPaneContext {
     SpeechPackDownloader* speechPacks = nullptr;
     // Whether a recorded voice reference exists for the cloned voice; null: none.
     VoiceControl* voice = nullptr;
+    // Which engines run on this computer (the catalogue's availability);
+    // none: every engine does.
+    const AdaptiveEngineAvailability* engineAvailability = nullptr;
+    // The engines behind the role cards; none: nothing to prepare or read.
+    RolePreparation* rolePreparation = nullptr;
 };
 
 } // namespace qm

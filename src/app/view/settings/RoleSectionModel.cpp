@@ -1,13 +1,320 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RoleSectionModel.h"
 
+#include "RoleCatalog.h"
+#include "RoleStatusRules.h"
+#include "core/Localization.h"
+#include "core/settings/AppSettings.h"
+#include "core/types/LanguageChoice.h"
+#include "core/types/TranscriptionEngineKind.h"
+#include "models/ModelDownloadCenter.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+
+#include <algorithm>
+
 namespace qm {
+
+namespace {
+
+using Phase = AdaptiveSetupController::Phase;
+
+QString lookUp(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+QString preferredModel(AdaptiveModelRole role, const AppSettings& settings)
+{
+    switch (role) {
+    case AdaptiveModelRole::speechRecognition: return settings.adaptivePreferredASRModelRaw();
+    case AdaptiveModelRole::languageModel: return settings.adaptivePreferredLLMModelRaw();
+    case AdaptiveModelRole::textToSpeech: return settings.adaptivePreferredTTSModelRaw();
+    }
+    return {};
+}
+
+// Whether live speech would route Russian through the automatic path.
+bool russianRoutesAutomatically(const AppSettings& settings)
+{
+    const std::optional<LanguageChoice> dictation = languageChoiceFromRaw(settings.dictationLanguageRaw());
+    const bool dictationMayBeRussian =
+        !dictation || *dictation == LanguageChoice::auto_ || *dictation == LanguageChoice::ru;
+    const bool filesInRussian = languageChoiceFromRaw(settings.languageRaw()) == LanguageChoice::ru;
+    const std::optional<TranscriptionEngineKind> engine =
+        transcriptionEngineKindFromRaw(settings.transcriptionEngineRaw());
+    const bool whisperFamily = !engine || *engine == TranscriptionEngineKind::whisper;
+    return (dictationMayBeRussian || filesInRussian) && whisperFamily && settings.autoRouteRussianToGigaAM();
+}
+
+} // namespace
 
 RoleSectionModel::RoleSectionModel(AdaptiveModelRole role, const ModelsPaneContext& context, QObject* parent)
     : QObject(parent)
+    , m_role(role)
     , m_context(context)
+    , m_otherEntries(this)
 {
-    Q_UNUSED(role);
+    if (!m_context.jobs) {
+        m_ownJobs = new ModelsPaneJobs(this);
+        m_context.jobs = m_ownJobs;
+    }
+    if (role != AdaptiveModelRole::languageModel)
+        m_speechServerPanel = new SpeechServerPanelModel(role, m_context, this);
+    if (role == AdaptiveModelRole::textToSpeech)
+        m_voiceOptions = new VoiceOptionsModel(m_context, this);
+    observe();
+    refresh();
+}
+
+RoleSectionModel::~RoleSectionModel() = default;
+
+ModelsPaneJobs& RoleSectionModel::jobs() const
+{
+    return *m_context.jobs;
+}
+
+void RoleSectionModel::observe()
+{
+    const auto again = [this] { refresh(); };
+    if (m_context.settings)
+        connect(m_context.settings, &AppSettings::objectWillChange, this, again);
+    if (m_context.adaptive) {
+        connect(m_context.adaptive, &AdaptiveSetupController::phaseChanged, this, again);
+        connect(m_context.adaptive, &AdaptiveSetupController::inventoryChanged, this, again);
+        connect(m_context.adaptive, &AdaptiveSetupController::planChanged, this, again);
+    }
+    if (m_context.downloads)
+        connect(m_context.downloads, &ModelDownloadCenter::itemsChanged, this, again);
+    connect(m_context.jobs, &ModelsPaneJobs::refreshTickChanged, this, again);
+    connect(m_context.jobs, &ModelsPaneJobs::jobChanged, this, [this](ModelsPaneJob job) {
+        if (job == paneJobFor(m_role))
+            refresh();
+    });
+}
+
+std::optional<QString> RoleSectionModel::liveSpeechUnavailable() const
+{
+    return m_context.rolePreparation ? m_context.rolePreparation->liveSpeechUnavailableReason() : std::nullopt;
+}
+
+QString RoleSectionModel::currentChoice() const
+{
+    if (!m_context.settings || !isManualChoice(m_role, *m_context.settings))
+        return QStringLiteral("auto");
+    return preferredModel(m_role, *m_context.settings);
+}
+
+void RoleSectionModel::refresh()
+{
+    if (!m_context.settings)
+        return;
+    refreshPicker();
+    refreshCard();
+    m_showsLivePrompt = computeLivePrompt();
+    m_showsSpeechServerPanel = computeSpeechServerPanel();
+    emit changed();
+}
+
+void RoleSectionModel::refreshPicker()
+{
+    const AppSettings& settings = *m_context.settings;
+    const RoleEngineReadings readings =
+        m_context.rolePreparation ? m_context.rolePreparation->readings() : RoleEngineReadings{};
+    RoleCatalogInputs inputs;
+    inputs.showModelNames = settings.showModelNames();
+    inputs.qwenASRMode = settings.qwenASRModeRaw();
+    inputs.qwenTTSMode = settings.qwenTTSModeRaw();
+    inputs.qwenASRReady = readings.qwenASRReady;
+    inputs.qwenTTSReady = readings.qwenTTSReady;
+    if (m_context.adaptive)
+        inputs.hardware = m_context.adaptive->hardware();
+    inputs.engines = m_context.engineAvailability;
+    inputs.liveSpeechUnavailable = liveSpeechUnavailable();
+    m_entries = catalogEntries(m_role, inputs);
+
+    const QString choice = currentChoice();
+    m_chosen.reset();
+    std::vector<CatalogEntry> others;
+    for (const CatalogEntry& entry : m_entries) {
+        if (entry.value == choice)
+            m_chosen = entry;
+        else
+            others.push_back(entry);
+    }
+    m_otherEntries.setEntries(std::move(others));
+
+    // The Auto row names what the automatic choice picks now.
+    QString suffix;
+    const bool names = settings.showModelNames();
+    if (m_role == AdaptiveModelRole::textToSpeech && settings.ttsEngineRaw() == u"qwen3tts"
+        && !settings.adaptiveTTSManualOverride()) {
+        suffix = u" · "_qs + (names ? u"Qwen3-TTS"_qs : lookUp("Studio voice"));
+    } else if (const std::optional<AdaptiveModelSpec> planned = plannedModel(m_role, m_context.adaptive)) {
+        suffix = u" · "_qs + (names ? planned->displayName : subtitle(planned->id));
+    }
+    m_autoTitle = lookUp("Auto — best this computer can run") + suffix;
+}
+
+void RoleSectionModel::refreshCard()
+{
+    const AppSettings& settings = *m_context.settings;
+    RoleStatusInputs inputs;
+    inputs.adaptive = m_context.adaptive;
+    if (m_context.rolePreparation)
+        inputs.engines = m_context.rolePreparation->readings();
+    inputs.availability = m_context.engineAvailability;
+    inputs.liveSpeechUnavailable = liveSpeechUnavailable();
+    m_status = roleStatus(m_role, settings, inputs);
+
+    const ModelsPaneJob slot = paneJobFor(m_role);
+    RoleCardInputs card;
+    card.busy = jobs().isBusy(slot);
+    if (m_context.downloads)
+        card.download = roleDownload(m_role, m_context.downloads->items());
+    card.note = jobs().note(slot);
+    card.showModelNames = settings.showModelNames();
+    card.developerMode = settings.developerMode();
+    card.speechServerEnabled = settings.qwenSpeechPackEnabled();
+    card.speechRuntimeReady = m_context.adaptive && m_context.adaptive->isQwenRuntimeVerifiedAtLastScan();
+    card.hasPendingRecommendation = pendingRecommendation(m_role, settings, m_context.adaptive).has_value();
+    if (m_context.adaptive) {
+        card.pendingDownloadTotal = m_context.adaptive->pendingDownloadTotal();
+        card.phase = m_context.adaptive->phase();
+    }
+    m_card = RoleCard::make(m_status, card);
+}
+
+bool RoleSectionModel::computeLivePrompt() const
+{
+    if (m_role != AdaptiveModelRole::speechRecognition || !m_context.rolePreparation || liveSpeechUnavailable())
+        return false;
+    return russianRoutesAutomatically(*m_context.settings) && !m_context.rolePreparation->readings().nemotronReady
+           && !jobs().isBusy(paneJobFor(m_role));
+}
+
+bool RoleSectionModel::computeSpeechServerPanel() const
+{
+    const AppSettings& settings = *m_context.settings;
+    const RoleEngineReadings readings =
+        m_context.rolePreparation ? m_context.rolePreparation->readings() : RoleEngineReadings{};
+    const bool runtimeReady = m_context.adaptive && m_context.adaptive->isQwenRuntimeVerifiedAtLastScan();
+    switch (m_role) {
+    case AdaptiveModelRole::speechRecognition:
+        return settings.transcriptionEngineRaw() == u"qwen3asr"
+               && !(readings.qwenASRReady && readings.qwenASRDownloaded && runtimeReady);
+    case AdaptiveModelRole::textToSpeech:
+        return settings.ttsEngineRaw() == u"qwen3tts"
+               && !(readings.qwenTTSReady && readings.qwenTTSDownloaded && runtimeReady);
+    case AdaptiveModelRole::languageModel: return false;
+    }
+    return false;
+}
+
+QString RoleSectionModel::description() const
+{
+    switch (m_role) {
+    case AdaptiveModelRole::speechRecognition: return lookUp("Transcription, dictation, Listen Mode");
+    case AdaptiveModelRole::languageModel:
+        if (m_context.settings && !m_context.settings->assistantEnabled())
+            return lookUp("Document translation, summaries and meeting briefs (the assistant itself is off)");
+        return lookUp("Assistant, Ask, summaries, document translation");
+    case AdaptiveModelRole::textToSpeech: return lookUp("Read aloud, spoken answers");
+    }
+    return {};
+}
+
+QString RoleSectionModel::autoDetail() const
+{
+    if (m_role != AdaptiveModelRole::speechRecognition)
+        return lookUp("Chosen from memory, GPU and free disk; changes when the machine or the catalog changes.");
+    if (m_context.settings && m_context.settings->showModelNames())
+        return lookUp("Auto-detect and explicit Russian use NVIDIA Nemotron 3.5 for dictation, live captions and Listen "
+                  "Mode; Russian files keep GigaAM or Whisper for timestamps and long-form accuracy.");
+    return lookUp("Live speech detects its language with the newest installed engine; Russian files use the strongest "
+              "installed Russian engine.");
+}
+
+QString RoleSectionModel::otherLevelsLabel() const
+{
+    return autoSelected() ? lookUp("Choose a different quality") : lookUp("Other quality levels");
+}
+
+void RoleSectionModel::setExpanded(bool expanded)
+{
+    if (m_expanded == expanded)
+        return;
+    m_expanded = expanded;
+    emit expandedChanged();
+}
+
+QString RoleSectionModel::selectedText() const
+{
+    return lookUp("Selected");
+}
+
+QString RoleSectionModel::notSelectedText() const
+{
+    return lookUp("Not selected");
+}
+
+QString RoleSectionModel::cardIcon() const
+{
+    switch (m_card.icon) {
+    case RoleCard::Icon::loaded: return QStringLiteral("loaded");
+    case RoleCard::Icon::installed: return QStringLiteral("installed");
+    case RoleCard::Icon::download: return QStringLiteral("download");
+    }
+    return {};
+}
+
+QString RoleSectionModel::errorText() const
+{
+    const QString error = jobs().error(paneJobFor(m_role));
+    if (error.isEmpty() || (m_context.settings && m_context.settings->showModelNames()))
+        return error;
+    return lookUp("Setup could not finish. Check your connection and free disk space, then try again.");
+}
+
+bool RoleSectionModel::busy() const
+{
+    return jobs().isBusy(paneJobFor(m_role));
+}
+
+QString RoleSectionModel::actionKind() const
+{
+    switch (m_card.action) {
+    case RoleCard::Action::none: return {};
+    case RoleCard::Action::busy: return QStringLiteral("busy");
+    case RoleCard::Action::acceptVoiceTerms: return QStringLiteral("acceptVoiceTerms");
+    case RoleCard::Action::preload: return QStringLiteral("preload");
+    case RoleCard::Action::downloadNow: return QStringLiteral("downloadNow");
+    case RoleCard::Action::installPackage: return QStringLiteral("installPackage");
+    }
+    return {};
+}
+
+QString RoleSectionModel::livePromptCaption() const
+{
+    if (m_context.settings && m_context.settings->showModelNames())
+        return lookUp("Install NVIDIA Nemotron 3.5 ASR Streaming 0.6B so live Auto can detect Russian and explicit "
+                  "Russian can start immediately.");
+    return lookUp("Install the newest live recognition so Auto can detect Russian during dictation, captions and "
+              "listening.");
+}
+
+QString RoleSectionModel::livePromptButton() const
+{
+    if (m_context.settings && m_context.settings->showModelNames())
+        return lookUp("Install Nemotron 3.5");
+    return lookUp("Install live Russian recognition");
+}
+
+bool RoleSectionModel::livePromptEnabled() const
+{
+    if (!m_context.adaptive)
+        return true;
+    const Phase phase = m_context.adaptive->phase();
+    return phase != Phase::scanning && phase != Phase::installing;
 }
 
 } // namespace qm

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CatalogEntry.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace qm {
+
+// The rows of a role picker's list of other models. Main thread.
+class CatalogEntryListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by a role section")
+
+public:
+    enum Role { valueRole = Qt::UserRole + 1, titleRole, detailRole, badgeRole, hasBadgeRole, availableRole };
+
+    explicit CatalogEntryListModel(QObject* parent = nullptr);
+
+    // Replaces the rows; nothing is announced when they are unchanged.
+    void setEntries(std::vector<CatalogEntry> entries);
+    const std::vector<CatalogEntry>& entries() const { return m_entries; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    std::vector<CatalogEntry> m_entries;
+};
+
+} // namespace qm

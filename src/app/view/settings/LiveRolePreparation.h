@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "RolePreparation.h"
+
+namespace qm {
+
+class TranscriptionService;
+
+// The role preparation over this build's engines: the transcription service's
+// Whisper-family model, the process-wide GigaAM, streaming recogniser and
+// neural voice. This platform has no built-in language-model engine and no
+// speech server, so preparing the language model fails with the engine's
+// reason and the speech server's readings stay false.
+class LiveRolePreparation final : public RolePreparation {
+public:
+    // `transcription` must outlive this object.
+    explicit LiveRolePreparation(TranscriptionService& transcription);
+
+    RoleEngineReadings readings() const override;
+    std::optional<QString> liveSpeechUnavailableReason() const override;
+    Outcome prepare(const RolePreparationRequest& request, const std::function<void(const QString&)>& note,
+                    std::stop_token stop) override;
+
+private:
+    Outcome prepareWhisper(const QString& model, const std::function<void(const QString&)>& note,
+                           std::stop_token stop);
+
+    TranscriptionService& m_transcription;
+};
+
+} // namespace qm

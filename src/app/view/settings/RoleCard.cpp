@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RoleCard.h"
+
+#include "SizeText.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+
+#include <QStringList>
+
+namespace qm {
+
+namespace {
+
+using Phase = AdaptiveSetupController::Phase;
+
+QString lookUp(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+QString busyLine(const RoleCardInputs& inputs)
+{
+    if (inputs.download && inputs.download->fraction) {
+        const int percent = static_cast<int>(*inputs.download->fraction * 100);
+        if (inputs.showModelNames)
+            return inputs.download->displayName + u" · "_qs + QString::number(percent) + u'%';
+        return formatPlaceholders(lookUp("Preparing local capability · %d%%"), {QString::number(percent)});
+    }
+    if (inputs.showModelNames && !inputs.note.isEmpty())
+        return inputs.note;
+    return lookUp("Preparing…");
+}
+
+QString speechPackLine(const RoleStatus& status, const RoleCardInputs& inputs)
+{
+    if (!inputs.speechServerEnabled)
+        return lookUp("Chosen · studio voice is switched off (below).");
+    if (status.installed && inputs.speechRuntimeReady)
+        return lookUp("The local speech engine is not ready yet — press “Check again”.");
+    if (inputs.speechRuntimeReady)
+        return lookUp("Chosen · the model still has to be downloaded (below).");
+    return lookUp("Chosen · finish the two steps below to switch it on.");
+}
+
+QString idleLine(const RoleStatus& status, const RoleCardInputs& inputs)
+{
+    // A model this computer cannot run: the reason is all there is to say.
+    if (status.unavailableReason)
+        return *status.unavailableReason;
+    if (status.partOfPackage && !status.installed && !status.needsVoiceTerms)
+        return formatPlaceholders(lookUp("Not installed · part of the %@ recommended package"),
+                                  {sizeText(inputs.pendingDownloadTotal)});
+    if (status.needsVoiceTerms)
+        return inputs.showModelNames
+                   ? lookUp("One-time licence acceptance required (OpenRAIL-M) before the voice can be downloaded.")
+                   : lookUp("One-time voice licence acceptance required before the voice can be downloaded.");
+    if (status.needsSpeechPack)
+        return speechPackLine(status, inputs);
+    if (status.loaded)
+        return lookUp("Installed · loaded");
+    if (status.installed)
+        return lookUp("Installed on this computer · starts automatically when needed");
+    if (status.sizeBytes)
+        return formatPlaceholders(lookUp("Not installed · %@ download"), {sizeText(*status.sizeBytes)});
+    return lookUp("Not installed");
+}
+
+void setAction(RoleCard& card, RoleCard::Action action, const char* label, bool enabled)
+{
+    card.action = action;
+    card.actionLabel = lookUp(label);
+    card.actionEnabled = enabled;
+}
+
+void chooseAction(RoleCard& card, const RoleStatus& status, const RoleCardInputs& inputs)
+{
+    const bool scanning = inputs.phase == Phase::scanning;
+    if (inputs.busy) {
+        setAction(card, RoleCard::Action::busy, "Cancel", true);
+        card.actionHelp = lookUp("Stop this download / load");
+        return;
+    }
+    if (status.unavailableReason)
+        return;
+    if (status.needsVoiceTerms)
+        return setAction(card, RoleCard::Action::acceptVoiceTerms, "Accept voice terms…", !scanning);
+    if (status.needsSpeechPack || !status.canDownload)
+        return;
+    if (status.installed) {
+        if (!status.loaded && inputs.developerMode)
+            setAction(card, RoleCard::Action::preload, "Preload", !scanning);
+        return;
+    }
+    if (status.loaded)
+        return;
+    if (!inputs.hasPendingRecommendation)
+        return setAction(card, RoleCard::Action::downloadNow, "Download now", !scanning);
+    const bool nothingToFetch = inputs.pendingDownloadTotal <= 0;
+    setAction(card, RoleCard::Action::installPackage,
+              nothingToFetch ? "Use installed package" : "Install recommended package",
+              !scanning && inputs.phase != Phase::installing);
+    card.actionHelp = nothingToFetch
+                          ? lookUp("Applies the verified package already on this computer without downloading it again.")
+                          : formatPlaceholders(lookUp("Downloads the whole recommended package (%@)"),
+                                               {sizeText(inputs.pendingDownloadTotal)});
+}
+
+// The download ids each role's engines report under.
+bool belongsTo(AdaptiveModelRole role, const QString& id)
+{
+    switch (role) {
+    case AdaptiveModelRole::speechRecognition:
+        return id == u"whisper" || id == u"gigaam" || id == u"nemotron";
+    case AdaptiveModelRole::languageModel: return id == u"mlx";
+    case AdaptiveModelRole::textToSpeech: return id == u"supertonic";
+    }
+    return false;
+}
+
+} // namespace
+
+RoleCard RoleCard::make(const RoleStatus& status, const RoleCardInputs& inputs)
+{
+    RoleCard card;
+    card.icon = status.loaded ? Icon::loaded : status.installed ? Icon::installed : Icon::download;
+    card.statusLine = inputs.busy ? busyLine(inputs) : idleLine(status, inputs);
+    chooseAction(card, status, inputs);
+    return card;
+}
+
+std::optional<ModelDownloadCenter::Item> roleDownload(AdaptiveModelRole role,
+                                                      const QList<ModelDownloadCenter::Item>& items)
+{
+    for (const ModelDownloadCenter::Item& item : items) {
+        if (belongsTo(role, item.id))
+            return item;
+    }
+    return std::nullopt;
+}
+
+} // namespace qm

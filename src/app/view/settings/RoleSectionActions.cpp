@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The role section's choices and jobs.
+#include "RoleSectionModel.h"
+
+#include "ConsentedInstall.h"
+#include "base/MainThread.h"
+#include "core/Localization.h"
+#include "core/QuillmarshLog.h"
+#include "core/settings/AppSettings.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+// The description of a failed preparation when the engine gave none: the
+// last progress line where the engine reports one, else a plain sentence.
+QString failureDescription(const RolePreparationRequest& request, const RolePreparation::Outcome& outcome,
+                           const QString& lastNote)
+{
+    using Engine = RolePreparationRequest::Engine;
+    if (!outcome.failure.isEmpty())
+        return outcome.failure;
+    switch (request.engine) {
+    case Engine::whisper: return localized(QStringLiteral("Speech model could not be prepared."));
+    case Engine::gigaAM:
+        return lastNote.isEmpty() ? localized(QStringLiteral("GigaAM could not be prepared.")) : lastNote;
+    case Engine::liveSpeech:
+        return lastNote.isEmpty() ? localized(QStringLiteral("Nemotron could not be prepared.")) : lastNote;
+    case Engine::languageModel:
+    case Engine::neuralVoice:
+    case Engine::nothing: break;
+    }
+    return localized(QStringLiteral("Setup could not finish. Check your connection and free disk space, then try again."));
+}
+
+} // namespace
+
+void RoleSectionModel::chooseAutomatic()
+{
+    if (!m_context.settings)
+        return;
+    std::optional<AdaptiveSetupPlanSettings> plan;
+    if (m_context.adaptive && m_context.adaptive->plan())
+        plan = m_context.adaptive->plan()->settings();
+    m_context.settings->applyDecision(m_role, plan);
+    jobs().bumpRefreshTick();
+}
+
+void RoleSectionModel::chooseEntry(const QString& value)
+{
+    if (!m_context.settings)
+        return;
+    const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&](const CatalogEntry& candidate) { return candidate.value == value; });
+    if (entry == m_entries.end() || !entry->available)
+        return;
+    // A speech-server model needs the server switched on first.
+    if ((value == u"qwen3asr" || value == u"qwen3tts") && !m_context.settings->qwenSpeechPackEnabled())
+        m_context.settings->setQwenSpeechPackEnabled(true);
+    m_context.settings->applyManualModelChoice(value, m_role);
+    jobs().bumpRefreshTick();
+}
+
+void RoleSectionModel::triggerAction()
+{
+    if (!m_card.actionEnabled || !m_context.settings)
+        return;
+    switch (m_card.action) {
+    case RoleCard::Action::none: return;
+    case RoleCard::Action::busy: return cancel();
+    case RoleCard::Action::acceptVoiceTerms: return showVoiceTerms();
+    case RoleCard::Action::preload:
+    case RoleCard::Action::downloadNow: return prepare();
+    case RoleCard::Action::installPackage:
+        if (m_context.adaptive)
+            startConsentedInstall(*m_context.adaptive);
+        return;
+    }
+}
+
+void RoleSectionModel::prepare()
+{
+    if (m_context.settings)
+        startJob(RolePreparationRequest::forRole(m_role, *m_context.settings));
+}
+
+void RoleSectionModel::cancel()
+{
+    jobs().cancel(paneJobFor(m_role));
+}
+
+void RoleSectionModel::installLiveRussian()
+{
+    if (m_showsLivePrompt && livePromptEnabled())
+        startJob(RolePreparationRequest::liveSpeech());
+}
+
+void RoleSectionModel::startJob(const RolePreparationRequest& request)
+{
+    // Starting cancels the role's previous job; everything that job still
+    // reports carries its old ticket and is dropped.
+    const ModelsPaneJobs::Ticket ticket = jobs().begin(paneJobFor(m_role));
+    RolePreparation* preparation = m_context.rolePreparation;
+    if (!preparation) {
+        finishJob(request, ticket, {});
+        return;
+    }
+    const QPointer<ModelsPaneJobs> jobSlots(&jobs());
+    const QPointer<RoleSectionModel> self(this);
+    QThreadPool::globalInstance()->start([preparation, request, ticket, jobSlots, self] {
+        const auto note = [jobSlots, ticket](const QString& text) {
+            postToMainThread([jobSlots, ticket, text] {
+                if (jobSlots)
+                    jobSlots->report(ticket, text);
+            });
+        };
+        const RolePreparation::Outcome outcome = preparation->prepare(request, note, ticket.stop);
+        postToMainThread([self, jobSlots, request, ticket, outcome] {
+            if (self)
+                self->finishJob(request, ticket, outcome);
+            else if (jobSlots) // the section is gone: the slot still ends
+                jobSlots->finish(ticket);
+        });
+    });
+}
+
+void RoleSectionModel::finishJob(const RolePreparationRequest& request, const ModelsPaneJobs::Ticket& ticket,
+                                 const RolePreparation::Outcome& outcome)
+{
+    // Cancelled or replaced: ends quietly, without a rescan.
+    if (ticket.stop.stop_requested()) {
+        jobs().finish(ticket);
+        jobs().bumpRefreshTick();
+        return;
+    }
+    if (!outcome.prepared) {
+        const QString description = failureDescription(request, outcome, jobs().note(ticket.job));
+        QuillmarshLog::app.error(u"Models & Quality: prepare "_qs + rawValue(m_role) + u" failed — "_qs + description);
+        jobs().finish(ticket, {}, description);
+        jobs().bumpRefreshTick();
+        return;
+    }
+    jobs().finish(ticket);
+    // The rescan renews the verified inventory every status reads.
+    const QPointer<ModelsPaneJobs> jobSlots(&jobs());
+    const bool scanning = m_context.adaptive && m_context.adaptive->rescan([jobSlots](bool) {
+        if (jobSlots)
+            jobSlots->bumpRefreshTick();
+    });
+    if (!scanning)
+        jobs().bumpRefreshTick();
+}
+
+void RoleSectionModel::showVoiceTerms()
+{
+    if (m_voiceTerms || !m_context.settings)
+        return;
+    // Accepting the terms prepares the voice at once.
+    m_voiceTerms = new SupertonicTermsSheetModel(
+        *m_context.settings,
+        [self = QPointer<RoleSectionModel>(this)] {
+            if (self)
+                self->prepare();
+        },
+        this);
+    connect(m_voiceTerms, &SupertonicTermsSheetModel::dismissRequested, this, &RoleSectionModel::closeVoiceTerms);
+    emit voiceTermsChanged();
+}
+
+void RoleSectionModel::closeVoiceTerms()
+{
+    if (!m_voiceTerms)
+        return;
+    m_voiceTerms->deleteLater();
+    m_voiceTerms = nullptr;
+    emit voiceTermsChanged();
+}
+
+} // namespace qm

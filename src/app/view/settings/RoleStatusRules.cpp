@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RoleStatusRules.h"
+
+#include "core/Localization.h"
+#include "core/settings/AppSettings.h"
+#include "core/types/TranscriptionEngineKind.h"
+#include "models/adaptive/AdaptiveEngineAvailability.h"
+#include "models/adaptive/AdaptiveModelSpec.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+namespace qm {
+
+namespace {
+
+const QString separator = QStringLiteral(" · ");
+
+QString lookUp(const char* english)
+{
+    return localized(QString::fromUtf8(english));
+}
+
+// The current built-in language models with every stored id that stands for
+// each (retired ids included) and its download size.
+struct BuiltinModelFamily {
+    const char* value;
+    std::array<const char*, 4> ids;
+    std::int64_t bytes;
+};
+
+constexpr std::array<BuiltinModelFamily, 4> builtinFamilies{{
+    {"gemma4-e2b-4bit", {"gemma4-e2b-4bit"}, 3'583'088'661},
+    {"gemma4-e4b-4bit", {"gemma4-e4b-4bit", "gemma4-e4b", "qwen3-4b"}, 5'179'241'512},
+    {"gemma4-12b-4bit", {"gemma4-12b-4bit", "qwen3.5-9b-mlx-4bit"}, 6'773'372'848},
+    {"qwen3.8-27b-4bit", {"qwen3.8-27b-4bit", "qwen3.8-27b-8bit", "qwen3.8-27b", "qwen3.6-27b"}, 16'081'490'933},
+}};
+
+// The family a stored id belongs to; none for an id this build does not know
+// (the translation models count as unknown here).
+const BuiltinModelFamily* familyOf(const QString& storedID)
+{
+    for (const BuiltinModelFamily& family : builtinFamilies) {
+        for (const char* id : family.ids) {
+            if (id && storedID == QLatin1String(id))
+                return &family;
+        }
+    }
+    return nullptr;
+}
+
+// The model the engine loads for a stored id: empty and unknown ids fall
+// back to the smallest model.
+const BuiltinModelFamily& resolvedFamily(const QString& storedID)
+{
+    const BuiltinModelFamily* family = familyOf(storedID);
+    return family ? *family : builtinFamilies.front();
+}
+
+// The first catalogue record of the role with that preference value.
+std::optional<AdaptiveModelSpec> catalogRecord(AdaptiveModelRole role, const QString& value)
+{
+    for (const AdaptiveModelSpec& model : AdaptiveModelSpec::catalog()) {
+        if (model.role == role && model.preferenceValue == value)
+            return model;
+    }
+    return std::nullopt;
+}
+
+bool isInstalled(const AdaptiveModelSpec& model, const AdaptiveSetupController* adaptive)
+{
+    return adaptive && adaptive->hasVerifiedInventory() && adaptive->installedModelIDsAtLastScan().contains(model.id);
+}
+
+QString plainTitle(const AdaptiveModelSpec& model, const AppSettings& settings)
+{
+    return settings.showModelNames() ? model.displayName : subtitle(model.id);
+}
+
+std::optional<QString> engineReason(const AdaptiveModelSpec& model, const RoleStatusInputs& inputs)
+{
+    return inputs.availability ? inputs.availability->unavailableReason(model) : std::nullopt;
+}
+
+// A model of the catalogue the card may fetch itself.
+RoleStatus catalogStatus(const AdaptiveModelSpec& model, QString name, const RoleStatusInputs& inputs)
+{
+    RoleStatus status;
+    status.name = std::move(name);
+    status.installed = isInstalled(model, inputs.adaptive);
+    status.sizeBytes = model.downloadBytes;
+    status.canDownload = true;
+    status.unavailableReason = engineReason(model, inputs);
+    return status;
+}
+
+// An engine with nothing to download that is always there.
+RoleStatus builtInStatus(QString name)
+{
+    RoleStatus status;
+    status.name = std::move(name);
+    status.installed = true;
+    status.loaded = true;
+    return status;
+}
+
+// A model of the speech server: set up in its own block.
+RoleStatus speechServerStatus(QString name, bool downloaded, bool ready, const RoleStatusInputs& inputs)
+{
+    RoleStatus status;
+    status.name = std::move(name);
+    status.installed = downloaded;
+    status.loaded = ready;
+    status.needsSpeechPack = !(downloaded && ready);
+    status.unavailableReason = engineReason(AdaptiveModelSpec::spec(AdaptiveModelID::qwen3TTS06B), inputs);
+    return status;
+}
+
+RoleStatus speechStatus(const AppSettings& settings, const RoleStatusInputs& inputs)
+{
+    const bool names = settings.showModelNames();
+    const std::optional<TranscriptionEngineKind> engine =
+        transcriptionEngineKindFromRaw(settings.transcriptionEngineRaw());
+    switch (engine.value_or(TranscriptionEngineKind::whisper)) {
+    case TranscriptionEngineKind::whisper: {
+        const QString model = settings.whisperModelRaw();
+        const std::optional<AdaptiveModelSpec> record = catalogRecord(AdaptiveModelRole::speechRecognition, model);
+        RoleStatus status;
+        if (record) {
+            status = catalogStatus(*record, plainTitle(*record, settings), inputs);
+        } else {
+            status.name = names ? u"Whisper"_qs + separator + model : lookUp("Speech recognition");
+            status.canDownload = true;
+            status.unavailableReason =
+                engineReason(AdaptiveModelSpec::spec(AdaptiveModelID::whisperSmall216MB), inputs);
+        }
+        status.loaded = inputs.engines.whisperReady && inputs.engines.whisperModel == model;
+        return status;
+    }
+    case TranscriptionEngineKind::gigaamV3: {
+        const AdaptiveModelSpec& record = AdaptiveModelSpec::spec(AdaptiveModelID::gigaAMV3);
+        return catalogStatus(record, plainTitle(record, settings), inputs);
+    }
+    case TranscriptionEngineKind::nemotron35: {
+        RoleStatus status;
+        status.name = names ? u"NVIDIA Nemotron 3.5 ASR Streaming 0.6B"_qs : lookUp("Newest live speech · Russian");
+        status.installed = inputs.engines.nemotronReady;
+        status.sizeBytes = 663'806'949;
+        status.canDownload = true;
+        status.unavailableReason = inputs.liveSpeechUnavailable;
+        return status;
+    }
+    case TranscriptionEngineKind::appleSpeech:
+        return builtInStatus(names ? u"pocketsphinx (en-US)"_qs : lookUp("Instant · system"));
+    case TranscriptionEngineKind::qwen3asr:
+        return speechServerStatus(names ? u"Qwen3-ASR"_qs : lookUp("Live multilingual"), inputs.engines.qwenASRDownloaded,
+                                  inputs.engines.qwenASRReady, inputs);
+    }
+    return {};
+}
+
+RoleStatus languageModelStatus(const AppSettings& settings, const RoleStatusInputs& inputs)
+{
+    const BuiltinModelFamily& chosen = resolvedFamily(settings.builtinLLMModelRaw());
+    const QString value = QString::fromUtf8(chosen.value);
+    const std::optional<AdaptiveModelSpec> record = catalogRecord(AdaptiveModelRole::languageModel, value);
+    RoleStatus status;
+    if (record) {
+        status = catalogStatus(*record, plainTitle(*record, settings), inputs);
+    } else {
+        status.name = settings.showModelNames() ? value : lookUp("Local AI");
+        status.sizeBytes = chosen.bytes;
+        status.canDownload = true;
+    }
+    const std::optional<QString>& loaded = inputs.engines.loadedLanguageModel;
+    status.loaded = loaded && familyOf(*loaded) == &chosen;
+    return status;
+}
+
+RoleStatus neuralVoiceStatus(const AppSettings& settings, QString name, const RoleStatusInputs& inputs)
+{
+    RoleStatus status = catalogStatus(AdaptiveModelSpec::spec(AdaptiveModelID::supertonic3), std::move(name), inputs);
+    status.needsVoiceTerms = !voiceTermsAccepted(settings);
+    return status;
+}
+
+bool planVoiceIsNeural(const AdaptiveSetupController* adaptive)
+{
+    if (!adaptive || !adaptive->plan() || !adaptive->plan()->textToSpeechModel)
+        return false;
+    return adaptive->plan()->textToSpeechModel->model.preferenceValue == u"supertonic";
+}
+
+RoleStatus voiceStatus(const AppSettings& settings, const RoleStatusInputs& inputs)
+{
+    const QString engine = settings.ttsEngineRaw();
+    if (engine == u"supertonic") {
+        RoleStatus status = neuralVoiceStatus(settings, supertonicVoiceTitle(settings), inputs);
+        status.loaded = inputs.engines.voiceLoaded;
+        return status;
+    }
+    if (engine == u"qwen3tts")
+        return speechServerStatus(settings.showModelNames() ? u"Qwen3-TTS"_qs : lookUp("Maximum studio voice"),
+                                  inputs.engines.qwenTTSDownloaded, inputs.engines.qwenTTSReady, inputs);
+    // The system voice speaks while the plan's neural voice is still to come.
+    if (!settings.adaptiveTTSManualOverride() && planVoiceIsNeural(inputs.adaptive))
+        return neuralVoiceStatus(settings, supertonicVoiceTitle(settings) + separator + lookUp("system voice until ready"),
+                                 inputs);
+    return builtInStatus(lookUp("System voice"));
+}
+
+} // namespace
+
+bool voiceTermsAccepted(const AppSettings& settings)
+{
+    return settings.supertonicTermsAcceptedVersion() == QLatin1String(voiceTermsVersion);
+}
+
+bool isManualChoice(AdaptiveModelRole role, const AppSettings& settings)
+{
+    switch (role) {
+    case AdaptiveModelRole::speechRecognition: return settings.adaptiveASRManualOverride();
+    case AdaptiveModelRole::languageModel: return settings.adaptiveLLMManualOverride();
+    case AdaptiveModelRole::textToSpeech: return settings.adaptiveTTSManualOverride();
+    }
+    return false;
+}
+
+std::optional<AdaptiveModelSpec> plannedModel(AdaptiveModelRole role, const AdaptiveSetupController* adaptive)
+{
+    if (!adaptive || !adaptive->plan())
+        return std::nullopt;
+    const AdaptiveSetupPlan& plan = *adaptive->plan();
+    switch (role) {
+    case AdaptiveModelRole::speechRecognition: return plan.whisperModel.model;
+    case AdaptiveModelRole::languageModel: return plan.languageModel.model;
+    case AdaptiveModelRole::textToSpeech:
+        if (plan.textToSpeechModel)
+            return plan.textToSpeechModel->model;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<AdaptiveModelSpec> pendingRecommendation(AdaptiveModelRole role, const AppSettings& settings,
+                                                       const AdaptiveSetupController* adaptive)
+{
+    if (!adaptive || !adaptive->isSetupRequired() || isManualChoice(role, settings))
+        return std::nullopt;
+    return plannedModel(role, adaptive);
+}
+
+RoleStatus roleStatus(AdaptiveModelRole role, const AppSettings& settings, const RoleStatusInputs& inputs)
+{
+    if (const std::optional<AdaptiveModelSpec> pending = pendingRecommendation(role, settings, inputs.adaptive)) {
+        RoleStatus status = catalogStatus(*pending, plainTitle(*pending, settings) + separator + lookUp("recommended"),
+                                          inputs);
+        status.partOfPackage = true;
+        status.needsVoiceTerms = role == AdaptiveModelRole::textToSpeech && pending->preferenceValue == u"supertonic"
+                                 && !voiceTermsAccepted(settings);
+        return status;
+    }
+    switch (role) {
+    case AdaptiveModelRole::speechRecognition: return speechStatus(settings, inputs);
+    case AdaptiveModelRole::languageModel: return languageModelStatus(settings, inputs);
+    case AdaptiveModelRole::textToSpeech: return voiceStatus(settings, inputs);
+    }
+    return {};
+}
+
+QString supertonicVoiceTitle(const AppSettings& settings)
+{
+    const bool names = settings.showModelNames();
+    const qint64 voice = std::clamp<qint64>(settings.supertonicVoiceIndex(), 1, 5);
+    QString title = (names ? u"Supertonic 3"_qs : lookUp("Instant neural voice")) + separator
+                    + lookUp(settings.supertonicGender() == u"M" ? "Male" : "Female") + u' ' + QString::number(voice);
+    if (names)
+        title += u" ("_qs + settings.supertonicVoiceID() + u')';
+    return title;
+}
+
+} // namespace qm

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RoleSectionFixture.h"
+#include "RoleSectionModel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace qm {
+namespace {
+
+using ID = AdaptiveModelID;
+using test::waitUntil;
+
+// Lets queued hops run for a while, for the checks that something did not happen.
+void settleFor(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+int rescans(const test::RoleSectionFixture& f)
+{
+    return int(f.setup.dependencies->calls().filter(u"scanAndPlanInBackground"_qs).size());
+}
+
+// A speech section whose role is pinned by hand, so its card offers the role's
+// own download, with a verified scan behind it for the rescans.
+struct PinnedSpeech {
+    PinnedSpeech()
+    {
+        f.scan(ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt);
+        f.setup.settings->setAdaptiveASRManualOverride(true);
+        f.setup.settings->setAdaptivePreferredASRModelRaw(u"gigaam-v3"_qs);
+        f.setup.settings->setTranscriptionEngineRaw(u"gigaamV3"_qs);
+        section = std::make_unique<RoleSectionModel>(AdaptiveModelRole::speechRecognition, f.context);
+    }
+    std::shared_ptr<test::FakeRolePreparation::Call> started(std::size_t index)
+    {
+        EXPECT_TRUE(waitUntil([&] { return f.preparation.callCount() > index; }));
+        return f.preparation.call(index);
+    }
+
+    test::RoleSectionFixture f;
+    std::unique_ptr<RoleSectionModel> section;
+};
+
+TEST(RoleSectionJobs, ASecondJobCancelsTheFirstAndTheSuccessorStaysBusyAndCancellable)
+{
+    PinnedSpeech s;
+    ASSERT_EQ(s.section->actionKind(), u"downloadNow"_qs);
+    s.section->triggerAction();
+    const auto first = s.started(0);
+    EXPECT_EQ(first->request.engine, RolePreparationRequest::Engine::gigaAM);
+
+    s.section->prepare();
+    const auto second = s.started(1);
+    EXPECT_TRUE(first->stop.stop_requested());
+    EXPECT_FALSE(second->stop.stop_requested());
+    // The replaced job ends and reports late: its successor keeps its state.
+    first->note(u"late line of the first job"_qs);
+    settleFor(50);
+    EXPECT_TRUE(s.section->busy());
+    EXPECT_EQ(s.section->actionKind(), u"busy"_qs);
+    EXPECT_TRUE(s.f.jobs.note(ModelsPaneJob::speechRecognition).isEmpty());
+    second->note(u"second job's line"_qs);
+    ASSERT_TRUE(waitUntil([&] { return s.f.jobs.note(ModelsPaneJob::speechRecognition) == u"second job's line"_qs; }));
+
+    // The card's Cancel reaches the successor; it ends quietly, without a rescan.
+    const int rescansBefore = rescans(s.f);
+    const int tickBefore = s.f.jobs.refreshTick();
+    s.section->triggerAction();
+    EXPECT_TRUE(second->stop.stop_requested());
+    ASSERT_TRUE(waitUntil([&] { return !s.section->busy(); }));
+    EXPECT_TRUE(s.section->errorText().isEmpty());
+    EXPECT_GT(s.f.jobs.refreshTick(), tickBefore);
+    settleFor(20);
+    EXPECT_EQ(rescans(s.f), rescansBefore);
+}
+
+TEST(RoleSectionJobs, ALateProgressLineNeverReplacesTheOutcome)
+{
+    PinnedSpeech s;
+    s.f.setup.settings->setShowModelNames(true);
+    s.section->prepare();
+    const auto job = s.started(0);
+    job->note(u"Downloading · 40%"_qs);
+    ASSERT_TRUE(waitUntil([&] { return s.section->statusLine() == u"Downloading · 40%"_qs; }));
+    const int rescansBefore = rescans(s.f);
+    job->end();
+    ASSERT_TRUE(waitUntil([&] { return !s.section->busy(); }));
+    // A success rescans this computer.
+    ASSERT_TRUE(waitUntil([&] {
+        return rescans(s.f) > rescansBefore
+               && s.f.setup.controller->phase() != AdaptiveSetupController::Phase::scanning;
+    }));
+    const QString outcome = s.section->statusLine();
+    EXPECT_EQ(outcome, u"Not installed · 845 MB download"_qs);
+
+    job->note(u"Downloading · 99%"_qs);
+    settleFor(50);
+    EXPECT_EQ(s.section->statusLine(), outcome);
+    EXPECT_TRUE(s.f.jobs.note(ModelsPaneJob::speechRecognition).isEmpty());
+    EXPECT_FALSE(s.section->busy());
+}
+
+TEST(RoleSectionJobs, AFailureShowsTheEnginesWordsOnlyWithModelNames)
+{
+    struct Case {
+        bool names;
+        QString failure;        // what the engine said
+        QString lastNote;       // its last progress line
+        QString shown;
+    };
+    const QString generic = u"Setup could not finish. Check your connection and free disk space, then try again."_qs;
+    const Case cases[] = {
+        {true, u"Checksum mismatch"_qs, {}, u"Checksum mismatch"_qs},
+        {true, {}, u"Verifying v3_e2e_ctc.onnx"_qs, u"Verifying v3_e2e_ctc.onnx"_qs},
+        {true, {}, {}, u"GigaAM could not be prepared."_qs},
+        {false, u"Checksum mismatch"_qs, {}, generic},
+    };
+    for (const Case& c : cases) {
+        PinnedSpeech s;
+        s.f.setup.settings->setShowModelNames(c.names);
+        s.section->prepare();
+        const auto job = s.started(0);
+        if (!c.lastNote.isEmpty()) {
+            job->note(c.lastNote);
+            ASSERT_TRUE(waitUntil([&] { return s.f.jobs.note(ModelsPaneJob::speechRecognition) == c.lastNote; }));
+        }
+        const int rescansBefore = rescans(s.f);
+        job->end({false, c.failure});
+        ASSERT_TRUE(waitUntil([&] { return !s.section->busy(); }));
+        EXPECT_EQ(s.section->errorText(), c.shown);
+        settleFor(20);
+        EXPECT_EQ(rescans(s.f), rescansBefore) << "a failed job keeps its error visible, without a rescan";
+        // The next job of the role clears the failure.
+        s.section->prepare();
+        EXPECT_TRUE(s.section->errorText().isEmpty());
+        s.section->cancel();
+        ASSERT_TRUE(waitUntil([&] { return !s.section->busy(); }));
+    }
+}
+
+TEST(RoleSectionJobs, JobStateOutlivesTheSectionsThatShowIt)
+{
+    // The slots belong to the pane; a section made again (the view shown
+    // anew) sees the running job and can cancel it.
+    PinnedSpeech s;
+    s.section->prepare();
+    const auto job = s.started(0);
+    s.section.reset();
+    RoleSectionModel again(AdaptiveModelRole::speechRecognition, s.f.context);
+    EXPECT_TRUE(again.busy());
+    EXPECT_EQ(again.actionKind(), u"busy"_qs);
+    again.cancel();
+    EXPECT_TRUE(job->stop.stop_requested());
+    ASSERT_TRUE(waitUntil([&] { return !again.busy(); }));
+}
+
+TEST(RoleSectionJobs, ChoosingPinsOnlyEntriesThatCanRunHere)
+{
+    test::RoleSectionFixture f;
+    f.engines.refused[AdaptiveModelRuntime::coreMLWhisper] = u"No Whisper here."_qs;
+    f.scan(ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt);
+    AppSettings& settings = *f.setup.settings;
+    RoleSectionModel section(AdaptiveModelRole::speechRecognition, f.context);
+    EXPECT_EQ(section.otherLevelsLabel(), u"Choose a different quality"_qs);
+    EXPECT_EQ(section.otherEntries()->rowCount(), int(section.entries().size()));
+
+    section.chooseEntry(u"openai_whisper-small_216MB"_qs);
+    EXPECT_FALSE(settings.adaptiveASRManualOverride());
+    section.chooseEntry(u"no-such-model"_qs);
+    EXPECT_FALSE(settings.adaptiveASRManualOverride());
+
+    const int tick = f.jobs.refreshTick();
+    section.chooseEntry(u"gigaam-v3"_qs);
+    EXPECT_TRUE(settings.adaptiveASRManualOverride());
+    EXPECT_EQ(settings.adaptivePreferredASRModelRaw(), u"gigaam-v3"_qs);
+    EXPECT_EQ(settings.transcriptionEngineRaw(), u"gigaamV3"_qs);
+    EXPECT_EQ(f.jobs.refreshTick(), tick + 1);
+    EXPECT_TRUE(section.hasChosenEntry());
+    EXPECT_FALSE(section.autoSelected());
+    EXPECT_EQ(section.otherLevelsLabel(), u"Other quality levels"_qs);
+    EXPECT_EQ(section.otherEntries()->rowCount(), int(section.entries().size()) - 1);
+
+    // A stored choice the catalogue does not offer: no chosen panel, every entry listed.
+    settings.setAdaptivePreferredASRModelRaw(u"retired-engine"_qs);
+    EXPECT_FALSE(section.hasChosenEntry());
+    EXPECT_FALSE(section.autoSelected());
+    EXPECT_EQ(section.otherEntries()->rowCount(), int(section.entries().size()));
+
+    section.chooseAutomatic();
+    EXPECT_FALSE(settings.adaptiveASRManualOverride());
+    EXPECT_EQ(settings.adaptivePreferredASRModelRaw(), u"openai_whisper-small_216MB"_qs);
+    EXPECT_TRUE(section.autoSelected());
+}
+
+TEST(RoleSectionJobs, ChoosingTheStudioVoiceSwitchesTheSpeechServerOnFirst)
+{
+    test::RoleSectionFixture f;
+    RoleSectionModel section(AdaptiveModelRole::textToSpeech, f.context);
+    ASSERT_FALSE(f.setup.settings->qwenSpeechPackEnabled());
+    section.chooseEntry(u"qwen3tts"_qs);
+    EXPECT_TRUE(f.setup.settings->qwenSpeechPackEnabled());
+    EXPECT_EQ(f.setup.settings->ttsEngineRaw(), u"qwen3tts"_qs);
+    EXPECT_TRUE(section.showsSpeechServerPanel());
+}
+
+TEST(RoleSectionJobs, AutoRowNamesWhatTheAutomaticChoicePicks)
+{
+    struct Case {
+        AdaptiveModelRole role;
+        bool names;
+        bool plan;
+        QString title;
+    };
+    const QString autoTitle = u"Auto — best this computer can run"_qs;
+    const Case cases[] = {
+        {AdaptiveModelRole::speechRecognition, false, false, autoTitle},
+        {AdaptiveModelRole::speechRecognition, false, true, autoTitle + u" · Fast speech recognition"_qs},
+        {AdaptiveModelRole::languageModel, true, true, autoTitle + u" · Gemma 4 E2B 4-bit"_qs},
+    };
+    for (const Case& c : cases) {
+        test::RoleSectionFixture f;
+        f.setup.settings->setShowModelNames(c.names);
+        if (c.plan)
+            f.scan(ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt);
+        RoleSectionModel section(c.role, f.context);
+        EXPECT_EQ(section.autoTitle(), c.title);
+    }
+    // The studio voice chosen automatically names itself whatever the plan says.
+    test::RoleSectionFixture f;
+    f.scan(ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::supertonic3);
+    f.setup.settings->setTtsEngineRaw(u"qwen3tts"_qs);
+    RoleSectionModel voice(AdaptiveModelRole::textToSpeech, f.context);
+    EXPECT_EQ(voice.autoTitle(), autoTitle + u" · Studio voice"_qs);
+}
+
+TEST(RoleSectionJobs, TheLanguageModelsDescriptionSaysWhenTheAssistantIsOff)
+{
+    test::RoleSectionFixture f;
+    RoleSectionModel section(AdaptiveModelRole::languageModel, f.context);
+    EXPECT_EQ(section.description(), u"Assistant, Ask, summaries, document translation"_qs);
+    f.setup.settings->setAssistantEnabled(false);
+    EXPECT_EQ(section.description(),
+              u"Document translation, summaries and meeting briefs (the assistant itself is off)"_qs);
+}
+
+TEST(RoleSectionJobs, LiveRussianPromptShowsOnlyWhereTheStreamingRecogniserRuns)
+{
+    struct Case {
+        const char* name;
+        QString dictation;
+        QString engine;
+        std::optional<QString> unavailable;
+        bool nemotronReady;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"Russian dictation through Whisper", u"ru"_qs, u"whisper"_qs, std::nullopt, false, true},
+        {"automatic dictation, unknown engine", u"auto"_qs, u"mystery"_qs, std::nullopt, false, true},
+        {"GigaAM selected", u"ru"_qs, u"gigaamV3"_qs, std::nullopt, false, false},
+        {"English dictation", u"en"_qs, u"whisper"_qs, std::nullopt, false, false},
+        {"already installed", u"ru"_qs, u"whisper"_qs, std::nullopt, true, false},
+        {"the recogniser cannot run here", u"ru"_qs, u"whisper"_qs, u"No streaming here."_qs, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RoleSectionFixture f;
+        f.setup.settings->setDictationLanguageRaw(c.dictation);
+        f.setup.settings->setTranscriptionEngineRaw(c.engine);
+        f.preparation.liveSpeechReason = c.unavailable;
+        f.preparation.engineReadings.nemotronReady = c.nemotronReady;
+        RoleSectionModel section(AdaptiveModelRole::speechRecognition, f.context);
+        EXPECT_EQ(section.showsLiveRussianPrompt(), c.shows);
+        if (!c.shows)
+            continue;
+        section.installLiveRussian();
+        const bool started = waitUntil([&] { return f.preparation.callCount() == 1; });
+        ASSERT_TRUE(started);
+        EXPECT_EQ(f.preparation.call(0)->request, RolePreparationRequest::liveSpeech());
+        EXPECT_FALSE(section.showsLiveRussianPrompt()) << "the busy role hides the prompt";
+        section.cancel();
+        ASSERT_TRUE(waitUntil([&] { return !section.busy(); }));
+    }
+}
+
+} // namespace
+} // namespace qm
