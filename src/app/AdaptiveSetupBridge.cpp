@@ -33,6 +33,19 @@ void AdaptiveSetupBridge::setSetupRequired(bool value)
     emit changed();
 }
 
+void AdaptiveSetupBridge::setState(bool hasVerifiedInventory, bool setupRequired, Phase phase)
+{
+    if (m_hasVerifiedInventory == hasVerifiedInventory && m_isSetupRequired == setupRequired && m_phase == phase)
+        return;
+    const bool becameInstalled = phase == Phase::installed && m_phase != Phase::installed;
+    m_hasVerifiedInventory = hasVerifiedInventory;
+    m_isSetupRequired = setupRequired;
+    m_phase = phase;
+    emit changed();
+    if (becameInstalled)
+        emit phaseBecameInstalled();
+}
+
 void AdaptiveSetupBridge::scanInstalledComponents(std::function<void()> done)
 {
     const bool nothingToVerify = !m_setup->isPartOfBuild();

@@ -39,6 +39,10 @@ public:
     void setHasVerifiedInventory(bool value);
     void setPhase(Phase value);
     void setSetupRequired(bool value);
+    // All three at once, with one `changed`: observers never see a mix of
+    // the old and the new state (a verified inventory still marked as
+    // needing setup would flash the setup screen).
+    void setState(bool hasVerifiedInventory, bool setupRequired, Phase phase);
 
     // Scans the installed components from local files and calls `done` on the
     // main thread once the scan has returned. Without the adaptive model setup

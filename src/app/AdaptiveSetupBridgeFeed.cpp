@@ -37,11 +37,9 @@ void feedAdaptiveSetupBridge(AdaptiveSetupBridge& bridge, AdaptiveSetupControlle
     const auto copy = [bridge = &bridge, source = QPointer<AdaptiveSetupController>(&controller)] {
         if (!source)
             return;
-        // The inventory and the readiness come before the phase: the phase
+        // One step, so the root view never sees half of a change; the phase
         // becoming `installed` lets the application go on at once.
-        bridge->setHasVerifiedInventory(source->hasVerifiedInventory());
-        bridge->setSetupRequired(source->isSetupRequired());
-        bridge->setPhase(bridgePhase(source->phase()));
+        bridge->setState(source->hasVerifiedInventory(), source->isSetupRequired(), bridgePhase(source->phase()));
     };
     QObject::connect(&controller, &AdaptiveSetupController::phaseChanged, &bridge, copy);
     QObject::connect(&controller, &AdaptiveSetupController::inventoryChanged, &bridge, copy);
