@@ -20,7 +20,6 @@
 #include "speech/server/SpeechTelemetry.h"
 #include "speech/voice/SupertonicTTS.h"
 
-#include <QLocale>
 
 namespace qm {
 
@@ -34,20 +33,6 @@ Engine& sharedEngine()
     Engine* engine = nullptr;
     runOnMainThreadAndWait([&engine] { engine = &Engine::shared(); });
     return *engine;
-}
-
-std::optional<QString> systemRegion()
-{
-    const QLocale::Territory territory = QLocale::system().territory();
-    return territory == QLocale::AnyTerritory ? std::nullopt : std::optional(QLocale::territoryToCode(territory));
-}
-
-QwenSpeechPackLookup& sharedPackLookup()
-{
-    static QwenSpeechPackLookup packs({RegionalModelCatalog::shared(), RegionalInstallFlights::shared(),
-                                       UserDefaults::standard(), SpeechTelemetry::shared(), Clock::system(),
-                                       systemRegion()});
-    return packs;
 }
 
 // "Downloading the Qwen3-TTS voice… 42%": the received share, truncated, 0
@@ -76,7 +61,7 @@ void LiveAdaptiveSetupDependencies::preloadQwenVoice(bool largeModel, const Note
             notes(qwenVoiceDownloadNote(report));
     };
     const QwenSpeechRegionalProvisioningOutcome outcome =
-        sharedPackLookup().provisionSpeechPack(artifact, progress, token);
+        QwenSpeechPackLookup::shared().provisionSpeechPack(artifact, progress, token);
     throwIfCancelled(token);
     if (outcome.kind == QwenSpeechRegionalProvisioningOutcome::Kind::mirrorsNotReleased)
         throw SetupError(localizedFromDefaults(QStringLiteral("This build cannot download the pack yet.")),

@@ -13,27 +13,12 @@
 #include "speech/server/QwenSpeechSidecarManager.h"
 #include "speech/server/SpeechTelemetry.h"
 
-#include <QLocale>
-
 namespace qm {
-
-namespace {
-
-// The region of the system locale, where the pack lookup looks first.
-std::optional<QString> systemRegion()
-{
-    const QLocale::Territory territory = QLocale::system().territory();
-    return territory == QLocale::AnyTerritory ? std::nullopt : std::optional(QLocale::territoryToCode(territory));
-}
-
-} // namespace
 
 const MLXAudioClient& sharedSpeechServerClient()
 {
-    static QwenSpeechPackLookup packs({RegionalModelCatalog::shared(), RegionalInstallFlights::shared(),
-                                       UserDefaults::standard(), SpeechTelemetry::shared(), Clock::system(),
-                                       systemRegion()});
-    static MLXAudioClient client(MLXAudioClient::Dependencies{UserDefaults::standard(), HttpClient::shared(), packs,
+    static MLXAudioClient client(MLXAudioClient::Dependencies{UserDefaults::standard(), HttpClient::shared(),
+                                                              QwenSpeechPackLookup::shared(),
                                                               QwenSpeechSidecarManager::shared(),
                                                               SpeechTelemetry::shared()});
     return client;

@@ -4,6 +4,8 @@
 #include "base/Clock.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/RegionalModelCatalog.h"
+#include "platform/UserDefaults.h"
+#include "speech/internal/RegionalInstallChoice.h"
 #include "speech/server/QwenSpeechSidecarError.h"
 #include "speech/server/SpeechTelemetry.h"
 
@@ -92,6 +94,14 @@ private:
 QwenSpeechPackLookup::QwenSpeechPackLookup(Dependencies dependencies)
     : m_deps(std::move(dependencies))
 {
+}
+
+QwenSpeechPackLookup& QwenSpeechPackLookup::shared()
+{
+    static QwenSpeechPackLookup packs({RegionalModelCatalog::shared(), RegionalInstallFlights::shared(),
+                                       UserDefaults::standard(), SpeechTelemetry::shared(), Clock::system(),
+                                       speech::localeRegionCode()});
+    return packs;
 }
 
 QString QwenSpeechPackLookup::installedVerifiedPackDirectory(const Artifact& artifact) const

@@ -35,6 +35,11 @@ public:
 
     explicit QwenSpeechPackLookup(Dependencies dependencies);
 
+    // The process-wide lookup over the shared catalogue, install flights,
+    // standard defaults, speech telemetry, the system clock and the region of
+    // the system locale; made on first use.
+    static QwenSpeechPackLookup& shared();
+
     // The released pack's verified (or fully re-verified) install directory.
     // Throws the catalog's errors, or QwenSpeechSidecarError::
     // regionalPackNotInstalled when no released pack is installed. Never downloads.

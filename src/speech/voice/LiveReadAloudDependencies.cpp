@@ -23,11 +23,9 @@ namespace {
 // thread: the server's manager is made here when nothing has made it yet.
 std::shared_ptr<const MLXAudioClient> liveServerClient()
 {
-    static QwenSpeechPackLookup packs({RegionalModelCatalog::shared(), RegionalInstallFlights::shared(),
-                                       UserDefaults::standard(), SpeechTelemetry::shared(), Clock::system(),
-                                       speech::localeRegionCode()});
     return std::make_shared<MLXAudioClient>(MLXAudioClient::Dependencies{UserDefaults::standard(),
-                                                                         HttpClient::shared(), packs,
+                                                                         HttpClient::shared(),
+                                                                         QwenSpeechPackLookup::shared(),
                                                                          QwenSpeechSidecarManager::shared(),
                                                                          SpeechTelemetry::shared()});
 }

@@ -19,7 +19,7 @@ public:
                                                    std::stop_token token) override;
 
 private:
-    QwenSpeechPackLookup m_packs;
+    QwenSpeechPackLookup& m_packs;
 };
 
 } // namespace qm
