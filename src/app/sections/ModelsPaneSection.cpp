@@ -28,9 +28,10 @@ namespace qm {
 
 namespace {
 
-// The pane's live services, a child of the pane's view model: made after the
-// sections' view models, so it goes after them.
-struct ModelsPaneLiveServices final : QObject {
+// The pane's live services, made with the pane and kept for the life of the process:
+// the pane's jobs run on pool threads that may still be ending when the pane
+// goes (at quit), and they must never meet freed services.
+struct ModelsPaneLiveServices final {
     explicit ModelsPaneLiveServices(TranscriptionService* transcription)
     {
         if (transcription)
@@ -46,14 +47,13 @@ struct ModelsPaneLiveServices final : QObject {
 // them to the pane, which derives its catalogue and cards again.
 void readEngineFacts(ModelsQualityPaneModel& pane, ModelsPaneLiveServices& services)
 {
-    QThreadPool::globalInstance()->start([pane = QPointer<ModelsQualityPaneModel>(&pane),
-                                          services = QPointer<ModelsPaneLiveServices>(&services)]() mutable {
+    QThreadPool::globalInstance()->start([pane = QPointer<ModelsQualityPaneModel>(&pane), &services]() mutable {
         const LinuxEngineAvailability::Facts facts = LiveAdaptiveSetupReadings().engineFacts();
-        // The guards are only moved here; they are read on the main thread.
-        postToMainThread([pane = std::move(pane), services = std::move(services), facts] {
-            if (!pane || !services)
+        // The guard is only moved here; it is read on the main thread.
+        postToMainThread([pane = std::move(pane), &services, facts] {
+            if (!pane)
                 return;
-            services->engines.setFacts(facts);
+            services.engines.setFacts(facts);
             pane->jobs().bumpRefreshTick();
         });
     });
@@ -70,6 +70,7 @@ void registerModelsPaneSection(MainWindowModel& window, const AppContext& contex
     window.sections()->registerSection(
         QuillmarshNav::settings,
         {[downloads, transcription, voice = context.voice](MainWindowModel&, QObject* parent) -> QObject* {
+             // Intentionally never freed: see ModelsPaneLiveServices.
              auto* services = new ModelsPaneLiveServices(transcription);
              ModelsPaneContext pane;
              pane.settings = &AppSettings::shared();
@@ -82,7 +83,6 @@ void registerModelsPaneSection(MainWindowModel& window, const AppContext& contex
              pane.rolePreparation = services->rolePreparation.get();
              pane.engineAvailability = &services->engines;
              auto* model = new ModelsQualityPaneModel(pane, parent);
-             services->setParent(model);
              readEngineFacts(*model, *services);
              return model;
          },

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantSettingsModel.h"
+#include "ModelsPaneJobs.h"
 #include "ModelsQualityPaneModel.h"
 #include "PaneFixture.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,33 @@ TEST(AssistantSettingsModel, AssistantRowsCarryTheLanguageModelsReasonWhenItsEng
         EXPECT_EQ(model.assistantAvailable(), !c.refused) << c.name;
         EXPECT_EQ(model.unavailableReason(), c.refused ? reason : QString()) << c.name;
     }
+}
+
+// Before any scan, or after a failed one, there is no plan: the rows still
+// know from this computer's engines that the language model cannot run.
+TEST(AssistantSettingsModel, WithoutAPlanTheEnginesSayWhetherTheAssistantCanRun)
+{
+    const QString reason = u"The local language model is not available on Linux yet."_qs;
+    const RefusingAvailability engines(AdaptiveModelRuntime::mlx, reason);
+    PaneFixture f;
+    ModelsPaneContext context = f.context();
+    context.engineAvailability = &engines;
+    AssistantSettingsModel model(context);
+    EXPECT_FALSE(model.assistantAvailable());
+    EXPECT_EQ(model.unavailableReason(), reason);
+}
+
+// The window is closing while a download runs: the job is asked to stop, so
+// it neither outlives the pane nor holds up the quit.
+TEST(ModelsQualityPaneModel, GoingAwayStopsEveryRunningJob)
+{
+    PaneFixture f;
+    auto pane = std::make_unique<ModelsQualityPaneModel>(f.context());
+    const ModelsPaneJobs::Ticket voice = pane->jobs().begin(ModelsPaneJob::textToSpeech);
+    const ModelsPaneJobs::Ticket pack = pane->jobs().begin(ModelsPaneJob::regionalPack);
+    pane.reset();
+    EXPECT_TRUE(voice.stop.stop_requested());
+    EXPECT_TRUE(pack.stop.stop_requested());
 }
 
 TEST(ModelsQualityPaneModel, LanguageModelDescriptionFollowsTheAssistantSwitch)

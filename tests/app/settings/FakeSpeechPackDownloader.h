@@ -4,11 +4,15 @@
 #include "HeldCall.h"
 #include "SpeechPackDownloader.h"
 
+#include <QMap>
 #include <QSet>
+
+#include <chrono>
 
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace qm::test {
 
@@ -16,6 +20,8 @@ namespace qm::test {
 // `reports`, then (when `holdProvision` is set) waits until the test releases
 // it; it then throws `failure` when set, or ends with `outcome` (an installed
 // pack is then on disk). The last progress callback is kept for late reports.
+// A read of a repository in `slowReads` answers only after that many
+// milliseconds, so reads can end out of order.
 class FakeSpeechPackDownloader final : public SpeechPackDownloader {
 public:
     using DownloadProgress = RegionalInstallFlights::DownloadProgress;
@@ -26,8 +32,12 @@ public:
     QwenSpeechRegionalProvisioningOutcome outcome =
         QwenSpeechRegionalProvisioningOutcome::installed(QStringLiteral("/packs/pack"));
 
+    QMap<QString, int> slowReads;
+
     bool isDownloaded(const Artifact& artifact) override
     {
+        if (const int delay = slowReads.value(artifact.repository); delay > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         std::lock_guard lock(m_mutex);
         return m_onDisk.contains(artifact.repository);
     }

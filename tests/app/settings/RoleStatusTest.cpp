@@ -129,13 +129,23 @@ TEST(RoleStatus, DerivesEachRoleFromSettingsScanAndEngines)
              EXPECT_TRUE(s.installed);
              EXPECT_EQ(s.name, u"Maximum Russian accuracy"_qs);
          }},
-        {"the system recogniser is always there", Role::speechRecognition,
+        {"the system recogniser is there when it runs", Role::speechRecognition,
          [](auto& f) { f.setup.settings->setTranscriptionEngineRaw(u"appleSpeech"_qs); },
          [](const RoleStatus& s) {
              EXPECT_EQ(s.name, u"Instant · system"_qs);
              EXPECT_TRUE(s.installed && s.loaded);
              EXPECT_FALSE(s.canDownload);
              EXPECT_FALSE(s.sizeBytes.has_value());
+             EXPECT_FALSE(s.unavailableReason.has_value());
+         }},
+        {"the system recogniser without its English model", Role::speechRecognition,
+         [](auto& f) {
+             f.setup.settings->setTranscriptionEngineRaw(u"appleSpeech"_qs);
+             f.engines.refused[AdaptiveModelRuntime::system] = u"No English model."_qs;
+         },
+         [](const RoleStatus& s) {
+             EXPECT_FALSE(s.installed || s.loaded);
+             EXPECT_EQ(s.unavailableReason, u"No English model."_qs);
          }},
         {"the streaming recogniser cannot run here", Role::speechRecognition,
          [](auto& f) {

@@ -166,6 +166,26 @@ TEST_F(SpeechServerPanelTest, ALateProgressHopNeverReplacesTheFinalNote)
     EXPECT_EQ(panel.note(), QStringLiteral("Model downloaded and verified."));
 }
 
+// The user switches from the large pack, which is on disk but slow to
+// verify, to the compact one, which is not: the slow answer ends last and
+// must not mark the compact pack as downloaded.
+TEST_F(SpeechServerPanelTest, AnOlderReadEndingLastLeavesTheChosenPacksAnswer)
+{
+    const auto& large = SpeechServerPanelModel::packFor(speech, QStringLiteral("quality"), {});
+    speechPacks.putOnDisk(large);
+    speechPacks.slowReads.insert(large.repository, 300);
+    settings.setQwenASRModeRaw(QStringLiteral("quality"));
+    SpeechServerPanelModel panel(speech, context());
+    panel.refresh();
+    settings.setQwenASRModeRaw(QStringLiteral("live"));
+    panel.refresh();
+
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel.modelDownloaded());
+}
+
 TEST_F(SpeechServerPanelTest, EachOutcomeEndsWithItsNote)
 {
     struct Case {

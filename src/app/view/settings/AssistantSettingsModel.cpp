@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantSettingsModel.h"
 
+#include "ModelsPaneJobs.h"
+
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
+#include "models/adaptive/AdaptiveEngineAvailability.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -25,6 +28,8 @@ AssistantSettingsModel::AssistantSettingsModel(const ModelsPaneContext& context,
     if (m_context.adaptive)
         connect(m_context.adaptive, &AdaptiveSetupController::planChanged, this, &AssistantSettingsModel::changed);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AssistantSettingsModel::changed);
+    if (m_context.jobs) // this computer's engine facts arrive with a refresh
+        connect(m_context.jobs, &ModelsPaneJobs::refreshTickChanged, this, &AssistantSettingsModel::changed);
 }
 
 QString AssistantSettingsModel::assistantSectionTitle() const
@@ -39,11 +44,18 @@ QString AssistantSettingsModel::technicalSectionTitle() const
 
 QString AssistantSettingsModel::unavailableReason() const
 {
-    if (!m_context.adaptive || !m_context.adaptive->plan())
+    if (m_context.adaptive && m_context.adaptive->plan()) {
+        for (const AdaptiveAdmissionFailure& failure : m_context.adaptive->plan()->languageModel.admission.failures) {
+            if (failure.kind == AdaptiveAdmissionFailure::Kind::engineUnavailable)
+                return localized(failure.reason); // a reason read in another language stays as it was
+        }
         return {};
-    for (const AdaptiveAdmissionFailure& failure : m_context.adaptive->plan()->languageModel.admission.failures) {
-        if (failure.kind == AdaptiveAdmissionFailure::Kind::engineUnavailable)
-            return localized(failure.reason); // a reason read in another language stays as it was
+    }
+    // No plan yet (never scanned, or the scan failed): the engine's own answer.
+    if (m_context.engineAvailability) {
+        const AdaptiveModelSpec model = AdaptiveModelSpec::spec(AdaptiveModelID::gemma4E2B4Bit);
+        if (const std::optional<QString> reason = m_context.engineAvailability->unavailableReason(model))
+            return *reason;
     }
     return {};
 }

@@ -11,6 +11,8 @@
 
 #include <exception>
 
+#include <QThreadPool>
+
 namespace qm {
 
 namespace {
@@ -61,8 +63,7 @@ RolePreparation::Outcome LiveRolePreparation::prepare(const RolePreparationReque
     using Engine = RolePreparationRequest::Engine;
     switch (request.engine) {
     case Engine::whisper: return prepareWhisper(request.model, note, stop);
-    case Engine::gigaAM:
-        return GigaAMEngine::russian().ensureLoaded(true, note) ? Outcome{} : failed({});
+    case Engine::gigaAM: return prepareGigaAM(note, stop);
     case Engine::liveSpeech:
         return NemotronStreamEngine::shared().loadSharedModels(true, note) ? Outcome{} : failed({});
     case Engine::languageModel:
@@ -71,6 +72,19 @@ RolePreparation::Outcome LiveRolePreparation::prepare(const RolePreparationReque
     case Engine::nothing: return {};
     }
     return {};
+}
+
+RolePreparation::Outcome LiveRolePreparation::prepareGigaAM(const std::function<void(const QString&)>& note,
+                                                            std::stop_token stop)
+{
+    GigaAMEngine& engine = GigaAMEngine::russian();
+    // The engine's load takes no token; dropping the model cancels a running
+    // load. The stop may come from the main thread, and dropping a model may
+    // wait for a run in progress, so it happens on the pool.
+    std::stop_callback cancelLoad(stop, [&engine] {
+        QThreadPool::globalInstance()->start([&engine] { engine.unload(); });
+    });
+    return engine.ensureLoaded(true, note) ? Outcome{} : failed({});
 }
 
 RolePreparation::Outcome LiveRolePreparation::prepareWhisper(const QString& model,

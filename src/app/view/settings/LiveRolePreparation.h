@@ -23,6 +23,7 @@ public:
                     std::stop_token stop) override;
 
 private:
+    Outcome prepareGigaAM(const std::function<void(const QString&)>& note, std::stop_token stop);
     Outcome prepareWhisper(const QString& model, const std::function<void(const QString&)>& note,
                            std::stop_token stop);
 

@@ -64,6 +64,12 @@ void ModelsPaneJobs::cancel(ModelsPaneJob job)
     slot(job).stop.request_stop();
 }
 
+void ModelsPaneJobs::cancelAll()
+{
+    for (Slot& s : m_slots)
+        s.stop.request_stop();
+}
+
 void ModelsPaneJobs::clearError(ModelsPaneJob job)
 {
     Slot& s = slot(job);

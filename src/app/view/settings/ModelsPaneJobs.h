@@ -53,6 +53,8 @@ public:
     // Asks the slot's running job to stop. The slot stays busy until the job
     // itself finishes, so its outcome is still shown.
     void cancel(ModelsPaneJob job);
+    // Asks every running job to stop (the pane is going away).
+    void cancelAll();
 
     bool isBusy(ModelsPaneJob job) const { return slot(job).busy; }
     QString note(ModelsPaneJob job) const { return slot(job).note; }

@@ -34,6 +34,8 @@ ModelsQualityPaneModel::ModelsQualityPaneModel(ModelsPaneContext context, QObjec
 ModelsQualityPaneModel::~ModelsQualityPaneModel()
 {
     m_shown.request_stop();
+    // Downloads and loads do not outlive the window that started them.
+    m_jobs->cancelAll();
 }
 
 QString ModelsQualityPaneModel::speechTitle() const

@@ -98,12 +98,14 @@ RoleStatus catalogStatus(const AdaptiveModelSpec& model, QString name, const Rol
 }
 
 // An engine with nothing to download that is always there.
-RoleStatus builtInStatus(QString name)
+// A system engine: nothing to download; ready unless this computer cannot run it.
+RoleStatus builtInStatus(QString name, std::optional<QString> unavailableReason = std::nullopt)
 {
     RoleStatus status;
     status.name = std::move(name);
-    status.installed = true;
-    status.loaded = true;
+    status.installed = !unavailableReason;
+    status.loaded = !unavailableReason;
+    status.unavailableReason = std::move(unavailableReason);
     return status;
 }
 
@@ -154,7 +156,8 @@ RoleStatus speechStatus(const AppSettings& settings, const RoleStatusInputs& inp
         return status;
     }
     case TranscriptionEngineKind::appleSpeech:
-        return builtInStatus(names ? u"pocketsphinx (en-US)"_qs : lookUp("Instant · system"));
+        return builtInStatus(names ? u"pocketsphinx (en-US)"_qs : lookUp("Instant · system"),
+                             engineReason(AdaptiveModelSpec::spec(AdaptiveModelID::systemSpeech), inputs));
     case TranscriptionEngineKind::qwen3asr:
         return speechServerStatus(names ? u"Qwen3-ASR"_qs : lookUp("Live multilingual"), inputs.engines.qwenASRDownloaded,
                                   inputs.engines.qwenASRReady, inputs);

@@ -246,11 +246,13 @@ void SpeechServerPanelModel::download()
         [downloader, &artifact = packFor(m_role), progress, ticket] {
             return provisionPack(*downloader, artifact, progress, ticket.stop);
         },
-        [this, ticket](DownloadOutcome outcome) {
+        [this, ticket, asked = &packFor(m_role)](DownloadOutcome outcome) {
             QString note;
             switch (outcome.kind) {
             case DownloadOutcome::Kind::installed:
-                m_downloaded = outcome.downloaded;
+                // The mode may have changed meanwhile: the flag speaks of the chosen pack only.
+                if (asked == &packFor(m_role))
+                    m_downloaded = outcome.downloaded;
                 note = lookedUp("Model downloaded and verified.");
                 break;
             case DownloadOutcome::Kind::mirrorsNotReleased: note = lookedUp("This build cannot download the pack yet."); break;
@@ -284,10 +286,13 @@ void SpeechServerPanelModel::refresh()
     SpeechPackDownloader* downloader = m_context.speechPacks;
     if (downloader == nullptr)
         return;
+    // Reads may end in any order: only the latest, of the pack still chosen, counts.
+    const quint64 generation = ++m_readGeneration;
+    const SpeechModelPackManifest::Artifact* asked = &packFor(m_role);
     runPaneWork(
-        this, [downloader, &artifact = packFor(m_role)] { return downloader->isDownloaded(artifact); },
-        [this](bool downloaded) {
-            if (downloaded == m_downloaded)
+        this, [downloader, asked] { return downloader->isDownloaded(*asked); },
+        [this, generation, asked](bool downloaded) {
+            if (generation != m_readGeneration || asked != &packFor(m_role) || downloaded == m_downloaded)
                 return;
             m_downloaded = downloaded;
             emit changed();

@@ -96,6 +96,7 @@ private:
     AdaptiveModelRole m_role;
     ModelsPaneContext m_context;
     bool m_downloaded = false;
+    quint64 m_readGeneration = 0; // the latest readiness read
 };
 
 } // namespace qm
