@@ -13,9 +13,10 @@
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 #include "support/fakes/FakeAskBarControl.h"
-#include "support/https/HttpsTestServer.h"
 
 #include <QDir>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,15 +47,46 @@ private:
     static constexpr const char* names[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
 };
 
+// The proxy every connection is sent to: a plain listener that counts the
+// connections it is offered and answers none. Any fetch, whatever its origin
+// (a plain request or the tunnel of an encrypted one), opens a connection here
+// first, so a count of zero means nothing was fetched, even by a caller that
+// shrugs off the failed fetch.
+class ConnectionCounter {
+public:
+    ConnectionCounter()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                ++m_count;
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+    }
+    QByteArray proxy() const { return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()); }
+    // Connections offered so far, including any still waiting to be taken.
+    int count()
+    {
+        m_server.waitForNewConnection(100);
+        return m_count;
+    }
+
+private:
+    QTcpServer m_server;
+    int m_count = 0;
+};
+
 // A person's first run on this computer, driven through the flow's view models
 // over the live scans and install: with no model pack configured nothing may
-// be fetched. Every origin is this test's strict server, which fails the test
-// on any request; a fetch that got past it could not reach anything else and
-// would fail the install. The flow must also leave the model folder uncreated.
+// be fetched and no download may even be listed. Every connection goes to a
+// counting proxy that answers none. The flow must also leave the model folder
+// uncreated.
 TEST(FirstRunWithoutDownloads, TheWholeFlowRequestsNothingAndCreatesNoModelFolder)
 {
-    test::HttpsTestServer server; // expects nothing: any request fails the test
-    const ProxyEnvironment proxy(server.origin().toUtf8());
+    ConnectionCounter connections;
+    const ProxyEnvironment proxy(connections.proxy());
     const QString modelRoot = RegionalModelDownloader::defaultRootURL();
     ASSERT_FALSE(QDir(modelRoot).exists());
 
@@ -76,6 +108,9 @@ TEST(FirstRunWithoutDownloads, TheWholeFlowRequestsNothingAndCreatesNoModelFolde
     parts.catalog = &catalog;
     parts.settings = &settings;
     ModelDownloadCenter centre;
+    bool listedADownload = false;
+    QObject::connect(&centre, &ModelDownloadCenter::itemsChanged,
+                     [&] { listedADownload = listedADownload || !centre.items().isEmpty(); });
     AdaptiveSetupController::Options options;
     options.downloadCenter = &centre;
     AdaptiveSetupController controller(settings, std::make_shared<LiveAdaptiveSetupDependencies>(parts),
@@ -106,7 +141,8 @@ TEST(FirstRunWithoutDownloads, TheWholeFlowRequestsNothingAndCreatesNoModelFolde
     flow.defaultAction();
     EXPECT_TRUE(SettingsKeys::onboardingDone.read(defaults));
 
-    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(connections.count(), 0);
+    EXPECT_FALSE(listedADownload);
     EXPECT_FALSE(QDir(modelRoot).exists());
 }
 
