@@ -162,6 +162,39 @@ TEST(OnboardingKeys, EscapeDoesNothingAndReturnContinues)
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
+// With the licence sheet up on the package step, Return and Escape belong to
+// the sheet: Return must not start the install behind it, and Escape closes
+// the sheet (and only the sheet).
+TEST(OnboardingKeys, TheLicenceSheetTakesReturnAndEscape)
+{
+    Inputs inputs(viewCases[5]); // the package step with a voice in the plan
+    OnboardingModel flow(inputs.s.context());
+    test::ViewHarness harness;
+    OnboardingViewModule::prepareEngine(harness.engine());
+    QQuickItem* item = harness.load(QStringLiteral("OnboardingFlow"),
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&flow)},
+                                     {QStringLiteral("initialStep"), 2}},
+                                    imports);
+    ASSERT_NE(item, nullptr);
+    item->forceActiveFocus();
+    harness.settle();
+    ASSERT_EQ(flow.step(), 2);
+    flow.showVoiceTerms();
+    harness.settle();
+    ASSERT_TRUE(flow.showsVoiceTerms());
+
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    harness.settle();
+    EXPECT_FALSE(inputs.s.setup.controller->isInstallRunning());
+    EXPECT_NE(inputs.s.setup.controller->phase(), AdaptiveSetupController::Phase::installing);
+
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    harness.settle();
+    EXPECT_FALSE(flow.showsVoiceTerms());
+    EXPECT_EQ(flow.step(), 2);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
 // The root view's setup screen hosts the flow at the step the root view model
 // chooses, and shows the bare title only when it was given no flow.
 TEST(SetupScreenHostsTheFlow, AtTheRootViewModelsStep)

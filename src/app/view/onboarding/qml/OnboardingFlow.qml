@@ -25,6 +25,12 @@ FocusScope {
     Component.onDestruction: viewModel.disappear()
 
     Keys.onPressed: event => {
+        // While the licence sheet is up its own keys answer (it takes the focus);
+        // a key that still reaches the flow must not start the install behind it.
+        if (flowView.viewModel.showsVoiceTerms) {
+            event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+            return
+        }
         if (event.key === Qt.Key_Escape) {
             event.accepted = true
         } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
@@ -126,7 +132,11 @@ FocusScope {
     Loader {
         anchors.fill: parent
         active: flowView.viewModel.showsVoiceTerms && flowView.viewModel.voiceTerms !== null
-        sourceComponent: Item {
+        // The sheet takes the keyboard: Return accepts and Escape closes it.
+        focus: active
+        onLoaded: item.forceActiveFocus()
+        onActiveChanged: if (!active) flowView.forceActiveFocus()
+        sourceComponent: FocusScope {
             Rectangle {
                 anchors.fill: parent
                 color: Qt.rgba(0, 0, 0, 0.35)
