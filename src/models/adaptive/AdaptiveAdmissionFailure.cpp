@@ -185,7 +185,7 @@ QString AdaptiveAdmissionFailure::message(const std::optional<AdaptiveAdmissionF
     };
     switch (failure->kind) {
     case Kind::engineUnavailable:
-        return failure->reason;
+        return localizedFromDefaults(failure->reason);
     case Kind::unsupportedArchitecture:
         return localizedFromDefaults(
             QStringLiteral("Quillmarsh needs a computer with Apple Silicon (M1 or newer) for its full local AI feature set."));

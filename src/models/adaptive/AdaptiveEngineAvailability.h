@@ -14,7 +14,8 @@ struct AdaptiveModelSpec;
 class AdaptiveEngineAvailability {
 public:
     virtual ~AdaptiveEngineAvailability() = default;
-    // None when the engine runs here; otherwise the user text saying why not.
+    // None when the engine runs here; otherwise why not, as the key of an
+    // interface string (English), which views look up when they show it.
     virtual std::optional<QString> unavailableReason(const AdaptiveModelSpec& model) const = 0;
 };
 

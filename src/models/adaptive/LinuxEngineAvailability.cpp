@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/adaptive/LinuxEngineAvailability.h"
 
-#include "core/Localization.h"
 #include "models/adaptive/AdaptiveModelSpec.h"
 
 namespace qm {
 
 namespace {
 
-// Looked up from the stored language: the planner runs on a worker thread.
+// The reason's interface-string key: it is looked up when it is shown, so a
+// plan made before the user changed the language still reads in the new one.
 QString reason(const char* english)
 {
-    return localizedFromDefaults(QString::fromUtf8(english));
+    return QString::fromUtf8(english);
 }
 
 std::optional<QString> unlessPinned(bool pinned)

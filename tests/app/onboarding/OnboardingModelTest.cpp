@@ -195,6 +195,9 @@ TEST(OnboardingModel, ChoosingRussianRelabelsTheFlowAtOnce)
     EXPECT_EQ(flow.continueTitle(), u"Продолжить"_qs);
     EXPECT_EQ(flow.welcome()->heading(), u"Добро пожаловать в Quillmarsh"_qs);
     EXPECT_EQ(flow.packageStep()->mainTitle(), u"Использовать установленный пакет"_qs);
+    // The plan was made in English; why the assistant cannot run reads in Russian now.
+    EXPECT_EQ(flow.packageStep()->contents()->rows().at(1).problem,
+              u"Локальная языковая модель пока недоступна в Linux."_qs);
     // The languages' own names stay as they are.
     EXPECT_EQ(flow.welcome()->languageOptions().mid(1),
               QStringList({u"English"_qs, u"Русский"_qs, u"Español"_qs}));

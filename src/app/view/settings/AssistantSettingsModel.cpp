@@ -55,7 +55,7 @@ QString AssistantSettingsModel::unavailableReason() const
     if (m_context.engineAvailability) {
         const AdaptiveModelSpec model = AdaptiveModelSpec::spec(AdaptiveModelID::gemma4E2B4Bit);
         if (const std::optional<QString> reason = m_context.engineAvailability->unavailableReason(model))
-            return *reason;
+            return localized(*reason);
     }
     return {};
 }

@@ -26,7 +26,10 @@ QString lookUp(const char* english)
 // The reason a model's engine cannot run here; none when it can.
 std::optional<QString> engineReason(const AdaptiveModelSpec& model, const RoleCatalogInputs& inputs)
 {
-    return inputs.engines ? inputs.engines->unavailableReason(model) : std::nullopt;
+    if (!inputs.engines)
+        return std::nullopt;
+    const std::optional<QString> reason = inputs.engines->unavailableReason(model);
+    return reason ? std::optional(localized(*reason)) : std::nullopt;
 }
 
 // An entry that cannot run here: the reason joins the detail and the entry

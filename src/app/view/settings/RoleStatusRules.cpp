@@ -82,7 +82,10 @@ QString plainTitle(const AdaptiveModelSpec& model, const AppSettings& settings)
 
 std::optional<QString> engineReason(const AdaptiveModelSpec& model, const RoleStatusInputs& inputs)
 {
-    return inputs.availability ? inputs.availability->unavailableReason(model) : std::nullopt;
+    if (!inputs.availability)
+        return std::nullopt;
+    const std::optional<QString> reason = inputs.availability->unavailableReason(model);
+    return reason ? std::optional(localized(*reason)) : std::nullopt;
 }
 
 // A model of the catalogue the card may fetch itself.
