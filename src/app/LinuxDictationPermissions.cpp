@@ -9,6 +9,8 @@
 #include <QDBusVariant>
 #include <QThreadPool>
 
+#include <cstdint>
+
 namespace qm {
 
 // What the main thread knows; the worker only holds a weak reference, so an
@@ -17,6 +19,8 @@ struct LinuxDictationPermissions::State {
     // Not known to be on until the bus has answered.
     bool needsAccessibility = true;
     std::function<void()> changed;
+    // The latest read; an older one that answers late (the bus timed out) is dropped.
+    std::uint64_t latestRead = 0;
 };
 
 LinuxDictationPermissions::LinuxDictationPermissions(std::shared_ptr<ApplicationRelaunch> relaunch,
@@ -42,11 +46,12 @@ void LinuxDictationPermissions::refreshPermissionStatus()
 {
     // A bus call can take the bus's whole timeout: never on the main thread.
     std::weak_ptr<State> weak = m_state;
-    QThreadPool::globalInstance()->start([weak, reader = m_reader] {
+    const std::uint64_t read = ++m_state->latestRead;
+    QThreadPool::globalInstance()->start([weak, read, reader = m_reader] {
         const bool enabled = reader();
-        postToMainThread([weak, enabled] {
+        postToMainThread([weak, read, enabled] {
             const std::shared_ptr<State> state = weak.lock();
-            if (!state || state->needsAccessibility == !enabled)
+            if (!state || read != state->latestRead || state->needsAccessibility == !enabled)
                 return;
             state->needsAccessibility = !enabled;
             if (state->changed)

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -117,6 +119,28 @@ TEST(LinuxDictationPermissions, AccessibilityFollowsAtSpiAndTheMicrophoneNeedsNo
 
     permissions.relaunch();
     EXPECT_EQ(relaunch->count, 1);
+}
+
+// The first read hangs on a slow bus and times out ("off") after the user has
+// turned assistive technologies on and a second read said so: the late answer
+// must not turn the row back to missing.
+TEST(LinuxDictationPermissions, ALateAnswerOfAnOlderReadIsDropped)
+{
+    std::atomic<int> calls = 0;
+    LinuxDictationPermissions permissions(nullptr, [&] {
+        if (calls++ == 0) {
+            QThread::msleep(200);
+            return false;
+        }
+        return true;
+    });
+    permissions.refreshPermissionStatus();
+    QThread::msleep(20); // the slow read has begun
+    permissions.refreshPermissionStatus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !permissions.needsAccessibility(); }));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(20);
+    EXPECT_FALSE(permissions.needsAccessibility());
 }
 
 TEST(LinuxDictationPermissions, AnAnswerArrivingAfterTheObjectIsGoneChangesNothing)
