@@ -100,7 +100,13 @@ std::optional<QDateTime> parse(const QString& text, Fraction fraction)
     if (!date.isValid() || fields->hour > 23 || fields->minute > 59 || fields->second > 59)
         return std::nullopt;
     const QTime time(fields->hour, fields->minute, fields->second, millis);
-    return QDateTime(date, time, QTimeZone(*offset)).toUTC();
+    const QDateTime utc = QDateTime(date, time, QTimeZone(*offset)).toUTC();
+    // An offset can carry the instant past either end of the four-digit years
+    // ("9999-12-31T20:00:00-12:00" is in the year 10000 in UTC); `write` could
+    // not give such a time back in a form this reader takes, so it is refused.
+    if (utc.date().year() < 1 || utc.date().year() > 9999)
+        return std::nullopt;
+    return utc;
 }
 
 QString write(const QDateTime& time, Fraction fraction)

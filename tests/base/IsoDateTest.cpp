@@ -23,6 +23,8 @@ TEST(IsoDate, StrictParsingTable)
         {"2024-05-01T10:00:00.5Z", Fraction::Allow, "2024-05-01T10:00:00.500Z"},
         {"2024-05-01T10:00:00.123456789Z", Fraction::Allow, "2024-05-01T10:00:00.123Z"},
         {"2024-02-29T23:59:59Z", Fraction::Reject, "2024-02-29T23:59:59.000Z"},
+        {"9999-12-31T23:59:59+00:00", Fraction::Reject, "9999-12-31T23:59:59.000Z"},
+        {"0001-01-01T00:00:00Z", Fraction::Reject, "0001-01-01T00:00:00.000Z"},
         // Rejected: fractions where not allowed, lenient forms Qt would accept.
         {"2024-05-01T10:00:00.5Z", Fraction::Reject, nullptr},
         {"2024-05-01T10:00:00.Z", Fraction::Allow, nullptr},
@@ -42,6 +44,9 @@ TEST(IsoDate, StrictParsingTable)
         {" 2024-05-01T10:00:00Z", Fraction::Reject, nullptr},
         {"2024-05-01", Fraction::Reject, nullptr},
         {"", Fraction::Reject, nullptr},
+        // The offset carries the instant outside the years the writer can write.
+        {"9999-12-31T20:00:00-12:00", Fraction::Reject, nullptr},
+        {"0001-01-01T00:30:00+01:00", Fraction::Reject, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

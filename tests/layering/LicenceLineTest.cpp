@@ -31,13 +31,13 @@ bool isSourceFile(const QFileInfo& info)
     return suffixes.contains(info.suffix()) || info.fileName() == QStringLiteral("CMakeLists.txt");
 }
 
-// Every source file of the application, its tests, benchmarks and build
+// Every source file of the application, its tests, benchmarks, fuzz targets and build
 // carries the licence line; a file added without it is named here.
 TEST(LicenceLine, EverySourceFileNamesItsLicence)
 {
     const QString root = sourceDirectory();
     QStringList missing;
-    for (const char* folder : {"src", "tests", "bench", "cmake"}) {
+    for (const char* folder : {"src", "tests", "bench", "cmake", "fuzz"}) {
         QDirIterator it(root + QLatin1Char('/') + QLatin1String(folder), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo info(it.next());
