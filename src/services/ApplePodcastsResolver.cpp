@@ -15,8 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr qint64 maximumAnswerBytes = 4 * 1024 * 1024;
-
 void log(const QString& line)
 {
     QuillmarshLog::download.info(line);
@@ -157,10 +155,9 @@ std::optional<QJsonObject> ApplePodcastsResolver::requestDirectory(const QString
     request.stallTimeout = 60s;
     try {
         const HttpResponse response = m_client.fetch(request, maximumAnswerBytes, token);
-        const QJsonDocument document = QJsonDocument::fromJson(response.body);
-        if (response.bodyTruncated || !document.isObject())
+        if (response.bodyTruncated)
             return std::nullopt;
-        return document.object();
+        return decodeAnswer(response.body);
     } catch (const std::exception&) {
         // A failed request, a time-out or a stop: the directory gives nothing.
         return std::nullopt;
@@ -173,7 +170,20 @@ std::optional<qint64> ApplePodcastsResolver::search(const QString& slug, std::st
     const auto answer = requestDirectory(QStringLiteral("/search"),
                                          QStringLiteral("term=") + term + QStringLiteral("&entity=podcast&limit=5"),
                                          token);
-    const auto results = answer ? resultsOf(*answer) : std::nullopt;
+    return answer ? collectionInSearchAnswer(*answer, slug) : std::nullopt;
+}
+
+std::optional<QJsonObject> ApplePodcastsResolver::decodeAnswer(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+std::optional<qint64> ApplePodcastsResolver::collectionInSearchAnswer(const QJsonObject& answer, const QString& slug)
+{
+    const auto results = resultsOf(answer);
     if (!results || results->isEmpty())
         return std::nullopt;
     const QString key = slug.toLower();
@@ -199,7 +209,13 @@ std::optional<ApplePodcastsResolved> ApplePodcastsResolver::lookup(qint64 collec
 {
     const auto answer = requestDirectory(
         QStringLiteral("/lookup"), QStringLiteral("id=%1&entity=podcast").arg(collectionID), token);
-    const auto results = answer ? resultsOf(*answer) : std::nullopt;
+    return answer ? showInLookupAnswer(*answer, collectionID) : std::nullopt;
+}
+
+std::optional<ApplePodcastsResolved> ApplePodcastsResolver::showInLookupAnswer(const QJsonObject& answer,
+                                                                               qint64 collectionID)
+{
+    const auto results = resultsOf(answer);
     if (!results || results->isEmpty())
         return std::nullopt;
     const QJsonObject first = results->first().toObject();

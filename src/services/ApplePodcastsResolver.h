@@ -3,6 +3,7 @@
 
 #include "services/ApplePodcastsResolved.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
@@ -26,6 +27,8 @@ public:
     // The directory's address (an https origin); configuration, so that tests
     // can point it at a local server.
     static const QUrl defaultDirectory;
+    // An answer longer than this is not read.
+    static constexpr qint64 maximumAnswerBytes = 4 * 1024 * 1024;
 
     explicit ApplePodcastsResolver(const HttpClient& client, QUrl directory = defaultDirectory);
 
@@ -42,6 +45,15 @@ public:
 
     std::optional<qint64> search(const QString& slug, std::stop_token token) const;
     std::optional<ApplePodcastsResolved> lookup(qint64 collectionID, std::stop_token token) const;
+
+    // Reading the directory's answers, apart from fetching them.
+    // The answer body as a JSON object; none when it is anything else.
+    static std::optional<QJsonObject> decodeAnswer(const QByteArray& body);
+    // The collection a search answer names for `slug`: the first result whose
+    // track or collection name normalises to it, else the first result.
+    static std::optional<qint64> collectionInSearchAnswer(const QJsonObject& answer, const QString& slug);
+    // The show a lookup answer describes; none without a usable feed address.
+    static std::optional<ApplePodcastsResolved> showInLookupAnswer(const QJsonObject& answer, qint64 collectionID);
 
 private:
     std::optional<QJsonObject> requestDirectory(const QString& path, const QString& query, std::stop_token token) const;
