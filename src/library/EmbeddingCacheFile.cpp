@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -90,6 +92,84 @@ bool decodeOrder(plist_t node, QStringList& order)
     return true;
 }
 
+// A big-endian unsigned number of `width` bytes at `at`; none past `end`.
+std::optional<uint64_t> bigEndian(const uchar* bytes, size_t at, size_t width, size_t end)
+{
+    if (width == 0 || width > 8 || at > end || width > end - at)
+        return std::nullopt;
+    uint64_t value = 0;
+    for (size_t index = 0; index < width; ++index)
+        value = (value << 8) | bytes[at + index];
+    return value;
+}
+
+// The bytes a string object of a binary property list takes, and where they
+// start: the count is in the marker's low four bits, or in the integer object
+// that follows when those are all set.
+std::optional<std::pair<size_t, uint64_t>> stringExtent(const uchar* bytes, size_t at, size_t end, size_t unit)
+{
+    uint64_t count = bytes[at] & 0x0F;
+    size_t start = at + 1;
+    if (count == 0x0F) {
+        if (start >= end || (bytes[start] & 0xF0) != 0x10)
+            return std::nullopt;
+        const size_t width = size_t(1) << (bytes[start] & 0x0F);
+        const auto value = bigEndian(bytes, start + 1, width, end);
+        if (!value)
+            return std::nullopt;
+        count = *value;
+        start += 1 + width;
+    }
+    if (start > end || count > (end - start) / unit)
+        return std::nullopt;
+    return std::pair{start, count * unit};
+}
+
+// Whether a string object (ASCII or UTF-16) holds a NUL character.
+bool stringHoldsNul(const uchar* bytes, size_t at, size_t end)
+{
+    const uchar kind = bytes[at] >> 4;
+    if (kind != 0x5 && kind != 0x6)
+        return false;
+    const size_t unit = kind == 0x5 ? 1 : 2;
+    const auto extent = stringExtent(bytes, at, end, unit);
+    if (!extent)
+        return false; // the reader refuses the object itself
+    for (size_t index = extent->first; index < extent->first + extent->second; index += unit) {
+        if (bytes[index] == 0 && (unit == 1 || bytes[index + 1] == 0))
+            return true;
+    }
+    return false;
+}
+
+// Whether any string of a binary property list holds a NUL character. The
+// property list library reads such a string, but taking its text (a key of
+// the vectors, an entry of the order) then fails an assertion inside the
+// library and ends the process, so a damaged cache file is refused first.
+// A list whose tables are out of bounds is left to the library, which
+// refuses it.
+bool holdsStringWithNul(const QByteArray& data)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const size_t size = size_t(data.size());
+    constexpr size_t trailerSize = 32;
+    if (size < 8 + trailerSize)
+        return false;
+    const size_t end = size - trailerSize;
+    const size_t offsetWidth = bytes[end + 6];
+    const auto objectCount = bigEndian(bytes, end + 8, 8, size);
+    const auto tableStart = bigEndian(bytes, end + 24, 8, size);
+    if (offsetWidth == 0 || offsetWidth > 8 || !objectCount || !tableStart || *tableStart > end
+        || *objectCount > (end - *tableStart) / offsetWidth)
+        return false;
+    for (uint64_t index = 0; index < *objectCount; ++index) {
+        const auto offset = bigEndian(bytes, size_t(*tableStart + index * offsetWidth), offsetWidth, end);
+        if (offset && *offset < end && stringHoldsNul(bytes, size_t(*offset), end))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<EmbeddingCacheFile> EmbeddingCacheFile::read(const QString& path)
@@ -113,7 +193,7 @@ std::optional<EmbeddingCacheFile> EmbeddingCacheFile::read(const QString& path)
 
 std::optional<EmbeddingCacheFile> EmbeddingCacheFile::decode(const QByteArray& data)
 {
-    if (data.isEmpty())
+    if (data.isEmpty() || holdsStringWithNul(data))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_bin(data.constData(), static_cast<uint32_t>(data.size()), &root);

@@ -175,6 +175,34 @@ TEST_F(EmbeddingCacheTest, ASaveOvertakenByAChangeLeavesTheCacheDirty)
     EXPECT_FALSE(EmbeddingCache(std::nullopt, std::nullopt).snapshotToSave().has_value());
 }
 
+// Binary property lists written by hand with a NUL inside a string. The
+// property list library parses them, but reading such a string's text fails
+// an assertion inside it and ends the process; the file is refused instead.
+TEST(EmbeddingCacheFileDecode, AStringHoldingNulIsRefusedNotFatal)
+{
+    struct Case {
+        const char* what;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"an ASCII vector key",
+         "62706c6973743030d30102030405095e696e73657274696f6e4f7264657257766563746f72735776657273696f6ea0d106075261"
+         "00a108233ff00000000000001001080f1e262e2f323537400000000000000101000000000000000a000000000000000000000000"
+         "00000042"},
+        {"an order entry",
+         "62706c6973743030d30102030406075e696e73657274696f6e4f7264657257766563746f72735776657273696f6ea105526b00d0"
+         "1001080f1e262e3033340000000000000101000000000000000800000000000000000000000000000036"},
+        {"a UTF-16 vector key",
+         "62706c6973743030d30102030405095e696e73657274696f6e4f7264657257766563746f72735776657273696f6ea0d106076200"
+         "e90000a108233ff00000000000001001080f1e262e2f323739420000000000000101000000000000000a00000000000000000000"
+         "000000000044"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(EmbeddingCacheFile::decode(QByteArray::fromHex(c.hex)).has_value());
+    }
+}
+
 TEST(EmbeddingCacheKey, HashesVersionLanguageAndText)
 {
     EXPECT_EQ(EmbeddingCache::key(3, "en", "hello"),
