@@ -19,7 +19,7 @@ constexpr double maximumMel = 2840.023046708319;
 
 std::vector<float> periodicHann()
 {
-    std::vector<float> window(std::size_t(LogMelFrontEnd::winLen));
+    std::vector<float> window(static_cast<std::size_t>(LogMelFrontEnd::winLen));
     for (std::size_t j = 0; j < window.size(); ++j)
         window[j] = 0.5f - 0.5f * std::cos(float(j) * twoPi / 320.0f);
     return window;
