@@ -260,7 +260,8 @@ QString audioLabel(const QJsonObject& format)
         label = ext.isString() ? ext.toString().toUpper() : QStringLiteral("AUDIO");
     }
     const double kbps = std::round(bitrate(format));  // halves away from zero
-    if (kbps >= 1)
+    // A rate too large for a 64-bit number ("abr": 1e308) is shown as none.
+    if (kbps >= 1 && kbps < 9.2e18)
         label += u' ' + QString::number(static_cast<qint64>(kbps)) + QStringLiteral(" kbps");
     return label;
 }

@@ -147,6 +147,7 @@ TEST(VideoFormats, SizesLabelsAndNotices)
     for (const LabelCase& c : {LabelCase{R"({"acodec": "mp4a.40.2", "abr": 127.5})", "AAC 128 kbps"},
                                LabelCase{R"({"acodec": "aac", "tbr": 0.4})", "AAC"},
                                LabelCase{R"({"acodec": "vorbis", "tbr": 96, "abr": 500})", "Vorbis 96 kbps"},
+                               LabelCase{R"({"acodec": "opus", "abr": 1e308})", "Opus"},
                                LabelCase{R"({"acodec": "flac"})", "FLAC"},
                                LabelCase{R"({"acodec": "mp3"})", "MP3"},
                                LabelCase{R"({"acodec": "alac", "ext": "caf"})", "CAF"},
