@@ -10,16 +10,14 @@
 #include "app/view/settings/LiveSpeechPackDownloader.h"
 #include "app/view/settings/ModelsPaneJobs.h"
 #include "app/view/settings/ModelsQualityPaneModel.h"
+#include "app/view/settings/PaneWork.h"
 #include "app/view/settings/SettingsViewModule.h"
-#include "base/MainThread.h"
 #include "core/AppContext.h"
 #include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 
-#include <QPointer>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <memory>
@@ -47,16 +45,12 @@ struct ModelsPaneLiveServices final {
 // them to the pane, which derives its catalogue and cards again.
 void readEngineFacts(ModelsQualityPaneModel& pane, ModelsPaneLiveServices& services)
 {
-    QThreadPool::globalInstance()->start([pane = QPointer<ModelsQualityPaneModel>(&pane), &services]() mutable {
-        const LinuxEngineAvailability::Facts facts = LiveAdaptiveSetupReadings().engineFacts();
-        // The guard is only moved here; it is read on the main thread.
-        postToMainThread([pane = std::move(pane), &services, facts] {
-            if (!pane)
-                return;
+    runPaneWork(
+        &pane, [] { return LiveAdaptiveSetupReadings().engineFacts(); },
+        [&pane, &services](LinuxEngineAvailability::Facts facts) {
             services.engines.setFacts(facts);
-            pane->jobs().bumpRefreshTick();
+            pane.jobs().bumpRefreshTick();
         });
-    });
 }
 
 } // namespace

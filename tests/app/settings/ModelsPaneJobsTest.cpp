@@ -44,7 +44,8 @@ TEST(ModelsPaneJobs, ALateProgressHopNeverReplacesTheFinalNote)
     const auto ticket = jobs.begin(voice);
 
     // A worker posts 99 % but the hop is delivered only after the job ended.
-    QThread* worker = QThread::create([&] { jobs.postReport(ticket, QStringLiteral("99 %")); });
+    const auto report = jobs.reporter(ticket);
+    QThread* worker = QThread::create([&] { report(QStringLiteral("99 %")); });
     worker->start();
     worker->wait();
     delete worker;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LiveRegionalPackInstaller.h"
 
-#include "speech/gigaam/GigaAMEngine.h"
+#include "CancellableGigaAMLoad.h"
 
-#include <QThreadPool>
+#include "speech/gigaam/GigaAMEngine.h"
 
 #include <unistd.h>
 
@@ -38,14 +38,7 @@ bool LiveRegionalPackInstaller::isReady(GigaAMMultilingualMode mode)
 
 bool LiveRegionalPackInstaller::install(GigaAMMultilingualMode mode, const Progress& progress, std::stop_token token)
 {
-    GigaAMEngine& engine = engineFor(mode);
-    // The engine's load takes no token; dropping the model cancels a running
-    // load. The stop arrives on the main thread, and dropping a model may wait
-    // for a run in progress, so it happens on the pool.
-    std::stop_callback cancelLoad(token, [&engine] {
-        QThreadPool::globalInstance()->start([&engine] { engine.unload(); });
-    });
-    return engine.ensureLoaded(true, progress);
+    return loadGigaAMCancellably(engineFor(mode), progress, token);
 }
 
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LiveRolePreparation.h"
 
+#include "CancellableGigaAMLoad.h"
+
 #include "base/MainThreadWait.h"
 #include "core/Localization.h"
 #include "services/transcription/TranscriptionService.h"
@@ -10,8 +12,6 @@
 #include "speech/voice/SupertonicTTS.h"
 
 #include <exception>
-
-#include <QThreadPool>
 
 namespace qm {
 
@@ -77,14 +77,7 @@ RolePreparation::Outcome LiveRolePreparation::prepare(const RolePreparationReque
 RolePreparation::Outcome LiveRolePreparation::prepareGigaAM(const std::function<void(const QString&)>& note,
                                                             std::stop_token stop)
 {
-    GigaAMEngine& engine = GigaAMEngine::russian();
-    // The engine's load takes no token; dropping the model cancels a running
-    // load. The stop may come from the main thread, and dropping a model may
-    // wait for a run in progress, so it happens on the pool.
-    std::stop_callback cancelLoad(stop, [&engine] {
-        QThreadPool::globalInstance()->start([&engine] { engine.unload(); });
-    });
-    return engine.ensureLoaded(true, note) ? Outcome{} : failed({});
+    return loadGigaAMCancellably(GigaAMEngine::russian(), note, stop) ? Outcome{} : failed({});
 }
 
 RolePreparation::Outcome LiveRolePreparation::prepareWhisper(const QString& model,

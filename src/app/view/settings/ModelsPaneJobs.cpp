@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModelsPaneJobs.h"
 
-#include <QMetaObject>
+#include "base/MainThread.h"
+
 #include <QPointer>
 
 namespace qm {
@@ -38,14 +39,15 @@ void ModelsPaneJobs::report(const Ticket& ticket, const QString& note)
     emit jobChanged(ticket.job);
 }
 
-void ModelsPaneJobs::postReport(const Ticket& ticket, const QString& note)
+std::function<void(const QString&)> ModelsPaneJobs::reporter(const Ticket& ticket)
 {
-    QMetaObject::invokeMethod(
-        this, [self = QPointer<ModelsPaneJobs>(this), ticket, note] {
-            if (self)
-                self->report(ticket, note);
-        },
-        Qt::QueuedConnection);
+    // The guard is copied on the calling thread but only read on the main thread.
+    return [guard = QPointer<ModelsPaneJobs>(this), ticket](const QString& note) {
+        postToMainThread([guard, ticket, note] {
+            if (guard)
+                guard->report(ticket, note);
+        });
+    };
 }
 
 void ModelsPaneJobs::finish(const Ticket& ticket, const QString& note, const QString& error)

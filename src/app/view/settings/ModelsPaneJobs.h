@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stop_token>
 
 namespace qm {
@@ -22,8 +23,8 @@ namespace qm {
 // writes carries its ticket, and a write from a job that is no longer its
 // slot's running job (replaced, or already finished) is dropped. So a replaced
 // job cannot clear its successor's busy flag, and a progress hop that arrives
-// after the final note cannot overwrite it. Main thread only, except
-// `postReport`.
+// after the final note cannot overwrite it. Main thread only, except the
+// callbacks `reporter` makes.
 class ModelsPaneJobs final : public QObject {
     Q_OBJECT
 
@@ -45,8 +46,10 @@ public:
     bool isCurrent(const Ticket& ticket) const;
     // A progress line; dropped unless the ticket is current.
     void report(const Ticket& ticket, const QString& note);
-    // `report` from any thread: hops to the main thread first, and is judged there.
-    void postReport(const Ticket& ticket, const QString& note);
+    // A progress callback for the ticket's job that any thread may call: each
+    // line hops to the main thread and is judged there like `report`; after
+    // these slots are gone it does nothing.
+    std::function<void(const QString&)> reporter(const Ticket& ticket);
     // Ends the job with its outcome line as the note (empty: no note) and its
     // failure text (empty for success); dropped unless the ticket is current.
     void finish(const Ticket& ticket, const QString& note = {}, const QString& error = {});

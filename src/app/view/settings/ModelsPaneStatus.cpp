@@ -3,12 +3,9 @@
 
 #include "ModelsPaneJobs.h"
 #include "ModelsPaneReadings.h"
-#include "base/MainThread.h"
+#include "PaneWork.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveSetupController.h"
-
-#include <QPointer>
-#include <QThreadPool>
 
 #include <memory>
 #include <utility>
@@ -49,14 +46,7 @@ template <typename Result>
 void ModelsPaneStatus::readThenApply(std::function<Result()> read,
                                      std::function<void(ModelsPaneStatus&, Result)> apply)
 {
-    QPointer<ModelsPaneStatus> self(this);
-    QThreadPool::globalInstance()->start([self, read = std::move(read), apply = std::move(apply)]() mutable {
-        Result result = read();
-        postToMainThread([self, apply = std::move(apply), result = std::move(result)] {
-            if (self)
-                apply(*self, result);
-        });
-    });
+    runPaneWork(this, std::move(read), [this, apply = std::move(apply)](Result result) { apply(*this, result); });
 }
 
 void ModelsPaneStatus::setFlag(bool ModelsPaneStatus::*flag, bool value)

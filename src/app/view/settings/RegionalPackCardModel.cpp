@@ -174,12 +174,7 @@ void RegionalPackCardModel::install()
     jobs->report(ticket, QStringLiteral("Preparing…"));
     // Every progress message is judged on the main thread against the ticket,
     // so one that arrives after the outcome is dropped.
-    auto progress = [guard = QPointer<ModelsPaneJobs>(jobs), ticket](const QString& message) {
-        postToMainThread([guard, ticket, message] {
-            if (guard)
-                guard->report(ticket, message);
-        });
-    };
+    auto progress = jobs->reporter(ticket);
     runPaneWork(
         this,
         [installer, mode = *mode, ticket, progress] {

@@ -113,13 +113,7 @@ void RoleSectionModel::startJob(const RolePreparationRequest& request)
     }
     const QPointer<ModelsPaneJobs> jobSlots(&jobs());
     const QPointer<RoleSectionModel> self(this);
-    QThreadPool::globalInstance()->start([preparation, request, ticket, jobSlots, self] {
-        const auto note = [jobSlots, ticket](const QString& text) {
-            postToMainThread([jobSlots, ticket, text] {
-                if (jobSlots)
-                    jobSlots->report(ticket, text);
-            });
-        };
+    QThreadPool::globalInstance()->start([preparation, request, ticket, jobSlots, self, note = jobs().reporter(ticket)] {
         const RolePreparation::Outcome outcome = preparation->prepare(request, note, ticket.stop);
         postToMainThread([self, jobSlots, request, ticket, outcome] {
             if (self)
