@@ -2,6 +2,7 @@
 #include "library/HistoryItemFile.h"
 
 #include "base/AtomicFile.h"
+#include "base/BoundedRead.h"
 #include "base/Json.h"
 #include "library/internal/RecordJson.h"
 
@@ -36,7 +37,10 @@ HistoryItem readItemFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw json::JsonError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
-    return HistoryItem::fromJson(json::parseObject(file.readAll()));
+    const std::optional<QByteArray> bytes = readAtMost(file, maximumItemFileBytes);
+    if (!bytes)
+        throw json::JsonError(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maximumItemFileBytes).toStdString());
+    return HistoryItem::fromJson(json::parseObject(*bytes));
 }
 
 bool storedFileMatches(const QString& directory, const HistoryItem& item)

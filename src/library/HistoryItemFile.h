@@ -24,7 +24,12 @@ QByteArray encode(const HistoryItem& item, bool pretty);
 // item that cannot be encoded leaves the existing file untouched.
 void writeItemFile(const QString& directory, const HistoryItem& item);
 
-// Reads and decodes one item file; throws json::JsonError or a file error text.
+// The largest item file read: a transcript of many hours with every word's
+// timing stays far below it, and a larger file is refused before it is parsed.
+inline constexpr qint64 maximumItemFileBytes = 128 * 1024 * 1024;
+
+// Reads and decodes one item file; throws json::JsonError or a file error text,
+// also for a file larger than `maximumItemFileBytes`.
 HistoryItem readItemFile(const QString& path);
 
 // True when the folder holds a file for the item's id that reads back as the

@@ -55,6 +55,10 @@ struct VideoMetadata {
     // bits are absent. Never throws.
     static std::optional<VideoMetadata> parse(const QByteArray& infoJson);
 
+    // The most of the helper's info JSON that is read, from its output or its
+    // info file: one link's description with every format stays far below it.
+    static constexpr qint64 maximumInfoJsonBytes = 64 * 1024 * 1024;
+
     // Throws json::JsonError when a number is not finite.
     QJsonObject toJson() const;
     // Ignores unknown keys; throws json::JsonError on a value of the wrong type.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/UserDefaultsFile.h"
 
+#include "base/BoundedRead.h"
 #include "base/Json.h"
 
 #include <QFile>
@@ -55,7 +56,10 @@ UserDefaultsFile openRegular(const QString& path, const QString& readPath, bool 
     QFile file(readPath);
     if (!file.open(QIODevice::ReadOnly))
         return sessionOnly(path, QStringLiteral("exists but cannot be read (%1)").arg(file.errorString()));
-    if (auto values = parse(file.readAll()))
+    const std::optional<QByteArray> text = readAtMost(file, UserDefaultsFile::maximumFileBytes);
+    if (!text)
+        return sessionOnly(path, QStringLiteral("is larger than %1 bytes").arg(UserDefaultsFile::maximumFileBytes));
+    if (auto values = parse(*text))
         return {std::move(*values), readPath, {}};
     if (isLinkTarget)
         return sessionOnly(path, QStringLiteral("links to %1, which cannot be parsed").arg(readPath));

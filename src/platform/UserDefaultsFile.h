@@ -22,8 +22,12 @@ namespace qm {
 //   give, and changes are kept for the session only, so nothing the user has
 //   is ever written over. `sessionOnlyReason` says why.
 // A link's target is never copied: the copy would be a second copy of a file
-// kept elsewhere.
+// kept elsewhere. A file (or link target) larger than `maximumFileBytes` is
+// not read at all and is left as it is, for the session only: settings never
+// come near that size, and reading it whole could fill memory.
 struct UserDefaultsFile {
+    static constexpr qint64 maximumFileBytes = 16 * 1024 * 1024;
+
     QHash<QString, QJsonValue> values;
     // Where changes are written; empty when they are kept for the session only.
     QString writePath;

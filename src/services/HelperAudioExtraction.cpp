@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/HelperAudioExtraction.h"
 
+#include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/AppFolders.h"
@@ -67,13 +68,15 @@ void reportLastLine(const QByteArray& chunk, const HelperAudioExtraction::Progre
     failWithCode(code, friendlyFailure(errorText));
 }
 
-// The helper's info file as metadata; none when it cannot be read or is not a JSON object.
+// The helper's info file as metadata; none when it cannot be read, is too large
+// or is not a JSON object.
 std::optional<VideoMetadata> readInfoFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return VideoMetadata::parse(file.readAll());
+    const std::optional<QByteArray> bytes = readAtMost(file, VideoMetadata::maximumInfoJsonBytes);
+    return bytes ? VideoMetadata::parse(*bytes) : std::nullopt;
 }
 
 // The private folder of one run: removed with everything in it unless the run

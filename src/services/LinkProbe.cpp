@@ -3,6 +3,7 @@
 
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
+#include "library/VideoMetadata.h"
 #include "services/DownloadError.h"
 #include "services/HelperFailure.h"
 #include "services/HelperLocation.h"
@@ -51,11 +52,17 @@ std::optional<ProbeInfo> parseProbeOutput(const QByteArray& output)
 ProbeInfo probeInfo(const QUrl& url, const QString& executable, const AwaitedChildProcess::StartCallback& onStart,
                     std::stop_token token, std::chrono::milliseconds limit)
 {
-    const TimedHelperResult result = runHelperWithTimeout(executable, probeArguments(url), onStart, limit, token);
+    const TimedHelperResult result = runHelperWithTimeout(executable, probeArguments(url), onStart, limit, token,
+                                                          qsizetype(VideoMetadata::maximumInfoJsonBytes));
     if (result.timedOut) {
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp probe timed out for ") + siteOf(url));
         throw DownloadError(localizedFromDefaults(
             QStringLiteral("This site did not answer in time. Check the connection and try the link again.")));
+    }
+    // The helper was stopped for writing too much; what it wrote is cut short.
+    if (result.outputOverflowed) {
+        QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp probe wrote more than the output limit for ") + siteOf(url));
+        throw DownloadError(localizedFromDefaults(QStringLiteral("Couldn't read available formats for this URL.")));
     }
     // Only a stop someone asked for is a cancellation; any other death by a
     // signal is a crash of the helper.

@@ -31,7 +31,9 @@ QStringList probeArguments(const QUrl& url);
 
 // Asks the helper at `executable` for the link's info JSON. Throws DownloadError
 // (a time-out, "Cancelled" for a stop that was asked for, the crash sentence for
-// another death by a signal, the helper's failure sentence, unreadable output),
+// another death by a signal, the helper's failure sentence, unreadable output,
+// output larger than VideoMetadata::maximumInfoJsonBytes, when the helper is
+// stopped),
 // CancellationError, or the launch error. Blocking.
 ProbeInfo probeInfo(const QUrl& url, const QString& executable, const AwaitedChildProcess::StartCallback& onStart,
                     std::stop_token token, std::chrono::milliseconds limit = probeLimit);

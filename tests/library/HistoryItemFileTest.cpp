@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 
 #include <limits>
@@ -75,6 +76,22 @@ TEST_F(HistoryItemFileTest, StoredFileMatchesIsFalseForMissingBrokenOrDifferentF
     file.write(json::write(object, json::WriteOptions{.pretty = false}));
     file.close();
     EXPECT_TRUE(historyfile::storedFileMatches(directory, written));
+}
+
+TEST_F(HistoryItemFileTest, AnItemFileLargerThanTheLimitIsRefusedUnread)
+{
+    const HistoryItem written = item();
+    historyfile::writeItemFile(directory, written);
+    const QString path = historyfile::filePath(directory, written.id);
+    // Grown past the limit without writing it out (the tail reads as zeros).
+    ASSERT_TRUE(QFile::resize(path, historyfile::maximumItemFileBytes + 1));
+    try {
+        historyfile::readItemFile(path);
+        ADD_FAILURE() << "an oversized item file was read";
+    } catch (const json::JsonError& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("larger than"))) << error.what();
+    }
+    EXPECT_EQ(QFileInfo(path).size(), historyfile::maximumItemFileBytes + 1) << "the file itself is left alone";
 }
 
 TEST_F(HistoryItemFileTest, NonFiniteTimeLeavesTheEarlierFileAsItWas)

@@ -114,6 +114,27 @@ TEST(FileUserDefaultsTest, DamagedFileStartsEmptyAndIsKeptAside)
     }
 }
 
+TEST(FileUserDefaultsTest, OversizedFileIsNeitherReadNorWrittenOver)
+{
+    // Valid JSON padded past the limit: read whole, it would give a value.
+    const QByteArray mine = "{\"ui.language\": \"ru\"}";
+    const QByteArray padded = mine + QByteArray(qsizetype(UserDefaultsFile::maximumFileBytes) - mine.size() + 1, ' ');
+    writeFile(storePath(), padded);
+    QString reported;
+    {
+        FileUserDefaults defaults(storePath(), [&](const QString& message) { reported = message; });
+        EXPECT_TRUE(defaults.keys().isEmpty());
+        EXPECT_TRUE(defaults.sessionOnlyReason().contains(QStringLiteral("is larger than")))
+            << defaults.sessionOnlyReason().toStdString();
+        defaults.setString(QStringLiteral("ui.language"), QStringLiteral("es"));
+        EXPECT_TRUE(defaults.flush());
+        EXPECT_EQ(defaults.string(QStringLiteral("ui.language")), QStringLiteral("es")) << "kept for the session";
+    }
+    EXPECT_EQ(reported.isEmpty(), false);
+    EXPECT_EQ(readAll(storePath()), padded) << "the user's file is left as it was";
+    EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral(".corrupt")));
+}
+
 TEST(FileUserDefaultsTest, MissingFileStartsEmptyAndCreatesItsFolder)
 {
     FileUserDefaults defaults(storePath());

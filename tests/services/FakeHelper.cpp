@@ -67,6 +67,10 @@ if "-J" in args:
     if action == "badjson":
         print("not json")
         sys.exit(0)
+    if action == "flood":
+        block = b" " * 1048576
+        while True:
+            sys.stdout.buffer.write(block)
     ident = "../x" if action == "traversal" else "abc"
     print(json.dumps({"title": "Clip", "id": ident, "duration": 1.0, "formats": formats()}))
     sys.exit(0)

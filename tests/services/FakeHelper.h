@@ -16,7 +16,8 @@ namespace qm::test {
 //   "-J"              prints an info JSON ("clip": a 1080 avc1 picture and an m4a
 //                     track, title "Clip", id "abc"; "traversal": the same with id
 //                     "../x"; "single": one 360 file with both tracks;
-//                     "badjson": not JSON)
+//                     "badjson": not JSON; "flood": an endless stream of
+//                     spaces, as a runaway helper would)
 //   "--flat-playlist" prints items and a collection title ("list", "listfail": exit 1
 //                     after the items, "empty": nothing)
 //   "-f" with "-o"    writes track files: from the folder $QM_FAKE_TRACKS, one

@@ -259,6 +259,9 @@ TEST(LinkProbe, ReadsTheInfoJsonAndTellsEveryFailureApart)
               QStringLiteral("-J --no-warnings --no-playlist --socket-timeout 20 -- https://video.example.org/clip"));
 
     EXPECT_EQ(fixture.failureOf(QStringLiteral("badjson")), "Couldn't read available formats for this URL.");
+    // A helper that never stops writing is stopped at the output limit
+    // instead of filling memory, and the link fails as unreadable.
+    EXPECT_EQ(fixture.failureOf(QStringLiteral("flood")), "Couldn't read available formats for this URL.");
     EXPECT_EQ(fixture.failureOf(QStringLiteral("fail")),
               "The connection to the site was lost during the download. Check the connection and try again.");
     EXPECT_EQ(fixture.failureOf(QStringLiteral("crash")), "The download helper stopped unexpectedly. Try the link again.");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/gigaam/GigaAMVocabulary.h"
 
+#include "base/BoundedRead.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -54,7 +56,10 @@ QStringList GigaAMVocabulary::readVocabularyFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ReadError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    const QString text = QString::fromUtf8(file.readAll());
+    const std::optional<QByteArray> bytes = readAtMost(file, maximumFileBytes);
+    if (!bytes)
+        throw ReadError(QStringLiteral("%1: larger than %2 bytes").arg(path).arg(maximumFileBytes).toStdString());
+    const QString text = QString::fromUtf8(*bytes);
 
     QStringList table(300);
     qint64 largest = 0;

@@ -24,13 +24,18 @@ public:
     // otherwise grow the table without bound.
     static constexpr qint64 largestID = 1'000'000;
 
+    // A larger vocabulary file is refused unread; real ones hold a few
+    // thousand short lines.
+    static constexpr qint64 maximumFileBytes = 16 * 1024 * 1024;
+
     // The table of the model in `directory`: the built-in multilingual table
     // when `vocabFile` is empty, otherwise the file's table.
     static QStringList loadVocabulary(const QString& directory, const QString& vocabFile);
 
     // The file's table: one "token id" per line, split at the last space, so
     // a token may hold spaces. Lines without a usable id are skipped; ids no
-    // line names are empty strings. Throws ReadError.
+    // line names are empty strings. Throws ReadError, also for a file larger
+    // than `maximumFileBytes`.
     static QStringList readVocabularyFile(const QString& path);
 
     // The multilingual models' 70 characters: the word-separating space, the

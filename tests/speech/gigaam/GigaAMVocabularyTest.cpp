@@ -77,6 +77,17 @@ TEST(GigaAMVocabulary, TableStaysBoundedAndNeverEmpty)
     EXPECT_EQ(GigaAMVocabulary::readVocabularyFile(none), QStringList{QString()});
 }
 
+TEST(GigaAMVocabulary, AFileLargerThanTheLimitFailsTheLoad)
+{
+    QTemporaryDir folder;
+    // Read whole, this would give the table "", "a".
+    const QByteArray lines = "a 1\n" + QByteArray(qsizetype(GigaAMVocabulary::maximumFileBytes) - 3, '\n');
+    const QString path = writeFile(folder, u"padded.txt"_qs, lines);
+    EXPECT_THROW(GigaAMVocabulary::readVocabularyFile(path), GigaAMVocabulary::ReadError);
+    const QString full = writeFile(folder, u"full.txt"_qs, lines.chopped(1));
+    EXPECT_EQ(GigaAMVocabulary::readVocabularyFile(full), (QStringList{QString(), u"a"_qs}));
+}
+
 TEST(GigaAMVocabulary, AMissingFileFailsTheLoad)
 {
     QTemporaryDir folder;

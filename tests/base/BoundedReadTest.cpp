@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/BoundedRead.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+std::optional<QByteArray> readFileAtMost(const QString& path, qint64 maximumBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+    return readAtMost(file, maximumBytes);
+}
+
+TEST(BoundedRead, ReadsFilesUpToTheLimitAndRefusesLargerOnes)
+{
+    // Sizes around the limit and around the internal block of 64 KiB.
+    struct Case {
+        qint64 size;
+        qint64 limit;
+        bool read;
+    };
+    const Case cases[] = {
+        {0, 0, true},          {0, 10, true},          {10, 10, true},
+        {11, 10, false},       {65'536, 65'536, true}, {65'537, 65'536, false},
+        {200'000, 200'000, true}, {200'000, 199'999, false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("file-%1").arg(c.size));
+        QByteArray content(qsizetype(c.size), 'x');
+        if (!content.isEmpty())
+            content.back() = 'z';
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const std::optional<QByteArray> bytes = readFileAtMost(path, c.limit);
+        EXPECT_EQ(bytes.has_value(), c.read) << c.size << " bytes, limit " << c.limit;
+        if (bytes && c.read)
+            EXPECT_EQ(*bytes, content);
+    }
+}
+
+TEST(BoundedRead, RefusesAnEndlessDeviceInsteadOfFillingMemory)
+{
+    // /dev/zero reports no size and never ends: only the limit stops the read.
+    EXPECT_FALSE(readFileAtMost(QStringLiteral("/dev/zero"), 1'000'000).has_value());
+}
+
+TEST(BoundedRead, ReadsWhatIsLeftFromTheCurrentPosition)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("partly-read"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("header:body");
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    file.read(7);
+    EXPECT_EQ(readAtMost(file, 4), QByteArray("body"));
+}
+
+} // namespace
+} // namespace qm
