@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <iterator>
 
 namespace qm::chunking {
 namespace {
@@ -65,37 +66,34 @@ std::vector<PageMarker> pageMarkers(const QString& text)
     return markers;
 }
 
+// The markers and time stamps are in text order, so each chunk finds its own
+// with a binary search: a scan per chunk made a text of many short pages take
+// time quadratic in its length.
+std::vector<PageMarker>::const_iterator firstPageAfter(const std::vector<PageMarker>& markers, qsizetype offset)
+{
+    return std::upper_bound(markers.begin(), markers.end(), offset,
+                            [](qsizetype value, const PageMarker& marker) { return value < marker.offset; });
+}
+
 std::optional<std::int64_t> pageOf(const std::vector<PageMarker>& markers, qsizetype start, qsizetype end)
 {
-    std::optional<std::int64_t> lastBefore;
-    for (const PageMarker& marker : markers) {
-        if (marker.offset <= start)
-            lastBefore = marker.page;
-    }
-    if (lastBefore)
-        return lastBefore;
-    for (const PageMarker& marker : markers) {
-        if (marker.offset >= start && marker.offset < end)
-            return marker.page;
-    }
+    const auto after = firstPageAfter(markers, start);
+    if (after != markers.begin())
+        return std::prev(after)->page;
+    if (after != markers.end() && after->offset < end)
+        return after->page;
     return std::nullopt;
 }
 
 void setTimeSpan(LocatedChunk& chunk, const std::vector<TimeMetadata>& times)
 {
-    const TimeMetadata* first = nullptr;
-    const TimeMetadata* last = nullptr;
-    for (const TimeMetadata& time : times) {
-        if (time.offset >= chunk.startUTF16Offset && time.offset < chunk.endUTF16Offset) {
-            if (!first)
-                first = &time;
-            last = &time;
-        }
-    }
-    if (!first)
+    const auto byOffset = [](const TimeMetadata& time, qsizetype offset) { return time.offset < offset; };
+    const auto first = std::lower_bound(times.begin(), times.end(), chunk.startUTF16Offset, byOffset);
+    const auto pastLast = std::lower_bound(first, times.end(), chunk.endUTF16Offset, byOffset);
+    if (first == pastLast)
         return;
     chunk.startTimeSeconds = first->start;
-    chunk.endTimeSeconds = last->end.value_or(last->start);
+    chunk.endTimeSeconds = std::prev(pastLast)->end.value_or(std::prev(pastLast)->start);
 }
 
 // Where the window [start, end) should end instead: after the last blank line,
@@ -167,12 +165,10 @@ std::vector<LocatedChunk> locatedChunks(const QString& text, qsizetype maximumCh
     while (start < contentEnd) {
         qsizetype end = std::min(start + windowSize, contentEnd);
         bool pageCut = false;
-        for (const PageMarker& marker : pages) {
-            if (marker.offset > bounds.offset(start) && marker.offset < bounds.offset(end)) {
-                end = bounds.character(marker.offset);
-                pageCut = true;
-                break;
-            }
+        if (const auto marker = firstPageAfter(pages, bounds.offset(start));
+            marker != pages.end() && marker->offset < bounds.offset(end)) {
+            end = bounds.character(marker->offset);
+            pageCut = true;
         }
         if (!pageCut && end < contentEnd)
             end = naturalBreak(text, bounds, start, end, windowSize);

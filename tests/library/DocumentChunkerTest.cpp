@@ -145,6 +145,31 @@ TEST(DocumentChunker, BracketedStampsMarkAPointInTime)
     EXPECT_FALSE(plain.at(0).endTimeSeconds.has_value());
 }
 
+// A text of many short pages: every page is its own passage with its own page
+// number and the span of its own stamps, so no passage takes a neighbour's
+// marker (the markers are found by position, not by a scan).
+TEST(DocumentChunker, ManyShortPagesKeepTheirOwnPageAndTimes)
+{
+    constexpr int pageCount = 3000;
+    QString text;
+    for (int page = 1; page <= pageCount; ++page) {
+        const int first = page * 2;
+        text += QStringLiteral("[Page %1]\n[00:%2:00] said [00:%3:30] more\n")
+                    .arg(page)
+                    .arg(first % 60, 2, 10, QLatin1Char('0'))
+                    .arg((first + 1) % 60, 2, 10, QLatin1Char('0'));
+    }
+    const auto chunks = locatedChunks(text, 2200, 240);
+    ASSERT_EQ(chunks.size(), std::size_t(pageCount));
+    for (int index = 0; index < pageCount; ++index) {
+        const int page = index + 1;
+        const int first = page * 2;
+        EXPECT_EQ(chunks[std::size_t(index)].page, page) << index;
+        EXPECT_EQ(chunks[std::size_t(index)].startTimeSeconds, (first % 60) * 60.0) << index;
+        EXPECT_EQ(chunks[std::size_t(index)].endTimeSeconds, ((first + 1) % 60) * 60.0 + 30.0) << index;
+    }
+}
+
 TEST(DocumentChunker, ParsesTimestampsAndRegexGroups)
 {
     EXPECT_EQ(chunking::parseTimestamp("01:02,5"), 62.5);
