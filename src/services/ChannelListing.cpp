@@ -118,13 +118,18 @@ ChannelMetadata ChannelListing::listWithHelper(const QUrl& url, int limit, std::
         throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
     const QString executable = requireHelper({}, token);
     const TimedHelperResult result
-        = runHelperWithTimeout(executable, listingArguments(url, limit), {}, helperLimit, token);
-    const bool failed = result.timedOut || !result.status.exited() || result.status.exitCode() != 0;
+        = runHelperWithTimeout(executable, listingArguments(url, limit), {}, helperLimit, token,
+                               maximumListingOutputBytes);
+    const bool failed = result.timedOut || result.outputOverflowed || !result.status.exited()
+        || result.status.exitCode() != 0;
     if (failed) {
         if (auto feed = feedEpisodes(url, token))
             return *feed;
         // A listing stopped at its limit fails as a network time-out does.
-        const QString errorText = result.timedOut ? QStringLiteral("timed out") : result.errorText;
+        const QString errorText = result.timedOut ? QStringLiteral("timed out")
+            : result.outputOverflowed             ? QStringLiteral("the listing was larger than %1 bytes")
+                                                    .arg(maximumListingOutputBytes)
+                                                  : result.errorText;
         UsageTelemetry::FailureBox::shared().store(classifyFailure(errorText));
         throw DownloadError(QStringLiteral("yt-dlp enumeration failed: ") + leftGraphemes(errorText, shownErrorCharacters));
     }

@@ -35,6 +35,11 @@ public:
     ChannelMetadata listChannel(const QUrl& url, int limit, std::stop_token token,
                                 std::chrono::milliseconds helperLimit = listingLimit) const;
 
+    // The most the helper may print for one listing, on its two streams
+    // together: a line of a few hundred bytes per item leaves room for far
+    // more items than any listing asks for.
+    static constexpr qsizetype maximumListingOutputBytes = 64 * 1024 * 1024;
+
     // The helper's eleven arguments for a listing.
     static QStringList listingArguments(const QUrl& url, int limit);
     // One item per "id<TAB>title<TAB>address" line whose address is a valid link.

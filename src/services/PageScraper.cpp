@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstring>
+
 namespace qm::MediaDownloader {
 namespace {
 
@@ -28,10 +31,37 @@ void appendDistinct(QStringList& list, const QStringList& additions)
     }
 }
 
+// The last content="…" of a meta tag that starts at `from`: where it starts
+// and where its closing quote is. The value is one character or more and may
+// run past the tag's end; the attribute itself lies before `tagEnd`.
+struct ContentValue {
+    qsizetype start = -1;
+    qsizetype close = -1;
+};
+
+ContentValue lastContentValue(const QString& page, qsizetype from, qsizetype tagEnd)
+{
+    static const QString attribute = QStringLiteral("content=\"");
+    ContentValue last;
+    // A value ends at the latest at the next attribute's own quote, so the
+    // stretches searched for quotes never overlap: the walk is linear in the tag.
+    for (qsizetype at = page.indexOf(attribute, from, Qt::CaseInsensitive); at >= 0 && at < tagEnd;
+         at = page.indexOf(attribute, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype valueStart = at + attribute.size();
+        const qsizetype close = page.indexOf(u'"', valueStart);
+        if (close < 0)
+            break;
+        if (close > valueStart)
+            last = {valueStart, close};
+    }
+    return last;
+}
+
 QStringList candidateTexts(const QString& page)
 {
     QStringList found;
-    found += regexCaptures(QStringLiteral(R"re(<meta[^>]+(?:og:audio(?::secure_url)?|og:video(?::secure_url)?|twitter:player:stream)[^>]+content="([^"]+)")re"), page);
+    found += metaContents(page, {QStringLiteral("og:audio"), QStringLiteral("og:video"),
+                                      QStringLiteral("twitter:player:stream")});
     found += regexCaptures(QStringLiteral(R"re(content="([^"]+)"[^>]*(?:og:audio|og:video|twitter:player:stream))re"), page);
     found += regexCaptures(QStringLiteral(R"re(<(?:audio|source|video)[^>]*\ssrc="([^"]+)")re"), page);
     found += regexMatches(withExtensions(R"re(https?://[^\s"'<>()]+?\.(?:EXT)(?:\?[^\s"'<>()]*)?)re"), page);
@@ -113,6 +143,37 @@ QStringList regexMatches(const QString& pattern, const QString& text)
     return matches;
 }
 
+QStringList metaContents(const QString& page, const QStringList& names)
+{
+    static const QString opening = QStringLiteral("<meta");
+    QStringList contents;
+    qsizetype position = 0;
+    while (position < page.size()) {
+        const qsizetype tag = page.indexOf(opening, position, Qt::CaseInsensitive);
+        if (tag < 0)
+            break;
+        const qsizetype attributes = tag + opening.size();
+        qsizetype tagEnd = page.indexOf(u'>', attributes);
+        if (tagEnd < 0)
+            tagEnd = page.size();
+        const ContentValue value = lastContentValue(page, attributes + 1, tagEnd);
+        // A name starts at least one character after "<meta" and ends at
+        // least one before the content attribute.
+        const qsizetype namesEnd = value.start - qsizetype(std::strlen("content=\"")) - 1;
+        const QStringView before = QStringView(page).mid(attributes + 1, std::max<qsizetype>(namesEnd - attributes - 1, 0));
+        const bool named = value.start >= 0 && std::any_of(names.begin(), names.end(), [&](const QString& name) {
+            return before.contains(name, Qt::CaseInsensitive);
+        });
+        if (!named) {
+            position = tagEnd;
+            continue;
+        }
+        contents.append(page.mid(value.start, value.close - value.start));
+        position = value.close + 1;
+    }
+    return contents;
+}
+
 QList<QUrl> scrapePage(const QString& page, const QUrl& pageUrl, const std::optional<QString>& hint)
 {
     QStringList candidates = candidateTexts(page);
@@ -140,7 +201,7 @@ QList<QUrl> scrapePage(const QString& page, const QUrl& pageUrl, const std::opti
 
 std::optional<QString> pageTitle(const QString& page)
 {
-    QStringList found = regexCaptures(QStringLiteral(R"re(<meta[^>]+property="og:title"[^>]+content="([^"]+)")re"), page);
+    QStringList found = metaContents(page, {QStringLiteral("property=\"og:title\"")});
     if (found.isEmpty())
         found = regexCaptures(QStringLiteral(R"re(content="([^"]+)"[^>]*property="og:title")re"), page);
     if (found.isEmpty())
@@ -148,7 +209,7 @@ std::optional<QString> pageTitle(const QString& page)
     if (found.isEmpty())
         return std::nullopt;
     QString title = replaceEntities(found.first());
-    for (const QString separator : {QStringLiteral(" — "), QStringLiteral(" – "), QStringLiteral(" | "), QStringLiteral(" · ")}) {
+    for (const QString& separator : {QStringLiteral(" — "), QStringLiteral(" – "), QStringLiteral(" | "), QStringLiteral(" · ")}) {
         const qsizetype at = title.indexOf(separator);
         if (at >= 0)
             title.truncate(at);

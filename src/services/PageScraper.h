@@ -28,6 +28,14 @@ QList<QUrl> scrapePage(const QString& page, const QUrl& pageUrl, const std::opti
 // at the first site separator (" — ", " – ", " | ", " · "); none when empty.
 std::optional<QString> pageTitle(const QString& page);
 
+// The content values of the meta tags that name one of `names` (matched
+// without regard to case) somewhere before their content="…": for each tag,
+// from "<meta" to its ">", the last non-empty value, which may run past the
+// ">". This is what <meta[^>]+(?:names)[^>]+content="([^"]+)" finds, in time
+// linear in the page: that pattern backtracks without end over a long page
+// of "<meta" tags that never close.
+QStringList metaContents(const QString& page, const QStringList& names);
+
 // Capture group 1 of every match, or the whole text of every match, in order.
 // A pattern that does not compile gives nothing.
 QStringList regexCaptures(const QString& pattern, const QString& text);

@@ -40,12 +40,13 @@ std::optional<QString> streamFileName(const QUrl& url, std::stop_token token)
         return std::nullopt;
     TimedHelperResult result;
     try {
-        result = runHelperWithTimeout(*executable, streamFileNameArguments(url), {}, streamFileNameLimit, token);
+        result = runHelperWithTimeout(*executable, streamFileNameArguments(url), {}, streamFileNameLimit, token,
+                                      streamAddressesOutputCap);
     } catch (...) {
         // A stop or a failed launch only means there is no hint.
         return std::nullopt;
     }
-    if (!result.status.exited() || result.status.exitCode() != 0 || result.timedOut)
+    if (!result.status.exited() || result.status.exitCode() != 0 || result.timedOut || result.outputOverflowed)
         return std::nullopt;
     return fileNameFromStreamAddresses(result.output);
 }

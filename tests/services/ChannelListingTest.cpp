@@ -125,6 +125,11 @@ TEST(ChannelListing, TheHelperListsAndTheFeedReaderStandsIn)
     EXPECT_EQ(fromFeed.title, QStringLiteral("Feed Title"));
     EXPECT_EQ(fromFeed.videos.size(), 1);
 
+    // A helper that never stops listing is stopped at the output limit.
+    fixture.server.expect("GET", "/c/flood", HttpsTestServer::respond(404));
+    EXPECT_EQ(fixture.failureOf(fixture.server.url(QStringLiteral("/c/flood"))),
+              "yt-dlp enumeration failed: the listing was larger than 67108864 bytes");
+
     // A listing that runs past its limit fails as timed out.
     fixture.server.expect("GET", "/c/sleep", HttpsTestServer::respond(500));
     EXPECT_EQ(fixture.failureOf(fixture.server.url(QStringLiteral("/c/sleep")), std::chrono::milliseconds(300)),

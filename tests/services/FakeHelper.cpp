@@ -56,6 +56,10 @@ def formats():
              "protocol": "https", "abr": 128, "filesize": 128}]
 
 if "-g" in args:
+    if action == "flood":
+        block = b"https://cdn.example.org/media/flood.mp3\n" * 30000
+        while True:
+            sys.stdout.buffer.write(block)
     if action == "twoaddresses":
         print("https://cdn.example.org/media/ep%2012.m4a?sig=abc/def\nhttps://cdn.example.org/other.mp3")
     elif action == "slash":
@@ -75,6 +79,10 @@ if "-J" in args:
     print(json.dumps({"title": "Clip", "id": ident, "duration": 1.0, "formats": formats()}))
     sys.exit(0)
 if "--flat-playlist" in args:
+    if action == "flood":
+        line = b"id\tTitle\thttps://video.example.org/id\n" * 30000
+        while True:
+            sys.stdout.buffer.write(line)
     if action in ("list", "listfail"):
         sys.stderr.write("[youtube:tab] Downloading page\nWARNING: slow\nMy Channel\n")
         print("a1\tFirst\thttps://video.example.org/a1")

@@ -12,14 +12,15 @@ namespace qm::test {
 // helper's place in the data folder and pinned, so that every helper run of the
 // services area runs it. It acts by its arguments and by the last path segment
 // of the link (the "action"):
-//   "-g"              prints stream addresses ("twoaddresses", "slash"; else one)
+//   "-g"              prints stream addresses ("twoaddresses", "slash", "flood":
+//                     without end; else one)
 //   "-J"              prints an info JSON ("clip": a 1080 avc1 picture and an m4a
 //                     track, title "Clip", id "abc"; "traversal": the same with id
 //                     "../x"; "single": one 360 file with both tracks;
 //                     "badjson": not JSON; "flood": an endless stream of
 //                     spaces, as a runaway helper would)
 //   "--flat-playlist" prints items and a collection title ("list", "listfail": exit 1
-//                     after the items, "empty": nothing)
+//                     after the items, "empty": nothing, "flood": items without end)
 //   "-f" with "-o"    writes track files: from the folder $QM_FAKE_TRACKS, one
 //                     "<format id>.<ext>" file per id ("partonly": only a ".part";
 //                     "halfonly": the first id only; "crashlater" kills itself,

@@ -39,6 +39,48 @@ TEST(PageScraper, FindsMetaTagsAndMediaElementsInPageOrderOnce)
                                           "https://cdn1.example/v/clip.mp4", "https://media.example/v/clip.mp4"}));
 }
 
+TEST(PageScraper, MetaContentsFindWhatTheMetaPatternFinds)
+{
+    const QStringList names{QStringLiteral("og:audio"), QStringLiteral("og:video"),
+                            QStringLiteral("twitter:player:stream")};
+    const QString pattern = QStringLiteral(
+        R"re(<meta[^>]+(?:og:audio(?::secure_url)?|og:video(?::secure_url)?|twitter:player:stream)[^>]+content="([^"]+)")re");
+    const struct {
+        const char* page;
+        QStringList expected;
+    } cases[] = {
+        {R"(<meta property="og:audio" content="a.mp3">)", {"a.mp3"}},
+        {R"(<META PROPERTY="OG:AUDIO" CONTENT="A.MP3">)", {"A.MP3"}},
+        {R"(<meta property="og:video:secure_url" content="s.mp4">)", {"s.mp4"}},
+        {R"(<meta content="x" property="og:audio">)", {}},
+        {R"(<meta property="og:audio" content="" content="b">)", {"b"}},
+        {R"(<meta property="og:audio" content="a" content="b">)", {"b"}},
+        {R"(<meta property="og:audio" content="abc content="xyz">)", {"xyz"}},
+        {R"(<meta property="og:audio"> <meta content="c">)", {}},
+        {R"(<meta name=og:audio content="a"><meta name=og:video content="b">)", {"a", "b"}},
+        {R"(<meta og:audio content="v>still">)", {"v>still"}},
+        {R"(<metaog:audio content="z">)", {}},
+        {R"(<meta og:audiocontent="q">)", {}},
+        {R"(<meta og:audio content="a" <meta og:video content="b")", {"b"}},
+        {R"(<meta og:audio content="unclosed)", {}},
+        {R"(<meta og:audio content="a">text<meta name="x" content="n">)", {"a"}},
+    };
+    for (const auto& item : cases) {
+        const QString page = QString::fromUtf8(item.page);
+        EXPECT_EQ(metaContents(page, names), item.expected) << item.page;
+        EXPECT_EQ(regexCaptures(pattern, page), item.expected) << item.page;
+    }
+}
+
+TEST(PageScraper, APageOfMetaTagsThatNeverCloseIsSearchedInOnePass)
+{
+    // Five megabytes, the most a page fetch keeps. The meta pattern ran for
+    // hours over such a page; the search is linear now.
+    const QString page = QStringLiteral("<meta og:audio ").repeated(340'000);
+    EXPECT_TRUE(scrapePage(page, QUrl(QStringLiteral("https://pod.example/ep")), std::nullopt).isEmpty());
+    EXPECT_EQ(pageTitle(QStringLiteral("<meta property=\"og:title\" ").repeated(190'000)), std::nullopt);
+}
+
 TEST(PageScraper, AbsoluteAddressesStopAtTheFirstExtensionThatFits)
 {
     const struct {

@@ -114,6 +114,10 @@ TEST(StreamFileName, AsksTheInstalledHelperAndNeverInstallsIt)
                            QStringLiteral("-g --no-warnings --no-playlist --socket-timeout 15 -- https://video.example.org/slash"),
                            QStringLiteral("-g --no-warnings --no-playlist --socket-timeout 15 -- https://video.example.org/fail"),
                            QStringLiteral("-g --no-warnings --no-playlist --socket-timeout 15 -- https://video.example.org/crash")}));
+
+    // A helper that prints addresses without end is stopped at the output
+    // limit, and there is no hint, not a wait for the time limit.
+    EXPECT_FALSE(streamFileName(QUrl(QStringLiteral("https://video.example.org/flood")), {}));
 }
 
 struct PageFixture {

@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "platform/http/HttpError.h"
+#include "platform/http/HttpHeaderLines.h"
 
 #include <QFile>
 
@@ -209,25 +210,7 @@ private:
     size_t onHeaderLine(const QByteArray& line)
     {
         m_lastActivity = m_clock.now();
-        if (line.startsWith("HTTP/")) {
-            m_response.headers.clear();
-            m_lastName.clear();
-            return size_t(line.size());
-        }
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.isEmpty())
-            return size_t(line.size());
-        if ((line.startsWith(' ') || line.startsWith('\t')) && !m_lastName.isEmpty()) {
-            // An obsolete folded continuation of the previous field.
-            const QByteArray previous = m_response.headers.value(m_lastName).value_or(QByteArray());
-            m_response.headers.set(m_lastName, previous + ' ' + trimmed);
-            return size_t(line.size());
-        }
-        const qsizetype colon = trimmed.indexOf(':');
-        if (colon > 0) {
-            m_lastName = trimmed.left(colon).trimmed();
-            m_response.headers.add(m_lastName, trimmed.mid(colon + 1).trimmed());
-        }
+        m_headerLines.read(line, m_response.headers);
         return size_t(line.size());
     }
 
@@ -325,7 +308,7 @@ private:
     CURL* m_easy = nullptr;
     Clock::TimePoint m_lastActivity;
     HttpResponse m_response;
-    QByteArray m_lastName;
+    HttpHeaderLines m_headerLines;
     bool m_judged = false;
     bool m_endedBySink = false;
     std::exception_ptr m_sinkError;

@@ -28,6 +28,15 @@ void HttpHeaders::remove(const QByteArray& name)
     m_fields.removeIf([&](const Field& field) { return sameName(field.first, name); });
 }
 
+void HttpHeaders::continueLast(const QByteArray& text)
+{
+    if (m_fields.isEmpty())
+        return;
+    QByteArray& value = m_fields.last().second;
+    value += ' ';
+    value += text;
+}
+
 std::optional<QByteArray> HttpHeaders::value(const QByteArray& name) const
 {
     for (const Field& field : m_fields) {

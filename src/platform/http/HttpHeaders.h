@@ -20,6 +20,9 @@ public:
     // Replaces every field of this name by one with `value`.
     void set(const QByteArray& name, const QByteArray& value);
     void remove(const QByteArray& name);
+    // Appends a space and `text` to the value of the field added last, in
+    // place (a folded continuation line); nothing when there is no field.
+    void continueLast(const QByteArray& text);
 
     // The first field of this name.
     std::optional<QByteArray> value(const QByteArray& name) const;
