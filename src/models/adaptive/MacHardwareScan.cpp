@@ -33,13 +33,17 @@ constexpr Architecture buildArchitecture()
 #endif
 }
 
+// Files under /proc and /sys are small, as the resource probe also assumes;
+// anything larger than this is not one of them and is read no further.
+constexpr qint64 maximumKernelFileBytes = 1 << 20;
+
 std::optional<QByteArray> readFile(const QString& path)
 {
-    // Files under /proc and /sys report a size of 0: read until the end.
+    // Files under /proc and /sys report a size of 0: read until the end or the cap.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return file.readAll();
+    return file.read(maximumKernelFileBytes);
 }
 
 QString orUnknown(const QString& text)
