@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/RegionalMirrorRequests.h"
 
-#include "base/JsonFields.h"
 #include "models/RegionalModelDownloader.h"
+#include "models/internal/CloudDiskLink.h"
 #include "models/internal/RegionalRedirectGuard.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
-
-#include <QJsonObject>
 
 #include <chrono>
 
@@ -52,22 +50,6 @@ QByteArray formEncoded(const QString& value)
 {
     return QUrl::toPercentEncoding(value);
 }
-
-// The cloud disk's answer: "href" (required text), "method" and "templated"
-// (optional text and Boolean). A present value of the wrong type does not decode.
-struct CloudDiskLink {
-    QString href;
-    std::optional<QString> method;
-    std::optional<bool> templated;
-
-    static CloudDiskLink decode(const QByteArray& body)
-    {
-        const QJsonObject object = json::parseObject(body);
-        return {json::requireString(object, u"href"_qs, "The download response has no text \"href\"."),
-                json::optionalString(object, u"method"_qs, "The download response's \"method\" is not text."),
-                json::optionalBool(object, u"templated"_qs, "The download response's \"templated\" is not a Boolean.")};
-    }
-};
 
 } // namespace
 

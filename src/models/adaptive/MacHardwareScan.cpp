@@ -2,6 +2,7 @@
 #include "models/adaptive/MacHardwareScan.h"
 
 #include "models/adaptive/MacHardwareScanError.h"
+#include "resources/KernelTextFile.h"
 #include "resources/PhysicalMemory.h"
 #include "resources/SystemResourceProbe.h"
 
@@ -33,15 +34,6 @@ constexpr Architecture buildArchitecture()
 #endif
 }
 
-std::optional<QByteArray> readFile(const QString& path)
-{
-    // Files under /proc and /sys report a size of 0: read until the end.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 QString orUnknown(const QString& text)
 {
     return text.isEmpty() ? QStringLiteral("unknown") : text;
@@ -49,7 +41,7 @@ QString orUnknown(const QString& text)
 
 QString machineModel(const QString& sysRoot)
 {
-    const auto text = readFile(sysRoot + QStringLiteral("/class/dmi/id/product_name"));
+    const auto text = readKernelTextFile(sysRoot + QStringLiteral("/class/dmi/id/product_name"));
     return orUnknown(text ? QString::fromUtf8(text->trimmed()) : QString());
 }
 
@@ -57,7 +49,7 @@ QString machineModel(const QString& sysRoot)
 // (many ARM kernels) give "unknown".
 QString processorName(const QString& procRoot)
 {
-    const auto text = readFile(procRoot + QStringLiteral("/cpuinfo"));
+    const auto text = readKernelTextFile(procRoot + QStringLiteral("/cpuinfo"));
     if (!text)
         return QStringLiteral("unknown");
     for (const QByteArray& line : text->split('\n')) {
@@ -70,7 +62,7 @@ QString processorName(const QString& procRoot)
 
 quint64 physicalMemory(const QString& procRoot, const SystemResourceReadings& readings)
 {
-    if (const auto text = readFile(procRoot + QStringLiteral("/meminfo"))) {
+    if (const auto text = readKernelTextFile(procRoot + QStringLiteral("/meminfo"))) {
         if (const auto bytes = physicalMemoryFromMemInfo(*text))
             return *bytes;
     }

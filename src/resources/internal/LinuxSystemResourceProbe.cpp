@@ -2,6 +2,7 @@
 #include "resources/internal/LinuxSystemResourceProbe.h"
 
 #include "base/MainThread.h"
+#include "resources/KernelTextFile.h"
 #include "resources/ResourceArithmetic.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
-#include <QFile>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,17 +22,6 @@ namespace {
 
 using ThermalState = SystemResourceReadings::ThermalState;
 using MemoryPressureLevel = SystemResourceReadings::MemoryPressureLevel;
-
-// Files under /proc and /sys are small; anything larger than this is not one of them.
-constexpr qint64 maximumReadBytes = 1 << 20;
-
-std::optional<QByteArray> readSmallFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.read(maximumReadBytes);
-}
 
 std::optional<std::uint64_t> parseUnsigned(QByteArrayView text)
 {
@@ -187,7 +176,7 @@ std::optional<ThermalState> LinuxSystemResourceProbe::readThermalState() const
     std::optional<ThermalState> worst;
     for (const QString& zone : zones) {
         const QString zonePath = root.filePath(zone);
-        const auto temperatureText = readSmallFile(zonePath + QStringLiteral("/temp"));
+        const auto temperatureText = readKernelTextFile(zonePath + QStringLiteral("/temp"));
         bool ok = false;
         const qlonglong temperature = temperatureText ? temperatureText->trimmed().toLongLong(&ok) : 0;
         if (!ok)
@@ -195,8 +184,8 @@ std::optional<ThermalState> LinuxSystemResourceProbe::readThermalState() const
         std::vector<TripPoint> trips;
         for (int index = 0;; ++index) {
             const QString prefix = zonePath + QStringLiteral("/trip_point_%1_").arg(index);
-            const auto type = readSmallFile(prefix + QStringLiteral("type"));
-            const auto tripTemperature = readSmallFile(prefix + QStringLiteral("temp"));
+            const auto type = readKernelTextFile(prefix + QStringLiteral("type"));
+            const auto tripTemperature = readKernelTextFile(prefix + QStringLiteral("temp"));
             if (!type || !tripTemperature)
                 break;
             bool tripOk = false;
@@ -213,7 +202,7 @@ std::optional<ThermalState> LinuxSystemResourceProbe::readThermalState() const
 
 std::optional<MemoryPressureLevel> LinuxSystemResourceProbe::readMemoryPressure() const
 {
-    const auto text = readSmallFile(m_options.procRoot + QStringLiteral("/pressure/memory"));
+    const auto text = readKernelTextFile(m_options.procRoot + QStringLiteral("/pressure/memory"));
     return text ? parsePressureStall(*text) : std::nullopt;
 }
 
@@ -249,14 +238,14 @@ std::optional<bool> LinuxSystemResourceProbe::readLowPowerMode() const
 SystemResourceReadings LinuxSystemResourceProbe::read() const
 {
     SystemResourceReadings readings;
-    if (const auto meminfo = readSmallFile(m_options.procRoot + QStringLiteral("/meminfo"))) {
+    if (const auto meminfo = readKernelTextFile(m_options.procRoot + QStringLiteral("/meminfo"))) {
         const MemInfo info = parseMemInfo(*meminfo);
         readings.physicalMemoryBytes = info.totalBytes;
         readings.memoryStatistics = info.statistics;
     }
     if (!readings.physicalMemoryBytes)
         readings.physicalMemoryBytes = physicalMemoryFromSysconf();
-    if (const auto statm = readSmallFile(m_options.procRoot + QStringLiteral("/self/statm"))) {
+    if (const auto statm = readKernelTextFile(m_options.procRoot + QStringLiteral("/self/statm"))) {
         const QList<QByteArray> fields = statm->simplified().split(' ');
         if (fields.size() >= 2) {
             if (const auto pages = parseUnsigned(fields.at(1)); pages && *pages <= resources::maximumBytes / pageSize())

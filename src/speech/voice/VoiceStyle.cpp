@@ -30,6 +30,20 @@ QJsonObject component(const QJsonObject& style, const QString& key)
     return part;
 }
 
+// How many values `data` (arrays of arrays of numbers) holds.
+std::int64_t numberCount(const QJsonArray& data)
+{
+    std::int64_t count = 0;
+    for (const QJsonValue& matrix : data) {
+        for (const QJsonValue& row : matrix.toArray())
+            count += row.toArray().size();
+    }
+    return count;
+}
+
+// The shape the first file declares. Its own "data" must fill it: the file
+// sets the size of the tensors every voice is copied into, so a shape larger
+// than the numbers behind it would make a small file allocate without bound.
 StyleShape innerShape(const QJsonObject& part)
 {
     const QJsonArray dims = json::requireArray(part, QStringLiteral("dims"));
@@ -39,6 +53,9 @@ StyleShape innerShape(const QJsonObject& part)
     const std::optional<qint64> columns = json::toInt64(dims[2]);
     if (!rows || !columns || *rows < 0 || *columns < 0)
         throw json::JsonError("a voice style's \"dims\" are not sizes");
+    const std::int64_t available = numberCount(part.value(QStringLiteral("data")).toArray());
+    if (*rows != 0 && *columns > available / *rows)
+        throw json::JsonError("a voice style's \"dims\" ask for more numbers than its \"data\" holds");
     return {*rows, *columns};
 }
 

@@ -16,8 +16,9 @@ struct VoiceStyle {
 
 // Reads the voice style files (JSON with "style_ttl" and "style_dp", each
 // holding "data", "dims" and "type"). The first file's dims set the inner
-// shape; a file with fewer numbers leaves the rest of its slot at 0. Throws
-// the file's or the decoder's error.
+// shape, and its data must hold at least that many numbers; a later file with
+// fewer numbers leaves the rest of its slot at 0. Throws the file's or the
+// decoder's error.
 VoiceStyle loadVoiceStyle(const QStringList& paths);
 
 } // namespace qm

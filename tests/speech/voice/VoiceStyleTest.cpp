@@ -55,6 +55,11 @@ TEST_F(VoiceStyleTest, RefusesFilesThatAreNotVoiceStyles)
         R"({"style_ttl": {"data": [[[1]]], "dims": [1, 1], "type": "f"}, "style_dp": {"data": [], "dims": [1, 1, 1], "type": "f"}})",
         R"({"style_ttl": {"data": [[[1]]], "dims": [1, 1, 1]}, "style_dp": {"data": [], "dims": [1, 1, 1], "type": "f"}})",
         R"({"style_ttl": {"data": [[["x"]]], "dims": [1, 1, 1], "type": "f"}, "style_dp": {"data": [], "dims": [1, 1, 1], "type": "f"}})",
+        // The first file's dims ask for more numbers than it holds: one short,
+        // tens of gigabytes, and a product past the 64-bit range.
+        R"({"style_ttl": {"data": [[[1, 2, 3], [4, 5]]], "dims": [1, 2, 3], "type": "f"}, "style_dp": {"data": [[[1]]], "dims": [1, 1, 1], "type": "f"}})",
+        R"({"style_ttl": {"data": [], "dims": [1, 100000, 100000], "type": "f"}, "style_dp": {"data": [[[1]]], "dims": [1, 1, 1], "type": "f"}})",
+        R"({"style_ttl": {"data": [[[1]]], "dims": [1, 1, 1], "type": "f"}, "style_dp": {"data": [], "dims": [1, 4611686018427387904, 4], "type": "f"}})",
     };
     for (const QByteArray& text : cases)
         EXPECT_ANY_THROW(loadVoiceStyle({write(QStringLiteral("bad.json"), text)})) << text.constData();
