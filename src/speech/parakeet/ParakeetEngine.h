@@ -75,7 +75,11 @@ public:
     // preprocessor, encoder, decoder, joint, then its vocabulary. Throws the
     // first error met, unchanged.
     static ParakeetModelBundle loadModelBundle(const QString& packFolder, BatchAsrBackend& backend);
-    // The token table of "parakeet_vocab.json". Throws the file's read error,
+    // A larger vocabulary file is refused unread; real ones hold a few
+    // thousand tokens.
+    static constexpr qint64 maximumVocabularyBytes = 16 * 1024 * 1024;
+    // The token table of "parakeet_vocab.json". Throws the file's read error
+    // (also for a file larger than `maximumVocabularyBytes`),
     // json::JsonError for text that is not JSON, or ParakeetError 1-3. When two
     // names denote one id, the text of the name read last (in the order of the
     // names' text) is kept.

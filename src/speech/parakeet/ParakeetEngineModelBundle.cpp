@@ -3,6 +3,7 @@
 // recogniser's manager takes.
 #include "speech/parakeet/ParakeetEngine.h"
 
+#include "base/BoundedRead.h"
 #include "base/Json.h"
 #include "speech/parakeet/ParakeetError.h"
 
@@ -11,6 +12,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace qm {
 
@@ -41,17 +44,27 @@ std::optional<qint64> tokenID(const QString& name)
     return qint64(value);
 }
 
-// The whole file, memory-mapped when the platform allows it.
+// The whole file, memory-mapped when the platform allows it; a file larger
+// than the vocabulary limit is refused unread.
 QByteArray readWholeFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    const auto tooLarge = [&path] {
+        return std::runtime_error(
+            QStringLiteral("%1: larger than %2 bytes").arg(path).arg(ParakeetEngine::maximumVocabularyBytes).toStdString());
+    };
+    if (file.size() > ParakeetEngine::maximumVocabularyBytes)
+        throw tooLarge();
     if (file.size() > 0) {
         if (uchar* mapped = file.map(0, file.size()))
             return QByteArray(reinterpret_cast<const char*>(mapped), qsizetype(file.size()));
     }
-    return file.readAll();
+    std::optional<QByteArray> bytes = readAtMost(file, ParakeetEngine::maximumVocabularyBytes);
+    if (!bytes)
+        throw tooLarge();
+    return std::move(*bytes);
 }
 
 std::shared_ptr<const BatchAsrModel> loadModel(BatchAsrBackend& backend, const QString& packFolder,

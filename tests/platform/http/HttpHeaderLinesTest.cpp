@@ -38,8 +38,8 @@ TEST(HttpHeaderLines, ReadsFieldsFoldedLinesAndANewHead)
          {"HTTP/1.1 200 OK\r\n", " Age: 3\r\n"},
          {{"Age", "3"}}},
         {"an interim answer's fields give way to the final head's",
-         {"HTTP/1.1 100 Continue\r\n", "X-Interim: 1\r\n", "\r\n", "HTTP/1.1 200 OK\r\n", " stray\r\n", "Age: 1\r\n"},
-         {{"stray", ""}, {"Age", "1"}}},
+         {"HTTP/1.1 100 Continue\r\n", "X-Interim: 1\r\n", "\r\n", "HTTP/1.1 200 OK\r\n", " X-Early: 2\r\n", "Age: 1\r\n"},
+         {{"X-Early", "2"}, {"Age", "1"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(readHead(c.lines).fields(), c.fields) << c.label;

@@ -95,6 +95,16 @@ TEST_F(ParakeetModelBundleTest, TwoNamesForOneIdKeepTheOneReadLast)
 TEST_F(ParakeetModelBundleTest, UnreadableOrInvalidFilesFailWithTheirOwnErrors)
 {
     EXPECT_THROW(ParakeetEngine::loadVocabulary(writeVocabulary("{\"1\": ")), json::JsonError);
+    // A valid table padded past the limit is refused before it is parsed.
+    const QByteArray table = R"({"0": "a"})";
+    const QByteArray padded = table + QByteArray(qsizetype(ParakeetEngine::maximumVocabularyBytes) - table.size() + 1, ' ');
+    try {
+        ParakeetEngine::loadVocabulary(writeVocabulary(padded));
+        FAIL() << "an oversized vocabulary was read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"larger than"_qs)) << error.what();
+    }
+    EXPECT_EQ(ParakeetEngine::loadVocabulary(writeVocabulary(padded.chopped(1))).size(), 1);
     try {
         ParakeetEngine::loadVocabulary(folder.filePath(u"missing.json"_qs));
         FAIL() << "a missing file was read";

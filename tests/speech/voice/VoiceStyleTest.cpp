@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/VoiceStyle.h"
+#include "speech/voice/internal/VoicePackFile.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,16 @@ TEST_F(VoiceStyleTest, RefusesFilesThatAreNotVoiceStyles)
     for (const QByteArray& text : cases)
         EXPECT_ANY_THROW(loadVoiceStyle({write(QStringLiteral("bad.json"), text)})) << text.constData();
     EXPECT_ANY_THROW(loadVoiceStyle({m_folder.filePath(QStringLiteral("missing.json"))}));
+}
+
+TEST_F(VoiceStyleTest, AFileLargerThanTheLimitIsRefusedUnread)
+{
+    const QByteArray style = R"({
+        "style_ttl": {"data": [[[1]]], "dims": [1, 1, 1], "type": "float32"},
+        "style_dp": {"data": [[[2]]], "dims": [1, 1, 1], "type": "float32"}})";
+    const QByteArray padded = style + QByteArray(qsizetype(maximumVoicePackFileBytes) - style.size() + 1, ' ');
+    EXPECT_ANY_THROW(loadVoiceStyle({write(QStringLiteral("padded.json"), padded)}));
+    EXPECT_NO_THROW(loadVoiceStyle({write(QStringLiteral("full.json"), padded.chopped(1))}));
 }
 
 } // namespace
