@@ -43,10 +43,12 @@ ContentValue lastContentValue(const QString& page, qsizetype from, qsizetype tag
 {
     static const QString attribute = QStringLiteral("content=\"");
     ContentValue last;
-    // A value ends at the latest at the next attribute's own quote, so the
+    // The attribute holds no ">", so it is searched for within the tag only;
+    // a value ends at the latest at the next attribute's own quote, so the
     // stretches searched for quotes never overlap: the walk is linear in the tag.
-    for (qsizetype at = page.indexOf(attribute, from, Qt::CaseInsensitive); at >= 0 && at < tagEnd;
-         at = page.indexOf(attribute, at + 1, Qt::CaseInsensitive)) {
+    const QStringView tag = QStringView(page).first(tagEnd);
+    for (qsizetype at = tag.indexOf(attribute, from, Qt::CaseInsensitive); at >= 0;
+         at = tag.indexOf(attribute, at + 1, Qt::CaseInsensitive)) {
         const qsizetype valueStart = at + attribute.size();
         const qsizetype close = page.indexOf(u'"', valueStart);
         if (close < 0)

@@ -78,6 +78,9 @@ TEST(PageScraper, APageOfMetaTagsThatNeverCloseIsSearchedInOnePass)
     // hours over such a page; the search is linear now.
     const QString page = QStringLiteral("<meta og:audio ").repeated(340'000);
     EXPECT_TRUE(scrapePage(page, QUrl(QStringLiteral("https://pod.example/ep")), std::nullopt).isEmpty());
+    // Closed tags without a content attribute: each is searched to its own end.
+    const QString closed = QStringLiteral("<meta a>").repeated(650'000);
+    EXPECT_TRUE(scrapePage(closed, QUrl(QStringLiteral("https://pod.example/ep")), std::nullopt).isEmpty());
     EXPECT_EQ(pageTitle(QStringLiteral("<meta property=\"og:title\" ").repeated(190'000)), std::nullopt);
 }
 

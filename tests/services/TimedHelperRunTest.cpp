@@ -116,8 +116,10 @@ TEST(StreamFileName, AsksTheInstalledHelperAndNeverInstallsIt)
                            QStringLiteral("-g --no-warnings --no-playlist --socket-timeout 15 -- https://video.example.org/crash")}));
 
     // A helper that prints addresses without end is stopped at the output
-    // limit, and there is no hint, not a wait for the time limit.
+    // limit: there is no hint, and no wait for the time limit either.
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(streamFileName(QUrl(QStringLiteral("https://video.example.org/flood")), {}));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, streamFileNameLimit / 2);
 }
 
 struct PageFixture {
