@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -61,7 +63,7 @@ QStringList GigaAMVocabulary::readVocabularyFile(const QString& path)
         throw ReadError(QStringLiteral("%1: larger than %2 bytes").arg(path).arg(maximumFileBytes).toStdString());
     const QString text = QString::fromUtf8(*bytes);
 
-    QStringList table(300);
+    std::vector<std::pair<qsizetype, QString>> entries;
     qint64 largest = 0;
     for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype space = line.lastIndexOf(u' ');
@@ -70,12 +72,15 @@ QStringList GigaAMVocabulary::readVocabularyFile(const QString& path)
         const std::optional<qint64> id = lineID(line.mid(space + 1));
         if (!id)
             continue;
-        while (table.size() <= *id)
-            table.append(QString());
-        table[qsizetype(*id)] = line.left(space);
+        entries.emplace_back(qsizetype(*id), line.left(space));
         largest = std::max(largest, *id);
     }
-    return table.mid(0, qsizetype(largest + 1));
+    // The table is made once at its final size: one line with a large id
+    // must not cost an append per id below it. A later line for an id wins.
+    QStringList table(qsizetype(largest + 1));
+    for (auto& [id, token] : entries)
+        table[id] = std::move(token);
+    return table;
 }
 
 const QStringList& GigaAMVocabulary::builtInMultilingual()

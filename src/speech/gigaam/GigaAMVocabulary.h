@@ -21,8 +21,10 @@ public:
     };
 
     // Ids above this are skipped: a line such as "x 99999999999" would
-    // otherwise grow the table without bound.
-    static constexpr qint64 largestID = 1'000'000;
+    // otherwise grow the table without bound. CTC vocabularies hold hundreds
+    // to a few thousand tokens, and the table is as long as the largest id, so
+    // a ten-byte line must not be able to ask for megabytes of it.
+    static constexpr qint64 largestID = 65'535;
 
     // A larger vocabulary file is refused unread; real ones hold a few
     // thousand short lines.

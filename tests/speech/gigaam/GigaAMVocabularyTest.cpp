@@ -73,6 +73,13 @@ TEST(GigaAMVocabulary, TableStaysBoundedAndNeverEmpty)
     const QStringList table = GigaAMVocabulary::readVocabularyFile(huge);
     EXPECT_EQ(table, (QStringList{QString(), QString(), u"w"_qs}));
 
+    // The largest id allowed sets the table's length; one more is skipped.
+    const QString edge = writeFile(folder, u"edge.txt"_qs, "y 65536\nv 65535\n");
+    const QStringList longest = GigaAMVocabulary::readVocabularyFile(edge);
+    ASSERT_EQ(longest.size(), GigaAMVocabulary::largestID + 1);
+    EXPECT_EQ(longest.last(), u"v"_qs);
+    EXPECT_FALSE(longest.contains(u"y"_qs));
+
     const QString none = writeFile(folder, u"none.txt"_qs, "no ids here\n");
     EXPECT_EQ(GigaAMVocabulary::readVocabularyFile(none), QStringList{QString()});
 }
