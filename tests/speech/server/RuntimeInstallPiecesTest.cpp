@@ -70,6 +70,31 @@ TEST(PipProgress, PublishesOnlyWhenTheWholePercentChanges)
     EXPECT_FALSE(zeroTotal.itemFraction);
 }
 
+TEST(PipProgress, CountsOutsideTheFileKeepTheBarWithinItsPackage)
+{
+    // Each line follows "Collecting" of the 3rd of 4 packages: 50 % to 75 %.
+    const struct {
+        const char* line;
+        std::optional<double> fraction;
+    } cases[] = {
+        {"Progress -3 of 2", std::nullopt},     // no move below the package's start
+        {"Progress -3 of 2e-307", std::nullopt}, // a quotient far past a 64-bit percent
+        {"Progress 1e300 of 1e-300", 0.75},      // overflows to infinity: the package is done
+        {"Progress inf of 2", std::nullopt},
+        {"Progress nan of 2", std::nullopt},
+        {"Progress 1 of inf", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        PipProgress progress;
+        progress.reset(4);
+        for (int i = 0; i < 3; ++i)
+            progress.handleLine(QStringLiteral("Collecting p%1").arg(i));
+        const auto effect = progress.handleLine(QString::fromLatin1(c.line));
+        EXPECT_TRUE(effect.consumed) << c.line;
+        EXPECT_EQ(effect.itemFraction, c.fraction) << c.line;
+    }
+}
+
 TEST(PipProgress, StopsCountingAtThePinnedTotal)
 {
     PipProgress progress;

@@ -30,8 +30,11 @@ PipProgress::Effect PipProgress::handleLine(const QString& line)
             bool totalOk = false;
             const double done = pieces.at(1).toDouble(&doneOk);
             const double total = pieces.at(3).toDouble(&totalOk);
-            if (doneOk && totalOk && total > 0) {
-                m_fileFraction = std::min(done / total, 1.0);
+            // Only a fraction within 0-1 is taken: a negative count, or a
+            // total so small the quotient overflows, cannot move the bar
+            // outside its range (nor make the percent an impossible integer).
+            if (doneOk && totalOk && total > 0 && std::isfinite(done) && std::isfinite(total)) {
+                m_fileFraction = std::clamp(done / total, 0.0, 1.0);
                 effect = publishDownloadProgress();
             }
         }
