@@ -10,12 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray head(reinterpret_cast<const char*>(data), qsizetype(size));
     qm::HttpHeaders headers;
-    qm::HttpHeaderLines reader;
     qsizetype start = 0;
     while (start < head.size()) {
         const qsizetype end = head.indexOf('\n', start);
         const qsizetype next = end < 0 ? head.size() : end + 1;
-        reader.read(head.mid(start, next - start), headers);
+        qm::readHeaderLine(head.mid(start, next - start), headers);
         start = next;
     }
     headers.value("Content-Type");

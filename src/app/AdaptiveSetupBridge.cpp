@@ -9,28 +9,17 @@ namespace qm {
 
 void AdaptiveSetupBridge::setHasVerifiedInventory(bool value)
 {
-    if (m_hasVerifiedInventory == value)
-        return;
-    m_hasVerifiedInventory = value;
-    emit changed();
+    setState(value, m_isSetupRequired, m_phase);
 }
 
 void AdaptiveSetupBridge::setPhase(Phase value)
 {
-    if (m_phase == value)
-        return;
-    m_phase = value;
-    emit changed();
-    if (value == Phase::installed)
-        emit phaseBecameInstalled();
+    setState(m_hasVerifiedInventory, m_isSetupRequired, value);
 }
 
 void AdaptiveSetupBridge::setSetupRequired(bool value)
 {
-    if (m_isSetupRequired == value)
-        return;
-    m_isSetupRequired = value;
-    emit changed();
+    setState(m_hasVerifiedInventory, value, m_phase);
 }
 
 void AdaptiveSetupBridge::setState(bool hasVerifiedInventory, bool setupRequired, Phase phase)

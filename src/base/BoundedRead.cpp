@@ -7,29 +7,37 @@ namespace qm {
 
 namespace {
 
-constexpr qint64 blockBytes = 65'536;
+constexpr qint64 stepBytes = 4096;
 
 } // namespace
 
-std::optional<QByteArray> readAtMost(QIODevice& device, qint64 maximumBytes)
+QByteArray readPrefix(QIODevice& device, qint64 maximumBytes)
 {
-    // The size a regular file reports is only a hint (the file may grow while
-    // it is read, and devices report none), so the limit is checked on what
-    // actually arrives.
     QByteArray bytes;
+    // The size a regular file reports is only a hint (the file may grow while
+    // it is read, and devices report none), so it only sizes the first buffer.
     const qint64 hinted = device.isSequential() ? 0 : device.size() - device.pos();
-    if (hinted > maximumBytes)
-        return std::nullopt;
-    bytes.reserve(qsizetype(std::max<qint64>(hinted, 0)));
-    QByteArray block(qsizetype(blockBytes), Qt::Uninitialized);
-    for (;;) {
-        const qint64 count = device.read(block.data(), blockBytes);
+    bytes.reserve(qsizetype(std::clamp<qint64>(hinted, 0, maximumBytes)));
+    while (bytes.size() < maximumBytes) {
+        const qint64 wanted = std::min<qint64>(std::max<qint64>(stepBytes, bytes.capacity() - bytes.size()),
+                                               maximumBytes - bytes.size());
+        const qsizetype start = bytes.size();
+        bytes.resize(start + qsizetype(wanted));
+        const qint64 count = device.read(bytes.data() + start, wanted);
+        bytes.resize(start + qsizetype(std::max<qint64>(count, 0)));
         if (count <= 0)
             break;
-        if (bytes.size() + count > maximumBytes)
-            return std::nullopt;
-        bytes.append(block.constData(), qsizetype(count));
     }
+    return bytes;
+}
+
+std::optional<QByteArray> readAtMost(QIODevice& device, qint64 maximumBytes)
+{
+    if (!device.isSequential() && device.size() - device.pos() > maximumBytes)
+        return std::nullopt;
+    QByteArray bytes = readPrefix(device, maximumBytes + 1);
+    if (bytes.size() > maximumBytes)
+        return std::nullopt;
     return bytes;
 }
 

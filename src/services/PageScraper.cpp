@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cstring>
 
 namespace qm::MediaDownloader {
 namespace {
@@ -35,6 +34,7 @@ void appendDistinct(QStringList& list, const QStringList& additions)
 // and where its closing quote is. The value is one character or more and may
 // run past the tag's end; the attribute itself lies before `tagEnd`.
 struct ContentValue {
+    qsizetype attribute = -1;
     qsizetype start = -1;
     qsizetype close = -1;
 };
@@ -54,7 +54,7 @@ ContentValue lastContentValue(const QString& page, qsizetype from, qsizetype tag
         if (close < 0)
             break;
         if (close > valueStart)
-            last = {valueStart, close};
+            last = {at, valueStart, close};
     }
     return last;
 }
@@ -161,7 +161,7 @@ QStringList metaContents(const QString& page, const QStringList& names)
         const ContentValue value = lastContentValue(page, attributes + 1, tagEnd);
         // A name starts at least one character after "<meta" and ends at
         // least one before the content attribute.
-        const qsizetype namesEnd = value.start - qsizetype(std::strlen("content=\"")) - 1;
+        const qsizetype namesEnd = value.attribute - 1;
         const QStringView before = QStringView(page).mid(attributes + 1, std::max<qsizetype>(namesEnd - attributes - 1, 0));
         const bool named = value.start >= 0 && std::any_of(names.begin(), names.end(), [&](const QString& name) {
             return before.contains(name, Qt::CaseInsensitive);

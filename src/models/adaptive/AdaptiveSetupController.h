@@ -97,6 +97,11 @@ public:
 
     // The inventory of the last scan, as the install run left it.
     const AdaptiveModelIDs& installedModelIDsAtLastScan() const { return m_installedAtLastScan; }
+    // Whether the last scan verified the model as installed.
+    bool isVerifiedInstalled(AdaptiveModelID id) const
+    {
+        return m_hasVerifiedInventory && m_installedAtLastScan.contains(id);
+    }
     const AdaptiveModelIDs& adoptableModelIDsAtLastScan() const { return m_adoptableAtLastScan; }
     const QSet<QString>& verifiedQwenRepositoriesAtLastScan() const { return m_verifiedQwenRepositories; }
     bool isQwenRuntimeVerifiedAtLastScan() const { return m_isQwenRuntimeVerified; }

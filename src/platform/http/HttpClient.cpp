@@ -210,7 +210,7 @@ private:
     size_t onHeaderLine(const QByteArray& line)
     {
         m_lastActivity = m_clock.now();
-        m_headerLines.read(line, m_response.headers);
+        readHeaderLine(line, m_response.headers);
         return size_t(line.size());
     }
 
@@ -308,7 +308,6 @@ private:
     CURL* m_easy = nullptr;
     Clock::TimePoint m_lastActivity;
     HttpResponse m_response;
-    HttpHeaderLines m_headerLines;
     bool m_judged = false;
     bool m_endedBySink = false;
     std::exception_ptr m_sinkError;

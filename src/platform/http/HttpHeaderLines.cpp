@@ -3,25 +3,23 @@
 
 namespace qm {
 
-void HttpHeaderLines::read(const QByteArray& line, HttpHeaders& headers)
+void readHeaderLine(const QByteArray& line, HttpHeaders& headers)
 {
     if (line.startsWith("HTTP/")) {
         headers.clear();
-        m_canContinue = false;
         return;
     }
     const QByteArray trimmed = line.trimmed();
     if (trimmed.isEmpty())
         return;
-    if (m_canContinue && (line.startsWith(' ') || line.startsWith('\t'))) {
+    // Fields come only from these lines, so the last one is the field read last.
+    if (!headers.isEmpty() && (line.startsWith(' ') || line.startsWith('\t'))) {
         headers.continueLast(trimmed);
         return;
     }
     const qsizetype colon = trimmed.indexOf(':');
-    if (colon <= 0)
-        return;
-    headers.add(trimmed.left(colon).trimmed(), trimmed.mid(colon + 1).trimmed());
-    m_canContinue = true;
+    if (colon > 0)
+        headers.add(trimmed.left(colon).trimmed(), trimmed.mid(colon + 1).trimmed());
 }
 
 } // namespace qm

@@ -9,9 +9,8 @@ namespace {
 HttpHeaders readHead(const QList<QByteArray>& lines)
 {
     HttpHeaders headers;
-    HttpHeaderLines reader;
     for (const QByteArray& line : lines)
-        reader.read(line, headers);
+        readHeaderLine(line, headers);
     return headers;
 }
 

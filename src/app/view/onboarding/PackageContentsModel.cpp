@@ -5,6 +5,7 @@
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "speech/voice/SupertonicTermsNotAccepted.h"
 #include "ui/InterfaceLanguage.h"
 
 namespace qm {
@@ -12,11 +13,6 @@ namespace qm {
 namespace {
 
 using Phase = AdaptiveSetupController::Phase;
-
-bool voiceIsDeclined(const AdaptiveSetupController& adaptive)
-{
-    return adaptive.declinedRoles().contains(AdaptiveModelRole::textToSpeech);
-}
 
 bool isSupertonic(const std::optional<AdaptiveModelDecision>& decision)
 {
@@ -83,6 +79,15 @@ bool PackageContentsModel::isDeclined(int role) const
     return m_context.adaptive && m_context.adaptive->declinedRoles().contains(AdaptiveModelRole(role));
 }
 
+const AdaptiveSetupPlan* PackageContentsModel::planWithKeptVoice() const
+{
+    const AdaptiveSetupController* adaptive = m_context.adaptive;
+    if (!adaptive || !adaptive->plan() || !adaptive->plan()->textToSpeechModel
+        || isDeclined(int(AdaptiveModelRole::textToSpeech)))
+        return nullptr;
+    return &*adaptive->plan();
+}
+
 PackageContentsRow PackageContentsModel::makeRow(const AdaptiveModelDecision& decision, const QString& title,
                                                  const QString& description, const QString& symbol,
                                                  bool optional) const
@@ -108,7 +113,7 @@ PackageContentsRow PackageContentsModel::makeRow(const AdaptiveModelDecision& de
     if (!row.included) {
         row.statusKind = QStringLiteral("skipped");
         row.statusText = localized(QStringLiteral("skipped"));
-    } else if (adaptive.hasVerifiedInventory() && adaptive.installedModelIDsAtLastScan().contains(decision.model.id)) {
+    } else if (adaptive.isVerifiedInstalled(decision.model.id)) {
         row.statusKind = QStringLiteral("installed");
         row.statusText = localized(QStringLiteral("Installed"));
     } else {
@@ -134,7 +139,7 @@ void PackageContentsModel::rebuild()
             rows.append(makeRow(*plan.textToSpeechModel, localized(QStringLiteral("Read-aloud voice")),
                                 localized(QStringLiteral("Reads answers and transcripts in a natural voice")),
                                 QStringLiteral("speaker.wave.2.fill"), true));
-            if (plan.fallbackTextToSpeechModel && !voiceIsDeclined(*adaptive))
+            if (plan.fallbackTextToSpeechModel && !isDeclined(int(AdaptiveModelRole::textToSpeech)))
                 rows.append(makeRow(*plan.fallbackTextToSpeechModel, localized(QStringLiteral("Stand-in voice")), {},
                                     QStringLiteral("speaker.wave.1"), false));
         }
@@ -173,13 +178,13 @@ QString PackageContentsModel::noVoiceNotice() const
 
 QString PackageContentsModel::studioVoiceNote() const
 {
-    const AdaptiveSetupController* adaptive = m_context.adaptive;
-    if (!adaptive || !adaptive->plan() || !adaptive->plan()->textToSpeechModel || voiceIsDeclined(*adaptive))
+    const AdaptiveSetupPlan* plan = planWithKeptVoice();
+    if (!plan)
         return {};
-    const AdaptiveModelSpec& voice = adaptive->plan()->textToSpeechModel->model;
+    const AdaptiveModelSpec& voice = plan->textToSpeechModel->model;
     if (voice.runtime != AdaptiveModelRuntime::mlxAudioSidecar)
         return {};
-    if (adaptive->hasVerifiedInventory() && adaptive->installedModelIDsAtLastScan().contains(voice.id))
+    if (m_context.adaptive->isVerifiedInstalled(voice.id))
         return localized(QStringLiteral(
             "The studio voice and its local engine are already verified on this computer. Nothing will be downloaded."));
     return localized(QStringLiteral("The best voice Quillmarsh has. Its local engine is already set up on this "
@@ -188,17 +193,14 @@ QString PackageContentsModel::studioVoiceNote() const
 
 bool PackageContentsModel::showsLicenceNotice() const
 {
-    const AdaptiveSetupController* adaptive = m_context.adaptive;
-    if (!adaptive || !adaptive->plan() || !adaptive->plan()->textToSpeechModel || voiceIsDeclined(*adaptive))
-        return false;
-    return isSupertonic(adaptive->plan()->textToSpeechModel) ||
-           isSupertonic(adaptive->plan()->fallbackTextToSpeechModel);
+    const AdaptiveSetupPlan* plan = planWithKeptVoice();
+    return plan && (isSupertonic(plan->textToSpeechModel) || isSupertonic(plan->fallbackTextToSpeechModel));
 }
 
 bool PackageContentsModel::licenceAccepted() const
 {
-    return m_context.settings &&
-           m_context.settings->supertonicTermsAcceptedVersion() == QString::fromUtf16(acceptedLicenceVersion);
+    return m_context.settings
+        && SupertonicTermsNotAccepted::isAccepted(m_context.settings->supertonicTermsAcceptedVersion());
 }
 
 QString PackageContentsModel::licenceText() const

@@ -11,6 +11,7 @@
 namespace qm {
 
 struct AdaptiveModelDecision;
+struct AdaptiveSetupPlan;
 
 // What the recommended package holds: one row per role of the setup's plan
 // (speech, assistant, voice and stand-in voice), whether each is on this
@@ -44,9 +45,6 @@ public:
         SwitchHelpRole,
     };
 
-    // The licence version the neural voice's terms must be accepted at.
-    static constexpr const char16_t* acceptedLicenceVersion = u"openrail-m-2022-08-18";
-
     explicit PackageContentsModel(OnboardingContext context, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -76,6 +74,8 @@ private:
     PackageContentsRow makeRow(const AdaptiveModelDecision& decision, const QString& title, const QString& description,
                                const QString& symbol, bool optional) const;
     bool isDeclined(int role) const;
+    // The plan when it holds a local voice the user has not left out.
+    const AdaptiveSetupPlan* planWithKeptVoice() const;
 
     OnboardingContext m_context;
     QList<PackageContentsRow> m_rows;

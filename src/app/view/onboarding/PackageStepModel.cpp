@@ -122,8 +122,7 @@ QString PackageStepModel::recheckTitle() const
 
 bool PackageStepModel::recheckEnabled() const
 {
-    const Phase phase = phaseOf(m_context.adaptive);
-    return m_context.adaptive && phase != Phase::scanning && phase != Phase::installing;
+    return m_contents.switchesEnabled();
 }
 
 QString PackageStepModel::status() const

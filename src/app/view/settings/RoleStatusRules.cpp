@@ -72,7 +72,7 @@ std::optional<AdaptiveModelSpec> catalogRecord(AdaptiveModelRole role, const QSt
 
 bool isInstalled(const AdaptiveModelSpec& model, const AdaptiveSetupController* adaptive)
 {
-    return adaptive && adaptive->hasVerifiedInventory() && adaptive->installedModelIDsAtLastScan().contains(model.id);
+    return adaptive && adaptive->isVerifiedInstalled(model.id);
 }
 
 QString plainTitle(const AdaptiveModelSpec& model, const AppSettings& settings)
