@@ -177,7 +177,7 @@ void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
     context.adaptive = controller;
     context.permissions = m_permissions.get();
     context.helpWindow = m_context.helpWindow.get();
-    context.trayAvailable = hasWidgetApplication() && QSystemTrayIcon::isSystemTrayAvailable();
+    context.trayAvailable = [] { return hasWidgetApplication() && QSystemTrayIcon::isSystemTrayAvailable(); };
     m_onboarding = std::make_unique<OnboardingModel>(context);
     m_rootViewModel->setOnboarding(m_onboarding.get());
 }

@@ -62,7 +62,7 @@ TEST(PermissionsStepModel, TrayNoteShowsOnlyOnADesktopWithoutATray)
     OnboardingContext context;
     PermissionsStepModel withTray(context);
     EXPECT_TRUE(withTray.trayNote().isEmpty());
-    context.trayAvailable = false;
+    context.trayAvailable = [] { return false; };
     PermissionsStepModel withoutTray(context);
     EXPECT_TRUE(withoutTray.trayNote().contains(u"StatusNotifier"_qs));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 namespace qm {
 
 class AdaptiveSetupController;
@@ -16,8 +18,10 @@ struct OnboardingContext {
     DictationPermissions* permissions = nullptr;
     // "Contact support" after a failed install; none hides the button.
     HelpWindowControl* helpWindow = nullptr;
-    // Whether this desktop shows tray icons; without one the flow says how to get one.
-    bool trayAvailable = true;
+    // Whether this desktop shows tray icons; without one the flow says how to
+    // get one. Asked only when the permissions step first shows, since the
+    // answer takes a bus call; none counts as a tray.
+    std::function<bool()> trayAvailable;
 };
 
 } // namespace qm

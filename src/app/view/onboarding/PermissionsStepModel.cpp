@@ -115,7 +115,9 @@ QString PermissionsStepModel::restartTitle() const
 
 QString PermissionsStepModel::trayNote() const
 {
-    if (m_context.trayAvailable)
+    if (!m_trayAvailable)
+        m_trayAvailable = !m_context.trayAvailable || m_context.trayAvailable();
+    if (*m_trayAvailable)
         return {};
     return localized(QStringLiteral("This desktop shows no tray icon: add a tray (StatusNotifier) extension to reach "
                                     "Quillmarsh from the tray."));

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace qm {
 
 // The permissions step: whether global dictation has accessibility and the
@@ -72,6 +74,8 @@ signals:
 
 private:
     OnboardingContext m_context;
+    // The context's tray answer, asked once.
+    mutable std::optional<bool> m_trayAvailable;
 };
 
 } // namespace qm
