@@ -4,8 +4,8 @@
 // ffmpeg program doing the same ("-ar 16000 -ac 1 -f wav") when that program is
 // installed (target: at most 1.2 times its time), else against a plain decode
 // loop of the same file with nothing resampled or written (target: at most 1.5 times).
-#include "services/AwaitedChildProcess.h"
-#include "services/internal/LibavMedia.h"
+#include "services/media/AwaitedChildProcess.h"
+#include "services/media/internal/LibavMedia.h"
 #include "services/MediaFixtures.h"
 
 #include <benchmark/benchmark.h>

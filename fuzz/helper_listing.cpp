@@ -4,8 +4,8 @@
 // searched for the collection's title, as the channel listing does. The input
 // holds both streams, the error output after the first NUL byte.
 
-#include "services/ChannelListing.h"
-#include "services/HelperOutput.h"
+#include "services/media/ChannelListing.h"
+#include "services/media/HelperOutput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

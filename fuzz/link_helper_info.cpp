@@ -2,8 +2,8 @@
 // The link helper's "-J" info JSON, read and turned into download choices as
 // the link probe does.
 
-#include "services/LinkProbe.h"
-#include "services/VideoFormats.h"
+#include "services/media/LinkProbe.h"
+#include "services/media/VideoFormats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

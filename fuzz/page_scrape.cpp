@@ -3,8 +3,8 @@
 // downloader does when the helper cannot download a link; the page is decoded
 // as the fetch decodes it and never longer than the fetch cap.
 
-#include "services/DirectMediaFetch.h"
-#include "services/PageScraper.h"
+#include "services/media/DirectMediaFetch.h"
+#include "services/media/PageScraper.h"
 
 #include <QUrl>
 

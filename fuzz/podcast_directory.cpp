@@ -2,7 +2,7 @@
 // An answer of the public podcast directory, read as the resolver reads both
 // its search answer and its lookup answer.
 
-#include "services/ApplePodcastsResolver.h"
+#include "services/media/ApplePodcastsResolver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,8 +3,8 @@
 // episodes as the media downloader does; a body past the fetch cap is never
 // read.
 
-#include "services/DownloadError.h"
-#include "services/RSSPodcastParser.h"
+#include "services/media/DownloadError.h"
+#include "services/media/RSSPodcastParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

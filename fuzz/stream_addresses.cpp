@@ -2,7 +2,7 @@
 // The link helper's "-g" answer (one stream address a line), read for the
 // file name of the first stream as the download's name hint does.
 
-#include "services/StreamFileName.h"
+#include "services/media/StreamFileName.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -31,7 +31,7 @@
 #include "library/view/LibraryViewWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "resources/ResourcesWiring.h"
-#include "services/ServicesWiring.h"
+#include "services/wiring/ServicesWiring.h"
 #include "services/view/ServicesViewModule.h"
 #include "speech/SpeechWiring.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/MirrorTranscriptFileReveal.h"
-#include "services/TranscriptWriter.h"
+#include "services/output/TranscriptWriter.h"
 #include "support/fakes/FakeFileManager.h"
 
 #include <QTemporaryDir>

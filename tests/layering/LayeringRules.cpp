@@ -123,4 +123,24 @@ std::vector<LayeringViolation> findLayeringViolations(const std::filesystem::pat
     return out;
 }
 
+std::vector<std::string> areasLowestFirst()
+{
+    std::vector<std::string> out;
+    for (const AreaRule& rule : areaRules)
+        out.emplace_back(rule.name);
+    return out;
+}
+
+std::vector<std::string> areasNamedIn(const std::string& text)
+{
+    static const std::regex areaMention(R"(`src/([a-z]+)[`/])");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), areaMention); it != std::sregex_iterator(); ++it) {
+        const std::string area = (*it)[1].str();
+        if (std::find(out.begin(), out.end(), area) == out.end())
+            out.push_back(area);
+    }
+    return out;
+}
+
 } // namespace qm::test

@@ -24,4 +24,10 @@ struct LayeringViolation {
 // folder, or the design kit from outside a view, in file and line order.
 std::vector<LayeringViolation> findLayeringViolations(const std::filesystem::path& root);
 
+// The areas of the layering table, lowest first.
+std::vector<std::string> areasLowestFirst();
+
+// The areas in the order the text first names them as "`src/<area>`" (each once).
+std::vector<std::string> areasNamedIn(const std::string& text);
+
 } // namespace qm::test

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 namespace qm::test {
 namespace {
 
@@ -41,6 +45,40 @@ TEST(Layering, TheFixtureTreeReportsExactlyItsDeliberateBreaches)
     };
     const auto found = findLayeringViolations(sourceRoot() / "tests/fixtures/layering");
     EXPECT_EQ(found, expected);
+}
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The README's source layout names every area of the table, in the table's
+// order, and every folder under src/ is an area of the table.
+TEST(Layering, TheReadmeAndTheSourceTreeFollowTheTable)
+{
+    const std::string readme = fileText(sourceRoot() / "README.md");
+    const auto from = readme.find("- Source layout");
+    ASSERT_NE(from, std::string::npos) << "README.md has no source layout";
+    const auto to = readme.find("\n- ", from + 1);
+    EXPECT_EQ(areasNamedIn(readme.substr(from, to - from)), areasLowestFirst());
+
+    const std::vector<std::string> table = areasLowestFirst();
+    for (const auto& entry : std::filesystem::directory_iterator(sourceRoot() / "src")) {
+        if (entry.is_directory())
+            EXPECT_NE(std::find(table.begin(), table.end(), entry.path().filename().string()), table.end())
+                << entry.path().filename().string() << " is not an area of the layering table";
+    }
+}
+
+// The services area is split by subsystem: every source sits in a sub-folder.
+TEST(Layering, TheServicesAreaKeepsNoSourceAtItsRoot)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(sourceRoot() / "src/services")) {
+        const std::string extension = entry.path().extension().string();
+        EXPECT_FALSE(entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
+            << entry.path().filename().string() << " sits at the root of src/services";
+    }
 }
 
 } // namespace

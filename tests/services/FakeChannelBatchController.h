@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/ChannelBatchController.h"
+#include "services/sources/ChannelBatchController.h"
 
 #include <QStringList>
 

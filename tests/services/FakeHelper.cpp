@@ -3,7 +3,7 @@
 
 #include "core/AppFolders.h"
 #include "models/ArtifactIntegrity.h"
-#include "services/HelperLocation.h"
+#include "services/media/HelperLocation.h"
 
 #include <QDir>
 #include <QFile>

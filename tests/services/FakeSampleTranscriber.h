@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/CancellationError.h"
-#include "services/SampleTranscriber.h"
+#include "services/capture/SampleTranscriber.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/SystemAudioRecorder.h"
+#include "services/capture/SystemAudioRecorder.h"
 
 #include <QTest>
 

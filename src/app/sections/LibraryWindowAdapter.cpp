@@ -2,7 +2,7 @@
 #include "app/sections/LibraryWindowAdapter.h"
 
 #include "app/view/mainwindow/MainWindowModel.h"
-#include "services/TranscriptWriter.h"
+#include "services/output/TranscriptWriter.h"
 
 #include <utility>
 

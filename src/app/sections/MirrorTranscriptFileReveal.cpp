@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/MirrorTranscriptFileReveal.h"
 
-#include "services/TranscriptWriter.h"
+#include "services/output/TranscriptWriter.h"
 
 namespace qm {
 

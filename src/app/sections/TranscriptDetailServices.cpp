@@ -4,7 +4,7 @@
 #include "app/sections/MirrorTranscriptFileReveal.h"
 #include "app/sections/SynthesizerTranscriptReadAloud.h"
 #include "library/view/MediaPlayerPlayback.h"
-#include "services/TranscriptWriter.h"
+#include "services/output/TranscriptWriter.h"
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
 
 namespace qm {

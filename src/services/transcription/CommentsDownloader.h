@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/AwaitedChildProcess.h"
+#include "services/media/AwaitedChildProcess.h"
 
 #include <QString>
 #include <QUrl>

@@ -3,7 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "platform/http/HttpError.h"
-#include "services/DownloadError.h"
+#include "services/media/DownloadError.h"
 
 #include <cerrno>
 #include <system_error>

@@ -4,7 +4,7 @@
 #include "base/CancellationError.h"
 #include "core/Localization.h"
 #include "platform/http/HttpError.h"
-#include "services/UserMessageError.h"
+#include "services/media/UserMessageError.h"
 #include "speech/server/MLXAudioClientError.h"
 #include "speech/system/AppleSpeechEngine.h"
 #include "speech/system/SpeechAudioFileError.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/PreparedMediaInput.h"
+#include "services/media/PreparedMediaInput.h"
 #include "speech/TranscriptionSegment.h"
 #include "speech/diarization/DiarSpan.h"
 #include "speech/gigaam/CTCTranscript.h"

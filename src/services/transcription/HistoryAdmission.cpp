@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/HistoryAdmission.h"
 
-#include "services/TranscriptText.h"
+#include "services/output/TranscriptText.h"
 
 namespace qm::historyadmission {
 

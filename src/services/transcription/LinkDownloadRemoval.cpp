@@ -2,7 +2,7 @@
 #include "services/transcription/LinkDownloadRemoval.h"
 
 #include "core/AppFolders.h"
-#include "services/DownloadedMediaRemoval.h"
+#include "services/media/DownloadedMediaRemoval.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "core/types/LanguageChoice.h"
 #include "core/types/TranscriptionEngineKind.h"
-#include "services/PreparedMediaInput.h"
+#include "services/media/PreparedMediaInput.h"
 #include "services/transcription/FileTranscriptionEngines.h"
 #include "services/transcription/MediaJobRequest.h"
 #include "services/transcription/PublishedResult.h"

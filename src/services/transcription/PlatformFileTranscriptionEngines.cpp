@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/PlatformFileTranscriptionEngines.h"
 
-#include "services/MediaInputPreparer.h"
+#include "services/media/MediaInputPreparer.h"
 #include "services/transcription/SpeechServerUpload.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/DiarizationService.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/TranscriptResultText.h"
 
-#include "services/StockPhraseFilter.h"
+#include "services/output/StockPhraseFilter.h"
 #include "speech/diarization/AssignSpeakers.h"
 
 #include <QRegularExpression>

@@ -6,7 +6,7 @@
 #include "models/RegionalModelDistribution.h"
 #include "models/RegionalModelDownloader.h"
 #include "resources/LocalWorkerDescriptor.h"
-#include "services/SampleTranscriber.h"
+#include "services/capture/SampleTranscriber.h"
 #include "services/transcription/PublishedResult.h"
 #include "services/transcription/TranscriptionJob.h"
 #include "services/transcription/TranscriptionNeighbours.h"

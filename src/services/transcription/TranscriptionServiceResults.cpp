@@ -8,7 +8,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
-#include "services/TranscriptWriter.h"
+#include "services/output/TranscriptWriter.h"
 #include "base/MainThreadWait.h"
 #include "services/transcription/HistoryAdmission.h"
 #include "services/transcription/SrtExport.h"

@@ -2,7 +2,7 @@
 #include "services/view/AppAudioPickerViewModel.h"
 
 #include "core/Localization.h"
-#include "services/SystemAudioCaptureController.h"
+#include "services/capture/SystemAudioCaptureController.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QPointer>

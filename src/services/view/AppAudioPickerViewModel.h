@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/RunningAppEntry.h"
-#include "services/SystemAudioCaptureController.h"
+#include "services/capture/RunningAppEntry.h"
+#include "services/capture/SystemAudioCaptureController.h"
 #include "services/view/RunningAppListModel.h"
 
 #include <QList>

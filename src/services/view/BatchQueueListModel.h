@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/BatchQueueItem.h"
+#include "services/sources/BatchQueueItem.h"
 
 #include <QAbstractListModel>
 #include <QList>

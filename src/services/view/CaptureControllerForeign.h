@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/SystemAudioCaptureController.h"
+#include "services/capture/SystemAudioCaptureController.h"
 
 #include <QtQml/qqml.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/VideoFormat.h"
+#include "services/media/VideoFormat.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/VideoDownloadController.h"
+#include "services/media/VideoDownloadController.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/RunningAppEntry.h"
+#include "services/capture/RunningAppEntry.h"
 
 #include <QAbstractListModel>
 #include <QList>

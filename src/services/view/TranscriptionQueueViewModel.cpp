@@ -3,7 +3,7 @@
 
 #include "core/Localization.h"
 #include "library/HistoryStore.h"
-#include "services/ChannelBatchController.h"
+#include "services/sources/ChannelBatchController.h"
 #include "ui/InterfaceLanguage.h"
 
 namespace qm {

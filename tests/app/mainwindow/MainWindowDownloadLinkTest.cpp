@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowFixture.h"
 
-#include "services/DownloadError.h"
+#include "services/media/DownloadError.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "library/TelemetryFailureCategory.h"
 #include "library/UsageTelemetry.h"
-#include "services/DownloadError.h"
+#include "services/media/DownloadError.h"
 
 #include <QSignalSpy>
 

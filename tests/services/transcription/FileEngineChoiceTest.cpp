@@ -3,7 +3,7 @@
 #include "services/transcription/TranscriptionService.h"
 
 #include "core/settings/SettingsKeys.h"
-#include "services/MediaPreparationError.h"
+#include "services/media/MediaPreparationError.h"
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"

@@ -2,7 +2,7 @@
 #include "app/view/mainwindow/DialogMediaFileChooser.h"
 
 #include "core/Localization.h"
-#include "services/MediaContentTypes.h"
+#include "services/output/MediaContentTypes.h"
 #include "ui/InterfaceLanguage.h"
 
 namespace qm {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LinkFieldTarget.h"
 
-#include "services/WebLink.h"
+#include "services/media/WebLink.h"
 
 namespace qm {
 

@@ -6,9 +6,9 @@
 #include "SettingsSection.h"
 #include "SectionRegistry.h"
 #include "library/HistoryItem.h"
-#include "services/ChannelMetadata.h"
-#include "services/VideoDownloadOutcome.h"
-#include "services/VideoFormat.h"
+#include "services/media/ChannelMetadata.h"
+#include "services/media/VideoDownloadOutcome.h"
+#include "services/media/VideoFormat.h"
 
 #include <QList>
 #include <QMap>

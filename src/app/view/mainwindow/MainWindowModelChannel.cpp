@@ -17,8 +17,8 @@
 #include "core/settings/SettingsKeys.h"
 #include "library/TelemetryFailureCategory.h"
 #include "library/UsageTelemetry.h"
-#include "services/ChannelBatchController.h"
-#include "services/MediaDownloader.h"
+#include "services/sources/ChannelBatchController.h"
+#include "services/media/MediaDownloader.h"
 #include "services/transcription/FileRunErrorText.h"
 #include "services/transcription/TranscriptionService.h"
 

@@ -6,8 +6,8 @@
 
 #include "LinkFieldTarget.h"
 #include "core/Localization.h"
-#include "services/ChannelListing.h"
-#include "services/VideoDownloadController.h"
+#include "services/media/ChannelListing.h"
+#include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionService.h"
 
 #include <QPointer>

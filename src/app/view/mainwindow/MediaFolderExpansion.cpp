@@ -2,7 +2,7 @@
 #include "app/view/mainwindow/MediaFolderExpansion.h"
 
 #include "base/MainThread.h"
-#include "services/MediaExtensions.h"
+#include "services/media/MediaExtensions.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 #include "core/roles/LiveCaptionsControl.h"
 #include "core/roles/TranslationJobsControl.h"
 #include "models/ModelDownloadCenter.h"
-#include "services/ChannelBatchController.h"
-#include "services/SystemAudioCaptureController.h"
-#include "services/VideoDownloadController.h"
+#include "services/sources/ChannelBatchController.h"
+#include "services/capture/SystemAudioCaptureController.h"
+#include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionService.h"
 
 namespace qm {

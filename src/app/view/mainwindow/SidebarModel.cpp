@@ -15,9 +15,9 @@
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/UserDefaults.h"
-#include "services/ChannelBatchController.h"
-#include "services/SystemAudioCaptureController.h"
-#include "services/VideoDownloadController.h"
+#include "services/sources/ChannelBatchController.h"
+#include "services/capture/SystemAudioCaptureController.h"
+#include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "ui/InterfaceLanguage.h"
 

@@ -4,7 +4,7 @@
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
-#include "services/ChannelBatchController.h"
+#include "services/sources/ChannelBatchController.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/ActivityNoteText.h"
 #include "services/view/transcribe/SettingWatch.h"

@@ -8,7 +8,7 @@
 #include "core/UserFacingErrorText.h"
 #include "core/roles/DictationControl.h"
 #include "core/settings/SettingsKeys.h"
-#include "services/SystemAudioCaptureController.h"
+#include "services/capture/SystemAudioCaptureController.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"
 

@@ -3,8 +3,8 @@
 
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
-#include "services/VideoDownloadController.h"
-#include "services/transcribe/TranscribePaneStatus.h"
+#include "services/media/VideoDownloadController.h"
+#include "services/view/transcribe/TranscribePaneStatus.h"
 #include "services/transcription/TranscriptionService.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"

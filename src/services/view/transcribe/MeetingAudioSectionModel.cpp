@@ -5,7 +5,7 @@
 #include "services/view/transcribe/RecordPaneWindow.h"
 #include "services/view/transcribe/SystemAudioRecordingCardModel.h"
 #include "core/Localization.h"
-#include "services/SystemAudioCaptureController.h"
+#include "services/capture/SystemAudioCaptureController.h"
 #include "ui/InterfaceLanguage.h"
 
 namespace qm {

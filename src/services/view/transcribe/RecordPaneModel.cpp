@@ -5,7 +5,7 @@
 #include "services/view/transcribe/RecentHistoryStripModel.h"
 #include "services/view/transcribe/VoiceNoteCardModel.h"
 #include "core/settings/SettingsKeys.h"
-#include "services/transcribe/TranscribePaneStatus.h"
+#include "services/view/transcribe/TranscribePaneStatus.h"
 #include "services/transcription/TranscriptionService.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"

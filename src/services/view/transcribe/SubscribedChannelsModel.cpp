@@ -3,7 +3,7 @@
 
 #include "core/Localization.h"
 #include "core/roles/ChannelSubscriptionsControl.h"
-#include "services/ChannelBatchController.h"
+#include "services/sources/ChannelBatchController.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QUuid>

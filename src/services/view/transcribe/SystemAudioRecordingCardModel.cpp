@@ -4,7 +4,7 @@
 #include "services/view/transcribe/MeetingApps.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
-#include "services/SystemAudioCaptureController.h"
+#include "services/capture/SystemAudioCaptureController.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 
 #include "core/Localization.h"
 #include "platform/UserDefaults.h"
-#include "services/ChannelBatchController.h"
-#include "services/VideoDownloadController.h"
+#include "services/sources/ChannelBatchController.h"
+#include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/view/DownloadOptionsSheetModel.h"
 #include "services/view/DownloadedResultCardModel.h"

@@ -2,7 +2,7 @@
 #include "services/view/transcribe/VideoDownloadCardModel.h"
 
 #include "platform/UserDefaults.h"
-#include "services/VideoDownloadController.h"
+#include "services/media/VideoDownloadController.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 
 namespace qm {

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/capture/SystemAudioCaptureAttachment.h"
+
+#include "services/capture/SystemAudioCaptureController.h"
+
+namespace qm {
+
+void SystemAudioCaptureAttachment::attach()
+{
+    SystemAudioCaptureController::shared().setTranscriber(m_transcriber);
+}
+
+} // namespace qm

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/capture/SystemAudioCaptureWiring.h"
+
+#include "core/AppContext.h"
+#include "services/capture/SystemAudioCaptureAttachment.h"
+#include "services/transcription/TranscriptionService.h"
+
+namespace qm {
+
+void wireSystemAudioCapture(AppContext& context)
+{
+    // Finished recordings go to the transcription service's sample entry.
+    context.systemAudio = std::make_shared<SystemAudioCaptureAttachment>(&TranscriptionService::shared());
+}
+
+} // namespace qm

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/media/AwaitedChildProcess.h"
+#include "services/media/DownloadResult.h"
+#include "services/media/MediaInputPreparer.h"
+
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <stop_token>
+
+namespace qm::MediaDownloader {
+
+// Fetches the best audio of a web link with the link-download helper into a
+// private "ostrel-<UUID>" folder of its own under the temporary folder, with its
+// info file, and hands the audio to media preparation. A failed run removes its
+// folder; a successful one leaves only the audio it returns. Only a stop that the application or the holder of the child
+// asked for counts as "Cancelled"; any other death by a signal is a crash.
+// Blocking: call from a worker task.
+class HelperAudioExtraction {
+public:
+    using ProgressCallback = std::function<void(const QString& line)>;
+
+    explicit HelperAudioExtraction(const MediaInputPreparer& preparer);
+
+    // The helper's ten arguments: format choice, info file, output template,
+    // then the end-of-options marker and the link.
+    static QStringList ytDlpArguments(const QString& outputTemplate, const QUrl& url);
+
+    // Throws CancellationError, DownloadError, the launch error, or the
+    // preparation error. Records the failure code of a countable failure.
+    DownloadResult extractAudio(const QUrl& url, std::stop_token token,
+                                const AwaitedChildProcess::StartCallback& onStart,
+                                const ProgressCallback& progress) const;
+
+private:
+    QString helperPath(const QUrl& url, std::stop_token token, const ProgressCallback& progress) const;
+    DownloadResult collectOutput(const QString& runFolder, const QString& baseName, std::stop_token token,
+                                 const ProgressCallback& progress) const;
+
+    const MediaInputPreparer& m_preparer;
+};
+
+} // namespace qm::MediaDownloader

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/media/AwaitedChildProcess.h"
+#include "services/media/ChildExitStatus.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stop_token>
+
+namespace qm::MediaDownloader {
+
+class LineSink;
+
+// How a helper run that reads its output as it arrives ended.
+struct HelperRunOutcome {
+    ChildExitStatus status;
+    // The application or the holder of the child's handle asked it to stop;
+    // a death by a signal without this is a crash.
+    bool stopAsked = false;
+};
+
+// Runs the helper with `arguments`: each chunk of standard output goes to
+// `onOutput` as it arrives (and what is left once the child has ended), the
+// decodable chunks of standard error are collected in `errors`. Throws
+// CancellationError when the token stops (the child is stopped first) and
+// std::system_error when the launch fails. Blocking.
+HelperRunOutcome runHelper(const QString& executable, const QStringList& arguments,
+                           const std::function<void(const QByteArray&)>& onOutput, LineSink& errors,
+                           const AwaitedChildProcess::StartCallback& onStart, std::stop_token token);
+
+} // namespace qm::MediaDownloader

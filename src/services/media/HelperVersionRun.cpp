@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The helper's "--version" runs: the launch check and the version query.
+#include "services/media/YtDlpProvisioner.h"
+
+#include "services/media/ProvisionError.h"
+#include "services/media/TimedHelperRun.h"
+
+#include <QStringDecoder>
+
+namespace qm::YtDlpProvisioner {
+
+namespace {
+
+const QStringList versionArguments{QStringLiteral("--version")};
+
+// Output that is not valid UTF-8 counts as no output at all.
+QString strictText(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? QString() : text.trimmed();
+}
+
+} // namespace
+
+QString runHelper(const QString& executable, std::chrono::milliseconds limit)
+{
+    const MediaDownloader::TimedHelperResult result
+        = MediaDownloader::runHelperWithTimeout(executable, versionArguments, {}, limit, {}, versionOutputCap);
+    // A helper that hangs or floods its output has not passed the check,
+    // whatever it printed before it was stopped.
+    if (result.timedOut)
+        throw ProvisionError(QStringLiteral("yt-dlp did not answer within %1 seconds")
+                                 .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+    if (result.outputOverflowed)
+        throw ProvisionError(QStringLiteral("yt-dlp printed more than %1 bytes").arg(versionOutputCap));
+    const QString text = strictText(result.output + result.errorText.toUtf8());
+    if (text.isEmpty()) {
+        const int code = result.status.exited() ? result.status.exitCode() : 128 + result.status.signalNumber();
+        throw ProvisionError(QStringLiteral("yt-dlp exited with status ") + QString::number(code));
+    }
+    if (!result.status.exited() || result.status.exitCode() != 0)
+        throw ProvisionError(text);
+    return text;
+}
+
+QString queryVersion(const QString& executable, std::chrono::milliseconds limit)
+{
+    const MediaDownloader::TimedHelperResult result
+        = MediaDownloader::runHelperWithTimeout(executable, versionArguments, {}, limit, {}, versionOutputCap);
+    return QString::fromUtf8(result.output).trimmed();
+}
+
+} // namespace qm::YtDlpProvisioner

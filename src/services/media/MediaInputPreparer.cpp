@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/media/MediaInputPreparer.h"
+
+#include "base/CancellationError.h"
+#include "core/AppFolders.h"
+#include "core/Localization.h"
+#include "core/QuillmarshLog.h"
+#include "resources/LocalComputeCoordinator.h"
+#include "services/media/internal/DocumentsPermit.h"
+#include "services/media/internal/LibavMedia.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace qm {
+namespace {
+
+QString temporaryMediaPath(const QString& extension)
+{
+    const QString path = appTemporaryFilePath(QStringLiteral("quillmarsh-media-"), u'.' + extension);
+    if (path.isEmpty())
+        throw MediaPreparationError(localizedFromDefaults(QStringLiteral("The temporary folder could not be created.")));
+    return path;
+}
+
+void logDecoderFailure(const QString& input, const QString& detail)
+{
+    const QString trimmed = detail.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    QuillmarshLog::transcribe.error(QStringLiteral("Built-in media decoder failed for ") + QFileInfo(input).fileName()
+                                    + QStringLiteral(": ") + trimmed.right(600));
+}
+
+} // namespace
+
+MediaInputPreparer::MediaInputPreparer(std::shared_ptr<LocalComputeCoordinator> coordinator)
+    : m_coordinator(std::move(coordinator))
+{
+}
+
+LocalComputeCoordinator& MediaInputPreparer::coordinator() const
+{
+    return m_coordinator ? *m_coordinator : LocalComputeCoordinator::shared();
+}
+
+PreparedMediaInput MediaInputPreparer::prepare(const QString& input, std::stop_token token,
+                                               const StatusCallback& status) const
+{
+    if (!QFileInfo(input).isFile())
+        throw PreparationError(localizedFromDefaults(QStringLiteral("The selected media file is no longer available.")));
+    if (isReadableAudio(input))
+        return {input, input, std::nullopt};
+
+    if (status)
+        status(QStringLiteral("Preparing the audio track locally…"));
+    try {
+        const QString exported = exportAudioTrack(input, token);
+        if (isReadableAudio(exported))
+            return {exported, input, exported};
+        QFile::remove(exported);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const std::exception&) {
+        // Only a reason to decode the file instead.
+    }
+
+    if (status)
+        status(QStringLiteral("Converting this format locally…"));
+    const QString converted = convertToSpeechWav(input, token);
+    return {converted, input, converted};
+}
+
+bool MediaInputPreparer::isReadableAudio(const QString& path)
+{
+    return internal::readsAsAudio(path);
+}
+
+QString MediaInputPreparer::exportAudioTrack(const QString& input, std::stop_token token) const
+{
+    throwIfCancelled(token);
+    const QString output = temporaryMediaPath(QStringLiteral("m4a"));
+    internal::withDocumentsPermit(coordinator(), token, [&] {
+        internal::copyStreams({{input, internal::StreamSource::Kind::audio}}, output, "ipod", std::nullopt, token);
+    });
+    return output;
+}
+
+QString MediaInputPreparer::convertToSpeechWav(const QString& input, std::stop_token token) const
+{
+    const QString output = temporaryMediaPath(QStringLiteral("wav"));
+    throwIfCancelled(token);
+    try {
+        internal::withDocumentsPermit(coordinator(), token, [&] {
+            internal::decodeToWav(input, output, {16000, 1}, std::nullopt, token, m_betweenPackets);
+        });
+    } catch (const internal::MediaToolError& error) {
+        logDecoderFailure(input, QString::fromStdString(error.what()));
+        throw PreparationError(
+            localizedFromDefaults(QStringLiteral("This file does not contain a readable audio track, or its codec is damaged.")));
+    }
+    if (!isReadableAudio(output)) {
+        QFile::remove(output);
+        throw PreparationError(localizedFromDefaults(QStringLiteral("The converted file contains no readable audio.")));
+    }
+    return output;
+}
+
+} // namespace qm

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/media/StreamFileName.h"
+
+#include "services/media/HelperLocation.h"
+#include "services/media/HelperOutput.h"
+#include "services/media/TimedHelperRun.h"
+#include "services/media/WebLink.h"
+
+namespace qm::MediaDownloader {
+
+QStringList streamFileNameArguments(const QUrl& url)
+{
+    return {QStringLiteral("-g"), QStringLiteral("--no-warnings"), QStringLiteral("--no-playlist"),
+            QStringLiteral("--socket-timeout"), QStringLiteral("15"), QStringLiteral("--"),
+            url.toString(QUrl::FullyEncoded)};
+}
+
+std::optional<QString> fileNameFromStreamAddresses(const QByteArray& output)
+{
+    const auto text = decodeChunk(output);
+    if (!text)
+        return std::nullopt;
+    const QStringList lines = splitLines(*text);
+    if (lines.isEmpty())
+        return std::nullopt;
+    const QStringList beforeQuery = lines.first().split(u'?', Qt::SkipEmptyParts);
+    const QString address = beforeQuery.isEmpty() ? lines.first() : beforeQuery.first();
+    const QStringList segments = address.split(u'/', Qt::SkipEmptyParts);
+    if (segments.isEmpty())
+        return std::nullopt;
+    return segments.last();
+}
+
+std::optional<QString> streamFileName(const QUrl& url, std::stop_token token)
+{
+    if (!isWebLink(url))
+        return std::nullopt;
+    const auto executable = ytDlpPath();
+    if (!executable)
+        return std::nullopt;
+    TimedHelperResult result;
+    try {
+        result = runHelperWithTimeout(*executable, streamFileNameArguments(url), {}, streamFileNameLimit, token,
+                                      streamAddressesOutputCap);
+    } catch (...) {
+        // A stop or a failed launch only means there is no hint.
+        return std::nullopt;
+    }
+    if (!result.status.exited() || result.status.exitCode() != 0 || result.timedOut || result.outputOverflowed)
+        return std::nullopt;
+    return fileNameFromStreamAddresses(result.output);
+}
+
+} // namespace qm::MediaDownloader

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/media/DirectMediaFetch.h"
+#include "services/media/HelperAudioExtraction.h"
+#include "services/media/LinkAcquisitionWays.h"
+#include "services/media/MediaInputPreparer.h"
+
+#include <memory>
+
+namespace qm {
+
+class HttpClient;
+class LocalComputeCoordinator;
+
+namespace MediaDownloader {
+
+// The ways a link download really takes: plain HTTP through the application's
+// client, the link-download helper, and media preparation under the compute
+// permit. Countable failures of the plain download are recorded in the
+// process-wide failure slot of the usage telemetry, as the helper's are.
+class WebLinkAcquisitionWays : public LinkAcquisitionWays {
+public:
+    explicit WebLinkAcquisitionWays(const HttpClient& client,
+                                    std::shared_ptr<LocalComputeCoordinator> coordinator = {});
+
+    QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
+                        std::stop_token token) override;
+    bool looksLikeMedia(const QUrl& url, std::stop_token token) override;
+    DownloadResult extractAudio(const QUrl& url, std::stop_token token,
+                                const AwaitedChildProcess::StartCallback& onStart,
+                                const ProgressCallback& progress) override;
+    QString fetchPageText(const QUrl& url, std::stop_token token) override;
+    std::optional<QString> streamFileName(const QUrl& url, std::stop_token token) override;
+
+private:
+    DirectMediaFetch m_fetch;
+    MediaInputPreparer m_preparer;
+    HelperAudioExtraction m_extraction;
+};
+
+} // namespace MediaDownloader
+
+} // namespace qm

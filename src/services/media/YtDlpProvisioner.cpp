@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/media/YtDlpProvisioner.h"
+
+#include "core/AppFolders.h"
+#include "core/Localization.h"
+#include "core/QuillmarshLog.h"
+#include "library/FileError.h"
+#include "models/ArtifactIntegrity.h"
+#include "models/ModelDownloadCenter.h"
+#include "models/SupplyChainManifest.h"
+#include "services/media/CancelFlag.h"
+#include "services/media/HelperDownload.h"
+#include "services/media/HelperDownloadClient.h"
+#include "services/media/HelperLocation.h"
+#include "services/media/ProvisionError.h"
+#include "base/MainThreadWait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+
+namespace qm::YtDlpProvisioner {
+
+namespace {
+
+std::mutex versionLock;
+QString lastVersion;
+
+void storeVersion(const QString& version)
+{
+    const std::lock_guard guard(versionLock);
+    lastVersion = version;
+}
+
+void report(const StatusCallback& status, const QString& line)
+{
+    if (status)
+        status(line);
+}
+
+QString readyLine()
+{
+    return QStringLiteral("helper:") + localizedFromDefaults(QStringLiteral("URL import is ready"));
+}
+
+ProvisionError notAvailable()
+{
+    return ProvisionError(localizedFromDefaults(QStringLiteral("URL import is not available in this build.")));
+}
+
+// The installed helper, checked in a fixed order: size and digest before it is
+// ever started, then its mode, then whether it starts and which release it
+// reports. Returns its path when it is the pinned release; none when a fresh
+// copy must be downloaded.
+std::optional<QString> acceptInstalled(const QString& executable, const MediaDownloader::HelperPin& pin,
+                                       const StatusCallback& status)
+{
+    try {
+        ArtifactIntegrity::verify(executable, pin.byteCount, pin.sha256);
+    } catch (const std::exception&) {
+        QuillmarshLog::transcribe.error(
+            QStringLiteral("Managed yt-dlp failed integrity verification; replacing it with the pinned release"));
+        removeUpdateRecord();
+        return std::nullopt;
+    }
+    if (::chmod(QFile::encodeName(executable).constData(), 0755) != 0)
+        throw FileError::fromErrno(errno, FileError::Access::write, executable);
+    QString version;
+    try {
+        version = runHelper(executable);
+    } catch (const std::exception& error) {
+        QuillmarshLog::transcribe.error(QStringLiteral("Managed yt-dlp could not be launched: ")
+                                        + QString::fromUtf8(error.what()));
+        throw ProvisionError(localizedFromDefaults(
+            QStringLiteral("The URL import helper could not be started, so Quillmarsh did not run it. Try the link again.")));
+    }
+    if (version == pinnedRelease()) {
+        removeUpdateRecord();
+        storeVersion(version);
+        report(status, readyLine());
+        return executable;
+    }
+    QuillmarshLog::transcribe.error(QStringLiteral("Managed yt-dlp reported ") + version + QStringLiteral(", expected ")
+                                    + pinnedRelease() + QStringLiteral("; refetching the pinned release"));
+    QFile::remove(executable);
+    removeUpdateRecord();
+    return std::nullopt;
+}
+
+// Replaces any earlier helper row (a concurrent call's included) with this
+// download's, whose cancel sets this download's flag only.
+void registerDownloadItem(const std::shared_ptr<CancelFlag>& flag, const QString& folder)
+{
+    runOnMainThreadAndWait([flag, folder] {
+        ModelDownloadCenter& center = ModelDownloadCenter::shared();
+        const QString id = QString::fromUtf8(downloadItemId);
+        center.start({id, localizedFromDefaults(QStringLiteral("URL import helper")), std::nullopt,
+                      localizedFromDefaults(QStringLiteral("One-time download, about 35 MB")), folder,
+                      [flag] { flag->cancel(); }});
+    });
+}
+
+} // namespace
+
+QString pinnedRelease()
+{
+    return SupplyChainManifest::ytDlpVersion;
+}
+
+QString executablePath()
+{
+    return QDir(appDataFolder(QStringLiteral("bin/yt-dlp"))).filePath(QStringLiteral("bin/yt-dlp"));
+}
+
+QString ensureInstalled(const StatusCallback& status, std::stop_token token)
+{
+    const MediaDownloader::HelperPin pin = MediaDownloader::helperPin();
+    if (!pin.isSet())
+        throw notAvailable();
+    const QString executable = executablePath();
+    if (QFileInfo(executable).exists() || QFileInfo(executable).isSymLink()) {
+        if (const auto accepted = acceptInstalled(executable, pin, status))
+            return *accepted;
+    }
+    if (!pin.canDownload())
+        throw notAvailable();
+    const QString statusBase
+        = QStringLiteral("helper:") + localizedFromDefaults(QStringLiteral("Preparing URL import (one time, ~35 MB)"));
+    report(status, statusBase + QStringLiteral(" 0%"));
+    const QString folder = QFileInfo(executable).path();
+    if (!QDir().mkpath(folder))
+        throw FileError::fromErrno(EACCES, FileError::Access::write, folder);
+    auto flag = std::make_shared<CancelFlag>();
+    registerDownloadItem(flag, folder);
+    HelperDownload download(helperDownloadClient(), {pin, executable, statusBase, flag, status, std::move(token)});
+    return download.run();
+}
+
+QString cachedVersion()
+{
+    const std::lock_guard guard(versionLock);
+    return lastVersion;
+}
+
+QString installedVersion()
+{
+    // Only a helper that matches the pin is ever run.
+    const auto executable = MediaDownloader::ytDlpPath();
+    if (!executable)
+        return {};
+    QString version;
+    try {
+        version = queryVersion(*executable);
+    } catch (const std::exception&) {
+    }
+    storeVersion(version);
+    return version;
+}
+
+QString updateRecordPath()
+{
+    return QFileInfo(executablePath()).path() + QStringLiteral("/yt-dlp-update.json");
+}
+
+void removeUpdateRecord()
+{
+    QFile::remove(updateRecordPath());
+}
+
+void removeDownloadItem()
+{
+    ModelDownloadCenter::shared().removeAll(QString::fromUtf8(downloadItemId));
+}
+
+} // namespace qm::YtDlpProvisioner

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/output/TemporaryFileSweep.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <filesystem>
+#include <limits>
+
+#include <sys/stat.h>
+
+namespace qm {
+
+namespace {
+
+// Seconds since the item itself (not a link's target) was modified; a huge
+// age when that cannot be read.
+double ageInSeconds(const QString& path, const QDateTime& now)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::numeric_limits<double>::infinity();
+    const qint64 modifiedMs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+    return double(now.toMSecsSinceEpoch() - modifiedMs) / 1000.0;
+}
+
+} // namespace
+
+int sweepTemporaryFiles(double minimumAge, const QString& folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    const QDir directory(folder);
+    if (!directory.exists())
+        return 0;
+    const QString prefix = QString::fromUtf16(temporaryItemPrefix);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int removed = 0;
+    const QStringList names = directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QString path = directory.filePath(name);
+        if (minimumAge > 0 && ageInSeconds(path, now) < minimumAge)
+            continue;
+        // A link is removed itself; its target is left alone.
+        std::error_code error;
+        std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
+        if (!error)
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace qm

@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/output/TranscriptWriter.h"
+
+#include "base/AtomicFile.h"
+#include "core/QuillmarshLog.h"
+#include "core/SanitizedFileName.h"
+#include "library/FileError.h"
+#include "library/HistoryStore.h"
+#include "platform/FileManager.h"
+#include "services/output/TranscriptText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qm {
+
+namespace {
+
+constexpr qsizetype nameLimit = 80;
+constexpr qint64 headLength = 1024;
+const QString aggregateName = QStringLiteral("_All videos.txt");
+
+bool hasChannel(const HistoryItem& item)
+{
+    return item.folderID && item.folderName;
+}
+
+QString channelFolderOf(const QString& root, const QString& channelName)
+{
+    return root + QLatin1Char('/') + sanitizedFileName(channelName, nameLimit);
+}
+
+QString plainStem(const HistoryItem& item)
+{
+    return sanitizedFileName(item.sourceName, nameLimit);
+}
+
+QString plainName(const HistoryItem& item)
+{
+    return plainStem(item) + QStringLiteral(".txt");
+}
+
+// The name of an unchannelled item whose plain name belongs to another file.
+QString idSuffixedName(const HistoryItem& item)
+{
+    return plainStem(item) + QStringLiteral(" (") + item.id.toString(QUuid::WithoutBraces).toUpper().left(6)
+        + QStringLiteral(").txt");
+}
+
+QString leadingDigits(const QString& name)
+{
+    qsizetype length = 0;
+    while (length < name.size() && name[length].isDigit())
+        ++length;
+    return name.left(length);
+}
+
+// The beginning of a file, decoded with invalid bytes replaced; nothing when
+// the file cannot be read.
+std::optional<QString> readHead(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(headLength);
+    if (bytes.isNull() && file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
+
+bool isThere(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+TranscriptWriter::TranscriptWriter(Dependencies dependencies)
+    : m_root(std::move(dependencies.root))
+    , m_now(std::move(dependencies.now))
+    , m_fileManager(dependencies.fileManager)
+{
+    if (!m_now)
+        m_now = [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+std::shared_ptr<TranscriptWriter> TranscriptWriter::shared()
+{
+    static const auto writer = std::make_shared<TranscriptWriter>(Dependencies{.root = HistoryStore::shared().mirrorDirectory()});
+    return writer;
+}
+
+QDateTime TranscriptWriter::now() const
+{
+    return m_now();
+}
+
+std::optional<QString> TranscriptWriter::write(const HistoryItem& item)
+{
+    if (!transcripttext::qualifies(item))
+        return std::nullopt;
+    const Written written = writeReadableFile(item);
+    if (!written.ok)
+        return std::nullopt;
+    if (hasChannel(item))
+        appendToChannelAggregate(channelFolderOf(m_root, *item.folderName), *item.folderName, item, written.number);
+    return written.path;
+}
+
+TranscriptWriter::Written TranscriptWriter::writeReadableFile(const HistoryItem& item)
+{
+    QDir().mkpath(m_root); // a failure shows as the failed write below
+    if (hasChannel(item)) {
+        const QString folder = channelFolderOf(m_root, *item.folderName);
+        QDir().mkpath(folder);
+        const int number = nextFileNumber(*item.folderID, folder);
+        const QString path = folder + QLatin1Char('/') + QString::asprintf("%02d", number) + QStringLiteral(" - ")
+            + plainName(item);
+        return {path, writeText(path, transcripttext::render(item)), number};
+    }
+    QString path = m_root + QLatin1Char('/') + plainName(item);
+    if (isThere(path) && !fileMatches(item, path))
+        path = m_root + QLatin1Char('/') + idSuffixedName(item);
+    return {path, writeText(path, transcripttext::render(item)), 0};
+}
+
+std::optional<QString> TranscriptWriter::updateFile(const HistoryItem& item, const std::vector<HistoryItem>& folderItems)
+{
+    const std::optional<QString> existing = fileURL(item, m_root);
+    std::optional<QString> result;
+    if (!transcripttext::qualifies(item)) {
+        if (existing)
+            QFile::remove(*existing);
+    } else if (existing) {
+        writeText(*existing, transcripttext::render(item));
+        result = existing;
+    } else {
+        // A newly qualifying item gets its file, but no appended block: the
+        // aggregate may already list it, so it is rebuilt from the channel.
+        const Written written = writeReadableFile(item);
+        if (written.ok)
+            result = written.path;
+    }
+    if (hasChannel(item))
+        refreshChannelAggregate(*item.folderName, folderItems);
+    return result;
+}
+
+void TranscriptWriter::update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems)
+{
+    updateFile(item, folderItems);
+}
+
+std::optional<QString> TranscriptWriter::fileURL(const HistoryItem& item, const QString& root)
+{
+    const QString folder = hasChannel(item) ? channelFolderOf(root, *item.folderName) : root;
+    const QDir directory(folder);
+    if (!directory.exists())
+        return std::nullopt;
+    const QString plain = plainName(item);
+    const QString suffixed = idSuffixedName(item);
+    QStringList candidates;
+    for (const QString& name : directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString digits = leadingDigits(name);
+        if (name == plain || name == suffixed || (!digits.isEmpty() && name == digits + QStringLiteral(" - ") + plain))
+            candidates.append(name);
+    }
+    std::sort(candidates.begin(), candidates.end(), [&](const QString& a, const QString& b) {
+        if ((a == suffixed) != (b == suffixed))
+            return a == suffixed;
+        return a < b;
+    });
+    for (const QString& name : candidates) {
+        const QString path = directory.filePath(name);
+        if (fileMatches(item, path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+bool TranscriptWriter::fileMatches(const HistoryItem& item, const QString& path)
+{
+    const std::optional<QString> head = readHead(path);
+    if (!head)
+        return false;
+    if (head->contains(QStringLiteral("History-ID:")))
+        return head->contains(QStringLiteral("History-ID: ") + item.id.toString(QUuid::WithoutBraces).toUpper()
+            + QLatin1Char('\n'));
+    // Files written before the id line existed are known by their creation time.
+    return head->contains(QStringLiteral("Created:    ") + transcripttext::timestamp(item.createdAt));
+}
+
+bool TranscriptWriter::writeText(const QString& path, const QString& text)
+{
+    try {
+        writeFileAtomically(path, text.toUtf8());
+        return true;
+    } catch (const std::exception& error) {
+        QuillmarshLog::transcribe.error(QStringLiteral("TranscriptWriter: could not write %1: %2")
+                                            .arg(QFileInfo(path).fileName(), QString::fromUtf8(error.what())));
+        return false;
+    }
+}
+
+int TranscriptWriter::nextFileNumber(const QUuid& channelID, const QString& channelFolder)
+{
+    const std::lock_guard lock(m_indexLock);
+    int next = 1;
+    if (const auto found = m_indexMap.constFind(channelID); found != m_indexMap.constEnd()) {
+        next = *found + 1;
+    } else {
+        // The first use in this run continues from the numbers in the folder.
+        const QStringList names = QDir(channelFolder).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            if (name.startsWith(QLatin1Char('_')))
+                continue;
+            bool parsed = false;
+            const int number = leadingDigits(name).toInt(&parsed);
+            if (parsed)
+                next = std::max(next, number + 1);
+        }
+    }
+    m_indexMap.insert(channelID, next);
+    return next;
+}
+
+void TranscriptWriter::appendToChannelAggregate(
+    const QString& channelFolder, const QString& channelName, const HistoryItem& item, int number)
+{
+    const QString path = channelFolder + QLatin1Char('/') + aggregateName;
+    const QString block = transcripttext::videoBlock(item, number);
+    if (!isThere(path)) {
+        writeText(path, transcripttext::aggregateHeader(channelName, now()) + block);
+        return;
+    }
+    // Two channel names can sanitise to one folder: a block goes only into the
+    // aggregate that names this channel.
+    if (!aggregateMatches(path, channelName)) {
+        QuillmarshLog::transcribe.error(QStringLiteral("TranscriptWriter: %1 in %2 belongs to another channel than %3;"
+                                                       " %4 was not added to it.")
+                                            .arg(aggregateName, channelFolder, channelName, item.sourceName));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        QuillmarshLog::transcribe.error(
+            QStringLiteral("TranscriptWriter: could not append to _All videos.txt: ") + file.errorString());
+        return;
+    }
+    file.write(block.toUtf8());
+}
+
+bool TranscriptWriter::aggregateMatches(const QString& aggregatePath, const QString& channelName)
+{
+    const std::optional<QString> head = readHead(aggregatePath);
+    return head && head->startsWith(transcripttext::aggregateSignature(channelName));
+}
+
+QString TranscriptWriter::aggregatePath(const QString& channelName, const QString& root)
+{
+    return channelFolderOf(root, channelName) + QLatin1Char('/') + aggregateName;
+}
+
+void TranscriptWriter::rebuildChannelAggregate(
+    const QString& channelName, const std::vector<HistoryItem>& items, const QString& root)
+{
+    const QString folder = channelFolderOf(root, channelName);
+    const QString path = aggregatePath(channelName, root);
+    const bool exists = isThere(path);
+    // A file that is not this channel's aggregate is never overwritten or removed.
+    if (exists && !aggregateMatches(path, channelName))
+        throw FileError(FileError::Kind::fileWriteFileExists, path);
+    std::error_code error;
+    if (items.empty()) {
+        if (exists && !std::filesystem::remove(QFile::encodeName(path).toStdString(), error) && error)
+            throw FileError::fromErrno(error.value(), FileError::Access::write, path);
+        return;
+    }
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error)
+        throw FileError::fromErrno(error.value(), FileError::Access::write, folder);
+
+    std::vector<HistoryItem> ordered = items;
+    std::stable_sort(ordered.begin(), ordered.end(),
+        [](const HistoryItem& a, const HistoryItem& b) { return a.createdAt < b.createdAt; });
+    QString text = transcripttext::aggregateHeader(channelName, now());
+    int number = 0;
+    for (const HistoryItem& item : ordered)
+        text += transcripttext::videoBlock(item, ++number);
+    try {
+        writeFileAtomically(path, text.toUtf8());
+    } catch (const AtomicWriteError& failure) {
+        throw FileError(FileError::Kind::fileWriteUnknown, QString::fromUtf8(failure.what()));
+    }
+}
+
+void TranscriptWriter::refreshChannelAggregate(const QString& channelName, const std::vector<HistoryItem>& items)
+{
+    try {
+        rebuildChannelAggregate(channelName, items, m_root);
+    } catch (const std::exception& error) {
+        QuillmarshLog::history.error(
+            QStringLiteral("Could not update channel aggregate: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TranscriptWriter::revealTranscriptFile(const HistoryItem& item)
+{
+    FileManager& files = m_fileManager ? *m_fileManager : FileManager::desktop();
+    if (const auto path = fileURL(item, m_root)) {
+        files.revealFile(*path);
+        return;
+    }
+    if (item.folderName) {
+        const QString folder = channelFolderOf(m_root, *item.folderName);
+        if (QFileInfo(folder).isDir()) {
+            files.openFolder(folder);
+            return;
+        }
+    }
+    openHistoryFolder();
+}
+
+void TranscriptWriter::openHistoryFolder()
+{
+    QDir().mkpath(m_root);
+    (m_fileManager ? *m_fileManager : FileManager::desktop()).openFolder(m_root);
+}
+
+} // namespace qm

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/sources/BatchItemState.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace qm {
+
+// One video of a channel batch.
+struct BatchQueueItem {
+    QUuid id;
+    QString title;
+    BatchItemState state;
+    std::optional<QString> error;
+
+    friend bool operator==(const BatchQueueItem&, const BatchQueueItem&) = default;
+};
+
+} // namespace qm

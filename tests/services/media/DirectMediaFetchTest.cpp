@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/media/DirectMediaFetch.h"
+
+#include "core/AppFolders.h"
+#include "platform/UserDefaults.h"
+#include "platform/http/HttpClient.h"
+#include "platform/http/HttpResponse.h"
+#include "services/media/DownloadError.h"
+#include "support/https/HttpsTestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace qm::MediaDownloader {
+namespace {
+
+using test::HttpsTestServer;
+using test::ServedFile;
+
+struct FetchFixture {
+    HttpsTestServer server;
+    HttpClient client{HttpClient::Configuration{server.certificatePem()}};
+    QStringList failureCodes;
+    DirectMediaFetch fetch{client, [this](const QString& code) { failureCodes.append(code); }};
+
+    FetchFixture()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
+    }
+    // The message of the DownloadError that fetching `path` ends with.
+    std::string failureOf(const QString& path, bool checkMediaType, std::optional<qint64> cap = std::nullopt)
+    {
+        try {
+            const QString file = fetch.fetchDirect(server.url(path), checkMediaType, cap, {});
+            return "(downloaded " + file.toStdString() + ")";
+        } catch (const DownloadError& error) {
+            return error.message().toStdString();
+        }
+    }
+    static QStringList temporaryFiles()
+    {
+        return QDir(appTemporaryFolder()).entryList(QDir::Files);
+    }
+};
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(DirectMediaFetch, DownloadsIntoTheTemporaryFolderAsABrowserKeepingTheExtensionAsWritten)
+{
+    FetchFixture fixture;
+    fixture.server.expect("GET", "/shows/ep.MP3", fixture.server.serveFile({"ID3 body", "audio/mpeg"}));
+    fixture.server.expect("GET", "/stream", fixture.server.serveFile({"raw", "application/octet-stream"}));
+    fixture.server.expect("GET", "/old", HttpsTestServer::redirectTo("/shows/new.m4a"));
+    fixture.server.expect("GET", "/shows/new.m4a", fixture.server.serveFile({"moved", "audio/mp4"}));
+    const QRegularExpression name(QStringLiteral("^ostrel-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(.+)$"));
+
+    const QString mp3 = fixture.fetch.fetchDirect(fixture.server.url(QStringLiteral("/shows/ep.MP3")), true, std::nullopt, {});
+    EXPECT_EQ(QFileInfo(mp3).absolutePath(), appTemporaryFolder());
+    EXPECT_EQ(name.match(QFileInfo(mp3).fileName()).captured(1), QStringLiteral("MP3"));
+    EXPECT_EQ(contentsOf(mp3), QByteArray("ID3 body"));
+    const QString stream = fixture.fetch.fetchDirect(fixture.server.url(QStringLiteral("/stream")), true, std::nullopt, {});
+    EXPECT_EQ(name.match(QFileInfo(stream).fileName()).captured(1), QStringLiteral("audio"));
+    const QString moved = fixture.fetch.fetchDirect(fixture.server.url(QStringLiteral("/old")), false, std::nullopt, {});
+    EXPECT_EQ(contentsOf(moved), QByteArray("moved"));
+    EXPECT_EQ(QFileInfo(moved).suffix(), QStringLiteral("audio"));  // the address asked for, not the final one
+
+    EXPECT_EQ(fixture.server.requests("/shows/ep.MP3").at(0).header("User-Agent"), DirectMediaFetch::userAgent.toStdString());
+    EXPECT_EQ(fixture.temporaryFiles().size(), 3);
+    EXPECT_TRUE(fixture.failureCodes.isEmpty());
+}
+
+TEST(DirectMediaFetch, FailuresLeaveNoFileAndRecordTheirCode)
+{
+    FetchFixture fixture;
+    fixture.server.expect("GET", "/ep.mp3", HttpsTestServer::respond(404, "missing"));
+    fixture.server.expect("GET", "/page", HttpsTestServer::respond(200, "<html>", "text/html; charset=utf-8")).times(2);
+    fixture.server.expect("GET", "/big.mp3", fixture.server.serveFile({std::string(4097, 'x'), "audio/mpeg"}));
+    fixture.server.expect("GET", "/exact.mp3", fixture.server.serveFile({std::string(4096, 'x'), "audio/mpeg"}));
+    fixture.server.expect("GET", "/away", HttpsTestServer::redirectTo("file:///etc/passwd"));
+
+    EXPECT_EQ(fixture.failureOf(QStringLiteral("/ep.mp3"), false), "Server returned HTTP 404 for ep.mp3");
+    EXPECT_EQ(fixture.failureOf(QStringLiteral("/page"), true), "URL returned text/html; charset=utf-8, not a media file.");
+    EXPECT_EQ(fixture.failureOf(QStringLiteral("/big.mp3"), false, 4096), "File exceeds the 0 GB download cap.");
+    EXPECT_EQ(fixture.failureOf(QStringLiteral("/away"), false), "Server returned HTTP 302 for away");
+    EXPECT_EQ(fixture.failureCodes, QStringList({"http.4xx", "url.notMedia", "file.tooLarge", "http.3xx"}));
+    EXPECT_TRUE(fixture.temporaryFiles().isEmpty());
+
+    // Without the check an HTML page is a file like any other; a file of exactly the cap passes.
+    EXPECT_EQ(contentsOf(fixture.fetch.fetchDirect(fixture.server.url(QStringLiteral("/page")), false, std::nullopt, {})),
+              QByteArray("<html>"));
+    EXPECT_EQ(contentsOf(fixture.fetch.fetchDirect(fixture.server.url(QStringLiteral("/exact.mp3")), false, 4096, {})).size(),
+              4096);
+}
+
+TEST(DirectMediaFetch, OnlyWebLinksAreFetchedOrAskedAbout)
+{
+    FetchFixture fixture;
+    for (const char* link : {"file:///etc/passwd", "ftp://example.org/a.mp3", "javascript:alert(1)", "not a link"}) {
+        const QUrl url(QString::fromLatin1(link));
+        EXPECT_THROW(fixture.fetch.fetchDirect(url, false, std::nullopt, {}), DownloadError) << link;
+        EXPECT_FALSE(fixture.fetch.looksLikeMedia(url, {})) << link;
+    }
+    EXPECT_TRUE(fixture.server.requests().empty());
+}
+
+TEST(DirectMediaFetch, LooksLikeMediaTriesARangedGetWhenHeadIsRefused)
+{
+    FetchFixture fixture;
+    fixture.server.expect("HEAD", "/ep", HttpsTestServer::respond(405));
+    fixture.server.expect("GET", "/ep", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 206;
+        response.set_header("Content-Range", "bytes 0-1/100000");
+        response.set_content("ID", "audio/mpeg");
+    });
+    fixture.server.expect("HEAD", "/page.mp3", HttpsTestServer::respond(200, {}, "text/html"));
+    fixture.server.expect("GET", "/page.mp3", HttpsTestServer::respond(200, "<html>", "text/html"));
+    EXPECT_TRUE(fixture.fetch.looksLikeMedia(fixture.server.url(QStringLiteral("/ep")), {}));
+    EXPECT_EQ(fixture.server.requests("/ep").at(1).header("Range"), "bytes=0-1");
+    EXPECT_FALSE(fixture.fetch.looksLikeMedia(fixture.server.url(QStringLiteral("/page.mp3")), {}));
+    EXPECT_FALSE(fixture.fetch.looksLikeMedia(QUrl(QStringLiteral("https://127.0.0.1:1/ep.mp3")), {}));
+}
+
+TEST(DirectMediaFetch, MediaResponsesAreJudgedByTypeThenByTheLinksExtension)
+{
+    const struct {
+        const char* contentType;  // nullptr: no Content-Type
+        const char* link;
+        bool expected;
+    } cases[] = {
+        {"application/vnd.apple.mpegurl", "https://h/a.m3u8", false},
+        {"audio/x-mpegurl", "https://h/a.mp3", false},
+        {"video/mp4", "https://h/watch", true},
+        {"Audio/MPEG", "https://h/x", true},
+        {"binary/octet-stream", "https://h/x", true},
+        {"text/plain", "https://h/a.mp3", false},
+        {"application/json", "https://h/a.mp3", true},
+        {"application/json", "https://h/a.json", false},
+        {nullptr, "https://h/a.M4A", true},
+        {nullptr, "https://h/a", false},
+    };
+    for (const auto& item : cases) {
+        HttpResponse response;
+        response.status = 200;
+        if (item.contentType)
+            response.headers.set("Content-Type", item.contentType);
+        EXPECT_EQ(DirectMediaFetch::isMediaResponse(response, QUrl(QString::fromLatin1(item.link))), item.expected)
+            << (item.contentType ? item.contentType : "(none)") << " " << item.link;
+    }
+}
+
+} // namespace
+} // namespace qm::MediaDownloader

@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/media/VideoDownloadController.h"
+
+#include "base/Clock.h"
+#include "services/FakeHelper.h"
+#include "services/MediaFixtures.h"
+#include "services/ScriptedVideoWork.h"
+#include "services/media/VideoDownload.h"
+#include "services/view/DownloadOptionsSheetModel.h"
+#include "services/view/DownloadedResultCardModel.h"
+#include "support/fakes/FakeFileManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace qm {
+namespace {
+
+using MediaDownloader::VideoFormat;
+using Outcome = VideoDownloadOutcome;
+
+const QUrl link(QStringLiteral("https://video.example.org/clip"));
+const VideoFormat best{-1, QStringLiteral("Best available"), VideoFormat::Kind::video, std::nullopt};
+
+// A controller over scripted media work, a recording file manager and a
+// manual clock.
+class VideoDownloadControllerTest : public ::testing::Test {
+protected:
+    Outcome download() { return test::downloadAndWait(*m_controller); }
+    QString saved() const { return m_work.saved(); }
+
+    test::ScriptedVideoWork m_work;
+    FakeFileManager m_files;
+    ManualClock m_clock;
+    std::unique_ptr<VideoDownloadController> m_controller
+        = std::make_unique<VideoDownloadController>(m_work.environment(&m_files, &m_clock));
+};
+
+TEST_F(VideoDownloadControllerTest, ProbeThenDownloadShowsTheSavedCardAndRevealsTheFileOnce)
+{
+    std::optional<Outcome> probed;
+    QList<VideoFormat> formats;
+    m_controller->probeFormats(link, [&](Outcome outcome, const QList<VideoFormat>& offered) {
+        probed = outcome;
+        formats = offered;
+    });
+    EXPECT_TRUE(m_controller->isWorking());
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Checking what this link offers…"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probed.has_value(); }, 5000));
+    EXPECT_EQ(*probed, Outcome::done);
+    EXPECT_EQ(formats.size(), 2);
+    EXPECT_EQ(m_controller->pendingTitle(), QStringLiteral("Clip"));
+    EXPECT_EQ(m_controller->statusNote(), QString());
+
+    QSignalSpy changes(m_controller.get(), &VideoDownloadController::changed);
+    EXPECT_EQ(download(), Outcome::done);
+    EXPECT_GT(changes.count(), 0);
+    EXPECT_FALSE(m_controller->isWorking());
+    EXPECT_FALSE(m_controller->isError());
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Saved to Downloads"));
+    EXPECT_TRUE(m_controller->showsResultCard());
+    EXPECT_TRUE(m_controller->canDeleteResult());
+    EXPECT_EQ(m_controller->resultFileName(), QStringLiteral("Clip.mp4"));
+    EXPECT_EQ(m_files.calls(), QStringList{QStringLiteral("reveal ") + saved()});
+
+    // The note goes after ten seconds, not before.
+    ASSERT_TRUE(m_clock.waitForSleepers(1));
+    m_clock.advance(std::chrono::seconds(9));
+    QTest::qWait(50);
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Saved to Downloads"));
+    m_clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_controller->statusNote().isEmpty(); }, 5000));
+}
+
+TEST_F(VideoDownloadControllerTest, DeleteThenUndoRestoresTheFileAndOffersDeleteAgain)
+{
+    ASSERT_EQ(download(), Outcome::done);
+    m_controller->deleteResult();
+    EXPECT_FALSE(QFile::exists(saved()));
+    EXPECT_TRUE(m_controller->showsResultCard());
+    EXPECT_EQ(m_controller->resultFileName(), QStringLiteral("Clip.mp4")) << "named from the receipt";
+    EXPECT_FALSE(m_controller->canDeleteResult());
+    EXPECT_TRUE(m_controller->canUndoResultDeletion());
+
+    m_controller->undoResultDeletion();
+    EXPECT_TRUE(QFile::exists(saved()));
+    EXPECT_TRUE(m_controller->canDeleteResult());
+    EXPECT_FALSE(m_controller->canUndoResultDeletion());
+    EXPECT_EQ(m_controller->resultDeletionError(), QString());
+}
+
+TEST_F(VideoDownloadControllerTest, AChangedFileIsNotDeleted)
+{
+    ASSERT_EQ(download(), Outcome::done);
+    QFile file(saved());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("edited");
+    file.close();
+    m_controller->deleteResult();
+    EXPECT_TRUE(QFile::exists(saved()));
+    EXPECT_EQ(m_controller->resultDeletionError(),
+              QStringLiteral("The downloaded file could not be deleted. It may have changed or moved; check it in the "
+                             "file manager."));
+    EXPECT_TRUE(m_controller->canDeleteResult()) << "nothing else changed";
+}
+
+TEST_F(VideoDownloadControllerTest, ACancelLeavesNoStatusNoErrorAndNoCardAndCallsWhileBusyChangeNothing)
+{
+    ASSERT_EQ(download(), Outcome::done);
+    m_work.hold = true;
+    std::optional<Outcome> outcome;
+    m_controller->download(link, best, [&](Outcome ended) { outcome = ended; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_controller->hasRunningHelper(); }, 5000));
+    const QString note = m_controller->statusNote();
+
+    std::optional<Outcome> busyProbe;
+    m_controller->probeFormats(link, [&](Outcome ended, const QList<VideoFormat>&) { busyProbe = ended; });
+    std::optional<Outcome> busyDownload;
+    m_controller->download(link, best, [&](Outcome ended) { busyDownload = ended; });
+    EXPECT_EQ(busyProbe, Outcome::busy);
+    EXPECT_EQ(busyDownload, Outcome::busy);
+    EXPECT_TRUE(m_controller->isWorking());
+    EXPECT_EQ(m_controller->statusNote(), note);
+    EXPECT_FALSE(m_controller->isError());
+
+    m_controller->cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+    EXPECT_EQ(*outcome, Outcome::cancelled);
+    EXPECT_EQ(m_controller->statusNote(), QString());
+    EXPECT_FALSE(m_controller->isError());
+    EXPECT_FALSE(m_controller->showsResultCard());
+    EXPECT_FALSE(m_controller->hasRunningHelper());
+}
+
+TEST_F(VideoDownloadControllerTest, AFailedDownloadSaysSoPlainlyAndShowsNoCard)
+{
+    ASSERT_EQ(download(), Outcome::done);
+    m_work.fail = true;
+    EXPECT_EQ(download(), Outcome::failed);
+    EXPECT_TRUE(m_controller->isError());
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("The video could not be downloaded. Try another format or link."));
+    EXPECT_FALSE(m_controller->showsResultCard()) << "the start cleared the earlier result";
+    EXPECT_FALSE(m_controller->isWorking());
+}
+
+TEST_F(VideoDownloadControllerTest, ProgressLinesNamingATechnicalDetailAreShownPlainly)
+{
+    m_controller->showProgressLine(QStringLiteral("Downloading the video… 50%"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller->statusNote().isEmpty(); }, 5000));
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Downloading the video… 50%"));
+    m_controller->showProgressLine(QStringLiteral("yt-dlp 2026.08.19 is running"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_controller->statusNote() != QStringLiteral("Downloading the video… 50%"); },
+                                5000));
+    EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Downloading video…"));
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+// The whole way with the fake helper as the link-download helper: probe, the
+// options sheet's pick, the download joining real tracks, the saved card.
+TEST(VideoDownloadControllerWithHelper, ProbePickAndDownloadGiveTheSavedCardAndOneReveal)
+{
+    test::FakeHelper helper;
+    test::VideoFixture picture;
+    test::writeMediaFixture(QDir(helper.tracksFolder()).filePath(QStringLiteral("137.mp4")), "mp4", picture,
+                            std::nullopt, 1.5);
+    test::writeMediaFixture(QDir(helper.tracksFolder()).filePath(QStringLiteral("140.m4a")), "ipod", std::nullopt,
+                            test::AudioFixture{}, 1.0);
+    test::ScriptedVideoWork folders;
+    FakeFileManager files;
+    ManualClock clock;
+    VideoDownloadController::Environment environment;
+    environment.work.download = [&](const QUrl& url, const VideoFormat& format,
+                                    const AwaitedChildProcess::StartCallback& onStart,
+                                    const MediaDownloader::ProgressCallback& progress) {
+        const MediaDownloader::VideoDownload saver({folders.downloads, {}, &files, [](auto&&...) {}, nullptr});
+        return saver.downloadVideo(url, format, {}, onStart, progress);
+    };
+    environment.fileManager = &files;
+    environment.clock = &clock;
+    environment.downloadsFolder = folders.downloads;
+    VideoDownloadController controller(std::move(environment));
+
+    std::optional<VideoFormat> chosen;
+    bool probed = false;
+    controller.probeFormats(link, [&](Outcome outcome, const QList<VideoFormat>& formats) {
+        probed = true;
+        ASSERT_EQ(outcome, Outcome::done);
+        DownloadOptionsSheetModel sheet(controller.pendingTitle(), formats,
+                                        [&](const VideoFormat& format) { chosen = format; }, {});
+        sheet.pick(QStringLiteral("video--1"));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probed; }, 10000));
+    ASSERT_TRUE(chosen) << "the sheet offered the best video";
+
+    std::optional<Outcome> outcome;
+    controller.download(link, *chosen, [&](Outcome ended) { outcome = ended; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
+    EXPECT_EQ(*outcome, Outcome::done) << controller.statusNote().toStdString();
+    DownloadedResultCardModel card(controller, &files);
+    EXPECT_TRUE(card.visible());
+    EXPECT_TRUE(card.canDelete());
+    EXPECT_EQ(card.fileName(), QStringLiteral("Clip [abc].mp4"));
+    EXPECT_EQ(files.calls(), QStringList{QStringLiteral("reveal ") + controller.lastSavedFile()});
+}
+
+} // namespace
+} // namespace qm

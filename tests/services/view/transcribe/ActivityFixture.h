@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/FakeChannelBatchController.h"
+#include "library/HistoryStore.h"
+#include "models/ModelDownloadCenter.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "services/media/VideoDownloadController.h"
+#include "services/transcription/TranscriptionService.h"
+#include "services/view/transcribe/ActivityCenterEnvironment.h"
+#include "support/fakes/FakeListeningControl.h"
+#include "support/fakes/FakeTranslationResultsControl.h"
+#include "support/fakes/FakeWindowRoles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <memory>
+
+namespace qm::test {
+
+// The controllers the activity center observes, over a library in a
+// temporary folder and a wall clock that stands at 15:00 UTC on 17 December
+// 2026 until a test moves it. Declare it before any model built over it.
+struct ActivityFixture {
+    ActivityFixture()
+    {
+        HistoryStore::Dependencies dependencies;
+        dependencies.directory = folder.path() + QStringLiteral("/library");
+        history = std::make_unique<HistoryStore>(dependencies);
+        QTest::qWaitFor([this] { return !history->isLoading(); }, 10000);
+    }
+
+    ActivityCenterEnvironment environment()
+    {
+        ActivityCenterEnvironment env;
+        env.transcription = &transcription;
+        env.history = history.get();
+        env.videoDownload = &videoDownload;
+        env.modelDownloads = &modelDownloads;
+        env.channelBatch = &channelBatch;
+        env.defaults = &defaults;
+        env.now = [this] { return now; };
+        env.translationJobs = translationJobs;
+        env.translationResults = translationResults;
+        env.listening = listening;
+        return env;
+    }
+
+    // Runs the main thread's events until `condition` holds; false when it never does.
+    template <typename Condition>
+    static bool waitUntil(Condition condition)
+    {
+        return QTest::qWaitFor(condition, 10000);
+    }
+
+    QTemporaryDir folder;
+    QDateTime now{QDate(2026, 12, 17), QTime(15, 0), Qt::UTC};
+    TranscriptionService transcription{TranscriptionService::Dependencies{}};
+    std::unique_ptr<HistoryStore> history;
+    VideoDownloadController videoDownload;
+    ModelDownloadCenter modelDownloads;
+    FakeChannelBatchController channelBatch;
+    InMemoryUserDefaults defaults;
+    std::shared_ptr<FakeTranslationJobsControl> translationJobs = std::make_shared<FakeTranslationJobsControl>();
+    std::shared_ptr<FakeTranslationResultsControl> translationResults =
+        std::make_shared<FakeTranslationResultsControl>();
+    std::shared_ptr<FakeListeningControl> listening = std::make_shared<FakeListeningControl>();
+};
+
+} // namespace qm::test

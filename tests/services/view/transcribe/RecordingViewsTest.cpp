@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/transcribe/CaptureFixture.h"
+
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "services/transcription/TranscriptionService.h"
+#include "services/view/transcribe/ApplicationRelaunch.h"
+#include "services/view/transcribe/HomeStatusStripModel.h"
+#include "services/view/transcribe/LiveCaptionsCardModel.h"
+#include "services/view/transcribe/ReadAloudBarModel.h"
+#include "services/view/transcribe/RecordPaneModel.h"
+#include "services/view/transcribe/RecordPaneWindow.h"
+#include "services/view/transcribe/SystemAudioRecordingCardModel.h"
+#include "services/view/transcribe/TranscribeViewModule.h"
+#include "support/fakes/FakeDictationControl.h"
+#include "support/fakes/FakeLiveCaptionsControl.h"
+#include "support/fakes/FakeTranslationResultControl.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace qm {
+namespace {
+
+struct NoRelaunch final : ApplicationRelaunch {
+    void relaunch() override {}
+};
+struct NoWindow final : RecordPaneWindow {
+    void openAppAudioPicker() override {}
+};
+
+using test::keepPicture;
+
+// The view `type` over `viewModelType`, on the window backdrop at `width` × `height`.
+QByteArray onBackdrop(const char* type, const char* viewModelType, int width, int height)
+{
+    return QStringLiteral(R"(
+import QtQuick
+import Quillmarsh.Ui
+import Quillmarsh.Transcribe
+LiquidGlassAppBackground {
+    id: backdrop
+    required property %2 viewModel
+    width: %3
+    height: %4
+    %1 {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        viewModel: backdrop.viewModel
+    }
+}
+)")
+        .arg(QLatin1String(type), QLatin1String(viewModelType), QString::number(width), QString::number(height))
+        .toUtf8();
+}
+
+// Every view of the recording slice, in each state that draws differently.
+// Parameters: the theme and the interface language.
+class RecordingViewsTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language()));
+    }
+    void TearDown() override
+    {
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
+    }
+    const char* theme() const { return std::get<0>(GetParam()); }
+    const char* language() const { return std::get<1>(GetParam()); }
+
+    // Loads one view, fails on any warning and keeps its picture.
+    void check(const char* type, const char* viewModelType, QObject* viewModel, const QString& state,
+               int height = 260)
+    {
+        test::ViewHarness harness;
+        TranscribeViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), QString::fromLatin1(theme()));
+        QQuickItem* item = harness.loadSource(onBackdrop(type, viewModelType, 860, height),
+                                              {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
+        ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
+        harness.settle();
+        // The read-aloud bar fades in: drawn once it is fully there.
+        if (QQuickItem* bar = test::findNamed(item, QStringLiteral("readAloudBar")))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bar->opacity() == 1.0; }, 2000));
+        EXPECT_TRUE(harness.warnings().isEmpty()) << type << ": " << harness.warnings().join(u'\n').toStdString();
+        keepPicture(harness.grab(), QStringLiteral("%1-%2-%3-%4").arg(QLatin1String(type), state,
+                                                                     QLatin1String(theme()), QLatin1String(language())));
+    }
+
+    test::CaptureFixture capture;
+    test::FakeDictationControl dictation;
+    test::FakeTranslationResultControl translation;
+    test::FakeLiveCaptionsControl captions;
+    TranscriptionService transcription{TranscriptionService::Dependencies{}};
+    InMemoryUserDefaults defaults;
+    NoRelaunch relaunch;
+    NoWindow window;
+};
+
+TEST_P(RecordingViewsTest, TheHomeStripAndTheRecordingCardLoadWithEveryPart)
+{
+    HomeStatusStripModel strip(dictation, capture.capture, translation, relaunch, defaults);
+    dictation.setPermissions(true, false);
+    translation.summary = QStringLiteral("Translated 2 of 3 files.");
+    translation.resumable = true;
+    translation.publish();
+    capture.startRecording();
+    check("HomeStatusStrip", "HomeStatusStripModel", &strip, QStringLiteral("all"), 360);
+    dictation.setPermissions(true, true);
+    translation.failed = true;
+    translation.publish();
+    check("HomeStatusStrip", "HomeStatusStripModel", &strip, QStringLiteral("granted-failed"), 360);
+    check("SystemAudioRecordingCard", "SystemAudioRecordingCardModel", strip.recordingCard(), QStringLiteral("rec"),
+          120);
+}
+
+TEST_P(RecordingViewsTest, TheRecordPaneLoadsIdleRecordingAndCapturing)
+{
+    RecordPaneModel pane({&dictation, &capture.capture, &transcription, &defaults, &window});
+    check("RecordPane", "RecordPaneModel", &pane, QStringLiteral("idle"), 720);
+
+    dictation.message = QStringLiteral("Microphone access is blocked for this application.");
+    dictation.set(DictationControl::State::permissionNeeded);
+    transcription.setProgressNote(QStringLiteral("Transcribing…"));
+    capture.startRecording();
+    capture.capture.discard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture.capture.isRecording(); }, 5000));
+    check("RecordPane", "RecordPaneModel", &pane, QStringLiteral("notice-note"), 720);
+
+    dictation.set(DictationControl::State::listening, 0.12F);
+    capture.startRecording();
+    check("RecordPane", "RecordPaneModel", &pane, QStringLiteral("recording"), 720);
+    dictation.set(DictationControl::State::transcribing);
+    check("RecordPane", "RecordPaneModel", &pane, QStringLiteral("transcribing"), 720);
+}
+
+TEST_P(RecordingViewsTest, TheReadAloudBarAndTheCaptionsCardLoad)
+{
+    ReadAloudBarModel bar(nullptr, defaults);
+    check("ReadAloudBar", "ReadAloudBarModel", &bar, QStringLiteral("speaking"), 100);
+
+    LiveCaptionsCardModel card(captions, defaults);
+    check("LiveCaptionsCard", "LiveCaptionsCardModel", &card, QStringLiteral("off"), 220);
+    captions.running = true;
+    captions.caption = QStringLiteral("so the second speaker said the meeting moves to Thursday");
+    captions.error = QStringLiteral("Microphone could not be started. Check microphone access and try again.");
+    emit captions.changed();
+    check("LiveCaptionsCard", "LiveCaptionsCardModel", &card, QStringLiteral("on-error"), 260);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, RecordingViewsTest,
+                         ::testing::Combine(::testing::Values("dark", "light"), ::testing::Values("en", "ru", "es")));
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/settings/SettingsKeys.h"
+#include "services/view/transcribe/TranscribePaneStatus.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+const QString technicalNote = u"Loading /home/me/.cache/models/ggml-large-v3.bin"_qs;
+
+class TranscribePaneStatusTest : public ::testing::Test {
+protected:
+    void SetUp() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs); }
+};
+
+TEST_F(TranscribePaneStatusTest, FirstApplicableRuleGivesTheTitle)
+{
+    const struct {
+        const char* name;
+        TranscribePaneStatus status;
+        QString title;
+    } cases[] = {
+        {"saving a video without a note", {.videoWorking = true}, u"Downloading video…"_qs},
+        {"saving a video shows its note before a busy service",
+         {.videoWorking = true, .videoNote = u"Saving 40%"_qs, .busy = true, .progressNote = u"Step"_qs},
+         u"Saving 40%"_qs},
+        {"busy without a note", {.busy = true}, u"Transcribing…"_qs},
+        {"busy with a note", {.busy = true, .progressNote = u"Step 2 of 3"_qs}, u"Step 2 of 3"_qs},
+        {"a video note before a progress note",
+         {.videoNote = u"Video saved"_qs, .progressNote = u"Done"_qs}, u"Video saved"_qs},
+        {"a progress note before the model load", {.loadingModel = true, .progressNote = u"Done"_qs}, u"Done"_qs},
+        {"loading a model", {.loadingModel = true}, u"Loading model…"_qs},
+        {"a failed download while a model loads", {.videoFailed = true, .loadingModel = true}, u"Loading model…"_qs},
+        {"a failed download with empty notes",
+         {.videoFailed = true}, u"The video could not be downloaded. Try another format or link."_qs},
+        {"idle", {}, u"Drop audio or video here"_qs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.status.title(), c.title) << c.name;
+}
+
+TEST_F(TranscribePaneStatusTest, TechnicalNotesAreMaskedUnlessModelNamesAreShown)
+{
+    const QString preparing = u"Quillmarsh is preparing the selected local capability…"_qs;
+    const QString failed = u"The local task could not be completed. Open Activity or Models & Quality for details."_qs;
+    const struct {
+        const char* name;
+        TranscribePaneStatus status;
+        QString title;
+    } cases[] = {
+        {"running, masked", {.busy = true, .progressNote = technicalNote}, preparing},
+        {"failed, masked", {.lastJobFailed = true, .progressNote = technicalNote}, failed},
+        {"shown when asked for", {.busy = true, .progressNote = technicalNote, .showModelNames = true}, technicalNote},
+        {"a plain note is kept", {.busy = true, .progressNote = u"Transcribing…"_qs}, u"Transcribing…"_qs},
+        // Video notes are shown as they are.
+        {"video notes are not masked", {.videoNote = technicalNote}, technicalNote},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.status.title(), c.title) << c.name;
+}
+
+TEST_F(TranscribePaneStatusTest, TitlesFollowTheInterfaceLanguage)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"es"_qs);
+    EXPECT_EQ(TranscribePaneStatus{}.title(), u"Suelta aquí audio o vídeo"_qs);
+    EXPECT_EQ((TranscribePaneStatus{.busy = true, .progressNote = u"Transcribing…"_qs}.title()), u"Transcribiendo…"_qs);
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"ru"_qs);
+    EXPECT_EQ((TranscribePaneStatus{.lastJobFailed = true, .progressNote = technicalNote}.title()),
+              u"Не удалось завершить локальную задачу. Подробности — в разделах «Активность» и «Модели и качество»."_qs);
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/wiring/ServicesWiring.h"
+
+#include "core/AppContext.h"
+#include "services/media/HelperLocation.h"
+#include "services/media/ProvisionError.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+// The repository's build pins no helper: after start-up a link flow that needs
+// one is told so by the provisioner, not by the placeholder installer.
+TEST(ServicesWiringTest, StartUpHandsHelperInstallationToTheProvisioner)
+{
+    AppContext context;
+    wireServices(context);
+    ASSERT_FALSE(MediaDownloader::helperPin().isSet());
+    try {
+        MediaDownloader::ensureHelperInstalled({}, {});
+        ADD_FAILURE() << "an unpinned build installed a helper";
+    } catch (const YtDlpProvisioner::ProvisionError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("URL import is not available in this build."));
+    }
+}
+
+} // namespace
+} // namespace qm
