@@ -8,6 +8,8 @@
 #include "core/roles/TranslationJobsControl.h"
 #include "library/HistoryStore.h"
 #include "models/ModelDownloadCenter.h"
+#include "platform/FileManager.h"
+#include "platform/UserDefaults.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "services/sources/ChannelBatchController.h"
 #include "services/media/VideoDownloadController.h"
@@ -38,7 +40,10 @@ ActivityCenterModel::ActivityCenterModel(ActivityCenterEnvironment environment, 
     m_translationJobCard = new TranslationJobCardModel(m_env, this);
     m_linkDownloadCard = new LinkDownloadCardModel(m_env, this);
     m_videoDownloadCard = new VideoDownloadCardModel(m_env, this);
-    m_modelDownloadCards = new ModelDownloadCardModel(m_env, this);
+    m_modelDownloadCards = new ModelDownloadCardModel(
+        m_env.modelDownloads ? *m_env.modelDownloads : ModelDownloadCenter::shared(),
+        m_env.defaults ? *m_env.defaults : UserDefaults::standard(), m_env.files ? *m_env.files : FileManager::desktop(),
+        this);
     // The translation card's "Delete results" asks here, where the confirmation lives.
     connect(m_translationJobCard, &TranslationJobCardModel::deleteResultsRequested, this,
             &ActivityCenterModel::requestDeleteTranslations);

@@ -8,7 +8,7 @@
 #include "services/view/transcribe/LinkDownloadCardModel.h"
 #include "services/view/transcribe/ListenCardModel.h"
 #include "services/view/transcribe/LocalWorkCardModel.h"
-#include "services/view/transcribe/ModelDownloadCardModel.h"
+#include "models/view/ModelDownloadCardModel.h"
 #include "services/view/transcribe/TodayResultsModel.h"
 #include "services/view/transcribe/TranscriptionCardModel.h"
 #include "services/view/transcribe/TranslationJobCardModel.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/TranscribeViewModule.h"
 
+#include "models/view/ModelsViewModule.h"
 #include "services/view/ServicesViewModule.h"
 #include "ui/UiModule.h"
 
@@ -14,6 +15,8 @@ namespace qm {
 void TranscribeViewModule::registerTypes()
 {
     static const bool registered = [] {
+        // The activity center shows the models area's download cards.
+        ModelsViewModule::registerTypes();
         qml_register_types_Quillmarsh_Transcribe();
         return true;
     }();

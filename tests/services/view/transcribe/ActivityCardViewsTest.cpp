@@ -7,7 +7,7 @@
 #include "services/transcription/TranscriptionService.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/LinkDownloadCardModel.h"
-#include "services/view/transcribe/ModelDownloadCardModel.h"
+#include "models/view/ModelDownloadCardModel.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
 #include "services/view/transcribe/TranslationJobCardModel.h"
 #include "services/view/transcribe/VideoDownloadCardModel.h"
@@ -37,6 +37,7 @@ QByteArray onBackdrop(const char* card, const char* model, int height)
 import QtQuick
 import Quillmarsh.Ui
 import Quillmarsh.Transcribe
+import Quillmarsh.Models
 
 LiquidGlassAppBackground {
     id: backdrop
@@ -132,7 +133,7 @@ TEST_P(ActivityCardViewsTest, ModelDownloadCards)
     speech.destination = QDir::homePath() + QStringLiteral(
         "/.local/share/Quillmarsh/Models/whisper/large-v3-turbo/a-very-long-folder-name-that-will-not-fit/ggml.bin");
     center.setItems({voice, speech});
-    ModelDownloadCardModel model(environment);
+    ModelDownloadCardModel model(center, defaults, files);
 
     test::ViewHarness harness;
     QQuickItem* card = load(harness, "ModelDownloadCards", "ModelDownloadCardModel", model, 440);

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Quillmarsh.Ui
 import Quillmarsh.Services
 import Quillmarsh.Transcribe
+import Quillmarsh.Models
 
 // The activity center: one scrolling column, at most 900 wide and centred, of
 // what runs, waits or failed, in a fixed order, then what finished today.

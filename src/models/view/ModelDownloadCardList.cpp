@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/view/transcribe/ModelDownloadCardList.h"
+#include "models/view/ModelDownloadCardList.h"
 
 namespace qm {
 

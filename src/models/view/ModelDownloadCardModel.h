@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/view/transcribe/ModelDownloadCardList.h"
+#include "models/view/ModelDownloadCardList.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +12,6 @@ namespace qm {
 class FileManager;
 class ModelDownloadCenter;
 class UserDefaults;
-struct ActivityCenterEnvironment;
 
 // The activity center's model download cards: one card per running download
 // of the download centre, in its order, each telling what is downloaded, how
@@ -32,7 +31,9 @@ class ModelDownloadCardModel : public QObject {
     Q_PROPERTY(QString revealHelp READ revealHelp NOTIFY textsChanged)
 
 public:
-    ModelDownloadCardModel(const ActivityCenterEnvironment& environment, QObject* parent = nullptr);
+    // Every object passed in outlives the model.
+    ModelDownloadCardModel(ModelDownloadCenter& center, UserDefaults& defaults, FileManager& files,
+                           QObject* parent = nullptr);
 
     bool shown() const { return m_cards.rowCount() > 0; }
     ModelDownloadCardList* cards() { return &m_cards; }

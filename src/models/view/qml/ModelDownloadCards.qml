@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Quillmarsh.Ui
-import Quillmarsh.Transcribe
+import Quillmarsh.Models
 
 // One card per running model download, in the download centre's order: what
 // is downloaded, how far it is, Cancel when the download can stop, the button

@@ -2,9 +2,8 @@
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/InMemoryUserDefaults.h"
-#include "services/view/transcribe/ActivityCenterEnvironment.h"
-#include "services/view/transcribe/ModelDownloadCardModel.h"
-#include "services/view/transcribe/ModelDownloadRoleLabel.h"
+#include "models/view/ModelDownloadCardModel.h"
+#include "models/view/ModelDownloadRoleLabel.h"
 #include "support/fakes/FakeFileManager.h"
 
 #include <QDir>
@@ -50,14 +49,7 @@ protected:
     ModelDownloadCenter center;
     InMemoryUserDefaults defaults;
     FakeFileManager files;
-    ActivityCenterEnvironment environment = [this] {
-        ActivityCenterEnvironment value;
-        value.modelDownloads = &center;
-        value.defaults = &defaults;
-        value.files = &files;
-        return value;
-    }();
-    ModelDownloadCardModel model{environment};
+    ModelDownloadCardModel model{center, defaults, files};
 };
 
 TEST(ModelDownloadRoleLabel, TheFirstMatchingRoleOfTheLowerCasedIdWins)

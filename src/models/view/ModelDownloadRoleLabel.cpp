@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/view/transcribe/ModelDownloadRoleLabel.h"
+#include "models/view/ModelDownloadRoleLabel.h"
 
 #include "models/ModelDownloadCenter.h"
 

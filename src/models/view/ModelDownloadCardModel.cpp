@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/view/transcribe/ModelDownloadCardModel.h"
+#include "models/view/ModelDownloadCardModel.h"
 
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/FileManager.h"
 #include "platform/UserDefaults.h"
-#include "services/view/transcribe/ActivityCenterEnvironment.h"
-#include "services/view/transcribe/ModelDownloadRoleLabel.h"
+#include "models/view/ModelDownloadRoleLabel.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"
 
@@ -58,11 +57,12 @@ ModelDownloadCardList::Row rowOf(const ModelDownloadCenter::Item& item, bool sho
 
 } // namespace
 
-ModelDownloadCardModel::ModelDownloadCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
+ModelDownloadCardModel::ModelDownloadCardModel(ModelDownloadCenter& center, UserDefaults& defaults, FileManager& files,
+                                               QObject* parent)
     : QObject(parent)
-    , m_center(environment.modelDownloads ? *environment.modelDownloads : ModelDownloadCenter::shared())
-    , m_defaults(environment.defaults ? *environment.defaults : UserDefaults::standard())
-    , m_files(environment.files ? *environment.files : FileManager::desktop())
+    , m_center(center)
+    , m_defaults(defaults)
+    , m_files(files)
 {
     connect(&m_center, &ModelDownloadCenter::itemsChanged, this, &ModelDownloadCardModel::refresh);
     auto* settings = new SettingsWatch(
