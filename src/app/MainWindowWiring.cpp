@@ -17,7 +17,6 @@
 #include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/server/QwenSpeechSidecarManager.h"
-#include "speech/voice/QuillmarshSpeechSynthesizer.h"
 #include "speech/voice/SupertonicTTS.h"
 
 namespace qm {
@@ -34,7 +33,6 @@ MainWindowModel* wireMainWindow(const AppContext& context, AdaptiveSetupBridge& 
     env.videoDownload = &VideoDownloadController::shared();
     env.systemAudio = &SystemAudioCaptureController::shared();
     env.modelDownloads = &ModelDownloadCenter::shared();
-    env.speech = &QuillmarshSpeechSynthesizer::shared();
     env.supertonic = &SupertonicTTS::shared();
     env.speechServer = &QwenSpeechSidecarManager::shared();
     env.channelBatch = channelBatch;
@@ -50,6 +48,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, AdaptiveSetupBridge& 
     env.assistant = context.assistantChat;
     env.libraryEditing = context.libraryEditing;
     env.productHealth = context.productHealth;
+    env.readAloud = context.readAloud;
     // Until the assistant's model inventory exists, the lamps read the
     // resource coordinator's view of the local capabilities.
     env.modelInventory = std::make_shared<ResourceModelInventory>(LocalResourceCoordinator::shared().observeSnapshots(),

@@ -17,10 +17,10 @@
 #include "core/roles/NullPasteControl.h"
 #include "core/roles/NullPhoneLinkControl.h"
 #include "core/roles/NullProductHealthControl.h"
-#include "core/roles/NullReadAloudControl.h"
 #include "core/roles/NullResourcePressureMonitoring.h"
 #include "core/roles/NullSourcesControl.h"
 #include "core/roles/NullSpeechServerControl.h"
+#include "core/roles/NullSpeechSynthesizerControl.h"
 #include "core/roles/NullSystemAudioCaptureControl.h"
 #include "core/roles/NullTemporaryFileSweeper.h"
 #include "core/roles/NullTranscriptHistory.h"
@@ -57,7 +57,7 @@ struct AppContext {
     std::shared_ptr<PasteControl> paste = std::make_shared<NullPasteControl>();
     std::shared_ptr<PhoneLinkControl> phoneLink = std::make_shared<NullPhoneLinkControl>();
     std::shared_ptr<ProductHealthControl> productHealth = std::make_shared<NullProductHealthControl>();
-    std::shared_ptr<ReadAloudControl> readAloud = std::make_shared<NullReadAloudControl>();
+    std::shared_ptr<SpeechSynthesizerControl> readAloud = std::make_shared<NullSpeechSynthesizerControl>();
     std::shared_ptr<ResourcePressureMonitoring> pressureMonitor = std::make_shared<NullResourcePressureMonitoring>();
     std::shared_ptr<SourcesControl> sources = std::make_shared<NullSourcesControl>();
     std::shared_ptr<SpeechServerControl> speechServer = std::make_shared<NullSpeechServerControl>();

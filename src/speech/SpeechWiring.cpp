@@ -7,7 +7,6 @@
 #include "speech/parakeet/ParakeetFastSpeechControl.h"
 #include "speech/server/QwenSpeechServerControl.h"
 #include "speech/voice/LiveReadAloudDependencies.h"
-#include "speech/voice/QuillmarshReadAloudControl.h"
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
 
 namespace qm {
@@ -19,10 +18,12 @@ void wireSpeech(AppContext& context)
     // Made here so that its published state lives on the main thread before the
     // transcription service, the settings window or a job sheet first asks.
     DiarizationService::shared();
-    // The read-aloud router lives from start-up to the end of the process.
+    // The read-aloud router lives from start-up to the end of the process;
+    // the context only borrows it.
     if (!QuillmarshSpeechSynthesizer::sharedIfCreated())
         QuillmarshSpeechSynthesizer::installShared(liveReadAloudDependencies());
-    context.readAloud = std::make_shared<QuillmarshReadAloudControl>(QuillmarshSpeechSynthesizer::shared());
+    context.readAloud = std::shared_ptr<SpeechSynthesizerControl>(&QuillmarshSpeechSynthesizer::shared(),
+                                                                  [](SpeechSynthesizerControl*) {});
 }
 
 } // namespace qm

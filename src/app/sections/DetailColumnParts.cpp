@@ -43,7 +43,7 @@ void registerDetailColumnParts(MainWindowModel& window, const AppContext& contex
     DetailColumnModel& detail = *window.sections()->detail();
     if (env.systemAudio)
         detail.setHomeStatusStrip(makeHomeStatusStrip(env, context), transcribeView("HomeStatusStrip.qml"));
-    detail.setReadAloudBar(new ReadAloudBarModel(env.speech, *env.defaults), transcribeView("ReadAloudBar.qml"));
+    detail.setReadAloudBar(new ReadAloudBarModel(env.readAloud.get(), *env.defaults), transcribeView("ReadAloudBar.qml"));
 }
 
 } // namespace qm

@@ -28,6 +28,7 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
     environment.detail.history = windowEnvironment.history;
     environment.detail.editing = &LibraryEditingState::shared();
     environment.detail.defaults = windowEnvironment.defaults;
+    environment.detail.readAloud = windowEnvironment.readAloud.get();
     environment.clock = windowEnvironment.clock;
     environment.search = &SemanticSearch::shared();
     environment.window = adapter;

@@ -11,11 +11,10 @@ namespace qm {
 
 class MediaPlayerPlayback;
 class MirrorTranscriptFileReveal;
-class SynthesizerTranscriptReadAloud;
 
 // What the transcript detail's action bar and player reach in the higher
-// areas, made once for the library section: the speech synthesiser (when
-// start-up installed it), the readable mirror's writer and a media player.
+// areas, made once for the library section: the readable mirror's writer and
+// a media player.
 // The save dialog stays the bar's own system dialog. Lives as long as the
 // section's view models: parent it to the view model made over it once that
 // exists, so that it goes after the models that use it. Main thread only.
@@ -26,11 +25,10 @@ public:
     explicit TranscriptDetailServices(QObject* parent = nullptr);
     ~TranscriptDetailServices() override;
 
-    // Sets the read-aloud, readable-file and playback members of `environment`.
+    // Sets the readable-file and playback members of `environment`.
     void fill(HistoryDetailEnvironment& environment);
 
 private:
-    std::unique_ptr<SynthesizerTranscriptReadAloud> m_readAloud;
     std::unique_ptr<MirrorTranscriptFileReveal> m_files;
     std::unique_ptr<MediaPlayerPlayback> m_playback;
 };

@@ -8,16 +8,17 @@ class ExportSaveDialog;
 class HistoryStore;
 class LibraryEditingState;
 class MeetingBriefControl;
+class SpeechSynthesizerControl;
 class TranscriptFileReveal;
 class TranscriptPlayback;
-class TranscriptReadAloud;
 class UserDefaults;
 class WebLinkOpener;
 
-// What the transcript detail reads and calls. Higher areas (read-aloud,
-// playback, revealing a file, the save dialog) are reached only through the
-// interfaces declared beside this file; the application's wiring fills them,
-// tests give fakes. Every object outlives the detail. Main thread only.
+// What the transcript detail reads and calls. Higher areas are reached only
+// through roles: read-aloud through its role in core, playback, revealing a
+// file and the save dialog through the interfaces declared beside this file;
+// the application's wiring fills them, tests give fakes. Every object
+// outlives the detail. Main thread only.
 struct HistoryDetailEnvironment {
     HistoryStore* history = nullptr;
     LibraryEditingState* editing = nullptr;
@@ -32,7 +33,7 @@ struct HistoryDetailEnvironment {
     // Unset members stand for features the build does not have: a null object
     // answers (never speaking, no readable file, nothing to play), except the
     // save dialog, whose default is the system's file dialog drawn by the bar.
-    TranscriptReadAloud* readAloud = nullptr;
+    SpeechSynthesizerControl* readAloud = nullptr;
     TranscriptFileReveal* transcriptFiles = nullptr;
     ExportSaveDialog* saveDialog = nullptr;
     TranscriptPlayback* playback = nullptr;

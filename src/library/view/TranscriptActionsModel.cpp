@@ -4,11 +4,11 @@
 #include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
+#include "core/roles/NullSpeechSynthesizerControl.h"
 #include "library/HistoryStore.h"
 #include "library/export/ExportFailureText.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/NullTranscriptFileReveal.h"
-#include "library/view/NullTranscriptReadAloud.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QClipboard>
@@ -35,7 +35,7 @@ std::unique_ptr<Role> nullUnless(Role* given)
 TranscriptActionsModel::TranscriptActionsModel(HistoryDetailViewModel& detail,
                                                const HistoryDetailEnvironment& environment, QObject* parent)
     : QObject(parent), m_detail(detail), m_environment(environment),
-      m_nullReadAloud(nullUnless<TranscriptReadAloud, NullTranscriptReadAloud>(environment.readAloud)),
+      m_nullReadAloud(nullUnless<SpeechSynthesizerControl, NullSpeechSynthesizerControl>(environment.readAloud)),
       m_nullFiles(nullUnless<TranscriptFileReveal, NullTranscriptFileReveal>(environment.transcriptFiles)),
       m_readAloud(environment.readAloud ? *environment.readAloud : *m_nullReadAloud),
       m_files(environment.transcriptFiles ? *environment.transcriptFiles : *m_nullFiles),
@@ -49,7 +49,7 @@ TranscriptActionsModel::TranscriptActionsModel(HistoryDetailViewModel& detail,
             refreshReadableFile();
         emit changed();
     });
-    connect(&m_readAloud, &TranscriptReadAloud::isSpeakingChanged, this, &TranscriptActionsModel::changed);
+    connect(&m_readAloud, &SpeechSynthesizerControl::changed, this, &TranscriptActionsModel::changed);
     connect(&m_exporter, &TranscriptExporter::runningChanged, this, &TranscriptActionsModel::changed);
     connect(&m_exporter, &TranscriptExporter::failed, this, &TranscriptActionsModel::showExportFailure);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
@@ -127,7 +127,7 @@ QString TranscriptActionsModel::dubTitle() const
 
 bool TranscriptActionsModel::isSpeaking() const
 {
-    return m_readAloud.isSpeaking();
+    return m_readAloud.state().isSpeaking;
 }
 
 QString TranscriptActionsModel::readAloudTitle() const
@@ -236,7 +236,7 @@ void TranscriptActionsModel::toggleReadAloud()
 {
     if (!actionsEnabled())
         return;
-    if (m_readAloud.isSpeaking())
+    if (isSpeaking())
         m_readAloud.stop();
     else
         m_readAloud.speak(m_detail.item()->text, m_detail.item()->language);

@@ -146,9 +146,9 @@ private:
 
     HistoryDetailViewModel& m_detail;
     HistoryDetailEnvironment m_environment;
-    std::unique_ptr<TranscriptReadAloud> m_nullReadAloud;
+    std::unique_ptr<SpeechSynthesizerControl> m_nullReadAloud;
     std::unique_ptr<TranscriptFileReveal> m_nullFiles;
-    TranscriptReadAloud& m_readAloud;
+    SpeechSynthesizerControl& m_readAloud;
     TranscriptFileReveal& m_files;
     FileExportSaveDialog m_fileDialog;
     TranscriptExportMenuModel m_exportFormats;

@@ -10,7 +10,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "services/transcription/AutoExport.h"
 #include "services/transcription/FileRunErrorText.h"
-#include "speech/voice/SpeechFallbackReason.h"
+#include "core/roles/SpeechFallbackReason.h"
 #include "speech/whisper/WhisperEngineBackend.h"
 #include "speech/voice/SpeechLanguages.h"
 

@@ -17,7 +17,7 @@
 #include "services/transcription/TranscriptResultText.h"
 #include "speech/LocalInferenceSerialLane.h"
 #include "speech/system/AppleSpeechEngine.h"
-#include "speech/voice/SpeechFallbackReason.h"
+#include "core/roles/SpeechFallbackReason.h"
 #include "speech/voice/SpeechLanguages.h"
 
 namespace qm {

@@ -30,7 +30,7 @@ QuillmarshSpeechSynthesizer* sharedInstance = nullptr;
 } // namespace
 
 QuillmarshSpeechSynthesizer::QuillmarshSpeechSynthesizer(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_synth(std::move(dependencies.systemVoice)),
+    : SpeechSynthesizerControl(parent), m_synth(std::move(dependencies.systemVoice)),
       m_localVoice(std::move(dependencies.localVoice)), m_output(std::move(dependencies.audioOutput)),
       m_makeServerClient(std::move(dependencies.serverClient)),
       m_defaults(dependencies.defaults ? dependencies.defaults : &UserDefaults::standard()),
@@ -85,36 +85,36 @@ void QuillmarshSpeechSynthesizer::installShared(Dependencies dependencies)
 
 // ---------------------------------------------------------------- published state
 
+// Stores `value` in the published `field`; when that changes it, tells the
+// property's observers, then the role's.
+template <typename Value>
+void QuillmarshSpeechSynthesizer::publish(Value& field, const Value& value, void (QuillmarshSpeechSynthesizer::*notify)())
+{
+    if (field == value)
+        return;
+    field = value;
+    emit (this->*notify)();
+    emit changed();
+}
+
 void QuillmarshSpeechSynthesizer::setIsSpeaking(bool value)
 {
-    if (m_isSpeaking == value)
-        return;
-    m_isSpeaking = value;
-    emit isSpeakingChanged();
+    publish(m_state.isSpeaking, value, &QuillmarshSpeechSynthesizer::isSpeakingChanged);
 }
 
 void QuillmarshSpeechSynthesizer::setLastError(const std::optional<QString>& value)
 {
-    if (m_lastError == value)
-        return;
-    m_lastError = value;
-    emit lastErrorChanged();
+    publish(m_state.lastError, value, &QuillmarshSpeechSynthesizer::lastErrorChanged);
 }
 
 void QuillmarshSpeechSynthesizer::setLastFallback(const std::optional<SpeechFallbackReason>& value)
 {
-    if (m_lastFallback == value)
-        return;
-    m_lastFallback = value;
-    emit lastFallbackChanged();
+    publish(m_state.lastFallback, value, &QuillmarshSpeechSynthesizer::lastFallbackChanged);
 }
 
 void QuillmarshSpeechSynthesizer::setActiveEngine(const std::optional<QString>& value)
 {
-    if (m_activeEngine == value)
-        return;
-    m_activeEngine = value;
-    emit activeEngineChanged();
+    publish(m_state.activeEngine, value, &QuillmarshSpeechSynthesizer::activeEngineChanged);
 }
 
 // ---------------------------------------------------------------- requests

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/roles/SpeechSynthesizerControl.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/speechvoice/SystemSpeechSynthesizer.h"
-#include "speech/voice/SpeechFallbackReason.h"
 #include "speech/voice/ReadAloudLocalVoice.h"
 #include "speech/voice/SpeechSynthesisRoute.h"
 #include "speech/voice/SupertonicState.h"
@@ -33,8 +33,10 @@ class UserDefaults;
 // voice, the local neural voice ("supertonic") or the speech server's voice
 // ("qwen3tts", streamed chunk by chunk), falls back to another voice when the
 // chosen one fails, and records one "readaloud.used" event per request.
-// Callers learn of problems only through the published state. Main thread.
-class QuillmarshSpeechSynthesizer final : public QObject,
+// Callers learn of problems only through the published state; other areas
+// reach it as its role. Each published property has its own notification,
+// and the role's `changed` follows every one of them. Main thread.
+class QuillmarshSpeechSynthesizer final : public SpeechSynthesizerControl,
                                           private SystemSpeechSynthesizer::Delegate,
                                           private QwenStreamSink {
     Q_OBJECT
@@ -80,17 +82,18 @@ public:
     // Reads `text` with the voice the settings choose; `languageHint` is a
     // locale or language code ("en-US", "ru") when the caller knows it. Text of
     // only white space does nothing.
-    void speak(const QString& text, const std::optional<QString>& languageHint = std::nullopt);
+    void speak(const QString& text, const std::optional<QString>& languageHint = std::nullopt) override;
     // Silences every voice at once and forgets what was waiting.
-    void stop();
+    void stop() override;
 
-    bool isSpeaking() const { return m_isSpeaking; }
-    const std::optional<QString>& lastError() const { return m_lastError; }
-    const std::optional<SpeechFallbackReason>& lastFallback() const { return m_lastFallback; }
-    const std::optional<QString>& activeEngine() const { return m_activeEngine; }
-    QString lastErrorText() const { return m_lastError.value_or(QString()); }
-    QString lastFallbackCode() const { return m_lastFallback ? m_lastFallback->usageCode() : QString(); }
-    QString activeEngineText() const { return m_activeEngine.value_or(QString()); }
+    State state() const override { return m_state; }
+    bool isSpeaking() const { return m_state.isSpeaking; }
+    const std::optional<QString>& lastError() const { return m_state.lastError; }
+    const std::optional<SpeechFallbackReason>& lastFallback() const { return m_state.lastFallback; }
+    const std::optional<QString>& activeEngine() const { return m_state.activeEngine; }
+    QString lastErrorText() const { return m_state.lastError.value_or(QString()); }
+    QString lastFallbackCode() const { return m_state.lastFallback ? m_state.lastFallback->usageCode() : QString(); }
+    QString activeEngineText() const { return m_state.activeEngine.value_or(QString()); }
 
     // Reads `text` with `route`'s voice as a fallback carrying its reason
     // (the speech server route does nothing here).
@@ -119,6 +122,8 @@ private:
         SpeechSynthesisRoute route;
     };
 
+    template <typename Value>
+    void publish(Value& field, const Value& value, void (QuillmarshSpeechSynthesizer::*notify)());
     void setIsSpeaking(bool value);
     void setLastError(const std::optional<QString>& value);
     void setLastFallback(const std::optional<SpeechFallbackReason>& value);
@@ -169,10 +174,7 @@ private:
     ReadAloudHooks* m_hooks;
     Clock* m_clock;
 
-    bool m_isSpeaking = false;
-    std::optional<QString> m_lastError;
-    std::optional<SpeechFallbackReason> m_lastFallback;
-    std::optional<QString> m_activeEngine;
+    State m_state;
 
     std::optional<QString> m_pendingText;
     std::optional<QString> m_pendingLang;

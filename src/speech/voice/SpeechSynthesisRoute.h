@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/roles/SpeechFallbackReason.h"
 #include "speech/server/QwenTTSMode.h"
-#include "speech/voice/SpeechFallbackReason.h"
 
 #include <optional>
 

@@ -8,8 +8,8 @@
 #include "support/OrdinaryUserScope.h"
 #include "support/TemporaryHome.h"
 #include "support/fakes/FakeExportSaveDialog.h"
+#include "support/fakes/FakeSpeechSynthesizerControl.h"
 #include "support/fakes/FakeTranscriptFileReveal.h"
-#include "support/fakes/FakeTranscriptReadAloud.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.isExporting(); }, 10000));
     }
 
-    test::FakeTranscriptReadAloud speech;
+    test::FakeSpeechSynthesizerControl speech;
     test::FakeTranscriptFileReveal files;
     test::FakeExportSaveDialog dialog;
     EditableDetail detail{HistoryDetailEnvironment{}};

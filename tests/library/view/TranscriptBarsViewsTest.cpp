@@ -7,9 +7,9 @@
 #include "library/view/TranscriptActionsModel.h"
 #include "platform/UserDefaults.h"
 #include "support/fakes/FakeExportSaveDialog.h"
+#include "support/fakes/FakeSpeechSynthesizerControl.h"
 #include "support/fakes/FakeTranscriptFileReveal.h"
 #include "support/fakes/FakeTranscriptPlayback.h"
-#include "support/fakes/FakeTranscriptReadAloud.h"
 
 #include <QDir>
 #include <QTest>
@@ -63,7 +63,7 @@ struct Bars {
         return result;
     }
 
-    test::FakeTranscriptReadAloud speech;
+    test::FakeSpeechSynthesizerControl speech;
     test::FakeTranscriptFileReveal files;
     test::FakeExportSaveDialog dialog;
     test::FakeTranscriptPlayback player;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/roles/SpeechFallbackReason.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "speech/voice/DecodedWAV.h"
 #include "speech/voice/QwenLanguageName.h"
 #include "speech/voice/ReadAloudLanguage.h"
-#include "speech/voice/SpeechFallbackReason.h"
 #include "speech/voice/StreamingTextChunks.h"
 #include "speech/voice/WAVFile.h"
 

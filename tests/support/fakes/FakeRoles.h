@@ -17,10 +17,10 @@
 #include "support/fakes/FakePasteControl.h"
 #include "support/fakes/FakePhoneLinkControl.h"
 #include "support/fakes/FakeProductHealthControl.h"
-#include "support/fakes/FakeReadAloudControl.h"
 #include "support/fakes/FakeResourcePressureMonitoring.h"
 #include "support/fakes/FakeSourcesControl.h"
 #include "support/fakes/FakeSpeechServerControl.h"
+#include "support/fakes/FakeSpeechSynthesizerControl.h"
 #include "support/fakes/FakeSystemAudioCaptureControl.h"
 #include "support/fakes/FakeTemporaryFileSweeper.h"
 #include "support/fakes/FakeTranscriptHistory.h"
@@ -49,7 +49,7 @@ struct FakeRoles {
     std::shared_ptr<FakePasteControl> paste = std::make_shared<FakePasteControl>(journal);
     std::shared_ptr<FakePhoneLinkControl> phoneLink = std::make_shared<FakePhoneLinkControl>(journal);
     std::shared_ptr<FakeProductHealthControl> productHealth = std::make_shared<FakeProductHealthControl>(journal);
-    std::shared_ptr<FakeReadAloudControl> readAloud = std::make_shared<FakeReadAloudControl>(journal);
+    std::shared_ptr<FakeSpeechSynthesizerControl> readAloud = std::make_shared<FakeSpeechSynthesizerControl>(journal);
     std::shared_ptr<FakeResourcePressureMonitoring> pressureMonitor =
         std::make_shared<FakeResourcePressureMonitoring>(journal);
     std::shared_ptr<FakeSourcesControl> sources = std::make_shared<FakeSourcesControl>(journal);

@@ -3,8 +3,8 @@
 
 #include "MainWindowModel.h"
 #include "core/Localization.h"
+#include "core/roles/SpeechSynthesizerControl.h"
 #include "library/HistoryStore.h"
-#include "speech/voice/QuillmarshSpeechSynthesizer.h"
 #include "ui/InterfaceLanguage.h"
 
 namespace qm {
@@ -16,8 +16,8 @@ DetailColumnModel::DetailColumnModel(MainWindowModel& window, QObject* parent) :
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &DetailColumnModel::changed);
     if (env.history)
         connect(env.history, &HistoryStore::lastSaveErrorChanged, this, &DetailColumnModel::changed);
-    if (env.speech)
-        connect(env.speech, &QuillmarshSpeechSynthesizer::isSpeakingChanged, this, &DetailColumnModel::changed);
+    if (env.readAloud)
+        connect(env.readAloud.get(), &SpeechSynthesizerControl::changed, this, &DetailColumnModel::changed);
 }
 
 bool DetailColumnModel::isHome() const
@@ -27,8 +27,8 @@ bool DetailColumnModel::isHome() const
 
 bool DetailColumnModel::showsReadAloudBar() const
 {
-    const QuillmarshSpeechSynthesizer* speech = m_window.environment().speech;
-    return speech && speech->isSpeaking();
+    const std::shared_ptr<SpeechSynthesizerControl>& readAloud = m_window.environment().readAloud;
+    return readAloud && readAloud->state().isSpeaking;
 }
 
 bool DetailColumnModel::showsSaveError() const

@@ -6,12 +6,12 @@
 #include "ui/SettingsWatch.h"
 #include "core/Localization.h"
 #include "core/roles/AssistantModelInventory.h"
+#include "core/roles/SpeechSynthesizerControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/UserDefaults.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/server/QwenSpeechSidecarManager.h"
-#include "speech/voice/QuillmarshSpeechSynthesizer.h"
 #include "speech/voice/SupertonicTTS.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -77,11 +77,8 @@ void LocalEngineStatusModel::observeInputs()
         connect(env.speechServer, &QwenSpeechSidecarManager::stateChanged, this, changedOnDisk);
     // The local voice tells its states to the read-aloud router only; every
     // change the router publishes is a moment to read the voice's state again.
-    if (env.speech) {
-        connect(env.speech, &QuillmarshSpeechSynthesizer::isSpeakingChanged, this, changedNow);
-        connect(env.speech, &QuillmarshSpeechSynthesizer::activeEngineChanged, this, changedNow);
-        connect(env.speech, &QuillmarshSpeechSynthesizer::lastErrorChanged, this, changedNow);
-    }
+    if (env.readAloud)
+        connect(env.readAloud.get(), &SpeechSynthesizerControl::changed, this, changedNow);
 }
 
 // A change that may have installed or removed something of the speech server

@@ -19,8 +19,8 @@ class LiveCaptionsControl;
 class MediaFileChooser;
 class ModelDownloadCenter;
 class ProductHealthControl;
-class QuillmarshSpeechSynthesizer;
 class QwenSpeechSidecarManager;
+class SpeechSynthesizerControl;
 class SupertonicTTS;
 class SystemAudioCaptureController;
 class TranscriptionService;
@@ -39,7 +39,6 @@ struct MainWindowEnvironment {
     VideoDownloadController* videoDownload = nullptr;
     SystemAudioCaptureController* systemAudio = nullptr;
     ModelDownloadCenter* modelDownloads = nullptr;
-    QuillmarshSpeechSynthesizer* speech = nullptr;    // none: nothing is read aloud
     SupertonicTTS* supertonic = nullptr;              // none: the local voice stays idle
     QwenSpeechSidecarManager* speechServer = nullptr; // none: the speech server was never requested
     ChannelBatchController* channelBatch = nullptr;
@@ -57,6 +56,7 @@ struct MainWindowEnvironment {
     std::shared_ptr<LibraryEditingControl> libraryEditing;
     std::shared_ptr<AssistantModelInventory> modelInventory;
     std::shared_ptr<ProductHealthControl> productHealth;
+    std::shared_ptr<SpeechSynthesizerControl> readAloud; // none: nothing is read aloud
 };
 
 } // namespace qm

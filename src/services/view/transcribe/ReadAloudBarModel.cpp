@@ -4,8 +4,8 @@
 #include "services/view/transcribe/SettingsSectionRequest.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
+#include "core/roles/SpeechSynthesizerControl.h"
 #include "core/settings/SettingsKeys.h"
-#include "speech/voice/QuillmarshSpeechSynthesizer.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"
 
@@ -20,26 +20,22 @@ QString text(const char* english)
 
 } // namespace
 
-ReadAloudBarModel::ReadAloudBarModel(QuillmarshSpeechSynthesizer* speech, UserDefaults& defaults, QObject* parent)
+ReadAloudBarModel::ReadAloudBarModel(SpeechSynthesizerControl* speech, UserDefaults& defaults, QObject* parent)
     : QObject(parent),
       m_speech(speech),
       m_defaults(defaults),
       m_settings(new SettingsWatch(defaults, {SettingsKeys::ttsEngineRaw.name(), SettingsKeys::showModelNames.name()},
                                    this))
 {
-    if (m_speech) {
-        using Speech = QuillmarshSpeechSynthesizer;
-        for (auto signal : {&Speech::isSpeakingChanged, &Speech::activeEngineChanged, &Speech::lastFallbackChanged,
-                            &Speech::lastErrorChanged})
-            connect(m_speech, signal, this, &ReadAloudBarModel::changed);
-    }
+    if (m_speech)
+        connect(m_speech, &SpeechSynthesizerControl::changed, this, &ReadAloudBarModel::changed);
     connect(m_settings, &SettingsWatch::changed, this, &ReadAloudBarModel::changed);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ReadAloudBarModel::changed);
 }
 
 bool ReadAloudBarModel::isSpeaking() const
 {
-    return m_speech && m_speech->isSpeaking();
+    return m_speech && m_speech->state().isSpeaking;
 }
 
 QString ReadAloudBarModel::title() const
@@ -108,9 +104,10 @@ ReadAloudVoiceLine ReadAloudBarModel::line() const
 {
     ReadAloudVoiceLine line;
     if (m_speech) {
-        line.activeEngine = m_speech->activeEngine();
-        line.lastFallback = m_speech->lastFallback();
-        line.lastError = m_speech->lastError();
+        const SpeechSynthesizerControl::State speech = m_speech->state();
+        line.activeEngine = speech.activeEngine;
+        line.lastFallback = speech.lastFallback;
+        line.lastError = speech.lastError;
     }
     line.selectedEngine = SettingsKeys::ttsEngineRaw.read(m_defaults);
     line.showModelNames = SettingsKeys::showModelNames.read(m_defaults);

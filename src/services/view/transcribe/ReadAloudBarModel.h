@@ -9,14 +9,14 @@
 
 namespace qm {
 
-class QuillmarshSpeechSynthesizer;
 class SettingsWatch;
+class SpeechSynthesizerControl;
 class UserDefaults;
 
 // The slim bar the main window shows while text is read aloud: which voice
 // reads (or why a stand-in voice reads instead of the chosen one), a way to
-// the voice settings and Stop. It follows the read-aloud synthesizer's
-// published state and the voice settings. Main thread only.
+// the voice settings and Stop. It follows the read-aloud router's published
+// state and the voice settings. Main thread only.
 class ReadAloudBarModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -41,7 +41,7 @@ public:
     Q_ENUM(VoiceLineKind)
 
     // `speech` may be null: nothing is ever read aloud then.
-    ReadAloudBarModel(QuillmarshSpeechSynthesizer* speech, UserDefaults& defaults, QObject* parent = nullptr);
+    ReadAloudBarModel(SpeechSynthesizerControl* speech, UserDefaults& defaults, QObject* parent = nullptr);
 
     bool isSpeaking() const;
     QString title() const;
@@ -63,10 +63,10 @@ signals:
     void changed();
 
 private:
-    // The synthesizer's state and the voice settings, now.
+    // The router's state and the voice settings, now.
     ReadAloudVoiceLine line() const;
 
-    QuillmarshSpeechSynthesizer* m_speech;
+    SpeechSynthesizerControl* m_speech;
     UserDefaults& m_defaults;
     SettingsWatch* m_settings;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "speech/voice/SpeechFallbackReason.h"
+#include "core/roles/SpeechFallbackReason.h"
 
 #include <QString>
 

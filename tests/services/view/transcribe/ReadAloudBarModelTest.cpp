@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/MenuBarNotifications.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "services/view/transcribe/ReadAloudBarModel.h"
 #include "services/view/transcribe/ReadAloudVoiceLine.h"
+#include "support/fakes/FakeSpeechSynthesizerControl.h"
 
 #include <QSignalSpy>
 
@@ -84,6 +86,28 @@ TEST(ReadAloudBarModelTest, WithoutASynthesizerTheBarIsSilentAndTheVoiceButtonOp
     bar.openVoiceSettings();
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.at(0).at(0).toMap().value(u"section"_qs).toString(), u"models"_qs);
+}
+
+// The bar draws from the router's published state: the engine that speaks and
+// the fallback's reason decide the voice line, and the one `changed` redraws it.
+TEST(ReadAloudBarModelTest, TheBarDrawsTheRoutersStateAndStopsTheRouter)
+{
+    InMemoryUserDefaults defaults;
+    SettingsKeys::ttsEngineRaw.write(defaults, u"qwen3tts"_qs);
+    test::FakeSpeechSynthesizerControl speech;
+    ReadAloudBarModel bar(&speech, defaults);
+    QSignalSpy changed(&bar, &ReadAloudBarModel::changed);
+
+    speech.publish({true, std::nullopt, SpeechFallbackReason::qwenVoiceNotReady(), u"system"_qs});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(bar.isSpeaking());
+    EXPECT_EQ(bar.voiceLineKind(), ReadAloudBarModel::VoiceLineKind::Fallback);
+    EXPECT_TRUE(bar.needsSetup());
+    EXPECT_EQ(bar.voiceButtonTitle(), u"Set up"_qs);
+
+    bar.stop();
+    EXPECT_FALSE(bar.isSpeaking());
+    EXPECT_EQ(speech.calls(), QStringList{u"readAloud.stop"_qs});
 }
 
 } // namespace

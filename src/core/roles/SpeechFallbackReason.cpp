@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "speech/voice/SpeechFallbackReason.h"
+#include "core/roles/SpeechFallbackReason.h"
 
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
