@@ -24,6 +24,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/Localization.h"
+#include "core/localization/LocalizationTranslator.h"
 #include "core/QuillmarshLog.h"
 #include "base/MainThread.h"
 #include "platform/UserDefaults.h"
@@ -83,6 +84,9 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
       m_defaults(m_options.defaults ? *m_options.defaults : UserDefaults::standard())
 {
     m_isTestHost = m_options.forceTestHost || isRunningUnderTests();
+    // Qt's translation path (the views' qsTr texts) reads the localization
+    // table from the start, before any window or menu exists.
+    LocalizationTranslator::installOnApplication();
     QuillmarshLog::app.info(QStringLiteral("Quillmarsh %1 starting").arg(QCoreApplication::applicationVersion()));
     wireAreas();
     if (!m_options.shell)

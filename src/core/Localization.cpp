@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Localization.h"
 
-#include "core/TranslationTable.h"
+#include "core/localization/LocalizationTable.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/UILanguage.h"
 #include "platform/UserDefaults.h"
@@ -24,7 +24,7 @@ QString lookup(const QString& key, const QString& languageCode)
     // English needs no table, so an English interface never builds it.
     if (languageCode == u"en")
         return key;
-    return TranslationTable::shared().rendering(languageCode, key);
+    return LocalizationTable::shared().rendering(languageCode, key);
 }
 
 // Date and time patterns per language, standing in for the platform's date
@@ -109,7 +109,7 @@ QString interfaceLanguageCode()
 
 QString localizedForLanguage(const QString& key, const QString& languageCode)
 {
-    return TranslationTable::shared().rendering(languageCode, key);
+    return LocalizationTable::shared().rendering(languageCode, key);
 }
 
 QString localizedVariant(const QString& english, const QString& russian, const QString& spanish)

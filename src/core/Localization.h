@@ -7,7 +7,7 @@
 namespace qm {
 
 // The interface-string lookup. The English text is the key; Russian and Spanish
-// renderings come from the built-in translation table, and a key without a
+// renderings come from the built-in localization table, and a key without a
 // rendering comes back unchanged. The language is the setting "ui.language"
 // ("system", "en", "ru" or "es"; absent or unrecognised means "system"), read
 // anew at every call so a change applies to the next text produced. Callers

@@ -5,6 +5,8 @@
 #include "platform/UserDefaults.h"
 #include "ui/SettingsWatch.h"
 
+#include <QQmlEngine>
+
 namespace qm {
 
 InterfaceLanguage::InterfaceLanguage(UserDefaults& defaults, QObject* parent) : QObject(parent)
@@ -21,6 +23,11 @@ InterfaceLanguage& InterfaceLanguage::shared()
 {
     static InterfaceLanguage* const instance = new InterfaceLanguage(UserDefaults::standard());
     return *instance;
+}
+
+void InterfaceLanguage::retranslateOnChange(QQmlEngine& engine)
+{
+    connect(this, &InterfaceLanguage::changed, &engine, &QQmlEngine::retranslate, Qt::UniqueConnection);
 }
 
 } // namespace qm

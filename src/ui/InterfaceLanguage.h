@@ -3,14 +3,18 @@
 
 #include <QObject>
 
+class QQmlEngine;
+
 namespace qm {
 
 class UserDefaults;
 
-// Tells view models when the interface language changes, so that every text
-// they look up through `localized()` is read again. It follows the language
-// setting in the user defaults, whichever thread changes it, and signals on the
-// main thread. View models connect their texts' NOTIFY signal to `changed`.
+// Tells view models and QML engines when the interface language changes, so
+// that every text looked up through `localized()` or written as `qsTr` in QML is
+// read again. It follows the language setting in the user defaults, whichever
+// thread changes it, and signals on the main thread. View models connect their
+// texts' NOTIFY signal to `changed`; engines are retranslated through
+// `retranslateOnChange`.
 class InterfaceLanguage : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +25,10 @@ public:
     // The process-wide instance over the standard user defaults, which is where
     // the interface-string lookup reads the language. First use on the main thread.
     static InterfaceLanguage& shared();
+
+    // Re-renders the `qsTr` texts of `engine` at every change, for as long as
+    // the engine lives; asking again for the same engine adds nothing.
+    void retranslateOnChange(QQmlEngine& engine);
 
 signals:
     void changed();

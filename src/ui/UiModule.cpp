@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/UiModule.h"
 
+#include "core/localization/LocalizationTranslator.h"
 #include "ui/Appearance.h"
+#include "ui/InterfaceLanguage.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -46,6 +48,10 @@ void UiModule::prepareEngine(QQmlEngine& engine, Appearance* appearance)
         engine.addImportPath(qmlImportRoot);
     if (appearance != nullptr)
         Appearance::install(engine, *appearance);
+    // The views' fixed texts are `qsTr` calls: they render through the
+    // localization table and follow a change of the interface language live.
+    LocalizationTranslator::installOnApplication();
+    InterfaceLanguage::shared().retranslateOnChange(engine);
 }
 
 } // namespace qm

@@ -9,8 +9,9 @@ class Appearance;
 
 // The one place where the shared QML module "Quillmarsh.Ui" is made ready: its
 // C++ types (view models, the palette, the appearance) are registered with QML
-// from the module's type list, its files are found under qrc:/qt/qml, and the
-// interface font is set. Every executable and test that shows a view calls
+// from the module's type list, its files are found under qrc:/qt/qml, the
+// interface font is set, and the views' `qsTr` texts render in the interface
+// language and follow its changes. Every executable and test that shows a view calls
 // `prepareEngine` on its engine before loading QML.
 class UiModule {
 public:

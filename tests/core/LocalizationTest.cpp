@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Localization.h"
-#include "core/TranslationTable.h"
+#include "core/localization/LocalizationTable.h"
 #include "core/UILanguage.h"
 
 #include "platform/UserDefaults.h"
@@ -156,18 +156,18 @@ TEST(LocalizationTest, ExplicitLanguageIgnoresTheSetting)
 
 TEST(LocalizationTest, EnglishNeverBuildsTheTable)
 {
-    if (TranslationTable::isBuilt())
+    if (LocalizationTable::isBuilt())
         GTEST_SKIP() << "needs a process of its own, as ctest runs it";
     storeLanguage(QJsonValue(QStringLiteral("en")));
     EXPECT_EQ(localized(updateKey), updateKey);
     storeLanguage(QJsonValue(QStringLiteral("system")));
     SystemLocale system("fr_FR");
     EXPECT_EQ(localizedFromDefaults(updateKey), updateKey);
-    EXPECT_FALSE(TranslationTable::isBuilt());
+    EXPECT_FALSE(LocalizationTable::isBuilt());
 
     storeLanguage(QJsonValue(QStringLiteral("ru")));
     EXPECT_EQ(localized(updateKey), updateRussian);
-    EXPECT_TRUE(TranslationTable::isBuilt());
+    EXPECT_TRUE(LocalizationTable::isBuilt());
 }
 
 TEST(LocalizationTest, LookupThenFormatFillsThePlaceholder)

@@ -3,14 +3,19 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "platform/UserDefaults.h"
 #include "ui/Appearance.h"
+#include "ui/UiModule.h"
 
 #include <gtest/gtest.h>
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
+#include <memory>
 #include <thread>
 
 namespace qm {
@@ -49,6 +54,32 @@ TEST(InterfaceLanguage, AChangeArrivingAfterItIsGoneIsDropped)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(emitted, 0);
+}
+
+TEST(InterfaceLanguage, AnEngineReRendersItsQsTrTextsWhenTheLanguageChanges)
+{
+    QQmlEngine engine;
+    UiModule::prepareEngine(engine);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nText { text: qsTr(\"Help & Feedback\") + \" · \" + qsTr(\"Cancel\") }", {});
+    std::unique_ptr<QObject> label(component.create());
+    ASSERT_TRUE(label) << component.errorString().toStdString();
+    const auto shown = [&] { return label->property("text").toString(); };
+    EXPECT_EQ(shown(), QStringLiteral("Help & Feedback · Cancel"));
+
+    const struct {
+        const char* language;
+        QString expected;
+    } switches[] = {
+        {"ru", QStringLiteral("Помощь и обратная связь · Отмена")},
+        {"es", QStringLiteral("Ayuda y comentarios · Cancelar")},
+        {"en", QStringLiteral("Help & Feedback · Cancel")},
+    };
+    for (const auto& change : switches) {
+        SCOPED_TRACE(change.language);
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromUtf8(change.language));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == change.expected; })) << shown().toStdString();
+    }
 }
 
 } // namespace

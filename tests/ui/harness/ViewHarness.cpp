@@ -168,6 +168,32 @@ QImage ViewHarness::grab()
     return m_window->grabWindow();
 }
 
+QStringList shownTexts(QObject* root)
+{
+    QStringList texts;
+    if (root == nullptr)
+        return texts;
+    // The attached Accessible object is a child of its item and names its
+    // texts "name" and "description".
+    const bool accessible = qstrcmp(root->metaObject()->className(), "QQuickAccessibleAttached") == 0;
+    const auto properties = accessible ? std::initializer_list<const char*>{"name", "description"}
+                                       : std::initializer_list<const char*>{"text", "title", "placeholderText"};
+    for (const char* property : properties) {
+        const QVariant value = root->property(property);
+        if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+            texts << value.toString();
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        for (QQuickItem* child : item->childItems())
+            texts << shownTexts(child);
+    }
+    for (QObject* child : root->children()) {
+        if (qobject_cast<QQuickItem*>(child) == nullptr || qobject_cast<QQuickItem*>(root) == nullptr)
+            texts << shownTexts(child);
+    }
+    return texts;
+}
+
 void keepPicture(const QImage& image, const QString& name)
 {
     const QString folder = qEnvironmentVariable("QM_RENDER_DIR");

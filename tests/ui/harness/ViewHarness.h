@@ -100,6 +100,11 @@ T* findNamed(QObject* root, const QString& objectName)
     return nullptr;
 }
 
+// The texts the view under `root` shows or announces, in tree order: every
+// non-empty `text`, `title` and `placeholderText` of an object below it and
+// every accessible name and description.
+QStringList shownTexts(QObject* root);
+
 // With QM_RENDER_DIR set, writes `image` there as "<name>.png" for a person to look at.
 void keepPicture(const QImage& image, const QString& name);
 

@@ -120,7 +120,7 @@ QStringList AssistantSettingsModel::idleUnloadOptions() const
     QStringList labels;
     for (const int minutes : idleUnloadChoices) {
         labels << (minutes == 0 ? localized(QStringLiteral("Keep loaded"))
-                                : localized(QStringLiteral("%1 min").arg(minutes)));
+                                : formatPlaceholders(localized(QStringLiteral("%d min")), {QString::number(minutes)}));
     }
     return labels;
 }

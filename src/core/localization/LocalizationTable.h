@@ -9,10 +9,10 @@
 namespace qm {
 
 // The built-in Russian and Spanish renderings of the interface texts, keyed by
-// the English text. The rows are part of the program (the data files under
-// translations/); the lookup maps are built from them once, on the first use
-// that needs them, and only read afterwards, so any thread may use them.
-class TranslationTable {
+// the English text. The rows are part of the program (one .inc data file per
+// area beside this header); the lookup maps are built from them once, on the
+// first use that needs them, and only read afterwards, so any thread may use them.
+class LocalizationTable {
 public:
     struct Row {
         const char16_t* english;
@@ -24,7 +24,7 @@ public:
     static std::span<const Row> rows();
 
     // The table, built on first use (safe against concurrent first use).
-    static const TranslationTable& shared();
+    static const LocalizationTable& shared();
     // Whether shared() has built the table yet.
     static bool isBuilt();
 
@@ -33,7 +33,7 @@ public:
     QString rendering(const QString& languageCode, const QString& key) const;
 
 private:
-    TranslationTable();
+    LocalizationTable();
 
     QHash<QString, QHash<QString, QString>> m_languages;
 };

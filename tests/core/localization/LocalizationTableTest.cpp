@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Localization.h"
-#include "core/TranslationTable.h"
+#include "core/localization/LocalizationTable.h"
 
 #include <QHash>
 #include <QMap>
@@ -43,7 +43,7 @@ QString describe(const QMap<QString, int>& counts)
 
 } // namespace
 
-TEST(TranslationTableTest, PlaceholderCountingTellsEveryKindApart)
+TEST(LocalizationTableTest, PlaceholderCountingTellsEveryKindApart)
 {
     struct Case {
         QString text;
@@ -70,11 +70,11 @@ TEST(TranslationTableTest, PlaceholderCountingTellsEveryKindApart)
     EXPECT_NE(placeholders(QStringLiteral("%d%%")), placeholders(QStringLiteral("%d%")));
 }
 
-TEST(TranslationTableTest, EveryRenderingKeepsExactlyThePlaceholdersOfItsKey)
+TEST(LocalizationTableTest, EveryRenderingKeepsExactlyThePlaceholdersOfItsKey)
 {
-    ASSERT_FALSE(TranslationTable::rows().empty());
+    ASSERT_FALSE(LocalizationTable::rows().empty());
     QStringList faults;
-    for (const TranslationTable::Row& row : TranslationTable::rows()) {
+    for (const LocalizationTable::Row& row : LocalizationTable::rows()) {
         const QString key = QString::fromUtf16(row.english);
         const auto expected = placeholders(key);
         for (const auto& [language, rendering] : {std::pair{"ru", row.russian}, std::pair{"es", row.spanish}}) {
@@ -89,7 +89,7 @@ TEST(TranslationTableTest, EveryRenderingKeepsExactlyThePlaceholdersOfItsKey)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-TEST(TranslationTableTest, RowsAreCompleteAndAKeyHasOneRendering)
+TEST(LocalizationTableTest, RowsAreCompleteAndAKeyHasOneRendering)
 {
     struct Seen {
         QString russian;
@@ -97,7 +97,7 @@ TEST(TranslationTableTest, RowsAreCompleteAndAKeyHasOneRendering)
     };
     QHash<QString, Seen> seen;
     QStringList faults;
-    for (const TranslationTable::Row& row : TranslationTable::rows()) {
+    for (const LocalizationTable::Row& row : LocalizationTable::rows()) {
         const QString key = QString::fromUtf16(row.english);
         const Seen renderings{QString::fromUtf16(row.russian), QString::fromUtf16(row.spanish)};
         if (key.isEmpty() || renderings.russian.isEmpty() || renderings.spanish.isEmpty())
@@ -112,7 +112,7 @@ TEST(TranslationTableTest, RowsAreCompleteAndAKeyHasOneRendering)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-TEST(TranslationTableTest, TellingRowsLookUpAsWritten)
+TEST(LocalizationTableTest, TellingRowsLookUpAsWritten)
 {
     struct Case {
         QString english;

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/localization/LocalizationTable.h"
+
+#include <atomic>
+#include <iterator>
+
+namespace qm {
+
+namespace {
+
+// One line per key in each area's data file; every area's file is part of the
+// one table so that a text looked up anywhere finds its rendering.
+constexpr LocalizationTable::Row allRows[] = {
+#include "core/localization/activity_center.inc"
+#include "core/localization/adaptive_setup.inc"
+#include "core/localization/app.inc"
+#include "core/localization/core.inc"
+#include "core/localization/diarization.inc"
+#include "core/localization/filetranscription.inc"
+#include "core/localization/history.inc"
+#include "core/localization/home.inc"
+#include "core/localization/library_detail.inc"
+#include "core/localization/library_list.inc"
+#include "core/localization/libraryexport.inc"
+#include "core/localization/mainwindow_flows.inc"
+#include "core/localization/mainwindow_jobs.inc"
+#include "core/localization/mainwindow_lamps.inc"
+#include "core/localization/mainwindow_sidebar.inc"
+#include "core/localization/mainwindow_window.inc"
+#include "core/localization/models.inc"
+#include "core/localization/onboarding.inc"
+#include "core/localization/readaloud.inc"
+#include "core/localization/resources.inc"
+#include "core/localization/services.inc"
+#include "core/localization/settings.inc"
+#include "core/localization/settings_models.inc"
+#include "core/localization/speech.inc"
+#include "core/localization/speechruntime.inc"
+#include "core/localization/subtitles_channels.inc"
+#include "core/localization/systemaudio.inc"
+#include "core/localization/transcribe_pane.inc"
+#include "core/localization/transcriptexport.inc"
+#include "core/localization/transcriptionsamples.inc"
+#include "core/localization/transcriptionservice.inc"
+#include "core/localization/ui.inc"
+#include "core/localization/voice.inc"
+#include "core/localization/voicelicence.inc"
+};
+
+std::atomic<bool> built{false};
+
+// The first row of a key wins: a later duplicate cannot silently replace it.
+void insertOnce(QHash<QString, QString>& map, const char16_t* key, const char16_t* rendering)
+{
+    const QString english = QString::fromUtf16(key);
+    if (!map.contains(english))
+        map.insert(english, QString::fromUtf16(rendering));
+}
+
+} // namespace
+
+std::span<const LocalizationTable::Row> LocalizationTable::rows()
+{
+    return allRows;
+}
+
+LocalizationTable::LocalizationTable()
+{
+    QHash<QString, QString> russian;
+    QHash<QString, QString> spanish;
+    russian.reserve(qsizetype(std::size(allRows)));
+    spanish.reserve(qsizetype(std::size(allRows)));
+    for (const Row& row : allRows) {
+        insertOnce(russian, row.english, row.russian);
+        insertOnce(spanish, row.english, row.spanish);
+    }
+    m_languages.insert(QStringLiteral("ru"), std::move(russian));
+    m_languages.insert(QStringLiteral("es"), std::move(spanish));
+}
+
+const LocalizationTable& LocalizationTable::shared()
+{
+    static const LocalizationTable table;
+    built.store(true, std::memory_order_release);
+    return table;
+}
+
+bool LocalizationTable::isBuilt()
+{
+    return built.load(std::memory_order_acquire);
+}
+
+QString LocalizationTable::rendering(const QString& languageCode, const QString& key) const
+{
+    const auto language = m_languages.constFind(languageCode);
+    if (language == m_languages.constEnd())
+        return key;
+    const auto found = language->constFind(key);
+    // An empty rendering would blank a visible text; English is the better fallback.
+    if (found == language->constEnd() || found->isEmpty())
+        return key;
+    return *found;
+}
+
+} // namespace qm
