@@ -65,7 +65,6 @@ class ActivityCenterModel : public QObject {
     Q_PROPERTY(ModelDownloadCardModel* modelDownloadCards READ modelDownloadCards CONSTANT)
     Q_PROPERTY(bool showDeleteTranslations READ showDeleteTranslations NOTIFY changed)
     Q_PROPERTY(QString resultDeletionError READ resultDeletionError NOTIFY changed)
-    // Texts.
 
 public:
     // Every controller of `environment` but the roles must be set; a role
