@@ -12,6 +12,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <vector>
+
 namespace qm {
 namespace {
 
@@ -146,12 +148,68 @@ TEST_P(AppViewsTest, TheMainWindowLoadsWithoutAWarningAndShowsItsScreen)
             moduleImports);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->minimumSize(), QSize(1100, 620));
-        EXPECT_EQ(showsText(window->contentItem(), states.model.componentCheckTitle()), state == State::componentCheck);
-        EXPECT_EQ(showsText(window->contentItem(), states.model.setupTitle()), state == State::setup);
+        EXPECT_EQ(showsText(window->contentItem(), QStringLiteral("Checking your installed components…")),
+                  state == State::componentCheck);
+        EXPECT_EQ(showsText(window->contentItem(), QStringLiteral("Quillmarsh setup")), state == State::setup);
         harness.settle();
         const QImage picture = window->grabWindow();
         EXPECT_FALSE(picture.isNull());
         keepPicture(picture, QStringLiteral("main-window-%1-%2").arg(QLatin1String(stateName(state)), theme()));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
+// The screens' texts follow the interface language while they are on screen.
+TEST(AppViews, TheScreensTextsFollowTheInterfaceLanguage)
+{
+    struct Text {
+        const char* english;
+        const char* russian;
+        const char* spanish;
+    };
+    const struct {
+        const char* type;
+        State state;
+        std::vector<Text> texts;
+    } screens[] = {
+        {"ComponentCheckScreen",
+         State::componentCheck,
+         {{"Checking your installed components…", "Проверка установленных компонентов…",
+           "Comprobando los componentes instalados…"},
+          {"Your settings are preserved. This check uses local files and does not download anything.",
+           "Ваши настройки сохранены. Проверка использует локальные файлы и ничего не загружает.",
+           "Tus ajustes se conservan. Esta comprobación usa archivos locales y no descarga nada."}}},
+        {"SetupScreen", State::setup, {{"Quillmarsh setup", "Настройка Quillmarsh", "Configuración de Quillmarsh"}}},
+        {"FinishStartingOverlay",
+         State::finishStarting,
+         {{"Quillmarsh needs to finish starting", "Quillmarsh нужно завершить запуск",
+           "Quillmarsh necesita terminar de iniciarse"},
+          {"Your setup is safe. Finish starting the local services before continuing.",
+           "Ваша настройка в сохранности. Завершите запуск локальных служб, прежде чем продолжить.",
+           "Tu configuración está a salvo. Termina de iniciar los servicios locales antes de continuar."},
+          {"Continue starting", "Продолжить запуск", "Continuar el inicio"}}},
+    };
+    const struct {
+        const char* code;
+        const char* Text::*rendering;
+    } languages[] = {{"en", &Text::english}, {"ru", &Text::russian}, {"es", &Text::spanish}, {"en", &Text::english}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.type);
+        RootStates states(screen.state);
+        test::ViewHarness harness;
+        AppViewModule::prepareEngine(harness.engine());
+        QQuickItem* item = harness.load(QString::fromLatin1(screen.type),
+                                        {{QStringLiteral("rootModel"), QVariant::fromValue(&states.model)}}, moduleImports);
+        ASSERT_NE(item, nullptr);
+        for (const auto& language : languages) {
+            SCOPED_TRACE(language.code);
+            UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language.code));
+            for (const Text& text : screen.texts) {
+                const QString expected = QString::fromUtf8(text.*language.rendering);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return test::shownTexts(item).contains(expected); }))
+                    << expected.toStdString();
+            }
+        }
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
 }

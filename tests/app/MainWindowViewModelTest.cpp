@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/view/MainWindowViewModel.h"
 
+#include "core/localization/LocalizationTranslator.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTest>
 
 namespace qm {
 namespace {
@@ -19,27 +20,29 @@ MainWindowViewModel::WindowSize windowSize()
 
 TEST(MainWindowViewModel, MenuTitlesFollowTheInterfaceLanguageAndShowAnAmpersandAsWritten)
 {
+    // The menu's qsTr texts, as Qt's translation path gives them to menuTitle.
     struct Text {
-        QString (MainWindowViewModel::*read)() const;
+        const char* source;
         const char* english;
         const char* russian;
     };
     const Text texts[] = {
-        {&MainWindowViewModel::checkForUpdatesTitle, "Check for Updates…", "Проверить обновления…"},
-        {&MainWindowViewModel::quitTitle, "Quit Quillmarsh", "Выйти из Quillmarsh"},
-        {&MainWindowViewModel::helpMenuTitle, "Help", "Справка"},
+        {"Check for Updates…", "Check for Updates…", "Проверить обновления…"},
+        {"Quit Quillmarsh", "Quit Quillmarsh", "Выйти из Quillmarsh"},
+        {"Help", "Help", "Справка"},
         // A menu reads a single "&" as the mark of a mnemonic.
-        {&MainWindowViewModel::helpAndFeedbackTitle, "Help && Feedback", "Помощь и обратная связь"},
+        {"Help & Feedback", "Help && Feedback", "Помощь и обратная связь"},
     };
-    MainWindowViewModel model(windowSize());
-    QSignalSpy textsChanged(&model, &MainWindowViewModel::textsChanged);
+    LocalizationTranslator::installOnApplication();
+    const auto title = [](const Text& text) {
+        return MainWindowViewModel::menuTitle(QCoreApplication::translate("Main", text.source));
+    };
     for (const Text& text : texts)
-        EXPECT_EQ((model.*text.read)(), QString::fromUtf8(text.english));
+        EXPECT_EQ(title(text), QString::fromUtf8(text.english));
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textsChanged.count() == 1; }));
     for (const Text& text : texts)
-        EXPECT_EQ((model.*text.read)(), QString::fromUtf8(text.russian));
+        EXPECT_EQ(title(text), QString::fromUtf8(text.russian));
 }
 
 TEST(MainWindowViewModel, CommandsReachTheOwnerAndUpdatesOnlyWhenTheyCanBeChecked)

@@ -95,51 +95,5 @@ TEST(RootViewModel, FollowsTheObservedObjects)
     EXPECT_GE(changes.count(), 4);
 }
 
-TEST(RootViewModel, TextsFollowTheInterfaceLanguage)
-{
-    struct Text {
-        QString (RootViewModel::*read)() const;
-        const char* english;
-        const char* russian;
-        const char* spanish;
-    };
-    const Text texts[] = {
-        {&RootViewModel::componentCheckTitle, "Checking your installed components…",
-         "Проверка установленных компонентов…", "Comprobando los componentes instalados…"},
-        {&RootViewModel::componentCheckNote,
-         "Your settings are preserved. This check uses local files and does not download anything.",
-         "Ваши настройки сохранены. Проверка использует локальные файлы и ничего не загружает.",
-         "Tus ajustes se conservan. Esta comprobación usa archivos locales y no descarga nada."},
-        {&RootViewModel::setupTitle, "Quillmarsh setup", "Настройка Quillmarsh", "Configuración de Quillmarsh"},
-        {&RootViewModel::finishStartingTitle, "Quillmarsh needs to finish starting", "Quillmarsh нужно завершить запуск",
-         "Quillmarsh necesita terminar de iniciarse"},
-        {&RootViewModel::finishStartingNote,
-         "Your setup is safe. Finish starting the local services before continuing.",
-         "Ваша настройка в сохранности. Завершите запуск локальных служб, прежде чем продолжить.",
-         "Tu configuración está a salvo. Termina de iniciar los servicios locales antes de continuar."},
-        {&RootViewModel::continueStartingTitle, "Continue starting", "Продолжить запуск", "Continuar el inicio"},
-    };
-    RootViewModel model(nullptr, nullptr, false);
-    QSignalSpy textsChanged(&model, &RootViewModel::textsChanged);
-    const auto expectAll = [&](const char* Text::*rendering) {
-        for (const Text& text : texts)
-            EXPECT_EQ((model.*text.read)(), QString::fromUtf8(text.*rendering));
-    };
-    expectAll(&Text::english);
-
-    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textsChanged.count() == 1; }));
-    expectAll(&Text::russian);
-
-    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textsChanged.count() == 2; }));
-    expectAll(&Text::spanish);
-
-    // Other settings leave the texts alone.
-    UserDefaults::standard().setString(SettingsKeys::themeModeRaw.name(), QStringLiteral("light"));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(textsChanged.count(), 2);
-}
-
 } // namespace
 } // namespace qm

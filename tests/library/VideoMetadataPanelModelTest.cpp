@@ -38,7 +38,6 @@ TEST_F(VideoMetadataPanelModelTest, ARecordWithOnlyATitleShowsTheHeadingAndNothi
     EXPECT_EQ(panel.description(), QString());
     EXPECT_EQ(panel.tags()->rowCount(), 0);
     EXPECT_EQ(panel.chapters()->rowCount(), 0);
-    EXPECT_EQ(panel.headingTitle(), QStringLiteral("VIDEO INFO"));
 
     panel.setMetadata(std::nullopt);
     EXPECT_FALSE(panel.shown());

@@ -1,24 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/view/MainWindowViewModel.h"
 
-#include "core/Localization.h"
-#include "ui/InterfaceLanguage.h"
-
 namespace qm {
 
-namespace {
-
-QString menuTitle(const QString& key)
-{
-    return localized(key).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-} // namespace
-
-MainWindowViewModel::MainWindowViewModel(WindowSize size, QObject* parent) : QObject(parent), m_size(size)
-{
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &MainWindowViewModel::textsChanged);
-}
+MainWindowViewModel::MainWindowViewModel(WindowSize size, QObject* parent) : QObject(parent), m_size(size) {}
 
 void MainWindowViewModel::setCanCheckForUpdates(bool value)
 {
@@ -28,24 +13,9 @@ void MainWindowViewModel::setCanCheckForUpdates(bool value)
     emit canCheckForUpdatesChanged();
 }
 
-QString MainWindowViewModel::checkForUpdatesTitle() const
+QString MainWindowViewModel::menuTitle(const QString& text)
 {
-    return menuTitle(QStringLiteral("Check for Updates…"));
-}
-
-QString MainWindowViewModel::quitTitle() const
-{
-    return menuTitle(QStringLiteral("Quit Quillmarsh"));
-}
-
-QString MainWindowViewModel::helpMenuTitle() const
-{
-    return menuTitle(QStringLiteral("Help"));
-}
-
-QString MainWindowViewModel::helpAndFeedbackTitle() const
-{
-    return menuTitle(QStringLiteral("Help & Feedback"));
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 void MainWindowViewModel::checkForUpdates()

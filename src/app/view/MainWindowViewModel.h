@@ -20,10 +20,6 @@ class MainWindowViewModel : public QObject {
     Q_PROPERTY(int minimumWidth READ minimumWidth CONSTANT)
     Q_PROPERTY(int minimumHeight READ minimumHeight CONSTANT)
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
-    Q_PROPERTY(QString checkForUpdatesTitle READ checkForUpdatesTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString quitTitle READ quitTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString helpMenuTitle READ helpMenuTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString helpAndFeedbackTitle READ helpAndFeedbackTitle NOTIFY textsChanged)
 public:
     struct WindowSize {
         int width = 0;
@@ -42,12 +38,9 @@ public:
     bool canCheckForUpdates() const { return m_canCheckForUpdates; }
     void setCanCheckForUpdates(bool value);
 
-    // Menu titles: a menu reads "&" as the mark of a mnemonic, so the titles
-    // double it to show it as written.
-    QString checkForUpdatesTitle() const;
-    QString quitTitle() const;
-    QString helpMenuTitle() const;
-    QString helpAndFeedbackTitle() const;
+    // A menu title as written: a menu reads "&" as the mark of a mnemonic, so
+    // the title doubles it.
+    Q_INVOKABLE static QString menuTitle(const QString& text);
 
     // The menu commands. Checking for updates does nothing while it cannot be done.
     Q_INVOKABLE void checkForUpdates();
@@ -56,7 +49,6 @@ public:
 
 signals:
     void canCheckForUpdatesChanged();
-    void textsChanged();
     void checkForUpdatesRequested();
     void helpAndFeedbackRequested();
     void quitRequested();

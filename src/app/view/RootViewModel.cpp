@@ -3,7 +3,6 @@
 
 #include "core/QuillmarshLog.h"
 #include "core/Localization.h"
-#include "ui/InterfaceLanguage.h"
 
 namespace qm {
 
@@ -39,7 +38,6 @@ RootViewModel::RootViewModel(AdaptiveSetupBridge* setup, UserRuntimeActivationGa
         connect(setup, &AdaptiveSetupBridge::changed, this, &RootViewModel::changed);
     if (gate)
         connect(gate, &UserRuntimeActivationGate::stateChanged, this, &RootViewModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &RootViewModel::textsChanged);
     connect(this, &RootViewModel::changed, this, &RootViewModel::logScreen);
 }
 
@@ -93,37 +91,6 @@ QString RootViewModel::screenName() const
     case Screen::main: return QStringLiteral("main");
     }
     return {};
-}
-
-QString RootViewModel::componentCheckTitle() const
-{
-    return localized(QStringLiteral("Checking your installed components…"));
-}
-
-QString RootViewModel::componentCheckNote() const
-{
-    return localized(
-        QStringLiteral("Your settings are preserved. This check uses local files and does not download anything."));
-}
-
-QString RootViewModel::setupTitle() const
-{
-    return localized(QStringLiteral("Quillmarsh setup"));
-}
-
-QString RootViewModel::finishStartingTitle() const
-{
-    return localized(QStringLiteral("Quillmarsh needs to finish starting"));
-}
-
-QString RootViewModel::finishStartingNote() const
-{
-    return localized(QStringLiteral("Your setup is safe. Finish starting the local services before continuing."));
-}
-
-QString RootViewModel::continueStartingTitle() const
-{
-    return localized(QStringLiteral("Continue starting"));
 }
 
 void RootViewModel::continueStarting()

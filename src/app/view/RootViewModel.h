@@ -26,12 +26,6 @@ class RootViewModel : public QObject {
     Q_PROPERTY(int onboardingInitialStep READ onboardingInitialStep NOTIFY changed)
     Q_PROPERTY(bool needsSetup READ needsSetup NOTIFY changed)
     Q_PROPERTY(qm::OnboardingModel* onboarding READ onboarding NOTIFY onboardingChanged)
-    Q_PROPERTY(QString componentCheckTitle READ componentCheckTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString componentCheckNote READ componentCheckNote NOTIFY textsChanged)
-    Q_PROPERTY(QString setupTitle READ setupTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString finishStartingTitle READ finishStartingTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString finishStartingNote READ finishStartingNote NOTIFY textsChanged)
-    Q_PROPERTY(QString continueStartingTitle READ continueStartingTitle NOTIFY textsChanged)
 public:
     enum class Screen { empty, componentCheck, setup, main };
     Q_ENUM(Screen)
@@ -67,14 +61,6 @@ public:
     int onboardingInitialStep() const { return onboardingInitialStep(inputs()); }
     bool needsSetup() const { return needsSetup(inputs()); }
 
-    // The texts of the screens, looked up in the interface language.
-    QString componentCheckTitle() const;
-    QString componentCheckNote() const;
-    QString setupTitle() const;
-    QString finishStartingTitle() const;
-    QString finishStartingNote() const;
-    QString continueStartingTitle() const;
-
     // The "Continue starting" button.
     Q_INVOKABLE void continueStarting();
     // The window that hosts the root view appeared or went away.
@@ -83,7 +69,6 @@ public:
 
 signals:
     void changed();
-    void textsChanged();
     void onboardingChanged();
     void continueStartingRequested();
     void appeared();

@@ -262,7 +262,6 @@ void HistoryDetailViewModel::leave()
         m_environment.editing->setEditing(false);
 }
 
-
 void HistoryDetailViewModel::setEditing(bool editing)
 {
     if (m_isEditing == editing)
@@ -355,40 +354,5 @@ void HistoryDetailViewModel::closeMeetingBrief()
 }
 
 // ---- texts
-
-QString HistoryDetailViewModel::editorLabel() const
-{
-    return localized(QStringLiteral("Transcript"));
-}
-
-QString HistoryDetailViewModel::jumpHint() const
-{
-    return localized(QStringLiteral("Jump playback to this transcript segment"));
-}
-
-QString HistoryDetailViewModel::subtitleEditorTitle() const
-{
-    return localized(QStringLiteral("Subtitle editor"));
-}
-
-QString HistoryDetailViewModel::dubbingTitle() const
-{
-    return localized(QStringLiteral("Dubbing"));
-}
-
-QString HistoryDetailViewModel::meetingBriefTitle() const
-{
-    return localized(QStringLiteral("Meeting brief"));
-}
-
-QString HistoryDetailViewModel::sheetUnavailableText() const
-{
-    return localized(QStringLiteral("This tool is not part of this build."));
-}
-
-QString HistoryDetailViewModel::closeTitle() const
-{
-    return localized(QStringLiteral("Close"));
-}
 
 } // namespace qm

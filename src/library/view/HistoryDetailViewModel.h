@@ -49,13 +49,6 @@ class HistoryDetailViewModel : public QObject {
     Q_PROPERTY(bool showSubtitleEditor READ showSubtitleEditor NOTIFY sheetsChanged)
     Q_PROPERTY(bool showDubbing READ showDubbing NOTIFY sheetsChanged)
     Q_PROPERTY(bool showMeetingBrief READ showMeetingBrief NOTIFY sheetsChanged)
-    Q_PROPERTY(QString editorLabel READ editorLabel NOTIFY textsChanged)
-    Q_PROPERTY(QString jumpHint READ jumpHint NOTIFY textsChanged)
-    Q_PROPERTY(QString subtitleEditorTitle READ subtitleEditorTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString dubbingTitle READ dubbingTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString meetingBriefTitle READ meetingBriefTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString sheetUnavailableText READ sheetUnavailableText NOTIFY textsChanged)
-    Q_PROPERTY(QString closeTitle READ closeTitle NOTIFY textsChanged)
 
 public:
     // The form the transcript area takes, the first that applies.
@@ -145,16 +138,6 @@ public:
     Q_INVOKABLE void openMeetingBrief();
     // However the sheet closes, a brief still being written stops.
     Q_INVOKABLE void closeMeetingBrief();
-
-    QString editorLabel() const;
-    QString jumpHint() const;
-    QString subtitleEditorTitle() const;
-    QString dubbingTitle() const;
-    QString meetingBriefTitle() const;
-    QString sheetUnavailableText() const;
-    QString closeTitle() const;
-
-
 
 signals:
     void itemChanged();

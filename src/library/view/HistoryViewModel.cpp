@@ -306,28 +306,4 @@ QString HistoryViewModel::emptyMessage() const
         .replace(QStringLiteral("%@"), dictationKeyName(m_environment.detail.defaults));
 }
 
-QString HistoryViewModel::searchPlaceholder() const { return text("Search history…"); }
-QString HistoryViewModel::meaningHelp() const { return text("Search by meaning, not just exact words"); }
-QString HistoryViewModel::meaningLabel() const { return text("Meaning"); }
-QString HistoryViewModel::addFilesLabel() const { return text("Add files"); }
-QString HistoryViewModel::addFilesHelp() const { return text("Add files — transcribe audio or video into the Library"); }
-QString HistoryViewModel::openFolderLabel() const { return text("Open History folder"); }
-QString HistoryViewModel::openFolderHelp() const { return text("Open the Quillmarsh/History folder in the file manager"); }
-QString HistoryViewModel::sourceTitle() const { return text("Source"); }
-QString HistoryViewModel::emptyTitle() const { return text("No transcripts yet"); }
-QString HistoryViewModel::openFileTitle() const { return text("Open file or folder"); }
-QString HistoryViewModel::deleteTitle() const { return text("Delete"); }
-QString HistoryViewModel::clearConfirmTitle() const { return text("Clear all history?"); }
-QString HistoryViewModel::clearConfirmMessage() const
-{
-    return text("This moves saved results to the Trash. You can undo the deletion.");
-}
-QString HistoryViewModel::deleteAllTitle() const { return text("Delete All"); }
-QString HistoryViewModel::cancelTitle() const { return text("Cancel"); }
-QString HistoryViewModel::discardTitle() const { return text("Discard changes?"); }
-QString HistoryViewModel::discardMessage() const { return text("Your edits to this transcript will be lost."); }
-QString HistoryViewModel::discardActionTitle() const { return text("Discard"); }
-QString HistoryViewModel::keepEditingTitle() const { return text("Keep Editing"); }
-QString HistoryViewModel::dismissTitle() const { return text("Dismiss"); }
-
 } // namespace qm

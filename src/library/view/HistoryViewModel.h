@@ -43,26 +43,6 @@ class HistoryViewModel : public QObject {
     Q_PROPERTY(QString clearAllHelp READ clearAllHelp NOTIFY editingChanged)
     Q_PROPERTY(QString meaningValue READ meaningValue NOTIFY meaningChanged)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY textsChanged)
-    Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder NOTIFY textsChanged)
-    Q_PROPERTY(QString meaningHelp READ meaningHelp NOTIFY textsChanged)
-    Q_PROPERTY(QString meaningLabel READ meaningLabel NOTIFY textsChanged)
-    Q_PROPERTY(QString addFilesLabel READ addFilesLabel NOTIFY textsChanged)
-    Q_PROPERTY(QString addFilesHelp READ addFilesHelp NOTIFY textsChanged)
-    Q_PROPERTY(QString openFolderLabel READ openFolderLabel NOTIFY textsChanged)
-    Q_PROPERTY(QString openFolderHelp READ openFolderHelp NOTIFY textsChanged)
-    Q_PROPERTY(QString sourceTitle READ sourceTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString openFileTitle READ openFileTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString clearConfirmTitle READ clearConfirmTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString clearConfirmMessage READ clearConfirmMessage NOTIFY textsChanged)
-    Q_PROPERTY(QString deleteAllTitle READ deleteAllTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString discardTitle READ discardTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString discardMessage READ discardMessage NOTIFY textsChanged)
-    Q_PROPERTY(QString discardActionTitle READ discardActionTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString keepEditingTitle READ keepEditingTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString dismissTitle READ dismissTitle NOTIFY textsChanged)
 
 public:
     explicit HistoryViewModel(HistoryViewEnvironment environment, QObject* parent = nullptr);
@@ -118,26 +98,6 @@ public:
     QString clearAllHelp() const;
     QString meaningValue() const;
     QString emptyMessage() const;
-    QString searchPlaceholder() const;
-    QString meaningHelp() const;
-    QString meaningLabel() const;
-    QString addFilesLabel() const;
-    QString addFilesHelp() const;
-    QString openFolderLabel() const;
-    QString openFolderHelp() const;
-    QString sourceTitle() const;
-    QString emptyTitle() const;
-    QString openFileTitle() const;
-    QString deleteTitle() const;
-    QString clearConfirmTitle() const;
-    QString clearConfirmMessage() const;
-    QString deleteAllTitle() const;
-    QString cancelTitle() const;
-    QString discardTitle() const;
-    QString discardMessage() const;
-    QString discardActionTitle() const;
-    QString keepEditingTitle() const;
-    QString dismissTitle() const;
 
 signals:
     void editingChanged();

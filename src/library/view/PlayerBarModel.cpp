@@ -66,11 +66,6 @@ QString PlayerBarModel::playPauseLabel() const
     return isPlaying() ? localized(QStringLiteral("Pause")) : localized(QStringLiteral("Play"));
 }
 
-QString PlayerBarModel::positionLabel() const
-{
-    return localized(QStringLiteral("Playback position"));
-}
-
 QString PlayerBarModel::positionValue() const
 {
     return currentTimeText() + QStringLiteral(" / ") + durationText();

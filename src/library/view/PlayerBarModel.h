@@ -31,7 +31,6 @@ class PlayerBarModel : public QObject {
     // The scrubber takes keyboard focus only for a clip with a length.
     Q_PROPERTY(bool canSeek READ canSeek NOTIFY changed)
     Q_PROPERTY(QString playPauseLabel READ playPauseLabel NOTIFY changed)
-    Q_PROPERTY(QString positionLabel READ positionLabel NOTIFY changed)
     Q_PROPERTY(QString positionValue READ positionValue NOTIFY changed)
 
 public:
@@ -49,7 +48,6 @@ public:
     bool canSeek() const;
     // The play button's accessibility label: "Pause" while playing, else "Play".
     QString playPauseLabel() const;
-    QString positionLabel() const;
     // "<current> / <duration>".
     QString positionValue() const;
 

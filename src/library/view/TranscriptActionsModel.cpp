@@ -74,19 +74,9 @@ bool TranscriptActionsModel::isEditing() const
     return m_detail.isEditing();
 }
 
-QString TranscriptActionsModel::copyTitle() const
-{
-    return text(u"Copy");
-}
-
 QString TranscriptActionsModel::copyTooltip() const
 {
     return isEditing() ? text(u"Save or cancel the edit first") : text(u"Copy the transcript text");
-}
-
-QString TranscriptActionsModel::editTitle() const
-{
-    return text(u"Edit");
 }
 
 QString TranscriptActionsModel::editTooltip() const
@@ -95,34 +85,9 @@ QString TranscriptActionsModel::editTooltip() const
     return hasSegments ? text(u"Edit text and timing in the subtitle editor") : text(u"Edit the text");
 }
 
-QString TranscriptActionsModel::saveTitle() const
-{
-    return text(u"Save");
-}
-
-QString TranscriptActionsModel::saveTooltip() const
-{
-    return text(u"Save the edited text");
-}
-
-QString TranscriptActionsModel::cancelTitle() const
-{
-    return text(u"Cancel");
-}
-
-QString TranscriptActionsModel::cancelTooltip() const
-{
-    return text(u"Discard the edit");
-}
-
 bool TranscriptActionsModel::dubShown() const
 {
     return hasItem() && m_detail.item()->audioPath.has_value();
-}
-
-QString TranscriptActionsModel::dubTitle() const
-{
-    return text(u"Dub with voice (experimental)");
 }
 
 bool TranscriptActionsModel::isSpeaking() const
@@ -140,50 +105,15 @@ QString TranscriptActionsModel::readAloudSymbol() const
     return isSpeaking() ? QStringLiteral("stop.fill") : QStringLiteral("speaker.wave.2");
 }
 
-QString TranscriptActionsModel::readAloudTooltip() const
-{
-    return text(u"Read this transcript aloud");
-}
-
-QString TranscriptActionsModel::meetingBriefTitle() const
-{
-    return text(u"Meeting brief");
-}
-
 QString TranscriptActionsModel::meetingBriefTooltip() const
 {
     return tooShortForBrief() ? text(u"Needs a longer transcript")
                               : text(u"Summarize this transcript into a meeting brief");
 }
 
-QString TranscriptActionsModel::exportTitle() const
-{
-    return text(u"Export");
-}
-
-QString TranscriptActionsModel::revealTitle() const
-{
-    return text(u"Show in Folder");
-}
-
-QString TranscriptActionsModel::revealTooltip() const
-{
-    return text(u"Show this transcript's file in the file manager");
-}
-
-QString TranscriptActionsModel::deleteTitle() const
-{
-    return text(u"Delete");
-}
-
 QString TranscriptActionsModel::deleteTooltip() const
 {
     return isEditing() ? text(u"Save or cancel the edit first") : text(u"Delete this transcript (Undo available)");
-}
-
-QString TranscriptActionsModel::moreTitle() const
-{
-    return text(u"More");
 }
 
 QString TranscriptActionsModel::exportFailureTitle() const
@@ -194,11 +124,6 @@ QString TranscriptActionsModel::exportFailureTitle() const
 QString TranscriptActionsModel::exportFailureText() const
 {
     return m_exportFailure ? qm::exportFailureText(m_exportFailure->fileName, m_exportFailure->reason) : QString();
-}
-
-QString TranscriptActionsModel::okTitle() const
-{
-    return text(u"OK");
 }
 
 void TranscriptActionsModel::copyTranscript()

@@ -32,36 +32,21 @@ class TranscriptActionsModel : public QObject {
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY changed)
     // Every control but Edit, Save, Cancel and the More menu.
     Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY changed)
-    Q_PROPERTY(QString copyTitle READ copyTitle NOTIFY changed)
     Q_PROPERTY(QString copyTooltip READ copyTooltip NOTIFY changed)
-    Q_PROPERTY(QString editTitle READ editTitle NOTIFY changed)
     Q_PROPERTY(QString editTooltip READ editTooltip NOTIFY changed)
-    Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY changed)
-    Q_PROPERTY(QString saveTooltip READ saveTooltip NOTIFY changed)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY changed)
-    Q_PROPERTY(QString cancelTooltip READ cancelTooltip NOTIFY changed)
     Q_PROPERTY(bool dubShown READ dubShown NOTIFY changed)
-    Q_PROPERTY(QString dubTitle READ dubTitle NOTIFY changed)
     Q_PROPERTY(bool isSpeaking READ isSpeaking NOTIFY changed)
     Q_PROPERTY(QString readAloudTitle READ readAloudTitle NOTIFY changed)
     Q_PROPERTY(QString readAloudSymbol READ readAloudSymbol NOTIFY changed)
-    Q_PROPERTY(QString readAloudTooltip READ readAloudTooltip NOTIFY changed)
     Q_PROPERTY(bool meetingBriefEnabled READ meetingBriefEnabled NOTIFY changed)
-    Q_PROPERTY(QString meetingBriefTitle READ meetingBriefTitle NOTIFY changed)
     Q_PROPERTY(QString meetingBriefTooltip READ meetingBriefTooltip NOTIFY changed)
-    Q_PROPERTY(QString exportTitle READ exportTitle NOTIFY changed)
     Q_PROPERTY(TranscriptExportMenuModel* exportFormats READ exportFormats CONSTANT)
     Q_PROPERTY(bool revealShown READ revealShown NOTIFY changed)
-    Q_PROPERTY(QString revealTitle READ revealTitle NOTIFY changed)
-    Q_PROPERTY(QString revealTooltip READ revealTooltip NOTIFY changed)
-    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY changed)
     Q_PROPERTY(QString deleteTooltip READ deleteTooltip NOTIFY changed)
-    Q_PROPERTY(QString moreTitle READ moreTitle NOTIFY changed)
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY changed)
     Q_PROPERTY(bool exportFailureShown READ exportFailureShown NOTIFY exportFailureChanged)
     Q_PROPERTY(QString exportFailureTitle READ exportFailureTitle NOTIFY exportFailureChanged)
     Q_PROPERTY(QString exportFailureText READ exportFailureText NOTIFY exportFailureChanged)
-    Q_PROPERTY(QString okTitle READ okTitle NOTIFY changed)
     // The system save dialog the view draws when no other dialog was given.
     Q_PROPERTY(FileExportSaveDialog* fileDialog READ fileDialog CONSTANT)
 
@@ -73,39 +58,24 @@ public:
     bool hasItem() const;
     bool isEditing() const;
     bool actionsEnabled() const { return hasItem() && !isEditing(); }
-    QString copyTitle() const;
     QString copyTooltip() const;
-    QString editTitle() const;
     QString editTooltip() const;
-    QString saveTitle() const;
-    QString saveTooltip() const;
-    QString cancelTitle() const;
-    QString cancelTooltip() const;
     // Only for an item with an audio file.
     bool dubShown() const;
-    QString dubTitle() const;
     bool isSpeaking() const;
     QString readAloudTitle() const;
     QString readAloudSymbol() const;
-    QString readAloudTooltip() const;
     // A brief needs more than 40 characters (as the user sees them) of trimmed text.
     bool meetingBriefEnabled() const { return actionsEnabled() && !tooShortForBrief(); }
-    QString meetingBriefTitle() const;
     QString meetingBriefTooltip() const;
-    QString exportTitle() const;
     TranscriptExportMenuModel* exportFormats() { return &m_exportFormats; }
     // Only when the item's readable transcript file was found.
     bool revealShown() const { return hasItem() && m_hasReadableFile; }
-    QString revealTitle() const;
-    QString revealTooltip() const;
-    QString deleteTitle() const;
     QString deleteTooltip() const;
-    QString moreTitle() const;
     bool isExporting() const { return m_exporter.isRunning(); }
     bool exportFailureShown() const { return m_exportFailure.has_value(); }
     QString exportFailureTitle() const;
     QString exportFailureText() const;
-    QString okTitle() const;
     FileExportSaveDialog* fileDialog() { return &m_fileDialog; }
 
     // Puts the item's text, and nothing else, on the clipboard.

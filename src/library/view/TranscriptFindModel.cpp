@@ -14,10 +14,7 @@ namespace qm {
 TranscriptFindModel::TranscriptFindModel(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
 {
     m_worker.setMaxThreadCount(1);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
-        emit textsChanged();
-        emit resultsChanged();
-    });
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TranscriptFindModel::resultsChanged);
 }
 
 TranscriptFindModel::~TranscriptFindModel()
@@ -82,16 +79,6 @@ void TranscriptFindModel::step(int delta)
     auto row = m_result.rowHits.begin();
     std::advance(row, *index);
     emit scrollRequested(row->first);
-}
-
-QString TranscriptFindModel::previousTitle() const
-{
-    return localized(QStringLiteral("Previous match"));
-}
-
-QString TranscriptFindModel::nextTitle() const
-{
-    return localized(QStringLiteral("Next match"));
 }
 
 } // namespace qm

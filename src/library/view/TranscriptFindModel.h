@@ -31,8 +31,6 @@ class TranscriptFindModel : public QObject {
     Q_PROPERTY(QString countText READ countText NOTIFY resultsChanged)
     Q_PROPERTY(QString positionText READ positionText NOTIFY positionChanged)
     Q_PROPERTY(bool canStep READ canStep NOTIFY resultsChanged)
-    Q_PROPERTY(QString previousTitle READ previousTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString nextTitle READ nextTitle NOTIFY textsChanged)
 
 public:
     static constexpr auto countDelay = std::chrono::milliseconds(200);
@@ -51,8 +49,6 @@ public:
     QString countText() const { return FindPosition::countText(m_result.total); }
     QString positionText() const { return m_position.text(); }
     bool canStep() const { return !m_result.anchors.isEmpty(); }
-    QString previousTitle() const;
-    QString nextTitle() const;
 
     // Moves to the next (+1) or previous (-1) row with hits, wrapping, and
     // asks the view to centre that row.
@@ -65,7 +61,6 @@ signals:
     // A new count arrived, or the counts were cleared.
     void resultsChanged();
     void positionChanged();
-    void textsChanged();
     // The view centres this row (an index into the rows of the transcript).
     void scrollRequested(int row);
 

@@ -39,16 +39,6 @@ QString UndoToastModel::message() const
                       : localized(QStringLiteral("Undo restores items into history."));
 }
 
-QString UndoToastModel::undoTitle() const
-{
-    return localized(QStringLiteral("Undo"));
-}
-
-QString UndoToastModel::dismissTitle() const
-{
-    return localized(QStringLiteral("Dismiss"));
-}
-
 void UndoToastModel::undo()
 {
     m_store.undoLastDelete();

@@ -29,8 +29,6 @@ class UndoToastModel : public QObject {
     Q_PROPERTY(double remaining READ remaining NOTIFY remainingChanged)
     Q_PROPERTY(double remainingFraction READ remainingFraction NOTIFY remainingChanged)
     Q_PROPERTY(int remainingSeconds READ remainingSeconds NOTIFY remainingChanged)
-    Q_PROPERTY(QString undoTitle READ undoTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString dismissTitle READ dismissTitle NOTIFY textsChanged)
 
 public:
     static constexpr int defaultTimeoutTenths = 100;
@@ -44,8 +42,6 @@ public:
     double remaining() const { return m_tenthsLeft / 10.0; }
     double remainingFraction() const { return double(m_tenthsLeft) / m_timeoutTenths; }
     int remainingSeconds() const { return (m_tenthsLeft + 9) / 10; }
-    QString undoTitle() const;
-    QString dismissTitle() const;
 
     // Restores what the pending record removed.
     Q_INVOKABLE void undo();

@@ -125,24 +125,9 @@ QString VideoMetadataPanelModel::moreTagsText() const
     return formatPlaceholders(localized(QStringLiteral("+%d more")), {QString::number(tagCount - shownTags)});
 }
 
-QString VideoMetadataPanelModel::headingTitle() const
-{
-    return localized(QStringLiteral("VIDEO INFO"));
-}
-
-QString VideoMetadataPanelModel::openOriginalTitle() const
-{
-    return localized(QStringLiteral("Open original"));
-}
-
 QString VideoMetadataPanelModel::descriptionToggleTitle() const
 {
     return localized(m_descriptionExpanded ? QStringLiteral("Show less") : QStringLiteral("Show more"));
-}
-
-QString VideoMetadataPanelModel::chaptersTitle() const
-{
-    return localized(QStringLiteral("CHAPTERS"));
 }
 
 } // namespace qm

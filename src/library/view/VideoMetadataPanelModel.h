@@ -34,10 +34,7 @@ class VideoMetadataPanelModel : public QObject {
     Q_PROPERTY(LabeledTextListModel* tags READ tags CONSTANT)
     Q_PROPERTY(QString moreTagsText READ moreTagsText NOTIFY textsChanged)
     Q_PROPERTY(LabeledTextListModel* chapters READ chapters CONSTANT)
-    Q_PROPERTY(QString headingTitle READ headingTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString openOriginalTitle READ openOriginalTitle NOTIFY textsChanged)
     Q_PROPERTY(QString descriptionToggleTitle READ descriptionToggleTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString chaptersTitle READ chaptersTitle NOTIFY textsChanged)
 
 public:
     static constexpr int shownTags = 20;
@@ -69,10 +66,7 @@ public:
     // Start time and title of each chapter.
     LabeledTextListModel* chapters() { return &m_chapters; }
 
-    QString headingTitle() const;
-    QString openOriginalTitle() const;
     QString descriptionToggleTitle() const;
-    QString chaptersTitle() const;
 
 signals:
     void metadataChanged();

@@ -75,13 +75,6 @@ ModelDownloadCardModel::ModelDownloadCardModel(ModelDownloadCenter& center, User
     refresh();
 }
 
-QString ModelDownloadCardModel::cancelTitle() const { return localized(QStringLiteral("Cancel download")); }
-QString ModelDownloadCardModel::revealTitle() const { return localized(QStringLiteral("Show in the file manager")); }
-QString ModelDownloadCardModel::revealHelp() const
-{
-    return localized(QStringLiteral("Reveal the folder this model is being saved to"));
-}
-
 void ModelDownloadCardModel::cancel(const QString& id)
 {
     m_center.cancel(id);

@@ -26,9 +26,6 @@ class ModelDownloadCardModel : public QObject {
     QML_UNCREATABLE("Created by the activity center")
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(ModelDownloadCardList* cards READ cards CONSTANT)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString revealTitle READ revealTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString revealHelp READ revealHelp NOTIFY textsChanged)
 
 public:
     // Every object passed in outlives the model.
@@ -37,9 +34,6 @@ public:
 
     bool shown() const { return m_cards.rowCount() > 0; }
     ModelDownloadCardList* cards() { return &m_cards; }
-    QString cancelTitle() const;
-    QString revealTitle() const;
-    QString revealHelp() const;
 
     // Runs the cancel action of the download with this id, when it has one.
     Q_INVOKABLE void cancel(const QString& id);

@@ -71,29 +71,4 @@ void AppAudioPickerViewModel::close()
     emit closeRequested();
 }
 
-QString AppAudioPickerViewModel::title() const
-{
-    return localized(QStringLiteral("Record App Audio"));
-}
-
-QString AppAudioPickerViewModel::subtitle() const
-{
-    return localized(QStringLiteral("Pick a running app whose audio you want to transcribe."));
-}
-
-QString AppAudioPickerViewModel::searchPlaceholder() const
-{
-    return localized(QStringLiteral("Search apps…"));
-}
-
-QString AppAudioPickerViewModel::recordEverythingTitle() const
-{
-    return localized(QStringLiteral("Record everything system-wide"));
-}
-
-QString AppAudioPickerViewModel::closeTitle() const
-{
-    return localized(QStringLiteral("Close"));
-}
-
 } // namespace qm

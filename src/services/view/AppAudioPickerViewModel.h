@@ -23,11 +23,6 @@ class AppAudioPickerViewModel : public QObject {
     Q_PROPERTY(SystemAudioCaptureController* controller READ controller CONSTANT)
     Q_PROPERTY(RunningAppListModel* apps READ apps CONSTANT)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
-    Q_PROPERTY(QString subtitle READ subtitle NOTIFY textsChanged)
-    Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder NOTIFY textsChanged)
-    Q_PROPERTY(QString recordEverythingTitle READ recordEverythingTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString closeTitle READ closeTitle NOTIFY textsChanged)
 
 public:
     explicit AppAudioPickerViewModel(SystemAudioCaptureController& controller, QObject* parent = nullptr);
@@ -37,12 +32,6 @@ public:
 
     QString query() const { return m_query; }
     void setQuery(const QString& query);
-
-    QString title() const;
-    QString subtitle() const;
-    QString searchPlaceholder() const;
-    QString recordEverythingTitle() const;
-    QString closeTitle() const;
 
     // Reads the running programs anew; the sheet calls it each time it is shown.
     Q_INVOKABLE void reload();

@@ -90,11 +90,8 @@ QVariantList DownloadOptionsSheetModel::rows(bool video) const
 
 QVariantList DownloadOptionsSheetModel::videoRows() const { return rows(true); }
 QVariantList DownloadOptionsSheetModel::soundRows() const { return rows(false); }
-QString DownloadOptionsSheetModel::heading() const { return text("What shall I save?"); }
 QString DownloadOptionsSheetModel::videoSectionName() const { return text("Video").toUpper(); }
 QString DownloadOptionsSheetModel::soundSectionName() const { return text("Sound only").toUpper(); }
-QString DownloadOptionsSheetModel::footer() const { return text("Saved to your Downloads folder."); }
-QString DownloadOptionsSheetModel::cancelTitle() const { return text("Cancel"); }
 
 QString DownloadOptionsSheetModel::noVideoNote() const
 {

@@ -21,15 +21,12 @@ class DownloadOptionsSheetModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the view that presents the sheet")
-    Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     Q_PROPERTY(QString videoSectionName READ videoSectionName CONSTANT)
     Q_PROPERTY(QString soundSectionName READ soundSectionName CONSTANT)
     Q_PROPERTY(QVariantList videoRows READ videoRows CONSTANT)
     Q_PROPERTY(QVariantList soundRows READ soundRows CONSTANT)
     Q_PROPERTY(QString noVideoNote READ noVideoNote CONSTANT)
-    Q_PROPERTY(QString footer READ footer CONSTANT)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle CONSTANT)
 
 public:
     using PickCallback = std::function<void(const MediaDownloader::VideoFormat&)>;
@@ -37,7 +34,6 @@ public:
     DownloadOptionsSheetModel(QString title, QList<MediaDownloader::VideoFormat> formats, PickCallback onPick,
                               std::function<void()> onCancel, QObject* parent = nullptr);
 
-    QString heading() const;
     // The video's title; empty for none.
     QString subtitle() const { return m_title; }
     // Translated first, then upper-cased.
@@ -48,8 +44,6 @@ public:
     QVariantList soundRows() const;
     // Shown when no video row exists; empty otherwise.
     QString noVideoNote() const;
-    QString footer() const;
-    QString cancelTitle() const;
 
     // The row with the format id.
     Q_INVOKABLE void pick(const QString& id);

@@ -52,13 +52,6 @@ QString DownloadedResultCardModel::menuLabel() const
     return text("Result actions") + QStringLiteral(": ") + fileName();
 }
 
-QString DownloadedResultCardModel::menuTooltip() const { return text("Result actions"); }
-QString DownloadedResultCardModel::deleteTitle() const { return text("Delete result"); }
-QString DownloadedResultCardModel::dismissTitle() const { return text("Dismiss this card"); }
-QString DownloadedResultCardModel::confirmationTitle() const { return text("Delete downloaded file?"); }
-QString DownloadedResultCardModel::confirmTitle() const { return text("Move to Trash"); }
-QString DownloadedResultCardModel::cancelTitle() const { return text("Cancel"); }
-
 QString DownloadedResultCardModel::confirmationMessage() const
 {
     return formatPlaceholders(text("“%@” will move from Downloads to the Trash. You can undo this action."), {fileName()});

@@ -29,13 +29,7 @@ class DownloadedResultCardModel : public QObject {
     Q_PROPERTY(bool actionIsUndo READ actionIsUndo NOTIFY changed)
     Q_PROPERTY(bool canDelete READ canDelete NOTIFY changed)
     Q_PROPERTY(QString menuLabel READ menuLabel NOTIFY changed)
-    Q_PROPERTY(QString menuTooltip READ menuTooltip CONSTANT)
-    Q_PROPERTY(QString deleteTitle READ deleteTitle CONSTANT)
-    Q_PROPERTY(QString dismissTitle READ dismissTitle CONSTANT)
-    Q_PROPERTY(QString confirmationTitle READ confirmationTitle CONSTANT)
     Q_PROPERTY(QString confirmationMessage READ confirmationMessage NOTIFY changed)
-    Q_PROPERTY(QString confirmTitle READ confirmTitle CONSTANT)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle CONSTANT)
 
 public:
     // `files` null: the desktop's file manager.
@@ -53,13 +47,7 @@ public:
     bool actionIsUndo() const { return m_controller.canUndoResultDeletion(); }
     bool canDelete() const { return m_controller.canDeleteResult(); }
     QString menuLabel() const;
-    QString menuTooltip() const;
-    QString deleteTitle() const;
-    QString dismissTitle() const;
-    QString confirmationTitle() const;
     QString confirmationMessage() const;
-    QString confirmTitle() const;
-    QString cancelTitle() const;
 
     // Undo, or show the saved file in the file manager.
     Q_INVOKABLE void runAction();

@@ -15,10 +15,7 @@ TranscriptionQueueViewModel::TranscriptionQueueViewModel(ChannelBatchController&
     connect(&batch, &ChannelBatchController::changed, this, &TranscriptionQueueViewModel::refresh);
     // Whether the batch's folder holds a transcript depends on the library.
     connect(&history, &HistoryStore::itemsChanged, this, &TranscriptionQueueViewModel::refresh);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
-        refresh();
-        emit textsChanged();
-    });
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TranscriptionQueueViewModel::refresh);
     refresh();
 }
 
@@ -55,31 +52,6 @@ QString TranscriptionQueueViewModel::openLibraryHelp() const
 {
     return m_canOpenLibrary ? localized(QStringLiteral("Show this batch's transcripts in the Library"))
                             : localized(QStringLiteral("No transcript from this batch is in the Library yet"));
-}
-
-QString TranscriptionQueueViewModel::stopTitle() const
-{
-    return localized(QStringLiteral("Stop"));
-}
-
-QString TranscriptionQueueViewModel::retryTitle() const
-{
-    return localized(QStringLiteral("Retry failed"));
-}
-
-QString TranscriptionQueueViewModel::openLibraryTitle() const
-{
-    return localized(QStringLiteral("Open in Library"));
-}
-
-QString TranscriptionQueueViewModel::clearTitle() const
-{
-    return localized(QStringLiteral("Clear"));
-}
-
-QString TranscriptionQueueViewModel::clearHelp() const
-{
-    return localized(QStringLiteral("Remove the finished batch from this list (transcripts stay in the Library)"));
 }
 
 void TranscriptionQueueViewModel::stop()

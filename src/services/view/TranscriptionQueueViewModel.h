@@ -29,11 +29,6 @@ class TranscriptionQueueViewModel : public QObject {
     Q_PROPERTY(bool canOpenLibrary READ canOpenLibrary NOTIFY changed)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
     Q_PROPERTY(QString openLibraryHelp READ openLibraryHelp NOTIFY changed)
-    Q_PROPERTY(QString stopTitle READ stopTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString retryTitle READ retryTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString openLibraryTitle READ openLibraryTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString clearTitle READ clearTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString clearHelp READ clearHelp NOTIFY textsChanged)
 
 public:
     TranscriptionQueueViewModel(ChannelBatchController& batch, HistoryStore& history, bool showsHeader,
@@ -47,11 +42,6 @@ public:
     bool canOpenLibrary() const { return m_canOpenLibrary; }
     QString headerTitle() const;
     QString openLibraryHelp() const;
-    QString stopTitle() const;
-    QString retryTitle() const;
-    QString openLibraryTitle() const;
-    QString clearTitle() const;
-    QString clearHelp() const;
 
     Q_INVOKABLE void stop();
     // Runs the batch again over its last listing; nothing while it runs or
@@ -62,7 +52,6 @@ public:
 
 signals:
     void changed();
-    void textsChanged();
 
 private:
     void refresh();

@@ -51,13 +51,6 @@ QString SupertonicTermsSheetModel::subtitle() const
     return text("Local voice licence") + QStringLiteral(" · ") + version;
 }
 
-QString SupertonicTermsSheetModel::introduction() const
-{
-    return text("The neural voice is free to use, including commercially, but its licence forbids a short list of "
-                "uses. You accept once; Quillmarsh records the accepted version locally and never sends anything "
-                "anywhere.");
-}
-
 QString SupertonicTermsSheetModel::restrictionsHeading() const
 {
     return text(SupertonicRestrictionListModel::heading());
@@ -72,11 +65,6 @@ QString SupertonicTermsSheetModel::translationNote() const
     return note == english ? QString() : note;
 }
 
-QString SupertonicTermsSheetModel::readLicenceTitle() const
-{
-    return text("Read the full licence text ↗");
-}
-
 QUrl SupertonicTermsSheetModel::licenceAddress()
 {
     return QUrl(RegionalMirrorConfiguration{}.hubOrigin + QLatin1Char('/') +
@@ -89,16 +77,6 @@ QString SupertonicTermsSheetModel::agreeLabel() const
     return showsModelNames()
                ? text("I have read the use restrictions and accept the OpenRAIL-M licence for the Supertonic 3 voice.")
                : text("I have read the use restrictions and accept the licence for this local studio voice.");
-}
-
-QString SupertonicTermsSheetModel::notNowTitle() const
-{
-    return text("Not now");
-}
-
-QString SupertonicTermsSheetModel::acceptTitle() const
-{
-    return text("Accept and enable the voice");
 }
 
 void SupertonicTermsSheetModel::setAgree(bool agree)

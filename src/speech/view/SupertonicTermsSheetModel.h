@@ -25,15 +25,11 @@ class SupertonicTermsSheetModel : public QObject {
     QML_UNCREATABLE("Created by the view that presents the sheet")
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY textsChanged)
-    Q_PROPERTY(QString introduction READ introduction NOTIFY textsChanged)
     Q_PROPERTY(QString restrictionsHeading READ restrictionsHeading NOTIFY textsChanged)
     Q_PROPERTY(QString translationNote READ translationNote NOTIFY textsChanged)
     Q_PROPERTY(SupertonicRestrictionListModel* restrictions READ restrictions CONSTANT)
-    Q_PROPERTY(QString readLicenceTitle READ readLicenceTitle NOTIFY textsChanged)
     Q_PROPERTY(QUrl licenceAddress READ licenceAddress CONSTANT)
     Q_PROPERTY(QString agreeLabel READ agreeLabel NOTIFY textsChanged)
-    Q_PROPERTY(QString notNowTitle READ notNowTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString acceptTitle READ acceptTitle NOTIFY textsChanged)
     Q_PROPERTY(bool agree READ agree WRITE setAgree NOTIFY agreeChanged)
     Q_PROPERTY(bool canAccept READ agree NOTIFY agreeChanged)
 
@@ -44,17 +40,13 @@ public:
 
     QString title() const;
     QString subtitle() const;
-    QString introduction() const;
     QString restrictionsHeading() const;
     // Said only where the restrictions carry a translation; empty in English.
     QString translationNote() const;
     SupertonicRestrictionListModel* restrictions() { return &m_restrictions; }
-    QString readLicenceTitle() const;
     // The licence file of the voice model at its pinned revision.
     static QUrl licenceAddress();
     QString agreeLabel() const;
-    QString notNowTitle() const;
-    QString acceptTitle() const;
 
     bool agree() const { return m_agree; }
     void setAgree(bool agree);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppearanceMenuModel.h"
+#include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
 
@@ -130,8 +131,8 @@ TEST(AppearanceMenuModel, ChoosingSpanishRelabelsTheMenusInSpanish)
     EXPECT_EQ(stateOf(*menus.languageChoices()).checked, u"es"_qs);
     EXPECT_EQ(stateOf(*menus.themeChoices()).titles,
               (QStringList{u"Oscuro (medianoche)"_qs, u"Claro"_qs, u"Según el sistema"_qs}));
-    EXPECT_EQ(menus.themeMenuName(), u"Tema"_qs);
-    EXPECT_EQ(menus.languageMenuName(), u"Idioma de la interfaz"_qs);
+    EXPECT_EQ(localized(QStringLiteral("Theme")), u"Tema"_qs);
+    EXPECT_EQ(localized(QStringLiteral("Interface language")), u"Idioma de la interfaz"_qs);
     EXPECT_EQ(menus.themeValueText(), u"Oscuro (medianoche)"_qs);
     EXPECT_EQ(menus.languageValueText(), u"Español"_qs);
 }

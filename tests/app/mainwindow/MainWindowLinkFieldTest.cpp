@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowFixture.h"
+#include "core/Localization.h"
 
 #include "LinkFieldTarget.h"
 #include "core/settings/SettingsKeys.h"
@@ -257,7 +258,7 @@ TEST(MainWindowChannelConfirmation, TextsNameTheListingAndFollowTheLanguage)
     EXPECT_TRUE(model.channelConfirmMessage().endsWith(
         u"time.\n\nThe channel is also added to Settings → Automation → Channel subscriptions, so new episodes can be "
         u"picked up with «Check for new»."_qs));
-    EXPECT_EQ(model.cancelTitle(), u"Cancel"_qs);
+    EXPECT_EQ(localized(QStringLiteral("Cancel")), u"Cancel"_qs);
 
     const struct {
         const char* language;
@@ -270,7 +271,7 @@ TEST(MainWindowChannelConfirmation, TextsNameTheListingAndFollowTheLanguage)
         test::MainWindowFixture::drain();
         EXPECT_EQ(model.channelConfirmTitle(), QString::fromUtf8(language.title));
         EXPECT_EQ(model.channelConfirmActionTitle(), QString::fromUtf8(language.action));
-        EXPECT_NE(model.cancelTitle(), u"Cancel"_qs);
+        EXPECT_NE(localized(QStringLiteral("Cancel")), u"Cancel"_qs);
     }
     EXPECT_GE(texts.count(), 3);
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);

@@ -255,7 +255,6 @@ TEST_F(ReadyBannerModelTest, NamesTheSavedTranscriptWhileTheLibraryHoldsIt)
     for (const Case& c : cases) {
         window.setReadyResultID(c.id);
         EXPECT_TRUE(banner.shown());
-        EXPECT_EQ(banner.title(), u"Transcript ready"_qs);
         EXPECT_EQ(banner.message(), QString::fromUtf8(c.message));
     }
     EXPECT_EQ(changed.count(), std::ssize(cases));

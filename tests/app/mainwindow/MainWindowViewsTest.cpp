@@ -317,6 +317,7 @@ TEST_F(MainWindowViewTest, TheBannerOpensTheTranscriptOrGoesAway)
     window.setSelectedNav(QuillmarshNav::settings);
     window.setReadyResultID(id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisible(); }));
+    EXPECT_THAT(test::shownTexts(banner), ::testing::Contains(u"Transcript ready"_qs));
     click(test::findNamed(banner, QStringLiteral("dismissReadyResultButton")));
     EXPECT_FALSE(window.readyResultID().has_value());
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);

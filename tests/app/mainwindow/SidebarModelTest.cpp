@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowFixture.h"
+#include "core/Localization.h"
 #include "SidebarModel.h"
 #include "SidebarRowsModel.h"
 #include "core/ApplicationPackage.h"
@@ -208,7 +209,7 @@ TEST(SidebarModel, TextsFollowTheInterfaceLanguage)
     MainWindowModel window(fixture.environment());
     SidebarModel& sidebar = *window.sidebar();
     QSignalSpy textsChanged(&sidebar, &SidebarModel::textsChanged);
-    EXPECT_EQ(sidebar.navigationName(), u"Quillmarsh navigation"_qs);
+    EXPECT_EQ(localized(QStringLiteral("Quillmarsh navigation")), u"Quillmarsh navigation"_qs);
 
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"ru"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return textsChanged.count() == 1; }));
@@ -219,8 +220,8 @@ TEST(SidebarModel, TextsFollowTheInterfaceLanguage)
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"es"_qs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return textsChanged.count() == 2; }));
     EXPECT_EQ(rowOf(sidebar, QuillmarshNav::library).title, u"Biblioteca"_qs);
-    EXPECT_EQ(sidebar.navigationName(), u"Navegación de Quillmarsh"_qs);
-    EXPECT_EQ(sidebar.activeLabel(), u"Activo"_qs);
+    EXPECT_EQ(localized(QStringLiteral("Quillmarsh navigation")), u"Navegación de Quillmarsh"_qs);
+    EXPECT_EQ(localized(QStringLiteral("Active")), u"Activo"_qs);
 }
 
 TEST(SidebarModel, TheVersionLineReadsThePackageAndFallsBackWithoutAUsableVersion)

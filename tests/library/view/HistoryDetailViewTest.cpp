@@ -430,6 +430,7 @@ TEST_F(HistoryDetailViewTest, OpenOriginalShowsOnlyForAWebAddressAndOpensIt)
     states.model->setItem(item);
     view = load();
     EXPECT_TRUE(named("videoMetadataPanel")->isVisible());
+    EXPECT_THAT(test::shownTexts(named("videoMetadataPanel")), ::testing::Contains(u"VIDEO INFO"_qs));
     EXPECT_FALSE(named("openOriginalButton")->isVisible());
 
     states.model->setItem(videoItem());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HistoryViewFixture.h"
+#include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/view/LibrarySourceChoicesModel.h"
@@ -280,11 +281,11 @@ TEST_F(HistoryViewModelTest, TextsFollowTheInterfaceLanguage)
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
     EXPECT_GE(texts.count(), 1);
-    EXPECT_EQ(view->searchPlaceholder(), QStringLiteral("Поиск в истории…"));
+    EXPECT_EQ(localized(QStringLiteral("Search history…")), QStringLiteral("Поиск в истории…"));
     EXPECT_EQ(view->sourceChoices()->currentName(), QStringLiteral("Все"));
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
-    EXPECT_EQ(view->clearConfirmTitle(), QStringLiteral("¿Borrar todo el historial?"));
+    EXPECT_EQ(localized(QStringLiteral("Clear all history?")), QStringLiteral("¿Borrar todo el historial?"));
     EXPECT_EQ(view->meaningValue(), QStringLiteral("Desactivado"));
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
 }

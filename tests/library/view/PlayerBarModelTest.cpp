@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsKeys.h"
+#include "core/Localization.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/PlayerBarModel.h"
 #include "platform/UserDefaults.h"
@@ -133,7 +134,7 @@ TEST_F(PlayerBarModelTest, TheButtonTogglesAndTheTextsFollowThePlayer)
     EXPECT_EQ(bar.currentTimeText(), QStringLiteral("1:12"));
     EXPECT_EQ(bar.durationText(), QStringLiteral("1:02:05"));
     EXPECT_EQ(bar.positionValue(), QStringLiteral("1:12 / 1:02:05"));
-    EXPECT_EQ(bar.positionLabel(), QStringLiteral("Playback position"));
+    EXPECT_EQ(localized(QStringLiteral("Playback position")), QStringLiteral("Playback position"));
     EXPECT_EQ(bar.playPauseLabel(), QStringLiteral("Play"));
 
     player.clearCalls();
@@ -144,7 +145,7 @@ TEST_F(PlayerBarModelTest, TheButtonTogglesAndTheTextsFollowThePlayer)
 
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("ru"));
     EXPECT_EQ(bar.playPauseLabel(), QStringLiteral("Воспроизвести"));
-    EXPECT_EQ(bar.positionLabel(), QStringLiteral("Позиция воспроизведения"));
+    EXPECT_EQ(localized(QStringLiteral("Playback position")), QStringLiteral("Позиция воспроизведения"));
 }
 
 } // namespace

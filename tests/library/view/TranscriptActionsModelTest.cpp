@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsKeys.h"
+#include "core/Localization.h"
 #include "library/HistoryStore.h"
 #include "library/export/SubtitleText.h"
 #include "library/view/HistoryDetailViewModel.h"
@@ -423,8 +424,8 @@ TEST_F(TranscriptActionsModelTest, TextsFollowTheInterfaceLanguage)
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(c.language));
         EXPECT_GE(changed.count(), 1);
         EXPECT_GE(rows.count(), 1);
-        EXPECT_EQ(actions.copyTitle(), QString::fromUtf8(c.copy));
-        EXPECT_EQ(actions.exportTitle(), QString::fromUtf8(c.exportTitle));
+        EXPECT_EQ(localized(QStringLiteral("Copy")), QString::fromUtf8(c.copy));
+        EXPECT_EQ(localized(QStringLiteral("Export")), QString::fromUtf8(c.exportTitle));
         EXPECT_EQ(actions.exportFormats()->index(2).data(TranscriptExportMenuModel::TitleRole).toString(),
                   QString::fromUtf8(c.subtitles));
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsKeys.h"
+#include "core/Localization.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "models/view/ModelDownloadCardModel.h"
@@ -235,7 +236,7 @@ TEST_F(ModelDownloadCardModelTest, TextsFollowTheInterfaceLanguage)
     EXPECT_GE(texts.count(), 1);
     EXPECT_EQ(row(0).title, QStringLiteral("Распознавание речи"));
     EXPECT_EQ(row(0).note, QStringLiteral("Загрузка и проверка локальных файлов"));
-    EXPECT_EQ(model.cancelTitle(), QStringLiteral("Отменить загрузку"));
+    EXPECT_EQ(localized(QStringLiteral("Cancel download")), QStringLiteral("Отменить загрузку"));
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
     EXPECT_EQ(row(0).title, QStringLiteral("Reconocimiento de voz"));
 }

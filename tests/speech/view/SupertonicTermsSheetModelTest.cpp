@@ -149,9 +149,19 @@ TEST_F(SupertonicTermsSheetModelTest, EveryTextHasItsRenderingsAndTheLicenceWord
     }
 
     const auto shown = [&] {
-        return QStringList{model.title(),      model.subtitle(),         model.introduction(),
-                           model.restrictionsHeading(), model.translationNote(), model.readLicenceTitle(),
-                           model.agreeLabel(), model.notNowTitle(),      model.acceptTitle()};
+        // The sheet's fixed texts are its view's; they go through the same lookup.
+        return QStringList{model.title(),
+                           model.subtitle(),
+                           localized(QStringLiteral("The neural voice is free to use, including commercially, but its "
+                                                    "licence forbids a short list of uses. You accept once; Quillmarsh "
+                                                    "records the accepted version locally and never sends anything "
+                                                    "anywhere.")),
+                           model.restrictionsHeading(),
+                           model.translationNote(),
+                           localized(QStringLiteral("Read the full licence text ↗")),
+                           model.agreeLabel(),
+                           localized(QStringLiteral("Not now")),
+                           localized(QStringLiteral("Accept and enable the voice"))};
     };
     const QStringList english = shown();
     QSignalSpy texts(&model, &SupertonicTermsSheetModel::textsChanged);

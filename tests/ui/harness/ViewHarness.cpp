@@ -171,26 +171,24 @@ QImage ViewHarness::grab()
 QStringList shownTexts(QObject* root)
 {
     QStringList texts;
-    if (root == nullptr)
+    auto* item = qobject_cast<QQuickItem*>(root);
+    if (item == nullptr)
         return texts;
-    // The attached Accessible object is a child of its item and names its
-    // texts "name" and "description".
-    const bool accessible = qstrcmp(root->metaObject()->className(), "QQuickAccessibleAttached") == 0;
-    const auto properties = accessible ? std::initializer_list<const char*>{"name", "description"}
-                                       : std::initializer_list<const char*>{"text", "title", "placeholderText"};
-    for (const char* property : properties) {
-        const QVariant value = root->property(property);
-        if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
-            texts << value.toString();
+    const auto add = [&](const QObject* object, std::initializer_list<const char*> properties) {
+        for (const char* property : properties) {
+            const QVariant value = object->property(property);
+            if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+                texts << value.toString();
+        }
+    };
+    add(item, {"text", "title", "placeholderText"});
+    // The attached Accessible object is a child of its item.
+    for (const QObject* child : item->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+            add(child, {"name", "description"});
     }
-    if (auto* item = qobject_cast<QQuickItem*>(root)) {
-        for (QQuickItem* child : item->childItems())
-            texts << shownTexts(child);
-    }
-    for (QObject* child : root->children()) {
-        if (qobject_cast<QQuickItem*>(child) == nullptr || qobject_cast<QQuickItem*>(root) == nullptr)
-            texts << shownTexts(child);
-    }
+    for (QQuickItem* child : item->childItems())
+        texts << shownTexts(child);
     return texts;
 }
 

@@ -100,8 +100,8 @@ T* findNamed(QObject* root, const QString& objectName)
     return nullptr;
 }
 
-// The texts the view under `root` shows or announces, in tree order: every
-// non-empty `text`, `title` and `placeholderText` of an object below it and
+// The texts the view under the item `root` shows or announces, in tree order:
+// every non-empty `text`, `title` and `placeholderText` of an item below it and
 // every accessible name and description.
 QStringList shownTexts(QObject* root);
 

@@ -66,11 +66,6 @@ QString AppearanceMenuModel::themeSymbol() const
     return QStringLiteral("moon");
 }
 
-QString AppearanceMenuModel::themeMenuName() const
-{
-    return localized(QStringLiteral("Theme"));
-}
-
 QString AppearanceMenuModel::themeValueText() const
 {
     return m_themes.currentTitle();
@@ -80,11 +75,6 @@ QString AppearanceMenuModel::languageLabel() const
 {
     const QString current = m_languages.current();
     return current == followSystem ? QStringLiteral("AUTO") : current.toUpper();
-}
-
-QString AppearanceMenuModel::languageMenuName() const
-{
-    return localized(QStringLiteral("Interface language"));
 }
 
 QString AppearanceMenuModel::languageValueText() const

@@ -21,10 +21,8 @@ class AppearanceMenuModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the sidebar's view model")
     Q_PROPERTY(QString themeSymbol READ themeSymbol NOTIFY changed)
-    Q_PROPERTY(QString themeMenuName READ themeMenuName NOTIFY changed)
     Q_PROPERTY(QString themeValueText READ themeValueText NOTIFY changed)
     Q_PROPERTY(QString languageLabel READ languageLabel NOTIFY changed)
-    Q_PROPERTY(QString languageMenuName READ languageMenuName NOTIFY changed)
     Q_PROPERTY(QString languageValueText READ languageValueText NOTIFY changed)
     Q_PROPERTY(MenuChoicesModel* themeChoices READ themeChoices CONSTANT)
     Q_PROPERTY(MenuChoicesModel* languageChoices READ languageChoices CONSTANT)
@@ -35,14 +33,10 @@ public:
 
     // "sun.max" for light, "circle.lefthalf.filled" for the system's, "moon" for dark.
     QString themeSymbol() const;
-    // The menu's accessibility label and tooltip: "Theme".
-    QString themeMenuName() const;
     // The current appearance's title, the menu's accessibility value.
     QString themeValueText() const;
     // "AUTO" for the system's language, else the stored value in capitals.
     QString languageLabel() const;
-    // The menu's accessibility label and tooltip: "Interface language".
-    QString languageMenuName() const;
     // The current language's name, the menu's accessibility value.
     QString languageValueText() const;
 

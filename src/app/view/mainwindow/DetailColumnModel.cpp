@@ -43,11 +43,6 @@ QString DetailColumnModel::saveErrorMessage() const
     return history ? history->lastSaveErrorText() : QString();
 }
 
-QString DetailColumnModel::dismissTitle() const
-{
-    return localized(QStringLiteral("Dismiss"));
-}
-
 void DetailColumnModel::dismissSaveError()
 {
     if (HistoryStore* history = m_window.environment().history)

@@ -22,7 +22,6 @@ class DetailColumnModel : public QObject {
     Q_PROPERTY(bool showsReadAloudBar READ showsReadAloudBar NOTIFY changed)
     Q_PROPERTY(bool showsSaveError READ showsSaveError NOTIFY changed)
     Q_PROPERTY(QString saveErrorMessage READ saveErrorMessage NOTIFY changed)
-    Q_PROPERTY(QString dismissTitle READ dismissTitle NOTIFY changed)
     // --- parts the working sections provide: the home status strip and the read-aloud bar ---
     Q_PROPERTY(QUrl homeStatusStripComponent READ homeStatusStripComponent NOTIFY partsChanged)
     Q_PROPERTY(QObject* homeStatusStripViewModel READ homeStatusStripViewModel NOTIFY partsChanged)
@@ -38,7 +37,6 @@ public:
     bool showsSaveError() const;
     // The library's own message, shown as it is.
     QString saveErrorMessage() const;
-    QString dismissTitle() const;
 
     // Clears the library's save error; nothing is retried.
     Q_INVOKABLE void dismissSaveError();

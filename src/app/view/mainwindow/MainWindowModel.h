@@ -72,7 +72,6 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QString channelConfirmTitle READ channelConfirmTitle NOTIFY textsChanged)
     Q_PROPERTY(QString channelConfirmMessage READ channelConfirmMessage NOTIFY textsChanged)
     Q_PROPERTY(QString channelConfirmActionTitle READ channelConfirmActionTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY textsChanged)
     // Lamps and pills: the engine pill, the recording pill, the home header row.
     // The parts of the window, each with its own view model.
     Q_MOC_INCLUDE("AssistantHeaderRowModel.h")
@@ -161,7 +160,6 @@ public:
     QString channelConfirmTitle() const;
     QString channelConfirmMessage() const;
     QString channelConfirmActionTitle() const;
-    QString cancelTitle() const;
     // Starts the batch over the pending listing (and subscribes to the channel
     // when a subscribe link is pending), then closes the confirmation.
     Q_INVOKABLE void confirmChannel();

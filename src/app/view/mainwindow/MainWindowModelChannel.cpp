@@ -137,11 +137,6 @@ QString MainWindowModel::channelConfirmActionTitle() const
     return formatPlaceholders(localized(QStringLiteral("Transcribe all %d")), {QString::number(count)});
 }
 
-QString MainWindowModel::cancelTitle() const
-{
-    return localized(QStringLiteral("Cancel"));
-}
-
 void MainWindowModel::confirmChannel()
 {
     setShowChannelConfirm(false);

@@ -39,31 +39,11 @@ std::optional<QString> ReadyBannerModel::sourceName() const
     return found->sourceName;
 }
 
-QString ReadyBannerModel::title() const
-{
-    return localized(QStringLiteral("Transcript ready"));
-}
-
 QString ReadyBannerModel::message() const
 {
     if (const auto name = sourceName())
         return formatPlaceholders(localized(QStringLiteral("\u201c%@\u201d is saved in the Library.")), {*name});
     return localized(QStringLiteral("The finished transcript is saved in the Library."));
-}
-
-QString ReadyBannerModel::openTitle() const
-{
-    return localized(QStringLiteral("Open"));
-}
-
-QString ReadyBannerModel::openHelp() const
-{
-    return localized(QStringLiteral("Open this transcript in the Library"));
-}
-
-QString ReadyBannerModel::dismissHelp() const
-{
-    return localized(QStringLiteral("Dismiss \u2014 the transcript stays in the Library"));
 }
 
 bool ReadyBannerModel::undoPending() const

@@ -20,11 +20,7 @@ class ReadyBannerModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the section registry")
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
-    Q_PROPERTY(QString openTitle READ openTitle NOTIFY changed)
-    Q_PROPERTY(QString openHelp READ openHelp NOTIFY changed)
-    Q_PROPERTY(QString dismissHelp READ dismissHelp NOTIFY changed)
     Q_PROPERTY(int bottomInset READ bottomInset NOTIFY changed)
     Q_PROPERTY(bool undoPending READ undoPending NOTIFY changed)
 
@@ -39,11 +35,7 @@ public:
     // The announced transcript's source name; none when the library no longer
     // holds it or it has no name.
     std::optional<QString> sourceName() const;
-    QString title() const;
     QString message() const;
-    QString openTitle() const;
-    QString openHelp() const;
-    QString dismissHelp() const;
     int bottomInset() const;
     // The library holds the undo record of a deletion (its toast is on screen).
     bool undoPending() const;

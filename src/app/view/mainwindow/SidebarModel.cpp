@@ -143,29 +143,9 @@ void SidebarModel::refresh()
         emit activityChanged();
 }
 
-QString SidebarModel::navigationName() const
-{
-    return localized(QStringLiteral("Quillmarsh navigation"));
-}
-
-QString SidebarModel::lockupName() const
-{
-    return localized(QStringLiteral("Quillmarsh"));
-}
-
 QString SidebarModel::versionLine() const
 {
     return localized(QStringLiteral("Version")) + QLatin1Char(' ') + m_version;
-}
-
-QString SidebarModel::attentionLabel() const
-{
-    return localized(QStringLiteral("Needs attention"));
-}
-
-QString SidebarModel::activeLabel() const
-{
-    return localized(QStringLiteral("Active"));
 }
 
 bool SidebarModel::isSectionActive(QuillmarshNav nav) const

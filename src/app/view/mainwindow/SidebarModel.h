@@ -33,11 +33,7 @@ class SidebarModel : public QObject {
     Q_MOC_INCLUDE("SidebarRowsModel.h")
     Q_PROPERTY(qm::SidebarRowsModel* rows READ rows CONSTANT)
     Q_PROPERTY(qm::AppearanceMenuModel* menus READ menus CONSTANT)
-    Q_PROPERTY(QString navigationName READ navigationName NOTIFY textsChanged)
-    Q_PROPERTY(QString lockupName READ lockupName NOTIFY textsChanged)
     Q_PROPERTY(QString versionLine READ versionLine NOTIFY textsChanged)
-    Q_PROPERTY(QString attentionLabel READ attentionLabel NOTIFY textsChanged)
-    Q_PROPERTY(QString activeLabel READ activeLabel NOTIFY textsChanged)
     Q_PROPERTY(int runningActivityCount READ runningActivityCount NOTIFY activityChanged)
     Q_PROPERTY(bool activityNeedsAttention READ activityNeedsAttention NOTIFY activityChanged)
 
@@ -49,15 +45,8 @@ public:
     SidebarRowsModel* rows() const { return m_rows; }
     AppearanceMenuModel* menus() const { return m_menus; }
 
-    // The panel's accessibility label: "Quillmarsh navigation".
-    QString navigationName() const;
-    // The lockup's accessibility label.
-    QString lockupName() const;
     // "Version" and the package's short version, "0.8" when it has none.
     QString versionLine() const;
-    // The accessibility labels of the activity row's attention mark and of the active dot.
-    QString attentionLabel() const;
-    QString activeLabel() const;
 
     // Whether work of the section runs now, read from the controllers at the call.
     Q_INVOKABLE bool isSectionActive(qm::QuillmarshNavs::Value nav) const;

@@ -50,11 +50,12 @@ QString OnboardingModel::counterText() const
 
 QString OnboardingModel::headingAccessibleName() const
 {
+    // The headings the steps' views show.
     QString heading;
     switch (m_step) {
-    case 0: heading = m_welcome.heading(); break;
-    case 1: heading = m_permissions.heading(); break;
-    default: heading = m_package.heading(); break;
+    case 0: heading = localized(QStringLiteral("Welcome to Quillmarsh")); break;
+    case 1: heading = localized(QStringLiteral("Permissions for global dictation")); break;
+    default: heading = localized(QStringLiteral("Optimized for this computer")); break;
     }
     return heading + QStringLiteral(", ") + counterText();
 }
@@ -84,21 +85,6 @@ bool OnboardingModel::showsPackageControls() const
 bool OnboardingModel::showsDone() const
 {
     return m_step == stepCountValue - 1 && m_context.adaptive && m_context.adaptive->phase() == Phase::installed;
-}
-
-QString OnboardingModel::backTitle() const
-{
-    return localized(QStringLiteral("Back"));
-}
-
-QString OnboardingModel::continueTitle() const
-{
-    return localized(QStringLiteral("Continue"));
-}
-
-QString OnboardingModel::doneTitle() const
-{
-    return localized(QStringLiteral("Done"));
 }
 
 void OnboardingModel::setStep(int step)

@@ -40,9 +40,6 @@ class OnboardingModel : public QObject {
     Q_PROPERTY(bool showsBack READ showsBack NOTIFY changed)
     Q_PROPERTY(bool showsContinue READ showsContinue NOTIFY changed)
     Q_PROPERTY(bool showsDone READ showsDone NOTIFY changed)
-    Q_PROPERTY(QString backTitle READ backTitle NOTIFY changed)
-    Q_PROPERTY(QString continueTitle READ continueTitle NOTIFY changed)
-    Q_PROPERTY(QString doneTitle READ doneTitle NOTIFY changed)
     Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY changed)
     Q_PROPERTY(SupertonicTermsSheetModel* voiceTerms READ voiceTerms CONSTANT)
     Q_PROPERTY(bool showsVoiceTerms READ showsVoiceTerms NOTIFY voiceTermsShownChanged)
@@ -76,9 +73,6 @@ public:
     bool showsBack() const { return m_step >= 1; }
     bool showsContinue() const { return m_step < stepCountValue - 1; }
     bool showsDone() const;
-    QString backTitle() const;
-    QString continueTitle() const;
-    QString doneTitle() const;
     QString cancelTitle() const { return m_package.cancelTitle(); }
 
     // The voice licence sheet; none without a settings store.

@@ -35,17 +35,6 @@ PackageStepModel::PackageStepModel(OnboardingContext context, QObject* parent)
         connect(settings, &AppSettings::objectWillChange, this, &PackageStepModel::changed);
 }
 
-QString PackageStepModel::heading() const
-{
-    return localized(QStringLiteral("Optimized for this computer"));
-}
-
-QString PackageStepModel::introduction() const
-{
-    return localized(QStringLiteral("Quillmarsh checks the processor, memory and free disk space. It never scans "
-                                    "your documents. You approve the package before anything downloads."));
-}
-
 bool PackageStepModel::hasSummary() const
 {
     return m_context.adaptive && m_context.adaptive->hardware() && m_context.adaptive->plan();
@@ -113,11 +102,6 @@ QString PackageStepModel::shortageText() const
     return formatPlaceholders(localized(QStringLiteral("Not enough free space: free up about %@ more, then check this "
                                                        "computer again. Nothing is downloaded until it fits.")),
                               {localizedDataSize(missing)});
-}
-
-QString PackageStepModel::recheckTitle() const
-{
-    return localized(QStringLiteral("Check this computer again"));
 }
 
 bool PackageStepModel::recheckEnabled() const
@@ -200,16 +184,6 @@ QString PackageStepModel::progressAccessibleValue() const
     return showsPercentage() ? percentText() : localized(QStringLiteral("No network download"));
 }
 
-QString PackageStepModel::tryAgainTitle() const
-{
-    return localized(QStringLiteral("Try again"));
-}
-
-QString PackageStepModel::contactSupportTitle() const
-{
-    return localized(QStringLiteral("Contact support"));
-}
-
 QString PackageStepModel::partialDownloadNotice() const
 {
     if (!m_context.adaptive || !m_context.adaptive->hasResumableSpeechDownload())
@@ -238,17 +212,6 @@ bool PackageStepModel::showsKeep() const
 bool PackageStepModel::keepEnabled() const
 {
     return m_context.adaptive && phaseOf(m_context.adaptive) != Phase::scanning;
-}
-
-QString PackageStepModel::keepTitle() const
-{
-    return localized(QStringLiteral("Keep my current models"));
-}
-
-QString PackageStepModel::keepHelp() const
-{
-    return localized(
-        QStringLiteral("Keep the speech, language and voice models already installed on this computer"));
 }
 
 QString PackageStepModel::mainTitle() const

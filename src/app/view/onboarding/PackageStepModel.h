@@ -24,15 +24,12 @@ class PackageStepModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the onboarding model")
     Q_PROPERTY(PackageContentsModel* contents READ contents CONSTANT)
-    Q_PROPERTY(QString heading READ heading NOTIFY changed)
-    Q_PROPERTY(QString introduction READ introduction NOTIFY changed)
     Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
     Q_PROPERTY(QStringList tileLabels READ tileLabels NOTIFY changed)
     Q_PROPERTY(QStringList tileValues READ tileValues NOTIFY changed)
     Q_PROPERTY(bool isShort READ isShort NOTIFY changed)
     Q_PROPERTY(QString downloadText READ downloadText NOTIFY changed)
     Q_PROPERTY(QString shortageText READ shortageText NOTIFY changed)
-    Q_PROPERTY(QString recheckTitle READ recheckTitle NOTIFY changed)
     Q_PROPERTY(bool recheckEnabled READ recheckEnabled NOTIFY changed)
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY changed)
@@ -41,15 +38,11 @@ class PackageStepModel : public QObject {
     Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
     Q_PROPERTY(double progressFraction READ progressFraction NOTIFY changed)
     Q_PROPERTY(QString progressAccessibleValue READ progressAccessibleValue NOTIFY changed)
-    Q_PROPERTY(QString tryAgainTitle READ tryAgainTitle NOTIFY changed)
-    Q_PROPERTY(QString contactSupportTitle READ contactSupportTitle NOTIFY changed)
     Q_PROPERTY(bool showsContactSupport READ showsContactSupport CONSTANT)
     Q_PROPERTY(QString partialDownloadNotice READ partialDownloadNotice NOTIFY changed)
     Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
     Q_PROPERTY(bool showsKeep READ showsKeep NOTIFY changed)
     Q_PROPERTY(bool keepEnabled READ keepEnabled NOTIFY changed)
-    Q_PROPERTY(QString keepTitle READ keepTitle NOTIFY changed)
-    Q_PROPERTY(QString keepHelp READ keepHelp NOTIFY changed)
     Q_PROPERTY(QString mainTitle READ mainTitle NOTIFY changed)
     Q_PROPERTY(bool mainEnabled READ mainEnabled NOTIFY changed)
     Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY changed)
@@ -58,8 +51,6 @@ public:
 
     PackageContentsModel* contents() { return &m_contents; }
 
-    QString heading() const;
-    QString introduction() const;
     // Both the hardware and the plan are known.
     bool hasSummary() const;
     // "COMPUTER", "MEMORY", "FREE DISK" and their values.
@@ -75,7 +66,6 @@ public:
     bool isShort() const;
     QString downloadText() const;
     QString shortageText() const;
-    QString recheckTitle() const;
     bool recheckEnabled() const;
 
     // "package", "scanning", "installing", "installed" or "failed".
@@ -89,16 +79,12 @@ public:
     static QString percentText(double fraction);
     double progressFraction() const;
     QString progressAccessibleValue() const;
-    QString tryAgainTitle() const;
-    QString contactSupportTitle() const;
     bool showsContactSupport() const { return m_context.helpWindow != nullptr; }
 
     QString partialDownloadNotice() const;
     QString footnote() const;
     bool showsKeep() const;
     bool keepEnabled() const;
-    QString keepTitle() const;
-    QString keepHelp() const;
     QString mainTitle() const;
     bool mainEnabled() const;
     QString cancelTitle() const;

@@ -23,27 +23,6 @@ PermissionsStepModel::PermissionsStepModel(OnboardingContext context, QObject* p
     }
 }
 
-QString PermissionsStepModel::heading() const
-{
-    return localized(QStringLiteral("Permissions for global dictation"));
-}
-
-QString PermissionsStepModel::introduction() const
-{
-    return localized(QStringLiteral("To dictate into other apps, Quillmarsh needs Accessibility, and it needs the "
-                                    "microphone to hear you. This screen checks both and updates automatically."));
-}
-
-QString PermissionsStepModel::accessibilityTitle() const
-{
-    return localized(QStringLiteral("Accessibility"));
-}
-
-QString PermissionsStepModel::accessibilityDetail() const
-{
-    return localized(QStringLiteral("Detect the global hotkey and paste into the focused field"));
-}
-
 bool PermissionsStepModel::accessibilityGranted() const
 {
     return !m_context.permissions || !m_context.permissions->needsAccessibility();
@@ -62,29 +41,9 @@ QString PermissionsStepModel::accessibilityHint() const
         QStringLiteral("Turn on assistive technologies (AT-SPI) in your desktop's accessibility settings."));
 }
 
-QString PermissionsStepModel::microphoneTitle() const
-{
-    return localized(QStringLiteral("Microphone"));
-}
-
-QString PermissionsStepModel::microphoneDetail() const
-{
-    return localized(QStringLiteral("Record your voice for local transcription"));
-}
-
 bool PermissionsStepModel::microphoneGranted() const
 {
     return !m_context.permissions || !m_context.permissions->needsMicrophone();
-}
-
-QString PermissionsStepModel::grantedTitle() const
-{
-    return localized(QStringLiteral("Granted"));
-}
-
-QString PermissionsStepModel::openSettingsTitle() const
-{
-    return localized(QStringLiteral("Open Settings"));
 }
 
 QString PermissionsStepModel::status() const
@@ -106,11 +65,6 @@ QString PermissionsStepModel::statusText() const
         return localized(QStringLiteral("Quillmarsh checks these permissions automatically. You can grant them "
                                         "later; the Home screen will show only what is still missing."));
     return localized(QStringLiteral("All set — dictation works everywhere."));
-}
-
-QString PermissionsStepModel::restartTitle() const
-{
-    return localized(QStringLiteral("Restart Quillmarsh"));
 }
 
 QString PermissionsStepModel::trayNote() const

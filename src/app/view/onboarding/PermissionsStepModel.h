@@ -19,43 +19,25 @@ class PermissionsStepModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the onboarding model")
-    Q_PROPERTY(QString heading READ heading NOTIFY textsChanged)
-    Q_PROPERTY(QString introduction READ introduction NOTIFY textsChanged)
-    Q_PROPERTY(QString accessibilityTitle READ accessibilityTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString accessibilityDetail READ accessibilityDetail NOTIFY textsChanged)
     Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY changed)
     Q_PROPERTY(bool showsAccessibilityButton READ showsAccessibilityButton NOTIFY changed)
     Q_PROPERTY(QString accessibilityHint READ accessibilityHint NOTIFY changed)
-    Q_PROPERTY(QString microphoneTitle READ microphoneTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString microphoneDetail READ microphoneDetail NOTIFY textsChanged)
     Q_PROPERTY(bool microphoneGranted READ microphoneGranted NOTIFY changed)
-    Q_PROPERTY(QString grantedTitle READ grantedTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString openSettingsTitle READ openSettingsTitle NOTIFY textsChanged)
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(QString restartTitle READ restartTitle NOTIFY textsChanged)
     Q_PROPERTY(QString trayNote READ trayNote NOTIFY textsChanged)
 public:
     explicit PermissionsStepModel(OnboardingContext context, QObject* parent = nullptr);
 
-    QString heading() const;
-    QString introduction() const;
-    QString accessibilityTitle() const;
-    QString accessibilityDetail() const;
     bool accessibilityGranted() const;
     // "Open Settings" only where the desktop has a page to open.
     bool showsAccessibilityButton() const;
     // What to turn on where there is no page to open; empty otherwise.
     QString accessibilityHint() const;
-    QString microphoneTitle() const;
-    QString microphoneDetail() const;
     bool microphoneGranted() const;
-    QString grantedTitle() const;
-    QString openSettingsTitle() const;
     // "restart", "missing" or "allSet": which status line shows.
     QString status() const;
     QString statusText() const;
-    QString restartTitle() const;
     // The line for a desktop without a tray; empty where there is one.
     QString trayNote() const;
 

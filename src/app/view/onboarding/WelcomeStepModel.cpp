@@ -33,19 +33,6 @@ WelcomeStepModel::WelcomeStepModel(OnboardingContext context, QObject* parent) :
     }
 }
 
-QString WelcomeStepModel::heading() const
-{
-    return localized(QStringLiteral("Welcome to Quillmarsh"));
-}
-
-QString WelcomeStepModel::introduction() const
-{
-    return localized(QStringLiteral(
-        "Quillmarsh is local-first: dictation, local-file transcription, and supported translations run on this "
-        "computer after setup. Network access is used for model and language-pack downloads, updates, URL imports, "
-        "optional web search, and any remote AI server you configure."));
-}
-
 QStringList WelcomeStepModel::highlights() const
 {
     return {localized(QStringLiteral("Diagnostics stay local unless you send them")),
@@ -55,21 +42,6 @@ QStringList WelcomeStepModel::highlights() const
 QStringList WelcomeStepModel::highlightSymbols() const
 {
     return {QStringLiteral("lock.shield.fill"), QStringLiteral("externaldrive.fill"), QStringLiteral("network")};
-}
-
-QString WelcomeStepModel::languageTitle() const
-{
-    return localized(QStringLiteral("Interface language"));
-}
-
-QString WelcomeStepModel::languageNote() const
-{
-    return localized(QStringLiteral("Can be changed at any time in Settings."));
-}
-
-QString WelcomeStepModel::languageHelp() const
-{
-    return localized(QStringLiteral("Language of Quillmarsh's own menus and windows."));
 }
 
 QString WelcomeStepModel::systemOptionLabel(const QString& systemLanguageCode)
@@ -105,19 +77,6 @@ QString WelcomeStepModel::languageAccessibleValue() const
     if (index <= 0)
         return systemOptionLabel(UILanguage::systemLanguageCode());
     return languageOptions().at(index);
-}
-
-QString WelcomeStepModel::recordTitle() const
-{
-    return localized(QStringLiteral("Keep a local technical record (optional)"));
-}
-
-QString WelcomeStepModel::recordDetail() const
-{
-    return localized(QStringLiteral(
-        "Off by default. If enabled, Quillmarsh stores technical events only on this computer. They can leave only "
-        "after you open a diagnostic report, review it and press Send. Never included: recordings, transcripts, file "
-        "names, documents, images, prompts or answers."));
 }
 
 bool WelcomeStepModel::recordEnabled() const

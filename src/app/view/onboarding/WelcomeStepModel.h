@@ -17,18 +17,11 @@ class WelcomeStepModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the onboarding model")
     Q_PROPERTY(QString eyebrow READ eyebrow CONSTANT)
-    Q_PROPERTY(QString heading READ heading NOTIFY textsChanged)
-    Q_PROPERTY(QString introduction READ introduction NOTIFY textsChanged)
     Q_PROPERTY(QStringList highlights READ highlights NOTIFY textsChanged)
     Q_PROPERTY(QStringList highlightSymbols READ highlightSymbols CONSTANT)
-    Q_PROPERTY(QString languageTitle READ languageTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString languageNote READ languageNote NOTIFY textsChanged)
-    Q_PROPERTY(QString languageHelp READ languageHelp NOTIFY textsChanged)
     Q_PROPERTY(QStringList languageOptions READ languageOptions NOTIFY textsChanged)
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY settingsChanged)
     Q_PROPERTY(QString languageAccessibleValue READ languageAccessibleValue NOTIFY settingsChanged)
-    Q_PROPERTY(QString recordTitle READ recordTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString recordDetail READ recordDetail NOTIFY textsChanged)
     Q_PROPERTY(bool recordEnabled READ recordEnabled WRITE setRecordEnabled NOTIFY settingsChanged)
     Q_PROPERTY(QString recordAccessibleValue READ recordAccessibleValue NOTIFY settingsChanged)
 public:
@@ -36,13 +29,8 @@ public:
 
     // Not looked up: a label of the product's own, the same in every language.
     QString eyebrow() const { return QStringLiteral("AI Audio Orchestration"); }
-    QString heading() const;
-    QString introduction() const;
     QStringList highlights() const;
     QStringList highlightSymbols() const;
-    QString languageTitle() const;
-    QString languageNote() const;
-    QString languageHelp() const;
 
     // "System (<native name>)", "English", "Русский", "Español": the values
     // "system", "en", "ru", "es" in that order.
@@ -54,8 +42,6 @@ public:
     // The system option's label for a system language code.
     static QString systemOptionLabel(const QString& systemLanguageCode);
 
-    QString recordTitle() const;
-    QString recordDetail() const;
     bool recordEnabled() const;
     void setRecordEnabled(bool enabled);
     QString recordAccessibleValue() const;

@@ -11,7 +11,7 @@ Item {
     required property RootViewModel rootModel
 
     Accessible.role: Accessible.Pane
-    Accessible.name: rootModel.componentCheckTitle
+    Accessible.name: qsTr("Checking your installed components…")
 
     WindowChromeKiller {
         registersMainWindow: true
@@ -54,7 +54,7 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: screen.rootModel.componentCheckTitle
+                    text: qsTr("Checking your installed components…")
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
                     color: QuillmarshPalette.ink
@@ -64,7 +64,7 @@ Item {
             Text {
                 width: parent.width
                 wrapMode: Text.WordWrap
-                text: screen.rootModel.componentCheckNote
+                text: qsTr("Your settings are preserved. This check uses local files and does not download anything.")
                 font.pixelSize: 13
                 color: QuillmarshPalette.inkSecondary
             }

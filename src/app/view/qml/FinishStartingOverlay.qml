@@ -11,7 +11,7 @@ Item {
     required property RootViewModel rootModel
 
     Accessible.role: Accessible.Dialog
-    Accessible.name: rootModel.finishStartingTitle
+    Accessible.name: qsTr("Quillmarsh needs to finish starting")
 
     Rectangle {
         anchors.fill: parent
@@ -52,7 +52,7 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: overlay.rootModel.finishStartingTitle
+                    text: qsTr("Quillmarsh needs to finish starting")
                     font.pixelSize: 18
                     font.bold: true
                     color: QuillmarshPalette.ink
@@ -62,13 +62,13 @@ Item {
             Text {
                 width: parent.width
                 wrapMode: Text.WordWrap
-                text: overlay.rootModel.finishStartingNote
+                text: qsTr("Your setup is safe. Finish starting the local services before continuing.")
                 font.pixelSize: 13
                 color: QuillmarshPalette.inkSecondary
             }
 
             LiquidGoldButtonStyle {
-                text: overlay.rootModel.continueStartingTitle
+                text: qsTr("Continue starting")
                 onClicked: overlay.rootModel.continueStarting()
             }
         }

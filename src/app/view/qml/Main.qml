@@ -43,21 +43,21 @@ ApplicationWindow {
         Menu {
             title: "Quillmarsh"
             Action {
-                text: window.windowModel.checkForUpdatesTitle
+                text: window.windowModel.menuTitle(qsTr("Check for Updates…"))
                 enabled: window.windowModel.canCheckForUpdates
                 onTriggered: window.windowModel.checkForUpdates()
             }
             MenuSeparator {}
             Action {
-                text: window.windowModel.quitTitle
+                text: window.windowModel.menuTitle(qsTr("Quit Quillmarsh"))
                 shortcut: StandardKey.Quit
                 onTriggered: window.windowModel.quit()
             }
         }
         Menu {
-            title: window.windowModel.helpMenuTitle
+            title: window.windowModel.menuTitle(qsTr("Help"))
             Action {
-                text: window.windowModel.helpAndFeedbackTitle
+                text: window.windowModel.menuTitle(qsTr("Help & Feedback"))
                 shortcut: "Ctrl+?"
                 onTriggered: window.windowModel.showHelpAndFeedback()
             }

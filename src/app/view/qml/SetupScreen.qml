@@ -13,7 +13,7 @@ Item {
     readonly property int initialStep: rootModel.onboardingInitialStep
 
     Accessible.role: Accessible.Pane
-    Accessible.name: rootModel.setupTitle
+    Accessible.name: qsTr("Quillmarsh setup")
 
     WindowChromeKiller {
         registersMainWindow: true
@@ -48,7 +48,7 @@ Item {
         Text {
             anchors.centerIn: parent
             visible: screen.rootModel.onboarding === null
-            text: screen.rootModel.setupTitle
+            text: qsTr("Quillmarsh setup")
             font.pixelSize: 28
             font.weight: Font.DemiBold
             color: QuillmarshPalette.ink

@@ -32,16 +32,6 @@ AssistantSettingsModel::AssistantSettingsModel(const ModelsPaneContext& context,
         connect(m_context.jobs, &ModelsPaneJobs::refreshTickChanged, this, &AssistantSettingsModel::changed);
 }
 
-QString AssistantSettingsModel::assistantSectionTitle() const
-{
-    return localized(QStringLiteral("AI Assistant"));
-}
-
-QString AssistantSettingsModel::technicalSectionTitle() const
-{
-    return localized(QStringLiteral("Technical details"));
-}
-
 QString AssistantSettingsModel::unavailableReason() const
 {
     if (m_context.adaptive && m_context.adaptive->plan()) {
@@ -60,17 +50,6 @@ QString AssistantSettingsModel::unavailableReason() const
     return {};
 }
 
-QString AssistantSettingsModel::assistantTitle() const
-{
-    return localized(QStringLiteral("Enable the AI Assistant"));
-}
-
-QString AssistantSettingsModel::assistantSubtitle() const
-{
-    return localized(QStringLiteral("Off = no language model is loaded or warmed, Ask and the Assistant Hub are "
-                                    "hidden. Transcription, translation and read-aloud keep working."));
-}
-
 bool AssistantSettingsModel::assistantEnabled() const
 {
     return m_context.settings && m_context.settings->assistantEnabled();
@@ -82,17 +61,6 @@ void AssistantSettingsModel::setAssistantEnabled(bool enabled)
         m_context.settings->setAssistantEnabled(enabled);
 }
 
-QString AssistantSettingsModel::thinkingTitle() const
-{
-    return localized(QStringLiteral("Thinking"));
-}
-
-QString AssistantSettingsModel::thinkingSubtitle() const
-{
-    return localized(QStringLiteral("Off = faster, direct answers. On = the model reasons first (slower); the "
-                                    "reasoning is shown collapsed under each answer. Also switchable in the chat."));
-}
-
 bool AssistantSettingsModel::thinking() const
 {
     return m_context.settings && m_context.settings->assistantThinking();
@@ -102,17 +70,6 @@ void AssistantSettingsModel::setThinking(bool on)
 {
     if (m_context.settings)
         m_context.settings->setAssistantThinking(on);
-}
-
-QString AssistantSettingsModel::idleUnloadTitle() const
-{
-    return localized(QStringLiteral("Free memory when idle"));
-}
-
-QString AssistantSettingsModel::idleUnloadSubtitle() const
-{
-    return localized(QStringLiteral("The language model is unloaded after this long without a request and reloads "
-                                    "on the next Ask."));
 }
 
 QStringList AssistantSettingsModel::idleUnloadOptions() const
@@ -148,17 +105,6 @@ QString AssistantSettingsModel::idleUnloadValueText() const
     return formatPlaceholders(localized(QStringLiteral("%d min")), {QString::number(stored)});
 }
 
-QString AssistantSettingsModel::showModelNamesTitle() const
-{
-    return localized(QStringLiteral("Show exact model names"));
-}
-
-QString AssistantSettingsModel::showModelNamesSubtitle() const
-{
-    return localized(QStringLiteral("Off by default. Quillmarsh normally shows only the speed and quality level "
-                                    "selected for this computer."));
-}
-
 bool AssistantSettingsModel::showModelNames() const
 {
     return m_context.settings && m_context.settings->showModelNames();
@@ -170,17 +116,6 @@ void AssistantSettingsModel::setShowModelNames(bool on)
         m_context.settings->setShowModelNames(on);
 }
 
-QString AssistantSettingsModel::developerModeTitle() const
-{
-    return localized(QStringLiteral("Show engine and model internals"));
-}
-
-QString AssistantSettingsModel::developerModeSubtitle() const
-{
-    return localized(QStringLiteral("Per-engine pickers, speech packs, diarization internals and exact model IDs. "
-                                    "For testing — the release default is off."));
-}
-
 bool AssistantSettingsModel::developerMode() const
 {
     return m_context.settings && m_context.settings->developerMode();
@@ -190,16 +125,6 @@ void AssistantSettingsModel::setDeveloperMode(bool on)
 {
     if (m_context.settings)
         m_context.settings->setDeveloperMode(on);
-}
-
-QString AssistantSettingsModel::onText() const
-{
-    return localized(QStringLiteral("On"));
-}
-
-QString AssistantSettingsModel::offText() const
-{
-    return localized(QStringLiteral("Off"));
 }
 
 } // namespace qm

@@ -20,29 +20,15 @@ class AssistantSettingsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the models pane")
-    Q_PROPERTY(QString assistantSectionTitle READ assistantSectionTitle NOTIFY changed)
-    Q_PROPERTY(QString technicalSectionTitle READ technicalSectionTitle NOTIFY changed)
     Q_PROPERTY(bool assistantAvailable READ assistantAvailable NOTIFY changed)
     Q_PROPERTY(QString unavailableReason READ unavailableReason NOTIFY changed)
-    Q_PROPERTY(QString assistantTitle READ assistantTitle NOTIFY changed)
-    Q_PROPERTY(QString assistantSubtitle READ assistantSubtitle NOTIFY changed)
     Q_PROPERTY(bool assistantEnabled READ assistantEnabled WRITE setAssistantEnabled NOTIFY changed)
-    Q_PROPERTY(QString thinkingTitle READ thinkingTitle NOTIFY changed)
-    Q_PROPERTY(QString thinkingSubtitle READ thinkingSubtitle NOTIFY changed)
     Q_PROPERTY(bool thinking READ thinking WRITE setThinking NOTIFY changed)
-    Q_PROPERTY(QString idleUnloadTitle READ idleUnloadTitle NOTIFY changed)
-    Q_PROPERTY(QString idleUnloadSubtitle READ idleUnloadSubtitle NOTIFY changed)
     Q_PROPERTY(QStringList idleUnloadOptions READ idleUnloadOptions NOTIFY changed)
     Q_PROPERTY(int idleUnloadIndex READ idleUnloadIndex WRITE setIdleUnloadIndex NOTIFY changed)
     Q_PROPERTY(QString idleUnloadValueText READ idleUnloadValueText NOTIFY changed)
-    Q_PROPERTY(QString showModelNamesTitle READ showModelNamesTitle NOTIFY changed)
-    Q_PROPERTY(QString showModelNamesSubtitle READ showModelNamesSubtitle NOTIFY changed)
     Q_PROPERTY(bool showModelNames READ showModelNames WRITE setShowModelNames NOTIFY changed)
-    Q_PROPERTY(QString developerModeTitle READ developerModeTitle NOTIFY changed)
-    Q_PROPERTY(QString developerModeSubtitle READ developerModeSubtitle NOTIFY changed)
     Q_PROPERTY(bool developerMode READ developerMode WRITE setDeveloperMode NOTIFY changed)
-    Q_PROPERTY(QString onText READ onText NOTIFY changed)
-    Q_PROPERTY(QString offText READ offText NOTIFY changed)
 
 public:
     // The stored minutes of the idle-unload choices, in the picker's order; 0 keeps the model loaded.
@@ -50,38 +36,24 @@ public:
 
     AssistantSettingsModel(const ModelsPaneContext& context, QObject* parent = nullptr);
 
-    QString assistantSectionTitle() const;
-    QString technicalSectionTitle() const;
     // False when the plan refuses the language model's engine on this computer.
     bool assistantAvailable() const { return unavailableReason().isEmpty(); }
     QString unavailableReason() const;
 
-    QString assistantTitle() const;
-    QString assistantSubtitle() const;
     bool assistantEnabled() const;
     void setAssistantEnabled(bool enabled);
-    QString thinkingTitle() const;
-    QString thinkingSubtitle() const;
     bool thinking() const;
     void setThinking(bool on);
-    QString idleUnloadTitle() const;
-    QString idleUnloadSubtitle() const;
     QStringList idleUnloadOptions() const;
     // The stored value's choice; -1 when it is none of them.
     int idleUnloadIndex() const;
     void setIdleUnloadIndex(int index);
     // "Keep loaded" for 0, else "<n> min" of the stored value.
     QString idleUnloadValueText() const;
-    QString showModelNamesTitle() const;
-    QString showModelNamesSubtitle() const;
     bool showModelNames() const;
     void setShowModelNames(bool on);
-    QString developerModeTitle() const;
-    QString developerModeSubtitle() const;
     bool developerMode() const;
     void setDeveloperMode(bool on);
-    QString onText() const;
-    QString offText() const;
 
 signals:
     void changed();

@@ -38,42 +38,12 @@ ModelsQualityPaneModel::~ModelsQualityPaneModel()
     m_jobs->cancelAll();
 }
 
-QString ModelsQualityPaneModel::speechTitle() const
-{
-    return localized(QStringLiteral("Speech recognition"));
-}
-
-QString ModelsQualityPaneModel::speechDescription() const
-{
-    return localized(QStringLiteral("Transcription, dictation, Listen Mode"));
-}
-
-QString ModelsQualityPaneModel::regionalTitle() const
-{
-    return localized(QStringLiteral("Regional file recognition"));
-}
-
-QString ModelsQualityPaneModel::languageModelTitle() const
-{
-    return localized(QStringLiteral("Language model"));
-}
-
 QString ModelsQualityPaneModel::languageModelDescription() const
 {
     if (!m_context.settings || m_context.settings->assistantEnabled())
         return localized(QStringLiteral("Assistant, Ask, summaries, document translation"));
     return localized(
         QStringLiteral("Document translation, summaries and meeting briefs (the assistant itself is off)"));
-}
-
-QString ModelsQualityPaneModel::voiceTitle() const
-{
-    return localized(QStringLiteral("Voice"));
-}
-
-QString ModelsQualityPaneModel::voiceDescription() const
-{
-    return localized(QStringLiteral("Read aloud, spoken answers"));
 }
 
 void ModelsQualityPaneModel::viewShown()

@@ -35,13 +35,7 @@ class ModelsQualityPaneModel : public QObject {
     Q_PROPERTY(RoleSectionModel* voiceSection READ voiceSection CONSTANT)
     Q_PROPERTY(RegionalPackCardModel* regionalPack READ regionalPack CONSTANT)
     Q_PROPERTY(AssistantSettingsModel* assistantSettings READ assistantSettings CONSTANT)
-    Q_PROPERTY(QString speechTitle READ speechTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString speechDescription READ speechDescription NOTIFY textsChanged)
-    Q_PROPERTY(QString regionalTitle READ regionalTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString languageModelTitle READ languageModelTitle NOTIFY textsChanged)
     Q_PROPERTY(QString languageModelDescription READ languageModelDescription NOTIFY textsChanged)
-    Q_PROPERTY(QString voiceTitle READ voiceTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString voiceDescription READ voiceDescription NOTIFY textsChanged)
 
 public:
     // `context.jobs` and `context.status` are ignored: the pane makes its own.
@@ -59,15 +53,9 @@ public:
     RegionalPackCardModel* regionalPack() const { return m_regionalPack; }
     AssistantSettingsModel* assistantSettings() const { return m_assistantSettings; }
 
-    QString speechTitle() const;
-    QString speechDescription() const;
-    QString regionalTitle() const;
-    QString languageModelTitle() const;
     // Follows "assistant.enabled": with the assistant off the model still
     // serves translation, summaries and briefs.
     QString languageModelDescription() const;
-    QString voiceTitle() const;
-    QString voiceDescription() const;
 
     // The view came on screen / left it: the refreshes that belong to the
     // view start, and are dropped when it leaves. Jobs go on either way.

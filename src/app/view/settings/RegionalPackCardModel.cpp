@@ -51,13 +51,6 @@ RegionalPackCardModel::RegionalPackCardModel(const ModelsPaneContext& context, Q
     rebuild();
 }
 
-QString RegionalPackCardModel::introduction() const
-{
-    return lookedUp("An optional alternative for Russian, Kazakh, Kyrgyz and Uzbek files. Auto keeps the normal route; this "
-              "pack is useful for comparison and Central Asian languages. It never replaces live dictation and never "
-              "downloads in the background.");
-}
-
 std::optional<GigaAMMultilingualMode> RegionalPackCardModel::selectedMode() const
 {
     if (m_context.settings == nullptr)
@@ -93,16 +86,6 @@ QString RegionalPackCardModel::statusText() const
 bool RegionalPackCardModel::busy() const
 {
     return m_context.jobs != nullptr && m_context.jobs->isBusy(slot);
-}
-
-QString RegionalPackCardModel::installTitle() const
-{
-    return lookedUp("Install");
-}
-
-QString RegionalPackCardModel::cancelTitle() const
-{
-    return lookedUp("Cancel");
 }
 
 QString RegionalPackCardModel::noteText() const

@@ -21,15 +21,12 @@ class RegionalPackCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the models pane")
-    Q_PROPERTY(QString introduction READ introduction NOTIFY changed)
     Q_PROPERTY(RegionalPackOptionListModel* options READ options CONSTANT)
     Q_PROPERTY(bool showsStatus READ showsStatus NOTIFY changed)
     Q_PROPERTY(bool statusReady READ statusReady NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool canInstall READ canInstall NOTIFY changed)
-    Q_PROPERTY(QString installTitle READ installTitle NOTIFY changed)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY changed)
     Q_PROPERTY(QString noteText READ noteText NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
@@ -39,7 +36,6 @@ public:
 
     RegionalPackCardModel(const ModelsPaneContext& context, QObject* parent = nullptr);
 
-    QString introduction() const;
     RegionalPackOptionListModel* options() { return &m_options; }
     // Whether a pack is chosen (its status row, note and error are shown).
     bool showsStatus() const { return selectedMode().has_value(); }
@@ -48,8 +44,6 @@ public:
     bool busy() const;
     // Install is offered for the chosen pack while it is not installed and nothing runs.
     bool canInstall() const { return showsStatus() && !busy() && !statusReady(); }
-    QString installTitle() const;
-    QString cancelTitle() const;
     QString noteText() const;
     QString errorText() const;
 

@@ -247,16 +247,6 @@ void RoleSectionModel::setExpanded(bool expanded)
     emit expandedChanged();
 }
 
-QString RoleSectionModel::selectedText() const
-{
-    return lookUp("Selected");
-}
-
-QString RoleSectionModel::notSelectedText() const
-{
-    return lookUp("Not selected");
-}
-
 QString RoleSectionModel::cardIcon() const
 {
     switch (m_card.icon) {

@@ -49,8 +49,6 @@ class RoleSectionModel : public QObject {
     Q_PROPERTY(QString otherLevelsLabel READ otherLevelsLabel NOTIFY changed)
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
     Q_PROPERTY(CatalogEntryListModel* otherEntries READ otherEntries CONSTANT)
-    Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
-    Q_PROPERTY(QString notSelectedText READ notSelectedText NOTIFY changed)
     // The card.
     Q_PROPERTY(QString cardName READ cardName NOTIFY changed)
     Q_PROPERTY(QString cardIcon READ cardIcon NOTIFY changed)
@@ -98,8 +96,6 @@ public:
     bool expanded() const { return m_expanded; }
     void setExpanded(bool expanded);
     CatalogEntryListModel* otherEntries() { return &m_otherEntries; }
-    QString selectedText() const;
-    QString notSelectedText() const;
 
     QString cardName() const { return m_status.name; }
     QString cardIcon() const;

@@ -72,20 +72,9 @@ bool SetupBannerModel::showsModelNames() const
     return m_context.settings && m_context.settings->showModelNames();
 }
 
-QString SetupBannerModel::title() const
-{
-    return localized(QStringLiteral("This computer"));
-}
-
 QString SetupBannerModel::notice() const
 {
     return m_context.adaptive ? m_context.adaptive->unsupportedNotice() : QString();
-}
-
-QString SetupBannerModel::noticeDetail() const
-{
-    return localized(QStringLiteral("Transcription and read-aloud still work on this computer. The assistant, "
-                                    "summaries and document translation do not."));
 }
 
 QString SetupBannerModel::introduction() const
@@ -107,11 +96,6 @@ SetupBannerModel::Form SetupBannerModel::form() const
     if (adaptive && adaptive->hardware() && adaptive->plan())
         return Form::Package;
     return failed() ? Form::Failure : Form::Checking;
-}
-
-QString SetupBannerModel::checkingText() const
-{
-    return localized(QStringLiteral("Checking this computer…"));
 }
 
 QString SetupBannerModel::failureText() const
@@ -173,11 +157,6 @@ QString SetupBannerModel::packageLeftToDownload() const
            + QLatin1Char(' ') + localized(QStringLiteral("left to download"));
 }
 
-QString SetupBannerModel::rescanTitle() const
-{
-    return localized(QStringLiteral("Rescan"));
-}
-
 bool SetupBannerModel::canRescan() const
 {
     if (!m_context.adaptive)
@@ -189,11 +168,6 @@ bool SetupBannerModel::canRescan() const
 bool SetupBannerModel::showsCancel() const
 {
     return m_context.adaptive && m_context.adaptive->phase() == Phase::installing;
-}
-
-QString SetupBannerModel::cancelTitle() const
-{
-    return localized(QStringLiteral("Cancel download"));
 }
 
 bool SetupBannerModel::showsMainButton() const

@@ -22,19 +22,14 @@ class SetupBannerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the models pane")
-    Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
-    Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY changed)
     Q_PROPERTY(QString introduction READ introduction NOTIFY changed)
     Q_PROPERTY(Form form READ form NOTIFY changed)
-    Q_PROPERTY(QString checkingText READ checkingText NOTIFY changed)
     Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
     Q_PROPERTY(QString packageTitle READ packageTitle NOTIFY changed)
     Q_PROPERTY(QString packageDetail READ packageDetail NOTIFY changed)
-    Q_PROPERTY(QString rescanTitle READ rescanTitle NOTIFY changed)
     Q_PROPERTY(bool canRescan READ canRescan NOTIFY changed)
     Q_PROPERTY(bool showsCancel READ showsCancel NOTIFY changed)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY changed)
     Q_PROPERTY(bool showsMainButton READ showsMainButton NOTIFY changed)
     Q_PROPERTY(QString mainButtonTitle READ mainButtonTitle NOTIFY changed)
     Q_PROPERTY(bool showsStrip READ showsStrip NOTIFY changed)
@@ -52,21 +47,16 @@ public:
 
     SetupBannerModel(const ModelsPaneContext& context, QObject* parent = nullptr);
 
-    QString title() const;
     // The controller's notice; empty when this computer runs everything.
     QString notice() const;
-    QString noticeDetail() const;
     QString introduction() const;
     Form form() const;
-    QString checkingText() const;
     QString failureText() const;
     // "<processor> · <memory> GB · <tier>"; empty without a scan.
     QString packageTitle() const;
     QString packageDetail() const;
-    QString rescanTitle() const;
     bool canRescan() const;
     bool showsCancel() const;
-    QString cancelTitle() const;
     bool showsMainButton() const;
     QString mainButtonTitle() const;
     bool showsStrip() const;

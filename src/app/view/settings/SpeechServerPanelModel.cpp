@@ -138,16 +138,6 @@ QString SpeechServerPanelModel::switchOnDetail() const
               "stand-in until you switch it back on.");
 }
 
-QString SpeechServerPanelModel::switchOnButton() const
-{
-    return lookedUp("Switch it on");
-}
-
-QString SpeechServerPanelModel::automaticButton() const
-{
-    return lookedUp("Use the automatic choice");
-}
-
 QString SpeechServerPanelModel::modelTitle() const
 {
     return isVoice() ? lookedUp("Voice model") : lookedUp("Speech-recognition model");
@@ -160,11 +150,6 @@ QString SpeechServerPanelModel::modelDetail() const
     return lookedUp("Downloads from the verified snapshot — nothing else is installed.");
 }
 
-QString SpeechServerPanelModel::downloadButton() const
-{
-    return lookedUp("Download now");
-}
-
 bool SpeechServerPanelModel::canDownload() const
 {
     return m_context.speechPacks != nullptr && m_context.jobs != nullptr && !m_downloaded && !busy() && !isScanning();
@@ -175,11 +160,6 @@ QString SpeechServerPanelModel::engineTitle() const
     return isVoice() ? lookedUp("Studio voice setup") : lookedUp("Local speech setup");
 }
 
-QString SpeechServerPanelModel::engineDetail() const
-{
-    return lookedUp("The local speech server is not available on Linux yet.");
-}
-
 bool SpeechServerPanelModel::busy() const
 {
     return m_context.jobs != nullptr && m_context.jobs->isBusy(slot);
@@ -188,11 +168,6 @@ bool SpeechServerPanelModel::busy() const
 QString SpeechServerPanelModel::note() const
 {
     return m_context.jobs != nullptr ? m_context.jobs->note(slot) : QString();
-}
-
-QString SpeechServerPanelModel::checkAgainButton() const
-{
-    return lookedUp("Check again");
 }
 
 QString SpeechServerPanelModel::closingText() const

@@ -25,20 +25,15 @@ class SpeechServerPanelModel : public QObject {
     Q_PROPERTY(bool showsSwitchOnStep READ showsSwitchOnStep NOTIFY changed)
     Q_PROPERTY(QString switchOnTitle READ switchOnTitle NOTIFY changed)
     Q_PROPERTY(QString switchOnDetail READ switchOnDetail NOTIFY changed)
-    Q_PROPERTY(QString switchOnButton READ switchOnButton NOTIFY changed)
-    Q_PROPERTY(QString automaticButton READ automaticButton NOTIFY changed)
     Q_PROPERTY(int modelStepNumber READ modelStepNumber NOTIFY changed)
     Q_PROPERTY(bool modelDownloaded READ modelDownloaded NOTIFY changed)
     Q_PROPERTY(QString modelTitle READ modelTitle NOTIFY changed)
     Q_PROPERTY(QString modelDetail READ modelDetail NOTIFY changed)
-    Q_PROPERTY(QString downloadButton READ downloadButton NOTIFY changed)
     Q_PROPERTY(bool canDownload READ canDownload NOTIFY changed)
     Q_PROPERTY(int engineStepNumber READ engineStepNumber NOTIFY changed)
     Q_PROPERTY(QString engineTitle READ engineTitle NOTIFY changed)
-    Q_PROPERTY(QString engineDetail READ engineDetail NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
-    Q_PROPERTY(QString checkAgainButton READ checkAgainButton NOTIFY changed)
     Q_PROPERTY(QString closingText READ closingText NOTIFY changed)
 
 public:
@@ -49,21 +44,16 @@ public:
     bool showsSwitchOnStep() const;
     QString switchOnTitle() const;
     QString switchOnDetail() const;
-    QString switchOnButton() const;
-    QString automaticButton() const;
     int modelStepNumber() const { return showsSwitchOnStep() ? 2 : 1; }
     bool modelDownloaded() const { return m_downloaded; }
     QString modelTitle() const;
     QString modelDetail() const;
-    QString downloadButton() const;
     // Not while a panel action runs, setup scans, or the model is on disk.
     bool canDownload() const;
     int engineStepNumber() const { return modelStepNumber() + 1; }
     QString engineTitle() const;
-    QString engineDetail() const;
     bool busy() const;
     QString note() const;
-    QString checkAgainButton() const;
     QString closingText() const;
 
     // The role's pack as the speech-server settings choose it: the large pack

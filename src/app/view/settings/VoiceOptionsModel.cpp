@@ -84,11 +84,6 @@ bool VoiceOptionsModel::showsPremiumVoice() const
     return engine() == studioVoice && !showsMyVoice();
 }
 
-QString VoiceOptionsModel::genderTitle() const
-{
-    return lookedUp("Gender");
-}
-
 QStringList VoiceOptionsModel::genderOptions() const
 {
     return {lookedUp("Female"), lookedUp("Male")};
@@ -107,24 +102,9 @@ QString VoiceOptionsModel::genderValue() const
     return genderIndex() == 1 ? lookedUp("Male") : lookedUp("Female");
 }
 
-QString VoiceOptionsModel::variantTitle() const
-{
-    return lookedUp("Voice variant");
-}
-
-QString VoiceOptionsModel::variantSubtitle() const
-{
-    return lookedUp("Five distinct voices per gender (1–5).");
-}
-
 int VoiceOptionsModel::variant() const
 {
     return m_context.settings != nullptr ? int(m_context.settings->supertonicVoiceIndex()) : 1;
-}
-
-QString VoiceOptionsModel::speedTitle() const
-{
-    return lookedUp("Speed");
 }
 
 double VoiceOptionsModel::speed() const
@@ -135,16 +115,6 @@ double VoiceOptionsModel::speed() const
 QString VoiceOptionsModel::speedText() const
 {
     return QString::asprintf("%.2f", speed()) + QStringLiteral("×");
-}
-
-QString VoiceOptionsModel::languageTitle() const
-{
-    return lookedUp("Voice language");
-}
-
-QString VoiceOptionsModel::languageSubtitle() const
-{
-    return lookedUp("Auto follows the language of the text being read.");
 }
 
 QStringList VoiceOptionsModel::languageOptions() const
@@ -170,16 +140,6 @@ QString VoiceOptionsModel::languageValue() const
     return language == automaticLanguage ? lookedUp("Auto") : language.toUpper();
 }
 
-QString VoiceOptionsModel::qualityTitle() const
-{
-    return lookedUp("Quality");
-}
-
-QString VoiceOptionsModel::qualitySubtitle() const
-{
-    return lookedUp("More denoising steps = cleaner, more natural voice but slower synthesis. Balanced is recommended.");
-}
-
 QStringList VoiceOptionsModel::qualityOptions() const
 {
     QStringList options;
@@ -201,21 +161,6 @@ int VoiceOptionsModel::qualityIndex() const
 QString VoiceOptionsModel::qualityValue() const
 {
     return localized(voiceQualityLabel(m_context.settings != nullptr ? m_context.settings->supertonicSteps() : 8));
-}
-
-QString VoiceOptionsModel::myVoiceTitle() const
-{
-    return lookedUp("My Voice");
-}
-
-QString VoiceOptionsModel::myVoiceSubtitle() const
-{
-    return lookedUp("Read-aloud uses your recorded voice reference (consent given in Settings → Listen & Ask).");
-}
-
-QString VoiceOptionsModel::premiumTitle() const
-{
-    return lookedUp("Premium voice");
 }
 
 QString VoiceOptionsModel::premiumSubtitle() const

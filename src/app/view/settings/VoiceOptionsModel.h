@@ -23,37 +23,25 @@ class VoiceOptionsModel : public QObject {
     Q_PROPERTY(bool showsMyVoice READ showsMyVoice NOTIFY changed)
     Q_PROPERTY(bool showsPremiumVoice READ showsPremiumVoice NOTIFY changed)
 
-    Q_PROPERTY(QString genderTitle READ genderTitle NOTIFY changed)
     Q_PROPERTY(QStringList genderOptions READ genderOptions NOTIFY changed)
     Q_PROPERTY(int genderIndex READ genderIndex NOTIFY changed)
     Q_PROPERTY(QString genderValue READ genderValue NOTIFY changed)
 
-    Q_PROPERTY(QString variantTitle READ variantTitle NOTIFY changed)
-    Q_PROPERTY(QString variantSubtitle READ variantSubtitle NOTIFY changed)
     Q_PROPERTY(int variant READ variant NOTIFY changed)
 
-    Q_PROPERTY(QString speedTitle READ speedTitle NOTIFY changed)
     Q_PROPERTY(double speed READ speed NOTIFY changed)
     Q_PROPERTY(double speedMinimum READ speedMinimum CONSTANT)
     Q_PROPERTY(double speedMaximum READ speedMaximum CONSTANT)
     Q_PROPERTY(QString speedText READ speedText NOTIFY changed)
 
-    Q_PROPERTY(QString languageTitle READ languageTitle NOTIFY changed)
-    Q_PROPERTY(QString languageSubtitle READ languageSubtitle NOTIFY changed)
     Q_PROPERTY(QStringList languageOptions READ languageOptions NOTIFY changed)
     Q_PROPERTY(int languageIndex READ languageIndex NOTIFY changed)
     Q_PROPERTY(QString languageValue READ languageValue NOTIFY changed)
 
-    Q_PROPERTY(QString qualityTitle READ qualityTitle NOTIFY changed)
-    Q_PROPERTY(QString qualitySubtitle READ qualitySubtitle NOTIFY changed)
     Q_PROPERTY(QStringList qualityOptions READ qualityOptions NOTIFY changed)
     Q_PROPERTY(int qualityIndex READ qualityIndex NOTIFY changed)
     Q_PROPERTY(QString qualityValue READ qualityValue NOTIFY changed)
 
-    Q_PROPERTY(QString myVoiceTitle READ myVoiceTitle NOTIFY changed)
-    Q_PROPERTY(QString myVoiceSubtitle READ myVoiceSubtitle NOTIFY changed)
-
-    Q_PROPERTY(QString premiumTitle READ premiumTitle NOTIFY changed)
     Q_PROPERTY(QString premiumSubtitle READ premiumSubtitle NOTIFY changed)
     Q_PROPERTY(QStringList speakers READ speakers CONSTANT)
     Q_PROPERTY(int speakerIndex READ speakerIndex NOTIFY changed)
@@ -75,41 +63,29 @@ public:
     bool showsMyVoice() const;
     bool showsPremiumVoice() const;
 
-    QString genderTitle() const;
     QStringList genderOptions() const;
     // 0 female ("F"), 1 male ("M"), -1 for any other stored text.
     int genderIndex() const;
     QString genderValue() const;
 
-    QString variantTitle() const;
-    QString variantSubtitle() const;
     int variant() const;
 
-    QString speedTitle() const;
     double speed() const;
     double speedMinimum() const { return minimumSpeed; }
     double speedMaximum() const { return maximumSpeed; }
     QString speedText() const;
 
-    QString languageTitle() const;
-    QString languageSubtitle() const;
     // "Auto", then the codes upper-cased.
     QStringList languageOptions() const;
     // 0 for "auto", else 1 + the code's place; -1 for a code the picker lacks.
     int languageIndex() const;
     QString languageValue() const;
 
-    QString qualityTitle() const;
-    QString qualitySubtitle() const;
     QStringList qualityOptions() const;
     // The segment of exactly the stored count; -1 for a count between them.
     int qualityIndex() const;
     QString qualityValue() const;
 
-    QString myVoiceTitle() const;
-    QString myVoiceSubtitle() const;
-
-    QString premiumTitle() const;
     QString premiumSubtitle() const;
     QStringList speakers() const;
     int speakerIndex() const;

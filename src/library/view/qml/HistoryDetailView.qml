@@ -168,7 +168,7 @@ Item {
                     padding: 18
                     background: null
                     implicitHeight: Math.max(320, contentHeight + topPadding + bottomPadding)
-                    Accessible.name: detail.viewModel.editorLabel
+                    Accessible.name: qsTr("Transcript")
                 }
             }
 
@@ -189,7 +189,7 @@ Item {
                     x: 18
                     width: ListView.view.width - 36
                     tappable: detail.viewModel.playbackAvailable
-                    tapHint: detail.viewModel.jumpHint
+                    tapHint: qsTr("Jump playback to this transcript segment")
                     onTapped: row => detail.viewModel.jumpToSegment(row)
                 }
                 WheelHandler {
@@ -289,27 +289,27 @@ Item {
         objectName: "subtitleEditorSheet"
         shown: detail.viewModel.showSubtitleEditor
         systemImage: "captions.bubble"
-        title: detail.viewModel.subtitleEditorTitle
-        message: detail.viewModel.sheetUnavailableText
-        closeTitle: detail.viewModel.closeTitle
+        title: qsTr("Subtitle editor")
+        message: qsTr("This tool is not part of this build.")
+        closeTitle: qsTr("Close")
         onDismissed: detail.viewModel.closeSubtitleEditor()
     }
     TranscriptSheet {
         objectName: "dubbingSheet"
         shown: detail.viewModel.showDubbing
         systemImage: "person.wave.2"
-        title: detail.viewModel.dubbingTitle
-        message: detail.viewModel.sheetUnavailableText
-        closeTitle: detail.viewModel.closeTitle
+        title: qsTr("Dubbing")
+        message: qsTr("This tool is not part of this build.")
+        closeTitle: qsTr("Close")
         onDismissed: detail.viewModel.closeDubbing()
     }
     TranscriptSheet {
         objectName: "meetingBriefSheet"
         shown: detail.viewModel.showMeetingBrief
         systemImage: "list.bullet.clipboard"
-        title: detail.viewModel.meetingBriefTitle
-        message: detail.viewModel.sheetUnavailableText
-        closeTitle: detail.viewModel.closeTitle
+        title: qsTr("Meeting brief")
+        message: qsTr("This tool is not part of this build.")
+        closeTitle: qsTr("Close")
         onDismissed: detail.viewModel.closeMeetingBrief()
     }
 }

@@ -35,7 +35,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
             }
             Text {
-                text: view.viewModel.emptyTitle
+                text: qsTr("No transcripts yet")
                 textFormat: Text.PlainText
                 font.pixelSize: 20
                 font.weight: Font.Medium
@@ -54,9 +54,9 @@ Item {
             }
             LiquidGoldButtonStyle {
                 objectName: "openFileButton"
-                text: view.viewModel.openFileTitle
+                text: qsTr("Open file or folder")
                 icon.name: "plus"
-                Accessible.description: view.viewModel.addFilesHelp
+                Accessible.description: qsTr("Add files — transcribe audio or video into the Library")
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: view.viewModel.requestAddFiles()
             }
@@ -162,7 +162,7 @@ Item {
                 objectName: "dismissLibrarySaveError"
                 size: 34
                 icon.name: "xmark"
-                Accessible.name: view.viewModel.dismissTitle
+                Accessible.name: qsTr("Dismiss")
                 onClicked: view.viewModel.dismissSaveError()
             }
         }
@@ -171,10 +171,10 @@ Item {
     LibraryConfirmation {
         objectName: "clearAllConfirmation"
         shown: view.viewModel.showClearConfirm
-        title: view.viewModel.clearConfirmTitle
-        message: view.viewModel.clearConfirmMessage
-        destructiveTitle: view.viewModel.deleteAllTitle
-        cancelTitle: view.viewModel.cancelTitle
+        title: qsTr("Clear all history?")
+        message: qsTr("This moves saved results to the Trash. You can undo the deletion.")
+        destructiveTitle: qsTr("Delete All")
+        cancelTitle: qsTr("Cancel")
         onConfirmed: view.viewModel.confirmClearAll()
         onCancelled: view.viewModel.cancelClearAll()
     }
@@ -182,10 +182,10 @@ Item {
     LibraryConfirmation {
         objectName: "discardConfirmation"
         shown: view.viewModel.showDiscardConfirm
-        title: view.viewModel.discardTitle
-        message: view.viewModel.discardMessage
-        destructiveTitle: view.viewModel.discardActionTitle
-        cancelTitle: view.viewModel.keepEditingTitle
+        title: qsTr("Discard changes?")
+        message: qsTr("Your edits to this transcript will be lost.")
+        destructiveTitle: qsTr("Discard")
+        cancelTitle: qsTr("Keep Editing")
         onConfirmed: view.viewModel.confirmDiscard()
         onCancelled: view.viewModel.keepEditing()
     }

@@ -50,8 +50,8 @@ QuillmarshContentSurfaceModifier {
             LiquidGhostButtonStyle {
                 objectName: "openFolderButton"
                 icon.name: "folder"
-                Accessible.name: pane.viewModel.openFolderLabel
-                Basic.ToolTip.text: pane.viewModel.openFolderHelp
+                Accessible.name: qsTr("Open History folder")
+                Basic.ToolTip.text: qsTr("Open the Quillmarsh/History folder in the file manager")
                 Basic.ToolTip.visible: hovered
                 Basic.ToolTip.delay: 600
                 onClicked: pane.viewModel.openHistoryFolder()
@@ -102,7 +102,7 @@ QuillmarshContentSurfaceModifier {
                     leftPadding: 0
                     rightPadding: 0
                     text: pane.list.query
-                    placeholderText: pane.viewModel.searchPlaceholder
+                    placeholderText: qsTr("Search history…")
                     background: Item {}
                     onTextEdited: pane.list.query = text
                 }
@@ -112,9 +112,9 @@ QuillmarshContentSurfaceModifier {
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     foreground: pane.list.semantic ? QuillmarshPalette.accent : QuillmarshPalette.ink
-                    Accessible.name: pane.viewModel.meaningLabel
+                    Accessible.name: qsTr("Meaning")
                     Accessible.description: pane.viewModel.meaningValue
-                    Basic.ToolTip.text: pane.viewModel.meaningHelp
+                    Basic.ToolTip.text: qsTr("Search by meaning, not just exact words")
                     Basic.ToolTip.visible: hovered
                     Basic.ToolTip.delay: 600
                     onClicked: pane.list.toggleSemantic()
@@ -124,8 +124,8 @@ QuillmarshContentSurfaceModifier {
                     icon.name: "plus"
                     font.pixelSize: 11
                     font.bold: true
-                    Accessible.name: pane.viewModel.addFilesLabel
-                    Basic.ToolTip.text: pane.viewModel.addFilesHelp
+                    Accessible.name: qsTr("Add files")
+                    Basic.ToolTip.text: qsTr("Add files — transcribe audio or video into the Library")
                     Basic.ToolTip.visible: hovered
                     Basic.ToolTip.delay: 600
                     onClicked: pane.viewModel.requestAddFiles()
@@ -147,7 +147,7 @@ QuillmarshContentSurfaceModifier {
                 color: QuillmarshPalette.inkSecondary
             }
             Text {
-                text: pane.viewModel.sourceTitle
+                text: qsTr("Source")
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 font.weight: Font.Medium
@@ -291,7 +291,7 @@ QuillmarshContentSurfaceModifier {
 
         Basic.MenuItem {
             objectName: "deleteEntry"
-            text: entryMenu.forFolder ? pane.viewModel.deleteFolderTitle(entryMenu.targetId) : pane.viewModel.deleteTitle
+            text: entryMenu.forFolder ? pane.viewModel.deleteFolderTitle(entryMenu.targetId) : qsTr("Delete")
             enabled: pane.viewModel.deletionsEnabled
             onTriggered: entryMenu.forFolder ? pane.viewModel.deleteFolder(entryMenu.targetId)
                                              : pane.viewModel.deleteItem(entryMenu.targetId)

@@ -40,7 +40,7 @@ RowLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: 6
         Accessible.role: Accessible.Slider
-        Accessible.name: bar.viewModel.positionLabel
+        Accessible.name: qsTr("Playback position")
         Accessible.description: bar.viewModel.positionValue
         Accessible.onIncreaseAction: bar.viewModel.stepForward()
         Accessible.onDecreaseAction: bar.viewModel.stepBackward()

@@ -33,7 +33,7 @@ Item {
         QuillmarshActionButtonStyle {
             objectName: "copyButton"
             controlSize: ControlSize.Small
-            text: bar.viewModel.copyTitle
+            text: qsTr("Copy")
             icon.name: "doc.on.doc"
             enabled: bar.viewModel.actionsEnabled
             Basic.ToolTip.text: bar.viewModel.copyTooltip
@@ -44,7 +44,7 @@ Item {
             objectName: "editButton"
             visible: !bar.viewModel.isEditing
             controlSize: ControlSize.Small
-            text: bar.viewModel.editTitle
+            text: qsTr("Edit")
             icon.name: "pencil"
             enabled: bar.viewModel.hasItem
             Basic.ToolTip.text: editing.withTooltips ? bar.viewModel.editTooltip : ""
@@ -55,9 +55,9 @@ Item {
             objectName: "saveButton"
             visible: bar.viewModel.isEditing
             controlSize: ControlSize.Small
-            text: bar.viewModel.saveTitle
+            text: qsTr("Save")
             icon.name: "checkmark.circle.fill"
-            Basic.ToolTip.text: editing.withTooltips ? bar.viewModel.saveTooltip : ""
+            Basic.ToolTip.text: editing.withTooltips ? qsTr("Save the edited text") : ""
             Basic.ToolTip.visible: hovered && editing.withTooltips
             onClicked: bar.viewModel.saveEdit()
         }
@@ -65,9 +65,9 @@ Item {
             objectName: "cancelButton"
             visible: bar.viewModel.isEditing
             controlSize: ControlSize.Small
-            text: bar.viewModel.cancelTitle
+            text: qsTr("Cancel")
             icon.name: "xmark"
-            Basic.ToolTip.text: editing.withTooltips ? bar.viewModel.cancelTooltip : ""
+            Basic.ToolTip.text: editing.withTooltips ? qsTr("Discard the edit") : ""
             Basic.ToolTip.visible: hovered && editing.withTooltips
             onClicked: bar.viewModel.cancelEdit()
         }
@@ -107,7 +107,7 @@ Item {
 
     component DeleteButton: QuillmarshDestructiveButtonStyle {
         objectName: "deleteButton"
-        text: bar.viewModel.deleteTitle
+        text: qsTr("Delete")
         icon.name: "trash"
         role: ButtonRole.Destructive
         enabled: bar.viewModel.actionsEnabled
@@ -128,7 +128,7 @@ Item {
             objectName: "dubButton"
             visible: bar.viewModel.dubShown
             controlSize: ControlSize.Small
-            text: bar.viewModel.dubTitle
+            text: qsTr("Dub with voice (experimental)")
             icon.name: "waveform.and.person.filled"
             enabled: bar.viewModel.actionsEnabled
             onClicked: bar.viewModel.startDubbing()
@@ -139,14 +139,14 @@ Item {
             text: bar.viewModel.readAloudTitle
             icon.name: bar.viewModel.readAloudSymbol
             enabled: bar.viewModel.actionsEnabled
-            Basic.ToolTip.text: bar.viewModel.readAloudTooltip
+            Basic.ToolTip.text: qsTr("Read this transcript aloud")
             Basic.ToolTip.visible: hovered
             onClicked: bar.viewModel.toggleReadAloud()
         }
         QuillmarshActionButtonStyle {
             objectName: "meetingBriefButton"
             controlSize: ControlSize.Small
-            text: bar.viewModel.meetingBriefTitle
+            text: qsTr("Meeting brief")
             icon.name: "list.bullet.clipboard"
             enabled: bar.viewModel.meetingBriefEnabled
             Basic.ToolTip.text: bar.viewModel.meetingBriefTooltip
@@ -157,7 +157,7 @@ Item {
             id: exportButton
             objectName: "exportButton"
             controlSize: ControlSize.Small
-            text: bar.viewModel.exportTitle
+            text: qsTr("Export")
             icon.name: "square.and.arrow.up"
             enabled: bar.viewModel.actionsEnabled
             onClicked: exportMenu.popup(exportButton, 0, exportButton.height)
@@ -173,10 +173,10 @@ Item {
             objectName: "revealButton"
             visible: bar.viewModel.revealShown
             controlSize: ControlSize.Small
-            text: bar.viewModel.revealTitle
+            text: qsTr("Show in Folder")
             icon.name: "folder"
             enabled: bar.viewModel.actionsEnabled
-            Basic.ToolTip.text: bar.viewModel.revealTooltip
+            Basic.ToolTip.text: qsTr("Show this transcript's file in the file manager")
             Basic.ToolTip.visible: hovered
             onClicked: bar.viewModel.revealTranscript()
         }
@@ -195,7 +195,7 @@ Item {
             id: moreButton
             objectName: "moreButton"
             controlSize: ControlSize.Small
-            text: bar.viewModel.moreTitle
+            text: qsTr("More")
             icon.name: "ellipsis.circle"
             onClicked: moreMenu.popup(moreButton, 0, moreButton.height)
 
@@ -216,7 +216,7 @@ Item {
                 MenuEntry {
                     objectName: "moreDub"
                     visible: bar.viewModel.dubShown
-                    text: bar.viewModel.dubTitle
+                    text: qsTr("Dub with voice (experimental)")
                     enabled: bar.viewModel.actionsEnabled
                     onTriggered: bar.viewModel.startDubbing()
                 }
@@ -228,7 +228,7 @@ Item {
                 }
                 MenuEntry {
                     objectName: "moreMeetingBrief"
-                    text: bar.viewModel.meetingBriefTitle
+                    text: qsTr("Meeting brief")
                     enabled: bar.viewModel.meetingBriefEnabled
                     onTriggered: bar.viewModel.startMeetingBrief()
                 }
@@ -240,7 +240,7 @@ Item {
                 MenuEntry {
                     objectName: "moreReveal"
                     visible: bar.viewModel.revealShown
-                    text: bar.viewModel.revealTitle
+                    text: qsTr("Show in Folder")
                     enabled: bar.viewModel.actionsEnabled
                     onTriggered: bar.viewModel.revealTranscript()
                 }
@@ -296,7 +296,7 @@ Item {
                 Item { Layout.fillWidth: true }
                 LiquidGoldButtonStyle {
                     objectName: "exportFailureOk"
-                    text: bar.viewModel.okTitle
+                    text: qsTr("OK")
                     onClicked: failureAlert.close()
                 }
             }

@@ -14,7 +14,7 @@ Basic.Menu {
 
     required property TranscriptActionsModel actions
 
-    title: actions.exportTitle
+    title: qsTr("Export")
 
     background: Rectangle {
         implicitWidth: 200

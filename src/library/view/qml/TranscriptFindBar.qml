@@ -48,8 +48,8 @@ Item {
             font.pixelSize: 11
             font.weight: Font.DemiBold
             enabled: bar.find.canStep
-            Accessible.name: bar.find.previousTitle
-            ToolTip.text: bar.find.previousTitle
+            Accessible.name: qsTr("Previous match")
+            ToolTip.text: qsTr("Previous match")
             ToolTip.visible: hovered
             onClicked: bar.find.step(-1)
         }
@@ -59,8 +59,8 @@ Item {
             font.pixelSize: 11
             font.weight: Font.DemiBold
             enabled: bar.find.canStep
-            Accessible.name: bar.find.nextTitle
-            ToolTip.text: bar.find.nextTitle
+            Accessible.name: qsTr("Next match")
+            ToolTip.text: qsTr("Next match")
             ToolTip.visible: hovered
             onClicked: bar.find.step(1)
         }

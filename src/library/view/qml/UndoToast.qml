@@ -70,7 +70,7 @@ Item {
             }
             LiquidGoldButtonStyle {
                 objectName: "undoButton"
-                text: toast.viewModel.undoTitle
+                text: qsTr("Undo")
                 onClicked: toast.viewModel.undo()
             }
             QuillmarshNeutralIconButtonStyle {
@@ -78,7 +78,7 @@ Item {
                 size: 34
                 icon.name: "xmark"
                 font.pixelSize: 10
-                Accessible.name: toast.viewModel.dismissTitle
+                Accessible.name: qsTr("Dismiss")
                 onClicked: toast.viewModel.dismiss()
             }
         }

@@ -29,7 +29,7 @@ QuillmarshContentSurfaceModifier {
                 color: QuillmarshPalette.accent
             }
             Text {
-                text: panel.model.headingTitle
+                text: qsTr("VIDEO INFO")
                 font.pixelSize: 10
                 font.weight: Font.DemiBold
                 font.letterSpacing: 2.5
@@ -39,7 +39,7 @@ QuillmarshContentSurfaceModifier {
             LiquidGhostButtonStyle {
                 objectName: "openOriginalButton"
                 visible: panel.model.opensOriginal
-                text: panel.model.openOriginalTitle
+                text: qsTr("Open original")
                 icon.name: "arrow.up.right.square"
                 font.pixelSize: 11
                 onClicked: panel.model.openOriginal()
@@ -193,7 +193,7 @@ QuillmarshContentSurfaceModifier {
             Layout.fillWidth: true
             spacing: 4
             Text {
-                text: panel.model.chaptersTitle
+                text: qsTr("CHAPTERS")
                 font.pixelSize: 9
                 font.weight: Font.DemiBold
                 font.letterSpacing: 2

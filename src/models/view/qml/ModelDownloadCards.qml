@@ -70,7 +70,7 @@ ColumnLayout {
                     LiquidGhostButtonStyle {
                         objectName: "cancelButton"
                         visible: card.canCancel
-                        text: cards.viewModel.cancelTitle
+                        text: qsTr("Cancel download")
                         icon.name: "stop.circle.fill"
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
@@ -107,11 +107,11 @@ ColumnLayout {
 
                     LiquidGhostButtonStyle {
                         objectName: "revealButton"
-                        text: cards.viewModel.revealTitle
+                        text: qsTr("Show in the file manager")
                         icon.name: "folder"
                         font.pixelSize: 11
                         font.weight: Font.Medium
-                        Basic.ToolTip.text: cards.viewModel.revealHelp
+                        Basic.ToolTip.text: qsTr("Reveal the folder this model is being saved to")
                         Basic.ToolTip.visible: hovered
                         onClicked: cards.viewModel.reveal(card.cardId)
                     }

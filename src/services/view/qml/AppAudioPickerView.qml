@@ -22,15 +22,15 @@ QuillmarshSheetScaffold {
         QuillmarshSheetHeader {
             systemImage: "speaker.wave.2"
             tone: QuillmarshStatusTone.Information
-            title: sheet.viewModel.title
-            subtitle: sheet.viewModel.subtitle
+            title: qsTr("Record App Audio")
+            subtitle: qsTr("Pick a running app whose audio you want to transcribe.")
             subtitleLineLimit: 0
             trailing: Component {
                 QuillmarshNeutralIconButtonStyle {
                     objectName: "closeButton"
                     size: 34
                     icon.name: "xmark"
-                    Accessible.name: sheet.viewModel.closeTitle
+                    Accessible.name: qsTr("Close")
                     onClicked: sheet.viewModel.close()
                 }
             }
@@ -81,7 +81,7 @@ QuillmarshSheetScaffold {
                             anchors.fill: parent
                             verticalAlignment: Text.AlignVCenter
                             visible: search.length === 0
-                            text: sheet.viewModel.searchPlaceholder
+                            text: qsTr("Search apps…")
                             font: search.font
                             color: QuillmarshPalette.inkTertiary
                         }
@@ -113,7 +113,7 @@ QuillmarshSheetScaffold {
         RowLayout {
             LiquidGhostButtonStyle {
                 objectName: "recordEverythingButton"
-                text: sheet.viewModel.recordEverythingTitle
+                text: qsTr("Record everything system-wide")
                 onClicked: sheet.viewModel.recordEverything()
             }
             Item { Layout.fillWidth: true }

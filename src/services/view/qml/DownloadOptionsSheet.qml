@@ -96,7 +96,7 @@ QuillmarshSheetScaffold {
         QuillmarshSheetHeader {
             systemImage: "arrow.down.circle"
             tone: QuillmarshStatusTone.Information
-            title: sheet.viewModel.heading
+            title: qsTr("What shall I save?")
             subtitle: sheet.viewModel.subtitle
             subtitleLineLimit: 2
         }
@@ -141,14 +141,14 @@ QuillmarshSheetScaffold {
     footer: Component {
         RowLayout {
             Text {
-                text: sheet.viewModel.footer
+                text: qsTr("Saved to your Downloads folder.")
                 font.pixelSize: 11
                 color: QuillmarshPalette.inkTertiary
             }
             Item { Layout.fillWidth: true }
             LiquidGhostButtonStyle {
                 objectName: "cancelButton"
-                text: sheet.viewModel.cancelTitle
+                text: qsTr("Cancel")
                 onClicked: sheet.viewModel.cancel()
             }
         }

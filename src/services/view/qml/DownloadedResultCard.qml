@@ -74,7 +74,7 @@ QuillmarshStatusSurfaceModifier {
             size: 30
             icon.name: "ellipsis.circle"
             Accessible.name: card.viewModel.menuLabel
-            Basic.ToolTip.text: card.viewModel.menuTooltip
+            Basic.ToolTip.text: qsTr("Result actions")
             Basic.ToolTip.visible: hovered
             onClicked: actions.open()
 
@@ -82,13 +82,13 @@ QuillmarshStatusSurfaceModifier {
                 id: actions
                 Basic.MenuItem {
                     objectName: "deleteItem"
-                    text: card.viewModel.deleteTitle
+                    text: qsTr("Delete result")
                     enabled: card.viewModel.canDelete
                     onTriggered: confirmation.open()
                 }
                 Basic.MenuSeparator {}
                 Basic.MenuItem {
-                    text: card.viewModel.dismissTitle
+                    text: qsTr("Dismiss this card")
                     onTriggered: card.viewModel.dismiss()
                 }
             }
@@ -99,7 +99,7 @@ QuillmarshStatusSurfaceModifier {
         id: confirmation
         objectName: "deleteConfirmation"
         modal: true
-        title: card.viewModel.confirmationTitle
+        title: qsTr("Delete downloaded file?")
         Text {
             text: card.viewModel.confirmationMessage
             wrapMode: Text.WordWrap
@@ -108,11 +108,11 @@ QuillmarshStatusSurfaceModifier {
         footer: RowLayout {
             Item { Layout.fillWidth: true }
             LiquidGhostButtonStyle {
-                text: card.viewModel.cancelTitle
+                text: qsTr("Cancel")
                 onClicked: confirmation.close()
             }
             QuillmarshDestructiveButtonStyle {
-                text: card.viewModel.confirmTitle
+                text: qsTr("Move to Trash")
                 onClicked: {
                     confirmation.close();
                     card.viewModel.confirmDelete();

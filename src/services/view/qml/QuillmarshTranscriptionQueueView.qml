@@ -36,14 +36,14 @@ ColumnLayout {
         QuillmarshDestructiveButtonStyle {
             objectName: "stopButton"
             visible: queue.viewModel.isRunning
-            text: queue.viewModel.stopTitle
+            text: qsTr("Stop")
             icon.name: "stop.fill"
             onClicked: queue.viewModel.stop()
         }
         LiquidGoldButtonStyle {
             objectName: "retryButton"
             visible: queue.viewModel.showsRetry
-            text: queue.viewModel.retryTitle
+            text: qsTr("Retry failed")
             icon.name: "arrow.clockwise"
             onClicked: queue.viewModel.retryFailed()
         }
@@ -53,7 +53,7 @@ ColumnLayout {
             LiquidGhostButtonStyle {
                 objectName: "openLibraryButton"
                 enabled: queue.viewModel.canOpenLibrary
-                text: queue.viewModel.openLibraryTitle
+                text: qsTr("Open in Library")
                 icon.name: "books.vertical"
                 Accessible.description: queue.viewModel.openLibraryHelp
                 onClicked: queue.viewModel.openInLibrary()
@@ -61,12 +61,12 @@ ColumnLayout {
         }
         HelpTip {
             visible: !queue.viewModel.isRunning
-            text: queue.viewModel.clearHelp
+            text: qsTr("Remove the finished batch from this list (transcripts stay in the Library)")
             LiquidGhostButtonStyle {
                 objectName: "clearButton"
-                text: queue.viewModel.clearTitle
+                text: qsTr("Clear")
                 icon.name: "xmark"
-                Accessible.description: queue.viewModel.clearHelp
+                Accessible.description: qsTr("Remove the finished batch from this list (transcripts stay in the Library)")
                 onClicked: queue.viewModel.clear()
             }
         }

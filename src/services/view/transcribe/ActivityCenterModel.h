@@ -65,19 +65,6 @@ class ActivityCenterModel : public QObject {
     Q_PROPERTY(ModelDownloadCardModel* modelDownloadCards READ modelDownloadCards CONSTANT)
     Q_PROPERTY(bool showDeleteTranslations READ showDeleteTranslations NOTIFY changed)
     Q_PROPERTY(QString resultDeletionError READ resultDeletionError NOTIFY changed)
-    // Texts.
-    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
-    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY changed)
-    Q_PROPERTY(QString todayHeading READ todayHeading NOTIFY changed)
-    Q_PROPERTY(QString openTitle READ openTitle NOTIFY changed)
-    Q_PROPERTY(QString resultActionsTooltip READ resultActionsTooltip NOTIFY changed)
-    Q_PROPERTY(QString deleteResultTitle READ deleteResultTitle NOTIFY changed)
-    Q_PROPERTY(QString deleteTranslationsTitle READ deleteTranslationsTitle NOTIFY changed)
-    Q_PROPERTY(QString deleteTranslationsMessage READ deleteTranslationsMessage NOTIFY changed)
-    Q_PROPERTY(QString moveToTrashTitle READ moveToTrashTitle NOTIFY changed)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY changed)
-    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY changed)
-    Q_PROPERTY(QString okTitle READ okTitle NOTIFY changed)
 
 public:
     // Every controller of `environment` but the roles must be set; a role
@@ -127,19 +114,6 @@ public:
     QString resultDeletionError() const { return m_resultDeletionError.value_or(QString()); }
     // When the failure flag was last seen turning on while shown; none otherwise.
     std::optional<QDateTime> transcriptionFailureObservedAt() const { return m_failureObservedAt; }
-
-    QString emptyTitle() const;
-    QString emptyMessage() const;
-    QString todayHeading() const;
-    QString openTitle() const;
-    QString resultActionsTooltip() const;
-    QString deleteResultTitle() const;
-    QString deleteTranslationsTitle() const;
-    QString deleteTranslationsMessage() const;
-    QString moveToTrashTitle() const;
-    QString cancelTitle() const;
-    QString errorTitle() const;
-    QString okTitle() const;
 
     // The view calls this when it appears and when it goes: showing starts
     // the view state afresh and observes the resource snapshots; hiding ends

@@ -80,31 +80,6 @@ QString ChannelBatchCardModel::openLibraryHelp() const
     return m_queue.openLibraryHelp();
 }
 
-QString ChannelBatchCardModel::headerTitle() const
-{
-    return localized(QStringLiteral("CHANNEL BATCH"));
-}
-
-QString ChannelBatchCardModel::stopTitle() const
-{
-    return m_queue.stopTitle();
-}
-
-QString ChannelBatchCardModel::retryTitle() const
-{
-    return m_queue.retryTitle();
-}
-
-QString ChannelBatchCardModel::openLibraryTitle() const
-{
-    return m_queue.openLibraryTitle();
-}
-
-QString ChannelBatchCardModel::removeHelp() const
-{
-    return localized(QStringLiteral("Remove the finished batch from Activity (transcripts stay in the Library)"));
-}
-
 void ChannelBatchCardModel::stop()
 {
     m_queue.stop();

@@ -35,11 +35,6 @@ class ChannelBatchCardModel : public QObject {
     Q_PROPERTY(bool canOpenLibrary READ canOpenLibrary NOTIFY changed)
     Q_PROPERTY(QString openLibraryHelp READ openLibraryHelp NOTIFY changed)
     Q_PROPERTY(TranscriptionQueueViewModel* queue READ queue CONSTANT)
-    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString stopTitle READ stopTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString retryTitle READ retryTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString openLibraryTitle READ openLibraryTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString removeHelp READ removeHelp NOTIFY textsChanged)
 
 public:
     ChannelBatchCardModel(const ActivityCenterEnvironment& environment, QObject* parent = nullptr);
@@ -62,11 +57,6 @@ public:
     bool canOpenLibrary() const;
     QString openLibraryHelp() const;
     TranscriptionQueueViewModel* queue() { return &m_queue; }
-    QString headerTitle() const;
-    QString stopTitle() const;
-    QString retryTitle() const;
-    QString openLibraryTitle() const;
-    QString removeHelp() const;
 
     Q_INVOKABLE void stop();
     // Runs the batch again over its stored listing (videos already in the

@@ -31,6 +31,4 @@ QString DownloadStatusCardModel::statusText() const
     return cardStatusText(state().status, QString::fromUtf8(fallbackKey()), SettingsKeys::showModelNames.read(m_defaults));
 }
 
-QString DownloadStatusCardModel::cancelTitle() const { return localized(QStringLiteral("Cancel")); }
-
 } // namespace qm

@@ -28,7 +28,6 @@ class DownloadStatusCardModel : public QObject {
     Q_PROPERTY(QString header READ header NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(bool cancelShown READ cancelShown NOTIFY changed)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY changed)
 
 public:
     // The controller's state, as far as the card shows it.
@@ -46,7 +45,6 @@ public:
     QString header() const;
     QString statusText() const;
     bool cancelShown() const { return state().canCancel; }
-    QString cancelTitle() const;
 
     Q_INVOKABLE virtual void cancel() = 0;
 

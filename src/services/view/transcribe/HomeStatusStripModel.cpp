@@ -83,26 +83,6 @@ QString HomeStatusStripModel::permissionSubtitle() const
                                : text("Detect the global hotkey and paste into the focused field");
 }
 
-QString HomeStatusStripModel::restartTitle() const
-{
-    return text("Restart Quillmarsh");
-}
-
-QString HomeStatusStripModel::restartHint() const
-{
-    return text("Restart Quillmarsh to use the permission the system has already granted");
-}
-
-QString HomeStatusStripModel::openSettingsTitle() const
-{
-    return text("Open Settings");
-}
-
-QString HomeStatusStripModel::openSettingsHint() const
-{
-    return text("Open Accessibility settings so Quillmarsh can use global hotkeys");
-}
-
 // --- the running recording ------------------------------------------------------
 
 bool HomeStatusStripModel::showsRecording() const
@@ -186,20 +166,10 @@ bool HomeStatusStripModel::showsRunAgain() const
     return m_translation.last().has_value() && (m_translation.canResume() || m_translation.lastRunFailed());
 }
 
-QString HomeStatusStripModel::runAgainTitle() const
-{
-    return text("Run again");
-}
-
 QString HomeStatusStripModel::runAgainTooltip() const
 {
     return m_translation.canResume() ? text("Resume the stopped translation — finished chapters are kept")
                                      : text("Try the translation again");
-}
-
-QString HomeStatusStripModel::revealTitle() const
-{
-    return text("Show in the file manager");
 }
 
 bool HomeStatusStripModel::canReveal() const
@@ -211,11 +181,6 @@ QString HomeStatusStripModel::revealTooltip() const
 {
     return canReveal() ? text("Reveal the translated files in the file manager")
                        : text("Nothing was written in the last run");
-}
-
-QString HomeStatusStripModel::dismissLabel() const
-{
-    return text("Dismiss");
 }
 
 // --- actions ----------------------------------------------------------------------

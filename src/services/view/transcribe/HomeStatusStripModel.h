@@ -35,10 +35,6 @@ class HomeStatusStripModel : public QObject {
     Q_PROPERTY(QString permissionIcon READ permissionIcon NOTIFY changed)
     Q_PROPERTY(QString permissionTitle READ permissionTitle NOTIFY changed)
     Q_PROPERTY(QString permissionSubtitle READ permissionSubtitle NOTIFY changed)
-    Q_PROPERTY(QString restartTitle READ restartTitle NOTIFY changed)
-    Q_PROPERTY(QString restartHint READ restartHint NOTIFY changed)
-    Q_PROPERTY(QString openSettingsTitle READ openSettingsTitle NOTIFY changed)
-    Q_PROPERTY(QString openSettingsHint READ openSettingsHint NOTIFY changed)
     // --- the running recording ---
     Q_MOC_INCLUDE("services/view/transcribe/SystemAudioRecordingCardModel.h")
     Q_PROPERTY(bool showsRecording READ showsRecording NOTIFY changed)
@@ -50,12 +46,9 @@ class HomeStatusStripModel : public QObject {
     Q_PROPERTY(QString translationTitle READ translationTitle NOTIFY changed)
     Q_PROPERTY(QString translationSummary READ translationSummary NOTIFY changed)
     Q_PROPERTY(bool showsRunAgain READ showsRunAgain NOTIFY changed)
-    Q_PROPERTY(QString runAgainTitle READ runAgainTitle NOTIFY changed)
     Q_PROPERTY(QString runAgainTooltip READ runAgainTooltip NOTIFY changed)
-    Q_PROPERTY(QString revealTitle READ revealTitle NOTIFY changed)
     Q_PROPERTY(bool canReveal READ canReveal NOTIFY changed)
     Q_PROPERTY(QString revealTooltip READ revealTooltip NOTIFY changed)
-    Q_PROPERTY(QString dismissLabel READ dismissLabel NOTIFY changed)
 
 public:
     // The outcome of the last translation.
@@ -76,10 +69,6 @@ public:
     QString permissionIcon() const;
     QString permissionTitle() const;
     QString permissionSubtitle() const;
-    QString restartTitle() const;
-    QString restartHint() const;
-    QString openSettingsTitle() const;
-    QString openSettingsHint() const;
 
     bool showsRecording() const;
     SystemAudioRecordingCardModel* recordingCard() const { return m_recordingCard; }
@@ -95,12 +84,9 @@ public:
     QString translationSummary() const;
     // Only when the job can resume or failed, and its parameters are known.
     bool showsRunAgain() const;
-    QString runAgainTitle() const;
     QString runAgainTooltip() const;
-    QString revealTitle() const;
     bool canReveal() const;
     QString revealTooltip() const;
-    QString dismissLabel() const;
 
     // "Restart Quillmarsh": starts the application again and quits.
     Q_INVOKABLE void restart();

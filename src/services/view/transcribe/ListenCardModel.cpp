@@ -48,16 +48,6 @@ QString ListenCardModel::statusText() const
                             SettingsKeys::showModelNames.read(m_defaults));
 }
 
-QString ListenCardModel::headerTitle() const
-{
-    return localized(QStringLiteral("LISTEN MODE"));
-}
-
-QString ListenCardModel::stopTitle() const
-{
-    return localized(QStringLiteral("Stop"));
-}
-
 void ListenCardModel::stop()
 {
     if (m_listening)

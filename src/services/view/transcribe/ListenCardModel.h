@@ -24,8 +24,6 @@ class ListenCardModel : public QObject {
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString sourceText READ sourceText NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString stopTitle READ stopTitle NOTIFY textsChanged)
 
 public:
     ListenCardModel(const ActivityCenterEnvironment& environment, QObject* parent = nullptr);
@@ -38,8 +36,6 @@ public:
     // The status line, with technical detail replaced by "Listening…" while
     // model names are hidden.
     QString statusText() const;
-    QString headerTitle() const;
-    QString stopTitle() const;
 
     // Ends listen mode; a stop-only call, so a press that races the session's
     // end never starts a new one.

@@ -71,17 +71,6 @@ QString LiveCaptionsCardModel::errorText() const
     return m_captions.lastError().value_or(QString());
 }
 
-QString LiveCaptionsCardModel::hint() const
-{
-    return text("The caption bar floats above every window and can be dragged. Captions run on this computer; "
-                "the language follows the global language setting.");
-}
-
-QString LiveCaptionsCardModel::changeHotkeyTitle() const
-{
-    return text("Change hotkey");
-}
-
 QString LiveCaptionsCardModel::hotkeyText() const
 {
     return HotkeyNames::chordText(SettingsKeys::captionsHotkeyKey.read(m_defaults),

@@ -27,8 +27,6 @@ class LiveCaptionsCardModel : public QObject {
     Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY changed)
     Q_PROPERTY(bool showsError READ showsError NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(QString hint READ hint NOTIFY changed)
-    Q_PROPERTY(QString changeHotkeyTitle READ changeHotkeyTitle NOTIFY changed)
 
 public:
     LiveCaptionsCardModel(LiveCaptionsControl& captions, UserDefaults& defaults, QObject* parent = nullptr);
@@ -43,8 +41,6 @@ public:
     // The controller has an error, even an empty one.
     bool showsError() const;
     QString errorText() const;
-    QString hint() const;
-    QString changeHotkeyTitle() const;
     // "hotkey.captions.key" and "hotkey.captions.mods" as the desktop names them.
     QString hotkeyText() const;
 

@@ -23,11 +23,6 @@ void LocalWorkCardModel::refreshTexts()
     emit changed();
 }
 
-QString LocalWorkCardModel::title() const
-{
-    return localized(QStringLiteral("Local work"));
-}
-
 QString LocalWorkCardModel::footnote() const
 {
     const QString key = m_summary.footnoteKey();

@@ -20,7 +20,6 @@ class LocalWorkCardModel : public QObject {
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(qm::StatusTones::QuillmarshStatusTone tone READ tone NOTIFY changed)
     Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
     Q_PROPERTY(LocalWorkRowsModel* rows READ rows CONSTANT)
 
@@ -34,7 +33,6 @@ public:
     bool shown() const { return !m_summary.active.empty(); }
     QuillmarshStatusTone tone() const { return m_summary.tone; }
     QString symbol() const { return m_summary.symbol(); }
-    QString title() const;
     // Empty when the card has no footnote.
     QString footnote() const;
     LocalWorkRowsModel* rows() { return &m_rows; }

@@ -29,16 +29,6 @@ MeetingAudioSectionModel::MeetingAudioSectionModel(SystemAudioCaptureController&
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &MeetingAudioSectionModel::changed);
 }
 
-QString MeetingAudioSectionModel::headingTitle() const
-{
-    return text("Meetings & app audio");
-}
-
-QString MeetingAudioSectionModel::headingSubtitle() const
-{
-    return text("Record what another app plays — Zoom, Teams, a browser tab, everything");
-}
-
 bool MeetingAudioSectionModel::isCapturing() const
 {
     return m_capture.isRecording();
@@ -64,26 +54,6 @@ QString MeetingAudioSectionModel::teamsTooltip() const
     return teamsRunning() ? text("Record Microsoft Teams' audio") : text("Launch Microsoft Teams first");
 }
 
-QString MeetingAudioSectionModel::pickAppTitle() const
-{
-    return text("Pick an app…");
-}
-
-QString MeetingAudioSectionModel::allAudioTitle() const
-{
-    return text("All system audio");
-}
-
-QString MeetingAudioSectionModel::allAudioTooltip() const
-{
-    return text("Record everything this computer plays");
-}
-
-QString MeetingAudioSectionModel::hint() const
-{
-    return text("The recording is transcribed and saved to the Library when you stop.");
-}
-
 bool MeetingAudioSectionModel::showsNote() const
 {
     return !m_capture.note().isEmpty();
@@ -103,11 +73,6 @@ QString MeetingAudioSectionModel::noteIcon() const
 {
     return m_capture.noteIsFailure() ? QStringLiteral("exclamationmark.triangle.fill")
                                      : QStringLiteral("info.circle.fill");
-}
-
-QString MeetingAudioSectionModel::dismissLabel() const
-{
-    return text("Dismiss");
 }
 
 void MeetingAudioSectionModel::recordZoom()

@@ -21,8 +21,6 @@ class MeetingAudioSectionModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the record pane's view model")
-    Q_PROPERTY(QString headingTitle READ headingTitle NOTIFY changed)
-    Q_PROPERTY(QString headingSubtitle READ headingSubtitle NOTIFY changed)
     Q_PROPERTY(bool isCapturing READ isCapturing NOTIFY changed)
     Q_MOC_INCLUDE("services/view/transcribe/SystemAudioRecordingCardModel.h")
     Q_PROPERTY(qm::SystemAudioRecordingCardModel* recordingCard READ recordingCard CONSTANT)
@@ -32,22 +30,15 @@ class MeetingAudioSectionModel : public QObject {
     Q_PROPERTY(QString teamsTitle READ teamsTitle CONSTANT)
     Q_PROPERTY(bool teamsRunning READ teamsRunning NOTIFY changed)
     Q_PROPERTY(QString teamsTooltip READ teamsTooltip NOTIFY changed)
-    Q_PROPERTY(QString pickAppTitle READ pickAppTitle NOTIFY changed)
-    Q_PROPERTY(QString allAudioTitle READ allAudioTitle NOTIFY changed)
-    Q_PROPERTY(QString allAudioTooltip READ allAudioTooltip NOTIFY changed)
-    Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(bool showsNote READ showsNote NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(qm::StatusTones::QuillmarshStatusTone noteTone READ noteTone NOTIFY changed)
     Q_PROPERTY(QString noteIcon READ noteIcon NOTIFY changed)
-    Q_PROPERTY(QString dismissLabel READ dismissLabel NOTIFY changed)
 
 public:
     MeetingAudioSectionModel(SystemAudioCaptureController& capture, RecordPaneWindow& window,
                              QObject* parent = nullptr);
 
-    QString headingTitle() const;
-    QString headingSubtitle() const;
     bool isCapturing() const;
     SystemAudioRecordingCardModel* recordingCard() const { return m_recordingCard; }
     // Product names, shown as they are.
@@ -57,16 +48,11 @@ public:
     QString zoomTooltip() const;
     bool teamsRunning() const;
     QString teamsTooltip() const;
-    QString pickAppTitle() const;
-    QString allAudioTitle() const;
-    QString allAudioTooltip() const;
-    QString hint() const;
     // The note row shows while the capture controller has a note.
     bool showsNote() const;
     QString note() const;
     QuillmarshStatusTone noteTone() const;
     QString noteIcon() const;
-    QString dismissLabel() const;
 
     Q_INVOKABLE void recordZoom();
     Q_INVOKABLE void recordTeams();

@@ -38,11 +38,6 @@ bool ReadAloudBarModel::isSpeaking() const
     return m_speech && m_speech->state().isSpeaking;
 }
 
-QString ReadAloudBarModel::title() const
-{
-    return text("Reading aloud…");
-}
-
 QString ReadAloudBarModel::voiceLine() const
 {
     return line().text(m_defaults);
@@ -82,11 +77,6 @@ QString ReadAloudBarModel::voiceButtonTooltip() const
         return text("Choose the voice in Models & Quality");
     return SettingsKeys::showModelNames.read(m_defaults) ? text("Finish setting up Qwen3-TTS in Models & Quality")
                             : text("Finish setting up the studio voice in Models & Quality");
-}
-
-QString ReadAloudBarModel::stopTitle() const
-{
-    return text("Stop");
 }
 
 void ReadAloudBarModel::openVoiceSettings()

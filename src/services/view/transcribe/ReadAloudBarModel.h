@@ -22,14 +22,12 @@ class ReadAloudBarModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the main window's wiring")
     Q_PROPERTY(bool isSpeaking READ isSpeaking NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString voiceLine READ voiceLine NOTIFY changed)
     Q_PROPERTY(VoiceLineKind voiceLineKind READ voiceLineKind NOTIFY changed)
     Q_PROPERTY(bool needsSetup READ needsSetup NOTIFY changed)
     Q_PROPERTY(QString voiceButtonTitle READ voiceButtonTitle NOTIFY changed)
     Q_PROPERTY(QString voiceButtonIcon READ voiceButtonIcon NOTIFY changed)
     Q_PROPERTY(QString voiceButtonTooltip READ voiceButtonTooltip NOTIFY changed)
-    Q_PROPERTY(QString stopTitle READ stopTitle NOTIFY changed)
 
 public:
     // What the voice line says, which decides its colour and line limit.
@@ -44,7 +42,6 @@ public:
     ReadAloudBarModel(SpeechSynthesizerControl* speech, UserDefaults& defaults, QObject* parent = nullptr);
 
     bool isSpeaking() const;
-    QString title() const;
     QString voiceLine() const;
     VoiceLineKind voiceLineKind() const;
     // The chosen voice is not ready while a stand-in reads: the button leads to its setup.
@@ -52,7 +49,6 @@ public:
     QString voiceButtonTitle() const;
     QString voiceButtonIcon() const;
     QString voiceButtonTooltip() const;
-    QString stopTitle() const;
 
     // Opens Settings at Models & Quality.
     Q_INVOKABLE void openVoiceSettings();

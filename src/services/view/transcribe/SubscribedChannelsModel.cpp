@@ -19,10 +19,7 @@ SubscribedChannelsModel::SubscribedChannelsModel(std::shared_ptr<ChannelSubscrip
 {
     connect(m_store.get(), &ChannelSubscriptionsControl::changed, this, &SubscribedChannelsModel::refresh);
     connect(&m_batch, &ChannelBatchController::changed, this, &SubscribedChannelsModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
-        refresh();
-        emit textsChanged();
-    });
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &SubscribedChannelsModel::refresh);
     refresh();
 }
 
@@ -50,33 +47,6 @@ bool SubscribedChannelsModel::canCheck() const
 QString SubscribedChannelsModel::errorText() const
 {
     return m_store->lastError().value_or(QString());
-}
-
-QString SubscribedChannelsModel::emptyText() const
-{
-    return localized(QStringLiteral(
-        "No subscriptions yet — paste a channel or playlist link on Transcribe and confirm the batch; the channel "
-        "then appears here and «Check for new» picks up new episodes (or ask the assistant to check)."));
-}
-
-QString SubscribedChannelsModel::headerTitle() const
-{
-    return localized(QStringLiteral("SUBSCRIBED CHANNELS"));
-}
-
-QString SubscribedChannelsModel::checkTitle() const
-{
-    return localized(QStringLiteral("Check for new"));
-}
-
-QString SubscribedChannelsModel::checkHelp() const
-{
-    return localized(QStringLiteral("Look for new episodes and transcribe only those"));
-}
-
-QString SubscribedChannelsModel::unsubscribeHelp() const
-{
-    return localized(QStringLiteral("Unsubscribe"));
 }
 
 void SubscribedChannelsModel::checkForNew(const QString& subscriptionID)

@@ -30,11 +30,6 @@ class SubscribedChannelsModel : public QObject {
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY changed)
     Q_PROPERTY(bool canCheck READ canCheck NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(QString emptyText READ emptyText NOTIFY textsChanged)
-    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString checkTitle READ checkTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString checkHelp READ checkHelp NOTIFY textsChanged)
-    Q_PROPERTY(QString unsubscribeHelp READ unsubscribeHelp NOTIFY textsChanged)
 
 public:
     using Now = std::function<QDateTime()>;
@@ -51,11 +46,6 @@ public:
     bool canCheck() const;
     // The store's last error; empty means no banner.
     QString errorText() const;
-    QString emptyText() const;
-    QString headerTitle() const;
-    QString checkTitle() const;
-    QString checkHelp() const;
-    QString unsubscribeHelp() const;
 
     // Checks the subscription with this id (text form) for new episodes.
     Q_INVOKABLE void checkForNew(const QString& subscriptionID);
@@ -64,7 +54,6 @@ public:
 
 signals:
     void changed();
-    void textsChanged();
 
 private:
     void refresh();

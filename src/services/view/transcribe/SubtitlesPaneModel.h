@@ -37,22 +37,6 @@ class SubtitlesPaneModel : public QObject {
     Q_PROPERTY(QString editorTitle READ editorTitle NOTIFY changed)
     Q_PROPERTY(QString editorFacts READ editorFacts NOTIFY changed)
     Q_PROPERTY(bool showsDeleteConfirmation READ showsDeleteConfirmation NOTIFY changed)
-    Q_PROPERTY(QString pickTitle READ pickTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString pickSubtitle READ pickSubtitle NOTIFY textsChanged)
-    Q_PROPERTY(QString emptyText READ emptyText NOTIFY textsChanged)
-    Q_PROPERTY(QString transcribeTitle READ transcribeTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString translateTitle READ translateTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString hintText READ hintText NOTIFY textsChanged)
-    Q_PROPERTY(QString captionsTitle READ captionsTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString captionsSubtitle READ captionsSubtitle NOTIFY textsChanged)
-    Q_PROPERTY(QString backTitle READ backTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString editorUnavailableText READ editorUnavailableText NOTIFY textsChanged)
-    Q_PROPERTY(QString recordingActionsTitle READ recordingActionsTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString deleteFromLibraryTitle READ deleteFromLibraryTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString deleteConfirmationTitle READ deleteConfirmationTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString deleteConfirmationMessage READ deleteConfirmationMessage NOTIFY textsChanged)
-    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY textsChanged)
 
 public:
     SubtitlesPaneModel(SubtitlesPaneWindow& window, HistoryStore& history,
@@ -71,23 +55,6 @@ public:
     QString editorTitle() const;
     QString editorFacts() const;
     bool showsDeleteConfirmation() const;
-
-    QString pickTitle() const;
-    QString pickSubtitle() const;
-    QString emptyText() const;
-    QString transcribeTitle() const;
-    QString translateTitle() const;
-    QString hintText() const;
-    QString captionsTitle() const;
-    QString captionsSubtitle() const;
-    QString backTitle() const;
-    QString editorUnavailableText() const;
-    QString recordingActionsTitle() const;
-    QString deleteFromLibraryTitle() const;
-    QString deleteConfirmationTitle() const;
-    QString deleteConfirmationMessage() const;
-    QString deleteTitle() const;
-    QString cancelTitle() const;
 
     // Opens the recording with this id (text form) in the editor area.
     Q_INVOKABLE void choose(const QString& itemID);

@@ -45,21 +45,6 @@ float SystemAudioRecordingCardModel::levelNow() const
     return m_capture.level();
 }
 
-QString SystemAudioRecordingCardModel::discardTitle() const
-{
-    return localized(QStringLiteral("Discard"));
-}
-
-QString SystemAudioRecordingCardModel::discardTooltip() const
-{
-    return localized(QStringLiteral("Stop and throw this recording away — nothing is transcribed or saved"));
-}
-
-QString SystemAudioRecordingCardModel::stopTitle() const
-{
-    return localized(QStringLiteral("Stop & Transcribe"));
-}
-
 void SystemAudioRecordingCardModel::discard()
 {
     // The controller's discard does nothing when no capture runs.

@@ -23,9 +23,6 @@ class SystemAudioRecordingCardModel : public QObject {
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(bool ringVisible READ ringVisible NOTIFY changed)
     Q_PROPERTY(double ringScale READ ringScale NOTIFY changed)
-    Q_PROPERTY(QString discardTitle READ discardTitle NOTIFY changed)
-    Q_PROPERTY(QString discardTooltip READ discardTooltip NOTIFY changed)
-    Q_PROPERTY(QString stopTitle READ stopTitle NOTIFY changed)
 
 public:
     explicit SystemAudioRecordingCardModel(SystemAudioCaptureController& capture, QObject* parent = nullptr);
@@ -38,9 +35,6 @@ public:
     double ringScale() const { return ringScaleAt(levelNow()); }
     static bool ringVisibleAt(float level);
     static double ringScaleAt(float level);
-    QString discardTitle() const;
-    QString discardTooltip() const;
-    QString stopTitle() const;
 
     // Stops the capture and throws the audio away.
     Q_INVOKABLE void discard();

@@ -31,11 +31,6 @@ bool TranscriptionCardModel::canStop() const
     return m_service.isBusy() && !m_service.cancelRequested();
 }
 
-QString TranscriptionCardModel::stopTitle() const
-{
-    return localized(QStringLiteral("Stop"));
-}
-
 QString TranscriptionCardModel::note() const
 {
     const QString note = m_service.progressNote();
@@ -45,11 +40,6 @@ QString TranscriptionCardModel::note() const
     if (!SettingsKeys::showModelNames.read(m_defaults) && containsTechnicalDetail(shown))
         return localized(QStringLiteral("Processing locally…"));
     return shown;
-}
-
-QString TranscriptionCardModel::failureHeader() const
-{
-    return localized(QStringLiteral("LAST JOB FAILED"));
 }
 
 QString TranscriptionCardModel::failureTitle() const
@@ -70,11 +60,6 @@ QString TranscriptionCardModel::recoveryTitle() const
 QString TranscriptionCardModel::recoverySymbol() const
 {
     return TranscriptionFailureRecovery::actionSymbol(TranscriptionFailureRecovery::settingsSection(recovery().category));
-}
-
-QString TranscriptionCardModel::dismissHelp() const
-{
-    return localized(QStringLiteral("Dismiss this failure"));
 }
 
 void TranscriptionCardModel::setFailureSeenAt(std::optional<QDateTime> seenAt)

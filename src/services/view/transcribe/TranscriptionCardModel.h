@@ -29,15 +29,12 @@ class TranscriptionCardModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString statusWord READ statusWord NOTIFY changed)
     Q_PROPERTY(bool canStop READ canStop NOTIFY changed)
-    Q_PROPERTY(QString stopTitle READ stopTitle NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
     // The failure card.
-    Q_PROPERTY(QString failureHeader READ failureHeader NOTIFY changed)
     Q_PROPERTY(QString failureTitle READ failureTitle NOTIFY changed)
     Q_PROPERTY(QString failureReason READ failureReason NOTIFY changed)
     Q_PROPERTY(QString recoveryTitle READ recoveryTitle NOTIFY changed)
     Q_PROPERTY(QString recoverySymbol READ recoverySymbol NOTIFY changed)
-    Q_PROPERTY(QString dismissHelp READ dismissHelp NOTIFY changed)
     Q_PROPERTY(bool detailShown READ detailShown NOTIFY changed)
     Q_PROPERTY(QString detailSource READ detailSource NOTIFY changed)
     Q_PROPERTY(QString detailTime READ detailTime NOTIFY changed)
@@ -48,16 +45,13 @@ public:
     QString title() const;
     QString statusWord() const;
     bool canStop() const;
-    QString stopTitle() const;
     // Empty when the service has no note.
     QString note() const;
 
-    QString failureHeader() const;
     QString failureTitle() const;
     QString failureReason() const;
     QString recoveryTitle() const;
     QString recoverySymbol() const;
-    QString dismissHelp() const;
     bool detailShown() const { return detail().shown(); }
     QString detailSource() const { return detail().source; }
     QString detailTime() const { return detail().time; }

@@ -138,8 +138,6 @@ QString TranslationJobCardModel::noteText() const
     return cardStatusText(note, QStringLiteral("Translating…"), SettingsKeys::showModelNames.read(m_defaults));
 }
 
-QString TranslationJobCardModel::stopTitle() const { return text("Stop"); }
-
 bool TranslationJobCardModel::failedOrResumable() const
 {
     return m_jobs->lastRunFailed() || m_jobs->canResume();
@@ -197,7 +195,6 @@ bool TranslationJobCardModel::retryShown() const
 }
 
 bool TranslationJobCardModel::retryEnabled() const { return !m_jobs->isDeletingResults(); }
-QString TranslationJobCardModel::retryTitle() const { return text("Retry"); }
 
 QString TranslationJobCardModel::retryTooltip() const
 {
@@ -218,7 +215,6 @@ QString TranslationJobCardModel::settingsSymbol() const
     return settingsSection() == QLatin1String("models") ? QStringLiteral("cpu") : QStringLiteral("gearshape");
 }
 
-QString TranslationJobCardModel::revealTitle() const { return text("Show in the file manager"); }
 bool TranslationJobCardModel::revealEnabled() const { return m_jobs->hasCompletedOutputOnDisk(); }
 
 QString TranslationJobCardModel::revealTooltip() const
@@ -227,15 +223,11 @@ QString TranslationJobCardModel::revealTooltip() const
                            : text("Nothing was written in the last run");
 }
 
-QString TranslationJobCardModel::menuTitle() const { return text("Translation result actions"); }
-QString TranslationJobCardModel::deleteTitle() const { return text("Delete results"); }
-
 bool TranslationJobCardModel::deleteEnabled() const
 {
     return m_jobs->hasCompletedOutputOnDisk() && !m_jobs->isDeletingResults();
 }
 
-QString TranslationJobCardModel::dismissTitle() const { return text("Dismiss this card"); }
 bool TranslationJobCardModel::dismissEnabled() const { return !m_jobs->isDeletingResults(); }
 
 void TranslationJobCardModel::stop()

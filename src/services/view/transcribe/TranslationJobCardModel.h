@@ -36,7 +36,6 @@ class TranslationJobCardModel : public QObject {
     Q_PROPERTY(QString etaText READ etaText NOTIFY changed)
     Q_PROPERTY(double fraction READ fraction NOTIFY changed)
     Q_PROPERTY(QString noteText READ noteText NOTIFY changed)
-    Q_PROPERTY(QString stopTitle READ stopTitle NOTIFY changed)
     // The result card.
     Q_PROPERTY(QString failureTitle READ failureTitle NOTIFY changed)
     Q_PROPERTY(QString failureReason READ failureReason NOTIFY changed)
@@ -46,18 +45,13 @@ class TranslationJobCardModel : public QObject {
     Q_PROPERTY(QString detailTime READ detailTime NOTIFY changed)
     Q_PROPERTY(bool retryShown READ retryShown NOTIFY changed)
     Q_PROPERTY(bool retryEnabled READ retryEnabled NOTIFY changed)
-    Q_PROPERTY(QString retryTitle READ retryTitle NOTIFY changed)
     Q_PROPERTY(QString retryTooltip READ retryTooltip NOTIFY changed)
     Q_PROPERTY(bool settingsShown READ settingsShown NOTIFY changed)
     Q_PROPERTY(QString settingsTitle READ settingsTitle NOTIFY changed)
     Q_PROPERTY(QString settingsSymbol READ settingsSymbol NOTIFY changed)
-    Q_PROPERTY(QString revealTitle READ revealTitle NOTIFY changed)
     Q_PROPERTY(bool revealEnabled READ revealEnabled NOTIFY changed)
     Q_PROPERTY(QString revealTooltip READ revealTooltip NOTIFY changed)
-    Q_PROPERTY(QString menuTitle READ menuTitle NOTIFY changed)
-    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY changed)
     Q_PROPERTY(bool deleteEnabled READ deleteEnabled NOTIFY changed)
-    Q_PROPERTY(QString dismissTitle READ dismissTitle NOTIFY changed)
     Q_PROPERTY(bool dismissEnabled READ dismissEnabled NOTIFY changed)
 
 public:
@@ -77,7 +71,6 @@ public:
     QString etaText() const;
     double fraction() const;
     QString noteText() const;
-    QString stopTitle() const;
 
     // The failure's category headline and reason; empty when the result card
     // shows the summary line instead.
@@ -91,20 +84,15 @@ public:
 
     bool retryShown() const;
     bool retryEnabled() const;
-    QString retryTitle() const;
     QString retryTooltip() const;
     bool settingsShown() const;
     // The raw value of the settings section the settings button opens.
     QString settingsSection() const;
     QString settingsTitle() const;
     QString settingsSymbol() const;
-    QString revealTitle() const;
     bool revealEnabled() const;
     QString revealTooltip() const;
-    QString menuTitle() const;
-    QString deleteTitle() const;
     bool deleteEnabled() const;
-    QString dismissTitle() const;
     bool dismissEnabled() const;
 
     // Asks the running job to stop; the card stays until the job has ended.

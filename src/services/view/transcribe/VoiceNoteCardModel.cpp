@@ -115,16 +115,6 @@ double VoiceNoteCardModel::meterFraction() const
     return std::clamp(3.0 * double(m_dictation.level()), 0.0, 1.0);
 }
 
-QString VoiceNoteCardModel::cancelTitle() const
-{
-    return text("Cancel — discard recording");
-}
-
-QString VoiceNoteCardModel::tryAgainTitle() const
-{
-    return text("Try again");
-}
-
 void VoiceNoteCardModel::toggle()
 {
     // The controller ignores a toggle while it transcribes; the button is disabled then too.

@@ -31,8 +31,6 @@ class VoiceNoteCardModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(double meterFraction READ meterFraction NOTIFY changed)
-    Q_PROPERTY(QString cancelTitle READ cancelTitle NOTIFY changed)
-    Q_PROPERTY(QString tryAgainTitle READ tryAgainTitle NOTIFY changed)
 
 public:
     VoiceNoteCardModel(DictationControl& dictation, UserDefaults& defaults, QObject* parent = nullptr);
@@ -53,8 +51,6 @@ public:
     QString subtitle() const;
     // The filled part of the level meter: 3 × the level, at most 1.
     double meterFraction() const;
-    QString cancelTitle() const;
-    QString tryAgainTitle() const;
 
     // Starts a voice note, or ends the running one (also "Try again").
     Q_INVOKABLE void toggle();

@@ -80,7 +80,7 @@ QuillmarshSheetScaffold {
             Text {
                 objectName: "introduction"
                 Layout.fillWidth: true
-                text: sheet.viewModel.introduction
+                text: qsTr("The neural voice is free to use, including commercially, but its licence forbids a short list of uses. You accept once; Quillmarsh records the accepted version locally and never sends anything anywhere.")
                 wrapMode: Text.WordWrap
                 font.pixelSize: 13
                 color: QuillmarshPalette.inkSecondary
@@ -134,7 +134,7 @@ QuillmarshSheetScaffold {
 
             Text {
                 objectName: "licenceLink"
-                text: sheet.viewModel.readLicenceTitle
+                text: qsTr("Read the full licence text ↗")
                 font.pixelSize: 11
                 color: QuillmarshPalette.accent
                 MouseArea {
@@ -192,13 +192,13 @@ QuillmarshSheetScaffold {
             spacing: 10
             LiquidGhostButtonStyle {
                 objectName: "notNowButton"
-                text: sheet.viewModel.notNowTitle
+                text: qsTr("Not now")
                 onClicked: sheet.viewModel.notNow()
             }
             Item { Layout.fillWidth: true }
             LiquidGoldButtonStyle {
                 objectName: "acceptButton"
-                text: sheet.viewModel.acceptTitle
+                text: qsTr("Accept and enable the voice")
                 enabled: sheet.viewModel.canAccept
                 onClicked: sheet.viewModel.accept()
             }

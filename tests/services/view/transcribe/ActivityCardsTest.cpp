@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsKeys.h"
+#include "core/Localization.h"
 #include "library/HistoryStore.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/UserDefaults.h"
@@ -224,10 +225,10 @@ TEST_F(ActivityCardsTest, TheCardsTextsFollowTheInterfaceLanguage)
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
     EXPECT_TRUE(listenTexts.count() > 0 || listenTexts.wait(1000));
     EXPECT_TRUE(batchTexts.count() > 0 || batchTexts.wait(1000));
-    EXPECT_EQ(listen.headerTitle(), QStringLiteral("РЕЖИМ ПРОСЛУШИВАНИЯ"));
-    EXPECT_EQ(batchCard.headerTitle(), QStringLiteral("ПАКЕТ КАНАЛА"));
+    EXPECT_EQ(localized(QStringLiteral("LISTEN MODE")), QStringLiteral("РЕЖИМ ПРОСЛУШИВАНИЯ"));
+    EXPECT_EQ(localized(QStringLiteral("CHANNEL BATCH")), QStringLiteral("ПАКЕТ КАНАЛА"));
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
-    EXPECT_EQ(batchCard.removeHelp(),
+    EXPECT_EQ(localized(QStringLiteral("Remove the finished batch from Activity (transcripts stay in the Library)")),
               QStringLiteral("Quitar el lote terminado de Actividad (las transcripciones se quedan en la biblioteca)"));
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/SubtitlesPaneModel.h"
+#include "core/Localization.h"
 
 #include "FakeSubtitlesPaneWindow.h"
 #include "TimedRecording.h"
@@ -194,7 +195,7 @@ TEST_F(SubtitlesPaneModelTest, TextsFollowTheInterfaceLanguage)
     QSignalSpy texts(&pane, &SubtitlesPaneModel::textsChanged);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
     EXPECT_TRUE(texts.count() > 0 || texts.wait(1000));
-    EXPECT_EQ(pane.pickTitle(), QStringLiteral("Elige una grabación"));
+    EXPECT_EQ(localized(QStringLiteral("Pick a recording")), QStringLiteral("Elige una grabación"));
     const QString facts =
         pane.recordings()->data(pane.recordings()->index(0), SubtitleRecordingListModel::FactsRole).toString();
     EXPECT_TRUE(facts.startsWith(QStringLiteral("7 segmentos · "))) << facts.toStdString();

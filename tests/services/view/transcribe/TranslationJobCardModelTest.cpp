@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/MenuBarNotifications.h"
+#include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
@@ -366,7 +367,7 @@ TEST_F(TranslationJobCardModelTest, TextsFollowTheInterfaceLanguage)
     EXPECT_EQ(model.failureTitle(), QStringLiteral("Необходимая загрузка прервана"));
     EXPECT_EQ(model.settingsTitle(), QStringLiteral("Модели и качество"));
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
-    EXPECT_EQ(model.retryTitle(), QStringLiteral("Reintentar"));
+    EXPECT_EQ(localized(QStringLiteral("Retry")), QStringLiteral("Reintentar"));
 }
 
 } // namespace

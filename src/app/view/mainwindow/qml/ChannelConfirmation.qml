@@ -45,7 +45,7 @@ Popup {
             Item { Layout.fillWidth: true }
             LiquidGhostButtonStyle {
                 objectName: "channelConfirmCancel"
-                text: dialog.viewModel.cancelTitle
+                text: qsTr("Cancel")
                 role: ButtonRole.Cancel
                 onClicked: dialog.viewModel.cancelChannel()
             }

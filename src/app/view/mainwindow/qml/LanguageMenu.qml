@@ -19,9 +19,9 @@ T.AbstractButton {
     hoverEnabled: true
 
     Accessible.role: Accessible.ButtonMenu
-    Accessible.name: menus.languageMenuName
+    Accessible.name: qsTr("Interface language")
     Accessible.description: menus.languageValueText
-    Basic.ToolTip.text: menus.languageMenuName
+    Basic.ToolTip.text: qsTr("Interface language")
     Basic.ToolTip.visible: hovered
     Basic.ToolTip.delay: 600
 

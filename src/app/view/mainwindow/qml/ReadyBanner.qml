@@ -33,7 +33,7 @@ QuillmarshStatusSurfaceModifier {
 
             Text {
                 objectName: "bannerTitle"
-                text: banner.viewModel.title
+                text: qsTr("Transcript ready")
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 color: QuillmarshPalette.ink
@@ -56,22 +56,22 @@ QuillmarshStatusSurfaceModifier {
             Layout.minimumWidth: 10
         }
         HelpTip {
-            text: banner.viewModel.openHelp
+            text: qsTr("Open this transcript in the Library")
             LiquidGoldButtonStyle {
                 objectName: "openReadyResultButton"
-                text: banner.viewModel.openTitle
+                text: qsTr("Open")
                 onClicked: banner.viewModel.openReadyResult()
             }
         }
         HelpTip {
-            text: banner.viewModel.dismissHelp
+            text: qsTr("Dismiss \u2014 the transcript stays in the Library")
             QuillmarshNeutralIconButtonStyle {
                 objectName: "dismissReadyResultButton"
                 size: 28
                 icon.name: "xmark"
                 font.pixelSize: 10
                 font.weight: Font.DemiBold
-                Accessible.name: banner.viewModel.dismissHelp
+                Accessible.name: qsTr("Dismiss \u2014 the transcript stays in the Library")
                 onClicked: banner.viewModel.dismissReadyResult()
             }
         }

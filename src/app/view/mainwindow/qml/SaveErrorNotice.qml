@@ -47,7 +47,7 @@ Item {
                 objectName: "dismissSaveErrorButton"
                 size: 30
                 icon.name: "xmark"
-                Accessible.name: notice.viewModel.dismissTitle
+                Accessible.name: qsTr("Dismiss")
                 Layout.alignment: Qt.AlignTop
                 onClicked: notice.viewModel.dismissSaveError()
             }

@@ -33,7 +33,7 @@ QuillmarshFunctionalGlassModifier {
     bottomPadding: 12
 
     Accessible.role: Accessible.Pane
-    Accessible.name: sidebar.navigationName
+    Accessible.name: qsTr("Quillmarsh navigation")
 
     // Tells the view model where each row sits in the window, once the layout
     // has settled after a move or resize (see SidebarModel::notePlacement).
@@ -67,7 +67,7 @@ QuillmarshFunctionalGlassModifier {
                 Layout.preferredWidth: 332 / 3
                 Layout.preferredHeight: 28
                 Accessible.role: Accessible.Graphic
-                Accessible.name: panel.sidebar.lockupName
+                Accessible.name: qsTr("Quillmarsh")
 
                 // The artwork keeps its proportions, fitted into the frame at its leading edge.
                 QuillmarshLockup {
@@ -158,8 +158,8 @@ QuillmarshFunctionalGlassModifier {
                             activityCount: entry.activityCount
                             mark: entry.mark
                             accessibilityValue: entry.accessibilityValue
-                            attentionLabel: panel.sidebar.attentionLabel
-                            activeLabel: panel.sidebar.activeLabel
+                            attentionLabel: qsTr("Needs attention")
+                            activeLabel: qsTr("Active")
                             onClicked: panel.sidebar.select(entry.nav)
                         }
                     }

@@ -18,9 +18,9 @@ T.AbstractButton {
     hoverEnabled: true
 
     Accessible.role: Accessible.ButtonMenu
-    Accessible.name: menus.themeMenuName
+    Accessible.name: qsTr("Theme")
     Accessible.description: menus.themeValueText
-    Basic.ToolTip.text: menus.themeMenuName
+    Basic.ToolTip.text: qsTr("Theme")
     Basic.ToolTip.visible: hovered
     Basic.ToolTip.delay: 600
 

@@ -75,8 +75,8 @@ QuillmarshFunctionalGlassModifier {
                 objectName: "keepButton"
                 visible: footer.packageModel.showsKeep
                 enabled: footer.packageModel.keepEnabled
-                text: footer.packageModel.keepTitle
-                Basic.ToolTip.text: footer.packageModel.keepHelp
+                text: qsTr("Keep my current models")
+                Basic.ToolTip.text: qsTr("Keep the speech, language and voice models already installed on this computer")
                 Basic.ToolTip.visible: hovered
                 onClicked: footer.packageModel.keepCurrentModels()
             }
@@ -96,20 +96,20 @@ QuillmarshFunctionalGlassModifier {
                 objectName: "backButton"
                 visible: footer.flow.showsBack
                 enabled: !footer.flow.isInstalling
-                text: footer.flow.backTitle
+                text: qsTr("Back")
                 onClicked: footer.flow.back()
             }
             LiquidGoldButtonStyle {
                 objectName: "continueButton"
                 visible: footer.flow.showsContinue
                 enabled: !footer.flow.isInstalling
-                text: footer.flow.continueTitle
+                text: qsTr("Continue")
                 onClicked: footer.flow.next()
             }
             LiquidGoldButtonStyle {
                 objectName: "doneButton"
                 visible: footer.flow.showsDone
-                text: footer.flow.doneTitle
+                text: qsTr("Done")
                 onClicked: footer.flow.finish()
             }
         }

@@ -35,13 +35,13 @@ ColumnLayout {
             Layout.fillWidth: true
             flow: step.flow
             index: 2
-            text: step.viewModel.heading
+            text: qsTr("Optimized for this computer")
         }
     }
 
     Text {
         Layout.fillWidth: true
-        text: step.viewModel.introduction
+        text: qsTr("Quillmarsh checks the processor, memory and free disk space. It never scans your documents. You approve the package before anything downloads.")
         font.pixelSize: 13
         lineHeight: 1.2
         wrapMode: Text.WordWrap
@@ -119,7 +119,7 @@ ColumnLayout {
                     color: QuillmarshPalette.danger
                 }
                 LiquidGhostButtonStyle {
-                    text: step.viewModel.recheckTitle
+                    text: qsTr("Check this computer again")
                     enabled: step.viewModel.recheckEnabled
                     onClicked: step.viewModel.checkAgain()
                 }
@@ -268,12 +268,12 @@ ColumnLayout {
                     visible: step.viewModel.status === "failed"
                     spacing: 8
                     LiquidGoldButtonStyle {
-                        text: step.viewModel.tryAgainTitle
+                        text: qsTr("Try again")
                         onClicked: step.viewModel.tryAgain()
                     }
                     LiquidGhostButtonStyle {
                         visible: step.viewModel.showsContactSupport
-                        text: step.viewModel.contactSupportTitle
+                        text: qsTr("Contact support")
                         onClicked: step.viewModel.contactSupport()
                     }
                 }

@@ -33,13 +33,13 @@ ColumnLayout {
             Layout.fillWidth: true
             flow: step.flow
             index: 1
-            text: step.viewModel.heading
+            text: qsTr("Permissions for global dictation")
         }
     }
 
     Text {
         Layout.fillWidth: true
-        text: step.viewModel.introduction
+        text: qsTr("To dictate into other apps, Quillmarsh needs Accessibility, and it needs the microphone to hear you. This screen checks both and updates automatically.")
         font.pixelSize: 13
         lineHeight: 1.2
         wrapMode: Text.WordWrap
@@ -52,24 +52,24 @@ ColumnLayout {
         PermissionRow {
             objectName: "accessibilityRow"
             Layout.fillWidth: true
-            title: step.viewModel.accessibilityTitle
-            detail: step.viewModel.accessibilityDetail
+            title: qsTr("Accessibility")
+            detail: qsTr("Detect the global hotkey and paste into the focused field")
             hint: step.viewModel.accessibilityHint
             granted: step.viewModel.accessibilityGranted
             showsButton: step.viewModel.showsAccessibilityButton
-            grantedTitle: step.viewModel.grantedTitle
-            buttonTitle: step.viewModel.openSettingsTitle
+            grantedTitle: qsTr("Granted")
+            buttonTitle: qsTr("Open Settings")
             onOpenRequested: step.viewModel.openAccessibilitySettings()
         }
         PermissionRow {
             objectName: "microphoneRow"
             Layout.fillWidth: true
-            title: step.viewModel.microphoneTitle
-            detail: step.viewModel.microphoneDetail
+            title: qsTr("Microphone")
+            detail: qsTr("Record your voice for local transcription")
             granted: step.viewModel.microphoneGranted
             showsButton: true
-            grantedTitle: step.viewModel.grantedTitle
-            buttonTitle: step.viewModel.openSettingsTitle
+            grantedTitle: qsTr("Granted")
+            buttonTitle: qsTr("Open Settings")
             onOpenRequested: step.viewModel.openMicrophoneSettings()
         }
     }
@@ -91,7 +91,7 @@ ColumnLayout {
                 color: QuillmarshPalette.ink
             }
             LiquidGoldButtonStyle {
-                text: step.viewModel.restartTitle
+                text: qsTr("Restart Quillmarsh")
                 onClicked: step.viewModel.restart()
             }
         }

@@ -42,13 +42,13 @@ ColumnLayout {
             Layout.fillWidth: true
             flow: step.flow
             index: 0
-            text: step.viewModel.heading
+            text: qsTr("Welcome to Quillmarsh")
         }
     }
 
     Text {
         Layout.fillWidth: true
-        text: step.viewModel.introduction
+        text: qsTr("Quillmarsh is local-first: dictation, local-file transcription, and supported translations run on this computer after setup. Network access is used for model and language-pack downloads, updates, URL imports, optional web search, and any remote AI server you configure.")
         font.pixelSize: 13
         lineHeight: 1.2
         wrapMode: Text.WordWrap
@@ -104,14 +104,14 @@ ColumnLayout {
                 spacing: 1
                 Layout.fillWidth: true
                 Text {
-                    text: step.viewModel.languageTitle
+                    text: qsTr("Interface language")
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: QuillmarshPalette.ink
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: step.viewModel.languageNote
+                    text: qsTr("Can be changed at any time in Settings.")
                     font.pixelSize: 11
                     wrapMode: Text.WordWrap
                     color: QuillmarshPalette.inkTertiary
@@ -128,9 +128,9 @@ ColumnLayout {
                 model: step.viewModel.languageOptions
                 currentIndex: step.viewModel.languageIndex
                 onActivated: index => step.viewModel.languageIndex = index
-                Basic.ToolTip.text: step.viewModel.languageHelp
+                Basic.ToolTip.text: qsTr("Language of Quillmarsh's own menus and windows.")
                 Basic.ToolTip.visible: hovered
-                Accessible.name: step.viewModel.languageTitle
+                Accessible.name: qsTr("Interface language")
                 Accessible.description: step.viewModel.languageAccessibleValue
             }
         }
@@ -147,7 +147,7 @@ ColumnLayout {
                 spacing: 2
                 Text {
                     Layout.fillWidth: true
-                    text: step.viewModel.recordTitle
+                    text: qsTr("Keep a local technical record (optional)")
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     wrapMode: Text.WordWrap
@@ -155,7 +155,7 @@ ColumnLayout {
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: step.viewModel.recordDetail
+                    text: qsTr("Off by default. If enabled, Quillmarsh stores technical events only on this computer. They can leave only after you open a diagnostic report, review it and press Send. Never included: recordings, transcripts, file names, documents, images, prompts or answers.")
                     font.pixelSize: 11
                     wrapMode: Text.WordWrap
                     color: QuillmarshPalette.inkTertiary
@@ -167,7 +167,7 @@ ColumnLayout {
                 palette.midlight: QuillmarshPalette.hairline
                 checked: step.viewModel.recordEnabled
                 onToggled: step.viewModel.recordEnabled = checked
-                Accessible.name: step.viewModel.recordTitle
+                Accessible.name: qsTr("Keep a local technical record (optional)")
                 Accessible.description: step.viewModel.recordAccessibleValue
             }
         }

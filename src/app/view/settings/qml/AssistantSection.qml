@@ -28,15 +28,15 @@ ColumnLayout {
         objectName: "assistantRow"
         enabled: section.viewModel.assistantAvailable
         systemName: "sparkles"
-        title: section.viewModel.assistantTitle
-        subtitle: section.viewModel.assistantSubtitle
+        title: qsTr("Enable the AI Assistant")
+        subtitle: qsTr("Off = no language model is loaded or warmed, Ask and the Assistant Hub are hidden. Transcription, translation and read-aloud keep working.")
         Layout.fillWidth: true
 
         SettingSwitch {
             objectName: "assistantSwitch"
-            accessibleTitle: section.viewModel.assistantTitle
-            onText: section.viewModel.onText
-            offText: section.viewModel.offText
+            accessibleTitle: qsTr("Enable the AI Assistant")
+            onText: qsTr("On")
+            offText: qsTr("Off")
             checked: section.viewModel.assistantEnabled
             onToggled: section.viewModel.assistantEnabled = checked
         }
@@ -46,14 +46,14 @@ ColumnLayout {
         visible: section.viewModel.assistantEnabled
         enabled: section.viewModel.assistantAvailable
         systemName: "brain"
-        title: section.viewModel.thinkingTitle
-        subtitle: section.viewModel.thinkingSubtitle
+        title: qsTr("Thinking")
+        subtitle: qsTr("Off = faster, direct answers. On = the model reasons first (slower); the reasoning is shown collapsed under each answer. Also switchable in the chat.")
         Layout.fillWidth: true
 
         SettingSwitch {
-            accessibleTitle: section.viewModel.thinkingTitle
-            onText: section.viewModel.onText
-            offText: section.viewModel.offText
+            accessibleTitle: qsTr("Thinking")
+            onText: qsTr("On")
+            offText: qsTr("Off")
             checked: section.viewModel.thinking
             onToggled: section.viewModel.thinking = checked
         }
@@ -63,8 +63,8 @@ ColumnLayout {
         visible: section.viewModel.assistantEnabled
         enabled: section.viewModel.assistantAvailable
         systemName: "memorychip"
-        title: section.viewModel.idleUnloadTitle
-        subtitle: section.viewModel.idleUnloadSubtitle
+        title: qsTr("Free memory when idle")
+        subtitle: qsTr("The language model is unloaded after this long without a request and reloads on the next Ask.")
         Layout.fillWidth: true
 
         Basic.ComboBox {
@@ -80,7 +80,7 @@ ColumnLayout {
             model: section.viewModel.idleUnloadOptions
             currentIndex: section.viewModel.idleUnloadIndex
             onActivated: index => section.viewModel.idleUnloadIndex = index
-            Accessible.name: section.viewModel.idleUnloadTitle
+            Accessible.name: qsTr("Free memory when idle")
             Accessible.description: section.viewModel.idleUnloadValueText
         }
     }

@@ -25,7 +25,7 @@ Basic.ScrollView {
 
         PaneSection {
             objectName: "thisComputerSection"
-            title: pane.viewModel.banner.title
+            title: qsTr("This computer")
             Layout.fillWidth: true
 
             SetupBanner {
@@ -35,8 +35,8 @@ Basic.ScrollView {
         }
         PaneSection {
             objectName: "speechSection"
-            title: pane.viewModel.speechTitle
-            subtitle: pane.viewModel.speechDescription
+            title: qsTr("Speech recognition")
+            subtitle: qsTr("Transcription, dictation, Listen Mode")
             systemImage: "waveform"
             Layout.fillWidth: true
 
@@ -47,7 +47,7 @@ Basic.ScrollView {
         }
         PaneSection {
             objectName: "regionalSection"
-            title: pane.viewModel.regionalTitle
+            title: qsTr("Regional file recognition")
             Layout.fillWidth: true
             Component.onCompleted: pane.viewModel.regionalSectionShown()
 
@@ -58,7 +58,7 @@ Basic.ScrollView {
         }
         PaneSection {
             objectName: "languageModelSection"
-            title: pane.viewModel.languageModelTitle
+            title: qsTr("Language model")
             subtitle: pane.viewModel.languageModelDescription
             systemImage: "brain"
             Layout.fillWidth: true
@@ -70,8 +70,8 @@ Basic.ScrollView {
         }
         PaneSection {
             objectName: "voiceSection"
-            title: pane.viewModel.voiceTitle
-            subtitle: pane.viewModel.voiceDescription
+            title: qsTr("Voice")
+            subtitle: qsTr("Read aloud, spoken answers")
             systemImage: "speaker.wave.2"
             Layout.fillWidth: true
 
@@ -82,7 +82,7 @@ Basic.ScrollView {
         }
         PaneSection {
             objectName: "assistantSection"
-            title: pane.viewModel.assistantSettings.assistantSectionTitle
+            title: qsTr("AI Assistant")
             Layout.fillWidth: true
 
             AssistantSection {
@@ -92,7 +92,7 @@ Basic.ScrollView {
         }
         PaneSection {
             objectName: "technicalSection"
-            title: pane.viewModel.assistantSettings.technicalSectionTitle
+            title: qsTr("Technical details")
             Layout.fillWidth: true
             Layout.bottomMargin: 24
 

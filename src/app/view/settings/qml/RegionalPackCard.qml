@@ -26,7 +26,7 @@ Item {
 
         Text {
             Layout.fillWidth: true
-            text: card.viewModel.introduction
+            text: qsTr("An optional alternative for Russian, Kazakh, Kyrgyz and Uzbek files. Auto keeps the normal route; this pack is useful for comparison and Central Asian languages. It never replaces live dictation and never downloads in the background.")
             wrapMode: Text.WordWrap
             font.pixelSize: 13
             color: QuillmarshPalette.inkTertiary
@@ -70,13 +70,13 @@ Item {
             LiquidGhostButtonStyle {
                 objectName: "packCancelButton"
                 visible: card.viewModel.busy
-                text: card.viewModel.cancelTitle
+                text: qsTr("Cancel")
                 onClicked: card.viewModel.cancel()
             }
             LiquidGhostButtonStyle {
                 objectName: "packInstallButton"
                 visible: card.viewModel.canInstall
-                text: card.viewModel.installTitle
+                text: qsTr("Install")
                 onClicked: card.viewModel.install()
             }
         }

@@ -24,8 +24,8 @@ ColumnLayout {
         title: section.viewModel.autoTitle
         detail: section.viewModel.autoDetail
         selected: section.viewModel.autoSelected
-        selectedText: section.viewModel.selectedText
-        notSelectedText: section.viewModel.notSelectedText
+        selectedText: qsTr("Selected")
+        notSelectedText: qsTr("Not selected")
         onClicked: section.viewModel.chooseAutomatic()
     }
 
@@ -39,7 +39,7 @@ ColumnLayout {
         implicitHeight: chosen.implicitHeight + 16
         Accessible.role: Accessible.StaticText
         Accessible.name: section.viewModel.chosenTitle
-        Accessible.description: section.viewModel.selectedText
+        Accessible.description: qsTr("Selected")
         RoleOptionRow {
             id: chosen
             anchors.fill: parent
@@ -133,8 +133,8 @@ ColumnLayout {
                 badge: entryBadge
                 hasBadge: entryHasBadge
                 dimmed: !entryAvailable
-                selectedText: section.viewModel.selectedText
-                notSelectedText: section.viewModel.notSelectedText
+                selectedText: qsTr("Selected")
+                notSelectedText: qsTr("Not selected")
                 onClicked: section.viewModel.chooseEntry(entryValue)
             }
         }

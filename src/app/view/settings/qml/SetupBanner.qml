@@ -45,7 +45,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                 }
                 Text {
-                    text: banner.viewModel.noticeDetail
+                    text: qsTr("Transcription and read-aloud still work on this computer. The assistant, summaries and document translation do not.")
                     font.pixelSize: 11
                     color: QuillmarshPalette.inkSecondary
                     wrapMode: Text.Wrap
@@ -78,7 +78,7 @@ ColumnLayout {
             implicitHeight: 18
         }
         Text {
-            text: banner.viewModel.checkingText
+            text: qsTr("Checking this computer…")
             font.pixelSize: 11
             color: QuillmarshPalette.inkSecondary
         }
@@ -107,7 +107,7 @@ ColumnLayout {
                 Layout.fillWidth: true
             }
             LiquidGhostButtonStyle {
-                text: banner.viewModel.rescanTitle
+                text: qsTr("Rescan")
                 enabled: banner.viewModel.canRescan
                 onClicked: banner.viewModel.rescan()
             }
@@ -164,14 +164,14 @@ ColumnLayout {
 
             LiquidGhostButtonStyle {
                 objectName: "rescanButton"
-                text: banner.viewModel.rescanTitle
+                text: qsTr("Rescan")
                 enabled: banner.viewModel.canRescan
                 onClicked: banner.viewModel.rescan()
             }
             LiquidGhostButtonStyle {
                 objectName: "cancelButton"
                 visible: banner.viewModel.showsCancel
-                text: banner.viewModel.cancelTitle
+                text: qsTr("Cancel download")
                 onClicked: banner.viewModel.cancelInstall()
             }
             LiquidGoldButtonStyle {

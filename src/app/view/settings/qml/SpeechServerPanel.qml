@@ -43,13 +43,13 @@ Item {
             spacing: 8
             LiquidGoldButtonStyle {
                 objectName: "switchOnButton"
-                text: panel.viewModel.switchOnButton
+                text: qsTr("Switch it on")
                 enabled: !panel.viewModel.busy
                 onClicked: panel.viewModel.enableSpeechPack()
             }
             LiquidGhostButtonStyle {
                 objectName: "automaticChoiceButton"
-                text: panel.viewModel.automaticButton
+                text: qsTr("Use the automatic choice")
                 enabled: !panel.viewModel.busy
                 onClicked: panel.viewModel.useAutomaticChoice()
             }
@@ -65,7 +65,7 @@ Item {
             LiquidGoldButtonStyle {
                 objectName: "downloadButton"
                 visible: !panel.viewModel.modelDownloaded
-                text: panel.viewModel.downloadButton
+                text: qsTr("Download now")
                 enabled: panel.viewModel.canDownload
                 onClicked: panel.viewModel.download()
             }
@@ -76,7 +76,7 @@ Item {
             Layout.fillWidth: true
             number: panel.viewModel.engineStepNumber
             title: panel.viewModel.engineTitle
-            detail: panel.viewModel.engineDetail
+            detail: qsTr("The local speech server is not available on Linux yet.")
         }
 
         RowLayout {
@@ -105,7 +105,7 @@ Item {
             }
             LiquidGhostButtonStyle {
                 objectName: "checkAgainButton"
-                text: panel.viewModel.checkAgainButton
+                text: qsTr("Check again")
                 enabled: !panel.viewModel.busy
                 onClicked: panel.viewModel.checkAgain()
             }

@@ -15,15 +15,15 @@ ColumnLayout {
     SettingsRow {
         objectName: "showModelNamesRow"
         systemName: "eye"
-        title: section.viewModel.showModelNamesTitle
-        subtitle: section.viewModel.showModelNamesSubtitle
+        title: qsTr("Show exact model names")
+        subtitle: qsTr("Off by default. Quillmarsh normally shows only the speed and quality level selected for this computer.")
         Layout.fillWidth: true
 
         SettingSwitch {
             objectName: "showModelNamesSwitch"
-            accessibleTitle: section.viewModel.showModelNamesTitle
-            onText: section.viewModel.onText
-            offText: section.viewModel.offText
+            accessibleTitle: qsTr("Show exact model names")
+            onText: qsTr("On")
+            offText: qsTr("Off")
             checked: section.viewModel.showModelNames
             onToggled: section.viewModel.showModelNames = checked
         }
@@ -38,14 +38,14 @@ ColumnLayout {
     SettingsRow {
         objectName: "developerModeRow"
         systemName: "wrench.and.screwdriver"
-        title: section.viewModel.developerModeTitle
-        subtitle: section.viewModel.developerModeSubtitle
+        title: qsTr("Show engine and model internals")
+        subtitle: qsTr("Per-engine pickers, speech packs, diarization internals and exact model IDs. For testing — the release default is off.")
         Layout.fillWidth: true
 
         SettingSwitch {
-            accessibleTitle: section.viewModel.developerModeTitle
-            onText: section.viewModel.onText
-            offText: section.viewModel.offText
+            accessibleTitle: qsTr("Show engine and model internals")
+            onText: qsTr("On")
+            offText: qsTr("Off")
             checked: section.viewModel.developerMode
             onToggled: section.viewModel.developerMode = checked
         }

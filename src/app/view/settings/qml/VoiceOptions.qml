@@ -96,12 +96,12 @@ Item {
             Layout.fillWidth: true
             visible: voiceOptions.viewModel.showsNeuralVoiceRows
             systemName: "person.2"
-            title: voiceOptions.viewModel.genderTitle
+            title: qsTr("Gender")
             SegmentedPicker {
                 pickerWidth: 170
                 options: voiceOptions.viewModel.genderOptions
                 currentIndex: voiceOptions.viewModel.genderIndex
-                accessibleName: voiceOptions.viewModel.genderTitle
+                accessibleName: qsTr("Gender")
                 accessibleValue: voiceOptions.viewModel.genderValue
                 onPicked: index => voiceOptions.viewModel.chooseGender(index)
             }
@@ -111,13 +111,13 @@ Item {
             Layout.fillWidth: true
             visible: voiceOptions.viewModel.showsNeuralVoiceRows
             systemName: "waveform"
-            title: voiceOptions.viewModel.variantTitle
-            subtitle: voiceOptions.viewModel.variantSubtitle
+            title: qsTr("Voice variant")
+            subtitle: qsTr("Five distinct voices per gender (1–5).")
             SegmentedPicker {
                 pickerWidth: 200
                 options: ["1", "2", "3", "4", "5"]
                 currentIndex: voiceOptions.viewModel.variant - 1
-                accessibleName: voiceOptions.viewModel.variantTitle
+                accessibleName: qsTr("Voice variant")
                 accessibleValue: String(voiceOptions.viewModel.variant)
                 onPicked: index => voiceOptions.viewModel.chooseVariant(index + 1)
             }
@@ -127,7 +127,7 @@ Item {
             Layout.fillWidth: true
             visible: voiceOptions.viewModel.showsNeuralVoiceRows
             systemName: "gauge.with.dots.needle.67percent"
-            title: voiceOptions.viewModel.speedTitle
+            title: qsTr("Speed")
             subtitle: voiceOptions.viewModel.speedText
             Basic.Slider {
                 implicitWidth: 180
@@ -137,7 +137,7 @@ Item {
                 palette.dark: QuillmarshPalette.accent
                 palette.midlight: QuillmarshPalette.hairline
                 onMoved: voiceOptions.viewModel.chooseSpeed(value)
-                Accessible.name: voiceOptions.viewModel.speedTitle
+                Accessible.name: qsTr("Speed")
                 Accessible.description: voiceOptions.viewModel.speedText
             }
         }
@@ -146,14 +146,14 @@ Item {
             Layout.fillWidth: true
             visible: voiceOptions.viewModel.showsDeveloperRows
             systemName: "globe"
-            title: voiceOptions.viewModel.languageTitle
-            subtitle: voiceOptions.viewModel.languageSubtitle
+            title: qsTr("Voice language")
+            subtitle: qsTr("Auto follows the language of the text being read.")
             MenuPicker {
                 implicitWidth: 110
                 model: voiceOptions.viewModel.languageOptions
                 currentIndex: voiceOptions.viewModel.languageIndex
                 onActivated: index => voiceOptions.viewModel.chooseLanguage(index)
-                Accessible.name: voiceOptions.viewModel.languageTitle
+                Accessible.name: qsTr("Voice language")
                 Accessible.description: voiceOptions.viewModel.languageValue
             }
         }
@@ -162,13 +162,13 @@ Item {
             Layout.fillWidth: true
             visible: voiceOptions.viewModel.showsDeveloperRows
             systemName: "sparkles"
-            title: voiceOptions.viewModel.qualityTitle
-            subtitle: voiceOptions.viewModel.qualitySubtitle
+            title: qsTr("Quality")
+            subtitle: qsTr("More denoising steps = cleaner, more natural voice but slower synthesis. Balanced is recommended.")
             SegmentedPicker {
                 pickerWidth: 280
                 options: voiceOptions.viewModel.qualityOptions
                 currentIndex: voiceOptions.viewModel.qualityIndex
-                accessibleName: voiceOptions.viewModel.qualityTitle
+                accessibleName: qsTr("Quality")
                 accessibleValue: voiceOptions.viewModel.qualityValue
                 onPicked: index => voiceOptions.viewModel.chooseQuality(index)
             }
@@ -178,22 +178,22 @@ Item {
             Layout.fillWidth: true
             visible: voiceOptions.viewModel.showsMyVoice
             systemName: "person.crop.circle.badge.checkmark"
-            title: voiceOptions.viewModel.myVoiceTitle
-            subtitle: voiceOptions.viewModel.myVoiceSubtitle
+            title: qsTr("My Voice")
+            subtitle: qsTr("Read-aloud uses your recorded voice reference (consent given in Settings → Listen & Ask).")
         }
         VoiceOptionRow {
             objectName: "premiumVoiceRow"
             Layout.fillWidth: true
             visible: voiceOptions.viewModel.showsPremiumVoice
             systemName: "person.wave.2"
-            title: voiceOptions.viewModel.premiumTitle
+            title: qsTr("Premium voice")
             subtitle: voiceOptions.viewModel.premiumSubtitle
             MenuPicker {
                 implicitWidth: 150
                 model: voiceOptions.viewModel.speakers
                 currentIndex: voiceOptions.viewModel.speakerIndex
                 onActivated: index => voiceOptions.viewModel.chooseSpeaker(index)
-                Accessible.name: voiceOptions.viewModel.premiumTitle
+                Accessible.name: qsTr("Premium voice")
                 Accessible.description: voiceOptions.viewModel.speakerValue
             }
         }

@@ -57,14 +57,14 @@ Item {
                     }
                     Text {
                         Layout.alignment: Qt.AlignHCenter
-                        text: panel.viewModel.emptyTitle
+                        text: qsTr("Nothing running")
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
                         color: QuillmarshPalette.ink
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: panel.viewModel.emptyMessage
+                        text: qsTr("Batches, translations, downloads and Listen Mode will show up here.")
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         font.pixelSize: 11
@@ -153,8 +153,8 @@ Item {
     ActivityDialog {
         id: confirmation
         objectName: "deleteTranslationsConfirmation"
-        title: panel.viewModel.deleteTranslationsTitle
-        message: panel.viewModel.deleteTranslationsMessage
+        title: qsTr("Delete translated results?")
+        message: qsTr("Generated translations and their verified resume records will move to the Trash. Original files and glossaries are kept.")
         onClosed: if (panel.viewModel.showDeleteTranslations) panel.viewModel.cancelDeleteTranslations()
 
         footer: RowLayout {
@@ -163,14 +163,14 @@ Item {
             LiquidGhostButtonStyle {
                 objectName: "cancelDeleteTranslations"
                 Layout.bottomMargin: 20
-                text: panel.viewModel.cancelTitle
+                text: qsTr("Cancel")
                 onClicked: panel.viewModel.cancelDeleteTranslations()
             }
             QuillmarshDestructiveButtonStyle {
                 objectName: "confirmDeleteTranslations"
                 Layout.bottomMargin: 20
                 Layout.rightMargin: 20
-                text: panel.viewModel.moveToTrashTitle
+                text: qsTr("Move to Trash")
                 onClicked: panel.viewModel.confirmDeleteTranslations()
             }
         }
@@ -184,7 +184,7 @@ Item {
     ActivityDialog {
         id: errorAlert
         objectName: "deletionErrorAlert"
-        title: panel.viewModel.errorTitle
+        title: qsTr("Error")
         message: panel.viewModel.resultDeletionError
         onClosed: if (panel.viewModel.resultDeletionError !== "") panel.viewModel.dismissDeletionError()
 
@@ -193,7 +193,7 @@ Item {
             LiquidGoldButtonStyle {
                 Layout.bottomMargin: 20
                 Layout.rightMargin: 20
-                text: panel.viewModel.okTitle
+                text: qsTr("OK")
                 onClicked: panel.viewModel.dismissDeletionError()
             }
         }

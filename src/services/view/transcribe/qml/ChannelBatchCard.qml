@@ -38,7 +38,7 @@ QuillmarshStatusSurfaceModifier {
                 spacing: 3
                 ActivityCardHeader {
                     Layout.fillWidth: true
-                    title: card.viewModel.headerTitle
+                    title: qsTr("CHANNEL BATCH")
                     tone: card.cardTone
                     subject: card.viewModel.channelText
                     Text {
@@ -70,7 +70,7 @@ QuillmarshStatusSurfaceModifier {
             LiquidGhostButtonStyle {
                 objectName: "stopButton"
                 visible: card.viewModel.isRunning
-                text: card.viewModel.stopTitle
+                text: qsTr("Stop")
                 icon.name: "stop.fill"
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
@@ -79,7 +79,7 @@ QuillmarshStatusSurfaceModifier {
             LiquidGoldButtonStyle {
                 objectName: "retryButton"
                 visible: card.viewModel.showsRetry
-                text: card.viewModel.retryTitle
+                text: qsTr("Retry failed")
                 icon.name: "arrow.clockwise"
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
@@ -91,7 +91,7 @@ QuillmarshStatusSurfaceModifier {
                 LiquidGhostButtonStyle {
                     objectName: "openLibraryButton"
                     enabled: card.viewModel.canOpenLibrary
-                    text: card.viewModel.openLibraryTitle
+                    text: qsTr("Open in Library")
                     icon.name: "books.vertical"
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
@@ -101,14 +101,14 @@ QuillmarshStatusSurfaceModifier {
             }
             HelpTip {
                 visible: !card.viewModel.isRunning
-                text: card.viewModel.removeHelp
+                text: qsTr("Remove the finished batch from Activity (transcripts stay in the Library)")
                 QuillmarshNeutralIconButtonStyle {
                     objectName: "removeButton"
                     size: 34
                     icon.name: "xmark"
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
-                    Accessible.name: card.viewModel.removeHelp
+                    Accessible.name: qsTr("Remove the finished batch from Activity (transcripts stay in the Library)")
                     onClicked: card.viewModel.remove()
                 }
             }

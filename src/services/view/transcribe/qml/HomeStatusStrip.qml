@@ -82,15 +82,15 @@ Item {
                 LiquidGoldButtonStyle {
                     objectName: "restartButton"
                     visible: strip.viewModel.permissionGranted
-                    text: strip.viewModel.restartTitle
-                    Accessible.description: strip.viewModel.restartHint
+                    text: qsTr("Restart Quillmarsh")
+                    Accessible.description: qsTr("Restart Quillmarsh to use the permission the system has already granted")
                     onClicked: strip.viewModel.restart()
                 }
                 LiquidGoldButtonStyle {
                     objectName: "openAccessibilitySettingsButton"
                     visible: !strip.viewModel.permissionGranted
-                    text: strip.viewModel.openSettingsTitle
-                    Accessible.description: strip.viewModel.openSettingsHint
+                    text: qsTr("Open Settings")
+                    Accessible.description: qsTr("Open Accessibility settings so Quillmarsh can use global hotkeys")
                     onClicked: strip.viewModel.openAccessibilitySettings()
                 }
             }
@@ -150,7 +150,7 @@ Item {
                 LiquidGoldButtonStyle {
                     objectName: "runAgainButton"
                     visible: strip.viewModel.showsRunAgain
-                    text: strip.viewModel.runAgainTitle
+                    text: qsTr("Run again")
                     icon.name: "arrow.clockwise"
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
@@ -173,7 +173,7 @@ Item {
                         objectName: "revealButton"
                         anchors.fill: parent
                         enabled: strip.viewModel.canReveal
-                        text: strip.viewModel.revealTitle
+                        text: qsTr("Show in the file manager")
                         icon.name: "folder"
                         font.pixelSize: 12
                         font.weight: Font.Medium
@@ -186,7 +186,7 @@ Item {
                     icon.name: "xmark"
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
-                    Accessible.name: strip.viewModel.dismissLabel
+                    Accessible.name: qsTr("Dismiss")
                     onClicked: strip.viewModel.dismissTranslationResult()
                 }
             }

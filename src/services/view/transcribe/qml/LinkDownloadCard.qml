@@ -15,6 +15,6 @@ DownloadStatusCard {
     status: viewModel.statusText
     statusIsDanger: viewModel.failed
     cancelShown: viewModel.cancelShown
-    cancelTitle: viewModel.cancelTitle
+    cancelTitle: qsTr("Cancel")
     onCancelClicked: viewModel.cancel()
 }

@@ -30,7 +30,7 @@ QuillmarshStatusSurfaceModifier {
             spacing: 3
             ActivityCardHeader {
                 Layout.fillWidth: true
-                title: card.viewModel.headerTitle
+                title: qsTr("LISTEN MODE")
                 tone: QuillmarshStatusTone.Information
                 subject: card.viewModel.sourceText
             }
@@ -46,7 +46,7 @@ QuillmarshStatusSurfaceModifier {
         }
         LiquidGhostButtonStyle {
             objectName: "stopButton"
-            text: card.viewModel.stopTitle
+            text: qsTr("Stop")
             icon.name: "stop.fill"
             font.pixelSize: 12
             font.weight: Font.DemiBold

@@ -91,7 +91,7 @@ QuillmarshContentSurfaceModifier {
             spacing: 8
             Layout.fillWidth: true
             Text {
-                text: card.viewModel.hint
+                text: qsTr("The caption bar floats above every window and can be dragged. Captions run on this computer; the language follows the global language setting.")
                 font.pixelSize: 12
                 color: QuillmarshPalette.inkTertiary
                 wrapMode: Text.Wrap
@@ -99,7 +99,7 @@ QuillmarshContentSurfaceModifier {
             }
             LiquidGhostButtonStyle {
                 objectName: "changeHotkeyButton"
-                text: card.viewModel.changeHotkeyTitle
+                text: qsTr("Change hotkey")
                 icon.name: "keyboard"
                 onClicked: card.viewModel.changeHotkey()
             }

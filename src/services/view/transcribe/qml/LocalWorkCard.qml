@@ -32,7 +32,7 @@ QuillmarshStatusSurfaceModifier {
             }
             Text {
                 Layout.fillWidth: true
-                text: card.viewModel.title
+                text: qsTr("Local work")
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: QuillmarshPalette.ink

@@ -15,8 +15,8 @@ ColumnLayout {
     spacing: 16
 
     QuillmarshSectionHeading {
-        title: section.viewModel.headingTitle
-        subtitle: section.viewModel.headingSubtitle
+        title: qsTr("Meetings & app audio")
+        subtitle: qsTr("Record what another app plays — Zoom, Teams, a browser tab, everything")
         Layout.topMargin: 8
         Layout.fillWidth: true
     }
@@ -71,15 +71,15 @@ ColumnLayout {
         }
         LiquidGhostButtonStyle {
             objectName: "pickAppButton"
-            text: section.viewModel.pickAppTitle
+            text: qsTr("Pick an app…")
             icon.name: "app.badge"
             onClicked: section.viewModel.openAppAudioPicker()
         }
         LiquidGhostButtonStyle {
             objectName: "allAudioButton"
-            text: section.viewModel.allAudioTitle
+            text: qsTr("All system audio")
             icon.name: "speaker.wave.3.fill"
-            Basic.ToolTip.text: section.viewModel.allAudioTooltip
+            Basic.ToolTip.text: qsTr("Record everything this computer plays")
             Basic.ToolTip.visible: hovered
             Basic.ToolTip.delay: 600
             onClicked: section.viewModel.recordAllSystemAudio()
@@ -90,7 +90,7 @@ ColumnLayout {
     Text {
         objectName: "captureHint"
         visible: !section.viewModel.isCapturing
-        text: section.viewModel.hint
+        text: qsTr("The recording is transcribed and saved to the Library when you stop.")
         font.pixelSize: 11
         color: QuillmarshPalette.inkTertiary
         wrapMode: Text.Wrap
@@ -126,7 +126,7 @@ ColumnLayout {
                 objectName: "clearNoteButton"
                 size: 30
                 icon.name: "xmark"
-                Accessible.name: section.viewModel.dismissLabel
+                Accessible.name: qsTr("Dismiss")
                 onClicked: section.viewModel.clearNote()
             }
         }

@@ -74,7 +74,7 @@ Item {
                 Layout.minimumWidth: 10
 
                 Text {
-                    text: bar.viewModel.title
+                    text: qsTr("Reading aloud…")
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: QuillmarshPalette.ink
@@ -117,7 +117,7 @@ Item {
             }
             LiquidGhostButtonStyle {
                 objectName: "stopReadingButton"
-                text: bar.viewModel.stopTitle
+                text: qsTr("Stop")
                 icon.name: "stop.fill"
                 font.pixelSize: 11
                 font.weight: Font.DemiBold

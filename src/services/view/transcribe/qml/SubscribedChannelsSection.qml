@@ -20,7 +20,7 @@ ColumnLayout {
         objectName: "emptyText"
         Layout.fillWidth: true
         visible: section.viewModel.showsEmptyState
-        text: section.viewModel.emptyText
+        text: qsTr("No subscriptions yet — paste a channel or playlist link on Transcribe and confirm the batch; the channel then appears here and «Check for new» picks up new episodes (or ask the assistant to check).")
         wrapMode: Text.WordWrap
         font.pixelSize: 12
         color: QuillmarshPalette.inkSecondary
@@ -33,7 +33,7 @@ ColumnLayout {
         Layout.fillWidth: true
 
         Text {
-            text: section.viewModel.headerTitle
+            text: qsTr("SUBSCRIBED CHANNELS")
             font.pixelSize: 11
             font.weight: Font.Bold
             font.letterSpacing: 1.2
@@ -138,24 +138,24 @@ ColumnLayout {
                 }
                 Item { Layout.minimumWidth: 8 }
                 HelpTip {
-                    text: section.viewModel.checkHelp
+                    text: qsTr("Look for new episodes and transcribe only those")
                     LiquidGhostButtonStyle {
                         objectName: "checkButton"
                         enabled: section.viewModel.canCheck
-                        text: section.viewModel.checkTitle
+                        text: qsTr("Check for new")
                         icon.name: "arrow.triangle.2.circlepath"
-                        Accessible.description: section.viewModel.checkHelp
+                        Accessible.description: qsTr("Look for new episodes and transcribe only those")
                         onClicked: section.viewModel.checkForNew(row.subscriptionId)
                     }
                 }
                 HelpTip {
-                    text: section.viewModel.unsubscribeHelp
+                    text: qsTr("Unsubscribe")
                     QuillmarshDestructiveIconButtonStyle {
                         objectName: "unsubscribeButton"
                         size: 42
                         icon.name: "trash"
                         font.pixelSize: 11
-                        Accessible.name: section.viewModel.unsubscribeHelp
+                        Accessible.name: qsTr("Unsubscribe")
                         onClicked: section.viewModel.unsubscribe(row.subscriptionId)
                     }
                 }

@@ -37,8 +37,8 @@ Basic.ScrollView {
                 icon.name: "chevron.left"
                 font.pixelSize: 11
                 font.weight: Font.Bold
-                Accessible.name: pane.viewModel.backTitle
-                Basic.ToolTip.text: pane.viewModel.backTitle
+                Accessible.name: qsTr("Pick another recording")
+                Basic.ToolTip.text: qsTr("Pick another recording")
                 Basic.ToolTip.visible: hovered
                 onClicked: pane.viewModel.pickAnother()
             }
@@ -63,7 +63,7 @@ Basic.ScrollView {
             Text {
                 anchors.centerIn: parent
                 width: Math.min(480, parent.width)
-                text: pane.viewModel.editorUnavailableText
+                text: qsTr("The subtitle editor is not part of this build.")
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 font.pixelSize: 12
@@ -76,8 +76,8 @@ Basic.ScrollView {
             visible: !pane.viewModel.isEditorMode
             Layout.fillWidth: true
             Layout.topMargin: 8
-            title: pane.viewModel.pickTitle
-            subtitle: pane.viewModel.pickSubtitle
+            title: qsTr("Pick a recording")
+            subtitle: qsTr("Every transcript with timecodes can become subtitles")
         }
         QuillmarshContentSurfaceModifier {
             objectName: "emptyState"
@@ -108,7 +108,7 @@ Basic.ScrollView {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.maximumWidth: 480
                     Layout.fillWidth: true
-                    text: pane.viewModel.emptyText
+                    text: qsTr("Nothing with timecodes yet — transcribe a recording first (Transcribe) and it appears here.")
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     font.pixelSize: 12
@@ -119,13 +119,13 @@ Basic.ScrollView {
                     spacing: 10
                     LiquidGoldButtonStyle {
                         objectName: "transcribeButton"
-                        text: pane.viewModel.transcribeTitle
+                        text: qsTr("Transcribe")
                         icon.name: "waveform"
                         onClicked: pane.viewModel.openTranscribe()
                     }
                     LiquidGhostButtonStyle {
                         objectName: "translateButton"
-                        text: pane.viewModel.translateTitle
+                        text: qsTr("Translate")
                         icon.name: "character.bubble"
                         onClicked: pane.viewModel.openTranslate()
                     }
@@ -181,7 +181,7 @@ Basic.ScrollView {
                         Layout.preferredWidth: 30
                         Layout.preferredHeight: 30
                         Layout.rightMargin: 8
-                        Accessible.name: pane.viewModel.recordingActionsTitle
+                        Accessible.name: qsTr("Recording actions")
                         contentItem: SymbolImage {
                             systemName: "ellipsis"
                             color: QuillmarshPalette.inkSecondary
@@ -193,7 +193,7 @@ Basic.ScrollView {
                             id: actions
                             Basic.MenuItem {
                                 objectName: "deleteFromLibrary"
-                                text: pane.viewModel.deleteFromLibraryTitle
+                                text: qsTr("Delete from Library")
                                 icon.name: "trash"
                                 onTriggered: pane.viewModel.requestDelete(row.itemId)
                             }
@@ -206,7 +206,7 @@ Basic.ScrollView {
             objectName: "hint"
             visible: !pane.viewModel.isEditorMode
             Layout.fillWidth: true
-            text: pane.viewModel.hintText
+            text: qsTr("Have an SRT / VTT file? Drop it on Translate — the timings are preserved and the translated file is saved next to the original, in a “translate” folder.")
             wrapMode: Text.WordWrap
             font.pixelSize: 11
             color: QuillmarshPalette.inkTertiary
@@ -216,8 +216,8 @@ Basic.ScrollView {
         QuillmarshSectionHeading {
             Layout.fillWidth: true
             Layout.topMargin: 8
-            title: pane.viewModel.captionsTitle
-            subtitle: pane.viewModel.captionsSubtitle
+            title: qsTr("Floating captions")
+            subtitle: qsTr("Live subtitles for the microphone, over every window")
         }
         Loader {
             objectName: "liveCaptionsCardSpot"
@@ -238,7 +238,7 @@ Basic.ScrollView {
         x: (pane.width - width) / 2
         y: Math.max(24, (pane.height - height) / 3)
         modal: true
-        title: pane.viewModel.deleteConfirmationTitle
+        title: qsTr("Delete transcript?")
         // Shown while the window holds a recording to delete; any dismissal clears it.
         readonly property bool wanted: pane.viewModel.showsDeleteConfirmation
         onWantedChanged: wanted ? open() : close()
@@ -263,7 +263,7 @@ Basic.ScrollView {
         }
         Text {
             width: confirmation.availableWidth
-            text: pane.viewModel.deleteConfirmationMessage
+            text: qsTr("The transcript and its subtitles will be removed from the Library. The original recording is kept. You can undo this deletion.")
             wrapMode: Text.WordWrap
             color: QuillmarshPalette.ink
         }
@@ -273,14 +273,14 @@ Basic.ScrollView {
             LiquidGhostButtonStyle {
                 objectName: "cancelDeleteButton"
                 Layout.bottomMargin: 18
-                text: pane.viewModel.cancelTitle
+                text: qsTr("Cancel")
                 onClicked: pane.viewModel.cancelDelete()
             }
             QuillmarshDestructiveButtonStyle {
                 objectName: "confirmDeleteButton"
                 Layout.bottomMargin: 18
                 Layout.rightMargin: 18
-                text: pane.viewModel.deleteTitle
+                text: qsTr("Delete")
                 onClicked: pane.viewModel.confirmDelete()
             }
         }

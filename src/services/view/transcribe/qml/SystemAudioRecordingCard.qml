@@ -89,18 +89,18 @@ QuillmarshStatusSurfaceModifier {
 
         QuillmarshDestructiveButtonStyle {
             objectName: "discardButton"
-            text: card.viewModel.discardTitle
+            text: qsTr("Discard")
             icon.name: "xmark"
             font.pixelSize: 12
             font.weight: Font.DemiBold
-            Basic.ToolTip.text: card.viewModel.discardTooltip
+            Basic.ToolTip.text: qsTr("Stop and throw this recording away — nothing is transcribed or saved")
             Basic.ToolTip.visible: hovered
             Basic.ToolTip.delay: 600
             onClicked: card.viewModel.discard()
         }
         LiquidGoldButtonStyle {
             objectName: "stopAndTranscribeButton"
-            text: card.viewModel.stopTitle
+            text: qsTr("Stop & Transcribe")
             icon.name: "stop.fill"
             font.pixelSize: 12
             font.weight: Font.DemiBold

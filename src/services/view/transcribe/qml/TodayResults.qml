@@ -17,7 +17,7 @@ ColumnLayout {
     Text {
         objectName: "todayHeading"
         Layout.topMargin: 6
-        text: section.viewModel.todayHeading
+        text: qsTr("DONE TODAY")
         font.pixelSize: 10
         font.weight: Font.Bold
         font.letterSpacing: 1.6
@@ -66,7 +66,7 @@ ColumnLayout {
                 }
                 LiquidGhostButtonStyle {
                     objectName: "openResultButton"
-                    text: section.viewModel.openTitle
+                    text: qsTr("Open")
                     onClicked: section.viewModel.openResult(row.resultId)
                 }
                 QuillmarshNeutralIconButtonStyle {
@@ -74,7 +74,7 @@ ColumnLayout {
                     size: 30
                     icon.name: "ellipsis.circle"
                     Accessible.name: row.menuLabel
-                    Basic.ToolTip.text: section.viewModel.resultActionsTooltip
+                    Basic.ToolTip.text: qsTr("Result actions")
                     Basic.ToolTip.visible: hovered
                     onClicked: actions.open()
 
@@ -82,7 +82,7 @@ ColumnLayout {
                         id: actions
                         Basic.MenuItem {
                             objectName: "deleteResultItem"
-                            text: section.viewModel.deleteResultTitle
+                            text: qsTr("Delete result")
                             onTriggered: section.viewModel.deleteResult(row.resultId)
                         }
                     }

@@ -62,7 +62,7 @@ Basic.ScrollView {
                     text: pane.viewModel.batchStopHelp
                     QuillmarshDestructiveButtonStyle {
                         objectName: "batchStop"
-                        text: pane.viewModel.queue.stopTitle
+                        text: qsTr("Stop")
                         icon.name: "stop.fill"
                         font.pixelSize: 11
                         onClicked: pane.viewModel.queue.stop()
@@ -73,7 +73,7 @@ Basic.ScrollView {
                     text: pane.viewModel.batchRetryHelp
                     LiquidGoldButtonStyle {
                         objectName: "batchRetry"
-                        text: pane.viewModel.queue.retryTitle
+                        text: qsTr("Retry failed")
                         icon.name: "arrow.clockwise"
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
@@ -85,7 +85,7 @@ Basic.ScrollView {
                     text: pane.viewModel.queue.openLibraryHelp
                     LiquidGhostButtonStyle {
                         objectName: "batchOpenLibrary"
-                        text: pane.viewModel.queue.openLibraryTitle
+                        text: qsTr("Open in Library")
                         icon.name: "books.vertical"
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
@@ -95,10 +95,10 @@ Basic.ScrollView {
                 }
                 HelpTip {
                     visible: !pane.viewModel.queue.isRunning
-                    text: pane.viewModel.queue.clearHelp
+                    text: qsTr("Remove the finished batch from this list (transcripts stay in the Library)")
                     LiquidGhostButtonStyle {
                         objectName: "batchClear"
-                        text: pane.viewModel.queue.clearTitle
+                        text: qsTr("Clear")
                         icon.name: "xmark"
                         font.pixelSize: 11
                         onClicked: pane.viewModel.queue.clear()

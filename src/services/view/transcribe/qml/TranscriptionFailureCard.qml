@@ -33,7 +33,7 @@ QuillmarshStatusSurfaceModifier {
             Layout.alignment: Qt.AlignTop
             spacing: 5
             Text {
-                text: card.viewModel.failureHeader
+                text: qsTr("LAST JOB FAILED")
                 font.pixelSize: 10
                 font.weight: Font.DemiBold
                 font.letterSpacing: 2
@@ -81,8 +81,8 @@ QuillmarshStatusSurfaceModifier {
             icon.name: "xmark"
             font.pixelSize: 11
             font.weight: Font.DemiBold
-            Accessible.name: card.viewModel.dismissHelp
-            Basic.ToolTip.text: card.viewModel.dismissHelp
+            Accessible.name: qsTr("Dismiss this failure")
+            Basic.ToolTip.text: qsTr("Dismiss this failure")
             Basic.ToolTip.visible: hovered
             onClicked: card.viewModel.dismissFailure()
         }

@@ -47,7 +47,7 @@ QuillmarshStatusSurfaceModifier {
             LiquidGhostButtonStyle {
                 objectName: "transcriptionStopButton"
                 visible: card.viewModel.canStop
-                text: card.viewModel.stopTitle
+                text: qsTr("Stop")
                 onClicked: card.viewModel.stop()
             }
         }

@@ -102,7 +102,7 @@ QuillmarshStatusSurfaceModifier {
             }
             LiquidGhostButtonStyle {
                 objectName: "stopButton"
-                text: card.viewModel.stopTitle
+                text: qsTr("Stop")
                 icon.name: "stop.fill"
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
@@ -212,7 +212,7 @@ QuillmarshStatusSurfaceModifier {
                 Layout.alignment: Qt.AlignTop
                 visible: card.viewModel.retryShown
                 enabled: card.viewModel.retryEnabled
-                text: card.viewModel.retryTitle
+                text: qsTr("Retry")
                 icon.name: "arrow.clockwise"
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
@@ -235,7 +235,7 @@ QuillmarshStatusSurfaceModifier {
                 Layout.alignment: Qt.AlignTop
                 visible: !card.viewModel.settingsShown
                 enabled: card.viewModel.revealEnabled
-                text: card.viewModel.revealTitle
+                text: qsTr("Show in the file manager")
                 icon.name: "folder"
                 font.pixelSize: 12
                 font.weight: Font.Medium
@@ -248,8 +248,8 @@ QuillmarshStatusSurfaceModifier {
                 Layout.alignment: Qt.AlignTop
                 size: 30
                 icon.name: "ellipsis.circle"
-                Accessible.name: card.viewModel.menuTitle
-                Basic.ToolTip.text: card.viewModel.menuTitle
+                Accessible.name: qsTr("Translation result actions")
+                Basic.ToolTip.text: qsTr("Translation result actions")
                 Basic.ToolTip.visible: hovered
                 onClicked: actions.open()
 
@@ -263,14 +263,14 @@ QuillmarshStatusSurfaceModifier {
                         // A destructive entry reads in the danger colour, faded while disabled.
                         palette.windowText: Qt.rgba(QuillmarshPalette.danger.r, QuillmarshPalette.danger.g,
                                                     QuillmarshPalette.danger.b, enabled ? 1 : 0.4)
-                        text: card.viewModel.deleteTitle
+                        text: qsTr("Delete results")
                         enabled: card.viewModel.deleteEnabled
                         onTriggered: card.viewModel.deleteResults()
                     }
                     Basic.MenuSeparator {}
                     Basic.MenuItem {
                         objectName: "dismissItem"
-                        text: card.viewModel.dismissTitle
+                        text: qsTr("Dismiss this card")
                         enabled: card.viewModel.dismissEnabled
                         onTriggered: card.viewModel.dismiss()
                     }

@@ -109,7 +109,7 @@ QuillmarshContentSurfaceModifier {
                 }
                 LiquidGhostButtonStyle {
                     objectName: "tryAgainButton"
-                    text: card.viewModel.tryAgainTitle
+                    text: qsTr("Try again")
                     onClicked: card.viewModel.toggle()
                 }
             }
@@ -171,7 +171,7 @@ QuillmarshContentSurfaceModifier {
         QuillmarshDestructiveButtonStyle {
             objectName: "cancelRecordingButton"
             visible: card.viewModel.isRecording
-            text: card.viewModel.cancelTitle
+            text: qsTr("Cancel — discard recording")
             Layout.alignment: Qt.AlignHCenter
             onClicked: card.viewModel.cancel()
         }
