@@ -233,7 +233,8 @@ TEST_P(ActivityCardViewsTest, DownloadCards)
     environment.videoDownload = &controller;
     VideoDownloadCardModel video(environment);
     TranscriptionService service{TranscriptionService::Dependencies{}};
-    environment.transcription = &service;
+    environment.transcription = &service.status();
+    environment.transcriptionJobs = &service.jobs();
     LinkDownloadCardModel link(environment);
     {
         test::ViewHarness harness;
