@@ -2,6 +2,7 @@
 #include "app/MainWindowWiring.h"
 
 #include "app/AdaptiveSetupBridge.h"
+#include "app/ServiceJobTranscriber.h"
 #include "app/view/mainwindow/DialogMediaFileChooser.h"
 #include "app/view/mainwindow/ResourceModelInventory.h"
 #include "app/view/mainwindow/MainWindowModel.h"
@@ -28,7 +29,11 @@ MainWindowModel* wireMainWindow(const AppContext& context, AdaptiveSetupBridge& 
     auto* fileChooser = new DialogMediaFileChooser();
 
     MainWindowEnvironment env;
-    env.transcription = &TranscriptionService::shared();
+    TranscriptionService& transcription = TranscriptionService::shared();
+    env.transcription = &transcription.status();
+    env.transcriptionJobs = &transcription.jobs();
+    env.whisperModels = &transcription;
+    env.transcriber = std::make_shared<ServiceJobTranscriber>(transcription);
     env.history = &HistoryStore::shared();
     env.videoDownload = &VideoDownloadController::shared();
     env.systemAudio = &SystemAudioCaptureController::shared();

@@ -55,6 +55,16 @@ bool hasComponent(const std::vector<std::string>& parts, std::string_view name)
     return std::find(parts.begin() + 1, parts.end(), name) != parts.end();
 }
 
+// Hubs a view never includes: it reads their published state and calls the
+// narrow parts it needs, so a change inside the hub rebuilds no view.
+constexpr std::string_view hubsViewsNeverInclude[] = {"services/transcription/TranscriptionService.h"};
+
+bool isHubForViews(const std::string& included)
+{
+    return std::find(std::begin(hubsViewsNeverInclude), std::end(hubsViewsNeverInclude), included)
+           != std::end(hubsViewsNeverInclude);
+}
+
 // The reason an include from `from` (a path under src/, area first) of
 // `included` (as written) breaks the rules, or none.
 std::optional<std::string> breach(const std::vector<std::string>& from, const std::string& included)
@@ -62,6 +72,8 @@ std::optional<std::string> breach(const std::vector<std::string>& from, const st
     const AreaRule* source = ruleOf(from.front());
     if (!source)
         return "the area \"" + from.front() + "\" has no place in the layering table";
+    if (hasComponent(from, "view") && isHubForViews(included))
+        return "a view may not include " + included + ": it reads the hub's published state instead";
     const std::vector<std::string> target = componentsOf(included);
     const AreaRule* reached = target.size() > 1 ? ruleOf(target.front()) : nullptr;
     if (!reached || reached == source)

@@ -47,6 +47,18 @@ TEST(Layering, TheFixtureTreeReportsExactlyItsDeliberateBreaches)
     EXPECT_EQ(found, expected);
 }
 
+// A view reads the transcription service's published state; only the wiring
+// outside the view folders includes the service itself.
+TEST(Layering, AViewThatIncludesTheTranscriptionServiceIsReported)
+{
+    const std::vector<LayeringViolation> expected{
+        {"src/services/view/StatusCard.cpp", 3, "services/transcription/TranscriptionService.h",
+         "a view may not include services/transcription/TranscriptionService.h: it reads the hub's published state "
+         "instead"},
+    };
+    EXPECT_EQ(findLayeringViolations(sourceRoot() / "tests/fixtures/layering-hubs"), expected);
+}
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);

@@ -17,6 +17,7 @@ void registerActivitySection(MainWindowModel& window, const AppContext& context)
     const MainWindowEnvironment& windowEnv = window.environment();
     ActivityCenterEnvironment env;
     env.transcription = windowEnv.transcription;
+    env.transcriptionJobs = windowEnv.transcriptionJobs;
     env.history = windowEnv.history;
     env.videoDownload = windowEnv.videoDownload;
     env.modelDownloads = windowEnv.modelDownloads;

@@ -30,10 +30,10 @@ namespace {
 // the pane's jobs run on pool threads that may still be ending when the pane
 // goes (at quit), and they must never meet freed services.
 struct ModelsPaneLiveServices final {
-    explicit ModelsPaneLiveServices(TranscriptionService* transcription)
+    ModelsPaneLiveServices(TranscriptionStatus* transcription, WhisperModelLoader* whisperModels)
     {
-        if (transcription)
-            rolePreparation = std::make_unique<LiveRolePreparation>(*transcription);
+        if (transcription && whisperModels)
+            rolePreparation = std::make_unique<LiveRolePreparation>(*transcription, *whisperModels);
     }
     LiveRegionalPackInstaller regionalPacks;
     LiveSpeechPackDownloader speechPacks;
@@ -60,12 +60,13 @@ void registerModelsPaneSection(MainWindowModel& window, const AppContext& contex
     // The pane's QML types, for whichever engine shows the window.
     SettingsViewModule::registerTypes();
     ModelDownloadCenter* downloads = window.environment().modelDownloads;
-    TranscriptionService* transcription = window.environment().transcription;
+    TranscriptionStatus* transcription = window.environment().transcription;
+    WhisperModelLoader* whisperModels = window.environment().whisperModels;
     window.sections()->registerSection(
         QuillmarshNav::settings,
-        {[downloads, transcription, voice = context.voice](MainWindowModel&, QObject* parent) -> QObject* {
+        {[downloads, transcription, whisperModels, voice = context.voice](MainWindowModel&, QObject* parent) -> QObject* {
              // Intentionally never freed: see ModelsPaneLiveServices.
-             auto* services = new ModelsPaneLiveServices(transcription);
+             auto* services = new ModelsPaneLiveServices(transcription, whisperModels);
              ModelsPaneContext pane;
              pane.settings = &AppSettings::shared();
              pane.adaptive = AdaptiveSetupController::shared();

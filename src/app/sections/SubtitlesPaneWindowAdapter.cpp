@@ -2,7 +2,7 @@
 #include "app/sections/SubtitlesPaneWindowAdapter.h"
 
 #include "app/view/mainwindow/MainWindowModel.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionStatus.h"
 
 namespace qm {
 
@@ -44,7 +44,7 @@ void SubtitlesPaneWindowAdapter::open(Destination destination)
 
 void SubtitlesPaneWindowAdapter::reportFailure(const QString& text)
 {
-    TranscriptionService* transcription = m_window.environment().transcription;
+    TranscriptionStatus* transcription = m_window.environment().transcription;
     if (!transcription)
         return;
     transcription->setProgressNote(text);

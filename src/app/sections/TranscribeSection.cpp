@@ -30,6 +30,7 @@ QObject* makePane(MainWindowModel& window, QObject* parent)
     const MainWindowEnvironment& env = window.environment();
     TranscribePaneEnvironment paneEnv;
     paneEnv.transcription = env.transcription;
+    paneEnv.transcriptionJobs = env.transcriptionJobs;
     paneEnv.videoDownload = env.videoDownload;
     paneEnv.channelBatch = env.channelBatch;
     paneEnv.history = env.history;

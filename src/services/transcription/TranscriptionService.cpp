@@ -27,9 +27,13 @@ namespace {
 // The Whisper-family engine's name in the notes that show engine names.
 const auto whisperDisplayName = u"Whisper"_qs;
 
-QString cancellingNote()
+// The model the settings chose and the models offered, before any change.
+TranscriptionState initialState()
 {
-    return localizedFromDefaults(u"Cancelling…"_qs);
+    TranscriptionState state;
+    state.currentModel = SettingsKeys::whisperModelRaw.read();
+    state.availableModels = {u"openai_whisper-small_216MB"_qs, u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs};
+    return state;
 }
 
 } // namespace
@@ -37,8 +41,9 @@ QString cancellingNote()
 TranscriptionService::TranscriptionService() : TranscriptionService(Dependencies{}) {}
 
 TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_self(this, [](TranscriptionService*) {})
+    : QObject(parent), m_deps(std::move(dependencies)), m_status(initialState()), m_self(this, [](TranscriptionService*) {})
 {
+    connect(&m_status, &TranscriptionStatus::stateChanged, this, &TranscriptionService::stateChanged);
     if (!m_deps.backend)
         m_deps.backend = std::make_shared<LinuxWhisperBackend>();
     if (!m_deps.neighbours)
@@ -49,9 +54,6 @@ TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* p
         m_deps.sampleEngines = std::make_shared<SharedSampleSpeechEngines>();
     if (!m_deps.adaptiveSetup)
         m_deps.adaptiveSetup = std::make_shared<NullAdaptiveSetupInventory>();
-    m_state.currentModel = SettingsKeys::whisperModelRaw.read();
-    m_state.availableModels = {u"openai_whisper-small_216MB"_qs, u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs};
-    m_published = m_state;
 }
 
 void TranscriptionService::setAdaptiveSetupInventory(std::shared_ptr<AdaptiveSetupInventory> inventory)
@@ -96,26 +98,6 @@ Clock& TranscriptionService::clock() const
     return m_deps.clock ? *m_deps.clock : Clock::system();
 }
 
-// --- state -------------------------------------------------------------------
-
-TranscriptionState TranscriptionService::state() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_state;
-}
-
-void TranscriptionService::publishLocked()
-{
-    // Posted under the lock, so the main thread applies changes in the order made.
-    std::weak_ptr<TranscriptionService> self = m_self;
-    postToMainThread([self, snapshot = m_state] {
-        if (auto service = self.lock()) {
-            service->m_published = snapshot;
-            emit service->stateChanged();
-        }
-    });
-}
-
 std::shared_ptr<WhisperEngine> TranscriptionService::whisper() const
 {
     std::lock_guard lock(m_mutex);
@@ -128,101 +110,13 @@ std::optional<QString> TranscriptionService::loadedWhisperModelName() const
     return m_loadedWhisperModelName;
 }
 
-// --- jobs --------------------------------------------------------------------
-
-TranscriptionService::JobHandle TranscriptionService::beginJob(TranscriptionJob::Kind kind)
-{
-    std::lock_guard lock(m_mutex);
-    auto job = std::make_shared<const TranscriptionJob>(m_nextJobID++, kind);
-    m_runningJobs.emplace(job->id(), job);
-    m_state.activeJobs += 1;
-    m_state.isBusy = m_state.activeJobs > 0;
-    m_state.lastJobFailed = false;
-    m_state.lastJobFoundNoSpeech = false;
-    // Only this job's flag starts clear; another job's pending cancel stays.
-    m_state.cancelRequested = std::any_of(m_runningJobs.begin(), m_runningJobs.end(),
-                                          [](const auto& entry) { return entry.second->isCancelled(); });
-    publishLocked();
-    return job;
-}
-
-void TranscriptionService::endJob(const JobHandle& job)
-{
-    std::lock_guard lock(m_mutex);
-    if (job)
-        m_runningJobs.erase(job->id());
-    m_state.activeJobs = std::max<qint64>(m_state.activeJobs - 1, 0);
-    m_state.isBusy = m_state.activeJobs > 0;
-    m_state.cancelRequested = std::any_of(m_runningJobs.begin(), m_runningJobs.end(),
-                                          [](const auto& entry) { return entry.second->isCancelled(); });
-    publishLocked();
-}
-
-void TranscriptionService::cancel()
-{
-    std::lock_guard lock(m_mutex);
-    if (!m_state.isBusy)
-        return;
-    for (const auto& [id, job] : m_runningJobs) {
-        if (job->kind() != TranscriptionJob::Kind::samples) {
-            job->requestCancel();
-            m_cancelRequestCount += 1;
-        }
-    }
-    m_state.cancelRequested = std::any_of(m_runningJobs.begin(), m_runningJobs.end(),
-                                          [](const auto& entry) { return entry.second->isCancelled(); });
-    m_state.progressNote = cancellingNote();
-    publishLocked();
-}
-
-void TranscriptionService::cancel(quint64 jobID)
-{
-    std::lock_guard lock(m_mutex);
-    const auto found = m_runningJobs.find(jobID);
-    if (found == m_runningJobs.end())
-        return;
-    found->second->requestCancel();
-    m_cancelRequestCount += 1;
-    m_state.cancelRequested = true;
-    m_state.progressNote = cancellingNote();
-    publishLocked();
-}
-
-void TranscriptionService::cancelRemoteTranscription()
-{
-    std::lock_guard lock(m_mutex);
-    bool stopped = false;
-    for (const auto& [id, job] : m_runningJobs) {
-        if (job->kind() != TranscriptionJob::Kind::link)
-            continue;
-        job->tracker().terminate();
-        job->requestCancel();
-        stopped = true;
-    }
-    for (auto& [id, run] : m_remoteRuns) {
-        run.request_stop();
-        stopped = true;
-    }
-    if (!stopped)
-        return;
-    m_cancelRequestCount += 1;
-    m_state.progressNote = cancellingNote();
-    publishLocked();
-}
-
 bool TranscriptionService::transcribeLink(const QString& link, bool publishSavedID, std::stop_token token)
 {
     std::stop_source run;
-    quint64 key = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        key = m_nextRemoteRun++;
-        m_remoteRuns.emplace(key, run);
-    }
+    const quint64 key = m_jobs.addRemoteRun(run);
     std::stop_callback forward(token, [run]() mutable { run.request_stop(); });
     const bool succeeded = runLinkTranscription(link, publishSavedID, run.get_token());
-    std::lock_guard lock(m_mutex);
-    m_remoteRuns.erase(key);
+    m_jobs.removeRemoteRun(key);
     return succeeded;
 }
 
@@ -249,17 +143,11 @@ void TranscriptionService::setEngineNote(const QString& note)
     NoteRelay relay;
     {
         std::lock_guard lock(m_mutex);
-        m_state.engineNote = note;
+        change([&](TranscriptionState& s) { s.engineNote = note; });
         relay = m_engineNoteRelay;
-        publishLocked();
     }
     if (relay)
         relay(note);
-}
-
-void TranscriptionService::setProgressNote(const QString& note)
-{
-    change([&](TranscriptionState& s) { s.progressNote = note; });
 }
 
 void TranscriptionService::setEngineNoteRelay(NoteRelay relay)

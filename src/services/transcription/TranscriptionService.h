@@ -9,8 +9,11 @@
 #include "services/capture/SampleTranscriber.h"
 #include "services/transcription/PublishedResult.h"
 #include "services/transcription/TranscriptionJob.h"
+#include "services/transcription/TranscriptionJobs.h"
 #include "services/transcription/TranscriptionNeighbours.h"
 #include "services/transcription/TranscriptionState.h"
+#include "services/transcription/TranscriptionStatus.h"
+#include "services/transcription/WhisperModelLoader.h"
 #include "services/transcription/WhisperModelSizes.h"
 #include "base/AsyncSemaphore.h"
 #include "speech/whisper/WhisperEngineConfiguration.h"
@@ -52,34 +55,20 @@ class LocalWorkerLoadTransaction;
 struct HistoryItem;
 struct WhisperLoadFlight;
 
-// The one object through which the system transcribes speech: it counts and
-// cancels jobs, tells what the speech engine is doing, prepares the default
-// Whisper-family model once and keeps the latest result.
+// The one object through which the system transcribes speech: it prepares the
+// default Whisper-family model once, runs the file, link and sample entries and
+// keeps the latest result. Its published state is its `TranscriptionStatus`,
+// which views read, and its jobs are counted and cancelled by its
+// `TranscriptionJobs`; the members of the same names here hand on to them.
 //
-// It lives on the main thread, where views read its published fields. Its
-// entries (model preparation, engine load, link runs, saving) block and run on
-// worker threads with a stop token; its state sits behind one lock, and every
-// change is handed to the main thread's copy in the order it was made. Job
+// It lives on the main thread. Its entries (model preparation, engine load,
+// link runs, saving) block and run on worker threads with a stop token. Job
 // bookkeeping and notes may be called from any thread.
-class TranscriptionService final : public QObject, public SampleTranscriber {
+class TranscriptionService final : public QObject, public SampleTranscriber, public WhisperModelLoader {
     Q_OBJECT
-    Q_PROPERTY(bool cancelRequested READ cancelRequested NOTIFY stateChanged)
-    Q_PROPERTY(bool whisperReady READ whisperReady NOTIFY stateChanged)
-    Q_PROPERTY(bool isLoadingModel READ isLoadingModel NOTIFY stateChanged)
-    Q_PROPERTY(bool isBusy READ isBusy NOTIFY stateChanged)
-    Q_PROPERTY(bool isRemoteDownloading READ isRemoteDownloading NOTIFY stateChanged)
-    Q_PROPERTY(QString progressNote READ progressNote NOTIFY stateChanged)
-    Q_PROPERTY(QString engineNote READ engineNote NOTIFY stateChanged)
-    Q_PROPERTY(bool lastJobFailed READ lastJobFailed NOTIFY stateChanged)
-    Q_PROPERTY(bool lastJobFoundNoSpeech READ lastJobFoundNoSpeech NOTIFY stateChanged)
-    Q_PROPERTY(QString latestTranscript READ latestTranscript NOTIFY stateChanged)
-    Q_PROPERTY(QString detectedLanguage READ detectedLanguage NOTIFY stateChanged)
-    Q_PROPERTY(QString currentModel READ currentModel NOTIFY stateChanged)
-    Q_PROPERTY(QStringList availableModels READ availableModels NOTIFY stateChanged)
-    Q_PROPERTY(QString lastSourceName READ lastSourceName NOTIFY stateChanged)
 
 public:
-    using NoteRelay = std::function<void(const QString&)>;
+    using NoteRelay = WhisperModelLoader::NoteRelay;
     using JobHandle = std::shared_ptr<const TranscriptionJob>;
     // One holder at a time, waiting callers in arrival order: every engine
     // load, reuse check, unload and run on the engine passes it.
@@ -132,48 +121,43 @@ public:
     // has made it; any thread.
     void setAdaptiveSetupInventory(std::shared_ptr<AdaptiveSetupInventory> inventory);
 
+    // --- its parts ---------------------------------------------------------
+    // The published state, which views read; `stateChanged` follows its signal.
+    TranscriptionStatus& status() { return m_status; }
+    const TranscriptionStatus& status() const { return m_status; }
+    // The running jobs and their cancels.
+    TranscriptionJobs& jobs() { return m_jobs; }
+
     // --- state -------------------------------------------------------------
     // The current state; any thread.
-    TranscriptionState state() const;
+    TranscriptionState state() const { return m_status.state(); }
     // The main thread's copy, which follows `state()` in order.
-    const TranscriptionState& published() const { return m_published; }
-    bool cancelRequested() const { return m_published.cancelRequested; }
-    bool whisperReady() const { return m_published.whisperReady; }
-    bool isLoadingModel() const { return m_published.isLoadingModel; }
-    bool isBusy() const { return m_published.isBusy; }
-    bool isRemoteDownloading() const { return m_published.isRemoteDownloading; }
-    QString progressNote() const { return m_published.progressNote; }
-    QString engineNote() const { return m_published.engineNote; }
-    bool lastJobFailed() const { return m_published.lastJobFailed; }
-    bool lastJobFoundNoSpeech() const { return m_published.lastJobFoundNoSpeech; }
-    QString latestTranscript() const { return m_published.latestTranscript; }
-    QString detectedLanguage() const { return m_published.detectedLanguage.value_or(QString()); }
-    QString currentModel() const { return m_published.currentModel; }
-    QStringList availableModels() const { return m_published.availableModels; }
-    QString lastSourceName() const { return m_published.lastSourceName; }
+    const TranscriptionState& published() const { return m_status.published(); }
+    bool cancelRequested() const { return m_status.cancelRequested(); }
+    bool whisperReady() const { return m_status.whisperReady(); }
+    bool isLoadingModel() const { return m_status.isLoadingModel(); }
+    bool isBusy() const { return m_status.isBusy(); }
+    bool isRemoteDownloading() const { return m_status.isRemoteDownloading(); }
+    QString progressNote() const { return m_status.progressNote(); }
+    QString engineNote() const { return m_status.engineNote(); }
+    bool lastJobFailed() const { return m_status.lastJobFailed(); }
+    bool lastJobFoundNoSpeech() const { return m_status.lastJobFoundNoSpeech(); }
+    QString latestTranscript() const { return m_status.latestTranscript(); }
+    QString detectedLanguage() const { return m_status.detectedLanguage(); }
+    QString currentModel() const { return m_status.currentModel(); }
+    QStringList availableModels() const { return m_status.availableModels(); }
+    QString lastSourceName() const { return m_status.lastSourceName(); }
 
-    // --- jobs (any thread) -------------------------------------------------
-    // Counts a new job and returns it with its own id, stop source, cancel
-    // flag and child-process tracker.
-    JobHandle beginJob(TranscriptionJob::Kind kind = TranscriptionJob::Kind::file);
-    // Ends a job; the count never goes below 0.
-    void endJob(const JobHandle& job);
-    // Stops the file and link jobs running now; nothing when the service is idle.
-    void cancel();
-    // Stops one running job; nothing when it is not running.
-    void cancel(quint64 jobID);
-    // How many times a user's cancel has reached a running file or link job
-    // since the service was made. A caller that runs several jobs in a row
-    // notes it at its start and stops once it has grown, whatever flag an
-    // earlier job left behind. Any thread.
-    quint64 cancelRequestCount() const;
-    // Marks the status line as a failure (or not): the window's verdict on a run
-    // of several files, or a problem it reports there itself, such as a refused
-    // link. Any thread.
-    void setLastJobFailed(bool failed);
-    // Ends every running link run's download child and stops its run;
-    // nothing when no link run is going.
-    void cancelRemoteTranscription();
+    // --- jobs and the status line, handed on (any thread) ---------------------
+    JobHandle beginJob(TranscriptionJob::Kind kind = TranscriptionJob::Kind::file) { return m_jobs.begin(kind); }
+    void endJob(const JobHandle& job) { m_jobs.end(job); }
+    void cancel() { m_jobs.cancel(); }
+    void cancel(quint64 jobID) { m_jobs.cancel(jobID); }
+    quint64 cancelRequestCount() const { return m_jobs.cancelRequestCount(); }
+    void setLastJobFailed(bool failed) { m_status.setLastJobFailed(failed); }
+    void cancelRemoteTranscription() { m_jobs.cancelRemote(); }
+
+    // --- the link entry ------------------------------------------------------
     // Transcribes the media behind a web link as a run of its own and tells
     // whether it succeeded. Blocking.
     bool transcribeLink(const QString& link, bool publishSavedID, std::stop_token token = {});
@@ -201,7 +185,7 @@ public:
     // --- notes -------------------------------------------------------------
     // Sets the engine note and hands it to the installed relay.
     void setEngineNote(const QString& note);
-    void setProgressNote(const QString& note) override;
+    void setProgressNote(const QString& note) override { m_status.setProgressNote(note); }
     QString fallbackNote(const QString& engineName, const std::optional<QString>& reason) const;
     QString notReadyMessage() const;
 
@@ -220,11 +204,8 @@ public:
     void exportSRT(const QString& mediaPath);
 
     // --- the Whisper-family model -------------------------------------------
-    // Makes the model ready, one preparation at a time: joins a running one
-    // for the same model, waits out one for another model, or returns at once
-    // when the model is ready. Never fails; the outcome is in the state. Blocking.
     void loadModel(const QString& modelName, bool asUserChoice, bool allowDownload, NoteRelay noteRelay = {},
-                   std::stop_token token = {});
+                   std::stop_token token = {}) override;
     // Whether the model is installed and complete on disk; loads nothing.
     bool modelIsInstalled(const QString& modelName) const;
     static bool isModelInstalled(const QString& modelName);
@@ -282,15 +263,11 @@ private:
     friend class MediaTranscription;
     friend class SampleTranscription;
 
-    // Changes the state under the lock and hands the result to the main thread.
     template <typename Mutate>
     void change(Mutate&& mutate)
     {
-        std::lock_guard lock(m_mutex);
-        mutate(m_state);
-        publishLocked();
+        m_status.change(std::forward<Mutate>(mutate));
     }
-    void publishLocked();
     void prepareWhisperModel(const QString& modelName, bool asUserChoice, bool allowDownload, NoteRelay noteRelay,
                              std::stop_token token);
     void setEngineNoteRelay(NoteRelay relay);
@@ -321,21 +298,17 @@ private:
     Clock& clock() const;
 
     Dependencies m_deps;
+    TranscriptionStatus m_status;
+    TranscriptionJobs m_jobs{m_status};
+    // Guards the engine, its preparation's flight, the note relay and the adaptive setup.
     mutable std::mutex m_mutex;
-    TranscriptionState m_state;
-    TranscriptionState m_published;
     NoteRelay m_engineNoteRelay;
-    quint64 m_nextJobID = 1;
-    std::map<quint64, JobHandle> m_runningJobs;
-    std::map<quint64, std::stop_source> m_remoteRuns;
-    quint64 m_nextRemoteRun = 1;
     std::shared_ptr<WhisperLoadFlight> m_whisperLoadFlight;
     std::shared_ptr<WhisperEngine> m_whisper;
     std::optional<QString> m_loadedWhisperModelName;
     ModelGate m_modelGate{1};
     std::shared_ptr<TranscriptionService> m_self; // non-owning, for the eviction hook's weak hold
     std::atomic_bool m_requestedLiveSpeechInventoryScan{false};
-    std::atomic<quint64> m_cancelRequestCount{0};
 };
 
 } // namespace qm

@@ -185,8 +185,7 @@ bool TranscriptionService::unloadWhisperEngine()
     std::lock_guard lock(m_mutex);
     m_whisper.reset();
     m_loadedWhisperModelName.reset();
-    m_state.whisperReady = false;
-    publishLocked();
+    change([](TranscriptionState& s) { s.whisperReady = false; });
     return true;
 }
 

@@ -39,7 +39,7 @@ std::shared_ptr<WhisperLoadFlight> TranscriptionService::claimFlight(const QStri
     *readyNow = false;
     if (m_whisperLoadFlight)
         return m_whisperLoadFlight;
-    if (m_whisper && m_loadedWhisperModelName == modelName && m_state.whisperReady) {
+    if (m_whisper && m_loadedWhisperModelName == modelName && m_status.state().whisperReady) {
         *readyNow = true;
         return nullptr;
     }

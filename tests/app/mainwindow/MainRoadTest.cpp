@@ -36,7 +36,7 @@ TEST(MainRoad, AFileTranscribedFromThePaneOpensInTheLibraryAndItsSubtitlesReadBa
 
     test::MainWindowFixture fixture;
     MainWindowEnvironment environment = fixture.environment();
-    environment.transcription = &service;
+    test::MainWindowFixture::useTranscription(environment, service);
     environment.history = &library;
     MainWindowModel window(environment);
     AppContext context;

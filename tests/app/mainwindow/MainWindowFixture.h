@@ -4,6 +4,7 @@
 #include "MainWindowModel.h"
 #include "AdaptiveSetupStatus.h"
 #include "MediaFileChooser.h"
+#include "app/ServiceJobTranscriber.h"
 #include "base/Clock.h"
 #include "library/HistoryStore.h"
 #include "models/ModelDownloadCenter.h"
@@ -87,7 +88,7 @@ struct MainWindowFixture {
     MainWindowEnvironment environment()
     {
         MainWindowEnvironment env;
-        env.transcription = &transcription;
+        useTranscription(env, transcription);
         env.history = history.get();
         env.videoDownload = &videoDownload;
         env.systemAudio = &systemAudio;
@@ -107,6 +108,16 @@ struct MainWindowFixture {
         env.modelInventory = inventory;
         env.productHealth = productHealth;
         return env;
+    }
+
+    // Points the window at `service`: its status, its jobs, its model
+    // preparation and its file and link entries.
+    static void useTranscription(MainWindowEnvironment& env, TranscriptionService& service)
+    {
+        env.transcription = &service.status();
+        env.transcriptionJobs = &service.jobs();
+        env.whisperModels = &service;
+        env.transcriber = std::make_shared<ServiceJobTranscriber>(service);
     }
 
     // Replaces the library with one whose folder cannot be written (it lies

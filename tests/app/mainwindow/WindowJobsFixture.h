@@ -34,7 +34,7 @@ struct WindowJobsFixture {
     MainWindowEnvironment environment()
     {
         MainWindowEnvironment env = window.environment();
-        env.transcription = &service;
+        MainWindowFixture::useTranscription(env, service);
         return env;
     }
 

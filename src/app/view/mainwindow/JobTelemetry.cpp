@@ -5,7 +5,7 @@
 #include "base/MainThread.h"
 #include "core/roles/ProductHealthControl.h"
 #include "core/settings/SettingsKeys.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionStatus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +13,9 @@
 
 namespace qm {
 
-JobTelemetry::JobTelemetry(std::shared_ptr<ProductHealthControl> health, TranscriptionService& service,
+JobTelemetry::JobTelemetry(std::shared_ptr<ProductHealthControl> health, TranscriptionStatus& status,
                            UserDefaults& defaults, Clock& clock)
-    : m_health(std::move(health)), m_service(service), m_defaults(defaults), m_clock(clock)
+    : m_health(std::move(health)), m_status(status), m_defaults(defaults), m_clock(clock)
 {
 }
 
@@ -32,7 +32,7 @@ double JobTelemetry::secondsSince(Clock::TimePoint start) const
 
 double JobTelemetry::lastMediaSeconds() const
 {
-    const TranscriptionState state = m_service.state();
+    const TranscriptionState state = m_status.state();
     if (state.latestSegments.empty())
         return 0;
     return roundedSeconds(static_cast<double>(state.latestSegments.back().end));
@@ -43,7 +43,7 @@ QMap<QString, QString> JobTelemetry::tags(const QString& source, const std::opti
     QMap<QString, QString> tags{
         {u"source"_qs, source},
         {u"engine"_qs, SettingsKeys::transcriptionEngineRaw.read(m_defaults)},
-        {u"model"_qs, m_service.state().currentModel},
+        {u"model"_qs, m_status.state().currentModel},
     };
     if (code)
         tags.insert(u"code"_qs, *code);

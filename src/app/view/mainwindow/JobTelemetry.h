@@ -12,7 +12,7 @@
 namespace qm {
 
 class ProductHealthControl;
-class TranscriptionService;
+class TranscriptionStatus;
 class UserDefaults;
 
 // The usage events and product-health reports of the main window's jobs:
@@ -23,7 +23,7 @@ class JobTelemetry {
 public:
     using Numbers = QMap<QString, double>;
 
-    JobTelemetry(std::shared_ptr<ProductHealthControl> health, TranscriptionService& service,
+    JobTelemetry(std::shared_ptr<ProductHealthControl> health, TranscriptionStatus& status,
                  UserDefaults& defaults, Clock& clock);
 
     // A duration as the events carry it: below zero (a clock set back)
@@ -50,7 +50,7 @@ public:
 
 private:
     std::shared_ptr<ProductHealthControl> m_health;
-    TranscriptionService& m_service;
+    TranscriptionStatus& m_status;
     UserDefaults& m_defaults;
     Clock& m_clock;
 };

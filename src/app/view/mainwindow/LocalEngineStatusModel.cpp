@@ -10,7 +10,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/UserDefaults.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "speech/server/QwenSpeechSidecarManager.h"
 #include "speech/voice/SupertonicTTS.h"
 #include "ui/InterfaceLanguage.h"
@@ -64,7 +64,7 @@ void LocalEngineStatusModel::observeInputs()
     connect(m_installCheck, &SpeechServerInstallCheck::changed, this, changedNow);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, changedNow);
     if (env.transcription)
-        connect(env.transcription, &TranscriptionService::stateChanged, this, changedNow);
+        connect(env.transcription, &TranscriptionStatus::stateChanged, this, changedNow);
     if (env.modelDownloads)
         connect(env.modelDownloads, &ModelDownloadCenter::itemsChanged, this, changedOnDisk);
     if (env.modelInventory)

@@ -13,6 +13,7 @@ class ChannelSubscriptionsControl;
 class Clock;
 class DictationControl;
 class HistoryStore;
+class JobTranscriber;
 class LibraryEditingControl;
 class ListeningControl;
 class LiveCaptionsControl;
@@ -23,10 +24,12 @@ class QwenSpeechSidecarManager;
 class SpeechSynthesizerControl;
 class SupertonicTTS;
 class SystemAudioCaptureController;
-class TranscriptionService;
+class TranscriptionJobs;
+class TranscriptionStatus;
 class TranslationJobsControl;
 class UserDefaults;
 class VideoDownloadController;
+class WhisperModelLoader;
 
 // Everything the main window observes and calls: the built controllers
 // directly, the others through their roles (a null object until the
@@ -34,7 +37,9 @@ class VideoDownloadController;
 // it with the shared instances; tests fill it with their own. Every object
 // outlives the window model. Main thread only.
 struct MainWindowEnvironment {
-    TranscriptionService* transcription = nullptr;
+    TranscriptionStatus* transcription = nullptr;
+    TranscriptionJobs* transcriptionJobs = nullptr; // the cancels of running jobs
+    WhisperModelLoader* whisperModels = nullptr;    // none: the settings cannot prepare the model
     HistoryStore* history = nullptr;
     VideoDownloadController* videoDownload = nullptr;
     SystemAudioCaptureController* systemAudio = nullptr;
@@ -57,6 +62,8 @@ struct MainWindowEnvironment {
     std::shared_ptr<AssistantModelInventory> modelInventory;
     std::shared_ptr<ProductHealthControl> productHealth;
     std::shared_ptr<SpeechSynthesizerControl> readAloud; // none: nothing is read aloud
+    // Runs the window's file and link jobs and their subtitles.
+    std::shared_ptr<JobTranscriber> transcriber;
 };
 
 } // namespace qm

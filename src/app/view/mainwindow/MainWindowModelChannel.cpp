@@ -20,7 +20,7 @@
 #include "services/sources/ChannelBatchController.h"
 #include "services/media/MediaDownloader.h"
 #include "services/transcription/FileRunErrorText.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionStatus.h"
 
 #include <QPointer>
 

@@ -8,7 +8,7 @@
 #include "core/Localization.h"
 #include "services/media/ChannelListing.h"
 #include "services/media/VideoDownloadController.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionStatus.h"
 
 #include <QPointer>
 

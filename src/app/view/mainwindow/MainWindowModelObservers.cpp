@@ -8,7 +8,7 @@
 #include "core/roles/ProductHealthControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "ui/InterfaceLanguage.h"
 
 namespace qm {
@@ -49,7 +49,7 @@ void MainWindowModel::observeSavedResults()
         return;
     // The identifier saved before the window opened is not news.
     m_seenSavedID = m_env.transcription->published().lastSavedHistoryID;
-    connect(m_env.transcription, &TranscriptionService::stateChanged, this, [this] {
+    connect(m_env.transcription, &TranscriptionStatus::stateChanged, this, [this] {
         const std::optional<QUuid> saved = m_env.transcription->published().lastSavedHistoryID;
         if (saved == m_seenSavedID)
             return;

@@ -9,7 +9,7 @@
 #include "services/sources/ChannelBatchController.h"
 #include "services/capture/SystemAudioCaptureController.h"
 #include "services/media/VideoDownloadController.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionStatus.h"
 
 namespace qm {
 

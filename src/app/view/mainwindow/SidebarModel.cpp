@@ -18,7 +18,7 @@
 #include "services/sources/ChannelBatchController.h"
 #include "services/capture/SystemAudioCaptureController.h"
 #include "services/media/VideoDownloadController.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "ui/InterfaceLanguage.h"
 
 namespace qm {
@@ -77,7 +77,7 @@ void SidebarModel::observeInputs()
     const auto recompute = [this] { refresh(); };
     connect(&m_window, &MainWindowModel::selectedNavChanged, this, recompute);
     if (env.transcription)
-        connect(env.transcription, &TranscriptionService::stateChanged, this, recompute);
+        connect(env.transcription, &TranscriptionStatus::stateChanged, this, recompute);
     if (env.modelDownloads)
         connect(env.modelDownloads, &ModelDownloadCenter::itemsChanged, this, recompute);
     if (env.channelBatch)

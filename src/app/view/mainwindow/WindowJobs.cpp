@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/view/mainwindow/WindowJobs.h"
 
+#include "app/view/mainwindow/JobTranscriber.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/MediaFileChooser.h"
 #include "app/view/mainwindow/MediaFolderExpansion.h"
-#include "app/view/mainwindow/ServiceJobTranscriber.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
 #include "core/PlaceholderFormat.h"
 #include "library/UsageTelemetry.h"
 #include "platform/UserDefaults.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionJobs.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QFileInfo>
@@ -58,9 +59,10 @@ struct WindowJobs::BatchRun {
 WindowJobs::WindowJobs(MainWindowModel& window, std::shared_ptr<JobTranscriber> transcriber, QObject* parent)
     : QObject(parent)
     , m_window(window)
-    , m_service(*window.environment().transcription)
-    , m_transcriber(transcriber ? std::move(transcriber) : std::make_shared<ServiceJobTranscriber>(m_service))
-    , m_telemetry(window.environment().productHealth, m_service, defaultsOf(window.environment()),
+    , m_status(*window.environment().transcription)
+    , m_jobs(*window.environment().transcriptionJobs)
+    , m_transcriber(transcriber ? std::move(transcriber) : window.environment().transcriber)
+    , m_telemetry(window.environment().productHealth, m_status, defaultsOf(window.environment()),
                   clockOf(window.environment()))
 {
     connect(&m_window, &MainWindowModel::pendingJobURLChanged, this, &WindowJobs::jobSheetChanged);
@@ -74,7 +76,7 @@ WindowJobs::WindowJobs(MainWindowModel& window, std::shared_ptr<JobTranscriber> 
     if (MediaFileChooser* chooser = m_window.environment().fileChooser)
         connect(chooser, &MediaFileChooser::chosen, this, &WindowJobs::stageMediaURLs);
     m_couldStart = canStartJob();
-    connect(&m_service, &TranscriptionService::stateChanged, this, &WindowJobs::updateCanStart);
+    connect(&m_status, &TranscriptionStatus::stateChanged, this, &WindowJobs::updateCanStart);
 }
 
 WindowJobs::~WindowJobs()
@@ -133,7 +135,7 @@ bool WindowJobs::isRemoteJob() const
 
 bool WindowJobs::canStartJob() const
 {
-    return m_runningJobs == 0 && !m_service.isBusy();
+    return m_runningJobs == 0 && !m_status.isBusy();
 }
 
 void WindowJobs::startStagedJob()
@@ -223,7 +225,7 @@ void WindowJobs::stageMediaURLs(const QList<QUrl>& urls)
 void WindowJobs::applyStaged(const QList<QUrl>& staged)
 {
     if (staged.isEmpty()) {
-        m_service.setProgressNote(localized(u"No audio/video files found."_qs));
+        m_status.setProgressNote(localized(u"No audio/video files found."_qs));
         return;
     }
     m_window.setPendingJobURLs(staged);
@@ -258,14 +260,14 @@ bool WindowJobs::cancelledSince(quint64 cancelMark) const
 {
     // The service's own flag may still be set by an earlier job; only a
     // cancel that reached the service after this job began counts.
-    return m_service.cancelRequestCount() != cancelMark;
+    return m_jobs.cancelRequestCount() != cancelMark;
 }
 
 void WindowJobs::reportFileFailure()
 {
     if (m_stop.token().stop_requested())
         return;
-    if (m_service.state().lastJobFailed)
+    if (m_status.state().lastJobFailed)
         m_telemetry.reportEngineFailure();
 }
 
@@ -275,8 +277,8 @@ void WindowJobs::transcribeFile(const QUrl& url)
     const Clock::TimePoint start = m_telemetry.now();
     UsageTelemetry::FailureBox::shared().clear();
     m_telemetry.record(startedEvent, {{u"files"_qs, 1}}, m_telemetry.tags(fileSource));
-    m_service.setLastJobFailed(false);
-    const quint64 cancelMark = m_service.cancelRequestCount();
+    m_status.setLastJobFailed(false);
+    const quint64 cancelMark = m_jobs.cancelRequestCount();
     runOffMainThread(
         [transcriber = m_transcriber, path = url.toLocalFile(), token = m_stop.token()] {
             return transcriber->transcribeMedia(path, token);
@@ -297,7 +299,7 @@ void WindowJobs::transcribeFiles(const QList<QUrl>& urls)
     auto batch = std::make_shared<BatchRun>();
     batch->files = urls;
     batch->start = m_telemetry.now();
-    batch->cancelMark = m_service.cancelRequestCount();
+    batch->cancelMark = m_jobs.cancelRequestCount();
     UsageTelemetry::FailureBox::shared().clear();
     m_telemetry.record(startedEvent, {{u"files"_qs, double(urls.size())}}, m_telemetry.tags(fileSource));
     runBatchFile(std::move(batch));
@@ -311,10 +313,10 @@ void WindowJobs::runBatchFile(std::shared_ptr<BatchRun> batch)
     }
     const QUrl file = batch->files.at(batch->next);
     batch->next += 1;
-    m_service.setProgressNote(formatPlaceholders(
+    m_status.setProgressNote(formatPlaceholders(
         localized(u"Transcribing %d/%d: %@"_qs),
         {QString::number(batch->next), QString::number(batch->files.size()), file.fileName()}));
-    m_service.setLastJobFailed(false);
+    m_status.setLastJobFailed(false);
     const bool withSubtitles = batch->files.size() >= 2;
     runOffMainThread(
         [transcriber = m_transcriber, path = file.toLocalFile(), withSubtitles, token = m_stop.token()] {
@@ -353,8 +355,8 @@ void WindowJobs::finishBatch(const BatchRun& batch)
             summary = formatPlaceholders(localized(u"Done · %d transcribed · %d failed"_qs), {done, failed});
         else
             summary = formatPlaceholders(localized(u"Done · %d files transcribed"_qs), {done});
-        m_service.setProgressNote(summary);
-        m_service.setLastJobFailed(batch.failed > 0);
+        m_status.setProgressNote(summary);
+        m_status.setLastJobFailed(batch.failed > 0);
     }
     const JobTelemetry::Numbers numbers{
         {u"files"_qs, double(count)},
@@ -378,7 +380,7 @@ void WindowJobs::transcribeRemoteLink(const QUrl& url)
     const Clock::TimePoint start = m_telemetry.now();
     UsageTelemetry::FailureBox::shared().clear();
     m_telemetry.record(startedEvent, {{u"files"_qs, 1}}, m_telemetry.tags(linkSource));
-    const quint64 cancelMark = m_service.cancelRequestCount();
+    const quint64 cancelMark = m_jobs.cancelRequestCount();
     runOffMainThread(
         [transcriber = m_transcriber, link = url.toString(QUrl::FullyEncoded), token = m_stop.token()] {
             return transcriber->transcribeLink(link, token);

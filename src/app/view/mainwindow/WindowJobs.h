@@ -21,7 +21,8 @@ namespace qm {
 
 class JobTranscriber;
 class MainWindowModel;
-class TranscriptionService;
+class TranscriptionJobs;
+class TranscriptionStatus;
 
 // The window's transcription jobs: files and folders arrive from the open
 // panel or a drop, are staged for the job setup sheet (folders expanded into
@@ -44,7 +45,7 @@ class WindowJobs : public QObject {
     Q_PROPERTY(bool canStartJob READ canStartJob NOTIFY canStartJobChanged)
 
 public:
-    // `transcriber` none: the window's transcription service runs the jobs.
+    // `transcriber` none: the window environment's transcriber runs the jobs.
     explicit WindowJobs(MainWindowModel& window, std::shared_ptr<JobTranscriber> transcriber = {},
                         QObject* parent = nullptr);
     ~WindowJobs() override;
@@ -113,7 +114,8 @@ private:
     };
 
     MainWindowModel& m_window;
-    TranscriptionService& m_service;
+    TranscriptionStatus& m_status;
+    TranscriptionJobs& m_jobs;
     std::shared_ptr<JobTranscriber> m_transcriber;
     JobTelemetry m_telemetry;
     QuitStopSource m_stop;

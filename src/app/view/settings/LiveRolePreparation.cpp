@@ -5,7 +5,8 @@
 
 #include "base/MainThreadWait.h"
 #include "core/Localization.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionStatus.h"
+#include "services/transcription/WhisperModelLoader.h"
 #include "speech/gigaam/GigaAMEngine.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/nemotron/StreamingAsrError.h"
@@ -35,8 +36,8 @@ RolePreparation::Outcome prepareVoice(const QString& voiceID, std::stop_token st
 
 } // namespace
 
-LiveRolePreparation::LiveRolePreparation(TranscriptionService& transcription)
-    : m_transcription(transcription)
+LiveRolePreparation::LiveRolePreparation(TranscriptionStatus& transcription, WhisperModelLoader& whisperModels)
+    : m_transcription(transcription), m_whisperModels(whisperModels)
 {
 }
 
@@ -84,7 +85,7 @@ RolePreparation::Outcome LiveRolePreparation::prepareWhisper(const QString& mode
                                                              const std::function<void(const QString&)>& note,
                                                              std::stop_token stop)
 {
-    m_transcription.loadModel(model, false, true, note, stop);
+    m_whisperModels.loadModel(model, false, true, note, stop);
     // The service publishes its outcome on the main thread.
     Outcome outcome;
     runOnMainThreadAndWait([&] {

@@ -5,17 +5,18 @@
 
 namespace qm {
 
-class TranscriptionService;
+class TranscriptionStatus;
+class WhisperModelLoader;
 
-// The role preparation over this build's engines: the transcription service's
-// Whisper-family model, the process-wide GigaAM, streaming recogniser and
+// The role preparation over this build's engines: the Whisper-family model of
+// the transcription service, the process-wide GigaAM, streaming recogniser and
 // neural voice. This platform has no built-in language-model engine and no
 // speech server, so preparing the language model fails with the engine's
 // reason and the speech server's readings stay false.
 class LiveRolePreparation final : public RolePreparation {
 public:
-    // `transcription` must outlive this object.
-    explicit LiveRolePreparation(TranscriptionService& transcription);
+    // `transcription` and `whisperModels` must outlive this object.
+    LiveRolePreparation(TranscriptionStatus& transcription, WhisperModelLoader& whisperModels);
 
     RoleEngineReadings readings() const override;
     std::optional<QString> liveSpeechUnavailableReason() const override;
@@ -27,7 +28,8 @@ private:
     Outcome prepareWhisper(const QString& model, const std::function<void(const QString&)>& note,
                            std::stop_token stop);
 
-    TranscriptionService& m_transcription;
+    TranscriptionStatus& m_transcription;
+    WhisperModelLoader& m_whisperModels;
 };
 
 } // namespace qm

@@ -17,7 +17,8 @@ class LocalResourceCoordinator;
 class ModelDownloadCenter;
 class PhoneLinkControl;
 class ProductHealthControl;
-class TranscriptionService;
+class TranscriptionJobs;
+class TranscriptionStatus;
 class TranslationJobCardControl;
 class TranslationJobsControl;
 class TranslationResultsControl;
@@ -30,7 +31,8 @@ class VideoDownloadController;
 // the shared instances; tests fill it with their own. Every object outlives
 // the activity center's models. Main thread only.
 struct ActivityCenterEnvironment {
-    TranscriptionService* transcription = nullptr;
+    TranscriptionStatus* transcription = nullptr;
+    TranscriptionJobs* transcriptionJobs = nullptr; // the cancels of running jobs
     HistoryStore* history = nullptr;
     VideoDownloadController* videoDownload = nullptr;
     ModelDownloadCenter* modelDownloads = nullptr;

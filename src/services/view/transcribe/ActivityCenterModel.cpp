@@ -13,7 +13,8 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "services/sources/ChannelBatchController.h"
 #include "services/media/VideoDownloadController.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionJobs.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "services/view/DownloadedResultCardModel.h"
 #include "services/view/transcribe/LocalSnapshotReceiver.h"
 #include "services/view/transcribe/LocalWorkCardModel.h"
@@ -29,10 +30,10 @@ namespace qm {
 ActivityCenterModel::ActivityCenterModel(ActivityCenterEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment))
 {
-    Q_ASSERT(m_env.transcription && m_env.history && m_env.videoDownload && m_env.modelDownloads
+    Q_ASSERT(m_env.transcription && m_env.transcriptionJobs && m_env.history && m_env.videoDownload && m_env.modelDownloads
              && m_env.channelBatch && m_env.defaults);
     m_localWork = new LocalWorkCardModel(this);
-    m_transcription = new TranscriptionCardModel(*m_env.transcription, *m_env.defaults, this);
+    m_transcription = new TranscriptionCardModel(*m_env.transcription, *m_env.transcriptionJobs, *m_env.defaults, this);
     m_today = new TodayResultsModel(this);
     m_savedVideo = new DownloadedResultCardModel(*m_env.videoDownload, nullptr, this);
     m_listenCard = new ListenCardModel(m_env, this);
@@ -57,7 +58,7 @@ ActivityCenterModel::~ActivityCenterModel() = default;
 void ActivityCenterModel::connectControllers()
 {
     const auto redraw = [this] { refresh(); };
-    connect(m_env.transcription, &TranscriptionService::stateChanged, this, [this] {
+    connect(m_env.transcription, &TranscriptionStatus::stateChanged, this, [this] {
         noteFailureFlag();
         refresh();
     });
@@ -85,11 +86,11 @@ ActivityInputs ActivityCenterModel::readInputs() const
     in.batchQueueNotEmpty = !m_env.channelBatch->queue().isEmpty();
     in.translationRunning = m_env.translationJobs && m_env.translationJobs->isRunning();
     in.translationHasSummary = m_env.translationResults && !m_env.translationResults->lastSummary().isEmpty();
-    const TranscriptionService& service = *m_env.transcription;
-    in.remoteDownloading = service.isRemoteDownloading();
-    in.busy = service.isBusy();
-    in.loadingModel = service.isLoadingModel();
-    in.lastJobFailed = service.lastJobFailed();
+    const TranscriptionStatus& status = *m_env.transcription;
+    in.remoteDownloading = status.isRemoteDownloading();
+    in.busy = status.isBusy();
+    in.loadingModel = status.isLoadingModel();
+    in.lastJobFailed = status.lastJobFailed();
     in.videoWorking = m_env.videoDownload->isWorking();
     in.videoShowsResultCard = m_env.videoDownload->showsResultCard();
     in.listening = m_env.listening && m_env.listening->isListening();

@@ -5,41 +5,43 @@
 #include "core/settings/SettingsKeys.h"
 #include "services/media/VideoDownloadController.h"
 #include "services/view/transcribe/TranscribePaneStatus.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionJobs.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"
 
 namespace qm {
 
-LastJobCardModel::LastJobCardModel(TranscriptionService& service, VideoDownloadController& video,
-                                   UserDefaults& defaults, QObject* parent)
+LastJobCardModel::LastJobCardModel(TranscriptionStatus& status, TranscriptionJobs& jobs,
+                                   VideoDownloadController& video, UserDefaults& defaults, QObject* parent)
     : QObject(parent)
-    , m_service(service)
+    , m_status(status)
+    , m_jobs(jobs)
     , m_video(video)
     , m_defaults(defaults)
 {
     m_watch = new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this);
     connect(m_watch, &SettingsWatch::changed, this, &LastJobCardModel::changed);
-    connect(&m_service, &TranscriptionService::stateChanged, this, &LastJobCardModel::changed);
+    connect(&m_status, &TranscriptionStatus::stateChanged, this, &LastJobCardModel::changed);
     connect(&m_video, &VideoDownloadController::changed, this, &LastJobCardModel::changed);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &LastJobCardModel::changed);
 }
 
 bool LastJobCardModel::isJobActive() const
 {
-    return m_service.isBusy() || m_service.isRemoteDownloading() || m_video.isWorking();
+    return m_status.isBusy() || m_status.isRemoteDownloading() || m_video.isWorking();
 }
 
 bool LastJobCardModel::hasJobFailure() const
 {
-    return m_video.isError() || m_service.lastJobFailed();
+    return m_video.isError() || m_status.lastJobFailed();
 }
 
 bool LastJobCardModel::shown() const
 {
     if (isJobActive())
         return true;
-    return !m_service.progressNote().isEmpty() || m_video.isError() || !m_video.statusNote().isEmpty();
+    return !m_status.progressNote().isEmpty() || m_video.isError() || !m_video.statusNote().isEmpty();
 }
 
 QuillmarshStatusTone LastJobCardModel::tone() const
@@ -48,7 +50,7 @@ QuillmarshStatusTone LastJobCardModel::tone() const
         return QuillmarshStatusTone::Information;
     if (hasJobFailure())
         return QuillmarshStatusTone::Danger;
-    if (m_service.lastJobFoundNoSpeech())
+    if (m_status.lastJobFoundNoSpeech())
         return QuillmarshStatusTone::Warning;
     return QuillmarshStatusTone::Success;
 }
@@ -59,7 +61,7 @@ QString LastJobCardModel::symbol() const
         return u"waveform"_qs;
     if (hasJobFailure())
         return u"exclamationmark.triangle.fill"_qs;
-    if (m_service.lastJobFoundNoSpeech())
+    if (m_status.lastJobFoundNoSpeech())
         return u"waveform.slash"_qs;
     return u"checkmark.circle.fill"_qs;
 }
@@ -68,7 +70,7 @@ QString LastJobCardModel::title() const
 {
     if (!isJobActive())
         return localized(u"Last job"_qs);
-    return localized(m_service.isRemoteDownloading() ? u"Downloading audio…"_qs : u"Working…"_qs);
+    return localized(m_status.isRemoteDownloading() ? u"Downloading audio…"_qs : u"Working…"_qs);
 }
 
 QString LastJobCardModel::statusTitle() const
@@ -77,35 +79,35 @@ QString LastJobCardModel::statusTitle() const
     status.videoWorking = m_video.isWorking();
     status.videoFailed = m_video.isError();
     status.videoNote = m_video.statusNote();
-    status.busy = m_service.isBusy();
-    status.loadingModel = m_service.isLoadingModel();
-    status.lastJobFailed = m_service.lastJobFailed();
-    status.progressNote = m_service.progressNote();
+    status.busy = m_status.isBusy();
+    status.loadingModel = m_status.isLoadingModel();
+    status.lastJobFailed = m_status.lastJobFailed();
+    status.progressNote = m_status.progressNote();
     status.showModelNames = SettingsKeys::showModelNames.read(m_defaults);
     return status.title();
 }
 
 bool LastJobCardModel::showsTranscriptionControl() const
 {
-    return isJobActive() && (m_service.isRemoteDownloading() || m_service.isBusy());
+    return isJobActive() && (m_status.isRemoteDownloading() || m_status.isBusy());
 }
 
 QString LastJobCardModel::transcriptionControlTitle() const
 {
-    if (m_service.isRemoteDownloading())
+    if (m_status.isRemoteDownloading())
         return localized(u"Cancel"_qs);
-    return localized(m_service.cancelRequested() ? u"Stopping…"_qs : u"Stop"_qs);
+    return localized(m_status.cancelRequested() ? u"Stopping…"_qs : u"Stop"_qs);
 }
 
 bool LastJobCardModel::transcriptionControlEnabled() const
 {
     // A second press could not stop anything more: the first is on its way.
-    return m_service.isRemoteDownloading() || !m_service.cancelRequested();
+    return m_status.isRemoteDownloading() || !m_status.cancelRequested();
 }
 
 QString LastJobCardModel::transcriptionControlHelp() const
 {
-    return localized(m_service.isRemoteDownloading() ? u"Stop this download"_qs : u"Stop this transcription"_qs);
+    return localized(m_status.isRemoteDownloading() ? u"Stop this download"_qs : u"Stop this transcription"_qs);
 }
 
 bool LastJobCardModel::showsVideoCancel() const
@@ -136,10 +138,10 @@ QString LastJobCardModel::dismissHelp() const
 
 void LastJobCardModel::stopTranscription()
 {
-    if (m_service.isRemoteDownloading())
-        m_service.cancelRemoteTranscription();
-    else if (m_service.isBusy() && !m_service.cancelRequested())
-        m_service.cancel();
+    if (m_status.isRemoteDownloading())
+        m_jobs.cancelRemote();
+    else if (m_status.isBusy() && !m_status.cancelRequested())
+        m_jobs.cancel();
 }
 
 void LastJobCardModel::cancelVideoSave()
@@ -149,8 +151,8 @@ void LastJobCardModel::cancelVideoSave()
 
 void LastJobCardModel::dismiss()
 {
-    m_service.setProgressNote(QString());
-    m_service.setLastJobFailed(false);
+    m_status.setProgressNote(QString());
+    m_status.setLastJobFailed(false);
     m_video.clearStatus();
 }
 

@@ -10,7 +10,8 @@
 namespace qm {
 
 class SettingsWatch;
-class TranscriptionService;
+class TranscriptionJobs;
+class TranscriptionStatus;
 class UserDefaults;
 class VideoDownloadController;
 
@@ -40,8 +41,8 @@ class LastJobCardModel : public QObject {
     Q_PROPERTY(QString dismissHelp READ dismissHelp NOTIFY changed)
 
 public:
-    LastJobCardModel(TranscriptionService& service, VideoDownloadController& video, UserDefaults& defaults,
-                     QObject* parent = nullptr);
+    LastJobCardModel(TranscriptionStatus& status, TranscriptionJobs& jobs, VideoDownloadController& video,
+                     UserDefaults& defaults, QObject* parent = nullptr);
 
     // A transcription, a link download or a video save runs.
     bool isJobActive() const;
@@ -76,7 +77,8 @@ signals:
     void changed();
 
 private:
-    TranscriptionService& m_service;
+    TranscriptionStatus& m_status;
+    TranscriptionJobs& m_jobs;
     VideoDownloadController& m_video;
     UserDefaults& m_defaults;
     SettingsWatch* m_watch = nullptr;

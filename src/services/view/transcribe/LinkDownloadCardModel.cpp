@@ -2,28 +2,30 @@
 #include "services/view/transcribe/LinkDownloadCardModel.h"
 
 #include "platform/UserDefaults.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionJobs.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 
 namespace qm {
 
 LinkDownloadCardModel::LinkDownloadCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
     : DownloadStatusCardModel(environment.defaults ? *environment.defaults : UserDefaults::standard(), parent)
-    , m_service(environment.transcription ? *environment.transcription : TranscriptionService::shared())
+    , m_status(*environment.transcription)
+    , m_jobs(*environment.transcriptionJobs)
 {
-    connect(&m_service, &TranscriptionService::stateChanged, this, &LinkDownloadCardModel::changed);
+    connect(&m_status, &TranscriptionStatus::stateChanged, this, &LinkDownloadCardModel::changed);
 }
 
 DownloadStatusCardModel::State LinkDownloadCardModel::state() const
 {
-    return {m_service.isRemoteDownloading(), false, m_service.progressNote(), true};
+    return {m_status.isRemoteDownloading(), false, m_status.progressNote(), true};
 }
 
 void LinkDownloadCardModel::cancel()
 {
-    // The service terminates every link download's child process, stops its
-    // run and shows "Cancelling…"; pressing again finds nothing left to end.
-    m_service.cancelRemoteTranscription();
+    // The jobs terminate every link download's child process, stop its
+    // run and show "Cancelling…"; pressing again finds nothing left to end.
+    m_jobs.cancelRemote();
 }
 
 } // namespace qm

@@ -5,7 +5,8 @@
 
 namespace qm {
 
-class TranscriptionService;
+class TranscriptionJobs;
+class TranscriptionStatus;
 struct ActivityCenterEnvironment;
 
 // The card shown while the transcription service fetches the audio of a
@@ -28,7 +29,8 @@ protected:
     const char* fallbackKey() const override { return "Downloading audio…"; }
 
 private:
-    TranscriptionService& m_service;
+    TranscriptionStatus& m_status;
+    TranscriptionJobs& m_jobs;
 };
 
 } // namespace qm

@@ -6,7 +6,7 @@
 #include "services/view/transcribe/VoiceNoteCardModel.h"
 #include "core/settings/SettingsKeys.h"
 #include "services/view/transcribe/TranscribePaneStatus.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"
 
@@ -22,7 +22,7 @@ RecordPaneModel::RecordPaneModel(const Environment& environment, QObject* parent
     if (m_env.history)
         m_recent = new RecentHistoryStripModel(*m_env.history, *m_env.defaults, {}, this);
     if (m_env.transcription)
-        connect(m_env.transcription, &TranscriptionService::stateChanged, this, &RecordPaneModel::changed);
+        connect(m_env.transcription, &TranscriptionStatus::stateChanged, this, &RecordPaneModel::changed);
     connect(m_settings, &SettingsWatch::changed, this, &RecordPaneModel::changed);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &RecordPaneModel::changed);
 }

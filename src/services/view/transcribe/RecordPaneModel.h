@@ -16,7 +16,7 @@ class RecentHistoryStripModel;
 class RecordPaneWindow;
 class SettingsWatch;
 class SystemAudioCaptureController;
-class TranscriptionService;
+class TranscriptionStatus;
 class UserDefaults;
 class VoiceNoteCardModel;
 
@@ -42,7 +42,7 @@ public:
     struct Environment {
         DictationControl* dictation = nullptr;
         SystemAudioCaptureController* capture = nullptr;
-        TranscriptionService* transcription = nullptr; // none: no progress row
+        TranscriptionStatus* transcription = nullptr; // none: no progress row
         UserDefaults* defaults = nullptr;
         RecordPaneWindow* window = nullptr;
         HistoryStore* history = nullptr; // none: no recent results

@@ -10,7 +10,8 @@ namespace qm {
 class ChannelBatchController;
 class FileManager;
 class HistoryStore;
-class TranscriptionService;
+class TranscriptionJobs;
+class TranscriptionStatus;
 class UserDefaults;
 class VideoDownloadController;
 
@@ -18,7 +19,8 @@ class VideoDownloadController;
 // wiring fills it with the shared instances; tests fill it with their own.
 // Every object outlives the pane's models. Main thread only.
 struct TranscribePaneEnvironment {
-    TranscriptionService* transcription = nullptr;
+    TranscriptionStatus* transcription = nullptr;
+    TranscriptionJobs* transcriptionJobs = nullptr; // the cancels of running jobs
     VideoDownloadController* videoDownload = nullptr;
     ChannelBatchController* channelBatch = nullptr;
     HistoryStore* history = nullptr;

@@ -5,7 +5,8 @@
 #include "platform/UserDefaults.h"
 #include "services/sources/ChannelBatchController.h"
 #include "services/media/VideoDownloadController.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionJobs.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "services/view/DownloadOptionsSheetModel.h"
 #include "services/view/DownloadedResultCardModel.h"
 #include "services/view/TranscriptionQueueViewModel.h"
@@ -35,9 +36,9 @@ TranscribePaneModel::TranscribePaneModel(TranscribePaneEnvironment environment, 
     , m_env(environment)
     , m_window(window)
 {
-    TranscriptionService& service = *m_env.transcription;
+    TranscriptionStatus& status = *m_env.transcription;
     VideoDownloadController& video = *m_env.videoDownload;
-    m_lastJob = new LastJobCardModel(service, video, defaultsOf(m_env), this);
+    m_lastJob = new LastJobCardModel(status, *m_env.transcriptionJobs, video, defaultsOf(m_env), this);
     m_recent = new RecentHistoryStripModel(*m_env.history, defaultsOf(m_env), m_env.now, this);
     m_savedVideo = new DownloadedResultCardModel(video, m_env.fileManager, this);
     m_queue = new TranscriptionQueueViewModel(*m_env.channelBatch, *m_env.history, false, this);
@@ -45,7 +46,7 @@ TranscribePaneModel::TranscribePaneModel(TranscribePaneEnvironment environment, 
     connect(m_recent, &RecentHistoryStripModel::openRequested, this,
             [this](const QUuid& id) { m_window.openLibraryItem(id); });
     connect(m_recent, &RecentHistoryStripModel::showAllRequested, this, &TranscribePaneModel::showLibrary);
-    connect(&service, &TranscriptionService::stateChanged, this, &TranscribePaneModel::changed);
+    connect(&status, &TranscriptionStatus::stateChanged, this, &TranscribePaneModel::changed);
     connect(&video, &VideoDownloadController::changed, this, &TranscribePaneModel::changed);
     connect(m_env.channelBatch, &ChannelBatchController::changed, this, &TranscribePaneModel::changed);
     connect(&m_window, &TranscribePaneWindow::urlInputChanged, this, &TranscribePaneModel::changed);
@@ -124,7 +125,7 @@ void TranscribePaneModel::stopLinkDownload()
     if (m_env.videoDownload->isWorking())
         m_env.videoDownload->cancel();
     if (m_env.transcription->isRemoteDownloading())
-        m_env.transcription->cancelRemoteTranscription();
+        m_env.transcriptionJobs->cancelRemote();
 }
 
 // --- the format picker ----------------------------------------------------------

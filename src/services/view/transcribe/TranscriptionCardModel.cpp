@@ -6,34 +6,36 @@
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "services/activity/TranscriptionFailureClassifier.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionJobs.h"
+#include "services/transcription/TranscriptionStatus.h"
 
 namespace qm {
 
-TranscriptionCardModel::TranscriptionCardModel(TranscriptionService& service, UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_service(service), m_defaults(defaults)
+TranscriptionCardModel::TranscriptionCardModel(TranscriptionStatus& status, TranscriptionJobs& jobs,
+                                               UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_status(status), m_jobs(jobs), m_defaults(defaults)
 {
 }
 
 QString TranscriptionCardModel::title() const
 {
-    const QString source = m_service.lastSourceName();
+    const QString source = m_status.lastSourceName();
     return source.isEmpty() ? localized(QStringLiteral("Transcription")) : source;
 }
 
 QString TranscriptionCardModel::statusWord() const
 {
-    return localized(m_service.isLoadingModel() ? QStringLiteral("loading") : QStringLiteral("running"));
+    return localized(m_status.isLoadingModel() ? QStringLiteral("loading") : QStringLiteral("running"));
 }
 
 bool TranscriptionCardModel::canStop() const
 {
-    return m_service.isBusy() && !m_service.cancelRequested();
+    return m_status.isBusy() && !m_status.cancelRequested();
 }
 
 QString TranscriptionCardModel::note() const
 {
-    const QString note = m_service.progressNote();
+    const QString note = m_status.progressNote();
     if (note.isEmpty())
         return {};
     const QString shown = localized(note);
@@ -72,7 +74,7 @@ void TranscriptionCardModel::setFailureSeenAt(std::optional<QDateTime> seenAt)
 
 void TranscriptionCardModel::stop()
 {
-    m_service.cancel();
+    m_jobs.cancel();
 }
 
 void TranscriptionCardModel::recover()
@@ -84,17 +86,17 @@ void TranscriptionCardModel::recover()
 
 void TranscriptionCardModel::dismissFailure()
 {
-    m_service.setLastJobFailed(false);
+    m_status.setLastJobFailed(false);
 }
 
 TranscriptionFailureRecovery TranscriptionCardModel::recovery() const
 {
-    return classifyTranscriptionFailure(m_service.progressNote());
+    return classifyTranscriptionFailure(m_status.progressNote());
 }
 
 FailureDetail TranscriptionCardModel::detail() const
 {
-    return FailureDetail::of(m_service.lastSourceName(), m_failureSeenAt);
+    return FailureDetail::of(m_status.lastSourceName(), m_failureSeenAt);
 }
 
 } // namespace qm

@@ -13,7 +13,8 @@
 
 namespace qm {
 
-class TranscriptionService;
+class TranscriptionJobs;
+class TranscriptionStatus;
 class UserDefaults;
 
 // The contents of the activity center's two transcription cards, read from
@@ -40,7 +41,8 @@ class TranscriptionCardModel : public QObject {
     Q_PROPERTY(QString detailTime READ detailTime NOTIFY changed)
 
 public:
-    TranscriptionCardModel(TranscriptionService& service, UserDefaults& defaults, QObject* parent = nullptr);
+    TranscriptionCardModel(TranscriptionStatus& status, TranscriptionJobs& jobs, UserDefaults& defaults,
+                           QObject* parent = nullptr);
 
     QString title() const;
     QString statusWord() const;
@@ -74,7 +76,8 @@ private:
     TranscriptionFailureRecovery recovery() const;
     FailureDetail detail() const;
 
-    TranscriptionService& m_service;
+    TranscriptionStatus& m_status;
+    TranscriptionJobs& m_jobs;
     UserDefaults& m_defaults;
     std::optional<QDateTime> m_failureSeenAt;
 };

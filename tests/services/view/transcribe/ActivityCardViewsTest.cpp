@@ -234,7 +234,8 @@ TEST_P(ActivityCardViewsTest, DownloadCards)
     environment.videoDownload = &controller;
     VideoDownloadCardModel video(environment);
     TranscriptionService service{TranscriptionService::Dependencies{}};
-    environment.transcription = &service;
+    environment.transcription = &service.status();
+    environment.transcriptionJobs = &service.jobs();
     LinkDownloadCardModel link(environment);
     {
         test::ViewHarness harness;

@@ -35,7 +35,8 @@ struct ActivityFixture {
     ActivityCenterEnvironment environment()
     {
         ActivityCenterEnvironment env;
-        env.transcription = &transcription;
+        env.transcription = &transcription.status();
+        env.transcriptionJobs = &transcription.jobs();
         env.history = history.get();
         env.videoDownload = &videoDownload;
         env.modelDownloads = &modelDownloads;

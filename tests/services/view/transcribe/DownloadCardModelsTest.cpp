@@ -74,7 +74,8 @@ protected:
 TEST_F(DownloadCardModelsTest, TheLinkCardGuardsTheServicesNote)
 {
     TranscriptionService service{TranscriptionService::Dependencies{}};
-    environment.transcription = &service;
+    environment.transcription = &service.status();
+    environment.transcriptionJobs = &service.jobs();
     LinkDownloadCardModel card(environment);
     EXPECT_FALSE(card.shown());
     EXPECT_EQ(card.header(), QStringLiteral("DOWNLOADING LINK"));
@@ -106,7 +107,8 @@ TEST_F(DownloadCardModelsTest, TheLinkCardsCancelEndsTheDownloadChild)
     auto ways = std::make_shared<HeldLinkDownload>();
     MediaDownloader::setLinkAcquisitionWays(ways);
     TranscriptionService service{TranscriptionService::Dependencies{}};
-    environment.transcription = &service;
+    environment.transcription = &service.status();
+    environment.transcriptionJobs = &service.jobs();
     LinkDownloadCardModel card(environment);
     QStringList statuses;
     QObject::connect(&card, &DownloadStatusCardModel::changed, [&] { statuses << card.statusText(); });

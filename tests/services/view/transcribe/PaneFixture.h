@@ -46,7 +46,8 @@ struct PaneFixture {
     TranscribePaneEnvironment environment()
     {
         TranscribePaneEnvironment env;
-        env.transcription = &transcription;
+        env.transcription = &transcription.status();
+        env.transcriptionJobs = &transcription.jobs();
         env.videoDownload = &videoDownload;
         env.channelBatch = &channelBatch;
         env.history = history.get();

@@ -29,7 +29,7 @@ class RecordPaneModelTest : public ::testing::Test {
 protected:
     RecordPaneModel::Environment environment()
     {
-        return {&dictation, &fixture.capture, &transcription, &defaults, &window};
+        return {&dictation, &fixture.capture, &transcription.status(), &defaults, &window};
     }
 
     test::CaptureFixture fixture;

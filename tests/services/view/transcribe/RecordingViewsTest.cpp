@@ -123,7 +123,7 @@ TEST_P(RecordingViewsTest, TheHomeStripAndTheRecordingCardLoadWithEveryPart)
 
 TEST_P(RecordingViewsTest, TheRecordPaneLoadsIdleRecordingAndCapturing)
 {
-    RecordPaneModel pane({&dictation, &capture.capture, &transcription, &defaults, &window});
+    RecordPaneModel pane({&dictation, &capture.capture, &transcription.status(), &defaults, &window});
     check("RecordPane", "RecordPaneModel", &pane, QStringLiteral("idle"), 720);
 
     dictation.message = QStringLiteral("Microphone access is blocked for this application.");

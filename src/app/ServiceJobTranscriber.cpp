@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/view/mainwindow/ServiceJobTranscriber.h"
+#include "app/ServiceJobTranscriber.h"
 
 #include "services/transcription/TranscriptionService.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "JobTranscriber.h"
+#include "app/view/mainwindow/JobTranscriber.h"
 
 namespace qm {
 
