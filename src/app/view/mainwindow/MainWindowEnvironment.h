@@ -24,7 +24,7 @@ class SpeechSynthesizerControl;
 class SupertonicTTS;
 class SystemAudioCaptureController;
 class TranscriptionService;
-class TranslationJobsControl;
+class TranslationJobControl;
 class UserDefaults;
 class VideoDownloadController;
 
@@ -50,7 +50,7 @@ struct MainWindowEnvironment {
     std::shared_ptr<DictationControl> dictation;
     std::shared_ptr<ListeningControl> listening;
     std::shared_ptr<LiveCaptionsControl> liveCaptions;
-    std::shared_ptr<TranslationJobsControl> translationJobs;
+    std::shared_ptr<TranslationJobControl> translationJobs;
     std::shared_ptr<ChannelSubscriptionsControl> channelSubscriptions;
     std::shared_ptr<AssistantChatControl> assistant;
     std::shared_ptr<LibraryEditingControl> libraryEditing;
