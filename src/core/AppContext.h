@@ -25,7 +25,7 @@
 #include "core/roles/NullTemporaryFileSweeper.h"
 #include "core/roles/NullTranscriptHistory.h"
 #include "core/roles/NullTranscriptionControl.h"
-#include "core/roles/NullTranslationJobsControl.h"
+#include "core/roles/NullTranslationJobControl.h"
 #include "core/roles/NullVoiceTriggerControl.h"
 
 #include <memory>
@@ -65,7 +65,7 @@ struct AppContext {
     std::shared_ptr<TemporaryFileSweeper> temporaryFiles = std::make_shared<NullTemporaryFileSweeper>();
     std::shared_ptr<TranscriptHistory> history = std::make_shared<NullTranscriptHistory>();
     std::shared_ptr<TranscriptionControl> transcription = std::make_shared<NullTranscriptionControl>();
-    std::shared_ptr<TranslationJobsControl> translationJobs = std::make_shared<NullTranslationJobsControl>();
+    std::shared_ptr<TranslationJobControl> translationJobs = std::make_shared<NullTranslationJobControl>();
     std::shared_ptr<VoiceControl> voice = std::make_shared<NullVoiceControl>();
     std::shared_ptr<VoiceTriggerControl> voiceTrigger = std::make_shared<NullVoiceTriggerControl>();
 

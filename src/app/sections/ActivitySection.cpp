@@ -6,7 +6,6 @@
 #include "core/AppContext.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "services/view/transcribe/ActivityCenterModel.h"
-#include "services/view/transcribe/NullTranslationResultsControl.h"
 
 #include <QUrl>
 
@@ -26,8 +25,6 @@ void registerActivitySection(MainWindowModel& window, const AppContext& context)
     env.clock = windowEnv.clock;
     env.resources = &LocalResourceCoordinator::shared();
     env.translationJobs = context.translationJobs;
-    // The translation job controller is not part of this build yet.
-    env.translationResults = std::make_shared<NullTranslationResultsControl>();
     env.listening = context.listening;
     env.phoneLink = context.phoneLink;
     env.productHealth = context.productHealth;

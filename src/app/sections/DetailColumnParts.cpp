@@ -6,7 +6,6 @@
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "core/AppContext.h"
 #include "services/view/transcribe/HomeStatusStripModel.h"
-#include "services/view/transcribe/NullTranslationResultControl.h"
 #include "services/view/transcribe/ReadAloudBarModel.h"
 
 #include <QUrl>
@@ -20,16 +19,14 @@ QUrl transcribeView(const char* file)
     return QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Transcribe/qml/") + QString::fromLatin1(file));
 }
 
-// The strip, over the dictation role, the capture controller and (until the
-// translation jobs are part of the build) a translation controller with no result.
+// The strip, over the dictation and translation job roles and the capture controller.
 HomeStatusStripModel* makeHomeStatusStrip(const MainWindowEnvironment& env, const AppContext& context)
 {
-    auto* translation = new NullTranslationResultControl;
     auto* relaunch = new ProcessRelaunch;
     std::shared_ptr<DictationControl> dictation = context.dictation;
+    std::shared_ptr<TranslationJobControl> translation = context.translationJobs;
     auto* strip = new HomeStatusStripModel(*dictation, *env.systemAudio, *translation, *relaunch, *env.defaults);
-    translation->setParent(strip);
-    QObject::connect(strip, &QObject::destroyed, [relaunch, dictation] { delete relaunch; });
+    QObject::connect(strip, &QObject::destroyed, [relaunch, dictation, translation] { delete relaunch; });
     return strip;
 }
 

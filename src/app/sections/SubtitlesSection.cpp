@@ -4,7 +4,7 @@
 #include "app/sections/SubtitlesPaneWindowAdapter.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "core/AppContext.h"
-#include "core/roles/TranslationJobsControl.h"
+#include "core/roles/TranslationJobControl.h"
 #include "library/HistoryStore.h"
 #include "services/view/transcribe/LiveCaptionsCardModel.h"
 #include "services/view/transcribe/SubtitlesPaneModel.h"

@@ -17,6 +17,7 @@
 #include "support/fakes/FakeListeningControl.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
 #include "support/fakes/FakeProductHealthControl.h"
+#include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
 #include "services/FakeChannelBatchController.h"
 #include "services/FakeSystemAudioSource.h"
@@ -161,7 +162,7 @@ struct MainWindowFixture {
     std::shared_ptr<FakeDictationControl> dictation = std::make_shared<FakeDictationControl>();
     std::shared_ptr<FakeListeningControl> listening = std::make_shared<FakeListeningControl>();
     std::shared_ptr<FakeLiveCaptionsControl> liveCaptions = std::make_shared<FakeLiveCaptionsControl>();
-    std::shared_ptr<FakeTranslationJobsControl> translationJobs = std::make_shared<FakeTranslationJobsControl>();
+    std::shared_ptr<FakeTranslationJobControl> translationJobs = std::make_shared<FakeTranslationJobControl>();
     std::shared_ptr<FakeChannelSubscriptionsControl> subscriptions = std::make_shared<FakeChannelSubscriptionsControl>();
     std::shared_ptr<FakeAssistantChatControl> assistant = std::make_shared<FakeAssistantChatControl>();
     std::shared_ptr<FakeLibraryEditingControl> libraryEditing = std::make_shared<FakeLibraryEditingControl>();

@@ -5,46 +5,13 @@
 #include "core/roles/AssistantModelInventory.h"
 #include "core/roles/ChannelSubscriptionsControl.h"
 #include "core/roles/LibraryEditingControl.h"
-#include "core/roles/TranslationJobsControl.h"
 
 #include <QStringList>
 
-#include <functional>
 #include <utility>
 #include <vector>
 
 namespace qm::test {
-
-// Translation jobs whose state the test sets; `refreshAvailableModels` keeps
-// its completion until the test finishes it.
-class FakeTranslationJobsControl final : public TranslationJobsControl {
-public:
-    bool isRunning() override { return running; }
-    bool lastRunFailed() override { return failed; }
-    void refreshAvailableModels(std::function<void()> done) override { pendingRefresh = std::move(done); }
-    SubtitleTranslationStart translateSubtitles(const QUuid& itemID, const QString& target) override
-    {
-        subtitleRequests << itemID.toString(QUuid::WithoutBraces) + QLatin1Char(' ') + target;
-        return subtitleAnswer;
-    }
-    void finishRefresh()
-    {
-        if (auto done = std::exchange(pendingRefresh, {}))
-            done();
-    }
-    void set(bool isRunning, bool lastFailed)
-    {
-        running = isRunning;
-        failed = lastFailed;
-        emit changed();
-    }
-
-    bool running = false;
-    bool failed = false;
-    std::function<void()> pendingRefresh;
-    QStringList subtitleRequests;
-    SubtitleTranslationStart subtitleAnswer = SubtitleTranslationStart::started();
-};
 
 // Subscriptions whose list and flags the test sets; checks and removals are
 // recorded, and a removal takes the rows out as the store would.

@@ -26,7 +26,7 @@ class SupertonicTTS;
 class SystemAudioCaptureController;
 class TranscriptionJobs;
 class TranscriptionStatus;
-class TranslationJobsControl;
+class TranslationJobControl;
 class UserDefaults;
 class VideoDownloadController;
 class WhisperModelLoader;
@@ -55,7 +55,7 @@ struct MainWindowEnvironment {
     std::shared_ptr<DictationControl> dictation;
     std::shared_ptr<ListeningControl> listening;
     std::shared_ptr<LiveCaptionsControl> liveCaptions;
-    std::shared_ptr<TranslationJobsControl> translationJobs;
+    std::shared_ptr<TranslationJobControl> translationJobs;
     std::shared_ptr<ChannelSubscriptionsControl> channelSubscriptions;
     std::shared_ptr<AssistantChatControl> assistant;
     std::shared_ptr<LibraryEditingControl> libraryEditing;

@@ -7,7 +7,7 @@
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "base/MainThread.h"
-#include "core/roles/TranslationJobsControl.h"
+#include "core/roles/TranslationJobControl.h"
 #include "core/settings/SettingsKeys.h"
 
 #include <QPointer>

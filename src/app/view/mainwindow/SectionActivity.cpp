@@ -4,7 +4,7 @@
 #include "MainWindowEnvironment.h"
 #include "core/roles/ListeningControl.h"
 #include "core/roles/LiveCaptionsControl.h"
-#include "core/roles/TranslationJobsControl.h"
+#include "core/roles/TranslationJobControl.h"
 #include "models/ModelDownloadCenter.h"
 #include "services/sources/ChannelBatchController.h"
 #include "services/capture/SystemAudioCaptureController.h"
@@ -24,8 +24,9 @@ SectionActivity SectionActivity::read(const MainWindowEnvironment& env)
         now.transcriptionLastJobFailed = env.transcription->lastJobFailed();
     }
     if (env.translationJobs) {
-        now.translationRunning = env.translationJobs->isRunning();
-        now.translationLastRunFailed = env.translationJobs->lastRunFailed();
+        const TranslationJobControl::State translation = env.translationJobs->state();
+        now.translationRunning = translation.isRunning;
+        now.translationLastRunFailed = translation.lastRunFailed;
     }
     if (env.channelBatch) {
         now.channelBatchRunning = env.channelBatch->isRunning();

@@ -11,7 +11,7 @@
 #include "core/roles/DictationControl.h"
 #include "core/roles/ListeningControl.h"
 #include "core/roles/LiveCaptionsControl.h"
-#include "core/roles/TranslationJobsControl.h"
+#include "core/roles/TranslationJobControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/UserDefaults.h"
@@ -87,7 +87,7 @@ void SidebarModel::observeInputs()
     if (env.systemAudio)
         connect(env.systemAudio, &SystemAudioCaptureController::isRecordingChanged, this, recompute);
     if (env.translationJobs)
-        connect(env.translationJobs.get(), &TranslationJobsControl::changed, this, recompute);
+        connect(env.translationJobs.get(), &TranslationJobControl::changed, this, recompute);
     if (env.listening)
         connect(env.listening.get(), &ListeningControl::changed, this, recompute);
     if (env.dictation)

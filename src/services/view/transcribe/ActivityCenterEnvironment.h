@@ -19,9 +19,7 @@ class PhoneLinkControl;
 class ProductHealthControl;
 class TranscriptionJobs;
 class TranscriptionStatus;
-class TranslationJobCardControl;
-class TranslationJobsControl;
-class TranslationResultsControl;
+class TranslationJobControl;
 class UserDefaults;
 class VideoDownloadController;
 
@@ -45,9 +43,9 @@ struct ActivityCenterEnvironment {
     // Empty: the current time.
     std::function<QDateTime()> now;
 
-    std::shared_ptr<TranslationJobsControl> translationJobs;
-    // The last translation run's summary and the deletion of its results.
-    std::shared_ptr<TranslationResultsControl> translationResults;
+    // The running translation job, the last run's outcome and the deletion of
+    // its results; null: no translation jobs.
+    std::shared_ptr<TranslationJobControl> translationJobs;
     std::shared_ptr<ListeningControl> listening;
     std::shared_ptr<PhoneLinkControl> phoneLink;
     std::shared_ptr<ProductHealthControl> productHealth;
@@ -55,8 +53,6 @@ struct ActivityCenterEnvironment {
     // --- activity cards: model, translation, link and video downloads ---
     // Where "Show in the file manager" goes; null: the desktop's file manager.
     FileManager* files = nullptr;
-    // What the translation job cards read and call; null: no translation jobs.
-    std::shared_ptr<TranslationJobCardControl> translationJobCards;
     // --- end of the activity cards' block ---
 };
 

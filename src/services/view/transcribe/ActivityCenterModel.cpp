@@ -5,7 +5,7 @@
 #include "core/MenuBarNotifications.h"
 #include "core/PlaceholderFormat.h"
 #include "core/roles/ListeningControl.h"
-#include "core/roles/TranslationJobsControl.h"
+#include "core/roles/TranslationJobControl.h"
 #include "library/HistoryStore.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/FileManager.h"
@@ -67,9 +67,7 @@ void ActivityCenterModel::connectControllers()
     connect(m_env.modelDownloads, &ModelDownloadCenter::itemsChanged, this, redraw);
     connect(m_env.channelBatch, &ChannelBatchController::changed, this, redraw);
     if (m_env.translationJobs)
-        connect(m_env.translationJobs.get(), &TranslationJobsControl::changed, this, redraw);
-    if (m_env.translationResults)
-        connect(m_env.translationResults.get(), &TranslationResultsControl::changed, this, redraw);
+        connect(m_env.translationJobs.get(), &TranslationJobControl::changed, this, redraw);
     if (m_env.listening)
         connect(m_env.listening.get(), &ListeningControl::changed, this, redraw);
     // Any setting may change what a card says (model names, the language).
@@ -84,8 +82,11 @@ ActivityInputs ActivityCenterModel::readInputs() const
     in.batchRunning = m_env.channelBatch->isRunning();
     in.batchHasFailedItems = m_env.channelBatch->hasFailedItems();
     in.batchQueueNotEmpty = !m_env.channelBatch->queue().isEmpty();
-    in.translationRunning = m_env.translationJobs && m_env.translationJobs->isRunning();
-    in.translationHasSummary = m_env.translationResults && !m_env.translationResults->lastSummary().isEmpty();
+    if (m_env.translationJobs) {
+        const TranslationJobControl::State translation = m_env.translationJobs->state();
+        in.translationRunning = translation.isRunning;
+        in.translationHasSummary = !translation.lastSummary.isEmpty();
+    }
     const TranscriptionStatus& status = *m_env.transcription;
     in.remoteDownloading = status.isRemoteDownloading();
     in.busy = status.isBusy();
@@ -205,26 +206,26 @@ void ActivityCenterModel::confirmDeleteTranslations()
 {
     m_showDeleteTranslations = false;
     emit changed();
-    if (!m_env.translationResults) {
-        finishTranslationDeletion(TranslationResultsControl::Deletion::refused);
+    if (!m_env.translationJobs) {
+        finishTranslationDeletion(TranslationJobControl::Deletion::refused);
         return;
     }
     // The deletion finishes even when the view goes away meanwhile.
-    m_env.translationResults->deleteResults([guard = QPointer(this)](TranslationResultsControl::Deletion outcome) {
+    m_env.translationJobs->deleteResults([guard = QPointer(this)](TranslationJobControl::Deletion outcome) {
         if (guard)
             guard->finishTranslationDeletion(outcome);
     });
 }
 
-void ActivityCenterModel::finishTranslationDeletion(TranslationResultsControl::Deletion outcome)
+void ActivityCenterModel::finishTranslationDeletion(TranslationJobControl::Deletion outcome)
 {
     switch (outcome) {
-    case TranslationResultsControl::Deletion::deleted: return;
-    case TranslationResultsControl::Deletion::failed:
+    case TranslationJobControl::Deletion::deleted: return;
+    case TranslationJobControl::Deletion::failed:
         m_resultDeletionError = localized(QStringLiteral(
             "Some translated results could not be deleted. Check the files and the Trash before trying again."));
         break;
-    case TranslationResultsControl::Deletion::refused:
+    case TranslationJobControl::Deletion::refused:
         // Nothing was deleted; saying nothing would read as if it had been.
         m_resultDeletionError = localized(QStringLiteral("The translated results were not deleted because a "
                                                          "translation or another deletion is still running. Try "

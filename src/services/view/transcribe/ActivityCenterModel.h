@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/roles/TranslationJobControl.h"
 #include "services/view/DownloadedResultCardModel.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/ActivitySections.h"
@@ -12,7 +13,6 @@
 #include "services/view/transcribe/TodayResultsModel.h"
 #include "services/view/transcribe/TranscriptionCardModel.h"
 #include "services/view/transcribe/TranslationJobCardModel.h"
-#include "services/view/transcribe/TranslationResultsControl.h"
 #include "services/view/transcribe/VideoDownloadCardModel.h"
 
 #include <QDateTime>
@@ -145,7 +145,7 @@ private:
     void refreshTexts();
     void takeSnapshot();
     void noteFailureFlag();
-    void finishTranslationDeletion(TranslationResultsControl::Deletion outcome);
+    void finishTranslationDeletion(TranslationJobControl::Deletion outcome);
     ActivityInputs readInputs() const;
     QDateTime now() const;
 

@@ -3,10 +3,10 @@
 
 #include "services/view/transcribe/ApplicationRelaunch.h"
 #include "services/view/transcribe/SystemAudioRecordingCardModel.h"
-#include "services/view/transcribe/TranslationResultControl.h"
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
 #include "core/roles/DictationControl.h"
+#include "core/roles/TranslationJobControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "services/capture/SystemAudioCaptureController.h"
 #include "ui/InterfaceLanguage.h"
@@ -24,7 +24,7 @@ QString text(const char* english)
 } // namespace
 
 HomeStatusStripModel::HomeStatusStripModel(DictationControl& dictation, SystemAudioCaptureController& capture,
-                                           TranslationResultControl& translation, ApplicationRelaunch& relaunch,
+                                           TranslationJobControl& translation, ApplicationRelaunch& relaunch,
                                            UserDefaults& defaults, QObject* parent)
     : QObject(parent),
       m_dictation(dictation),
@@ -37,12 +37,17 @@ HomeStatusStripModel::HomeStatusStripModel(DictationControl& dictation, SystemAu
 {
     connect(&m_dictation, &DictationControl::changed, this, &HomeStatusStripModel::changed);
     connect(&m_capture, &SystemAudioCaptureController::isRecordingChanged, this, &HomeStatusStripModel::changed);
-    connect(&m_translation, &TranslationResultControl::changed, this, &HomeStatusStripModel::changed);
+    connect(&m_translation, &TranslationJobControl::changed, this, &HomeStatusStripModel::changed);
     connect(m_settings, &SettingsWatch::changed, this, &HomeStatusStripModel::changed);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &HomeStatusStripModel::changed);
 }
 
 HomeStatusStripModel::~HomeStatusStripModel() = default;
+
+TranslationJobControl::State HomeStatusStripModel::translation() const
+{
+    return m_translation.state();
+}
 
 bool HomeStatusStripModel::shown() const
 {
@@ -94,14 +99,16 @@ bool HomeStatusStripModel::showsRecording() const
 
 bool HomeStatusStripModel::showsTranslation() const
 {
-    return !m_translation.isRunning() && !m_translation.lastSummary().isEmpty();
+    const TranslationJobControl::State state = translation();
+    return !state.isRunning && !state.lastSummary.isEmpty();
 }
 
 HomeStatusStripModel::Outcome HomeStatusStripModel::outcome() const
 {
-    if (m_translation.lastRunFailed())
+    const TranslationJobControl::State state = translation();
+    if (state.lastRunFailed)
         return Outcome::failed;
-    return m_translation.canResume() ? Outcome::incomplete : Outcome::done;
+    return state.canResume ? Outcome::incomplete : Outcome::done;
 }
 
 QuillmarshStatusTone HomeStatusStripModel::translationTone() const
@@ -145,7 +152,7 @@ QString HomeStatusStripModel::translationTitle() const
 
 QString HomeStatusStripModel::translationSummary() const
 {
-    const QString summary = localized(m_translation.lastSummary());
+    const QString summary = localized(translation().lastSummary);
     if (showModelNames() || !containsTechnicalDetail(summary))
         return summary;
     switch (outcome()) {
@@ -163,13 +170,14 @@ bool HomeStatusStripModel::showsRunAgain() const
 {
     // Without the last job's parameters there is nothing to run again: a
     // resumable job whose parameters are gone gets no button that does nothing.
-    return m_translation.last().has_value() && (m_translation.canResume() || m_translation.lastRunFailed());
+    const TranslationJobControl::State state = translation();
+    return state.last.has_value() && (state.canResume || state.lastRunFailed);
 }
 
 QString HomeStatusStripModel::runAgainTooltip() const
 {
-    return m_translation.canResume() ? text("Resume the stopped translation — finished chapters are kept")
-                                     : text("Try the translation again");
+    return translation().canResume ? text("Resume the stopped translation — finished chapters are kept")
+                                   : text("Try the translation again");
 }
 
 bool HomeStatusStripModel::canReveal() const
@@ -197,10 +205,11 @@ void HomeStatusStripModel::openAccessibilitySettings()
 
 void HomeStatusStripModel::runTranslationAgain()
 {
-    if (m_translation.isRunning() || m_translation.isDeletingResults())
+    const TranslationJobControl::State state = translation();
+    if (state.isRunning || state.isDeletingResults)
         return;
-    if (const std::optional<TranslationResultControl::Job> last = m_translation.last())
-        m_translation.start(*last, false);
+    if (state.last)
+        m_translation.start(*state.last, false);
 }
 
 void HomeStatusStripModel::revealTranslationOutputs()

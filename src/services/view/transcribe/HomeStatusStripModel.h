@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/roles/TranslationJobControl.h"
 #include "ui/QuillmarshStatusTone.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@ class DictationControl;
 class SettingsWatch;
 class SystemAudioCaptureController;
 class SystemAudioRecordingCardModel;
-class TranslationResultControl;
 class UserDefaults;
 
 // The status strip of the home section: the hotkeys' accessibility notice, the
@@ -55,7 +55,7 @@ public:
     enum class Outcome { failed, incomplete, done };
 
     HomeStatusStripModel(DictationControl& dictation, SystemAudioCaptureController& capture,
-                         TranslationResultControl& translation, ApplicationRelaunch& relaunch,
+                         TranslationJobControl& translation, ApplicationRelaunch& relaunch,
                          UserDefaults& defaults, QObject* parent = nullptr);
     ~HomeStatusStripModel() override;
 
@@ -103,10 +103,12 @@ signals:
 
 private:
     bool showModelNames() const;
+    // The translation jobs' published state, now.
+    TranslationJobControl::State translation() const;
 
     DictationControl& m_dictation;
     SystemAudioCaptureController& m_capture;
-    TranslationResultControl& m_translation;
+    TranslationJobControl& m_translation;
     ApplicationRelaunch& m_relaunch;
     UserDefaults& m_defaults;
     SystemAudioRecordingCardModel* m_recordingCard;

@@ -3,7 +3,7 @@
 
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
-#include "core/roles/TranslationJobsControl.h"
+#include "core/roles/TranslationJobControl.h"
 #include "library/HistoryStore.h"
 #include "services/view/transcribe/SubtitlesPaneWindow.h"
 #include "ui/InterfaceLanguage.h"
@@ -11,7 +11,7 @@
 namespace qm {
 
 SubtitlesPaneModel::SubtitlesPaneModel(SubtitlesPaneWindow& window, HistoryStore& history,
-                                       std::shared_ptr<TranslationJobsControl> translation, QObject* parent)
+                                       std::shared_ptr<TranslationJobControl> translation, QObject* parent)
     : QObject(parent), m_window(window), m_history(history), m_translation(std::move(translation))
 {
     connect(&m_window, &SubtitlesPaneWindow::changed, this, &SubtitlesPaneModel::refresh);
@@ -107,7 +107,7 @@ void SubtitlesPaneModel::openTranslate()
 
 void SubtitlesPaneModel::translateAll(const QUuid& itemID, const QString& targetLanguage)
 {
-    if (!m_translation || m_translation->isRunning())
+    if (!m_translation || m_translation->state().isRunning)
         return;
     const SubtitleTranslationStart start = m_translation->translateSubtitles(itemID, targetLanguage);
     switch (start.outcome) {

@@ -15,7 +15,7 @@ namespace qm {
 class HistoryStore;
 class LiveCaptionsCardModel;
 class SubtitlesPaneWindow;
-class TranslationJobsControl;
+class TranslationJobControl;
 
 // The subtitles pane: a picker of the Library's recordings with timecodes, or
 // the editor area of the chosen one (its header, and the editor slot, which
@@ -40,7 +40,7 @@ class SubtitlesPaneModel : public QObject {
 
 public:
     SubtitlesPaneModel(SubtitlesPaneWindow& window, HistoryStore& history,
-                       std::shared_ptr<TranslationJobsControl> translation, QObject* parent = nullptr);
+                       std::shared_ptr<TranslationJobControl> translation, QObject* parent = nullptr);
 
     SubtitleRecordingListModel* recordings() { return &m_recordings; }
     // The live captions card below the picker; null until the wiring gives it
@@ -83,7 +83,7 @@ private:
 
     SubtitlesPaneWindow& m_window;
     HistoryStore& m_history;
-    std::shared_ptr<TranslationJobsControl> m_translation;
+    std::shared_ptr<TranslationJobControl> m_translation;
     SubtitleRecordingListModel m_recordings{this};
     std::optional<HistoryItem> m_chosen;
     LiveCaptionsCardModel* m_liveCaptionsCard = nullptr;

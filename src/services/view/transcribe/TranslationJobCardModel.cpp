@@ -3,12 +3,11 @@
 
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
+#include "core/roles/NullTranslationJobControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/CardStatusText.h"
-#include "services/view/transcribe/NullTranslationJobCardControl.h"
-#include "services/view/transcribe/TranslationJobCardControl.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"
 
@@ -16,7 +15,7 @@ namespace qm {
 
 namespace {
 
-using Category = TranslationJobCardControl::FailureCategory;
+using Category = TranslationJobControl::FailureCategory;
 
 QString text(const char* english)
 {
@@ -45,28 +44,53 @@ QString sectionOf(std::optional<Category> category)
     return QStringLiteral("translation");
 }
 
+// A category's headline, in the interface language.
+QString categoryTitle(Category category)
+{
+    switch (category) {
+    case Category::access:
+        return localizedFromDefaults(QStringLiteral("Access needs attention"));
+    case Category::input:
+        return localizedFromDefaults(QStringLiteral("The source needs attention"));
+    case Category::localCapability:
+        return localizedFromDefaults(QStringLiteral("Local capability needs attention"));
+    case Category::storage:
+        return localizedFromDefaults(QStringLiteral("The result could not be saved"));
+    case Category::resources:
+        return localizedFromDefaults(QStringLiteral("This computer needs more free resources"));
+    case Category::connectivity:
+        return localizedFromDefaults(QStringLiteral("A required download was interrupted"));
+    case Category::processing:
+        return localizedFromDefaults(QStringLiteral("Local processing was interrupted"));
+    }
+    return {};
+}
+
 } // namespace
 
 TranslationJobCardModel::TranslationJobCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
     : QObject(parent)
-    , m_jobs(environment.translationJobCards ? environment.translationJobCards
-                                             : std::make_shared<NullTranslationJobCardControl>())
+    , m_jobs(environment.translationJobs ? environment.translationJobs
+                                         : std::make_shared<NullTranslationJobControl>())
     , m_defaults(environment.defaults ? *environment.defaults : UserDefaults::standard())
 {
-    connect(m_jobs.get(), &TranslationJobCardControl::changed, this, &TranslationJobCardModel::changed);
+    connect(m_jobs.get(), &TranslationJobControl::changed, this, &TranslationJobCardModel::changed);
     auto* settings = new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this);
     connect(settings, &SettingsWatch::changed, this, &TranslationJobCardModel::changed);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TranslationJobCardModel::changed);
 }
 
-bool TranslationJobCardModel::shown() const { return running() || !m_jobs->lastSummary().isEmpty(); }
-bool TranslationJobCardModel::running() const { return m_jobs->isRunning(); }
+TranslationJobControl::State TranslationJobCardModel::jobs() const { return m_jobs->state(); }
+
+bool TranslationJobCardModel::shown() const { return running() || !jobs().lastSummary.isEmpty(); }
+bool TranslationJobCardModel::running() const { return jobs().isRunning; }
 
 TranslationJobCardModel::Outcome TranslationJobCardModel::outcome() const
 {
-    if (m_jobs->lastRunFailed())
+    const TranslationJobControl::State state = jobs();
+    if (state.lastRunFailed)
         return Outcome::failed;
-    return m_jobs->canResume() ? Outcome::incomplete : Outcome::done;
+    return state.canResume ? Outcome::incomplete : Outcome::done;
 }
 
 QuillmarshStatusTone TranslationJobCardModel::tone() const
@@ -116,23 +140,23 @@ QString TranslationJobCardModel::header() const
 
 QString TranslationJobCardModel::chapterText() const
 {
-    const int total = m_jobs->chapterTotal();
-    if (total < 1)
+    const TranslationJobControl::State state = jobs();
+    if (state.chapterTotal < 1)
         return {};
-    return QStringLiteral("\u00B7 %1/%2").arg(m_jobs->chapterDone()).arg(total);
+    return QStringLiteral("\u00B7 %1/%2").arg(state.chapterDone).arg(state.chapterTotal);
 }
 
-QString TranslationJobCardModel::etaText() const { return m_jobs->etaText(); }
+QString TranslationJobCardModel::etaText() const { return jobs().etaText; }
 
 double TranslationJobCardModel::fraction() const
 {
-    const int total = m_jobs->chapterTotal();
-    return total < 1 ? 0.0 : double(m_jobs->chapterDone()) / double(total);
+    const TranslationJobControl::State state = jobs();
+    return state.chapterTotal < 1 ? 0.0 : double(state.chapterDone) / double(state.chapterTotal);
 }
 
 QString TranslationJobCardModel::noteText() const
 {
-    const QString note = m_jobs->note();
+    const QString note = jobs().note;
     if (note.isEmpty())
         return {};
     return cardStatusText(note, QStringLiteral("Translating…"), SettingsKeys::showModelNames.read(m_defaults));
@@ -140,26 +164,27 @@ QString TranslationJobCardModel::noteText() const
 
 bool TranslationJobCardModel::failedOrResumable() const
 {
-    return m_jobs->lastRunFailed() || m_jobs->canResume();
+    const TranslationJobControl::State state = jobs();
+    return state.lastRunFailed || state.canResume;
 }
 
 bool TranslationJobCardModel::showsFailureHeadline() const
 {
-    return failedOrResumable() && m_jobs->lastFailureCategory().has_value();
+    return failedOrResumable() && jobs().lastFailureCategory.has_value();
 }
 
 QString TranslationJobCardModel::failureTitle() const
 {
     if (!showsFailureHeadline())
         return {};
-    return TranslationJobCardControl::categoryTitle(*m_jobs->lastFailureCategory());
+    return categoryTitle(*jobs().lastFailureCategory);
 }
 
 QString TranslationJobCardModel::failureReason() const
 {
     if (!showsFailureHeadline())
         return {};
-    const auto reason = m_jobs->lastFailureReason();
+    const auto reason = jobs().lastFailureReason;
     return reason ? *reason : text("The local task did not finish.");
 }
 
@@ -167,43 +192,45 @@ QString TranslationJobCardModel::summaryText() const
 {
     if (showsFailureHeadline() || running())
         return {};
+    const TranslationJobControl::State state = jobs();
     const char* fallback = "Done";
-    if (m_jobs->lastRunFailed())
+    if (state.lastRunFailed)
         fallback = "The local task needs attention.";
-    else if (m_jobs->canResume())
+    else if (state.canResume)
         fallback = "Processing locally…";
-    return cardStatusText(m_jobs->lastSummary(), QString::fromUtf8(fallback),
+    return cardStatusText(state.lastSummary, QString::fromUtf8(fallback),
                           SettingsKeys::showModelNames.read(m_defaults));
 }
 
 bool TranslationJobCardModel::showsDetail() const
 {
-    return failedOrResumable() && (!detailSource().trimmed().isEmpty() || m_jobs->lastFailureAt().has_value());
+    return failedOrResumable() && (!detailSource().trimmed().isEmpty() || jobs().lastFailureAt.has_value());
 }
 
-QString TranslationJobCardModel::detailSource() const { return m_jobs->lastFailureContext().value_or(QString()); }
+QString TranslationJobCardModel::detailSource() const { return jobs().lastFailureContext.value_or(QString()); }
 
 QString TranslationJobCardModel::detailTime() const
 {
-    const auto at = m_jobs->lastFailureAt();
+    const auto at = jobs().lastFailureAt;
     return at ? localizedDateString(*at, DateStyle::Medium, DateStyle::Short) : QString();
 }
 
 bool TranslationJobCardModel::retryShown() const
 {
-    return m_jobs->canResume() || (m_jobs->lastRunFailed() && m_jobs->canRetry());
+    const TranslationJobControl::State state = jobs();
+    return state.canResume || (state.lastRunFailed && state.canRetry());
 }
 
-bool TranslationJobCardModel::retryEnabled() const { return !m_jobs->isDeletingResults(); }
+bool TranslationJobCardModel::retryEnabled() const { return !jobs().isDeletingResults; }
 
 QString TranslationJobCardModel::retryTooltip() const
 {
-    return m_jobs->canResume() ? text("Resume the stopped translation — finished chapters are kept")
-                               : text("Try the translation again");
+    return jobs().canResume ? text("Resume the stopped translation — finished chapters are kept")
+                            : text("Try the translation again");
 }
 
 bool TranslationJobCardModel::settingsShown() const { return failedOrResumable(); }
-QString TranslationJobCardModel::settingsSection() const { return sectionOf(m_jobs->lastFailureCategory()); }
+QString TranslationJobCardModel::settingsSection() const { return sectionOf(jobs().lastFailureCategory); }
 
 QString TranslationJobCardModel::settingsTitle() const
 {
@@ -225,10 +252,10 @@ QString TranslationJobCardModel::revealTooltip() const
 
 bool TranslationJobCardModel::deleteEnabled() const
 {
-    return m_jobs->hasCompletedOutputOnDisk() && !m_jobs->isDeletingResults();
+    return m_jobs->hasCompletedOutputOnDisk() && !jobs().isDeletingResults;
 }
 
-bool TranslationJobCardModel::dismissEnabled() const { return !m_jobs->isDeletingResults(); }
+bool TranslationJobCardModel::dismissEnabled() const { return !jobs().isDeletingResults; }
 
 void TranslationJobCardModel::stop()
 {
@@ -238,12 +265,10 @@ void TranslationJobCardModel::stop()
 
 void TranslationJobCardModel::retry()
 {
-    if (m_jobs->isRunning() || m_jobs->isDeletingResults())
+    const TranslationJobControl::State state = jobs();
+    if (state.isRunning || state.isDeletingResults || !state.last)
         return;
-    const auto request = m_jobs->last();
-    if (!request)
-        return;
-    m_jobs->start(*request, false);
+    m_jobs->start(*state.last, false);
 }
 
 void TranslationJobCardModel::openSettings()
@@ -255,7 +280,7 @@ void TranslationJobCardModel::openSettings()
 void TranslationJobCardModel::revealOutputs()
 {
     if (revealEnabled())
-        m_jobs->revealOutputs(m_jobs->completedOutputs());
+        m_jobs->revealCompletedOutputs();
 }
 
 void TranslationJobCardModel::deleteResults()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/roles/TranslationJobControl.h"
 #include "ui/QuillmarshStatusTone.h"
 
 #include <QObject>
@@ -11,7 +12,6 @@
 
 namespace qm {
 
-class TranslationJobCardControl;
 class UserDefaults;
 struct ActivityCenterEnvironment;
 
@@ -113,10 +113,12 @@ signals:
     void deleteResultsRequested();
 
 private:
+    // The controller's published state, now.
+    TranslationJobControl::State jobs() const;
     bool failedOrResumable() const;
     bool showsFailureHeadline() const;
 
-    std::shared_ptr<TranslationJobCardControl> m_jobs;
+    std::shared_ptr<TranslationJobControl> m_jobs;
     UserDefaults& m_defaults;
 };
 

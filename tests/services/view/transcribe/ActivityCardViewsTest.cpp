@@ -12,7 +12,7 @@
 #include "services/view/transcribe/TranslationJobCardModel.h"
 #include "services/view/transcribe/VideoDownloadCardModel.h"
 #include "support/fakes/FakeFileManager.h"
-#include "support/fakes/FakeTranslationJobCardControl.h"
+#include "support/fakes/FakeTranslationJobControl.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -26,7 +26,7 @@
 namespace qm {
 namespace {
 
-using Category = TranslationJobCardControl::FailureCategory;
+using Category = TranslationJobControl::FailureCategory;
 
 using test::keepPicture;
 
@@ -84,7 +84,7 @@ protected:
         environment.defaults = &defaults;
         environment.files = &files;
         environment.modelDownloads = &center;
-        environment.translationJobCards = jobs;
+        environment.translationJobs = jobs;
     }
     ~ActivityCardViewsTest() override
     {
@@ -113,7 +113,7 @@ protected:
     InMemoryUserDefaults defaults;
     FakeFileManager files;
     ModelDownloadCenter center;
-    std::shared_ptr<test::FakeTranslationJobCardControl> jobs = std::make_shared<test::FakeTranslationJobCardControl>();
+    std::shared_ptr<test::FakeTranslationJobControl> jobs = std::make_shared<test::FakeTranslationJobControl>();
     ActivityCenterEnvironment environment;
 };
 
@@ -159,43 +159,43 @@ TEST_P(ActivityCardViewsTest, TranslationJobCardInEachState)
 {
     struct State {
         const char* name;
-        std::function<void(test::FakeTranslationJobCardControl&)> set;
+        std::function<void(test::FakeTranslationJobControl&)> set;
     };
     const State states[] = {
         {"running",
-         [](test::FakeTranslationJobCardControl& c) {
-             c.running = true;
-             c.done = 3;
-             c.total = 12;
-             c.eta = QStringLiteral("~4 min");
-             c.statusNote = QStringLiteral("Chapter 4 of 12");
+         [](test::FakeTranslationJobControl& c) {
+             c.published.isRunning = true;
+             c.published.chapterDone = 3;
+             c.published.chapterTotal = 12;
+             c.published.etaText = QStringLiteral("~4 min");
+             c.published.note = QStringLiteral("Chapter 4 of 12");
          }},
         {"failed",
-         [](test::FakeTranslationJobCardControl& c) {
-             c.summary = QStringLiteral("Translation stopped");
-             c.failed = true;
-             c.category = Category::resources;
-             c.context = QStringLiteral("The Long Winter — a novel in twelve chapters.epub");
-             c.failedAt = QDateTime(QDate(2026, 12, 17), QTime(9, 41), Qt::UTC);
-             c.lastRequest = TranslationJobCardControl::Request{{QStringLiteral("/b.epub")}, {}, {}, false, {}};
+         [](test::FakeTranslationJobControl& c) {
+             c.published.lastSummary = QStringLiteral("Translation stopped");
+             c.published.lastRunFailed = true;
+             c.published.lastFailureCategory = Category::resources;
+             c.published.lastFailureContext = QStringLiteral("The Long Winter — a novel in twelve chapters.epub");
+             c.published.lastFailureAt = QDateTime(QDate(2026, 12, 17), QTime(9, 41), Qt::UTC);
+             c.published.last = TranslationJobControl::Job{{QUrl::fromLocalFile(QStringLiteral("/b.epub"))}, {}, {}, false, {}};
          }},
         {"incomplete",
-         [](test::FakeTranslationJobCardControl& c) {
-             c.summary = QStringLiteral("5 of 12 chapters translated");
-             c.resumable = true;
-             c.lastRequest = TranslationJobCardControl::Request{{QStringLiteral("/b.epub")}, {}, {}, false, {}};
+         [](test::FakeTranslationJobControl& c) {
+             c.published.lastSummary = QStringLiteral("5 of 12 chapters translated");
+             c.published.canResume = true;
+             c.published.last = TranslationJobControl::Job{{QUrl::fromLocalFile(QStringLiteral("/b.epub"))}, {}, {}, false, {}};
          }},
         {"done",
-         [](test::FakeTranslationJobCardControl& c) {
-             c.summary = QStringLiteral("3 files translated into Russian");
+         [](test::FakeTranslationJobControl& c) {
+             c.published.lastSummary = QStringLiteral("3 files translated into Russian");
              c.outputsOnDisk = true;
          }},
     };
     for (const State& state : states) {
         SCOPED_TRACE(state.name);
-        auto fresh = std::make_shared<test::FakeTranslationJobCardControl>();
+        auto fresh = std::make_shared<test::FakeTranslationJobControl>();
         state.set(*fresh);
-        environment.translationJobCards = fresh;
+        environment.translationJobs = fresh;
         TranslationJobCardModel model(environment);
         test::ViewHarness harness;
         QQuickItem* card = load(harness, "TranslationJobCard", "TranslationJobCardModel", model);

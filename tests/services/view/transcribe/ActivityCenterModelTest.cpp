@@ -15,7 +15,7 @@ namespace qm {
 namespace {
 
 using test::ActivityFixture;
-using Deletion = TranslationResultsControl::Deletion;
+using Deletion = TranslationJobControl::Deletion;
 
 HistoryItem itemCreatedAt(const QString& name, const QDateTime& createdAt)
 {
@@ -166,7 +166,7 @@ TEST_F(ActivityCenterModelTest, DeletingTranslatedResultsReportsFailuresAndRefus
                                            "deletion is still running. Try again when it has finished.")},
     };
     model.setShown(true);
-    auto& results = *fixture.translationResults;
+    auto& results = *fixture.translationJobs;
 
     model.requestDeleteTranslations();
     EXPECT_TRUE(model.showDeleteTranslations());
@@ -176,7 +176,7 @@ TEST_F(ActivityCenterModelTest, DeletingTranslatedResultsReportsFailuresAndRefus
 
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.outcome));
-        results.outcome = c.outcome;
+        results.deletionOutcome = c.outcome;
         const int before = results.deletions;
         model.requestDeleteTranslations();
         model.confirmDeleteTranslations();
@@ -208,13 +208,13 @@ TEST_F(ActivityCenterModelTest, ControllerChangesReachTheSections)
     fixture.channelBatch.update([](test::FakeChannelBatchController& batch) { batch.items.clear(); });
     EXPECT_TRUE(model.showsEmptyState());
 
-    fixture.translationResults->setSummary(QStringLiteral("3 files translated"));
+    fixture.translationJobs->setSummary(QStringLiteral("3 files translated"));
     EXPECT_TRUE(model.showsTranslationSummary());
     fixture.translationJobs->set(true, false);
     EXPECT_TRUE(model.showsTranslationRunning());
     EXPECT_FALSE(model.showsTranslationSummary());
     fixture.translationJobs->set(false, false);
-    fixture.translationResults->setSummary(QString());
+    fixture.translationJobs->setSummary(QString());
 
     fixture.listening->listening = true;
     emit fixture.listening->changed();

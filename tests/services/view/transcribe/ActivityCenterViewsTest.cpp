@@ -78,7 +78,7 @@ const std::vector<ViewCase> viewCases = {
      [](ActivityCenterModel& model) { model.requestDeleteTranslations(); }, {"deleteTranslationsConfirmation"}},
     {"deleteRefused",
      [](ActivityFixture& fixture, LocalResourceCoordinator&) {
-         fixture.translationResults->outcome = TranslationResultsControl::Deletion::refused;
+         fixture.translationJobs->deletionOutcome = TranslationJobControl::Deletion::refused;
      },
      [](ActivityCenterModel& model) {
          model.requestDeleteTranslations();

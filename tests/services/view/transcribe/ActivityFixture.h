@@ -9,7 +9,7 @@
 #include "services/transcription/TranscriptionService.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "support/fakes/FakeListeningControl.h"
-#include "support/fakes/FakeTranslationResultsControl.h"
+#include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
 
 #include <QTemporaryDir>
@@ -44,7 +44,6 @@ struct ActivityFixture {
         env.defaults = &defaults;
         env.now = [this] { return now; };
         env.translationJobs = translationJobs;
-        env.translationResults = translationResults;
         env.listening = listening;
         return env;
     }
@@ -64,9 +63,7 @@ struct ActivityFixture {
     ModelDownloadCenter modelDownloads;
     FakeChannelBatchController channelBatch;
     InMemoryUserDefaults defaults;
-    std::shared_ptr<FakeTranslationJobsControl> translationJobs = std::make_shared<FakeTranslationJobsControl>();
-    std::shared_ptr<FakeTranslationResultsControl> translationResults =
-        std::make_shared<FakeTranslationResultsControl>();
+    std::shared_ptr<FakeTranslationJobControl> translationJobs = std::make_shared<FakeTranslationJobControl>();
     std::shared_ptr<FakeListeningControl> listening = std::make_shared<FakeListeningControl>();
 };
 

@@ -6,7 +6,7 @@
 #include "services/view/transcribe/ApplicationRelaunch.h"
 #include "services/view/transcribe/HomeStatusStripModel.h"
 #include "support/fakes/FakeDictationControl.h"
-#include "support/fakes/FakeTranslationResultControl.h"
+#include "support/fakes/FakeTranslationJobControl.h"
 
 #include <QSignalSpy>
 
@@ -15,6 +15,21 @@
 namespace qm {
 namespace {
 
+// The strip's translation jobs, journalled as "translation.<call>": a start
+// names its targets and whether finished work is kept, a reveal says that the
+// completed outputs were asked for.
+class StripTranslationJobs final : public test::FakeTranslationJobControl {
+public:
+    StripTranslationJobs() : FakeTranslationJobControl(QStringLiteral("translation")) {}
+
+protected:
+    QString startEntry(const Job& job, bool forceRetranslate) const override
+    {
+        return QStringLiteral("start(%1,%2)").arg(job.targetLanguages.join(u','), forceRetranslate ? u"force"_qs : u"keep"_qs);
+    }
+    QString revealEntry() const override { return QStringLiteral("revealCompletedOutputs"); }
+};
+
 struct CountingRelaunch final : ApplicationRelaunch {
     void relaunch() override { ++calls; }
     int calls = 0;
@@ -22,9 +37,9 @@ struct CountingRelaunch final : ApplicationRelaunch {
 
 class HomeStatusStripModelTest : public ::testing::Test {
 protected:
-    TranslationResultControl::Job lastJob()
+    TranslationJobControl::Job lastJob()
     {
-        TranslationResultControl::Job job;
+        TranslationJobControl::Job job;
         job.files = {QUrl::fromLocalFile(QStringLiteral("/tmp/book.epub"))};
         job.targetLanguages = {QStringLiteral("es"), QStringLiteral("ru")};
         return job;
@@ -32,7 +47,7 @@ protected:
 
     test::CaptureFixture capture;
     test::FakeDictationControl dictation;
-    test::FakeTranslationResultControl translation;
+    StripTranslationJobs translation;
     CountingRelaunch relaunch;
     InMemoryUserDefaults defaults;
     HomeStatusStripModel strip{dictation, capture.capture, translation, relaunch, defaults};
@@ -43,13 +58,13 @@ TEST_F(HomeStatusStripModelTest, TheStripExistsOnlyWhileOneOfItsPartsHasSomethin
     EXPECT_FALSE(strip.shown());
 
     // A summary of a job that runs again is old news: hidden at once.
-    translation.summary = QStringLiteral("Translated 3 files.");
-    translation.running = true;
+    translation.published.lastSummary = QStringLiteral("Translated 3 files.");
+    translation.published.isRunning = true;
     translation.publish();
     EXPECT_FALSE(strip.showsTranslation());
     EXPECT_FALSE(strip.shown());
 
-    translation.running = false;
+    translation.published.isRunning = false;
     translation.publish();
     EXPECT_TRUE(strip.showsTranslation());
     EXPECT_TRUE(strip.shown());
@@ -111,11 +126,11 @@ TEST_F(HomeStatusStripModelTest, TheOutcomeDecidesTitleToneSymbolAndRunAgain)
         {false, false, true, HomeStatusStripModel::Outcome::done, QStringLiteral("TRANSLATION DONE"),
          QuillmarshStatusTone::Success, false},
     };
-    translation.summary = QStringLiteral("Translated 3 files.");
+    translation.published.lastSummary = QStringLiteral("Translated 3 files.");
     for (const Case& c : cases) {
-        translation.failed = c.failed;
-        translation.resumable = c.resumable;
-        translation.lastJob = c.withLast ? std::optional(lastJob()) : std::nullopt;
+        translation.published.lastRunFailed = c.failed;
+        translation.published.canResume = c.resumable;
+        translation.published.last = c.withLast ? std::optional(lastJob()) : std::nullopt;
         translation.publish();
         SCOPED_TRACE(c.title.toStdString());
         EXPECT_EQ(strip.outcome(), c.outcome);
@@ -127,36 +142,36 @@ TEST_F(HomeStatusStripModelTest, TheOutcomeDecidesTitleToneSymbolAndRunAgain)
 
 TEST_F(HomeStatusStripModelTest, RunAgainStartsOnlyAKnownJobAndKeepsFinishedWork)
 {
-    translation.summary = QStringLiteral("Stopped after 2 of 3 files.");
-    translation.resumable = true;
+    translation.published.lastSummary = QStringLiteral("Stopped after 2 of 3 files.");
+    translation.published.canResume = true;
     translation.publish();
     // Even when called without the button, a job whose parameters are gone is not started.
     strip.runTranslationAgain();
     EXPECT_TRUE(translation.calls().isEmpty());
 
-    translation.lastJob = lastJob();
+    translation.published.last = lastJob();
     EXPECT_TRUE(strip.showsRunAgain());
     EXPECT_EQ(strip.runAgainTooltip(), QStringLiteral("Resume the stopped translation — finished chapters are kept"));
-    translation.deleting = true;
+    translation.published.isDeletingResults = true;
     strip.runTranslationAgain();
-    translation.deleting = false;
-    translation.running = true;
+    translation.published.isDeletingResults = false;
+    translation.published.isRunning = true;
     strip.runTranslationAgain();
     EXPECT_TRUE(translation.calls().isEmpty());
 
-    translation.running = false;
+    translation.published.isRunning = false;
     strip.runTranslationAgain();
     EXPECT_EQ(translation.calls(), QStringList{QStringLiteral("translation.start(es,ru,keep)")});
 
-    translation.resumable = false;
-    translation.failed = true;
+    translation.published.canResume = false;
+    translation.published.lastRunFailed = true;
     EXPECT_EQ(strip.runAgainTooltip(), QStringLiteral("Try the translation again"));
 }
 
 TEST_F(HomeStatusStripModelTest, TechnicalSummariesAreReplacedUnlessModelNamesAreShown)
 {
-    translation.summary = QStringLiteral("Failed: /home/me/models/qwen2.5-7b-instruct-q4.gguf is missing");
-    translation.failed = true;
+    translation.published.lastSummary = QStringLiteral("Failed: /home/me/models/qwen2.5-7b-instruct-q4.gguf is missing");
+    translation.published.lastRunFailed = true;
     translation.publish();
     EXPECT_EQ(strip.translationSummary(),
               QStringLiteral("Translation could not finish. Check Models & Quality and try again."));
@@ -164,20 +179,20 @@ TEST_F(HomeStatusStripModelTest, TechnicalSummariesAreReplacedUnlessModelNamesAr
     QSignalSpy changed(&strip, &HomeStatusStripModel::changed);
     SettingsKeys::showModelNames.write(defaults, true);
     ASSERT_TRUE(changed.wait(2000) || changed.count() > 0);
-    EXPECT_EQ(strip.translationSummary(), translation.summary);
+    EXPECT_EQ(strip.translationSummary(), translation.published.lastSummary);
 
-    translation.summary = QStringLiteral("Translated 3 files.");
+    translation.published.lastSummary = QStringLiteral("Translated 3 files.");
     SettingsKeys::showModelNames.write(defaults, false);
     EXPECT_EQ(strip.translationSummary(), QStringLiteral("Translated 3 files."));
 }
 
 TEST_F(HomeStatusStripModelTest, RevealNeedsOutputOnDiskAndDismissClearsTheCard)
 {
-    translation.summary = QStringLiteral("Translated 3 files.");
+    translation.published.lastSummary = QStringLiteral("Translated 3 files.");
     translation.publish();
     EXPECT_FALSE(strip.canReveal());
     EXPECT_EQ(strip.revealTooltip(), QStringLiteral("Nothing was written in the last run"));
-    translation.outputOnDisk = true;
+    translation.outputsOnDisk = true;
     EXPECT_TRUE(strip.canReveal());
     strip.revealTranslationOutputs();
 

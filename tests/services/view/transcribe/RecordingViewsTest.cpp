@@ -15,7 +15,7 @@
 #include "services/view/transcribe/TranscribeViewModule.h"
 #include "support/fakes/FakeDictationControl.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
-#include "support/fakes/FakeTranslationResultControl.h"
+#include "support/fakes/FakeTranslationJobControl.h"
 
 #include <QDir>
 
@@ -96,7 +96,7 @@ protected:
 
     test::CaptureFixture capture;
     test::FakeDictationControl dictation;
-    test::FakeTranslationResultControl translation;
+    test::FakeTranslationJobControl translation;
     test::FakeLiveCaptionsControl captions;
     TranscriptionService transcription{TranscriptionService::Dependencies{}};
     InMemoryUserDefaults defaults;
@@ -108,13 +108,13 @@ TEST_P(RecordingViewsTest, TheHomeStripAndTheRecordingCardLoadWithEveryPart)
 {
     HomeStatusStripModel strip(dictation, capture.capture, translation, relaunch, defaults);
     dictation.setPermissions(true, false);
-    translation.summary = QStringLiteral("Translated 2 of 3 files.");
-    translation.resumable = true;
+    translation.published.lastSummary = QStringLiteral("Translated 2 of 3 files.");
+    translation.published.canResume = true;
     translation.publish();
     capture.startRecording();
     check("HomeStatusStrip", "HomeStatusStripModel", &strip, QStringLiteral("all"), 360);
     dictation.setPermissions(true, true);
-    translation.failed = true;
+    translation.published.lastRunFailed = true;
     translation.publish();
     check("HomeStatusStrip", "HomeStatusStripModel", &strip, QStringLiteral("granted-failed"), 360);
     check("SystemAudioRecordingCard", "SystemAudioRecordingCardModel", strip.recordingCard(), QStringLiteral("rec"),

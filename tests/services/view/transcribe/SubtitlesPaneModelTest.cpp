@@ -8,6 +8,7 @@
 #include "library/HistoryStore.h"
 #include "library/LibraryDateText.h"
 #include "platform/UserDefaults.h"
+#include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
 
 #include <QSignalSpy>
@@ -20,7 +21,7 @@ namespace qm {
 namespace {
 
 using test::FakeSubtitlesPaneWindow;
-using test::FakeTranslationJobsControl;
+using test::FakeTranslationJobControl;
 using test::timedRecording;
 
 struct SubtitlesPaneModelTest : ::testing::Test {
@@ -28,7 +29,7 @@ struct SubtitlesPaneModelTest : ::testing::Test {
     HistoryStore history{
         HistoryStore::Dependencies{.directory = folder.filePath("library"), .mirrorDirectory = folder.filePath("mirror")}};
     FakeSubtitlesPaneWindow window;
-    std::shared_ptr<FakeTranslationJobsControl> translation = std::make_shared<FakeTranslationJobsControl>();
+    std::shared_ptr<FakeTranslationJobControl> translation = std::make_shared<FakeTranslationJobControl>();
 
     void SetUp() override { ASSERT_TRUE(QTest::qWaitFor([this] { return !history.isLoading(); })); }
 
@@ -177,7 +178,7 @@ TEST_F(SubtitlesPaneModelTest, TranslateAllOpensActivityOnlyWhenAJobStarted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeSubtitlesPaneWindow caseWindow;
-        translation->running = c.running;
+        translation->published.isRunning = c.running;
         translation->subtitleAnswer = c.answer;
         translation->subtitleRequests.clear();
         SubtitlesPaneModel pane(caseWindow, history, translation);

@@ -13,6 +13,7 @@
 #include "services/view/transcribe/SubtitlesPaneModel.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
 #include "support/fakes/FakeListeningControl.h"
+#include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
 
 #include <QDir>
@@ -207,7 +208,7 @@ TEST_P(SubtitlesViewsTest, TheSubtitlesPaneDrawsPickerEditorAndConfirmation)
         HistoryStore::Dependencies{.directory = folder.filePath("library"), .mirrorDirectory = folder.filePath("mirror")}};
     ASSERT_TRUE(QTest::qWaitFor([&] { return !history.isLoading(); }));
     test::FakeSubtitlesPaneWindow window;
-    auto translation = std::make_shared<test::FakeTranslationJobsControl>();
+    auto translation = std::make_shared<test::FakeTranslationJobControl>();
     SubtitlesPaneModel model(window, history, translation);
     test::ViewHarness harness;
     prepare(harness);

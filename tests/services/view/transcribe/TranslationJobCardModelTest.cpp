@@ -5,7 +5,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/TranslationJobCardModel.h"
-#include "support/fakes/FakeTranslationJobCardControl.h"
+#include "support/fakes/FakeTranslationJobControl.h"
 
 #include <QSignalSpy>
 
@@ -15,16 +15,16 @@
 namespace qm {
 namespace {
 
-using Category = TranslationJobCardControl::FailureCategory;
+using Category = TranslationJobControl::FailureCategory;
 using Tone = QuillmarshStatusTone;
 
 // A note that names a model file: technical detail.
 const QString technicalNote = QStringLiteral("Loading gemma-3-12b-it-Q4_K_M.gguf");
 
-TranslationJobCardControl::Request bookRequest()
+TranslationJobControl::Job bookRequest()
 {
-    return {{QStringLiteral("/home/u/book.epub")}, QStringLiteral("auto"), {QStringLiteral("ru")}, false,
-            QStringLiteral("natural")};
+    return {{QUrl::fromLocalFile(QStringLiteral("/home/u/book.epub"))}, QStringLiteral("auto"), {QStringLiteral("ru")},
+            false, QStringLiteral("natural")};
 }
 
 class TranslationJobCardModelTest : public ::testing::Test {
@@ -41,20 +41,20 @@ protected:
     // The last job ended with this outcome and summary.
     void finished(bool failed, bool resumable, std::optional<Category> category = std::nullopt)
     {
-        jobs->running = false;
-        jobs->summary = QStringLiteral("2 of 3 files translated");
-        jobs->failed = failed;
-        jobs->resumable = resumable;
-        jobs->category = category;
-        jobs->lastRequest = bookRequest();
+        jobs->published.isRunning = false;
+        jobs->published.lastSummary = QStringLiteral("2 of 3 files translated");
+        jobs->published.lastRunFailed = failed;
+        jobs->published.canResume = resumable;
+        jobs->published.lastFailureCategory = category;
+        jobs->published.last = bookRequest();
         jobs->publish();
     }
 
-    std::shared_ptr<test::FakeTranslationJobCardControl> jobs = std::make_shared<test::FakeTranslationJobCardControl>();
+    std::shared_ptr<test::FakeTranslationJobControl> jobs = std::make_shared<test::FakeTranslationJobControl>();
     InMemoryUserDefaults defaults;
     ActivityCenterEnvironment environment = [this] {
         ActivityCenterEnvironment value;
-        value.translationJobCards = jobs;
+        value.translationJobs = jobs;
         value.defaults = &defaults;
         return value;
     }();
@@ -75,7 +75,7 @@ TEST_F(TranslationJobCardModelTest, NothingRunningAndNothingToReportShowsNoCard)
 TEST_F(TranslationJobCardModelTest, TheRunningCardShowsChaptersTimeLeftAndNote)
 {
     QSignalSpy changed(&model, &TranslationJobCardModel::changed);
-    jobs->running = true;
+    jobs->published.isRunning = true;
     jobs->publish();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(model.shown());
@@ -88,18 +88,18 @@ TEST_F(TranslationJobCardModelTest, TheRunningCardShowsChaptersTimeLeftAndNote)
     EXPECT_EQ(model.etaText(), QString());
     EXPECT_EQ(model.noteText(), QString());
 
-    jobs->done = 3;
-    jobs->total = 12;
-    jobs->eta = QStringLiteral("about 4 min left");
-    jobs->statusNote = QStringLiteral("Chapter 4: The river");
+    jobs->published.chapterDone = 3;
+    jobs->published.chapterTotal = 12;
+    jobs->published.etaText = QStringLiteral("about 4 min left");
+    jobs->published.note = QStringLiteral("Chapter 4: The river");
     jobs->publish();
     EXPECT_EQ(model.chapterText(), QStringLiteral("\u00B7 3/12"));
     EXPECT_DOUBLE_EQ(model.fraction(), 0.25);
     EXPECT_EQ(model.etaText(), QStringLiteral("about 4 min left"));
     EXPECT_EQ(model.noteText(), QStringLiteral("Chapter 4: The river"));
     // The running card wins over a summary still held from an earlier job.
-    jobs->summary = QStringLiteral("Done");
-    jobs->failed = true;
+    jobs->published.lastSummary = QStringLiteral("Done");
+    jobs->published.lastRunFailed = true;
     jobs->publish();
     EXPECT_EQ(model.header(), QStringLiteral("TRANSLATING"));
     EXPECT_EQ(model.summaryText(), QString());
@@ -107,8 +107,8 @@ TEST_F(TranslationJobCardModelTest, TheRunningCardShowsChaptersTimeLeftAndNote)
 
 TEST_F(TranslationJobCardModelTest, ATechnicalNoteIsMaskedUnlessModelNamesAreShown)
 {
-    jobs->running = true;
-    jobs->statusNote = technicalNote;
+    jobs->published.isRunning = true;
+    jobs->published.note = technicalNote;
     jobs->publish();
     EXPECT_EQ(model.noteText(), QStringLiteral("Translating…"));
     QSignalSpy changed(&model, &TranslationJobCardModel::changed);
@@ -122,7 +122,7 @@ TEST_F(TranslationJobCardModelTest, StopAsksTheJobToEndAndTheCardStays)
 {
     model.stop();
     EXPECT_THAT(jobs->calls(), ::testing::IsEmpty()) << "nothing to stop";
-    jobs->running = true;
+    jobs->published.isRunning = true;
     jobs->publish();
     model.stop();
     EXPECT_EQ(jobs->calls(), QStringList{QStringLiteral("translationJobs.stop")});
@@ -165,9 +165,9 @@ TEST_F(TranslationJobCardModelTest, TheResultTextFollowsCategoryReasonAndSummary
     EXPECT_EQ(model.failureTitle(), QStringLiteral("This computer needs more free resources"));
     EXPECT_EQ(model.failureReason(), QStringLiteral("The local task did not finish."));
     EXPECT_EQ(model.summaryText(), QString());
-    jobs->reason = QStringLiteral("Out of memory while loading the model (12.1 GB needed)");
+    jobs->published.lastFailureReason = QStringLiteral("Out of memory while loading the model (12.1 GB needed)");
     jobs->publish();
-    EXPECT_EQ(model.failureReason(), *jobs->reason) << "the reason is shown as written";
+    EXPECT_EQ(model.failureReason(), *jobs->published.lastFailureReason) << "the reason is shown as written";
 
     struct Case {
         bool failed;
@@ -186,7 +186,7 @@ TEST_F(TranslationJobCardModelTest, TheResultTextFollowsCategoryReasonAndSummary
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         finished(c.failed, c.resumable, c.category);
-        jobs->summary = c.summary;
+        jobs->published.lastSummary = c.summary;
         jobs->publish();
         EXPECT_EQ(model.failureTitle(), QString());
         EXPECT_EQ(model.summaryText(), QString::fromUtf8(c.shown));
@@ -199,23 +199,23 @@ TEST_F(TranslationJobCardModelTest, TheFailureDetailRowNeedsASourceOrATime)
 {
     finished(true, false, Category::processing);
     EXPECT_FALSE(model.showsDetail());
-    jobs->context = QStringLiteral("  \n ");
+    jobs->published.lastFailureContext = QStringLiteral("  \n ");
     jobs->publish();
     EXPECT_FALSE(model.showsDetail());
 
-    jobs->context = QStringLiteral("book.epub · chapter 7");
-    jobs->failedAt = QDateTime(QDate(2026, 3, 5), QTime(14, 30), Qt::UTC);
+    jobs->published.lastFailureContext = QStringLiteral("book.epub · chapter 7");
+    jobs->published.lastFailureAt = QDateTime(QDate(2026, 3, 5), QTime(14, 30), Qt::UTC);
     jobs->publish();
     EXPECT_TRUE(model.showsDetail());
     EXPECT_EQ(model.detailSource(), QStringLiteral("book.epub · chapter 7"));
     EXPECT_THAT(model.detailTime().toStdString(), ::testing::HasSubstr("2026"));
 
-    jobs->context.reset();
+    jobs->published.lastFailureContext.reset();
     jobs->publish();
     EXPECT_TRUE(model.showsDetail()) << "the time alone is enough";
 
     finished(false, false);
-    jobs->failedAt = QDateTime(QDate(2026, 3, 5), QTime(14, 30), Qt::UTC);
+    jobs->published.lastFailureAt = QDateTime(QDate(2026, 3, 5), QTime(14, 30), Qt::UTC);
     jobs->publish();
     EXPECT_FALSE(model.showsDetail());
 }
@@ -249,7 +249,7 @@ TEST_F(TranslationJobCardModelTest, RetryIsOfferedOnlyWhereItCanHelp)
         SCOPED_TRACE(c.name);
         finished(c.failed, c.resumable, c.category);
         if (!c.keepsRequest)
-            jobs->lastRequest.reset();
+            jobs->published.last.reset();
         jobs->publish();
         EXPECT_EQ(model.retryShown(), c.shown);
         EXPECT_EQ(model.retryTooltip(), QString::fromUtf8(c.tooltip));
@@ -261,19 +261,19 @@ TEST_F(TranslationJobCardModelTest, RetryIsOfferedOnlyWhereItCanHelp)
 TEST_F(TranslationJobCardModelTest, RetryStartsTheKeptRequestOnlyWhenIdle)
 {
     finished(false, true, Category::processing);
-    jobs->deleting = true;
+    jobs->published.isDeletingResults = true;
     jobs->publish();
     EXPECT_FALSE(model.retryEnabled());
     model.retry();
-    jobs->deleting = false;
-    jobs->running = true;
+    jobs->published.isDeletingResults = false;
+    jobs->published.isRunning = true;
     model.retry();
-    jobs->running = false;
-    jobs->lastRequest.reset();
+    jobs->published.isRunning = false;
+    jobs->published.last.reset();
     model.retry();
     EXPECT_THAT(jobs->calls(), ::testing::IsEmpty());
 
-    jobs->lastRequest = bookRequest();
+    jobs->published.last = bookRequest();
     jobs->publish();
     EXPECT_TRUE(model.retryEnabled());
     model.retry();
@@ -330,7 +330,8 @@ TEST_F(TranslationJobCardModelTest, FilesDeleteAndDismissFollowWhatIsOnDisk)
     EXPECT_THAT(jobs->calls(), ::testing::IsEmpty());
     EXPECT_EQ(deleteAsked.count(), 0);
 
-    jobs->outputs = {QStringLiteral("/home/u/book.ru.epub"), QStringLiteral("/home/u/notes.ru.txt")};
+    jobs->published.completedOutputs = {QUrl::fromLocalFile(QStringLiteral("/home/u/book.ru.epub")),
+                                        QUrl::fromLocalFile(QStringLiteral("/home/u/notes.ru.txt"))};
     jobs->outputsOnDisk = true;
     jobs->publish();
     EXPECT_TRUE(model.revealEnabled());
@@ -341,7 +342,7 @@ TEST_F(TranslationJobCardModelTest, FilesDeleteAndDismissFollowWhatIsOnDisk)
     model.deleteResults();
     EXPECT_EQ(deleteAsked.count(), 1);
 
-    jobs->deleting = true;
+    jobs->published.isDeletingResults = true;
     jobs->publish();
     EXPECT_FALSE(model.deleteEnabled());
     EXPECT_FALSE(model.dismissEnabled());
@@ -350,7 +351,7 @@ TEST_F(TranslationJobCardModelTest, FilesDeleteAndDismissFollowWhatIsOnDisk)
     EXPECT_EQ(deleteAsked.count(), 1);
     EXPECT_EQ(jobs->calls().size(), 1);
 
-    jobs->deleting = false;
+    jobs->published.isDeletingResults = false;
     jobs->publish();
     model.dismiss();
     EXPECT_EQ(jobs->calls().last(), QStringLiteral("translationJobs.clearLastFailure"));
