@@ -7,6 +7,7 @@
 #include "library/HistoryStore.h"
 #include "library/LibraryDateText.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeWindowRoles.h"
 
 #include <QSignalSpy>
@@ -29,7 +30,7 @@ struct SubtitlesPaneModelTest : ::testing::Test {
     FakeSubtitlesPaneWindow window;
     std::shared_ptr<FakeTranslationJobsControl> translation = std::make_shared<FakeTranslationJobsControl>();
 
-    void SetUp() override { ASSERT_TRUE(QTest::qWaitFor([this] { return !history.isLoading(); })); }
+    void SetUp() override { ASSERT_TRUE(QM_PUMP_UNTIL(!history.isLoading())); }
 
     // Adds items so that the first listed is the newest, as the store lists them.
     void fill(const std::vector<HistoryItem>& items)
