@@ -3,6 +3,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(MainWindowViewModel, MenuTitlesFollowTheInterfaceLanguageAndShowAnAmpersand
         EXPECT_EQ((model.*text.read)(), QString::fromUtf8(text.english));
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textsChanged.count() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(textsChanged.count() == 1));
     for (const Text& text : texts)
         EXPECT_EQ((model.*text.read)(), QString::fromUtf8(text.russian));
 }

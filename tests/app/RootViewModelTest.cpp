@@ -3,6 +3,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(RootViewModel, FollowsTheObservedObjects)
         stop.request_stop();
         done(nullptr);
     }, stop.get_token());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.state() == UserRuntimeActivationGate::State::degraded; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(gate.state() == UserRuntimeActivationGate::State::degraded));
     EXPECT_TRUE(model.showsFinishStarting());
     EXPECT_GE(changes.count(), 4);
 }
@@ -128,16 +129,16 @@ TEST(RootViewModel, TextsFollowTheInterfaceLanguage)
     expectAll(&Text::english);
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textsChanged.count() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(textsChanged.count() == 1));
     expectAll(&Text::russian);
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textsChanged.count() == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(textsChanged.count() == 2));
     expectAll(&Text::spanish);
 
     // Other settings leave the texts alone.
     UserDefaults::standard().setString(SettingsKeys::themeModeRaw.name(), QStringLiteral("light"));
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(textsChanged.count(), 2);
 }
 
