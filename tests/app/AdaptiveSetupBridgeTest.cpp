@@ -3,6 +3,7 @@
 #include "app/view/RootViewModel.h"
 
 #include "AppTestSupport.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeAdaptiveSetupControl.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ TEST(AdaptiveSetupBridge, WithoutTheAdaptiveSetupTheScanFindsTheInventoryComplet
     AdaptiveSetupBridge bridge;
     bool done = false;
     bridge.scanInstalledComponents([&] { done = true; });
-    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(done));
     EXPECT_TRUE(bridge.hasVerifiedInventory());
 }
 
@@ -25,12 +26,12 @@ TEST(AdaptiveSetupBridge, TheAdaptiveSetupServesTheScanAndKeepsTheInventoryItsOw
     AdaptiveSetupBridge bridge(setup);
     bool done = false;
     bridge.scanInstalledComponents([&] { done = true; });
-    test::processEvents();
+    test::drainMainThread();
     EXPECT_FALSE(done) << "the scan has not returned yet";
     EXPECT_EQ(setup->calls(), QStringList{"adaptiveSetup.scanInstalledComponents"});
 
     std::exchange(setup->pendingScan, nullptr)();
-    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(done));
     EXPECT_FALSE(bridge.hasVerifiedInventory());
 }
 

@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 
 #include "AppTestSupport.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeApplicationShell.h"
 #include "support/fakes/FakeRoles.h"
 
@@ -23,12 +24,12 @@ struct QuitFixture {
     QStringList calls() const { return roles.calls(); }
     void answerFlush(bool saved)
     {
-        ASSERT_TRUE(test::waitUntil([&] { return bool(roles.notes->pendingFlush); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(bool(roles.notes->pendingFlush)));
         std::exchange(roles.notes->pendingFlush, nullptr)(saved);
     }
     void answerShutdown()
     {
-        ASSERT_TRUE(test::waitUntil([&] { return bool(roles.languageModel->pendingShutdown); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(bool(roles.languageModel->pendingShutdown)));
         std::exchange(roles.languageModel->pendingShutdown, nullptr)();
     }
 };
@@ -41,10 +42,10 @@ TEST(AppDelegate, QuitSavesNotesThenShutsTheEngineDownInOrder)
 
     EXPECT_EQ(delegate.applicationShouldTerminate(), Reply::terminateLater);
     fixture.answerFlush(true);
-    ASSERT_TRUE(test::waitUntil([&] { return bool(fixture.roles.languageModel->pendingShutdown); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(bool(fixture.roles.languageModel->pendingShutdown)));
     EXPECT_TRUE(replies.isEmpty()) << "the answer waits for the engine's drain";
     fixture.answerShutdown();
-    ASSERT_TRUE(test::waitUntil([&] { return replies.count() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(replies.count() == 1));
 
     EXPECT_TRUE(replies.at(0).at(0).toBool());
     EXPECT_EQ(fixture.calls(), (QStringList{"notes.flushPendingEdits", "languageModel.prepareForTermination",
@@ -62,12 +63,12 @@ TEST(AppDelegate, FailedNotesSaveCancelsTheQuitWithOneAlertAndTheNextQuitRetries
 
     delegate.requestQuit();
     // A second request while the sequence runs neither restarts the save nor shows a second alert.
-    ASSERT_TRUE(test::waitUntil([&] { return bool(fixture.roles.notes->pendingFlush); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(bool(fixture.roles.notes->pendingFlush)));
     EXPECT_EQ(delegate.applicationShouldTerminate(), Reply::terminateLater);
     delegate.requestQuit();
     fixture.answerFlush(false);
-    ASSERT_TRUE(test::waitUntil([&] { return replies.count() == 1; }));
-    test::processEvents();
+    ASSERT_TRUE(QM_PUMP_UNTIL(replies.count() == 1));
+    test::drainMainThread();
 
     EXPECT_FALSE(replies.at(0).at(0).toBool());
     EXPECT_EQ(fixture.calls().count(QStringLiteral("notes.flushPendingEdits")), 1);
@@ -80,7 +81,7 @@ TEST(AppDelegate, FailedNotesSaveCancelsTheQuitWithOneAlertAndTheNextQuitRetries
     delegate.requestQuit();
     fixture.answerFlush(true);
     fixture.answerShutdown();
-    ASSERT_TRUE(test::waitUntil([&] { return fixture.shell.terminations == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(fixture.shell.terminations == 1));
     EXPECT_EQ(fixture.calls().count(QStringLiteral("notes.flushPendingEdits")), 2);
     EXPECT_EQ(fixture.shell.alerts.size(), 3);
 }
@@ -91,7 +92,7 @@ TEST(AppDelegate, QuitWithoutTheNotesAndEngineSubsystemsTerminatesAtOnce)
     test::FakeApplicationShell shell;
     AppDelegate delegate(nothing, shell);
     delegate.requestQuit();
-    ASSERT_TRUE(test::waitUntil([&] { return shell.terminations == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(shell.terminations == 1));
     delegate.requestQuit();
     EXPECT_EQ(shell.terminations, 2) << "after the sequence completed a quit terminates now";
 }

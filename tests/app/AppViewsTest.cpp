@@ -7,10 +7,10 @@
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QQuickWindow>
-#include <QTest>
 
 #include <vector>
 
@@ -41,7 +41,7 @@ struct RootStates {
             stop.request_stop();
             done(nullptr);
         }, stop.get_token());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return gate.state() == UserRuntimeActivationGate::State::degraded; }));
+        EXPECT_TRUE(QM_PUMP_UNTIL(gate.state() == UserRuntimeActivationGate::State::degraded));
     }
 
     AdaptiveSetupBridge setup;
@@ -228,7 +228,7 @@ TEST(AppViews, ScreensRedrawTheirTextsWhenTheInterfaceLanguageChanges)
     EXPECT_TRUE(showsText(overlay, QStringLiteral("Continue starting")));
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(overlay, QStringLiteral("Continuar el inicio")); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(showsText(overlay, QStringLiteral("Continuar el inicio"))));
     EXPECT_TRUE(showsText(overlay, QStringLiteral("Quillmarsh necesita terminar de iniciarse")));
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }

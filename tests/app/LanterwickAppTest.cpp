@@ -20,6 +20,7 @@
 #include "support/fakes/FakeCrashReporting.h"
 #include "support/fakes/FakeResourcePressureMonitoring.h"
 #include "support/fakes/FakeRoles.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(LanterwickApp, OnAFreshHomeTheLaunchScanFindsSetupNeeded)
     withoutPressureMonitor(app);
     ASSERT_TRUE(app.context().adaptiveSetup->isPartOfBuild());
     ASSERT_TRUE(app.showMainWindow());
-    ASSERT_TRUE(test::waitUntil([&] { return app.adaptiveSetup().phase() == AdaptiveSetupBridge::Phase::ready; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.adaptiveSetup().phase() == AdaptiveSetupBridge::Phase::ready));
     EXPECT_TRUE(app.adaptiveSetup().hasVerifiedInventory());
     EXPECT_TRUE(app.adaptiveSetup().isSetupRequired());
     EXPECT_TRUE(app.needsSetup());
@@ -115,7 +116,7 @@ TEST(LanterwickApp, ActivatesOnceSetupIsCompleteAndClosingTheWindowKeepsTheProce
     LanterwickApp app(fixture.options());
     withoutPressureMonitor(app);
     ASSERT_TRUE(app.showMainWindow());
-    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("main"));
     EXPECT_EQ(fixture.updater.activationState(), UpdaterService::ActivationState::active);
     ASSERT_NE(app.appDelegate().menuBar(), nullptr);
@@ -123,14 +124,14 @@ TEST(LanterwickApp, ActivatesOnceSetupIsCompleteAndClosingTheWindowKeepsTheProce
 
     QWindow* window = mainWindow(app);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return registeredMainWindow() == window; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(registeredMainWindow() == window));
     // Opened at its default size, then fitted into the (small) offscreen screen.
     const QRect visible = window->screen()->availableGeometry();
     EXPECT_EQ(window->width(), std::clamp(visible.width(), LanterwickApp::minimumWidth, LanterwickApp::defaultWidth));
     EXPECT_EQ(window->minimumSize(), QSize(LanterwickApp::minimumWidth, LanterwickApp::minimumHeight));
 
     window->close();
-    test::processEvents();
+    test::drainMainThread();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     EXPECT_EQ(fixture.terminations, 0);
@@ -140,7 +141,7 @@ TEST(LanterwickApp, ActivatesOnceSetupIsCompleteAndClosingTheWindowKeepsTheProce
     // Reopening brings the same window back; the activation does not run again.
     app.appDelegate().applicationShouldHandleReopen(false);
     EXPECT_TRUE(window->isVisible());
-    test::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(app.runtimeActivation().state(), State::active);
     EXPECT_EQ(fixture.statusItems, 1);
 }
@@ -153,8 +154,8 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
     LanterwickApp app(fixture.options());
     withoutPressureMonitor(app);
     ASSERT_TRUE(app.showMainWindow());
-    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
-    test::processEvents();
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
+    test::drainMainThread();
 
     const std::vector<Step> skipped{Step::installCrashReporter,
                                     Step::attachDictation,            Step::startDictation,
@@ -192,12 +193,11 @@ TEST(LanterwickApp, OnAFreshHomeTheSpeechModelStepEndsWithTheRefusalNote)
     LanterwickApp app(fixture.options());
     withoutPressureMonitor(app);
     ASSERT_TRUE(app.showMainWindow());
-    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     const TranscriptionService& service = TranscriptionService::shared();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return service.engineNote()
-               == QStringLiteral("This speech option is not available in this build. Choose a recommended quality level in Settings.");
-    }));
+    const QString refusal = QStringLiteral(
+        "This speech option is not available in this build. Choose a recommended quality level in Settings.");
+    ASSERT_TRUE(QM_PUMP_UNTIL(service.engineNote() == refusal));
     EXPECT_FALSE(service.whisperReady());
     EXPECT_FALSE(service.isLoadingModel());
     EXPECT_EQ(QDir(TranscriptionService::modelsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -213,10 +213,10 @@ TEST(LanterwickApp, WithTheFastEngineOnStartUpPrewarmsItWithoutALogLineWhenNoPac
     withoutPressureMonitor(app);
     EXPECT_TRUE(app.context().fastSpeech->isPartOfBuild());
     ASSERT_TRUE(app.showMainWindow());
-    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     // The prewarm runs on the shared pool; nobody waits for it but this test.
     QThreadPool::globalInstance()->waitForDone();
-    test::processEvents();
+    test::drainMainThread();
 
     const auto completed = app.runtimeActivation().completedSteps();
     EXPECT_NE(std::ranges::find(completed, UserRuntimeActivationStep::prewarmFastSpeech), completed.end());
@@ -259,7 +259,7 @@ TEST(LanterwickApp, FinishingOnboardingStartsTheActivation)
     LanterwickApp app(fixture.options());
     withoutPressureMonitor(app);
     ASSERT_TRUE(app.showMainWindow());
-    test::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("setup"));
     EXPECT_EQ(app.rootViewModel().onboardingInitialStep(), 0);
     EXPECT_EQ(app.runtimeActivation().state(), State::setupOnly);
@@ -267,11 +267,11 @@ TEST(LanterwickApp, FinishingOnboardingStartsTheActivation)
     // The adaptive setup reaching `installed` before onboarding is done starts nothing.
     app.adaptiveSetup().setHasVerifiedInventory(true);
     app.adaptiveSetup().setPhase(AdaptiveSetupBridge::Phase::installed);
-    test::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(app.runtimeActivation().state(), State::setupOnly);
 
     fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
-    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("main"));
 }
 
@@ -285,16 +285,16 @@ TEST(LanterwickApp, ClosingTheWindowDuringStartUpLeavesItDegradedUntilContinueSt
     app.context() = roles.context();
     std::function<void()>& pendingModel = roles.transcription->pendingPreparation;
     ASSERT_TRUE(app.showMainWindow());
-    ASSERT_TRUE(test::waitUntil([&] { return bool(pendingModel); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(bool(pendingModel)));
 
     mainWindow(app)->close();
     std::exchange(pendingModel, nullptr)();
-    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::degraded; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::degraded));
     EXPECT_TRUE(app.runtimeActivation().hasCompleted(UserRuntimeActivationStep::prepareSpeechAndBackgroundServices));
     EXPECT_TRUE(app.rootViewModel().showsFinishStarting());
 
     app.rootViewModel().continueStarting();
-    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     EXPECT_FALSE(app.rootViewModel().showsFinishStarting());
 }
 
@@ -308,7 +308,7 @@ TEST(LanterwickApp, UnderATestHostTheWindowStaysEmptyAndNothingStarts)
     auto crashReporter = std::make_shared<test::FakeCrashReporting>();
     app.context().crashReporting = crashReporter;
     ASSERT_TRUE(app.showMainWindow());
-    test::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("empty"));
     EXPECT_TRUE(test::logText().contains(QStringLiteral("[app] Test host launch — skipping heavy app startup.")));
     EXPECT_EQ(app.runtimeActivation().state(), State::setupOnly);
@@ -351,16 +351,17 @@ TEST(LanterwickApp, TheTrayListsTheDictationsOfTheLibraryFoundAtStart)
     LanterwickApp app(fixture.options());
     withoutPressureMonitor(app);
     ASSERT_TRUE(app.showMainWindow());
-    ASSERT_TRUE(test::waitUntil([&] { return app.appDelegate().menuBar() != nullptr; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.appDelegate().menuBar() != nullptr));
     QStringList pasted;
-    ASSERT_TRUE(test::waitUntil([&] {
+    const auto listsPasted = [&] {
         pasted.clear();
         for (const auto& entry : app.appDelegate().menuBar()->menuEntries()) {
             if (!entry.representedText.isEmpty())
                 pasted << entry.representedText;
         }
         return !pasted.isEmpty();
-    }));
+    };
+    ASSERT_TRUE(QM_PUMP_UNTIL(listsPasted()));
     EXPECT_EQ(pasted, (QStringList{QStringLiteral("Dictated note"), QStringLiteral("Recorded memo")}));
 }
 
@@ -381,11 +382,11 @@ TEST(LanterwickApp, StartingRemovesTemporaryLeftoversAndTheLibraryMirrorsReadabl
     LanterwickApp app(fixture.options());
     withoutPressureMonitor(app);
     ASSERT_TRUE(app.showMainWindow());
-    ASSERT_TRUE(test::waitUntil([&] { return app.runtimeActivation().state() == State::active; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
 
     HistoryStore& store = HistoryStore::shared();
-    ASSERT_TRUE(test::waitUntil([&] { return !store.isLoading(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store.isLoading()));
     HistoryItem item;
     item.sourceName = QStringLiteral("Lecture on tides");
     item.model = QStringLiteral("base");

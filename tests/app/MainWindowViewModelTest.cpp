@@ -4,6 +4,7 @@
 #include "core/localization/LocalizationTranslator.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "app/view/mainwindow/MediaFolderExpansion.h"
 
 #include "base/MainThread.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThreadPool>
 
 #include <memory>
@@ -137,7 +137,7 @@ TEST(MediaFolderExpansion, AsynchronousStagingWalksOffTheMainThreadAndAnswersOnI
         staged = std::move(urls);
     });
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return staged.has_value(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(staged.has_value()));
     EXPECT_TRUE(answeredOnMainThread);
     EXPECT_EQ(*staged, tree.urls({"A.MP3", "sub/b.m4a"}));
 }
@@ -155,7 +155,7 @@ TEST(MediaFolderExpansion, AsynchronousStagingDropsTheAnswerWhenTheReceiverIsGon
     // runs only after the answer has had its turn.
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
     postToMainThread([&] { marker = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return marker; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(marker));
     EXPECT_FALSE(answered);
 }
 

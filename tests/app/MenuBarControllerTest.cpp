@@ -10,6 +10,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "support/fakes/FakeApplicationShell.h"
 #include "support/fakes/FakeRoles.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST(MenuBarController, SetUpShowsTheFirstToolTipThenTheCurrentState)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.first().toolTip, QStringLiteral("Quillmarsh — hold right ⌘ to dictate"));
     EXPECT_EQ(shown.first().symbol, QStringLiteral("waveform.badge.mic"));
-    ASSERT_TRUE(test::waitUntil([&] { return shown.size() == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(shown.size() == 2));
     EXPECT_EQ(shown.last().symbol, QStringLiteral("ellipsis.circle"));
 
     // With the dictation controller gone the item reads as idle.

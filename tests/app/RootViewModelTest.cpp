@@ -3,6 +3,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(RootViewModel, FollowsTheObservedObjects)
         stop.request_stop();
         done(nullptr);
     }, stop.get_token());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.state() == UserRuntimeActivationGate::State::degraded; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(gate.state() == UserRuntimeActivationGate::State::degraded));
     EXPECT_TRUE(model.showsFinishStarting());
     EXPECT_GE(changes.count(), 4);
 }

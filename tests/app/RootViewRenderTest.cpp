@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "app/view/AppViewModule.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ QImage render(RootViewModel& model, const QString& name)
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/App/view/qml/RootView.qml")));
     EXPECT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
     view.show();
-    test::waitUntil([&] { return view.isExposed(); });
-    test::processEvents();
+    EXPECT_TRUE(QM_PUMP_UNTIL(view.isExposed()));
+    test::drainMainThread();
     const QImage image = view.grabWindow();
     const QString folder = qEnvironmentVariable("QM_RENDER_DIR");
     if (!folder.isEmpty() && QDir().mkpath(folder))
@@ -62,7 +63,7 @@ TEST(RootViewRender, TheFinishStartingLayerDimsTheMainWindowUnderItsCard)
         stop.request_stop();
         done(nullptr);
     }, stop.get_token());
-    ASSERT_TRUE(test::waitUntil([&] { return degraded.gate.state() == UserRuntimeActivationGate::State::degraded; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(degraded.gate.state() == UserRuntimeActivationGate::State::degraded));
     const QImage overlay = render(degraded.model, QStringLiteral("finish-starting"));
 
     ASSERT_EQ(main.size(), overlay.size());

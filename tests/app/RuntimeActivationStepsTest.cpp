@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "base/MainThread.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeActivationHost.h"
 #include "support/fakes/FakeRoles.h"
 
@@ -35,7 +36,7 @@ void perform(RuntimeActivationSteps& steps, Step step)
 {
     bool ended = false;
     steps.runStep(step, UserRuntimeActivationGate::StepDone([&](std::exception_ptr, bool) { ended = true; }));
-    ASSERT_TRUE(test::waitUntil([&] { return ended; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(ended));
 }
 
 // Runs the whole activation, answering the model preparation at once.
@@ -44,7 +45,7 @@ void activateAll(Fixture& fixture, RuntimeActivationSteps& steps, UserRuntimeAct
     bool finished = false;
     gate.activate(true, steps.performer(), {}, [&](bool) { finished = true; });
     while (!finished) {
-        test::waitUntil([&] { return finished || bool(fixture.roles.transcription->pendingPreparation); });
+        ASSERT_TRUE(QM_PUMP_UNTIL(finished || bool(fixture.roles.transcription->pendingPreparation)));
         if (auto pending = fixture.takePendingModel())
             pending();
     }
@@ -120,9 +121,9 @@ TEST(RuntimeActivationSteps, SettingDrivenStepsCallTheirRoleWhenOn)
     EXPECT_TRUE(fixture.calls().contains(QStringLiteral("sources.startBrowserWatcher")));
     // The voice preference and the warm-up run later, unwaited: one on the
     // main thread, the other off it.
-    ASSERT_TRUE(test::waitUntil([&] { return fixture.calls().contains(QStringLiteral("voice.reapplyPreference")); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(fixture.calls().contains(QStringLiteral("voice.reapplyPreference"))));
     EXPECT_TRUE(fixture.roles.voice->reappliedOnMainThread);
-    ASSERT_TRUE(test::waitUntil([&] { return fixture.roles.fastSpeech->prewarmedOffMain.load(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(fixture.roles.fastSpeech->prewarmedOffMain.load()));
 }
 
 TEST(RuntimeActivationSteps, AskHotkeyIsRegisteredOnlyWhenTheAskBarIsNotInstalledYet)
@@ -172,7 +173,7 @@ TEST(RuntimeActivationSteps, LaunchTelemetryMarksTheFirstLaunchOnly)
     EXPECT_EQ(fixture.defaults.boolean(QStringLiteral("telemetry.hasLaunchedBefore")), true);
     steps.recordLaunchTelemetry();
     const auto& events = fixture.roles.productHealth->events;
-    ASSERT_TRUE(test::waitUntil([&] { return events.size() == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(events.size() == 2));
 
     const auto& [name, numbers, tags] = events[0];
     EXPECT_EQ(name, QStringLiteral("app.launch"));
@@ -195,7 +196,7 @@ TEST(RuntimeActivationSteps, LaunchTelemetryNeedsBothSettings)
         fixture.defaults.setBoolean(QStringLiteral("telemetry.noticeShown"), notice);
         RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
         steps.recordLaunchTelemetry();
-        test::processEvents();
+        test::drainMainThread();
         EXPECT_TRUE(fixture.roles.productHealth->events.isEmpty());
         EXPECT_FALSE(fixture.defaults.contains(QStringLiteral("telemetry.hasLaunchedBefore")));
     }
@@ -225,7 +226,7 @@ TEST(RuntimeActivationSteps, BackgroundServicesWaitForTheSpeechModel)
         bool ended = false;
         steps.runStep(Step::prepareSpeechAndBackgroundServices,
                       UserRuntimeActivationGate::StepDone([&](std::exception_ptr, bool) { ended = true; }));
-        test::processEvents();
+        test::drainMainThread();
         EXPECT_FALSE(ended) << "the step waits for the model preparation";
         EXPECT_EQ(fixture.calls().last(), QStringLiteral("transcription.prepareSpeechModel"));
 
@@ -235,7 +236,7 @@ TEST(RuntimeActivationSteps, BackgroundServicesWaitForTheSpeechModel)
         worker->start();
         worker->wait();
         delete worker;
-        ASSERT_TRUE(test::waitUntil([&] { return ended; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(ended));
         EXPECT_EQ(fixture.calls(), c.afterModel);
         if (c.afterModel.contains(QStringLiteral("sources.startWatchedFolder"))) {
             EXPECT_EQ(fixture.roles.sources->watchedFolder, c.folder);
@@ -295,7 +296,7 @@ TEST(RuntimeActivationSteps, AStepThatNeedsAMissingFeatureEndsSkippedAndSaysSo)
                                   }));
         if (auto pending = fixture.takePendingModel())
             pending();
-        ASSERT_TRUE(test::waitUntil([&] { return skipped.has_value(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(skipped.has_value()));
         EXPECT_TRUE(*skipped);
         EXPECT_TRUE(test::logText().contains(QStringLiteral("[app] Not part of this build: step %1 skipped (needs %2).")
                                                  .arg(rawValue(c.step), QString::fromUtf8(c.feature))));
@@ -311,7 +312,7 @@ TEST(RuntimeActivationSteps, AStepWhoseSettingIsOffCompletesEvenWithoutItsFeatur
                             Step::prewarmFastSpeech}) {
         std::optional<bool> skipped;
         steps.runStep(step, UserRuntimeActivationGate::StepDone([&](std::exception_ptr, bool s) { skipped = s; }));
-        ASSERT_TRUE(test::waitUntil([&] { return skipped.has_value(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(skipped.has_value()));
         EXPECT_FALSE(*skipped) << rawValue(step).toStdString();
     }
     EXPECT_FALSE(test::logText().contains(QStringLiteral("Not part of this build: ")));
@@ -325,7 +326,7 @@ TEST(RuntimeActivationSteps, WithoutAnyFeatureOnlyTheApplicationsOwnStepsComplet
     UserRuntimeActivationGate gate;
     bool finished = false;
     gate.activate(true, steps.performer(), {}, [&](bool) { finished = true; });
-    ASSERT_TRUE(test::waitUntil([&] { return finished; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(finished));
 
     EXPECT_EQ(gate.state(), UserRuntimeActivationGate::State::active);
     const std::vector<Step> skipped{Step::sweepTemporaryFiles,     Step::installCrashReporter,

@@ -2,6 +2,7 @@
 #include "app/SingleInstanceGuard.h"
 
 #include "AppTestSupport.h"
+#include "support/EventLoop.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ Role claimElsewhere(const SingleInstanceGuard::Location& location, std::chrono::
 {
     SingleInstanceGuard other(location);
     auto role = std::async(std::launch::async, [&] { return other.claim(bound); });
-    EXPECT_TRUE(test::waitUntil([&] { return role.wait_for(0s) == std::future_status::ready; }, 20000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(test::hasEnded(role)));
     return role.get();
 }
 

@@ -5,6 +5,7 @@
 
 #include "AppTestSupport.h"
 #include "platform/StandardFolders.h"
+#include "support/EventLoop.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,9 @@ using Role = SingleInstanceGuard::Role;
 using namespace std::chrono_literals;
 
 // Starting the application offscreen loads its whole window.
-constexpr int startBoundMs = 60000;
+constexpr std::chrono::milliseconds startBound = 60s;
 // A start that hands over has nothing to load.
-constexpr int handOverBoundMs = 15000;
+constexpr std::chrono::milliseconds handOverBound = 15s;
 
 const QString broughtForward = QStringLiteral("Another start asked for the window: brought it to the front.");
 
@@ -79,10 +80,10 @@ public:
     QProcess& process() { return m_process; }
     bool running() const { return m_process.state() == QProcess::Running; }
 
-    // Waits for the end; false when it runs past the bound.
-    bool finishes(int boundMs)
+    // Waits for the end; fails when it runs past the bound.
+    ::testing::AssertionResult finishes(std::chrono::milliseconds bound)
     {
-        return test::waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, boundMs);
+        return QM_PUMP_UNTIL(m_process.state() == QProcess::NotRunning, bound);
     }
 
 private:
@@ -102,11 +103,13 @@ protected:
     }
 
     // Until the instance listens for later starts.
-    bool listening(Instance& instance)
+    ::testing::AssertionResult listening(Instance& instance)
     {
-        return test::waitUntil([&] { return QFileInfo::exists(location.socketPath) || !instance.running(); },
-                               startBoundMs)
-               && instance.running();
+        ::testing::AssertionResult ready =
+            QM_PUMP_UNTIL(QFileInfo::exists(location.socketPath) || !instance.running(), startBound);
+        if (ready && !instance.running())
+            return ::testing::AssertionFailure() << "the instance ended before it listened";
+        return ready;
     }
 
     SingleInstanceGuard::Location location;
@@ -118,11 +121,11 @@ TEST_F(SingleInstanceTest, ASecondStartHandsOverToTheRunningInstanceAndEnds)
     ASSERT_TRUE(listening(first));
 
     Instance second;
-    ASSERT_TRUE(second.finishes(handOverBoundMs));
+    ASSERT_TRUE(second.finishes(handOverBound));
     EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process().exitCode(), 0);
 
-    EXPECT_TRUE(test::waitUntil([] { return logText().contains(broughtForward); }, startBoundMs)) << logText().toStdString();
+    EXPECT_TRUE(QM_PUMP_UNTIL(logText().contains(broughtForward), startBound)) << logText().toStdString();
     EXPECT_TRUE(first.running());
 }
 
@@ -134,7 +137,7 @@ TEST_F(SingleInstanceTest, ASecondStartTouchesNeitherTheSettingsNorTheLog)
     ASSERT_EQ(running.claim(1s), Role::primary);
 
     Instance second;
-    ASSERT_TRUE(second.finishes(handOverBoundMs));
+    ASSERT_TRUE(second.finishes(handOverBound));
     EXPECT_EQ(second.process().exitCode(), 0);
     EXPECT_EQ(requests.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(StandardFolders::configuration() + QStringLiteral("/Quillmarsh")));
@@ -147,19 +150,19 @@ TEST_F(SingleInstanceTest, AStartAfterAnInstanceWasKilledIsNotBlocked)
         Instance killed;
         ASSERT_TRUE(listening(killed));
         killed.process().kill();
-        ASSERT_TRUE(killed.finishes(handOverBoundMs));
+        ASSERT_TRUE(killed.finishes(handOverBound));
     }
     ASSERT_TRUE(QFileInfo::exists(location.lockPath));
 
     Instance next;
-    ASSERT_TRUE(test::waitUntil([&] { return lockHeldElsewhere(location.lockPath) || !next.running(); }, startBoundMs));
+    ASSERT_TRUE(QM_PUMP_UNTIL(lockHeldElsewhere(location.lockPath) || !next.running(), startBound));
     ASSERT_TRUE(next.running());
 
     SingleInstanceGuard later(location);
-    auto role = std::async(std::launch::async, [&] { return later.claim(std::chrono::milliseconds(handOverBoundMs)); });
-    ASSERT_TRUE(test::waitUntil([&] { return role.wait_for(0s) == std::future_status::ready; }, handOverBoundMs + 5000));
+    auto role = std::async(std::launch::async, [&] { return later.claim(handOverBound); });
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::hasEnded(role), handOverBound + 5s));
     EXPECT_EQ(role.get(), Role::handedOver);
-    EXPECT_TRUE(test::waitUntil([] { return logText().contains(broughtForward); }, startBoundMs)) << logText().toStdString();
+    EXPECT_TRUE(QM_PUMP_UNTIL(logText().contains(broughtForward), startBound)) << logText().toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/HttpFeedTransport.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/http/HttpClient.h"
+#include "support/EventLoop.h"
 #include "support/https/HttpsTestServer.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +183,7 @@ TEST(UpdaterService, AnUnconfiguredBuildDoesNothing)
     EXPECT_EQ(service->activationState(), UpdaterService::ActivationState::active);
     EXPECT_EQ(service->controller(), nullptr);
     service->checkForUpdates();
-    test::processEvents();
+    test::drainMainThread();
     EXPECT_FALSE(service->canCheckForUpdates());
     EXPECT_FALSE(service->isChecking());
     EXPECT_EQ(service->statusLine(), QStringLiteral("Updates are not available for this build yet."));
@@ -205,14 +206,14 @@ TEST(UpdaterService, TwoQuickChecksSendOneProbeAndALiveFeedIsChecked)
     EXPECT_TRUE(service->isChecking());
     EXPECT_EQ(service->status(), QStringLiteral("Checking for updates…"));
 
-    ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!service->isChecking()));
     EXPECT_EQ(fixture.headRequests(), 1);
     EXPECT_EQ(service->feedState(), FeedState::live);
     EXPECT_EQ(service->status(), QStringLiteral("Update available: 1.4"));
     EXPECT_EQ(service->statusLine(), QStringLiteral("Update available: 1.4"));
     EXPECT_FALSE(fixture.defaults.contains(QLatin1String(UpdaterService::feedNotPublishedAtKey)));
     EXPECT_TRUE(fixture.alerts.isEmpty());
-    EXPECT_TRUE(test::waitUntil([&] { return service->canCheckForUpdates(); }));
+    EXPECT_TRUE(QM_PUMP_UNTIL(service->canCheckForUpdates()));
 }
 
 TEST(UpdaterService, ReportsUpToDateAndAbortedChecks)
@@ -232,7 +233,7 @@ TEST(UpdaterService, ReportsUpToDateAndAbortedChecks)
         auto service = fixture.makeService(fixture.feedUrl());
         service->activate();
         service->checkForUpdates();
-        ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!service->isChecking()));
         EXPECT_EQ(service->status(), QString::fromUtf8(status));
     }
 }
@@ -245,14 +246,14 @@ TEST(UpdaterService, AnUnpublishedFeedIsRememberedForADay)
     auto service = fixture.makeService(fixture.feedUrl());
     service->activate();
     service->checkForUpdates();
-    ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!service->isChecking()));
 
     EXPECT_EQ(service->feedState(), FeedState::notPublished);
     EXPECT_FALSE(service->canCheckForUpdates());
     EXPECT_EQ(service->statusLine(), QStringLiteral("Updates are not available for this build yet."));
     EXPECT_EQ(fixture.defaults.number(QLatin1String(UpdaterService::feedNotPublishedAtKey)),
               double(fixture.now.toSecsSinceEpoch()));
-    ASSERT_TRUE(test::waitUntil([&] { return !fixture.alerts.isEmpty(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!fixture.alerts.isEmpty()));
     EXPECT_EQ(fixture.alerts.first(), QStringLiteral("No updates yet"));
     EXPECT_TRUE(fixture.alerts.last().startsWith(QStringLiteral("This version has no published update yet.")));
 
@@ -278,20 +279,20 @@ TEST(UpdaterService, AnUnreachableFeedCanBeCheckedAgainAtOnce)
     auto service = fixture.makeService(fixture.feedUrl());
     service->activate();
     service->checkForUpdates();
-    ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!service->isChecking()));
 
     EXPECT_EQ(service->feedState(), FeedState::unreachable);
     EXPECT_EQ(service->status(), QStringLiteral("Couldn't reach the update server."));
     EXPECT_EQ(service->statusLine(), QStringLiteral("Couldn't reach the update server."));
     EXPECT_TRUE(service->canCheckForUpdates());
     EXPECT_FALSE(fixture.defaults.contains(QLatin1String(UpdaterService::feedNotPublishedAtKey)));
-    ASSERT_TRUE(test::waitUntil([&] { return fixture.alerts.size() == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(fixture.alerts.size() == 2));
     EXPECT_EQ(fixture.alerts, (QStringList{"Couldn't reach the update server.",
                                            "Check your internet connection and try again."}));
 
     expectLiveFeed(fixture.server);
     service->checkForUpdates();
-    ASSERT_TRUE(test::waitUntil([&] { return !service->isChecking(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!service->isChecking()));
     EXPECT_EQ(service->feedState(), FeedState::live);
 }
 
@@ -326,7 +327,7 @@ TEST(UpdaterService, AResultArrivingAfterTheServiceIsGoneIsDropped)
     fixture.server.release();
     // Once the probe's worker is done, its result (if any) has nobody to reach.
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
-    test::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(fixture.headRequests(), 1);
     EXPECT_TRUE(fixture.alerts.isEmpty());
     EXPECT_FALSE(fixture.defaults.contains(QLatin1String(UpdaterService::feedNotPublishedAtKey)));
@@ -344,7 +345,7 @@ TEST(UpdaterService, AProbeInFlightEndsWhenTheServiceGoesAway)
     ASSERT_TRUE(fixture.server.waitUntilHolding());
     service.reset();
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(2500));
-    test::processEvents();
+    test::drainMainThread();
     EXPECT_TRUE(fixture.alerts.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 
 #include "AppTestSupport.h"
 #include "base/CancellationError.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ RunResult runGate(UserRuntimeActivationGate& gate, RecordingPerformer& recorder,
         result.finished = true;
         result.active = active;
     });
-    test::waitUntil([&] { return result.finished; });
+    EXPECT_TRUE(QM_PUMP_UNTIL(result.finished));
     return result;
 }
 
@@ -192,7 +193,7 @@ TEST(UserRuntimeActivationGate, SecondActivationDuringARunIsRefusedAndRunsNothin
         first.finished = true;
         first.active = active;
     });
-    ASSERT_TRUE(test::waitUntil([&] { return bool(recorder.held); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(bool(recorder.held)));
     EXPECT_EQ(gate.state(), State::activating);
 
     RecordingPerformer intruder;
@@ -204,7 +205,7 @@ TEST(UserRuntimeActivationGate, SecondActivationDuringARunIsRefusedAndRunsNothin
     EXPECT_EQ(gate.state(), State::activating);
 
     recorder.held(nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return first.finished; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(first.finished));
     EXPECT_TRUE(first.active);
     EXPECT_EQ(recorder.performed, stepsFrom(0));
 }

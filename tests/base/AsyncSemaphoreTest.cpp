@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/AsyncSemaphore.h"
 #include "base/CancellationError.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,11 @@ using namespace std::chrono_literals;
 namespace qm {
 namespace {
 
-// Spins (yielding) until the semaphore's queue holds `count` waiters, so a
-// test can line waiters up in a known order.
+// Waits until the semaphore's queue holds `count` waiters, so a test can line
+// waiters up in a known order.
 void waitForQueue(const AsyncSemaphore& semaphore, int count)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (semaphore.waitingCount() != count) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the queue never held " << count << " waiters";
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(QM_PUMP_UNTIL(semaphore.waitingCount() == count)) << "the queue never held " << count << " waiters";
 }
 
 // The order in which waiters were served.

@@ -5,10 +5,11 @@
 #include "base/MainThread.h"
 #include "base/OneShot.h"
 #include "base/QuitStopSource.h"
+#include "support/EventLoop.h"
+#include "support/WatchedThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -42,8 +43,10 @@ TEST(OneShot, RethrowsADeliveredFailure)
 TEST(OneShot, ResumedFromAnotherThreadWakesTheWaiter)
 {
     OneShot<QString> shot;
-    std::jthread producer([shot]() mutable {
-        std::this_thread::sleep_for(5ms);
+    test::WatchedThread waiter;
+    waiter.markCurrent();
+    std::jthread producer([shot, &waiter]() mutable {
+        EXPECT_TRUE(waiter.awaitWaiting());
         shot.resume(QStringLiteral("done"));
     });
     EXPECT_EQ(shot.wait(), QStringLiteral("done"));
@@ -63,14 +66,16 @@ TEST(OneShot, CancellationBeforeDuringAndAfterTheWait)
         OneShot<int> shot;
         std::stop_source stop;
         std::atomic<bool> cancelled = false;
+        test::WatchedThread watched;
         std::jthread waiter([&] {
+            watched.markCurrent();
             try {
                 shot.wait(stop.get_token());
             } catch (const CancellationError&) {
                 cancelled = true;
             }
         });
-        std::this_thread::sleep_for(5ms);
+        EXPECT_TRUE(QM_PUMP_UNTIL(watched.isWaiting()));
         stop.request_stop();
         waiter.join();
         EXPECT_TRUE(cancelled);
@@ -112,14 +117,16 @@ TEST(LatestValueChannel, ReceiveIsCancellable)
     LatestValueChannel<int> channel;
     std::stop_source stop;
     std::atomic<bool> cancelled = false;
+    test::WatchedThread watched;
     std::jthread reader([&] {
+        watched.markCurrent();
         try {
             channel.receive(stop.get_token());
         } catch (const CancellationError&) {
             cancelled = true;
         }
     });
-    std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(QM_PUMP_UNTIL(watched.isWaiting()));
     stop.request_stop();
     reader.join();
     EXPECT_TRUE(cancelled);
@@ -145,13 +152,16 @@ TEST(CancellableSleep, ManualClockWakesSleeperWhenAdvancedPastDeadline)
 {
     ManualClock clock;
     std::atomic<bool> woke = false;
+    test::WatchedThread watched;
     std::jthread sleeper([&] {
+        watched.markCurrent();
         cancellableSleep(60s, {}, clock);
         woke = true;
     });
     ASSERT_TRUE(clock.waitForSleepers(1));
     clock.advance(59s);
-    std::this_thread::sleep_for(5ms);
+    // The move wakes the sleeper: it looks at the time and sleeps on.
+    EXPECT_TRUE(QM_PUMP_UNTIL(woke || watched.isWaiting()));
     EXPECT_FALSE(woke);
     clock.advance(1s);
     sleeper.join();
@@ -185,8 +195,10 @@ TEST(CancellableSleep, StopBeforeAndDuringTheSleep)
 TEST(CancellableSleep, SystemClockSleepEndsPromptlyOnStop)
 {
     std::stop_source stop;
+    test::WatchedThread sleeper;
+    sleeper.markCurrent();
     std::jthread stopper([&] {
-        std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(sleeper.awaitWaiting());
         stop.request_stop();
     });
     QElapsedTimer timer;
@@ -204,7 +216,7 @@ TEST(MainThread, PostedWorkRunsOnTheMainThread)
         postToMainThread([&] { ranOnMain = isMainThread(); });
     });
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ranOnMain.load(); }, 5000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(ranOnMain.load()));
 }
 
 TEST(QuitStopSource, StopsWhenTheOwnerGoesAwayOrTheApplicationQuits)

@@ -4,6 +4,7 @@
 #include "library/LibraryDateText.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/LibraryEditingState.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeMeetingBriefControl.h"
 #include "support/fakes/FakeWebLinkOpener.h"
 
@@ -111,7 +112,7 @@ TEST_F(HistoryDetailViewModelTest, TypingWithinTheWaitCountsOnceAndABlankQueryCl
         findClock.advance(std::chrono::milliseconds(100));
     }
     finishCounting(*detail);
-    QTest::qWait(20);
+    test::drainMainThread();
     EXPECT_EQ(detail->find()->countRuns(), 1);
     EXPECT_EQ(detail->find()->total(), 2);
 

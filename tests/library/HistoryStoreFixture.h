@@ -3,6 +3,7 @@
 
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
+#include "support/EventLoop.h"
 #include "support/TemporaryHome.h"
 #include "support/fakes/FakeTranscriptMirror.h"
 
@@ -52,7 +53,7 @@ protected:
     std::unique_ptr<HistoryStore> loadedStore() { return loadedStore(dependencies()); }
     static void waitForLoad(const HistoryStore& store)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !store.isLoading(); }, 10000));
+        EXPECT_TRUE(QM_PUMP_UNTIL(!store.isLoading()));
     }
 
     HistoryItem item(const QString& name, qint64 secondsAgo, std::optional<QString> folder = std::nullopt)

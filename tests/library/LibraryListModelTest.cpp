@@ -7,6 +7,8 @@
 #include "library/LibraryDateText.h"
 #include "library/SemanticSearch.h"
 #include "resources/LocalComputeCoordinator.h"
+#include "support/EventLoop.h"
+#include "support/SettlingClock.h"
 
 #include <QSignalSpy>
 
@@ -19,7 +21,7 @@ using namespace std::chrono_literals;
 
 class LibraryListModelTest : public HistoryStoreFixture {
 protected:
-    ManualClock searchClock;
+    SettlingClock searchClock;
 
     HistoryItem sourced(const QString& name, qint64 secondsAgo, HistorySource source,
                         std::optional<QString> folder = std::nullopt)
@@ -71,7 +73,7 @@ TEST_F(LibraryListModelTest, TypingWithinTheDelayRunsOnlyTheLastQuery)
     // Until the matching arrives the list filters by title and folder only.
     EXPECT_TRUE(model->rows().empty());
     finishMatching(*model);
-    QTest::qWait(50);
+    test::drainMainThread();
 
     EXPECT_EQ(model->literalMatchRuns(), 1);
     EXPECT_EQ(applied.count(), 1);
@@ -284,8 +286,8 @@ TEST_F(LibraryListModelTest, RankingByMeaningShowsAtMostEightItemsAndFallsBackWh
     EXPECT_LE(model.filteredCount(), LibraryListModel::maximumRanked);
 
     // No ranked item is a dictation: the word matches of that kind are shown.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.literalMatchRuns() == 1; }, 10000));
-    QTest::qWait(50);
+    EXPECT_TRUE(QM_PUMP_UNTIL(model.literalMatchRuns() == 1));
+    test::drainMainThread();
     model.setSourceFilter(HistorySource::dictation);
     ASSERT_EQ(model.filteredItems().size(), 1u);
     EXPECT_EQ(model.filteredItems().front()->id, filed.id);

@@ -7,6 +7,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/PrivateFolder.h"
+#include "support/EventLoop.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -119,8 +120,7 @@ TEST_F(SemanticSearchTest, ACancellationWhileWaitingForThePermitHoldsNone)
     std::thread worker([&] {
         EXPECT_THROW(search->denseScores("query", {chunkOf("a", "", "x")}, stop.get_token()), CancellationError);
     });
-    while (coordinator->queueStatus().waiting.empty())
-        std::this_thread::yield();
+    EXPECT_TRUE(QM_PUMP_UNTIL(!coordinator->queueStatus().waiting.empty()));
     stop.request_stop();
     worker.join();
     EXPECT_TRUE(coordinator->queueStatus().waiting.empty());

@@ -3,6 +3,7 @@
 
 #include "models/SHA256Digest.h"
 #include "support/TemporaryHome.h"
+#include "support/models/Manifests.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,13 +90,7 @@ RegionalModelDistribution::Pack validPack(const QString& id)
 
 RegionalModelDistribution::Manifest validManifest(RegionalModelDistribution::ManifestStatus status)
 {
-    RegionalModelDistribution::Manifest manifest;
-    manifest.schemaVersion = 1;
-    manifest.productID = u"quillmarsh"_qs;
-    manifest.status = status;
-    manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
-    manifest.packs = {validPack()};
-    return manifest;
+    return manifestOf({validPack()}, status);
 }
 
 } // namespace qm::test

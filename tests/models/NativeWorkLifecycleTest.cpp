@@ -2,9 +2,8 @@
 #include "models/NativeWorkLifecycle.h"
 
 #include "base/CancellationError.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "support/EventLoop.h"
+#include "support/StopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +19,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Serves the main thread until the future finishes; false after 5 s.
+// Serves the main thread until the future finishes, then runs what it handed back.
 template <typename T>
-bool settles(const QFuture<T>& future)
+::testing::AssertionResult settles(const QFuture<T>& future)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!future.isFinished() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    return future.isFinished();
+    ::testing::AssertionResult finished = QM_PUMP_UNTIL(future.isFinished());
+    test::drainMainThread();
+    return finished;
 }
 
 template <typename T>
@@ -50,8 +46,7 @@ struct WorkFailure : std::runtime_error {
 // Works that end only once they have been stopped.
 void runUntilStopped(std::stop_token token)
 {
-    while (!token.stop_requested())
-        std::this_thread::sleep_for(1ms);
+    test::waitForStop(std::move(token));
     throw CancellationError();
 }
 
@@ -91,7 +86,7 @@ TEST(NativeWorkLifecycleTest, WorkIsRefusedWithoutRunningWhenSealedOrItsCallerIs
     EXPECT_TRUE(failsWithCancellation(open.run<void>(work, caller.get_token())));
     EXPECT_FALSE(open.hasAdmittedWork());
 
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(ran, 0);
 }
 
@@ -121,8 +116,7 @@ TEST(NativeWorkLifecycleTest, DrainStopsAllPendingWorkBeforeWaitingForAny)
     std::atomic<int> started = 0;
     auto work = [&](std::stop_token token) {
         ++started;
-        while (!token.stop_requested())
-            std::this_thread::sleep_for(1ms);
+        test::waitForStop(token);
         std::unique_lock lock(mutex);
         ++stopped;
         allStopped.notify_all();
@@ -134,10 +128,7 @@ TEST(NativeWorkLifecycleTest, DrainStopsAllPendingWorkBeforeWaitingForAny)
     for (int i = 0; i < 3; ++i)
         works.append(lifecycle.run<void>(work));
     // Stopped before it begins, a work would end without taking part.
-    QElapsedTimer timer;
-    timer.start();
-    while (started < 3 && timer.elapsed() < 5000)
-        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(QM_PUMP_UNTIL(started == 3));
     ASSERT_EQ(started.load(), 3);
 
     auto drained = lifecycle.sealAndDrain();
@@ -165,7 +156,7 @@ TEST(NativeWorkLifecycleTest, DrainWaitsForWorkThatHadNotStartedAndThatWorkNever
     });
 
     auto drained = lifecycle.sealAndDrain();
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_FALSE(drained.isFinished());
     EXPECT_EQ(lifecycle.pendingCount(), 1);
 

@@ -3,10 +3,14 @@
 
 #include "base/CancellationError.h"
 #include "models/ModelTestSupport.h"
+#include "support/EventLoop.h"
+#include "support/StopWait.h"
+#include "support/WatchedThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <thread>
 
@@ -27,6 +31,9 @@ public:
                 const RegionalInstallFlights::ProgressHandler& progress, std::stop_token token)
     {
         ++calls;
+        // Reports again every millisecond, as a transfer does, so a caller
+        // that joins later hears from it too; a release or a stop ends the
+        // pause at once.
         std::unique_lock lock(m_mutex);
         while (!m_released) {
             if (token.stop_requested())
@@ -34,8 +41,8 @@ public:
             lock.unlock();
             progress({request.pack.id, QStringLiteral("model.bin"), RegionalModelDistribution::Provider::objectStorage,
                       holding, 1000});
-            std::this_thread::sleep_for(1ms);
             lock.lock();
+            m_changed.wait_for(lock, token, 1ms, [this] { return m_released; });
         }
         lock.unlock();
         for (qint64 bytes : afterRelease)
@@ -48,8 +55,11 @@ public:
 
     void release()
     {
-        std::lock_guard lock(m_mutex);
-        m_released = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
     }
 
     std::atomic<int> calls = 0;
@@ -59,6 +69,7 @@ public:
 
 private:
     std::mutex m_mutex;
+    std::condition_variable_any m_changed;
     bool m_released = false;
 };
 
@@ -70,11 +81,13 @@ struct Caller {
     std::promise<void> firstReport;
     bool reported = false;
     std::future<QString> result;
+    test::WatchedThread thread;
 
     void start(RegionalInstallFlights& flights, const RegionalModelDistribution::Pack& pack,
                Status status = Status::released)
     {
         result = std::async(std::launch::async, [this, &flights, pack, status] {
+            thread.markCurrent();
             return flights.ensureInstalled(pack, status, Region::automatic, std::nullopt,
                                            [this](const DownloadProgress& report) {
                                                std::lock_guard guard(lock);
@@ -166,8 +179,7 @@ public:
         if (++calls > 1)
             return QStringLiteral("/models/fresh");
         progress({QStringLiteral("voice-pack"), QStringLiteral("a"), RegionalModelDistribution::Provider::upstream, 1, 2});
-        while (!token.stop_requested())
-            std::this_thread::sleep_for(1ms);
+        test::waitForStop(token);
         stopSeen.set_value();
         mayEnd.wait();
         throw CancellationError();
@@ -205,7 +217,8 @@ TEST_F(WindingDownFlightsTest, ACallerArrivingWhileTheFlightWindsDownGetsAFreshO
     Caller late;
     late.start(slow, pack);
     // Parked: the cancelled flight's end is not handed to it.
-    EXPECT_EQ(late.result.wait_for(50ms), std::future_status::timeout);
+    ASSERT_TRUE(QM_PUMP_UNTIL(late.thread.isWaiting()));
+    EXPECT_EQ(late.result.wait_for(0ms), std::future_status::timeout);
     work.allowEnd.set_value();
     ASSERT_TRUE(late.ended());
     EXPECT_EQ(late.result.get(), QStringLiteral("/models/fresh"));
@@ -223,8 +236,7 @@ TEST_F(WindingDownFlightsTest, AParkedCallerThatLeavesStartsNoFlight)
     work.allowEnd.set_value();
 
     // Once the old flight has ended, nothing runs for the pack.
-    for (int i = 0; i < 1000 && slow.hasFlightFor(downloader.installDirectory(pack)); ++i)
-        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(QM_PUMP_UNTIL(!slow.hasFlightFor(downloader.installDirectory(pack))));
     EXPECT_FALSE(slow.hasFlightFor(downloader.installDirectory(pack)));
     EXPECT_EQ(work.calls, 1);
 }

@@ -7,6 +7,7 @@
 #include "models/RegionalMirrorRequests.h"
 #include "platform/http/HttpClient.h"
 #include "support/https/HttpsTestServer.h"
+#include "support/models/LocalMirrors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ protected:
         : client({server.certificatePem()})
         , root(test::freshFolder(QStringLiteral("models")))
         , downloader(downloaderConfiguration())
-        , mirrors(mirrorConfiguration(), client, [this] { return driveKey; })
+        , mirrors(test::localMirrors(server), client, [this] { return driveKey; })
         , installation(downloader, mirrors, client)
     {
         fixture = test::makePack(QStringLiteral("voice-pack"), QStringLiteral("owner/voice"));
@@ -66,21 +67,6 @@ protected:
         RegionalModelDownloader::Configuration configuration;
         configuration.rootURL = root;
         configuration.localReuseRoots = QStringList();
-        return configuration;
-    }
-
-    RegionalMirrorConfiguration mirrorConfiguration() const
-    {
-        const HostAllowList local{{QStringLiteral("127.0.0.1"), HostAllowList::Match::exact}};
-        RegionalMirrorConfiguration configuration;
-        configuration.cloudDiskAPIOrigin = QUrl(server.origin());
-        configuration.cloudDiskDownloadHosts = local;
-        configuration.googleDriveAPIOrigin = QUrl(server.origin());
-        configuration.googleDriveHosts = local;
-        configuration.hubOrigin = server.origin();
-        configuration.upstreamHosts = local;
-        configuration.upstreamPort = server.port();
-        configuration.objectStorageHosts = {QStringLiteral("127.0.0.1")};
         return configuration;
     }
 

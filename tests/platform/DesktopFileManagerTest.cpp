@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/DesktopFileManager.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTest>
 
 namespace qm {
 namespace {
@@ -34,7 +36,7 @@ public:
         if (daemon.isEmpty())
             return;
         m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_process.waitForStarted() || !QTest::qWaitFor([&] { return m_process.canReadLine(); }, 10000))
+        if (!m_process.waitForStarted() || !QM_PUMP_UNTIL(m_process.canReadLine()))
             return;
         m_address = QString::fromUtf8(m_process.readLine()).trimmed();
     }
@@ -85,7 +87,7 @@ TEST(DesktopFileManager, AFileManagerOnTheBusSelectsTheFileElseTheFolderOpens)
 
     // No file manager on the bus yet: the call fails and the folder opens.
     manager.revealFile(QStringLiteral("/tmp/x/first.txt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!opened.isEmpty()));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/x"))});
 
     RecordingFileManagerService service;
@@ -93,9 +95,14 @@ TEST(DesktopFileManager, AFileManagerOnTheBusSelectsTheFileElseTheFolderOpens)
         QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     manager.revealFile(QStringLiteral("/tmp/x/second file.txt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.shown.isEmpty(); }, 10000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!service.shown.isEmpty()));
     EXPECT_EQ(service.shown, QStringList{QStringLiteral("file:///tmp/x/second file.txt")});
-    QTest::qWait(100);
+    // The file manager's answer travelled back before the answer to a call sent after it.
+    QDBusPendingCall ping = connection.asyncCall(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(ping.isFinished()));
+    test::drainMainThread();
     EXPECT_EQ(opened.size(), 1) << "a selected file opens no folder";
 }
 

@@ -3,9 +3,9 @@
 #include "platform/SecretServiceKeychain.h"
 
 #include "base/MainThread.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -100,9 +100,7 @@ TEST(SecretServiceKeychainTest, FailsOnTheMainThreadWithoutASecretService)
     std::jthread worker([&] { keychain.read(account, recorder(fromWorker)); });
     worker.join();
 
-    const QDeadlineTimer deadline(20000);
-    while ((!fromMain.result || !fromWorker.result) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_TRUE(QM_PUMP_UNTIL(fromMain.result.has_value() && fromWorker.result.has_value()));
 
     for (const Outcome* outcome : {&fromMain, &fromWorker}) {
         ASSERT_TRUE(outcome->result.has_value());

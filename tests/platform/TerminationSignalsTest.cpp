@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/TerminationSignals.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,7 +25,7 @@ TEST(TerminationSignals, DeliversTermAndIntToTheEventLoopAndRestoresTheHandlers)
         QSignalSpy spy(&watcher, &TerminationSignals::terminationRequested);
         ASSERT_EQ(::raise(SIGTERM), 0);
         ASSERT_EQ(::raise(SIGINT), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; }, 5000));
+        ASSERT_TRUE(QM_PUMP_UNTIL(spy.count() >= 2));
         ASSERT_EQ(spy.count(), 2);
         EXPECT_EQ(spy.at(0).at(0).toInt(), SIGTERM);
         EXPECT_EQ(spy.at(1).at(0).toInt(), SIGINT);

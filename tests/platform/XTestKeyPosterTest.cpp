@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/XTestKeyPoster.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTest>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -26,7 +26,7 @@ public:
         // next connection can arrive during the reset and be refused.
         m_process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_process.waitForStarted() || !QTest::qWaitFor([&] { return m_process.canReadLine(); }, 30000))
+        if (!m_process.waitForStarted() || !QM_PUMP_UNTIL(m_process.canReadLine(), std::chrono::seconds(30)))
             return;
         m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine()).trimmed();
     }
@@ -61,7 +61,7 @@ public:
     QStringList keys()
     {
         QStringList seen;
-        QTest::qWaitFor([&] {
+        const auto readAll = [&] {
             while (XPending(m_display) > 0) {
                 XEvent event;
                 XNextEvent(m_display, &event);
@@ -74,7 +74,9 @@ public:
                 seen << (event.type == KeyPress ? QStringLiteral("press ") : QStringLiteral("release ")) + key;
             }
             return seen.size() >= 4;
-        }, 30000); // generous: a loaded machine can be slow to deliver
+        };
+        // generous: a loaded machine can be slow to deliver
+        EXPECT_TRUE(QM_PUMP_UNTIL(readAll(), std::chrono::seconds(30)));
         return seen;
     }
 

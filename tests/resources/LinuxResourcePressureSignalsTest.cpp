@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/internal/LinuxResourcePressureSignals.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,9 +64,7 @@ TEST(LinuxResourcePressureSignals, ReadsThePressureFileWhenNoTriggerCanBeMade)
             ++criticalEvents;
     };
     source.start(handlers);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (criticalEvents == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(QM_PUMP_UNTIL(criticalEvents > 0));
     source.stop();
 
     EXPECT_EQ(criticalEvents, 1);

@@ -2,6 +2,7 @@
 #include "resources/LocalComputeCoordinator.h"
 
 #include "ResourceTestSupport.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 namespace qm {
 namespace {
 
-using test::eventually;
 using test::Pending;
 using test::PermitPtr;
 using Workload = LocalComputeCoordinator::Workload;
@@ -22,7 +22,7 @@ std::unique_ptr<Pending<PermitPtr>> enqueue(LocalComputeCoordinator& coordinator
     const std::size_t before = coordinator.queueStatus().waiting.size();
     auto pending = std::make_unique<Pending<PermitPtr>>(
         [&coordinator, workload](std::stop_token token) { return coordinator.acquire(workload, token); });
-    EXPECT_TRUE(eventually([&] { return coordinator.queueStatus().waiting.size() == before + 1; }));
+    EXPECT_TRUE(QM_PUMP_UNTIL(coordinator.queueStatus().waiting.size() == before + 1));
     return pending;
 }
 
@@ -56,10 +56,10 @@ TEST(LocalComputeCoordinator, GrantsWaitersByWorkloadPriorityOldestFirstOnATie)
         for (std::size_t step = 0; step < requests.size(); ++step) {
             current->release();
             // Exactly one request holds the permit after each release.
-            ASSERT_TRUE(eventually([&] {
-                return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r->isDone(); })
-                       == static_cast<std::ptrdiff_t>(step + 1);
-            }));
+            const auto granted = [&] {
+                return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r->isDone(); });
+            };
+            ASSERT_TRUE(QM_PUMP_UNTIL(granted() == static_cast<std::ptrdiff_t>(step + 1)));
             const auto active = coordinator->queueStatus().active;
             ASSERT_TRUE(active.has_value());
             for (std::size_t i = 0; i < requests.size(); ++i) {

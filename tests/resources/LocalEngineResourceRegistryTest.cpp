@@ -5,6 +5,7 @@
 #include "resources/LoadLease.h"
 #include "resources/LocalWorkerLoadTransaction.h"
 #include "resources/UseLease.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@ namespace qm {
 namespace {
 
 using test::coordinatorError;
-using test::eventually;
 using test::findWorker;
 using test::GiB;
 using test::Pending;
@@ -89,7 +89,7 @@ TEST_F(LocalEngineResourceRegistryTest, ALoadReservesAtOnceThenWaitsForThePermit
     Pending<TransactionPtr> load([this](std::stop_token token) {
         return registry.registerWorker(worker("speakers.offline", 3 * GiB), false, token);
     });
-    ASSERT_TRUE(eventually([&] { return compute->queueStatus().waiting.size() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(compute->queueStatus().waiting.size() == 1));
     EXPECT_EQ(coordinator->totals().reservedLoadBytes, 3 * GiB); // counts against the budget meanwhile
     EXPECT_TRUE(coordinator->currentSnapshot().budget.unifiedMemoryBytes > 0);
 
@@ -107,7 +107,7 @@ TEST_F(LocalEngineResourceRegistryTest, CancellingWhileWaitingForThePermitRollsT
     Pending<TransactionPtr> load([this](std::stop_token token) {
         return registry.registerWorker(worker("speech.fast", 3 * GiB), false, token);
     });
-    ASSERT_TRUE(eventually([&] { return compute->queueStatus().waiting.size() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(compute->queueStatus().waiting.size() == 1));
     load.cancel();
     EXPECT_THROW(load.wait(), CancellationError);
     EXPECT_EQ(coordinator->totals().reservedLoadBytes, 0u);

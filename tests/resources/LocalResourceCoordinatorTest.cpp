@@ -5,6 +5,7 @@
 #include "resources/LoadLease.h"
 #include "resources/LocalResourceCoordinatorError.h"
 #include "resources/UseLease.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ namespace qm {
 namespace {
 
 using test::coordinatorError;
-using test::eventually;
 using test::findWorker;
 using test::GiB;
 using test::Pending;
@@ -182,7 +182,7 @@ TEST_F(LocalResourceCoordinatorTest, TheBudgetGateServesWaitersInArrivalOrderAnd
             return true;
         });
         // Each waiter stands in line before the next one arrives.
-        EXPECT_TRUE(eventually([&] { return coordinator->budgetGateWaiterCount() == before + 1; }));
+        EXPECT_TRUE(QM_PUMP_UNTIL(coordinator->budgetGateWaiterCount() == before + 1));
         return pending;
     };
     auto a = ask('A');

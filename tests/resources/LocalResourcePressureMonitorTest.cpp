@@ -4,6 +4,7 @@
 #include "ResourceTestSupport.h"
 #include "resources/ResourcePressureSignals.h"
 #include "resources/SystemResourceProbe.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@ namespace qm {
 namespace {
 
 using namespace std::chrono_literals;
-using test::eventually;
 using test::GiB;
 using Level = SystemResourceReadings::MemoryPressureLevel;
 using Thermal = SystemResourceReadings::ThermalState;
@@ -93,9 +93,9 @@ protected:
         monitor->waitUntilSignalsHandled();
     }
     void settle() { monitor->waitUntilSignalsHandled(); }
-    bool coordinatorSees(std::function<bool(const LocalResourceEnvironment&)> predicate)
+    ::testing::AssertionResult coordinatorSees(std::function<bool(const LocalResourceEnvironment&)> predicate)
     {
-        return eventually([&] { return predicate(coordinator->currentSnapshot().environment); });
+        return QM_PUMP_UNTIL(predicate(coordinator->currentSnapshot().environment));
     }
     void startAndTakeFirstSample()
     {
@@ -224,7 +224,7 @@ TEST_F(LocalResourcePressureMonitorTest, CriticalPressureFromASignalUnloadsIdleW
     signalSource->memory(Level::critical);
     settle();
     advance(250ms);
-    EXPECT_TRUE(eventually([&] { return log.unloaded() == std::vector<QString>{"idle"}; }));
+    EXPECT_TRUE(QM_PUMP_UNTIL(log.unloaded() == std::vector<QString>{"idle"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "resources/UseLease.h"
 
 #include "ResourceTestSupport.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@ namespace qm {
 namespace {
 
 using test::coordinatorError;
-using test::eventually;
 using test::findWorker;
 using test::GiB;
 using test::Pending;
@@ -194,10 +194,10 @@ TEST_F(ResourceLeaseTest, AUseLeaseIsReleasedOnceWhetherReleasedTwiceOrDropped)
         EXPECT_EQ(snapshotOf("w").phase, LocalWorkerPhase::working);
         auto next = std::make_unique<Pending<test::PermitPtr>>(
             [this](std::stop_token token) { return compute->acquire(Workload::backgroundIndex, token); });
-        ASSERT_TRUE(eventually([&] { return compute->queueStatus().waiting.size() == 1; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(compute->queueStatus().waiting.size() == 1));
         auto other = std::make_unique<Pending<test::PermitPtr>>(
             [this](std::stop_token token) { return compute->acquire(Workload::backgroundIndex, token); });
-        ASSERT_TRUE(eventually([&] { return compute->queueStatus().waiting.size() == 2; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(compute->queueStatus().waiting.size() == 2));
 
         const std::uint64_t stampBefore = snapshotOf("w").lastUsed;
         way.handBack(lease);
@@ -220,7 +220,7 @@ TEST_F(ResourceLeaseTest, AUseWaitingForThePermitShowsAndCanBeCancelledWithoutAT
     auto working = coordinator->acquireUse(LocalWorkerID("w"), Workload::fileSpeech);
     Pending<std::shared_ptr<UseLease>> waiting(
         [this](std::stop_token token) { return coordinator->acquireUse(LocalWorkerID("w"), Workload::interactiveSpeech, token); });
-    ASSERT_TRUE(eventually([&] { return snapshotOf("w").activeUseCount == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(snapshotOf("w").activeUseCount == 2));
     EXPECT_EQ(snapshotOf("w").phase, LocalWorkerPhase::working);
 
     // A worker with a waiting use is not evicted either.
@@ -277,7 +277,7 @@ TEST_F(ResourceLeaseTest, ALoadWaitsBehindAGateHeldByAnEviction)
     unloadStarted.wait();
     Pending<std::shared_ptr<LoadLease>> second(
         [this](std::stop_token token) { return coordinator->beginLoad(worker("second", 4 * GiB), token); });
-    ASSERT_TRUE(eventually([&] { return coordinator->budgetGateWaiterCount() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(coordinator->budgetGateWaiterCount() == 1));
     second.cancel();
     EXPECT_THROW(second.wait(), CancellationError);
     finishUnload.count_down();

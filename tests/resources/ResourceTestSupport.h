@@ -9,6 +9,7 @@
 #include "resources/LocalResourceEnvironment.h"
 #include "resources/LocalWorkerDescriptor.h"
 #include "resources/ResourceArithmetic.h"
+#include "support/EventLoop.h"
 
 #include <QString>
 
@@ -48,19 +49,6 @@ inline void PrintTo(const LocalResourceCoordinatorError& error, std::ostream* ou
 namespace qm::test {
 
 inline constexpr std::uint64_t GiB = 1'073'741'824;
-
-// Waits (for real, up to five seconds) for a condition that another thread makes true.
-template <typename Predicate>
-bool eventually(Predicate predicate)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // 16 GiB, nominal, no available figure, no GPU: a unified budget of 12 GiB.
 inline LocalResourceEnvironment sixteenGiBMachine(LocalResourcePressure pressure = LocalResourcePressure::nominal)
@@ -137,12 +125,12 @@ public:
         m_stop.request_stop();
     }
     void cancel() { m_stop.request_stop(); }
-    // The result, rethrowing the call's error; a call still blocked after five
-    // seconds fails the test instead of hanging it.
+    // The result, rethrowing the call's error; a call still blocked past the
+    // hang limit fails the test instead of hanging it.
     T wait()
     {
-        if (!eventually([this] { return isDone(); }))
-            throw std::runtime_error("the call did not finish within five seconds");
+        if (!QM_PUMP_UNTIL(isDone()))
+            throw std::runtime_error("the call did not finish");
         return m_result.wait();
     }
     bool isDone() const { return m_result.isSettled(); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "services/capture/SystemAudioRecorder.h"
+#include "support/EventLoop.h"
 
 #include <QTest>
 
@@ -21,7 +22,7 @@ inline std::exception_ptr startAndWait(SystemAudioRecorder& recorder, const std:
         failure = error;
         finished = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(finished));
     return failure;
 }
 
@@ -34,7 +35,7 @@ inline std::vector<float> stopAndWait(SystemAudioRecorder& recorder)
         samples = std::move(taken);
         finished = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(finished));
     return samples;
 }
 

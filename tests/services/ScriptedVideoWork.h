@@ -4,18 +4,16 @@
 #include "services/media/ChildProcessHandle.h"
 #include "services/media/DownloadError.h"
 #include "services/media/VideoDownloadController.h"
+#include "support/EventLoop.h"
 #include "support/TemporaryHome.h"
+#include "support/services/SleepingChild.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QUuid>
 
 #include <atomic>
-#include <chrono>
-#include <memory>
-#include <thread>
+#include <optional>
 
 namespace qm::test {
 
@@ -46,7 +44,7 @@ public:
             if (fail)
                 throw MediaDownloader::DownloadError(QStringLiteral("ffmpeg exited with status 1"));
             if (hold)
-                runUntilStopped(onStart);
+                runSleepingChildUntilStopped({}, onStart);
             const QString folder = saveInto.isEmpty() ? downloads : saveInto;
             QDir().mkpath(folder);
             QFile file(folder + QStringLiteral("/Clip.mp4"));
@@ -67,15 +65,6 @@ public:
     std::atomic<bool> hold{false};
     std::atomic<bool> fail{false};
 
-private:
-    [[noreturn]] static void runUntilStopped(const AwaitedChildProcess::StartCallback& onStart)
-    {
-        auto handle = std::make_shared<ChildProcessHandle>(std::weak_ptr<AwaitedChildProcess>(), 0);
-        onStart(handle);
-        while (!handle->stopRequested())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        throw MediaDownloader::DownloadError::cancelled();
-    }
 };
 
 // Starts a download and waits (serving the main thread) for its outcome.
@@ -85,9 +74,7 @@ inline VideoDownloadOutcome downloadAndWait(VideoDownloadController& controller)
     controller.download(QUrl(QStringLiteral("https://video.example.org/clip")),
                         {-1, QStringLiteral("Best available"), MediaDownloader::VideoFormat::Kind::video, std::nullopt},
                         [&](VideoDownloadOutcome ended) { outcome = ended; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!outcome && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
     return outcome.value_or(VideoDownloadOutcome::busy);
 }
 

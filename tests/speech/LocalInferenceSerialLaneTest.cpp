@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/LocalInferenceSerialLane.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,10 @@
 namespace qm {
 namespace {
 
-// Waits (without sleeping a fixed time) until `count` callers queue on the lane.
+// Waits until `count` callers queue on the lane.
 void waitForWaiters(const LocalInferenceSerialLane& lane, int count)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (lane.waiterCount() < count && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    ASSERT_TRUE(QM_PUMP_UNTIL(lane.waiterCount() >= count));
     ASSERT_EQ(lane.waiterCount(), count);
 }
 

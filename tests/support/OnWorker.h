@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QCoreApplication>
+#include "support/EventLoop.h"
 
-#include <chrono>
 #include <future>
 
 namespace qm::test {
@@ -15,9 +14,7 @@ template <typename Work>
 auto onWorker(Work work)
 {
     auto done = std::async(std::launch::async, std::move(work));
-    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    return done.get();
+    return serveMainThreadUntilReady(done);
 }
 
 } // namespace qm::test

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/InMemoryUserDefaults.h"
+#include "support/EventLoop.h"
 #include "ui/Appearance.h"
 #include "ui/DesktopAnimationPreference.h"
 
@@ -95,7 +96,7 @@ TEST(AppearanceTest, ChangesFromAWorkerThreadApplyOnTheMainThread)
     EXPECT_EQ(appearance.colorScheme(), ColorScheme::Dark);
     EXPECT_EQ(schemeSpy.count(), 0);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.colorScheme() == ColorScheme::Light; }, 5000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(appearance.colorScheme() == ColorScheme::Light));
     EXPECT_EQ(schemeSpy.count(), 1);
 }
 
@@ -109,13 +110,13 @@ TEST(AppearanceTest, SystemThemeFollowsTheDesktopPalette)
     QSignalSpy schemeSpy(&appearance, &Appearance::colorSchemeChanged);
 
     setDesktopPalette(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.colorScheme() == ColorScheme::Dark; }, 5000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(appearance.colorScheme() == ColorScheme::Dark));
     EXPECT_EQ(schemeSpy.count(), 1);
 
     // A fixed theme ignores the desktop.
     defaults.setString(Appearance::themeKey, QStringLiteral("light"));
     setDesktopPalette(true);
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(appearance.colorScheme(), ColorScheme::Light);
 }
 

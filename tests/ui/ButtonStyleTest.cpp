@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/ColorMatchers.h"
 #include "harness/ViewHarness.h"
+#include "support/EventLoop.h"
 #include "ui/ButtonRole.h"
 #include "ui/ControlSize.h"
 #include "ui/Palette.h"
 
-#include <QTest>
 
 namespace qm {
 namespace {
@@ -79,7 +79,7 @@ TEST_F(ButtonStyleTest, PressingAnimatesTheScaleWhenMotionIsAllowed)
     ASSERT_NE(control, nullptr);
     control->setProperty("down", true);
     EXPECT_GT(control->scale(), 0.97);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(control->scale(), 0.97); }, 5000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(qFuzzyCompare(control->scale(), 0.97)));
     // Disabling is never animated.
     control->setProperty("enabled", false);
     EXPECT_DOUBLE_EQ(control->opacity(), 0.46);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/ColorMatchers.h"
 #include "harness/ViewHarness.h"
+#include "support/EventLoop.h"
 #include "ui/Palette.h"
 #include "ui/QuillmarshStatusTone.h"
 
 #include <QAccessible>
 #include <QQmlProperty>
-#include <QTest>
 
 namespace qm {
 namespace {
@@ -167,7 +167,11 @@ TEST_F(ComponentTest, ProgressBarRestsInTheMiddleUnderReduceMotion)
     EXPECT_DOUBLE_EQ(bar->property("phase").toDouble(), 0.5);
     EXPECT_DOUBLE_EQ(highlight->width(), 140);
     EXPECT_DOUBLE_EQ(highlight->x(), 130);  // 0.325 of the width
-    QTest::qWait(100);
+    // Nothing moves the phase while the sweep does not run.
+    QObject* sweep = findNamed<QObject>(bar, QStringLiteral("sweep"));
+    ASSERT_NE(sweep, nullptr);
+    test::drainMainThread();
+    EXPECT_FALSE(sweep->property("running").toBool());
     EXPECT_DOUBLE_EQ(bar->property("phase").toDouble(), 0.5);
 }
 
@@ -177,7 +181,7 @@ TEST_F(ComponentTest, ProgressBarSweepsWhenMotionIsAllowed)
     ASSERT_NE(bar, nullptr);
     QQuickItem* highlight = findNamed(bar, QStringLiteral("highlight"));
     const double start = highlight->x();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return highlight->x() > start + 20; }, 5000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(highlight->x() > start + 20));
     // The sweep starts just outside the leading edge and ends just outside the trailing one.
     EXPECT_GE(highlight->x(), -140);
     EXPECT_LE(highlight->x(), 400);

@@ -4,6 +4,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "ui/Appearance.h"
 #include "ui/UiModule.h"
 
@@ -33,12 +34,12 @@ TEST(InterfaceLanguage, SignalsOnTheMainThreadForALanguageChangeFromAnyThreadAnd
 
     std::thread worker([&] { defaults.setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es")); });
     worker.join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return signalled.size() == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(signalled.size() == 2));
     EXPECT_EQ(signalled.at(1), QThread::currentThread());
 
     defaults.setString(SettingsKeys::themeModeRaw.name(), QStringLiteral("light"));
     defaults.setBoolean(Appearance::reduceMotionKey, true);
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(signalled.size(), 2);
 }
 
@@ -52,7 +53,7 @@ TEST(InterfaceLanguage, AChangeArrivingAfterItIsGoneIsDropped)
         std::thread worker([&] { defaults.setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru")); });
         worker.join();
     }
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(emitted, 0);
 }
 

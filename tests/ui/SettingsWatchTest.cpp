@@ -2,6 +2,7 @@
 #include "ui/SettingsWatch.h"
 
 #include "platform/InMemoryUserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,14 +27,14 @@ TEST(SettingsWatch, AWatchedKeyWrittenOnAnyThreadIsAnnouncedOnTheMainThread)
     });
 
     defaults.setString(u"ui.theme"_qs, u"light"_qs);
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(announcements, 0);
 
     defaults.setBoolean(u"ui.showModelNames"_qs, true);
     EXPECT_EQ(announcements, 1);
 
     std::thread([&] { defaults.setBoolean(u"ui.showModelNames"_qs, false); }).join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return announcements == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(announcements == 2));
     EXPECT_EQ(announcedOn, QCoreApplication::instance()->thread());
 }
 
@@ -46,7 +47,7 @@ TEST(SettingsWatch, AChangeArrivingAfterTheWatchIsGoneIsDropped)
         QObject::connect(&watch, &SettingsWatch::changed, [&] { ++announcements; });
         std::thread([&] { defaults.setBoolean(u"any.key"_qs, true); }).join();
     }
-    QTest::qWait(20);
+    test::drainMainThread();
     EXPECT_EQ(announcements, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "ui/Palette.h"
+#include "support/EventLoop.h"
 
 #include <QTest>
 
@@ -75,7 +76,7 @@ TEST_F(ViewFoundationTest, TextsAreReadAgainWhenTheInterfaceLanguageChanges)
     EXPECT_EQ(button->property("text").toString(), QStringLiteral("Cancel"));
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heading->property("title").toString() == QStringLiteral("Транскрипция"); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(heading->property("title").toString() == QStringLiteral("Транскрипция")));
     EXPECT_EQ(button->property("text").toString(), QStringLiteral("Отмена"));
 }
 
@@ -95,7 +96,7 @@ TEST_F(ViewFoundationTest, TheListModelGivesOneRowPerStepAndFollowsTheController
                              {QStringLiteral("Export"), false}});
     EXPECT_EQ(steps->property("count").toInt(), 3);
     EXPECT_EQ(viewModel.steps()->data(viewModel.steps()->index(1), test::ExampleJobStepsModel::DoneRole), true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return card->implicitHeight() > twoRowsHeight; }));
+    EXPECT_TRUE(QM_PUMP_UNTIL(card->implicitHeight() > twoRowsHeight));
 }
 
 TEST(ViewHarnessTest, RecordsQmlErrorsAndWarnings)

@@ -66,8 +66,10 @@ void registerLibrarySection(MainWindowModel& window, const AppContext& context)
     sections.registerSection(QuillmarshNav::library, {makeHistoryViewModel, libraryView("HistoryView.qml")});
     sections.registerSheet(SectionRegistry::Sheet::undoToast,
                            {[](MainWindowModel& owner, QObject* parent) -> QObject* {
+                                Clock* clock = owner.environment().clock;
                                 return new UndoToastModel(*owner.environment().history,
-                                                          UndoToastModel::defaultTimeoutTenths, parent);
+                                                          UndoToastModel::defaultTimeoutTenths,
+                                                          clock ? *clock : Clock::system(), parent);
                             },
                             libraryView("UndoToast.qml")});
 }

@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/view/UndoToastModel.h"
 
+#include "base/MainThread.h"
 #include "core/Localization.h"
 #include "library/HistoryStore.h"
 #include "ui/InterfaceLanguage.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <chrono>
 
 namespace qm {
 
-UndoToastModel::UndoToastModel(HistoryStore& store, int timeoutTenths, QObject* parent)
-    : QObject(parent), m_store(store), m_timeoutTenths(std::max(1, timeoutTenths))
+namespace {
+
+constexpr auto tenth = std::chrono::milliseconds(100);
+
+} // namespace
+
+UndoToastModel::UndoToastModel(HistoryStore& store, int timeoutTenths, Clock& clock, QObject* parent)
+    : QObject(parent), m_store(store), m_timeoutTenths(std::max(1, timeoutTenths)), m_ticks(clock)
 {
-    // Whole tenths are counted, so the countdown ends after exactly its length
-    // instead of drifting one step past it as repeated decimal subtraction does.
-    m_ticks.setInterval(100);
-    connect(&m_ticks, &QTimer::timeout, this, &UndoToastModel::step);
     connect(&m_store, &HistoryStore::pendingUndoChanged, this, &UndoToastModel::followRecord);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &UndoToastModel::textsChanged);
     followRecord();
@@ -57,12 +63,14 @@ void UndoToastModel::followRecord()
     const QUuid id = undo ? undo->id : QUuid();
     if (id != m_countingFor) {
         m_countingFor = id;
-        if (id.isNull()) {
-            m_ticks.stop();
-            m_tenthsLeft = 0;
-        } else {
-            m_tenthsLeft = m_timeoutTenths;
-            m_ticks.start();
+        ++m_countdown;
+        if (m_nextStep)
+            m_nextStep->cancel();
+        m_nextStep.reset();
+        m_tenthsLeft = id.isNull() ? 0 : m_timeoutTenths;
+        if (!id.isNull()) {
+            m_startedAt = m_ticks.clock().now();
+            scheduleStep();
         }
         emit remainingChanged();
     }
@@ -70,15 +78,32 @@ void UndoToastModel::followRecord()
     emit textsChanged();
 }
 
-void UndoToastModel::step()
+// Whole tenths are counted from the countdown's start, so it ends after
+// exactly its length instead of drifting past it step by step.
+void UndoToastModel::scheduleStep()
 {
-    if (m_tenthsLeft <= 0)
+    const int stepsTaken = m_timeoutTenths - m_tenthsLeft;
+    const Clock::TimePoint due = m_startedAt + tenth * (stepsTaken + 1);
+    QPointer<UndoToastModel> self(this);
+    m_nextStep = m_ticks.postAt(due, [self, countdown = m_countdown] {
+        postToMainThread([self, countdown] {
+            if (self)
+                self->step(countdown);
+        });
+    });
+}
+
+void UndoToastModel::step(std::uint64_t countdown)
+{
+    if (countdown != m_countdown || m_tenthsLeft <= 0)
         return;
     --m_tenthsLeft;
     emit remainingChanged();
-    if (m_tenthsLeft > 0)
+    if (m_tenthsLeft > 0) {
+        scheduleStep();
         return;
-    m_ticks.stop();
+    }
+    m_nextStep.reset();
     dismiss();
 }
 

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/Clock.h"
+#include "base/SerialWorkQueue.h"
+
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <memory>
 
 namespace qm {
 
@@ -14,9 +19,10 @@ class HistoryStore;
 // The floating bar that offers, for a while, to undo the library's last
 // deletion: the store's pending undo record, a countdown and the two actions.
 // The countdown starts when a record appears and counts down in steps of a
-// tenth of a second; a newer record (a new id) starts it again from the full
-// time, and when it runs out the record is dismissed once. Dismissing clears
-// the store's pending undo; the files stay in the Trash. Main thread only.
+// tenth of a second on the given clock; a newer record (a new id) starts it
+// again from the full time, and when it runs out the record is dismissed
+// once. Dismissing clears the store's pending undo; the files stay in the
+// Trash. Main thread only.
 class UndoToastModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,7 +40,8 @@ public:
     static constexpr int defaultTimeoutTenths = 100;
 
     // `timeoutTenths`: the countdown's length in tenths of a second, positive.
-    explicit UndoToastModel(HistoryStore& store, int timeoutTenths = defaultTimeoutTenths, QObject* parent = nullptr);
+    explicit UndoToastModel(HistoryStore& store, int timeoutTenths = defaultTimeoutTenths,
+                            Clock& clock = Clock::system(), QObject* parent = nullptr);
 
     bool shown() const;
     QString label() const;
@@ -55,13 +62,19 @@ signals:
 
 private:
     void followRecord();
-    void step();
+    void scheduleStep();
+    void step(std::uint64_t countdown);
 
     HistoryStore& m_store;
     const int m_timeoutTenths;
     int m_tenthsLeft = 0;
     QUuid m_countingFor;
-    QTimer m_ticks;
+    // The steps fall due on the clock, off the main thread, and come back to
+    // it; each countdown has its own number, so a step of an older one is dropped.
+    SerialWorkQueue m_ticks;
+    std::shared_ptr<SerialWorkQueue::ScheduledWork> m_nextStep;
+    Clock::TimePoint m_startedAt{};
+    std::uint64_t m_countdown = 0;
 };
 
 } // namespace qm

@@ -115,7 +115,7 @@ private:
     std::shared_ptr<SystemAudioSource> m_source;
     SystemAudioRecorder* m_recorder;
     SampleTranscriber* m_transcriber = nullptr;
-    QTimer m_levelTimer;
+    QTimer m_levelTimer{this}; // a child, so a test can see whether it runs
     std::stop_source m_transcriptions;
     bool m_pending = false; // a start or a stop is under way
     bool m_isRecording = false;

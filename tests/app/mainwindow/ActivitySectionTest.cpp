@@ -7,6 +7,7 @@
 #include "core/MenuBarNotifications.h"
 #include "harness/ViewHarness.h"
 #include "services/view/transcribe/ActivityCenterModel.h"
+#include "support/EventLoop.h"
 
 #include <QPointer>
 
@@ -45,7 +46,7 @@ TEST(ActivitySectionTest, TheActivitySectionShowsTheActivityCenterWhileSelected)
     harness.settle();
     EXPECT_FALSE(model->isShown());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -126,7 +127,7 @@ TEST(AppearanceMenuModel, ChoosingSpanishRelabelsTheMenusInSpanish)
 
     menus.chooseLanguage(u"es"_qs);
     EXPECT_EQ(SettingsKeys::uiLanguageRaw.read(defaults), u"es"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesChanged.count() >= 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(titlesChanged.count() >= 1));
     EXPECT_EQ(menus.languageLabel(), u"ES"_qs);
     EXPECT_EQ(stateOf(*menus.languageChoices()).checked, u"es"_qs);
     EXPECT_EQ(stateOf(*menus.themeChoices()).titles,

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -51,7 +52,7 @@ TEST(AssistantHeaderRowModel, TheButtonFollowsTheAssistantSwitchAndTheGenerating
         UserDefaults::standard().setBoolean(SettingsKeys::assistantEnabled.name(), c.enabled);
         fixture.assistant->generating = c.generating;
         emit fixture.assistant->changed();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > before && row.assistantEnabled() == c.enabled; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() > before && row.assistantEnabled() == c.enabled));
         EXPECT_EQ(row.buttonEnabled(), c.buttonEnabled);
         EXPECT_EQ(row.buttonSymbol(), QString::fromUtf8(c.symbol));
         EXPECT_EQ(row.buttonTooltip(), QString::fromUtf8(c.tooltip));
@@ -82,7 +83,7 @@ TEST(AssistantHeaderRowModel, TurningTheAssistantOnOpensModelsAndQualityAndStart
     test::MainWindowFixture fixture;
     MainWindowModel window(fixture.environment());
     window.headerRow()->pressButton();
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
     EXPECT_EQ(window.settingsInitialSection(), SettingsSection::models);
     EXPECT_TRUE(fixture.assistant->created.isEmpty());
@@ -102,7 +103,7 @@ TEST(AssistantHeaderRowModel, NewChatIsSingleFlightAndStoredInEnglish)
     EXPECT_TRUE(fixture.assistant->changing);
     row.pressButton();
     EXPECT_TRUE(fixture.assistant->created.isEmpty());
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     EXPECT_EQ(fixture.assistant->created, QStringList{u"New chat"_qs});
     EXPECT_FALSE(fixture.assistant->changing);
     EXPECT_TRUE(fixture.assistant->errorMessage.isEmpty());
@@ -116,14 +117,14 @@ TEST(AssistantHeaderRowModel, NewChatDoesNothingWhileTheStoreIsBusyAndReportsAFa
 
     fixture.assistant->ready = false;
     row.startNewChat();
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     EXPECT_TRUE(fixture.assistant->created.isEmpty());
     EXPECT_FALSE(fixture.assistant->changing);
 
     fixture.assistant->ready = true;
     fixture.assistant->failure = u"The chat folder is not writable."_qs;
     row.startNewChat();
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     EXPECT_TRUE(fixture.assistant->created.isEmpty());
     EXPECT_EQ(fixture.assistant->errorMessage, u"The chat folder is not writable."_qs);
     EXPECT_FALSE(fixture.assistant->changing);
@@ -140,7 +141,7 @@ TEST(AssistantHeaderRowModel, NewChatEndsQuietlyWhenTheStoreIsGoneBeforeItRuns)
     }
     fixture.assistant.reset();
     EXPECT_TRUE(store.expired());
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QTest>
@@ -152,7 +153,8 @@ TEST(LampViews, TheLampDotBlinksOnlyWhilePreparingAndNeverUnderReduceMotion)
         ASSERT_NE(blink, nullptr);
         ASSERT_NE(dot, nullptr);
         EXPECT_EQ(blink->property("pulsing").toBool(), c.pulsing);
-        QTest::qWait(300);
+        // A pulse moves the dot's opacity; without a running animation nothing can.
+        ASSERT_TRUE(QM_PUMP_UNTIL(c.pulsing ? dot->opacity() < 1.0 : !blink->property("running").toBool()));
         EXPECT_EQ(dot->opacity() < 1.0, c.pulsing);
         EXPECT_GE(dot->opacity(), 0.35);
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
@@ -172,13 +174,15 @@ TEST(LampViews, ReduceMotionTurnedOnStopsThePulseAtFullOpacityUntilTheDotIsShown
     ASSERT_NE(pill, nullptr) << harness.warnings().join(u"\n"_qs).toStdString();
     QQuickItem* blink = test::findNamed(pill, u"lampBlink"_qs);
     QQuickItem* dot = test::findNamed(pill, u"lampDot"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dot->opacity() < 0.9; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(dot->opacity() < 0.9));
 
     harness.defaults().setBoolean(u"ui.reduceMotion"_qs, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !blink->property("pulsing").toBool(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!blink->property("pulsing").toBool()));
     EXPECT_DOUBLE_EQ(dot->opacity(), 1.0);
     harness.defaults().setBoolean(u"ui.reduceMotion"_qs, false);
-    QTest::qWait(300);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!harness.appearance().reduceMotion()));
+    test::drainMainThread();
+    EXPECT_FALSE(blink->property("running").toBool());
     EXPECT_FALSE(blink->property("pulsing").toBool());
     EXPECT_DOUBLE_EQ(dot->opacity(), 1.0);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
@@ -189,7 +193,7 @@ void click(test::ViewHarness& harness, QQuickItem* item)
     ASSERT_NE(item, nullptr);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
 }
 
 TEST(LampViews, TheHeaderRowsControlsReachTheirActions)

@@ -7,8 +7,7 @@
 #include "harness/ViewHarness.h"
 #include "library/view/HistoryViewModel.h"
 #include "library/view/UndoToastModel.h"
-
-#include <QTest>
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +18,12 @@ class LibrarySectionTest : public ::testing::Test {
 protected:
     LibrarySectionTest()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.history->isLoading(); }, 10000));
+        EXPECT_TRUE(QM_PUMP_UNTIL(!fixture.history->isLoading()));
         first = saved(QStringLiteral("First"), 10);
         second = saved(QStringLiteral("Second"), 20);
         registerLibrarySection(window, context);
     }
-    void TearDown() override { test::MainWindowFixture::drain(); }
+    void TearDown() override { test::drainMainThread(); }
 
     HistoryItem saved(const QString& name, qint64 secondsAgo)
     {
@@ -132,7 +131,7 @@ TEST_F(LibrarySectionTest, TheWindowShowsTheLibraryAndItsUndoToast)
     harness.settle();
     auto* loader = test::findNamed(root, QStringLiteral("undoToast"));
     ASSERT_NE(loader, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return test::findNamed(loader, QStringLiteral("undoButton")) != nullptr; }, 5000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(test::findNamed(loader, QStringLiteral("undoButton")) != nullptr));
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -67,7 +68,7 @@ TEST(LocalEngineStatusModel, AllReadyShowsTheQualityWordsAndTheSummaryInEveryLan
         const int before = changed.count();
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromUtf8(l.language));
         if (QString::fromUtf8(l.language) != u"en") {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > before; }));
+            ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() > before));
         }
         EXPECT_EQ(pill.lamp(), SystemLamp::ready);
         EXPECT_EQ(pill.tone(), QuillmarshStatusTone::Success);
@@ -88,7 +89,7 @@ TEST(LocalEngineStatusModel, EveryInputsChangeRedrawsThePill)
     LocalEngineStatusModel& pill = *window.engineStatus();
     QSignalSpy changed(&pill, &LocalEngineStatusModel::changed);
     UserDefaults::standard().setBoolean(SettingsKeys::showModelNames.name(), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pill.modelText() == u"Model: Whisper Small"_qs; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(pill.modelText() == u"Model: Whisper Small"_qs));
 
     // A model download (the assistant is off: the inventory has no language-model line).
     fixture.modelDownloads.setItems({{u"whisper"_qs, u"Whisper Large · 632 MB"_qs, 0.1, {}, {}, {}}});
@@ -113,7 +114,7 @@ TEST(LocalEngineStatusModel, EveryInputsChangeRedrawsThePill)
     // With names hidden a failure reads as the summary sentence.
     fixture.setup.set(Phase::failed, {}, u"No space left for the models."_qs);
     UserDefaults::standard().setBoolean(SettingsKeys::showModelNames.name(), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pill.modelText() == u"Quality: Efficient local AI"_qs; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(pill.modelText() == u"Quality: Efficient local AI"_qs));
     EXPECT_EQ(pill.tooltip(), u"Local AI needs attention. Open Models & Quality to repair it."_qs);
     fixture.setup.set(Phase::idle);
 
@@ -126,7 +127,7 @@ TEST(LocalEngineStatusModel, EveryInputsChangeRedrawsThePill)
 
     // A stored model of another size changes the quality words.
     UserDefaults::standard().setString(SettingsKeys::builtinLLMModelRaw.name(), u"qwen3.5-9b-4bit"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pill.modelText() == u"Quality: Powerful local AI"_qs; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(pill.modelText() == u"Quality: Powerful local AI"_qs));
 }
 
 TEST(LocalEngineStatusModel, PressingThePillOpensModelsAndQuality)
@@ -169,7 +170,7 @@ TEST(LocalEngineStatusModel, TheSpeechServerInstallCheckRunsOffTheMainThreadAndI
 
     // Until the check answers, the server's lamp reads preparing.
     EXPECT_EQ(pill.lamp(), SystemLamp::preparing);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pill.lamp() == SystemLamp::ready; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(pill.lamp() == SystemLamp::ready));
     EXPECT_FALSE(*probe.onMainThread);
 
     // Redrawing reads the cached answer; only a change of the inputs asks again.
@@ -177,13 +178,13 @@ TEST(LocalEngineStatusModel, TheSpeechServerInstallCheckRunsOffTheMainThreadAndI
     for (int i = 0; i < 5; ++i)
         pill.recompute();
     fixture.inventory->setLines({{Role::speechRecognition, u"Qwen3-ASR"_qs, u"idle"_qs, {}}, voiceLine});
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     EXPECT_EQ(*probe.runs, runs);
     EXPECT_EQ(pill.lamp(), SystemLamp::ready);
 
     UserDefaults::standard().setString(SettingsKeys::qwenASRModeRaw.name(), u"quality"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pill.lamp() == SystemLamp::failed; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *probe.runs == runs + 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(pill.lamp() == SystemLamp::failed));
+    ASSERT_TRUE(QM_PUMP_UNTIL(*probe.runs == runs + 1));
     UserDefaults::standard().remove(SettingsKeys::qwenASRModeRaw.name());
 }
 

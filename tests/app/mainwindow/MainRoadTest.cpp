@@ -7,6 +7,7 @@
 #include "library/export/TranscriptExport.h"
 #include "library/view/HistoryViewModel.h"
 #include "services/transcription/FakeFileTranscriptionEngines.h"
+#include "support/EventLoop.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -32,7 +33,7 @@ TEST(MainRoad, AFileTranscribedFromThePaneOpensInTheLibraryAndItsSubtitlesReadBa
         return dependencies;
     }());
     HistoryStore& library = HistoryStore::shared();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !library.isLoading(); }, 10000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!library.isLoading()));
 
     test::MainWindowFixture fixture;
     MainWindowEnvironment environment = fixture.environment();
@@ -52,8 +53,8 @@ TEST(MainRoad, AFileTranscribedFromThePaneOpensInTheLibraryAndItsSubtitlesReadBa
     QSignalSpy finished(window.jobs(), &WindowJobs::jobFinished);
     window.jobs()->transcribeFile(QUrl::fromLocalFile(media));
     ASSERT_TRUE(finished.wait(20000));
-    test::MainWindowFixture::drain();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return library.items().size() == 1; }, 10000))
+    test::drainMainThread();
+    ASSERT_TRUE(QM_PUMP_UNTIL(library.items().size() == 1))
         << service.progressNote().toStdString();
     const HistoryItem saved = library.items().front();
     EXPECT_EQ(saved.sourceName, QStringLiteral("Marsh walk"));

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "services/media/DownloadError.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ TEST(MainWindowDownloadLink, OffersTheFormatsOrSaysWhyNot)
         model.setUrlInput(u" https://example.org/clip \n"_qs);
 
         model.downloadLink();
-        ASSERT_TRUE(test::MainWindowFixture::waitUntil([&] { return !downloads.controller->isWorking(); }));
-        test::MainWindowFixture::drain();
+        ASSERT_TRUE(QM_PUMP_UNTIL(!downloads.controller->isWorking()));
+        test::drainMainThread();
 
         const QUrl link(u"https://example.org/clip"_qs);
         EXPECT_EQ(model.urlInput(), link.toString());
@@ -118,7 +119,7 @@ TEST(MainWindowDownloadLink, ARunningDownloadIsLeftAloneAndTheUserIsTold)
     EXPECT_FALSE(downloads.controller->isError());
     EXPECT_EQ(fixture.transcription.state().progressNote, u"A download is already running."_qs);
     released.set_value();
-    ASSERT_TRUE(test::MainWindowFixture::waitUntil([&] { return !downloads.controller->isWorking(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!downloads.controller->isWorking()));
     EXPECT_EQ(downloads.probes.load(), 1);
 }
 

@@ -134,21 +134,6 @@ struct MainWindowFixture {
         history = std::make_unique<HistoryStore>(historyDependencies);
     }
 
-    // Lets queued main-thread work (published service state, posted events) run.
-    static void drain()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    // Runs the main thread's events until `condition` holds (work posted from
-    // a worker has arrived); false when it never does.
-    template <typename Condition>
-    static bool waitUntil(Condition condition)
-    {
-        return QTest::qWaitFor(condition, 10000);
-    }
-
     TranscriptionService transcription{TranscriptionService::Dependencies{}};
     std::unique_ptr<HistoryStore> history;
     VideoDownloadController videoDownload;

@@ -7,6 +7,7 @@
 #include "library/TelemetryFailureCategory.h"
 #include "library/UsageTelemetry.h"
 #include "services/media/DownloadError.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 
@@ -135,7 +136,7 @@ TEST(MainWindowLinkField, AListedChannelAsksFirstAndLeavesTheServicesBusyStateAl
     EXPECT_TRUE(model.isListingChannel());
     EXPECT_EQ(fixture.transcription.state().progressNote, u"Fetching channel listing…"_qs);
     listing.released.set_value();
-    ASSERT_TRUE(test::MainWindowFixture::waitUntil([&] { return !model.isListingChannel(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!model.isListingChannel()));
 
     const TranscriptionState state = fixture.transcription.state();
     EXPECT_TRUE(state.isBusy);
@@ -175,7 +176,7 @@ TEST(MainWindowLinkField, AFailedListingRecordsTheDownloadersCodeOrTheErrorsCate
 
         model.submitLink();
         listing.released.set_value();
-        ASSERT_TRUE(test::MainWindowFixture::waitUntil([&] { return !model.isListingChannel(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!model.isListingChannel()));
 
         ASSERT_EQ(fixture.productHealth->events.size(), 1);
         const auto& [name, numbers, tags] = fixture.productHealth->events.first();
@@ -206,8 +207,8 @@ TEST(MainWindowLinkField, ClosingTheWindowStopsTheListingAndDropsItsResult)
 
     model.reset();
     listing.released.set_value();
-    ASSERT_TRUE(test::MainWindowFixture::waitUntil([&] { return listing.stopped.load(); }));
-    test::MainWindowFixture::drain();
+    ASSERT_TRUE(QM_PUMP_UNTIL(listing.stopped.load()));
+    test::drainMainThread();
     EXPECT_EQ(fixture.transcription.state().progressNote, u"Fetching channel listing…"_qs);
 }
 
@@ -268,14 +269,14 @@ TEST(MainWindowChannelConfirmation, TextsNameTheListingAndFollowTheLanguage)
                      {"es", "¿Transcribir 12 vídeos de «Talks»?", "Transcribir los 12"}};
     for (const auto& language : languages) {
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromUtf8(language.language));
-        test::MainWindowFixture::drain();
+        test::drainMainThread();
         EXPECT_EQ(model.channelConfirmTitle(), QString::fromUtf8(language.title));
         EXPECT_EQ(model.channelConfirmActionTitle(), QString::fromUtf8(language.action));
         EXPECT_NE(localized(QStringLiteral("Cancel")), u"Cancel"_qs);
     }
     EXPECT_GE(texts.count(), 3);
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "services/transcription/PublishedResult.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(MainWindowSavedResult, FollowsTheServiceButNotWhatWasSavedBeforeTheWindowOp
         result.text = u"A short transcript of a talk"_qs;
         result.language = u"en"_qs;
         EXPECT_TRUE(fixture.transcription.saveToHistory(result, HistorySource::file, u"talk.mp4"_qs, true));
-        test::MainWindowFixture::drain();
+        test::drainMainThread();
         return fixture.transcription.published().lastSavedHistoryID;
     };
     save();
@@ -98,7 +99,7 @@ TEST(MainWindowSavedResult, FollowsTheServiceButNotWhatWasSavedBeforeTheWindowOp
     model.setSelectedNav(QuillmarshNav::transcribe);
     // Another change of the service's state repeats the old identifier.
     fixture.transcription.setProgressNote(u"Ready"_qs);
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     EXPECT_EQ(model.selectedNav(), QuillmarshNav::transcribe);
     EXPECT_EQ(model.historyInitialSelection(), std::nullopt);
 

@@ -7,6 +7,7 @@
 #include "SectionRegistry.h"
 #include "core/settings/SettingsKeys.h"
 #include "services/view/AppAudioPickerViewModel.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,7 +25,7 @@ protected:
     {
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
         SettingsKeys::assistantEnabled.write(UserDefaults::standard(), true);
-        test::MainWindowFixture::drain();
+        test::drainMainThread();
     }
 };
 using SectionRegistryTest = WindowSettingsTest;
@@ -36,7 +37,7 @@ using ReadyBannerModelTest = WindowSettingsTest;
 void setAssistantEnabled(SectionRegistry& sections, bool enabled)
 {
     SettingsKeys::assistantEnabled.write(UserDefaults::standard(), enabled);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sections.assistantEnabled() == enabled; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(sections.assistantEnabled() == enabled));
 }
 
 HistoryItem itemNamed(const QString& name)
@@ -189,11 +190,11 @@ TEST_F(HeaderBarModelTest, TextsFollowTheInterfaceLanguageAndThePillFollowsDicta
     QSignalSpy changed(&header, &HeaderBarModel::changed);
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() == 1));
     EXPECT_EQ(header.title(), u"Библиотека"_qs);
     EXPECT_EQ(header.subtitle(), u"Папки, записи, расшифровки и переводы"_qs);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() == 2));
     EXPECT_EQ(header.title(), u"Biblioteca"_qs);
     EXPECT_EQ(header.symbol(), u"folder.fill"_qs);
 

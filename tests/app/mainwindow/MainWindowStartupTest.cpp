@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 
@@ -86,14 +87,14 @@ TEST(MainWindowStartup, TheBetaNoticeAppearsAfterThePauseUnlessSeenMeanwhile)
 
         ASSERT_TRUE(fixture.clock.waitForSleepers(1));
         fixture.clock.advance(599ms);
-        test::MainWindowFixture::drain();
+        test::drainMainThread();
         EXPECT_EQ(fixture.clock.sleepers(), 1) << "still within the pause";
         EXPECT_FALSE(model.showBetaNotice());
         if (c.seenDuringPause)
             setNoticeShown(true);
         fixture.clock.advance(1ms);
 
-        ASSERT_TRUE(test::MainWindowFixture::waitUntil([&] { return finished.count() == 1; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(finished.count() == 1));
         EXPECT_EQ(model.showBetaNotice(), c.shown);
     }
 }
@@ -121,7 +122,7 @@ TEST(MainWindowStartup, AWindowClosedDuringThePauseStopsItWithoutWaiting)
     model.reset();
     EXPECT_EQ(fixture.clock.sleepers(), 0);
     fixture.clock.advance(1s);
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
 }
 
 TEST(MainWindowStartup, CompletionsArrivingAfterTheWindowClosedAreDropped)

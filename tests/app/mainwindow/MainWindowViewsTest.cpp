@@ -16,6 +16,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "services/view/AppAudioPickerViewModel.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QQuickItem>
-#include <QTest>
 
 #include <functional>
 #include <tuple>
@@ -38,7 +38,7 @@ using test::keepPicture;
 void setAssistantEnabled(MainWindowModel& window, bool enabled)
 {
     SettingsKeys::assistantEnabled.write(UserDefaults::standard(), enabled);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.sections()->assistantEnabled() == enabled; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(window.sections()->assistantEnabled() == enabled));
 }
 
 // Collects the objects under `object`, through both its visual and its object children.
@@ -135,7 +135,7 @@ protected:
     {
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
         SettingsKeys::assistantEnabled.write(UserDefaults::standard(), true);
-        test::MainWindowFixture::drain();
+        test::drainMainThread();
     }
 };
 
@@ -316,7 +316,7 @@ TEST_F(MainWindowViewTest, TheBannerOpensTheTranscriptOrGoesAway)
     const QUuid id = QUuid::createUuid();
     window.setSelectedNav(QuillmarshNav::settings);
     window.setReadyResultID(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisible(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(banner->isVisible()));
     EXPECT_THAT(test::shownTexts(banner), ::testing::Contains(u"Transcript ready"_qs));
     click(test::findNamed(banner, QStringLiteral("dismissReadyResultButton")));
     EXPECT_FALSE(window.readyResultID().has_value());
@@ -420,18 +420,18 @@ TEST_F(MainWindowViewTest, TheAppAudioPickerSheetOpensAndClosesWithItsFlag)
     EXPECT_FALSE(sheet->property("opened").toBool());
 
     window.setShowAppAudioPicker(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(sheet->property("opened").toBool()));
     auto* picker = qobject_cast<AppAudioPickerViewModel*>(window.sections()->appAudioPickerViewModel());
     ASSERT_NE(picker, nullptr);
     picker->close();
     EXPECT_FALSE(window.showAppAudioPicker());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!sheet->property("visible").toBool()));
 
     // Closing it from the window (Escape) resets the flag as well.
     window.setShowAppAudioPicker(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(sheet->property("opened").toBool()));
     QMetaObject::invokeMethod(sheet, "close");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.showAppAudioPicker(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!window.showAppAudioPicker()));
 }
 
 // The application's main window hosts the window on its main screen.

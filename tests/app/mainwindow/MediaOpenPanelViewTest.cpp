@@ -7,6 +7,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -83,7 +84,7 @@ TEST_P(MediaOpenPanelViewTest, TheChoiceOfFilesOrAFolderOpensOnRequestInEveryLan
         auto* cancel = test::findNamed(overlay, u"openPanelCancel"_qs);
         ASSERT_NE(cancel, nullptr);
         QMetaObject::invokeMethod(cancel, "clicked");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !files->isVisible(); }));
+        EXPECT_TRUE(QM_PUMP_UNTIL(!files->isVisible()));
         EXPECT_EQ(chosen.count(), 0);
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }

@@ -8,6 +8,7 @@
 #include "core/AppContext.h"
 #include "core/MenuBarNotifications.h"
 #include "harness/ViewHarness.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(ModelsPaneSectionTest, LeavingAndComingBackKeepsARunningJobCancellable)
     pane->jobs().cancel(ModelsPaneJob::regionalPack);
     EXPECT_TRUE(ticket.stop.stop_requested());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
 }
 
 } // namespace

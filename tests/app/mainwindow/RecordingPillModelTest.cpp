@@ -4,6 +4,7 @@
 #include "RecordingPillModel.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -61,14 +62,14 @@ TEST(RecordingPillModel, PressingStopsOnlyARecordingAndNeverWaitsForIt)
         fixture.dictation->set(state);
         pill.stopAndTranscribe();
     }
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     EXPECT_TRUE(fixture.dictation->calls().isEmpty());
 
     fixture.dictation->set(State::listening);
     pill.stopAndTranscribe();
     // The controller is called from the event loop, after the press has returned.
     EXPECT_TRUE(fixture.dictation->calls().isEmpty());
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     EXPECT_EQ(fixture.dictation->calls(), QStringList{u"dictation.toggle"_qs});
 }
 
@@ -95,7 +96,7 @@ TEST(RecordingPillModel, TextsFollowTheInterfaceLanguage)
         SCOPED_TRACE(l.language);
         const int before = changed.count();
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromUtf8(l.language));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > before; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() > before));
         EXPECT_EQ(pill.text(), QString::fromUtf8(l.text));
         EXPECT_EQ(pill.tooltip(), QString::fromUtf8(l.tooltip));
         EXPECT_EQ(pill.accessibleName(), QString::fromUtf8(l.name));

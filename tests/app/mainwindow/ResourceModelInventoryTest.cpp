@@ -4,6 +4,7 @@
 #include "RoleLamp.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -97,10 +98,11 @@ TEST(ResourceModelInventory, SnapshotsReachTheMainThreadNewestFirstAndMapTheirCa
         worker("voice.supertonic", LocalCapability::voice, LocalWorkerPhase::registered),
         worker("search.embeddings", LocalCapability::search, LocalWorkerPhase::reserving),
     }));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    const auto latestShown = [&] {
         const auto lines = inventory.roleLines();
         return lines.size() == 3 && lines[1].state == u"ready"_qs;
-    }));
+    };
+    ASSERT_TRUE(QM_PUMP_UNTIL(latestShown()));
     // Only the newest snapshot counts: at most one earlier one slipped through.
     EXPECT_LE(changed.count(), 2);
     const auto lines = inventory.roleLines();
@@ -112,9 +114,7 @@ TEST(ResourceModelInventory, SnapshotsReachTheMainThreadNewestFirstAndMapTheirCa
     crowded.budget = {1, 1};
     crowded.residentUnifiedBytes = 2;
     channel->send(crowded);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return inventory.roleLines()[1].state == ResourceModelInventory::stateText(Phase::needsMemory);
-    }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(inventory.roleLines()[1].state == ResourceModelInventory::stateText(Phase::needsMemory)));
     EXPECT_EQ(inventory.roleLines()[0].state, ResourceModelInventory::stateText(std::nullopt));
 }
 

@@ -5,6 +5,7 @@
 #include "SidebarRowsModel.h"
 #include "core/ApplicationPackage.h"
 #include "core/settings/SettingsKeys.h"
+#include "support/EventLoop.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -74,7 +75,7 @@ TEST(SidebarModel, TheHomeRowFollowsTheAssistantSwitch)
     QSignalSpy rowsChanged(window.sidebar()->rows(), &QAbstractItemModel::dataChanged);
 
     SettingsKeys::assistantEnabled.write(UserDefaults::standard(), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsChanged.count() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(rowsChanged.count() == 1));
     const SidebarRow& home = rowOf(*window.sidebar(), QuillmarshNav::home);
     EXPECT_EQ(home.title, u"Home"_qs);
     EXPECT_EQ(home.hint, u"Home — the assistant is off (turn it on in Models & Quality)"_qs);
@@ -91,10 +92,10 @@ TEST(SidebarModel, RunningWorkShowsOnTheActivityRowAsItChanges)
 
     fixture.modelDownloads.append(download(u"whisper"_qs));
     const auto job = fixture.transcription.beginJob();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar.runningActivityCount() == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(sidebar.runningActivityCount() == 2));
     fixture.listening->listening = true;
     emit fixture.listening->changed();
-    fixture.drain();
+    test::drainMainThread();
 
     EXPECT_EQ(sidebar.runningActivityCount(), 3);
     const SidebarRow& activity = rowOf(sidebar, QuillmarshNav::activity);
@@ -109,7 +110,7 @@ TEST(SidebarModel, RunningWorkShowsOnTheActivityRowAsItChanges)
     fixture.modelDownloads.removeAll(u"whisper"_qs);
     fixture.listening->listening = false;
     emit fixture.listening->changed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(sidebar, QuillmarshNav::activity).activityCount == 0; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(rowOf(sidebar, QuillmarshNav::activity).activityCount == 0));
     EXPECT_EQ(rowOf(sidebar, QuillmarshNav::activity).mark, SidebarRow::Mark::none);
     EXPECT_EQ(rowOf(sidebar, QuillmarshNav::activity).accessibilityValue, QString());
 }
@@ -212,13 +213,13 @@ TEST(SidebarModel, TextsFollowTheInterfaceLanguage)
     EXPECT_EQ(localized(QStringLiteral("Quillmarsh navigation")), u"Quillmarsh navigation"_qs);
 
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"ru"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textsChanged.count() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(textsChanged.count() == 1));
     EXPECT_EQ(rowOf(sidebar, QuillmarshNav::library).title, u"Библиотека"_qs);
     EXPECT_EQ(rowOf(sidebar, QuillmarshNav::home).accessibilityValue, u"Выбрано"_qs);
     EXPECT_EQ(sidebar.versionLine().section(u' ', 0, 0), u"Версия"_qs);
 
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"es"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textsChanged.count() == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(textsChanged.count() == 2));
     EXPECT_EQ(rowOf(sidebar, QuillmarshNav::library).title, u"Biblioteca"_qs);
     EXPECT_EQ(localized(QStringLiteral("Quillmarsh navigation")), u"Navegación de Quillmarsh"_qs);
     EXPECT_EQ(localized(QStringLiteral("Active")), u"Activo"_qs);

@@ -4,6 +4,7 @@
 #include "SidebarModel.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QQuickWindow>
@@ -146,7 +147,7 @@ TEST(SidebarViews, ClickingARowSelectsItsSection)
     // The row's place in the window reaches the view model, which logs it for
     // scripts driving the application; clicking the middle of it opens the library.
     const QRectF inWindow = library->mapRectToScene(QRectF(0, 0, library->width(), library->height()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.sidebar()->placement(u"library"_qs) == inWindow; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(window.sidebar()->placement(u"library"_qs) == inWindow));
     EXPECT_EQ(window.sidebar()->placement(u"record"_qs)->height(), inWindow.height());
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, inWindow.center().toPoint());
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
@@ -166,8 +167,7 @@ TEST(SidebarViews, TheFooterMenusWriteTheChosenSettings)
 
     ASSERT_TRUE(choose(harness, sidebar, u"languageMenu"_qs, u"choice-es"_qs, u"sidebar-language-menu"_qs));
     EXPECT_EQ(SettingsKeys::uiLanguageRaw.read(UserDefaults::standard()), u"es"_qs);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return test::findNamed(sidebar, u"languageLabel"_qs)->property("text").toString() == u"ES"_qs; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::findNamed(sidebar, u"languageLabel"_qs)->property("text").toString() == u"ES"_qs));
 
     ASSERT_TRUE(choose(harness, sidebar, u"themeMenu"_qs, u"choice-light"_qs, u"sidebar-theme-menu"_qs));
     EXPECT_EQ(SettingsKeys::themeModeRaw.read(UserDefaults::standard()), u"light"_qs);
@@ -200,7 +200,7 @@ TEST(SidebarViews, TheActiveDotPulsesOnlyWithoutReduceMotion)
 
         // Turning reduce motion on stops a pulse at full opacity.
         harness.defaults().setBoolean(Appearance::reduceMotionKey, true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !pulse->property("running").toBool(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!pulse->property("running").toBool()));
         EXPECT_EQ(dot->opacity(), 1.0);
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }

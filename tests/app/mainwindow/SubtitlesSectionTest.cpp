@@ -6,6 +6,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "services/view/transcribe/SubtitlesPaneModel.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -66,7 +67,7 @@ TEST_F(SubtitlesSectionTest, TranslateAllGoesToActivityOrReportsOnTheTranscripti
     fixture.translationJobs->subtitleAnswer = SubtitleTranslationStart::failed(QStringLiteral("Could not write the SRT: full"));
     model.translateAll(QUuid::createUuid(), QStringLiteral("de"));
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::subtitles);
-    EXPECT_TRUE(test::MainWindowFixture::waitUntil([&] { return fixture.transcription.lastJobFailed(); }));
+    EXPECT_TRUE(QM_PUMP_UNTIL(fixture.transcription.lastJobFailed()));
     EXPECT_EQ(fixture.transcription.progressNote(), QStringLiteral("Could not write the SRT: full"));
 
     fixture.translationJobs->subtitleAnswer = SubtitleTranslationStart::started();

@@ -7,6 +7,7 @@
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
+#include "support/EventLoop.h"
 #include "support/TemporaryHome.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QMimeData>
 #include <QQuickItem>
-#include <QTest>
 
 namespace qm {
 namespace {
@@ -88,7 +88,7 @@ TEST_F(TranscribeSectionTest, AFolderDroppedOnThePaneOpensTheJobSheetWithItsMedi
     const QString folder = mediaFolder();
     dropOn(zone, {QUrl::fromLocalFile(folder)});
 
-    ASSERT_TRUE(test::MainWindowFixture::waitUntil([&] { return window.showJobSheet(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(window.showJobSheet()));
     QList<QString> names;
     for (const QUrl& url : window.pendingJobURLs())
         names << url.fileName();
@@ -97,7 +97,7 @@ TEST_F(TranscribeSectionTest, AFolderDroppedOnThePaneOpensTheJobSheetWithItsMedi
 
     QObject* sheet = test::findNamed<QObject>(&harness.window(), u"jobSetupSheet"_qs);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(sheet->property("opened").toBool()));
     QObject* model = window.sections()->jobSetupViewModel();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->property("fileName").toString(), u"2 files"_qs);
@@ -111,7 +111,7 @@ TEST_F(TranscribeSectionTest, AFolderDroppedOnThePaneOpensTheJobSheetWithItsMedi
     QMetaObject::invokeMethod(cancel, "clicked");
     EXPECT_FALSE(window.showJobSheet());
     EXPECT_TRUE(window.pendingJobURLs().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("opened").toBool(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!sheet->property("opened").toBool()));
 }
 
 // The window refuses a second job while one runs (they would share the
@@ -120,16 +120,16 @@ TEST_F(TranscribeSectionTest, StartWaitsWhileAnotherJobRuns)
 {
     const auto running = fixture.transcription.beginJob();
     window.jobs()->stageMediaURLs({QUrl::fromLocalFile(mediaFolder() + u"/talk.mp3"_qs)});
-    ASSERT_TRUE(test::MainWindowFixture::waitUntil([&] { return window.showJobSheet(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(window.showJobSheet()));
     QObject* sheet = test::findNamed<QObject>(&harness.window(), u"jobSetupSheet"_qs);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(sheet->property("opened").toBool()));
     QQuickItem* start = test::findNamed(test::findNamed(sheet, u"sheetContent"_qs), u"startButton"_qs);
     ASSERT_NE(start, nullptr);
     EXPECT_FALSE(start->isEnabled());
 
     fixture.transcription.endJob(running);
-    ASSERT_TRUE(test::MainWindowFixture::waitUntil([&] { return start->isEnabled(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(start->isEnabled()));
     EXPECT_EQ(window.sections()->jobSetupViewModel()->property("fileName").toString(), u"talk.mp3"_qs);
 }
 

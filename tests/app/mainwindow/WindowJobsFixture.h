@@ -7,6 +7,7 @@
 #include "WindowJobs.h"
 #include "core/settings/SettingsKeys.h"
 #include "services/transcription/FakeFileTranscriptionEngines.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ struct WindowJobsFixture {
         SettingsKeys::languageRaw.write(UserDefaults::standard(), u"en"_qs);
         SettingsKeys::productHealthUsageConsent.write(UserDefaults::standard(), QString());
     }
-    ~WindowJobsFixture() { MainWindowFixture::drain(); }
+    ~WindowJobsFixture() { drainMainThread(); }
 
     MainWindowEnvironment environment()
     {
@@ -55,7 +56,7 @@ struct WindowJobsFixture {
     {
         QSignalSpy finished(&jobs, &WindowJobs::jobFinished);
         const bool ended = finished.wait(20000);
-        MainWindowFixture::drain();
+        drainMainThread();
         return ended;
     }
 

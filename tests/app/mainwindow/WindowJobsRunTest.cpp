@@ -4,6 +4,7 @@
 #include "WindowJobsFixture.h"
 
 #include "library/UsageTelemetry.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -130,7 +131,7 @@ TEST(WindowJobsRun, ACancelLeftPendingByAnotherJobDoesNotStopANewBatch)
     WindowJobsFixture f;
     const auto earlier = f.service.beginJob(TranscriptionJob::Kind::link);
     f.service.cancel();
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     ASSERT_TRUE(f.service.cancelRequested());
 
     f.jobs.transcribeFiles({f.file(u"a.m4a"_qs), f.file(u"b.m4a"_qs)});
@@ -150,10 +151,10 @@ TEST(WindowJobsRun, CancellingDuringTheSecondOfFourFilesStopsTheBatchWithItsCoun
 
     QSignalSpy finished(&f.jobs, &WindowJobs::jobFinished);
     f.jobs.transcribeFiles(files);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.engines->entered.load(); }, 20000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(f.engines->entered.load()));
     f.service.cancel();
     ASSERT_TRUE(finished.wait(20000));
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
 
     EXPECT_EQ(f.engines->calls.size(), 2u);
     EXPECT_EQ(f.service.state().progressNote, u"Stopped · 1 transcribed · 1 failed"_qs);

@@ -5,6 +5,7 @@
 
 #include "core/MenuBarNotifications.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -20,7 +21,7 @@ bool waitForStaging(WindowJobs& jobs)
 {
     QSignalSpy staged(&jobs, &WindowJobs::stagingFinished);
     const bool done = staged.wait(10000);
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     return done;
 }
 
@@ -109,7 +110,7 @@ TEST(WindowJobsStaging, TextAndWebLinksAreRefusedAndChangeNothing)
         QSignalSpy staged(&f.jobs, &WindowJobs::stagingFinished);
         EXPECT_FALSE(f.jobs.acceptsDrag(c.urls, c.hasUrls)) << c.label;
         EXPECT_FALSE(f.jobs.handleDrop(c.urls)) << c.label;
-        test::MainWindowFixture::drain();
+        test::drainMainThread();
         EXPECT_EQ(staged.count(), 0) << c.label;
         EXPECT_TRUE(f.model.pendingJobURLs().isEmpty()) << c.label;
         EXPECT_FALSE(f.model.showJobSheet()) << c.label;
@@ -157,13 +158,13 @@ TEST(WindowJobsStaging, TheSheetNamesAStagedLinkAndFollowsTheInterfaceLanguage)
 
     f.model.setPendingRemoteURL(std::nullopt);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 5; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() == 5));
     EXPECT_EQ(f.jobs.jobSheetFileName(), u"Файлов: 3"_qs);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"es"_qs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 6; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() == 6));
     EXPECT_EQ(f.jobs.jobSheetFileName(), u"3 archivos"_qs);
     UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 7; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() == 7));
 }
 
 TEST(WindowJobsStaging, ADeferredSheetComesBackWithTheSameFilesOnceSettingsIsLeft)
@@ -203,7 +204,7 @@ TEST(WindowJobsStaging, StartWaitsWhileTheServiceIsBusy)
     QSignalSpy canStart(&f.jobs, &WindowJobs::canStartJobChanged);
 
     const auto other = f.service.beginJob(TranscriptionJob::Kind::link);
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     EXPECT_FALSE(f.jobs.canStartJob());
     f.jobs.startStagedJob();
     EXPECT_TRUE(f.model.showJobSheet());
@@ -211,7 +212,7 @@ TEST(WindowJobsStaging, StartWaitsWhileTheServiceIsBusy)
     EXPECT_TRUE(f.engines->calls.empty());
 
     f.service.endJob(other);
-    test::MainWindowFixture::drain();
+    test::drainMainThread();
     EXPECT_TRUE(f.jobs.canStartJob());
     EXPECT_EQ(canStart.count(), 2);
 }

@@ -6,8 +6,7 @@
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
-
-#include <QTest>
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +28,7 @@ protected:
     void TearDown() override
     {
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
-        test::MainWindowFixture::drain();
+        test::drainMainThread();
     }
     QQuickItem* load()
     {
@@ -56,14 +55,14 @@ TEST_F(WindowRecordingPartsTest, HomeShowsTheStripOnlyWhileItHasSomethingToSay)
     EXPECT_EQ(spot->height(), 0);
 
     fixture.dictation->setPermissions(true, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spot->height() > 60; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(spot->height() > 60));
     QQuickItem* title = named("permissionTitle");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), u"Hotkeys are off: Quillmarsh needs Accessibility"_qs);
 
     // Only home carries the strip.
     window.setSelectedNav(QuillmarshNav::record);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !spot->isVisible(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!spot->isVisible()));
     // Nothing is read aloud: the bar's place stays empty.
     EXPECT_FALSE(named("readAloudBarSpot")->isVisible());
 }

@@ -11,13 +11,14 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "services/adaptive/LiveAdaptiveSetupDependencies.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 #include "support/fakes/FakeAskBarControl.h"
 
 #include <QDir>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTest>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -124,8 +125,8 @@ TEST(FirstRunWithoutDownloads, TheWholeFlowRequestsNothingAndCreatesNoModelFolde
     OnboardingModel flow(context);
 
     flow.appear(0); // no hardware yet: the flow scans
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.hardware().has_value(); }, 10'000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.phase() != Phase::scanning; }, 10'000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller.hardware().has_value()));
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller.phase() != Phase::scanning));
     flow.next();
     flow.next();
     ASSERT_EQ(flow.step(), 2);
@@ -135,7 +136,7 @@ TEST(FirstRunWithoutDownloads, TheWholeFlowRequestsNothingAndCreatesNoModelFolde
     ASSERT_TRUE(package.mainEnabled());
 
     flow.defaultAction();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.phase() == Phase::installed; }, 10'000))
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller.phase() == Phase::installed))
         << controller.failureMessage().toStdString();
     ASSERT_TRUE(flow.showsDone());
     flow.defaultAction();

@@ -6,6 +6,8 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/Gate.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -75,7 +77,7 @@ TEST(OnboardingModel, ReturnContinuesThenInstallsThenFinishes)
     EXPECT_FALSE(flow.showsDone());
 
     flow.defaultAction(); // the package step's main button
-    ASSERT_TRUE(waitUntil([&] { return s.controller().phase() == Phase::installed; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(s.controller().phase() == Phase::installed));
     EXPECT_TRUE(flow.showsDone());
     EXPECT_FALSE(flow.showsPackageControls());
     flow.defaultAction();
@@ -130,7 +132,7 @@ TEST(OnboardingModel, StartupScansOnceWithoutHardwareAndNeverWhileInstalling)
         OnboardingModel flow(s.context());
         flow.appear(0);
         EXPECT_EQ(s.controller().phase(), Phase::scanning);
-        ASSERT_TRUE(waitUntil([&] { return s.controller().hardware().has_value(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(s.controller().hardware().has_value()));
         EXPECT_EQ(s.setup.dependencies->calls().filter(u"scanAndPlanInBackground"_qs).size(), 1);
         EXPECT_EQ(flow.step(), 0); // onboarding not done: stays where it opened
     }
@@ -138,14 +140,14 @@ TEST(OnboardingModel, StartupScansOnceWithoutHardwareAndNeverWhileInstalling)
         // An install started earlier and still running: the flow starts no scan.
         OnboardingSetup s;
         Gate release;
-        s.setup.dependencies->speechWork = [&](const auto&, std::stop_token) { release.wait(); };
+        s.setup.dependencies->speechWork = [&](const auto&, std::stop_token) { release.pass(); };
         const MacHardwareSnapshot hardware = largeComputer();
         s.setup.scan(scanResult(handPlan(hardware, AdaptiveModelID::whisperSmall216MB, AdaptiveModelID::gemma4E2B4Bit,
                                          std::nullopt),
                                 hardware));
         s.controller().grantInstallConsent(false);
         s.controller().install();
-        ASSERT_TRUE(waitUntil([&] { return s.controller().phase() == Phase::installing; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(s.controller().phase() == Phase::installing));
         const qsizetype scans = s.setup.dependencies->calls().filter(u"scanAndPlanInBackground"_qs).size();
 
         OnboardingModel flow(s.context());
@@ -157,7 +159,7 @@ TEST(OnboardingModel, StartupScansOnceWithoutHardwareAndNeverWhileInstalling)
         EXPECT_TRUE(flow.isInstalling());
         flow.cancelInstall();
         release.open();
-        ASSERT_TRUE(waitUntil([&] { return !s.controller().isInstallRunning(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!s.controller().isInstallRunning()));
         EXPECT_EQ(s.controller().phase(), Phase::ready);
         flow.next();
         EXPECT_EQ(flow.step(), 1);
@@ -191,7 +193,7 @@ TEST(OnboardingModel, ChoosingRussianRelabelsTheFlowAtOnce)
     EXPECT_EQ(localized(QStringLiteral("Continue")), u"Continue"_qs);
 
     flow.welcome()->setLanguageIndex(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() > 0));
     EXPECT_EQ(flow.counterText(), u"ШАГ 1 ИЗ 3"_qs);
     EXPECT_EQ(localized(QStringLiteral("Continue")), u"Продолжить"_qs);
     EXPECT_EQ(flow.headingAccessibleName(), u"Добро пожаловать в Quillmarsh, ШАГ 1 ИЗ 3"_qs);

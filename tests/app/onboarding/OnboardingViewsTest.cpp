@@ -8,6 +8,8 @@
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/Gate.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -54,11 +56,11 @@ struct Inputs {
         const MacHardwareSnapshot hardware = largeComputer();
         s.permissions.accessibilityMissing = view.permissionsMissing;
         s.permissions.hasAccessibilityPage = false;
-        s.setup.dependencies->speechWork = [this](const auto&, std::stop_token) { release.wait(); };
+        s.setup.dependencies->speechWork = [this](const auto&, std::stop_token) { release.pass(); };
         switch (view.setup) {
         case Setup::none:
             s.setup.dependencies->verifiedScan = [this, hardware](std::stop_token) {
-                release.wait();
+                release.pass();
                 return scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech});
             };
             break;
@@ -82,7 +84,7 @@ struct Inputs {
                                     hardware));
             s.controller().grantInstallConsent(false);
             s.controller().install();
-            waitUntil([this] { return s.controller().phase() == AdaptiveSetupController::Phase::installing; });
+            EXPECT_TRUE(QM_PUMP_UNTIL(s.controller().phase() == AdaptiveSetupController::Phase::installing));
             break;
         }
         if (view.setup == Setup::installed)
@@ -94,7 +96,7 @@ struct Inputs {
     {
         release.open();
         s.controller().cancelInstall();
-        waitUntil([this] { return !s.controller().isInstallRunning(); });
+        EXPECT_TRUE(QM_PUMP_UNTIL(!s.controller().isInstallRunning()));
     }
 
     OnboardingSetup s;

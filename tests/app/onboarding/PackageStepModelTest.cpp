@@ -4,6 +4,8 @@
 
 #include "core/PlaceholderFormat.h"
 #include "core/settings/SettingsKeys.h"
+#include "support/EventLoop.h"
+#include "support/Gate.h"
 
 #include <gtest/gtest.h>
 
@@ -180,11 +182,11 @@ TEST(PackageStepModel, InstallingWithADownloadShowsItsProgressAndCancelsAsADownl
 {
     OnboardingSetup s;
     Gate release;
-    s.setup.dependencies->speechWork = [&](const auto&, std::stop_token) { release.wait(); };
+    s.setup.dependencies->speechWork = [&](const auto&, std::stop_token) { release.pass(); };
     s.setup.scan(scanResult(downloadPlan(), largeComputer()));
     PackageStepModel step(s.context());
     step.startInstall();
-    ASSERT_TRUE(waitUntil([&] { return s.controller().phase() == Phase::installing; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(s.controller().phase() == Phase::installing));
     EXPECT_EQ(step.statusTitle(), u"Installing local engines…"_qs);
     EXPECT_EQ(step.statusText(), u"Downloading and verifying local files"_qs);
     EXPECT_EQ(step.cancelTitle(), u"Cancel download"_qs);
@@ -193,7 +195,7 @@ TEST(PackageStepModel, InstallingWithADownloadShowsItsProgressAndCancelsAsADownl
 
     step.cancelInstall();
     release.open();
-    ASSERT_TRUE(waitUntil([&] { return !s.controller().isInstallRunning(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!s.controller().isInstallRunning()));
     EXPECT_EQ(step.status(), u"package"_qs); // paused, not failed
 }
 
@@ -203,7 +205,7 @@ TEST(PackageStepModel, TryAgainScansFirstWhenNoScanHasVerifiedTheInventory)
     Gate release;
     const MacHardwareSnapshot hardware = largeComputer();
     s.setup.dependencies->verifiedScan = [&](std::stop_token) {
-        release.wait();
+        release.pass();
         return scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech});
     };
     s.controller().fail(u"No scan yet"_qs);
@@ -213,7 +215,7 @@ TEST(PackageStepModel, TryAgainScansFirstWhenNoScanHasVerifiedTheInventory)
     EXPECT_FALSE(step.mainEnabled());
     EXPECT_FALSE(step.recheckEnabled());
     release.open();
-    ASSERT_TRUE(waitUntil([&] { return s.controller().hasVerifiedInventory(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(s.controller().hasVerifiedInventory()));
     EXPECT_FALSE(s.setup.dependencies->calls().join(u'\n').contains(u"preload"_qs));
 }
 

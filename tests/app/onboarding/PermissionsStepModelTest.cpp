@@ -5,10 +5,10 @@
 
 #include "app/LinuxDictationPermissions.h"
 #include "services/view/transcribe/ApplicationRelaunch.h"
+#include "support/EventLoop.h"
+#include "support/Gate.h"
 
 #include <QSignalSpy>
-#include <QTest>
-
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -19,6 +19,13 @@ namespace qm {
 namespace {
 
 using test::FakeDictationPermissions;
+
+// Lets every read already started answer, and its answer reach the main thread.
+void readsAnswered()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    test::drainMainThread();
+}
 
 TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
 {
@@ -108,13 +115,13 @@ TEST(LinuxDictationPermissions, AccessibilityFollowsAtSpiAndTheMicrophoneNeedsNo
     EXPECT_TRUE(permissions.needsAccessibility()); // not known to be on yet
 
     permissions.refreshPermissionStatus();
-    QTest::qWait(50);
+    readsAnswered();
     EXPECT_TRUE(permissions.needsAccessibility());
     EXPECT_EQ(changes, 0); // same answer: no change
 
     enabled = true;
     permissions.openAccessibilitySettings(); // reads again
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(changes == 1));
     EXPECT_FALSE(permissions.needsAccessibility());
 
     permissions.relaunch();
@@ -127,36 +134,40 @@ TEST(LinuxDictationPermissions, AccessibilityFollowsAtSpiAndTheMicrophoneNeedsNo
 TEST(LinuxDictationPermissions, ALateAnswerOfAnOlderReadIsDropped)
 {
     std::atomic<int> calls = 0;
+    test::Gate slowBus;
     LinuxDictationPermissions permissions(nullptr, [&] {
         if (calls++ == 0) {
-            QThread::msleep(200);
+            slowBus.pass();
             return false;
         }
         return true;
     });
     permissions.refreshPermissionStatus();
-    QThread::msleep(20); // the slow read has begun
+    ASSERT_TRUE(slowBus.waitForHeld(1)); // the slow read has begun
     permissions.refreshPermissionStatus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !permissions.needsAccessibility(); }));
-    QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(20);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!permissions.needsAccessibility()));
+    slowBus.open();
+    readsAnswered();
     EXPECT_FALSE(permissions.needsAccessibility());
 }
 
 TEST(LinuxDictationPermissions, AnAnswerArrivingAfterTheObjectIsGoneChangesNothing)
 {
     std::atomic<bool> answered = false;
+    test::Gate slowBus;
     {
         LinuxDictationPermissions permissions(nullptr, [&] {
-            QThread::msleep(50);
+            slowBus.pass();
             answered = true;
             return true;
         });
         permissions.setChangeHandler([] { ADD_FAILURE() << "handler of a destroyed object"; });
         permissions.refreshPermissionStatus();
+        ASSERT_TRUE(slowBus.waitForHeld(1));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load(); }));
-    QTest::qWait(20);
+    slowBus.open();
+    ASSERT_TRUE(QM_PUMP_UNTIL(answered.load()));
+    readsAnswered();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "PaneFixture.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 
@@ -140,7 +141,7 @@ TEST(ModelsQualityPaneModel, TextsFollowTheInterfaceLanguage)
     for (const auto& c : cases) {
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(c.language));
         ++changes;
-        ASSERT_TRUE(waitUntil([&] { return paneTexts.count() == changes; })) << c.language;
+        ASSERT_TRUE(QM_PUMP_UNTIL(paneTexts.count() == changes)) << c.language;
         EXPECT_GE(bannerTexts.count(), changes);
         EXPECT_GE(rowTexts.count(), changes);
         EXPECT_EQ(localized(QStringLiteral("This computer")).toStdString(), c.title);

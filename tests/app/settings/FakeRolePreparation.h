@@ -6,11 +6,10 @@
 #include <QString>
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace qm::test {
 
@@ -29,9 +28,23 @@ public:
 
         void end(Outcome result = {})
         {
-            outcome = std::move(result);
-            ended = true;
+            {
+                std::lock_guard lock(mutex);
+                outcome = std::move(result);
+                ended = true;
+            }
+            changed.notify_all();
         }
+        // Holds the preparation's worker until the test ends the call or its job stops.
+        Outcome awaitEnd()
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, stop, [this] { return ended.load(); });
+            return outcome;
+        }
+
+        std::mutex mutex;
+        std::condition_variable_any changed;
     };
 
     RoleEngineReadings engineReadings;
@@ -51,9 +64,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_calls.push_back(call);
         }
-        while (!call->ended && !stop.stop_requested())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return call->outcome;
+        return call->awaitEnd();
     }
 
     // The calls so far, oldest first.

@@ -3,16 +3,14 @@
 
 #include "HeldCall.h"
 #include "SpeechPackDownloader.h"
+#include "support/Gate.h"
 
 #include <QMap>
 #include <QSet>
 
-#include <chrono>
-
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace qm::test {
 
@@ -20,8 +18,8 @@ namespace qm::test {
 // `reports`, then (when `holdProvision` is set) waits until the test releases
 // it; it then throws `failure` when set, or ends with `outcome` (an installed
 // pack is then on disk). The last progress callback is kept for late reports.
-// A read of a repository in `slowReads` answers only after that many
-// milliseconds, so reads can end out of order.
+// A read of a repository in `slowReads` waits at `slowReadGate` until the test
+// opens it, so reads can end out of order.
 class FakeSpeechPackDownloader final : public SpeechPackDownloader {
 public:
     using DownloadProgress = RegionalInstallFlights::DownloadProgress;
@@ -32,14 +30,22 @@ public:
     QwenSpeechRegionalProvisioningOutcome outcome =
         QwenSpeechRegionalProvisioningOutcome::installed(QStringLiteral("/packs/pack"));
 
-    QMap<QString, int> slowReads;
+    QSet<QString> slowReads;
+    Gate slowReadGate;
 
     bool isDownloaded(const Artifact& artifact) override
     {
-        if (const int delay = slowReads.value(artifact.repository); delay > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        if (slowReads.contains(artifact.repository))
+            slowReadGate.pass();
         std::lock_guard lock(m_mutex);
+        ++m_answered[artifact.repository];
         return m_onDisk.contains(artifact.repository);
+    }
+    // How many reads of `artifact` have answered.
+    int answeredReads(const Artifact& artifact)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_answered.value(artifact.repository);
     }
     QwenSpeechRegionalProvisioningOutcome provision(const Artifact& artifact, const Progress& progress,
                                                    std::stop_token token) override
@@ -75,6 +81,7 @@ private:
     std::mutex m_mutex;
     QSet<QString> m_onDisk;
     QStringList m_asked;
+    QMap<QString, int> m_answered;
     HeldCall<Progress> m_held;
 };
 

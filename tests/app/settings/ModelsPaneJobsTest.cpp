@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModelsPaneJobs.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -50,7 +51,7 @@ TEST(ModelsPaneJobs, ALateProgressHopNeverReplacesTheFinalNote)
     worker->wait();
     delete worker;
     jobs.finish(ticket, QStringLiteral("Model downloaded and verified."));
-    QCoreApplication::processEvents();
+    test::drainMainThread();
 
     EXPECT_EQ(jobs.note(voice), QStringLiteral("Model downloaded and verified."));
     EXPECT_FALSE(jobs.isBusy(voice));

@@ -2,6 +2,8 @@
 #include "ModelsPaneJobs.h"
 #include "ModelsPaneStatus.h"
 #include "PaneFixture.h"
+#include "support/EventLoop.h"
+#include "support/Gate.h"
 
 #include <QSignalSpy>
 
@@ -23,7 +25,7 @@ AdaptiveSetupPlan fullPlan()
 void scanOnlyPastGate(PaneFixture& f, Gate& gate)
 {
     f.setup.dependencies->verifiedScan = [&gate](std::stop_token) {
-        gate.wait();
+        gate.pass();
         return scanResult(fullPlan(), largeComputer());
     };
 }
@@ -33,7 +35,7 @@ void refreshed(const std::function<void(std::function<void()>)>& refresh)
 {
     bool done = false;
     refresh([&] { done = true; });
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(done));
 }
 
 TEST(ModelsPaneStatus, SpeechServerRefreshReadsTheSelectedPacksAndAsksTheServerOnlyWhenEnabled)
@@ -81,13 +83,13 @@ TEST(ModelsPaneStatus, ARefreshTickRereadsStatusWithoutWritingAnything)
     ModelsPaneContext context = f.context();
     context.jobs = &jobs;
     ModelsPaneStatus status(context);
-    ASSERT_TRUE(waitUntil([&] { return f.readings->count(u"streaming files"_qs) == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(f.readings->count(u"streaming files"_qs) == 1));
     f.readings->clearCalls();
     f.readings->streamingFiles = true;
     QSignalSpy writes(f.setup.settings.get(), &AppSettings::objectWillChange);
 
     jobs.bumpRefreshTick();
-    ASSERT_TRUE(waitUntil([&] { return status.streamingEngineReady(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(status.streamingEngineReady()));
     EXPECT_TRUE(status.serverRecognitionReady());
     EXPECT_EQ(f.readings->calls(),
               (QStringList{u"files compact compact"_qs, u"server status"_qs, u"streaming loaded"_qs,
@@ -122,7 +124,7 @@ TEST(ModelsPaneStatus, StreamingEngineReadinessPrefersLoadedModelsThenTheLastSca
         f.readings->streamingLoaded = c.loaded;
         f.readings->streamingFiles = c.files;
         ModelsPaneStatus status(f.context());
-        QCoreApplication::processEvents();
+        test::drainMainThread();
         refreshed([&](auto done) { status.refreshStreamingEngine(done); });
         EXPECT_EQ(status.streamingEngineReady(), c.ready) << c.name;
         EXPECT_EQ(f.readings->count(u"streaming files"_qs) > 0, c.filesRead) << c.name;
@@ -161,14 +163,14 @@ TEST(ModelsPaneStatus, ShowingAnUnscannedPaneScansThenRefreshesWithoutATick)
     ModelsPaneContext context = f.context();
     context.jobs = &jobs;
     ModelsPaneStatus status(context);
-    ASSERT_TRUE(waitUntil([&] { return f.readings->count(u"streaming files"_qs) == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(f.readings->count(u"streaming files"_qs) == 1));
     f.readings->clearCalls();
 
     std::stop_source shown;
     status.refreshOnShow(shown.get_token());
     EXPECT_EQ(f.setup.controller->phase(), Phase::scanning);
     gate.open();
-    ASSERT_TRUE(waitUntil([&] { return f.readings->count(u"streaming loaded"_qs) == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(f.readings->count(u"streaming loaded"_qs) == 1));
     EXPECT_EQ(jobs.refreshTick(), 0);
     EXPECT_EQ(f.readings->count(u"files compact compact"_qs), 1);
 }
@@ -184,8 +186,8 @@ TEST(ModelsPaneStatus, LeavingWhileTheScanRunsDropsTheFollowUpButNotTheScan)
     f.readings->clearCalls();
     shown.request_stop();
     gate.open();
-    ASSERT_TRUE(waitUntil([&] { return f.setup.controller->phase() != Phase::scanning; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QM_PUMP_UNTIL(f.setup.controller->phase() != Phase::scanning));
+    test::drainMainThread();
     EXPECT_TRUE(f.setup.controller->plan().has_value()) << "the scan itself went on";
     EXPECT_EQ(f.readings->count(u"streaming loaded"_qs), 0);
 }
@@ -201,9 +203,9 @@ TEST(ModelsPaneStatus, RescanAndRefreshEndsWithOneTick)
     QSignalSpy phases(f.setup.controller.get(), &AdaptiveSetupController::phaseChanged);
 
     status.rescanAndRefresh();
-    ASSERT_TRUE(waitUntil([&] { return jobs.refreshTick() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(jobs.refreshTick() == 1));
     EXPECT_GE(phases.count(), 2) << "a scan ran";
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(jobs.refreshTick(), 1);
 }
 

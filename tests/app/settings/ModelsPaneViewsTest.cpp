@@ -6,6 +6,8 @@
 #include "harness/ViewHarness.h"
 #include "models/adaptive/SetupError.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/Gate.h"
 
 #include <QQuickItem>
 
@@ -37,7 +39,7 @@ const ViewCase viewCases[] = {
     {"checking",
      [](PaneFixture& f, Gate& scanGate) {
          f.setup.dependencies->verifiedScan = [&scanGate](std::stop_token) {
-             scanGate.wait();
+             scanGate.pass();
              return scanResult(linuxPlan(), largeComputer());
          };
      }},
@@ -47,7 +49,7 @@ const ViewCase viewCases[] = {
              throw SetupError(u"The hardware could not be read."_qs, u"scan.failed"_qs);
          };
          f.setup.controller->rescan();
-         waitUntil([&] { return f.setup.controller->phase() == AdaptiveSetupController::Phase::failed; });
+         EXPECT_TRUE(QM_PUMP_UNTIL(f.setup.controller->phase() == AdaptiveSetupController::Phase::failed));
      }},
     {"package", [](PaneFixture& f, Gate&) { f.setup.scan(scanResult(linuxPlan(), largeComputer())); }},
     {"installing",
@@ -111,10 +113,10 @@ TEST_P(ModelsPaneViewsTest, ThePaneLoadsWithoutAWarningInEveryState)
         scanGate.open();
         if (view.installs) {
             fixture.setup.controller->cancelInstall();
-            waitUntil([&] { return !fixture.setup.controller->isInstallRunning(); });
+            EXPECT_TRUE(QM_PUMP_UNTIL(!fixture.setup.controller->isInstallRunning()));
         }
         // The refreshes the view started end before the fixture goes.
-        waitUntil([&] { return fixture.setup.controller->phase() != AdaptiveSetupController::Phase::scanning; });
+        EXPECT_TRUE(QM_PUMP_UNTIL(fixture.setup.controller->phase() != AdaptiveSetupController::Phase::scanning));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "SpeechServerPanelModel.h"
 #include "VoiceOptionsModel.h"
 #include "harness/ViewHarness.h"
+#include "support/EventLoop.h"
 
 #include <QQuickItem>
 #include <QtMath>
@@ -70,10 +71,10 @@ TEST_P(PackAndVoiceViewsTest, RegionalPackCardDrawsEachState)
     {
         RegionalPackCardModel card(context());
         card.install();
-        ASSERT_TRUE(waitFor([&] { return regionalPacks.installs == 1; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(regionalPacks.installs == 1));
         render(QStringLiteral("RegionalPackCard"), &card, QStringLiteral("regional-pack-installing"));
         card.cancel();
-        ASSERT_TRUE(waitFor([&] { return !card.busy(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy()));
         jobs.finish(jobs.begin(ModelsPaneJob::regionalPack), QStringLiteral("Preparing…"),
                     QStringLiteral("The optional file recognition pack could not be installed."));
         render(QStringLiteral("RegionalPackCard"), &card, QStringLiteral("regional-pack-failed"));
@@ -114,7 +115,7 @@ TEST_P(PackAndVoiceViewsTest, SpeechServerPanelDrawsBothRoles)
     speechPacks.putOnDisk(SpeechServerPanelModel::packFor(AdaptiveModelRole::textToSpeech, settings.qwenASRModeRaw(),
                                                           settings.qwenTTSModeRaw()));
     SpeechServerPanelModel panel(AdaptiveModelRole::textToSpeech, context());
-    ASSERT_TRUE(waitFor([&] { return panel.modelDownloaded(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(panel.modelDownloaded()));
     panel.checkAgain();
     render(QStringLiteral("SpeechServerPanel"), &panel, QStringLiteral("speech-server-voice-downloaded"));
 }

@@ -2,6 +2,7 @@
 #include "SectionFixture.h"
 #include "core/Localization.h"
 #include "RegionalPackCardModel.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 
@@ -19,12 +20,12 @@ protected:
     {
         QSignalSpy changed(&card, &RegionalPackCardModel::changed);
         card.refreshReadiness();
-        ASSERT_TRUE(waitFor([&] { return changed.count() > 0; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() > 0));
     }
     void installAndWait(RegionalPackCardModel& card)
     {
         card.install();
-        ASSERT_TRUE(waitFor([&] { return !jobs.isBusy(packSlot); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!jobs.isBusy(packSlot)));
     }
 };
 
@@ -115,7 +116,7 @@ TEST_F(RegionalPackCardTest, ChoosingASizeStoresItClearsAFailureAndDownloadsNoth
     EXPECT_TRUE(card.canInstall());
     card.select(QString());
     EXPECT_FALSE(card.showsStatus());
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(regionalPacks.installs, 0);
 }
 
@@ -130,13 +131,13 @@ TEST_F(RegionalPackCardTest, AnInstallationReportsHidesTechnicalNotesAndEndsInst
     card.install();
     EXPECT_TRUE(card.busy());
     EXPECT_FALSE(card.canInstall()) << "no second installation from the card";
-    ASSERT_TRUE(waitFor([&] { return jobs.note(packSlot).startsWith(QStringLiteral("Downloading")); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(jobs.note(packSlot).startsWith(QStringLiteral("Downloading"))));
     EXPECT_EQ(card.noteText(), QStringLiteral("Preparing…")) << "a repository path is hidden without model names";
     settings.setShowModelNames(true);
     EXPECT_EQ(card.noteText(), QStringLiteral("Downloading istupakov/gigaam-v3-onnx model.onnx"));
 
     regionalPacks.release();
-    ASSERT_TRUE(waitFor([&] { return !card.busy(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy()));
     EXPECT_EQ(card.noteText(), QStringLiteral("Installed on this computer"));
     EXPECT_TRUE(card.errorText().isEmpty());
     EXPECT_TRUE(card.statusReady());
@@ -146,7 +147,7 @@ TEST_F(RegionalPackCardTest, AnInstallationReportsHidesTechnicalNotesAndEndsInst
 
     // The engine's last hop arrives after the outcome: it is dropped.
     regionalPacks.sendLateProgress(QStringLiteral("99 %"));
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(card.noteText(), QStringLiteral("Installed on this computer"));
 }
 
@@ -178,14 +179,14 @@ TEST_F(RegionalPackCardTest, CancellingEndsWithoutAnErrorAndLeavesTheReadiness)
     regionalPacks.holdInstall = true;
     RegionalPackCardModel card(context());
     card.install();
-    ASSERT_TRUE(waitFor([&] { return regionalPacks.installs == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(regionalPacks.installs == 1));
     const int reads = regionalPacks.readinessReads;
 
     // The card is gone and shown again: the running job is still the one its Cancel reaches.
     RegionalPackCardModel shownAgain(context());
     EXPECT_TRUE(shownAgain.busy());
     shownAgain.cancel();
-    ASSERT_TRUE(waitFor([&] { return !jobs.isBusy(packSlot); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!jobs.isBusy(packSlot)));
     EXPECT_EQ(shownAgain.noteText(), QStringLiteral("Cancelled"));
     EXPECT_TRUE(shownAgain.errorText().isEmpty());
     EXPECT_FALSE(shownAgain.compactReady());
@@ -207,7 +208,7 @@ TEST_F(RegionalPackCardTest, TextsFollowTheInterfaceLanguage)
         const QString before = card.options()->options()[1].title;
         setLanguage(language);
         // The rows are built again when the language changes.
-        ASSERT_TRUE(waitFor([&] { return card.options()->options()[1].title != before; })) << language;
+        ASSERT_TRUE(QM_PUMP_UNTIL(card.options()->options()[1].title != before)) << language;
         EXPECT_NE(localized(introduction), english);
         EXPECT_NE(card.statusText(), QStringLiteral("Selected, but not installed. Nothing downloads until you press Install."));
     }

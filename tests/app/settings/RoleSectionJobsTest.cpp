@@ -1,30 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RoleSectionFixture.h"
 #include "RoleSectionModel.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace qm {
 namespace {
 
 using ID = AdaptiveModelID;
-using test::waitUntil;
-
-// Lets queued hops run for a while, for the checks that something did not happen.
-void settleFor(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 int rescans(const test::RoleSectionFixture& f)
 {
@@ -44,7 +28,7 @@ struct PinnedSpeech {
     }
     std::shared_ptr<test::FakeRolePreparation::Call> started(std::size_t index)
     {
-        EXPECT_TRUE(waitUntil([&] { return f.preparation.callCount() > index; }));
+        EXPECT_TRUE(QM_PUMP_UNTIL(f.preparation.callCount() > index));
         return f.preparation.call(index);
     }
 
@@ -66,22 +50,22 @@ TEST(RoleSectionJobs, ASecondJobCancelsTheFirstAndTheSuccessorStaysBusyAndCancel
     EXPECT_FALSE(second->stop.stop_requested());
     // The replaced job ends and reports late: its successor keeps its state.
     first->note(u"late line of the first job"_qs);
-    settleFor(50);
+    test::drainMainThread();
     EXPECT_TRUE(s.section->busy());
     EXPECT_EQ(s.section->actionKind(), u"busy"_qs);
     EXPECT_TRUE(s.f.jobs.note(ModelsPaneJob::speechRecognition).isEmpty());
     second->note(u"second job's line"_qs);
-    ASSERT_TRUE(waitUntil([&] { return s.f.jobs.note(ModelsPaneJob::speechRecognition) == u"second job's line"_qs; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(s.f.jobs.note(ModelsPaneJob::speechRecognition) == u"second job's line"_qs));
 
     // The card's Cancel reaches the successor; it ends quietly, without a rescan.
     const int rescansBefore = rescans(s.f);
     const int tickBefore = s.f.jobs.refreshTick();
     s.section->triggerAction();
     EXPECT_TRUE(second->stop.stop_requested());
-    ASSERT_TRUE(waitUntil([&] { return !s.section->busy(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!s.section->busy()));
     EXPECT_TRUE(s.section->errorText().isEmpty());
     EXPECT_GT(s.f.jobs.refreshTick(), tickBefore);
-    settleFor(20);
+    test::drainMainThread();
     EXPECT_EQ(rescans(s.f), rescansBefore);
 }
 
@@ -92,20 +76,18 @@ TEST(RoleSectionJobs, ALateProgressLineNeverReplacesTheOutcome)
     s.section->prepare();
     const auto job = s.started(0);
     job->note(u"Downloading · 40%"_qs);
-    ASSERT_TRUE(waitUntil([&] { return s.section->statusLine() == u"Downloading · 40%"_qs; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(s.section->statusLine() == u"Downloading · 40%"_qs));
     const int rescansBefore = rescans(s.f);
     job->end();
-    ASSERT_TRUE(waitUntil([&] { return !s.section->busy(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!s.section->busy()));
     // A success rescans this computer.
-    ASSERT_TRUE(waitUntil([&] {
-        return rescans(s.f) > rescansBefore
-               && s.f.setup.controller->phase() != AdaptiveSetupController::Phase::scanning;
-    }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(rescans(s.f) > rescansBefore
+                              && s.f.setup.controller->phase() != AdaptiveSetupController::Phase::scanning));
     const QString outcome = s.section->statusLine();
     EXPECT_EQ(outcome, u"Not installed · 845 MB download"_qs);
 
     job->note(u"Downloading · 99%"_qs);
-    settleFor(50);
+    test::drainMainThread();
     EXPECT_EQ(s.section->statusLine(), outcome);
     EXPECT_TRUE(s.f.jobs.note(ModelsPaneJob::speechRecognition).isEmpty());
     EXPECT_FALSE(s.section->busy());
@@ -133,19 +115,19 @@ TEST(RoleSectionJobs, AFailureShowsTheEnginesWordsOnlyWithModelNames)
         const auto job = s.started(0);
         if (!c.lastNote.isEmpty()) {
             job->note(c.lastNote);
-            ASSERT_TRUE(waitUntil([&] { return s.f.jobs.note(ModelsPaneJob::speechRecognition) == c.lastNote; }));
+            ASSERT_TRUE(QM_PUMP_UNTIL(s.f.jobs.note(ModelsPaneJob::speechRecognition) == c.lastNote));
         }
         const int rescansBefore = rescans(s.f);
         job->end({false, c.failure});
-        ASSERT_TRUE(waitUntil([&] { return !s.section->busy(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!s.section->busy()));
         EXPECT_EQ(s.section->errorText(), c.shown);
-        settleFor(20);
+        test::drainMainThread();
         EXPECT_EQ(rescans(s.f), rescansBefore) << "a failed job keeps its error visible, without a rescan";
         // The next job of the role clears the failure.
         s.section->prepare();
         EXPECT_TRUE(s.section->errorText().isEmpty());
         s.section->cancel();
-        ASSERT_TRUE(waitUntil([&] { return !s.section->busy(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!s.section->busy()));
     }
 }
 
@@ -162,7 +144,7 @@ TEST(RoleSectionJobs, JobStateOutlivesTheSectionsThatShowIt)
     EXPECT_EQ(again.actionKind(), u"busy"_qs);
     again.cancel();
     EXPECT_TRUE(job->stop.stop_requested());
-    ASSERT_TRUE(waitUntil([&] { return !again.busy(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!again.busy()));
 }
 
 TEST(RoleSectionJobs, ChoosingPinsOnlyEntriesThatCanRunHere)
@@ -284,12 +266,12 @@ TEST(RoleSectionJobs, LiveRussianPromptShowsOnlyWhereTheStreamingRecogniserRuns)
         if (!c.shows)
             continue;
         section.installLiveRussian();
-        const bool started = waitUntil([&] { return f.preparation.callCount() == 1; });
+        const bool started = QM_PUMP_UNTIL(f.preparation.callCount() == 1);
         ASSERT_TRUE(started);
         EXPECT_EQ(f.preparation.call(0)->request, RolePreparationRequest::liveSpeech());
         EXPECT_FALSE(section.showsLiveRussianPrompt()) << "the busy role hides the prompt";
         section.cancel();
-        ASSERT_TRUE(waitUntil([&] { return !section.busy(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!section.busy()));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -96,10 +97,10 @@ TEST_P(RoleSectionViewsTest, SpeechWithTheOtherModelsOpenAndABusyCard)
     f.setup.settings->setTranscriptionEngineRaw(u"gigaamV3"_qs);
     section.setExpanded(false);
     section.prepare();
-    ASSERT_TRUE(test::waitUntil([&] { return f.preparation.callCount() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(f.preparation.callCount() == 1));
     check(section, u"speech-busy"_qs, 360);
     f.preparation.call(0)->end({false, u"Checksum mismatch"_qs});
-    ASSERT_TRUE(test::waitUntil([&] { return !section.busy(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!section.busy()));
     check(section, u"speech-failed"_qs, 360);
 }
 

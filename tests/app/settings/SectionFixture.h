@@ -45,13 +45,6 @@ protected:
     {
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(code));
     }
-    // Lets queued main-thread work run until `condition` holds; false after 5 s.
-    template <typename Condition>
-    static bool waitFor(Condition condition)
-    {
-        return QTest::qWaitFor(condition, 5000);
-    }
-
     InMemoryUserDefaults defaults;
     InMemoryKeychain keychain;
     AppSettings settings{defaults, keychain};

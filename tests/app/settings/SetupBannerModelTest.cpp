@@ -4,6 +4,7 @@
 #include "SetupBannerModel.h"
 #include "SizeText.h"
 #include "models/adaptive/SetupError.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST(SetupBannerModel, BeforeAPlanItShowsCheckingOrTheFailureCard)
         throw SetupError(u"The hardware could not be read."_qs, u"scan.failed"_qs);
     };
     ASSERT_TRUE(f.setup.controller->rescan());
-    ASSERT_TRUE(waitUntil([&] { return f.setup.controller->phase() == Phase::failed; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(f.setup.controller->phase() == Phase::failed));
     EXPECT_EQ(banner.form(), Form::Failure);
     EXPECT_TRUE(banner.canRescan());
     EXPECT_EQ(banner.failureText(),
@@ -153,7 +154,7 @@ TEST(SetupBannerModel, AnInstallShowsProgressAndCancelOnlyAndAPauseAsksForAttent
     SetupBannerModel banner(context);
 
     banner.install();
-    ASSERT_TRUE(waitUntil([&] { return f.setup.controller->phase() == Phase::installing; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(f.setup.controller->phase() == Phase::installing));
     EXPECT_TRUE(banner.showsCancel());
     EXPECT_FALSE(banner.showsMainButton());
     EXPECT_FALSE(banner.canRescan());
@@ -165,7 +166,7 @@ TEST(SetupBannerModel, AnInstallShowsProgressAndCancelOnlyAndAPauseAsksForAttent
     EXPECT_EQ(banner.statusTone(), Tone::Information);
 
     banner.cancelInstall();
-    ASSERT_TRUE(waitUntil([&] { return jobs.refreshTick() == 1; })) << "a cancelled install refreshes the pane too";
+    ASSERT_TRUE(QM_PUMP_UNTIL(jobs.refreshTick() == 1)) << "a cancelled install refreshes the pane too";
     EXPECT_EQ(f.setup.controller->phase(), Phase::ready);
     EXPECT_FALSE(banner.showsProgress());
     EXPECT_TRUE(banner.needsAttention());
@@ -191,7 +192,7 @@ TEST(SetupBannerModel, AFinishedInstallIsScannedAgainAndShowsItsOutcome)
     SetupBannerModel banner(context);
 
     banner.install();
-    ASSERT_TRUE(waitUntil([&] { return jobs.refreshTick() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(jobs.refreshTick() == 1));
     EXPECT_EQ(scans, 1);
     EXPECT_EQ(f.setup.controller->phase(), Phase::installed);
     EXPECT_EQ(banner.form(), Form::Package);

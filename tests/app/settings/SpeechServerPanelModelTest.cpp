@@ -3,6 +3,7 @@
 #include "core/Localization.h"
 #include "SpeechServerPanelModel.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeAdaptiveSetupDependencies.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 
@@ -29,12 +30,12 @@ protected:
     // Waits for the panel's first reading of whether its pack is on disk.
     void settle(SpeechServerPanelModel& panel, bool downloaded)
     {
-        ASSERT_TRUE(waitFor([&] { return panel.modelDownloaded() == downloaded; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(panel.modelDownloaded() == downloaded));
     }
     void downloadAndWait(SpeechServerPanelModel& panel)
     {
         panel.download();
-        ASSERT_TRUE(waitFor([&] { return !jobs.isBusy(serverSlot); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!jobs.isBusy(serverSlot)));
     }
 };
 
@@ -153,17 +154,17 @@ TEST_F(SpeechServerPanelTest, ALateProgressHopNeverReplacesTheFinalNote)
     EXPECT_TRUE(panel.busy());
     EXPECT_TRUE(otherRole.busy()) << "both roles' panels share one action";
     EXPECT_FALSE(otherRole.canDownload());
-    ASSERT_TRUE(waitFor([&] { return panel.note() == QStringLiteral("Downloading verified regional model… 99%"); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(panel.note() == QStringLiteral("Downloading verified regional model… 99%")));
 
     speechPacks.release();
-    ASSERT_TRUE(waitFor([&] { return !panel.busy(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!panel.busy()));
     EXPECT_EQ(panel.note(), QStringLiteral("Model downloaded and verified."));
     EXPECT_TRUE(panel.modelDownloaded());
     EXPECT_FALSE(panel.canDownload());
     EXPECT_GT(jobs.refreshTick(), ticks);
 
     speechPacks.sendLateReport(Report{{}, {}, {}, 2999, 3000});
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(panel.note(), QStringLiteral("Model downloaded and verified."));
 }
 
@@ -174,16 +175,24 @@ TEST_F(SpeechServerPanelTest, AnOlderReadEndingLastLeavesTheChosenPacksAnswer)
 {
     const auto& large = SpeechServerPanelModel::packFor(speech, QStringLiteral("quality"), {});
     speechPacks.putOnDisk(large);
-    speechPacks.slowReads.insert(large.repository, 300);
+    speechPacks.slowReads.insert(large.repository);
     settings.setQwenASRModeRaw(QStringLiteral("quality"));
     SpeechServerPanelModel panel(speech, context());
     panel.refresh();
+    ASSERT_TRUE(speechPacks.slowReadGate.waitForHeld(1));
     settings.setQwenASRModeRaw(QStringLiteral("live"));
     panel.refresh();
 
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // The compact pack's reads have answered and handed their answers back
+    // (their workers are done) while the large pack's are still held.
+    const auto& compact = SpeechServerPanelModel::packFor(speech, QStringLiteral("live"), {});
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    ASSERT_TRUE(QM_PUMP_UNTIL(speechPacks.answeredReads(compact) > 0
+                              && pool.activeThreadCount() == speechPacks.slowReadGate.held()));
+    test::drainMainThread();
+    speechPacks.slowReadGate.open();
+    pool.waitForDone();
+    test::drainMainThread();
     EXPECT_FALSE(panel.modelDownloaded());
 }
 
@@ -264,7 +273,7 @@ TEST_F(SpeechServerPanelTest, AScanDisablesTheDownloadButNotTheCheck)
     EXPECT_EQ(panel.note(), QStringLiteral("Studio voice is switched off — switch it on in the step above."));
 
     stopScan.request_stop();
-    ASSERT_TRUE(waitFor([&] { return applied.has_value(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(applied.has_value()));
     EXPECT_TRUE(panel.canDownload());
 }
 

@@ -2,6 +2,7 @@
 #include "SettingsTestSupport.h"
 #include "core/AppContext.h"
 #include "core/CoreWiring.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeAskBarControl.h"
 #include "support/fakes/FakeLanguageModelControl.h"
 #include "support/fakes/FakeMediaKeyControl.h"
@@ -194,14 +195,14 @@ TEST(AppSettingsRoles, ReturningTheVoiceToTheRecommendationChecksTheQwenVoiceLat
     settings->applyDecision(AdaptiveModelRole::textToSpeech, plan);
     EXPECT_EQ(settings->ttsEngineRaw(), u"supertonic");
     EXPECT_EQ(voice->readinessChecks, 0) << "not waited for";
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(voice->readinessChecks, 1);
     EXPECT_EQ(settings->ttsEngineRaw(), u"qwen3tts");
     EXPECT_EQ(settings->adaptivePreferredTTSModelRaw(), u"qwen3tts");
 
     // The other roles start no such check.
     settings->applyDecision(AdaptiveModelRole::speechRecognition, plan);
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(voice->readinessChecks, 1);
 }
 

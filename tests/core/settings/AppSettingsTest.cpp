@@ -3,6 +3,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "core/types/TranslateHotkeyMap.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -282,7 +283,7 @@ TEST(AppSettings, AWriteOnAnotherThreadSignalsOnTheMainThread)
     std::thread([&] { settings->setShowModelNames(true); }).join();
     EXPECT_TRUE(settings->showModelNames()); // the write itself is immediate
     EXPECT_EQ(signalledOn, nullptr);
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(signalledOn, QCoreApplication::instance()->thread());
 }
 

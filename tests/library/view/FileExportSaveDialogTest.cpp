@@ -3,6 +3,7 @@
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/TranscriptActionsModel.h"
 #include "platform/StandardFolders.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,7 @@ TEST(FileExportSaveDialogTest, WithoutAGivenDialogTheBarAsksItsOwnAndWritesTheCh
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("chosen name.txt"));
     actions.fileDialog()->accept(QUrl::fromLocalFile(path));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.isExporting(); }, 10000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!actions.isExporting()));
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("Hello there."));

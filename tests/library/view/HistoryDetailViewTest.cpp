@@ -9,6 +9,7 @@
 #include "library/view/PlayerBarModel.h"
 #include "library/view/TranscriptActionsModel.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeMeetingBriefControl.h"
 #include "support/fakes/FakeTranscriptPlayback.h"
 #include "support/fakes/FakeWebLinkOpener.h"
@@ -365,13 +366,13 @@ TEST_F(HistoryDetailViewTest, StepsScrollTheRowWithTheHitIntoView)
     ASSERT_FALSE(drawnTexts(list, u"segmentText"_qs).contains(u"rich:the needle"_qs)) << "far below at first";
 
     click(named("nextMatchButton"));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        harness.settle();
+    const auto centred = [&] {
         const QStringList drawn = drawnTexts(list, u"segmentText"_qs);
         const auto row = std::find(drawn.begin(), drawn.end(), u"rich:the needle"_qs);
         // Centred: rows with text stand both above and below it.
         return row != drawn.end() && row != drawn.begin() && row + 1 != drawn.end();
-    }, 5000));
+    };
+    EXPECT_TRUE(QM_PUMP_UNTIL(centred()));
 }
 
 TEST_F(HistoryDetailViewTest, ATapOnASegmentSeeksToItsStartOnlyWithPlayableAudio)

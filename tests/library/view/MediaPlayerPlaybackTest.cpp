@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/view/MediaPlayerPlayback.h"
+#include "support/EventLoop.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -38,17 +39,20 @@ TEST(MediaPlayerPlaybackTest, AFileBecomesAvailableWithItsLengthAndAMissingOneNe
     MediaPlayerPlayback playback;
     EXPECT_FALSE(playback.available());
     playback.load(clip);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return playback.available(); }, 10000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(playback.available()));
     EXPECT_NEAR(playback.duration(), 2.0, 0.05);
     EXPECT_FALSE(playback.isPlaying());
     playback.seek(1.5);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(playback.currentTime() - 1.5) < 0.05; }, 5000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(std::abs(playback.currentTime() - 1.5) < 0.05));
 
     // Unloading, or a file that is not there, leaves nothing to play.
     playback.load(QString());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !playback.available(); }, 5000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(!playback.available()));
+    QSignalSpy answered(&playback, &TranscriptPlayback::changed);
     playback.load(folder.filePath(QStringLiteral("missing.wav")));
-    QTest::qWait(300);
+    // The media back end gives its verdict on the file later, on the main thread.
+    const int asked = answered.count();
+    ASSERT_TRUE(QM_PUMP_UNTIL(answered.count() > asked));
     EXPECT_FALSE(playback.available());
     playback.play();
     EXPECT_FALSE(playback.isPlaying());

@@ -6,6 +6,7 @@
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/TranscriptActionsModel.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/OrdinaryUserScope.h"
 #include "support/TemporaryHome.h"
 #include "support/fakes/FakeExportSaveDialog.h"
@@ -87,7 +88,7 @@ protected:
     // Waits until the export started last has written or failed.
     void waitForExport(TranscriptActionsModel& actions)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.isExporting(); }, 10000));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!actions.isExporting()));
     }
 
     test::FakeSpeechSynthesizerControl speech;
@@ -101,7 +102,7 @@ TEST_F(TranscriptActionsModelTest, EditingDisablesEveryActionButSaveAndCancel)
     detail.setItem(timedItem());
     files.setHasFile(detail.item()->id, true);
     TranscriptActionsModel actions(detail, environment());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return actions.revealShown(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(actions.revealShown()));
     EXPECT_TRUE(actions.actionsEnabled());
     EXPECT_TRUE(actions.meetingBriefEnabled());
     EXPECT_EQ(actions.copyTooltip(), QStringLiteral("Copy the transcript text"));
@@ -242,14 +243,15 @@ TEST_F(TranscriptActionsModelTest, ShowInFolderOnlyForAnItemWhoseReadableFileExi
     files.setHasFile(withFile.id, true);
     detail.setItem(withFile);
     TranscriptActionsModel actions(detail, environment());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return actions.revealShown(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(actions.revealShown()));
     actions.revealTranscript();
     EXPECT_EQ(files.calls(), QStringList{QStringLiteral("transcriptFiles.reveal(talk.mp3)")});
 
     // Another item hides it at once, and it stays hidden for that item.
     detail.setItem(without);
     EXPECT_FALSE(actions.revealShown());
-    QTest::qWait(50);
+    ASSERT_TRUE(QM_PUMP_UNTIL(files.timesAsked(without.id) > 0));
+    test::drainMainThread();
     EXPECT_FALSE(actions.revealShown());
     actions.revealTranscript();
     EXPECT_EQ(files.calls().size(), 1);
@@ -257,7 +259,7 @@ TEST_F(TranscriptActionsModelTest, ShowInFolderOnlyForAnItemWhoseReadableFileExi
     // A file that appears is found the next time the bar asks.
     files.setHasFile(without.id, true);
     actions.refreshReadableFile();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return actions.revealShown(); }));
+    EXPECT_TRUE(QM_PUMP_UNTIL(actions.revealShown()));
 }
 
 TEST_F(TranscriptActionsModelTest, DeleteMovesTheItemToTheTrashWithAnUndo)
@@ -267,7 +269,7 @@ TEST_F(TranscriptActionsModelTest, DeleteMovesTheItemToTheTrashWithAnUndo)
     dependencies.directory = home + QStringLiteral("/library/history");
     dependencies.mirrorDirectory = home + QStringLiteral("/Documents/Quillmarsh/History");
     HistoryStore store(dependencies);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.isLoading(); }, 10000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store.isLoading()));
     const HistoryItem item = plainItem();
     store.insertAtFront(item);
     ASSERT_TRUE(store.save(item));

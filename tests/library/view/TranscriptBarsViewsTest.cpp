@@ -6,6 +6,7 @@
 #include "library/view/PlayerBarModel.h"
 #include "library/view/TranscriptActionsModel.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeExportSaveDialog.h"
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
 #include "support/fakes/FakeTranscriptFileReveal.h"
@@ -143,7 +144,7 @@ TEST_P(TranscriptBarsViewsTest, TheActionBarLoadsInEachStateWithoutAWarning)
         test::ViewHarness harness;
         QQuickItem* bar = loadBar(harness, bars, state.width, theme());
         ASSERT_NE(bar, nullptr) << harness.warnings().join(u'\n').toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bars.actions.revealShown(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(bars.actions.revealShown()));
         harness.settle();
 
         const bool compact = QString::fromLatin1(state.name).startsWith(u"compact");
@@ -178,11 +179,11 @@ TEST_P(TranscriptBarsViewsTest, TheExportFailureAlertAndThePlayerBarLoadWithoutA
         harness.window().resize(1344, 420);
         bars.actions.exportAs(0);
         bars.dialog.choose(QStringLiteral("/nonexistent-folder/weekly-sync.m4a.txt"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bars.actions.exportFailureShown(); }, 10000));
+        ASSERT_TRUE(QM_PUMP_UNTIL(bars.actions.exportFailureShown()));
         harness.settle();
         auto* alert = test::findNamed<QObject>(bar, QStringLiteral("exportFailureAlert"));
         ASSERT_NE(alert, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return alert->property("opened").toBool(); }));
+        EXPECT_TRUE(QM_PUMP_UNTIL(alert->property("opened").toBool()));
         keepPicture(harness.grab(), QStringLiteral("export-failure-%1-%2").arg(theme(), language()));
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
@@ -218,7 +219,7 @@ TEST_F(TranscriptBarsInteractionTest, TheExportMenuOffersTheFormatsAndAChoiceOpe
     harness.settle();
     QQuickItem* vtt = test::findNamed(harness.window().contentItem(), QStringLiteral("exportFormat-3"));
     ASSERT_NE(vtt, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return vtt->isVisible() && vtt->width() > 0; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(vtt->isVisible() && vtt->width() > 0));
     keepPicture(harness.grab(), QStringLiteral("export-menu"));
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(vtt));
     EXPECT_EQ(bars.dialog.asked, 1);
@@ -234,7 +235,7 @@ TEST_F(TranscriptBarsInteractionTest, WhileEditingTheMoreMenuOpensWithEveryItemD
     test::ViewHarness harness;
     QQuickItem* bar = loadBar(harness, bars, 460);
     ASSERT_NE(bar, nullptr) << harness.warnings().join(u'\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bars.actions.revealShown(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(bars.actions.revealShown()));
     QQuickItem* more = test::findNamed(test::findNamed(bar, QStringLiteral("compactActionBar")), QStringLiteral("moreButton"));
     ASSERT_NE(more, nullptr);
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(more));
@@ -244,7 +245,7 @@ TEST_F(TranscriptBarsInteractionTest, WhileEditingTheMoreMenuOpensWithEveryItemD
         SCOPED_TRACE(name);
         QQuickItem* item = test::findNamed(content, QString::fromLatin1(name));
         ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return item->isVisible(); }));
+        EXPECT_TRUE(QM_PUMP_UNTIL(item->isVisible()));
         EXPECT_FALSE(item->isEnabled());
     }
     keepPicture(harness.grab(), QStringLiteral("more-menu-editing"));

@@ -1,14 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/HistoryStoreFixture.h"
 #include "library/view/UndoToastModel.h"
+#include "support/EventLoop.h"
+#include "support/SettlingClock.h"
 
 #include <QSignalSpy>
+
+#include <chrono>
 
 namespace qm::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 class UndoToastModelTest : public HistoryStoreFixture {
 protected:
+    // Moves the countdown's clock on by `tenths` tenths of a second, one step
+    // at a time: each once the toast waits for it, and on once it has arrived.
+    void passTenths(UndoToastModel& toast, int tenths)
+    {
+        for (int i = 0; i < tenths; ++i) {
+            const double before = toast.remaining();
+            ASSERT_TRUE(clock.waitForSleepers(1));
+            clock.advance(100ms);
+            ASSERT_TRUE(QM_PUMP_UNTIL(toast.remaining() < before));
+        }
+    }
+
+    SettlingClock clock;
+
     std::unique_ptr<HistoryStore> storeWith(const QStringList& names)
     {
         qint64 age = 10;
@@ -58,7 +78,7 @@ TEST_F(UndoToastModelTest, TheMessageSaysWhetherFilesWentToTheTrash)
 TEST_F(UndoToastModelTest, TheCountdownRunsOutAndDismissesOnce)
 {
     auto store = storeWith({QStringLiteral("One"), QStringLiteral("Two")});
-    UndoToastModel toast(*store, 3);
+    UndoToastModel toast(*store, 3, clock);
     QSignalSpy records(store.get(), &HistoryStore::pendingUndoChanged);
 
     ASSERT_TRUE(store->deleteItems({idsOf(*store).front()}, QStringLiteral("Deleted")));
@@ -66,10 +86,12 @@ TEST_F(UndoToastModelTest, TheCountdownRunsOutAndDismissesOnce)
     EXPECT_DOUBLE_EQ(toast.remainingFraction(), 1.0);
     EXPECT_EQ(toast.remainingSeconds(), 1);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !toast.shown(); }, 5000));
+    passTenths(toast, 3);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!toast.shown()));
     EXPECT_FALSE(store->hasPendingUndo());
     EXPECT_DOUBLE_EQ(toast.remaining(), 0.0);
-    QTest::qWait(400);
+    clock.advance(400ms);
+    test::drainMainThread();
     EXPECT_EQ(records.count(), 2); // the deletion's record, then its one dismissal
     EXPECT_EQ(store->itemCount(), 1);
 }
@@ -79,12 +101,14 @@ TEST_F(UndoToastModelTest, TheCountdownRunsOutAndDismissesOnce)
 TEST_F(UndoToastModelTest, TheFullCountdownShowsTenAtTheStart)
 {
     auto store = storeWith({QStringLiteral("One")});
-    UndoToastModel toast(*store);
+    UndoToastModel toast(*store, UndoToastModel::defaultTimeoutTenths, clock);
     ASSERT_TRUE(store->deleteItems(idsOf(*store), QStringLiteral("Deleted")));
     EXPECT_EQ(toast.remainingSeconds(), 10);
     EXPECT_DOUBLE_EQ(toast.remaining(), 10.0);
     QSignalSpy steps(&toast, &UndoToastModel::remainingChanged);
-    ASSERT_TRUE(steps.wait(2000));
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    clock.advance(100ms);
+    ASSERT_TRUE(QM_PUMP_UNTIL(steps.count() > 0));
     EXPECT_DOUBLE_EQ(toast.remaining(), 9.9);
     EXPECT_EQ(toast.remainingSeconds(), 10);
 }
@@ -94,19 +118,21 @@ TEST_F(UndoToastModelTest, TheFullCountdownShowsTenAtTheStart)
 TEST_F(UndoToastModelTest, ANewerDeletionRestartsTheCountdown)
 {
     auto store = storeWith({QStringLiteral("One"), QStringLiteral("Two")});
-    UndoToastModel toast(*store, 6);
+    UndoToastModel toast(*store, 6, clock);
     const QList<QUuid> ids = idsOf(*store);
 
     ASSERT_TRUE(store->deleteItems({ids[0]}, QStringLiteral("First")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toast.remaining() < 0.45; }, 5000));
+    passTenths(toast, 2);
+    ASSERT_TRUE(QM_PUMP_UNTIL(toast.remaining() < 0.45));
     ASSERT_TRUE(store->deleteItems({ids[1]}, QStringLiteral("Second")));
     EXPECT_DOUBLE_EQ(toast.remaining(), 0.6);
     EXPECT_EQ(toast.label(), QStringLiteral("Second"));
 
     // Past the point where the first countdown would have ended, the second still runs.
-    QTest::qWait(350);
+    passTenths(toast, 4);
     EXPECT_TRUE(store->hasPendingUndo());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->hasPendingUndo(); }, 5000));
+    passTenths(toast, 2);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->hasPendingUndo()));
 }
 
 // "Undo" restores the deletion; the close button gives it up at once.

@@ -4,6 +4,9 @@
 #include "base/Clock.h"
 #include "base/MainThreadWait.h"
 #include "models/adaptive/SetupError.h"
+#include "support/EventLoop.h"
+#include "support/Gate.h"
+#include "support/SettlingClock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,13 +26,6 @@ using Phase = AdaptiveSetupController::Phase;
 const QString paused =
     u"Installation paused. What was already downloaded is kept — press Install to continue."_qs;
 const QString profileChanged = u"The hardware profile changed during installation. Please rescan."_qs;
-
-// Waits on a worker (without pumping events) until `condition` holds, for at most 10 s.
-void waitUntilOnWorker(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 10'000 && !condition(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
 
 // Speech, language model and local voice, none on disk yet.
 AdaptiveSetupPlan fullPlan(const MacHardwareSnapshot& hardware = largeComputer())
@@ -242,7 +238,7 @@ TEST(AdaptiveInstallRun, TwoInstallsInOneTurnStartOneRun)
     h.controller->grantInstallConsent(false);
     h.controller->install();
     h.controller->install();
-    ASSERT_TRUE(waitUntil([&] { return !h.controller->isInstallRunning(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!h.controller->isInstallRunning()));
 
     EXPECT_EQ(h.reporting->named(u"setup.started"_qs).size(), 1);
     EXPECT_EQ(h.dependencies->calls().filter(u"preloadSpeech"_qs).size(), 1);
@@ -345,13 +341,13 @@ TEST(AdaptiveInstallRun, DestroyingTheControllerMidRunPutsTheSettingsBack)
     const AdaptiveSetupSettingsState before = h.settings->captureAdaptiveSettingsState();
     h.controller->grantInstallConsent(false);
     h.controller->install();
-    ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(entered.load()));
     ASSERT_FALSE(h.settings->captureAdaptiveSettingsState() == before); // the plan is written
 
     h.controller.reset();
     EXPECT_TRUE(h.settings->captureAdaptiveSettingsState() == before);
     // The run holds the dependencies until it has ended.
-    ASSERT_TRUE(waitUntil([&] { return h.dependencies.use_count() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.dependencies.use_count() == 1));
     EXPECT_TRUE(h.settings->captureAdaptiveSettingsState() == before);
     EXPECT_TRUE(h.reporting->named(u"setup.failed"_qs).isEmpty());
 }
@@ -379,12 +375,12 @@ TEST(AdaptiveInstallRun, DestroyingTheControllerWaitsBrieflyForItsWorkers)
             entered = true;
             if (honoursStop)
                 FakeAdaptiveSetupDependencies::waitForCancellation(token);
-            release.wait();
+            release.pass();
         };
         h.scan(scanResult(fullPlan(), largeComputer()));
         h.controller->grantInstallConsent(false);
         h.controller->install();
-        ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(entered.load()));
 
         QElapsedTimer destroying;
         destroying.start();
@@ -392,7 +388,7 @@ TEST(AdaptiveInstallRun, DestroyingTheControllerWaitsBrieflyForItsWorkers)
         EXPECT_LT(destroying.elapsed(), 5000);
         EXPECT_EQ(ended.load(), c.honoursStop);
         release.open();
-        ASSERT_TRUE(waitUntil([&] { return h.dependencies.use_count() == 1; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(h.dependencies.use_count() == 1));
     }
 }
 
@@ -416,7 +412,7 @@ TEST(AdaptiveInstallRun, QuittingPausesTheRunAndWaitsForIt)
     const AdaptiveSetupSettingsState before = h.settings->captureAdaptiveSettingsState();
     h.controller->grantInstallConsent(false);
     h.controller->install();
-    ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(entered.load()));
 
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     EXPECT_TRUE(ended.load());
@@ -430,7 +426,7 @@ TEST(AdaptiveInstallRun, QuittingPausesTheRunAndWaitsForIt)
 // installs, and stops when the step ends.
 TEST(AdaptiveInstallRun, RuntimeInstallIsEstimatedEveryIntervalUntilTheStepEnds)
 {
-    ManualClock clock;
+    SettlingClock clock;
     std::atomic<int> estimates = 0;
     QString estimatedFolder;
     AdaptiveSetupController::Options options;
@@ -447,17 +443,18 @@ TEST(AdaptiveInstallRun, RuntimeInstallIsEstimatedEveryIntervalUntilTheStepEnds)
     h.dependencies->runtimeVerified = false;
     QList<int> seen;
     h.dependencies->runtimeInstallWork = [&] {
-        waitUntilOnWorker([&] { return estimates == 1 && clock.sleepers() == 1; });
-        clock.advance(std::chrono::milliseconds(1100));
+        // The estimator estimates, then sleeps on the clock until the next time.
+        EXPECT_TRUE(clock.waitForSleepers(1));
+        clock.advance(std::chrono::milliseconds(1100)); // it looks and sleeps on
         seen.append(estimates);
-        clock.advance(std::chrono::milliseconds(100));
-        waitUntilOnWorker([&] { return estimates == 2; });
+        clock.advance(std::chrono::milliseconds(100)); // it wakes, estimates and sleeps again
+        EXPECT_TRUE(clock.waitForSleepers(1));
         seen.append(estimates);
     };
     const MacHardwareSnapshot hardware = largeComputer();
     h.scan(scanResult(handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::qwen3TTS06B), hardware));
     h.install();
-    ASSERT_TRUE(waitUntil([&] { return clock.sleepers() == 0; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(clock.sleepers() == 0));
     clock.advance(std::chrono::seconds(10));
 
     EXPECT_EQ(seen, (QList<int>{1, 2}));

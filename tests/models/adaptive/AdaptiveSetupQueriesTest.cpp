@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "models/adaptive/AdaptiveEngineVerification.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST(AdaptiveSetupQueries, EngineStatusIsRecordedOncePerChange)
     controller.recordEngineStatus(u"speech.qwen"_qs, u"ready"_qs, std::nullopt);
     controller.recordEngineStatus(u"voice.qwen"_qs, u"ready"_qs, std::nullopt);
     controller.recordEngineFailure(u"voice.qwen"_qs, std::make_exception_ptr(CancellationError()));
-    ASSERT_TRUE(waitUntil([&] { return h.reporting->events.size() == 5; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.reporting->events.size() == 5));
 
     QStringList seen;
     for (const FakeAdaptiveSetupReporting::Event& event : h.reporting->events)

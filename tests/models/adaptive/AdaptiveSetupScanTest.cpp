@@ -5,9 +5,10 @@
 #include "models/adaptive/MacHardwareScanError.h"
 #include "models/adaptive/SetupError.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/Gate.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST(AdaptiveSetupScan, FailingScanAfterASuccessfulOneLeavesNothingBehind)
     };
     std::optional<bool> applied;
     ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }));
-    ASSERT_TRUE(waitUntil([&] { return applied.has_value(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(applied.has_value()));
 
     EXPECT_FALSE(*applied);
     EXPECT_EQ(h.controller->phase(), Phase::failed);
@@ -141,7 +142,7 @@ TEST(AdaptiveSetupScan, UnreadableFreeSpaceIsShownInTheInterfaceLanguage)
     };
     std::optional<bool> applied;
     ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }));
-    ASSERT_TRUE(waitUntil([&] { return applied.has_value(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(applied.has_value()));
 
     EXPECT_EQ(h.controller->phase(), Phase::failed);
     EXPECT_EQ(h.controller->failureMessage(), u"Не удалось определить свободное место на диске для /home/user."_qs);
@@ -155,7 +156,7 @@ TEST(AdaptiveSetupScan, ScanIsRefusedWhileScanningOrInstalling)
     Gate scanGate;
     const VerifiedScanResult result = scanResult(fullPlan(), largeComputer());
     h.dependencies->verifiedScan = [&](std::stop_token) {
-        scanGate.wait();
+        scanGate.pass();
         return result;
     };
     std::optional<bool> first;
@@ -164,19 +165,19 @@ TEST(AdaptiveSetupScan, ScanIsRefusedWhileScanningOrInstalling)
     EXPECT_EQ(h.controller->phase(), Phase::scanning);
     EXPECT_EQ(h.controller->progressNote(), u"Checking this computer…"_qs);
     scanGate.open();
-    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(first.has_value()));
     EXPECT_TRUE(*first);
 
     Gate speechGate;
-    h.dependencies->speechWork = [&](const auto&, std::stop_token) { speechGate.wait(); };
+    h.dependencies->speechWork = [&](const auto&, std::stop_token) { speechGate.pass(); };
     h.controller->grantInstallConsent(false);
     h.controller->install();
-    ASSERT_TRUE(waitUntil([&] { return h.controller->phase() == Phase::installing; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.controller->phase() == Phase::installing));
     EXPECT_FALSE(h.controller->rescan());
     h.controller->keepCurrentSettings();
     EXPECT_EQ(h.controller->phase(), Phase::installing);
     speechGate.open();
-    ASSERT_TRUE(waitUntil([&] { return !h.controller->isInstallRunning(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!h.controller->isInstallRunning()));
     EXPECT_EQ(h.controller->phase(), Phase::installed);
     EXPECT_TRUE(h.reporting->named(u"setup.declined"_qs).isEmpty());
 }
@@ -195,7 +196,7 @@ TEST(AdaptiveSetupScan, InstallAndScanExcludeEachOtherFromTheFirstCall)
     EXPECT_FALSE(h.controller->rescan());
     h.controller->keepCurrentSettings();
     h.controller->grantInstallConsent(true); // would keep the voice chosen by hand out of this run
-    ASSERT_TRUE(waitUntil([&] { return !h.controller->isInstallRunning(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!h.controller->isInstallRunning()));
 
     EXPECT_EQ(h.controller->phase(), Phase::installed);
     EXPECT_EQ(h.reporting->named(u"setup.started"_qs).size(), 1);
@@ -205,7 +206,7 @@ TEST(AdaptiveSetupScan, InstallAndScanExcludeEachOtherFromTheFirstCall)
 
     Gate scanGate;
     h.dependencies->verifiedScan = [&](std::stop_token) {
-        scanGate.wait();
+        scanGate.pass();
         return result;
     };
     std::optional<bool> applied;
@@ -213,7 +214,7 @@ TEST(AdaptiveSetupScan, InstallAndScanExcludeEachOtherFromTheFirstCall)
     h.controller->install();
     EXPECT_FALSE(h.controller->isInstallRunning());
     scanGate.open();
-    ASSERT_TRUE(waitUntil([&] { return applied.has_value(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(applied.has_value()));
     EXPECT_TRUE(*applied);
     EXPECT_EQ(h.reporting->named(u"setup.started"_qs).size(), 1);
 }
@@ -234,25 +235,26 @@ TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNot
     late.nemotronVerifiedDirectory = u"/models/nemotron"_qs;
     std::atomic<bool> returned = false;
     h.dependencies->verifiedScan = [&](std::stop_token) {
-        lateGate.wait(); // ignores the stop: its result arrives late
+        lateGate.pass(); // ignores the stop: its result arrives late
         returned = true;
         return late;
     };
     std::stop_source cancel;
     QList<bool> outcomes;
+    const long withoutScan = h.dependencies.use_count();
     ASSERT_TRUE(h.controller->rescan([&](bool applied) { outcomes.append(applied); }, cancel.get_token()));
     cancel.request_stop();
-    ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!outcomes.isEmpty()));
     EXPECT_EQ(h.controller->phase(), Phase::failed);
     EXPECT_EQ(h.controller->progressNote(), shown);
     EXPECT_EQ(h.controller->failureMessage(), shown);
 
     lateGate.open();
-    ASSERT_TRUE(waitUntil([&] { return returned.load(); }));
-    // A result that changes nothing gives no sign to wait for: give its hop time to arrive.
-    QElapsedTimer pumping;
-    pumping.start();
-    waitUntil([&] { return pumping.elapsed() > 200; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(returned.load()));
+    // A result that changes nothing gives no sign to wait for: once the scan's
+    // worker has let go of the dependencies, its hop is queued or has run.
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.dependencies.use_count() == withoutScan));
+    test::drainMainThread();
     EXPECT_EQ(h.controller->plan(), firstPlan);
     EXPECT_TRUE(h.controller->installedModelIDsAtLastScan().empty());
     EXPECT_EQ(h.controller->phase(), Phase::failed);
@@ -288,12 +290,12 @@ TEST(AdaptiveSetupScan, CancelRacingTheResultNeverUndoesAnAppliedScan)
         };
         std::optional<bool> applied;
         ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }, cancel.get_token()));
-        ASSERT_TRUE(waitUntil([&] { return applied.has_value(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(applied.has_value()));
         canceller.join();
         // A cancel posted by the racing thread arrives after its request.
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(waitUntil([&] { return h.controller->phase() != Phase::scanning; }));
-        QCoreApplication::processEvents();
+        test::drainMainThread();
+        ASSERT_TRUE(QM_PUMP_UNTIL(h.controller->phase() != Phase::scanning));
+        test::drainMainThread();
 
         if (*applied) {
             ++appliedScans;
@@ -319,12 +321,12 @@ TEST(AdaptiveSetupScan, DestroyingTheControllerMidScanEndsTheScanNotApplied)
     };
     QList<bool> outcomes;
     ASSERT_TRUE(h.controller->rescan([&](bool applied) { outcomes.append(applied); }));
-    ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(entered.load()));
 
     h.controller.reset();
     EXPECT_EQ(outcomes, QList<bool>{false});
-    ASSERT_TRUE(waitUntil([&] { return h.dependencies.use_count() == 1; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.dependencies.use_count() == 1));
+    test::drainMainThread();
     EXPECT_EQ(outcomes, QList<bool>{false});
 }
 

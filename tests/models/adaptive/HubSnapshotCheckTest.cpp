@@ -3,11 +3,11 @@
 #include "models/adaptive/BuiltinHubSnapshot.h"
 #include "models/adaptive/HubSnapshotCheck.h"
 #include "models/adaptive/HuggingFaceCacheRoots.h"
+#include "support/EventLoop.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -272,14 +272,7 @@ TEST(HubSnapshotCheck, HashingALargeSnapshotOnAWorkerNeverStallsTheMainThread)
     });
     sinceTick.start();
     tick.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (check.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
+    EXPECT_TRUE(QM_PUMP_UNTIL(test::hasEnded(check)));
     EXPECT_TRUE(check.get());
     EXPECT_LT(longestGap, 50);
 }

@@ -2,11 +2,7 @@
 #include "SetupHarness.h"
 
 #include "models/adaptive/AdaptiveModelAdmission.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <thread>
+#include "support/EventLoop.h"
 
 namespace qm::test {
 
@@ -60,19 +56,6 @@ VerifiedScanResult scanResult(const AdaptiveSetupPlan& plan, const MacHardwareSn
     return result;
 }
 
-bool waitUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 10'000)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 SetupHarness::SetupHarness(AdaptiveSetupController::Options options)
 {
     AppSettingsRoles roles;
@@ -86,7 +69,7 @@ SetupHarness::~SetupHarness()
 {
     controller.reset();
     // Lets the workers' last hops find the controller gone.
-    QCoreApplication::processEvents();
+    drainMainThread();
 }
 
 void SetupHarness::scan(const VerifiedScanResult& result)
@@ -95,7 +78,7 @@ void SetupHarness::scan(const VerifiedScanResult& result)
     std::optional<bool> applied;
     if (!controller->rescan([&](bool done) { applied = done; }))
         throw std::runtime_error("scan refused");
-    if (!waitUntil([&] { return applied.has_value(); }) || !*applied)
+    if (!QM_PUMP_UNTIL(applied.has_value()) || !*applied)
         throw std::runtime_error("scan not applied");
 }
 
@@ -107,7 +90,7 @@ void SetupHarness::install(bool consent)
     const QMetaObject::Connection connection = QObject::connect(
         controller.get(), &AdaptiveSetupController::installFinished, controller.get(), [&] { finished = true; });
     controller->install();
-    const bool ended = waitUntil([&] { return finished; });
+    const bool ended = bool(QM_PUMP_UNTIL(finished));
     QObject::disconnect(connection);
     if (!ended)
         throw std::runtime_error("install did not finish");

@@ -9,13 +9,12 @@
 #include "models/adaptive/VerifiedScanResult.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "support/Gate.h"
 #include "support/fakes/FakeAdaptiveSetupDependencies.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 #include "support/fakes/FakeAskBarControl.h"
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <memory>
 #include <optional>
 
@@ -52,32 +51,6 @@ AdaptiveSetupPlan handPlan(const MacHardwareSnapshot& hardware, AdaptiveModelID 
 
 VerifiedScanResult scanResult(const AdaptiveSetupPlan& plan, const MacHardwareSnapshot& hardware,
                               AdaptiveModelIDs installed = {}, AdaptiveModelIDs adoptable = {});
-
-// A door a worker waits at until the test opens it.
-class Gate {
-public:
-    void wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-    void open()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
-
-// Pumps the main thread's events until `condition` holds; false after 10 s.
-bool waitUntil(const std::function<bool()>& condition);
 
 // A controller over in-memory settings, fake dependencies and reporting, and
 // its own download centre.

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/audio/NullAudioOutput.h"
 #include "platform/speechvoice/EspeakSpeechSynthesizer.h"
+#include "support/EventLoop.h"
+#include "support/platform/EspeakJobs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <algorithm>
 #include <functional>
@@ -59,13 +60,16 @@ protected:
     // hold more than the synthesizer's look-ahead.
     void runUntil(const std::function<bool()>& done, bool play = true)
     {
-        const QDeadlineTimer deadline(20000);
-        while (!done() && !deadline.hasExpired()) {
+        // Each look at the output plays one buffer out, as a device does.
+        const auto playedUntilDone = [&] {
+            if (done())
+                return true;
             maxPending = std::max(maxPending, output.pendingBuffers());
-            if (!(play && output.completeNext()))
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        }
-        ASSERT_TRUE(done()) << "timed out";
+            if (play)
+                output.completeNext();
+            return done();
+        };
+        ASSERT_TRUE(test::pumpUntil(playedUntilDone, test::hangLimit, "the speech reached the point awaited"));
     }
 
     std::size_t eventCount(const std::string& name) const
@@ -76,15 +80,6 @@ protected:
     void playToEnd(std::size_t endings)
     {
         runUntil([&] { return eventCount("finish") + eventCount("cancel") >= endings; });
-    }
-
-    // Lets every job the engine was given run out, then delivers what they
-    // posted: the engine runs jobs one at a time, in order.
-    void settle()
-    {
-        EspeakEngine::shared().synthesizeToMemory(QStringLiteral("a"), std::nullopt);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
     }
 
     std::int64_t receivedSamples() const { return samplesIn(output); }
@@ -141,7 +136,7 @@ TEST_F(EspeakSpeechSynthesizerTest, AStopAtTheNextWordEndsOnAWordBoundaryBeforeT
     EXPECT_LT(played, std::int64_t(expected.samples.size()) / 2);
     // The sound ends exactly where a word of the full reading begins.
     EXPECT_THAT(expected.wordStarts, ::testing::Contains(nearly(played, expected.sampleRate)));
-    settle();
+    test::finishEspeakJobs();
     EXPECT_EQ(receivedSamples(), played);
 }
 
@@ -156,7 +151,7 @@ TEST_F(EspeakSpeechSynthesizerTest, AnImmediateStopSilencesAtOnceAndDropsWaiting
     EXPECT_FALSE(synthesizer.isSpeaking());
     EXPECT_EQ(output.pendingBuffers(), 0);
     EXPECT_FALSE(output.isRunning());
-    settle();
+    test::finishEspeakJobs();
 
     EXPECT_THAT(delegate.events, ::testing::ElementsAre("start", "cancel"));
     EXPECT_EQ(output.received().size(), buffersBefore);
@@ -166,7 +161,7 @@ TEST_F(EspeakSpeechSynthesizerTest, AStopAtTheNextWordBeforeAnySoundPlaysNothing
 {
     synthesizer.speak({longText, std::nullopt});
     synthesizer.stopSpeaking(SystemSpeechSynthesizer::StopBoundary::word);
-    settle();
+    test::finishEspeakJobs();
 
     EXPECT_THAT(delegate.events, ::testing::ElementsAre("cancel"));
     EXPECT_TRUE(output.received().empty());
@@ -198,9 +193,7 @@ TEST(EspeakSpeechSynthesizerOutputTest, WithoutAnOutputTheUtteranceEndsUnheard)
     EspeakSpeechSynthesizer synthesizer(refusing);
     synthesizer.setDelegate(&delegate);
     synthesizer.speak({shortText, std::nullopt});
-    const QDeadlineTimer deadline(20000);
-    while (delegate.events.empty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(QM_PUMP_UNTIL(!delegate.events.empty()));
 
     EXPECT_THAT(delegate.events, ::testing::ElementsAre("cancel"));
     EXPECT_FALSE(synthesizer.isSpeaking());

@@ -8,11 +8,9 @@
 #include "services/adaptive/AdaptiveSetupInventoryAdapter.h"
 #include "services/adaptive/AdaptiveSetupReadAloudHooks.h"
 #include "services/adaptive/AdaptiveTestComputer.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeAdaptiveSetupDependencies.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
-
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -52,21 +50,6 @@ struct Adapted {
     }
 };
 
-// Runs the main thread's events until `finished` is true, at most ten seconds.
-bool runEventsUntil(const std::function<bool()>& finished)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (finished())
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
-    loop.exec();
-    return finished();
-}
-
 TEST(AdaptiveSetupAdapters, TheTranscriptionServiceWaitsOnItsWorkerForTheScan)
 {
     Adapted adapted;
@@ -79,10 +62,10 @@ TEST(AdaptiveSetupAdapters, TheTranscriptionServiceWaitsOnItsWorkerForTheScan)
         inventory.rescan({});
         returned = true;
     });
-    ASSERT_TRUE(runEventsUntil([&] { return adapted.controller.phase() == AdaptiveSetupController::Phase::scanning; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(adapted.controller.phase() == AdaptiveSetupController::Phase::scanning));
     EXPECT_FALSE(returned) << "the rescan returned before the scan ended";
     adapted.door.set_value();
-    ASSERT_TRUE(runEventsUntil([&] { return returned.load(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(returned.load()));
     ASSERT_NE(inventory.hardware(), nullptr);
     EXPECT_EQ(*inventory.hardware(), linuxPc());
     EXPECT_TRUE(inventory.isNemotronVerifiedAtLastScan());
@@ -104,7 +87,7 @@ TEST(AdaptiveSetupAdapters, TheLaunchScanAndTheReadAloudHooksFollowTheController
     EXPECT_EQ(launchScans, 0);
 
     adapted.door.set_value();
-    ASSERT_TRUE(runEventsUntil([&] { return launchScans == 1 && hookScans == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(launchScans == 1 && hookScans == 1));
     const QStringList calls = adapted.dependencies->calls();
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                             [](const QString& call) { return call.contains(u"scanAndPlanInBackground"_qs); }),

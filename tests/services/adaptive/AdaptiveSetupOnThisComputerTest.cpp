@@ -7,33 +7,23 @@
 #include "services/adaptive/LiveAdaptiveSetupDependencies.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace qm {
 namespace {
 
-// Runs the main thread's events until `finished` has been called, at most
-// `limit`; true when it was.
-bool runUntilFinished(const std::function<void(std::function<void()> finished)>& start,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10))
+// Starts work that calls `finished` when it ends, and runs the main thread's
+// events until it has.
+::testing::AssertionResult runUntilFinished(const std::function<void(std::function<void()> finished)>& start)
 {
-    QEventLoop loop;
     bool done = false;
-    start([&] {
-        done = true;
-        loop.quit();
-    });
-    if (!done) {
-        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done;
+    start([&] { done = true; });
+    return QM_PUMP_UNTIL(done);
 }
 
 // A fresh home on this computer: the system recogniser's English model is

@@ -2,6 +2,7 @@
 #include "base/CancellationError.h"
 #include "models/adaptive/SetupError.h"
 #include "services/adaptive/LiveAdaptiveSetupReporting.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeProductHealthControl.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ TEST(LiveAdaptiveSetupReporting, ReportsReachProductHealthAfterTheCallerReturns)
     reporting.reportModelReady();
     EXPECT_TRUE(health->journal()->isEmpty()) << "the caller never waits for the record";
 
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     ASSERT_EQ(health->events.size(), 1);
     EXPECT_EQ(health->events[0], (test::FakeProductHealthControl::Event{u"setup.started"_qs,
                                                                         {{u"seconds"_qs, 1.5}},
@@ -37,7 +38,7 @@ TEST(LiveAdaptiveSetupReporting, FailuresAreReportedUnderTheirCodeAndCancellatio
     reporting.reportOperationFailure(std::make_exception_ptr(SetupError(u"No"_qs, u"model.unsupported"_qs)));
     reporting.reportOperationFailure(
         std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::no_space_on_device))));
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     using Failure = std::pair<FeedbackContext, FeedbackErrorCode>;
     EXPECT_EQ(health->failures, (QList<Failure>{{FeedbackContext::onboarding, FeedbackErrorCode::engineFailed},
                                                 {FeedbackContext::onboarding, FeedbackErrorCode::storageFull}}));

@@ -6,10 +6,12 @@
 #include "services/FakeSystemAudioSource.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ struct SystemAudioCaptureControllerTest : ::testing::Test {
     {
         bool finished = false;
         operation([&finished] { finished = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
+        ASSERT_TRUE(QM_PUMP_UNTIL(finished));
     }
 
     void toggleAll()
@@ -194,7 +196,7 @@ TEST_F(SystemAudioCaptureControllerTest, AToggleWhileTheStartIsPendingIsIgnored)
     controller->toggle({player}, QStringLiteral("Player"), [&] { first = true; });
     controller->toggleAllSystemAudio([&] { second = true; });
     EXPECT_TRUE(second); // answered at once, without touching the recorder
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first; }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(first));
     EXPECT_EQ(source->startCount, 1);
     EXPECT_EQ(source->lastAppIDs, QStringList{player});
     EXPECT_EQ(controller->currentLabel(), QStringLiteral("Player"));
@@ -205,10 +207,10 @@ TEST_F(SystemAudioCaptureControllerTest, AStreamThatStopsByItselfIsReportedAndSt
 {
     toggleAll();
     deliver(16'000, 0.5F);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->level() > 0.4F; }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller->level() > 0.4F));
 
     source->stopUnexpectedly(QStringLiteral("pa_stream: Connection terminated"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->noteIsFailure(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller->noteIsFailure()));
     EXPECT_EQ(controller->note(),
               QStringLiteral("System audio capture stopped. Stop to transcribe what was recorded, or discard it."));
     EXPECT_EQ(controller->level(), 0.0F);
@@ -227,7 +229,8 @@ TEST_F(SystemAudioCaptureControllerTest, AtTheCapTheRecordingStopsAndIsTranscrib
     deliver(16'000);
     deliver(16'000);
     deliver(16'000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !transcriber.calls().empty() && !controller->note().startsWith(QStringLiteral("Transcribing")); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!transcriber.calls().empty()
+                              && !controller->note().startsWith(QStringLiteral("Transcribing"))));
     EXPECT_FALSE(controller->isRecording());
     EXPECT_EQ(transcriber.calls().front().sampleCount, 32'000U);
     EXPECT_EQ(controller->note(), QStringLiteral("Recording reached the 2-hour limit and was stopped. "
@@ -253,12 +256,15 @@ TEST_F(SystemAudioCaptureControllerTest, TheLevelFollowsTheRecorderOnlyWhileReco
 {
     toggleAll();
     deliver(1'600, 0.6F);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->level() > 0.5F; }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller->level() > 0.5F));
     toggleAll();
     EXPECT_EQ(controller->level(), 0.0F);
-    // A late buffer after the stop moves nothing.
+    // A late buffer after the stop moves nothing: the level's poll has stopped.
     deliver(1'600, 0.9F);
-    QTest::qWait(SystemAudioCaptureController::levelIntervalMilliseconds * 3);
+    test::drainMainThread();
+    const auto* levelPoll = controller->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(levelPoll, nullptr);
+    EXPECT_FALSE(levelPoll->isActive());
     EXPECT_EQ(controller->level(), 0.0F);
 }
 

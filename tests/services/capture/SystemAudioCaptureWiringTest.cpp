@@ -9,9 +9,8 @@
 #include "services/capture/SystemAudioCaptureController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/diarization/AudioSampleLoader.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
-
-#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,7 +32,7 @@ TEST(SystemAudioCaptureWiringTest, TheStartUpStepBringsUpTheSharedControllerWhic
     SystemAudioCaptureController& controller = SystemAudioCaptureController::shared();
     bool finished = false;
     controller.toggleAllSystemAudio([&] { finished = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(finished));
     EXPECT_FALSE(controller.isRecording());
     EXPECT_TRUE(controller.noteIsFailure());
     EXPECT_EQ(controller.note(),
@@ -63,16 +62,18 @@ TEST(SystemAudioCaptureWiringTest, TheCaptureControllerTranscribesThroughTheShar
 
     bool started = false;
     controller.toggleAllSystemAudio([&] { started = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(started));
     std::vector<float> speech = loadAudioSamples(
         QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0870.wav"));
     source->deliver(speech.data(), int(speech.size()), {16'000, 1});
     bool finished = false;
     controller.toggleAllSystemAudio([&] { finished = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 60000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(finished, std::chrono::seconds(60)));
 
     EXPECT_EQ(controller.note(), QStringLiteral("All system audio transcription saved to the Library."));
-    QTest::qWait(50);
+    // The saved transcript reaches the library through the main thread.
+    EXPECT_TRUE(QM_PUMP_UNTIL(HistoryStore::shared().items().size() > before));
+    test::drainMainThread();
     EXPECT_TRUE(TranscriptionService::shared().latestTranscript().contains(QStringLiteral("power")));
     EXPECT_EQ(HistoryStore::shared().items().size(), before + 1);
 }

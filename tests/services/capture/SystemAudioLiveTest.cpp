@@ -5,12 +5,12 @@
 #include "platform/pulse/PulseSystemAudioSource.h"
 #include "services/RecorderRuns.h"
 #include "services/capture/SystemAudioRecorder.h"
+#include "support/EventLoop.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ protected:
             arguments << QStringLiteral("-L") << QStringLiteral("module-null-sink sink_name=quillmarsh_test");
         m_serverProcess.start(m_server, arguments);
         ASSERT_TRUE(m_serverProcess.waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 10000)) << "the test sound server did not start";
+        ASSERT_TRUE(QM_PUMP_UNTIL(QFileInfo::exists(socket))) << "the test sound server did not start";
         m_serverAddress = QStringLiteral("unix:") + socket;
         qputenv("PULSE_SERVER", m_serverAddress.toUtf8());
     }
@@ -106,10 +106,17 @@ protected:
 std::vector<float> recordOneSecondOfTone(SystemAudioRecorder& recorder, QProcess& tone,
                                          const std::function<void()>& play)
 {
+    bool toneHeard = false;
+    const QMetaObject::Connection listening = QObject::connect(&recorder, &SystemAudioRecorder::levelChanged, [&] {
+        if (recorder.level() > 0.25F)
+            toneHeard = true;
+    });
     play();
     // The server plays at its own pace (slower than real time on a loaded machine).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tone.state() == QProcess::NotRunning; }, 30000));
-    QTest::qWait(300);
+    EXPECT_TRUE(QM_PUMP_UNTIL(tone.state() == QProcess::NotRunning, std::chrono::seconds(30)));
+    // The silent stream goes on: once it follows the tone, the tone is recorded to its end.
+    EXPECT_TRUE(QM_PUMP_UNTIL(toneHeard && recorder.level() < 0.01F, std::chrono::seconds(30)));
+    QObject::disconnect(listening);
     return test::stopAndWait(recorder);
 }
 
@@ -133,10 +140,11 @@ TEST_F(SoundServerFixture, RecordsTheWholeSystemAndOneProgramAt16kHz)
     std::atomic<int> changes{0};
     source->watchClients([&changes] { ++changes; });
     play(m_silence, 120, 0.0F);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    const auto playerShown = [&] {
         const auto clients = source->clients();
         return std::any_of(clients.begin(), clients.end(), [](const SystemAudioClient& c) { return c.appID == toneID && c.ownsPlayback; });
-    }, 10000)) << "the player's client never showed";
+    };
+    ASSERT_TRUE(QM_PUMP_UNTIL(playerShown())) << "the player's client never showed";
     EXPECT_GT(changes.load(), 0);
 
     // The program: its tone comes on a second stream that opens after recording began.

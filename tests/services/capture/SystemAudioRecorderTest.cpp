@@ -4,6 +4,7 @@
 #include "services/FakeSystemAudioSource.h"
 #include "services/RecorderRuns.h"
 #include "platform/SystemAudioError.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -51,8 +52,8 @@ TEST_F(SystemAudioRecorderTest, SixSecondsOfStereo48kBecome16kMonoWithThePeakAsL
     EXPECT_EQ(source->lastAppIDs, std::nullopt);
 
     source->deliverTone(6.0, stereo48k, 0.5F);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.level() > 0; }, 5000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QM_PUMP_UNTIL(recorder.level() > 0));
+    test::drainMainThread();
     const std::vector<float> samples = stopAndWait(recorder);
 
     EXPECT_NEAR(double(samples.size()), 96'000.0, 32.0);
@@ -120,7 +121,7 @@ TEST_F(SystemAudioRecorderTest, AnUnexpectedStopKeepsTheSamplesForTheNextStop)
     source->deliverTone(1.0, stereo48k, 0.3F);
     QSignalSpy stopped(&recorder, &SystemAudioRecorder::isRecordingChanged);
     source->stopUnexpectedly(QStringLiteral("The output device was removed"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.isRecording(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!recorder.isRecording()));
 
     EXPECT_EQ(recorder.lastError(), QStringLiteral("The output device was removed"));
     EXPECT_NEAR(double(stopAndWait(recorder).size()), 16'000.0, 32.0);
@@ -137,13 +138,13 @@ TEST_F(SystemAudioRecorderTest, TheCapKeepsTheNewestSamplesAndIsReportedOncePerC
         ASSERT_EQ(startAndWait(recorder, std::nullopt), nullptr);
         source->deliverTone(3.0, stereo48k, 0.1F);
         source->deliverTone(1.5, stereo48k, 0.8F);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return capReached.count() == capture; }, 5000));
+        ASSERT_TRUE(QM_PUMP_UNTIL(capReached.count() == capture));
         const std::vector<float> samples = stopAndWait(recorder);
         ASSERT_EQ(samples.size(), SystemAudioRecorder::samplesPerSecond);
         // Only the louder, later tone is left.
         EXPECT_GT(peakOf(std::vector<float>(samples.begin(), samples.begin() + 1000)), 0.7F);
     }
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_EQ(capReached.count(), 2);
 }
 

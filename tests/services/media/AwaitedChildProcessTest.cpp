@@ -187,7 +187,8 @@ TEST(AwaitedChildProcess, AChildThatHeedsTerminateIsNotKilledAndAStoppedTaskEnds
 TEST(AwaitedChildProcess, ASecondStopSendsAnotherTerminateButTheForcedKillStaysOneAndOnTime)
 {
     test::ChildScripts scripts;
-    // Counts the terminate requests it gets, then ignores them.
+    // Counts the terminate requests it gets, then ignores them; a second after
+    // the first it says "later", which is when the test stops it again.
     const QString path = scripts.write(QStringLiteral("counter"),
                                        "#!/usr/bin/python3\n"
                                        "import signal, sys, time\n"
@@ -198,15 +199,19 @@ TEST(AwaitedChildProcess, ASecondStopSendsAnotherTerminateButTheForcedKillStaysO
                                        "    print('term', count, flush=True)\n"
                                        "signal.signal(signal.SIGTERM, note)\n"
                                        "print('ready', flush=True)\n"
+                                       "while count == 0: time.sleep(0.01)\n"
+                                       "time.sleep(1)\n"
+                                       "print('later', flush=True)\n"
                                        "while True: time.sleep(1)\n");
     std::promise<void> ready;
     std::promise<void> firstSeen;
+    std::promise<void> laterSeen;
     auto seen = std::make_shared<QByteArray>();
     // Lines may arrive split across chunks: look at everything seen so far.
     ChildOutputPipe output([&, seen](const QByteArray& chunk) {
         const QByteArray before = *seen;
         seen->append(chunk);
-        for (auto [word, promise] : {std::pair{"ready", &ready}, {"term 1", &firstSeen}}) {
+        for (auto [word, promise] : {std::pair{"ready", &ready}, {"term 1", &firstSeen}, {"later", &laterSeen}}) {
             if (!before.contains(word) && seen->contains(word))
                 promise->set_value();
         }
@@ -222,7 +227,7 @@ TEST(AwaitedChildProcess, ASecondStopSendsAnotherTerminateButTheForcedKillStaysO
     ASSERT_EQ(firstSeen.get_future().wait_for(grace), std::future_status::ready);
     // The second stop comes well after the first, so a deadline counted from
     // it would fall a second later than one counted from the first.
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_EQ(laterSeen.get_future().wait_for(grace), std::future_status::ready);
     run.process->cancel();
     const ChildExitStatus status = run.result.get();
     const auto elapsed = Clock::now() - stopAt;

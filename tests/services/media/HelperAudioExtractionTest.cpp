@@ -144,12 +144,11 @@ TEST(HelperAudioExtraction, AStopThroughTheHeldChildIsCancelled)
 {
     ExtractionFixture fixture;
     std::thread stopper;
+    // The helper sleeps until it is stopped: the stop comes while it runs.
     const auto [message, code] = fixture.failureOf(QStringLiteral("sleep"), [&](const std::shared_ptr<ChildProcessHandle>& child) {
-        stopper = std::thread([child] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            child->terminate();
-        });
+        stopper = std::thread([child] { child->terminate(); });
     });
+    ASSERT_TRUE(stopper.joinable()) << "the helper never started";
     stopper.join();
     EXPECT_EQ(message, QStringLiteral("Cancelled"));
     EXPECT_EQ(code, QStringLiteral("cancelled"));
@@ -159,13 +158,15 @@ TEST(HelperAudioExtraction, AStoppedTaskGivesTheCancellationErrorAndRecordsNothi
 {
     ExtractionFixture fixture;
     std::stop_source stop;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        stop.request_stop();
-    });
+    // The helper sleeps until it is stopped: the task stops once it runs.
+    std::thread stopper;
+    const auto stopTheTask = [&](const std::shared_ptr<ChildProcessHandle>&) {
+        stopper = std::thread([&] { stop.request_stop(); });
+    };
     EXPECT_THROW(fixture.extraction.extractAudio(QUrl(QStringLiteral("https://video.example.org/sleep")),
-                                                 stop.get_token(), {}, {}),
+                                                 stop.get_token(), stopTheTask, {}),
                  CancellationError);
+    ASSERT_TRUE(stopper.joinable()) << "the helper never started";
     stopper.join();
     EXPECT_FALSE(UsageTelemetry::FailureBox::shared().take());
 }

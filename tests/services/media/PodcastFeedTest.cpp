@@ -13,6 +13,8 @@
 #include <QJsonValue>
 
 #include "base/Clock.h"
+#include "support/EventLoop.h"
+#include "support/SettlingClock.h"
 
 #include <future>
 
@@ -178,7 +180,7 @@ TEST(ApplePodcastsResolver, ADirectoryRequestEndsAfterSixtySeconds)
     // The answer starts, then stalls for good.
     server.expect("GET", "/lookup", server.serveFile({.data = R"({"results": [{"feedUrl": "https://f.example/x"}]})",
                                                       .contentType = "application/json", .holdAfter = 5}));
-    ManualClock clock;
+    test::SettlingClock clock;
     HttpClient::Configuration configuration{server.certificatePem()};
     configuration.clock = &clock;
     const HttpClient client(configuration);
@@ -186,7 +188,9 @@ TEST(ApplePodcastsResolver, ADirectoryRequestEndsAfterSixtySeconds)
     auto lookup = std::async(std::launch::async, [&] { return resolver.lookup(1, {}); });
     ASSERT_TRUE(server.waitUntilHolding());
     clock.advance(std::chrono::seconds(59));
-    EXPECT_EQ(lookup.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    // The transfer reads the clock once a round: two reads mean it has judged the new time.
+    ASSERT_TRUE(QM_PUMP_UNTIL(clock.readsSinceMove() >= 2 || test::hasEnded(lookup)));
+    EXPECT_EQ(lookup.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     clock.advance(std::chrono::seconds(2));
     ASSERT_EQ(lookup.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_FALSE(lookup.get());

@@ -8,11 +8,12 @@
 #include "services/media/VideoDownload.h"
 #include "services/view/DownloadOptionsSheetModel.h"
 #include "services/view/DownloadedResultCardModel.h"
+#include "support/SettlingClock.h"
 #include "support/fakes/FakeFileManager.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
         s_helper = new test::FakeHelper;
         s_folders = new test::ScriptedVideoWork;
         s_files = new FakeFileManager;
-        s_clock = new ManualClock;
+        s_clock = new test::SettlingClock;
         test::VideoFixture picture;
         test::writeMediaFixture(QDir(s_helper->tracksFolder()).filePath(QStringLiteral("137.mp4")), "mp4", picture,
                                 std::nullopt, 1.5);
@@ -75,14 +76,14 @@ protected:
                                             [&](const VideoFormat& format) { chosen = format; }, {});
             sheet.pick(QStringLiteral("video--1"));
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return probed; }, 10000));
+        EXPECT_TRUE(QM_PUMP_UNTIL(probed));
         return chosen;
     }
 
     static inline test::FakeHelper* s_helper = nullptr;
     static inline test::ScriptedVideoWork* s_folders = nullptr;
     static inline FakeFileManager* s_files = nullptr;
-    static inline ManualClock* s_clock = nullptr;
+    static inline test::SettlingClock* s_clock = nullptr;
 };
 
 TEST_F(SharedVideoDownloadControllerTest, ASavedLinkShowsItsCardRevealsOnceAndDeletesOnlyAnUnchangedFile)
@@ -93,7 +94,7 @@ TEST_F(SharedVideoDownloadControllerTest, ASavedLinkShowsItsCardRevealsOnceAndDe
 
     std::optional<Outcome> outcome;
     controller().download(link("clip"), *chosen, [&](Outcome ended) { outcome = ended; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value(), std::chrono::seconds(30)));
     ASSERT_EQ(*outcome, Outcome::done) << controller().statusNote().toStdString();
     const QString saved = controller().lastSavedFile();
 
@@ -107,10 +108,10 @@ TEST_F(SharedVideoDownloadControllerTest, ASavedLinkShowsItsCardRevealsOnceAndDe
     EXPECT_EQ(controller().statusNote(), QStringLiteral("Saved to Downloads"));
     ASSERT_TRUE(s_clock->waitForSleepers(1));
     s_clock->advance(std::chrono::seconds(9));
-    QTest::qWait(50);
+    test::drainMainThread();
     EXPECT_EQ(controller().statusNote(), QStringLiteral("Saved to Downloads"));
     s_clock->advance(std::chrono::seconds(1));
-    EXPECT_TRUE(QTest::qWaitFor([] { return controller().statusNote().isEmpty(); }, 5000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(controller().statusNote().isEmpty()));
 
     controller().deleteResult();
     EXPECT_FALSE(QFile::exists(saved));
@@ -137,7 +138,7 @@ TEST_F(SharedVideoDownloadControllerTest, ACancelLeavesNothingBehindAndCallsWhil
     ASSERT_TRUE(chosen);
     std::optional<Outcome> outcome;
     controller().download(link("sleeplater"), *chosen, [&](Outcome ended) { outcome = ended; });
-    ASSERT_TRUE(QTest::qWaitFor([] { return controller().hasRunningHelper(); }, 10000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller().hasRunningHelper()));
     const QString note = controller().statusNote();
 
     std::optional<Outcome> busyProbe;
@@ -150,7 +151,7 @@ TEST_F(SharedVideoDownloadControllerTest, ACancelLeavesNothingBehindAndCallsWhil
     EXPECT_FALSE(controller().isError());
 
     controller().cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
     EXPECT_EQ(*outcome, Outcome::cancelled);
     EXPECT_EQ(controller().statusNote(), QString());
     EXPECT_FALSE(controller().isError());

@@ -8,7 +8,9 @@
 #include "services/media/VideoDownload.h"
 #include "services/view/DownloadOptionsSheetModel.h"
 #include "services/view/DownloadedResultCardModel.h"
+#include "support/SettlingClock.h"
 #include "support/fakes/FakeFileManager.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +41,7 @@ protected:
 
     test::ScriptedVideoWork m_work;
     FakeFileManager m_files;
-    ManualClock m_clock;
+    test::SettlingClock m_clock;
     std::unique_ptr<VideoDownloadController> m_controller
         = std::make_unique<VideoDownloadController>(m_work.environment(&m_files, &m_clock));
 };
@@ -54,7 +56,7 @@ TEST_F(VideoDownloadControllerTest, ProbeThenDownloadShowsTheSavedCardAndReveals
     });
     EXPECT_TRUE(m_controller->isWorking());
     EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Checking what this link offers…"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return probed.has_value(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(probed.has_value()));
     EXPECT_EQ(*probed, Outcome::done);
     EXPECT_EQ(formats.size(), 2);
     EXPECT_EQ(m_controller->pendingTitle(), QStringLiteral("Clip"));
@@ -74,10 +76,10 @@ TEST_F(VideoDownloadControllerTest, ProbeThenDownloadShowsTheSavedCardAndReveals
     // The note goes after ten seconds, not before.
     ASSERT_TRUE(m_clock.waitForSleepers(1));
     m_clock.advance(std::chrono::seconds(9));
-    QTest::qWait(50);
+    test::drainMainThread();
     EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Saved to Downloads"));
     m_clock.advance(std::chrono::seconds(1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_controller->statusNote().isEmpty(); }, 5000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(m_controller->statusNote().isEmpty()));
 }
 
 TEST_F(VideoDownloadControllerTest, DeleteThenUndoRestoresTheFileAndOffersDeleteAgain)
@@ -118,7 +120,7 @@ TEST_F(VideoDownloadControllerTest, ACancelLeavesNoStatusNoErrorAndNoCardAndCall
     m_work.hold = true;
     std::optional<Outcome> outcome;
     m_controller->download(link, best, [&](Outcome ended) { outcome = ended; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_controller->hasRunningHelper(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(m_controller->hasRunningHelper()));
     const QString note = m_controller->statusNote();
 
     std::optional<Outcome> busyProbe;
@@ -132,7 +134,7 @@ TEST_F(VideoDownloadControllerTest, ACancelLeavesNoStatusNoErrorAndNoCardAndCall
     EXPECT_FALSE(m_controller->isError());
 
     m_controller->cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
     EXPECT_EQ(*outcome, Outcome::cancelled);
     EXPECT_EQ(m_controller->statusNote(), QString());
     EXPECT_FALSE(m_controller->isError());
@@ -154,11 +156,10 @@ TEST_F(VideoDownloadControllerTest, AFailedDownloadSaysSoPlainlyAndShowsNoCard)
 TEST_F(VideoDownloadControllerTest, ProgressLinesNamingATechnicalDetailAreShownPlainly)
 {
     m_controller->showProgressLine(QStringLiteral("Downloading the video… 50%"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_controller->statusNote().isEmpty(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!m_controller->statusNote().isEmpty()));
     EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Downloading the video… 50%"));
     m_controller->showProgressLine(QStringLiteral("yt-dlp 2026.08.19 is running"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_controller->statusNote() != QStringLiteral("Downloading the video… 50%"); },
-                                5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(m_controller->statusNote() != QStringLiteral("Downloading the video… 50%")));
     EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Downloading video…"));
 }
 
@@ -180,7 +181,7 @@ TEST(VideoDownloadControllerWithHelper, ProbePickAndDownloadGiveTheSavedCardAndO
                             test::AudioFixture{}, 1.0);
     test::ScriptedVideoWork folders;
     FakeFileManager files;
-    ManualClock clock;
+    test::SettlingClock clock;
     VideoDownloadController::Environment environment;
     environment.work.download = [&](const QUrl& url, const VideoFormat& format,
                                     const AwaitedChildProcess::StartCallback& onStart,
@@ -202,12 +203,12 @@ TEST(VideoDownloadControllerWithHelper, ProbePickAndDownloadGiveTheSavedCardAndO
                                         [&](const VideoFormat& format) { chosen = format; }, {});
         sheet.pick(QStringLiteral("video--1"));
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return probed; }, 10000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(probed));
     ASSERT_TRUE(chosen) << "the sheet offered the best video";
 
     std::optional<Outcome> outcome;
     controller.download(link, *chosen, [&](Outcome ended) { outcome = ended; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value(), std::chrono::seconds(30)));
     EXPECT_EQ(*outcome, Outcome::done) << controller.statusNote().toStdString();
     DownloadedResultCardModel card(controller, &files);
     EXPECT_TRUE(card.visible());

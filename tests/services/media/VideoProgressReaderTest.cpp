@@ -4,9 +4,9 @@
 #include "platform/UserDefaults.h"
 #include "services/media/LineSink.h"
 #include "services/media/StageBox.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct ReaderFixture {
     }
     QStringList shownAfterEvents()
     {
-        QCoreApplication::processEvents();
+        test::drainMainThread();
         return shown;
     }
 };

@@ -10,6 +10,7 @@
 #include "services/media/HelperDownloadClient.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/ProvisionError.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 #include "support/TestPaths.h"
 #include "support/https/HttpsTestServer.h"
@@ -85,7 +86,8 @@ protected:
     }
     void TearDown() override
     {
-        drainEvents();
+        // The row's removal is posted without a wait.
+        EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr));
         useHelperDownloadClient(nullptr);
         MediaDownloader::helperPin() = {};
         qunsetenv("QM_FAKE_HELPER_LOG");
@@ -116,17 +118,10 @@ protected:
             });
         });
     }
-    template <typename T>
-    T finish(std::future<T>& running)
-    {
-        while (running.wait_for(1ms) != std::future_status::ready)
-            QCoreApplication::processEvents();
-        return running.get();
-    }
     QString install()
     {
         auto running = start();
-        return finish(running);
+        return test::serveMainThreadUntilReady(running);
     }
     // The message ensureInstalled failed with.
     QString failure()
@@ -138,14 +133,6 @@ protected:
         }
         return QStringLiteral("(no ProvisionError)");
     }
-    void waitFor(const std::function<bool()>& condition)
-    {
-        const auto deadline = Steady::now() + 10s;
-        while (!condition() && Steady::now() < deadline)
-            QCoreApplication::processEvents();
-    }
-    // The row's removal is posted without a wait.
-    void drainEvents() { waitFor([] { return helperRow() == nullptr; }); }
     QStringList lines()
     {
         const std::lock_guard guard(m_lock);
@@ -187,7 +174,7 @@ TEST_F(YtDlpProvisionerTest, FirstCallListsTheRowInstallsTheHelperAndASecondCall
     file.holdAfter = 0;
     serve(file);
     auto running = start();
-    waitFor([] { return helperRow() != nullptr; });
+    EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() != nullptr));
     ASSERT_TRUE(m_server.waitUntilHolding());
     const ModelDownloadCenter::Item* row = helperRow();
     ASSERT_NE(row, nullptr) << "the row is listed before the first byte";
@@ -197,7 +184,7 @@ TEST_F(YtDlpProvisionerTest, FirstCallListsTheRowInstallsTheHelperAndASecondCall
     EXPECT_FALSE(row->fraction.has_value());
     m_server.release();
 
-    EXPECT_EQ(finish(running), executablePath());
+    EXPECT_EQ(test::serveMainThreadUntilReady(running), executablePath());
     const QStringList expected{preparingLine(0), preparingLine(33), preparingLine(66), preparingLine(99), readyLine()};
     EXPECT_EQ(lines(), expected) << "percent lines rise without repeats; the last piece adds none";
     struct stat info {};
@@ -205,7 +192,7 @@ TEST_F(YtDlpProvisionerTest, FirstCallListsTheRowInstallsTheHelperAndASecondCall
     EXPECT_EQ(info.st_mode & 07777, 0755);
     EXPECT_TRUE(partialFiles().isEmpty());
     EXPECT_TRUE(stagedFiles().isEmpty());
-    drainEvents();
+    EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr));
     EXPECT_EQ(helperRow(), nullptr) << "the row goes away";
 
     // A second call finds the helper: no request (the server expects one), and
@@ -306,20 +293,20 @@ TEST_F(YtDlpProvisionerTest, TheRowsCancelEndsAStalledTransferAtOnce)
     file.holdAfter = 100'000;
     serve(file);
     auto running = start();
-    waitFor([] { return helperRow() != nullptr; });
+    EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() != nullptr));
     ASSERT_TRUE(m_server.waitUntilHolding());
     const auto cancelled = Steady::now();
     ASSERT_NE(helperRow(), nullptr);
     helperRow()->cancel();
     try {
-        finish(running);
+        test::serveMainThreadUntilReady(running);
         ADD_FAILURE() << "the download went on";
     } catch (const ProvisionError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Cancelled"));
     }
     EXPECT_LT(Steady::now() - cancelled, 1s);
     EXPECT_TRUE(partialFiles().isEmpty());
-    drainEvents();
+    EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr));
     EXPECT_EQ(helperRow(), nullptr);
     m_server.release();
 }

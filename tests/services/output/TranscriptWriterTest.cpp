@@ -8,13 +8,13 @@
 #include "support/LoggedText.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPaths.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 
 #include <set>
 #include <thread>
@@ -354,7 +354,7 @@ TEST_F(TranscriptWriterTest, DeleteAndUndoThroughTheLibraryKeepTheAggregateRight
     dependencies.mirrorDirectory = root;
     HistoryStore store(dependencies);
     store.setMirror(std::shared_ptr<TranscriptMirror>(&writer, [](TranscriptMirror*) {}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.isLoading(); }, 10000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store.isLoading()));
 
     const QString channel = QStringLiteral("Talks");
     std::vector<HistoryItem> items;

@@ -8,6 +8,7 @@
 #include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "services/transcription/FakeFileTranscriptionEngines.h"
+#include "support/EventLoop.h"
 #include "support/OnWorker.h"
 
 #include <QCoreApplication>
@@ -27,12 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr quint64 gibibyte = 1ull << 30;
-
-void drainMainThread()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 // The settings one case sets; everything else keeps its default.
 struct ChoiceSettings {
@@ -74,12 +69,12 @@ protected:
                 notes << service.progressNote();
         });
     }
-    void TearDown() override { drainMainThread(); }
+    void TearDown() override { test::drainMainThread(); }
 
     bool transcribe()
     {
         const bool saved = test::onWorker([this] { return service.transcribeMedia(media); });
-        drainMainThread();
+        test::drainMainThread();
         return saved;
     }
 
@@ -91,13 +86,10 @@ protected:
     {
         engines->entered = false;
         auto run = std::async(std::launch::async, [this] { return service.transcribeMedia(media); });
-        while (!engines->entered)
-            std::this_thread::sleep_for(1ms);
+        EXPECT_TRUE(QM_PUMP_UNTIL(engines->entered.load()));
         cancel();
-        while (run.wait_for(1ms) != std::future_status::ready)
-            QCoreApplication::processEvents();
-        const bool saved = run.get();
-        drainMainThread();
+        const bool saved = test::serveMainThreadUntilReady(run);
+        test::drainMainThread();
         return saved;
     }
 };
@@ -267,19 +259,16 @@ TEST_F(FileEngineChoiceTest, ACallersStopReachesTheRunningEngine)
     std::stop_source caller;
     auto run = std::async(std::launch::async,
                           [&] { return service.transcribeMedia(media, {}, {}, {}, {}, true, caller.get_token()); });
-    while (!engines->entered)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(QM_PUMP_UNTIL(engines->entered.load()));
     caller.request_stop();
-    while (run.wait_for(1ms) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    EXPECT_FALSE(run.get());
+    EXPECT_FALSE(test::serveMainThreadUntilReady(run));
     EXPECT_EQ(service.state().progressNote, u"Cancelled"_qs);
     EXPECT_EQ(service.state().activeJobs, 0);
 
     // A caller that stopped before the choice: no engine runs, nothing fails.
     engines->calls.clear();
     EXPECT_FALSE(test::onWorker([&] { return service.transcribeMedia(media, {}, {}, {}, {}, true, caller.get_token()); }));
-    drainMainThread();
+    test::drainMainThread();
     EXPECT_TRUE(engines->calls.empty());
     EXPECT_EQ(service.state().progressNote, u"Cancelled"_qs);
     EXPECT_FALSE(service.state().lastJobFailed);
@@ -349,7 +338,7 @@ TEST(FileEntryNotesTest, AProgressNoteReachesOnlyAServiceThatStillExists)
     EXPECT_FALSE(TranscriptionService::postProgressNote(weak, u"Converting this format locally…"_qs));
     EXPECT_EQ(service->state().progressNote, u"Converting this format locally…"_qs);
     service.reset();
-    drainMainThread();
+    test::drainMainThread();
     EXPECT_TRUE(TranscriptionService::postProgressNote(weak, u"late"_qs));
 }
 

@@ -10,6 +10,7 @@
 #include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "services/transcription/LibriVoxFixture.h"
+#include "support/EventLoop.h"
 #include "support/OnWorker.h"
 
 #include <QCoreApplication>
@@ -24,12 +25,6 @@
 
 namespace qm {
 namespace {
-
-void drainMainThread()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 QStringList filesUnder(const QString& folder, const QString& pattern)
 {
@@ -74,7 +69,7 @@ protected:
                 notes << service.progressNote();
         });
     }
-    void TearDown() override { drainMainThread(); }
+    void TearDown() override { test::drainMainThread(); }
 
     QString writeFixture(const QString& format)
     {
@@ -86,7 +81,7 @@ protected:
     bool transcribe(const QString& path)
     {
         const bool saved = test::onWorker([&] { return service.transcribeMedia(path); });
-        drainMainThread();
+        test::drainMainThread();
         return saved;
     }
 

@@ -17,8 +17,10 @@
 #include "services/transcription/FeedbackErrorCodeOf.h"
 #include "services/transcription/LinkDownloadRemoval.h"
 #include "services/transcription/LinkFallbackTitle.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 #include "support/fakes/FakeProductHealthControl.h"
+#include "support/services/SleepingChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,25 +44,6 @@ namespace {
 using namespace std::chrono_literals;
 using MediaDownloader::DownloadError;
 using MediaDownloader::DownloadResult;
-
-void drainMainThread()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-// Waits up to five seconds for `condition`.
-template <typename Condition>
-bool eventually(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 QStringList downloadFolders()
 {
@@ -96,7 +79,7 @@ public:
     {
         const ScriptedVideo video = videos.at(QUrlQuery(url).queryItemValue(u"v"_qs));
         if (video.runsUntilStopped)
-            runSleepUntilStopped(token, onStart);
+            test::runSleepingChildUntilStopped(token, onStart, &childStarted);
         if (video.failure)
             throw DownloadError(*video.failure);
         progress(u"[download]  50.0% of 1.00MiB"_qs);
@@ -113,17 +96,6 @@ public:
         if (afterDownload)
             afterDownload();
         return {audio, metadata};
-    }
-
-private:
-    void runSleepUntilStopped(std::stop_token token, const AwaitedChildProcess::StartCallback& onStart)
-    {
-        auto child = AwaitedChildProcess::create({u"/bin/sleep"_qs, {u"30"_qs}});
-        child->run(token, [&](const std::shared_ptr<ChildProcessHandle>& handle) {
-            onStart(handle);
-            childStarted = true;
-        });
-        throw DownloadError::cancelled();
     }
 };
 
@@ -187,7 +159,7 @@ protected:
     }
     void TearDown() override
     {
-        drainMainThread();
+        test::drainMainThread();
         MediaDownloader::setLinkAcquisitionWays(nullptr);
     }
 
@@ -234,7 +206,7 @@ TEST(LinkDownloadProgress, APercentIsPostedOnlyWhenItsWholePartChangesAndOtherLi
     hold.reset();
     TranscriptionService::reportDownloadProgress(u"[download]  40.0%"_qs, lastPercent, weak);
     EXPECT_EQ(lastPercent.value(), 40);
-    drainMainThread();
+    test::drainMainThread();
 }
 
 TEST(LinkFallbackTitle, NamesTheVideoOrTheAddress)
@@ -338,7 +310,7 @@ TEST_F(LinkTranscriptionTest, ASuccessfulRunRemovesOnlyItsOwnDownloadFolderAndRe
     EXPECT_EQ(state.activeJobs, 0);
     EXPECT_FALSE(state.isBusy);
     EXPECT_FALSE(state.isRemoteDownloading);
-    drainMainThread();
+    test::drainMainThread();
     EXPECT_EQ(health->succeeded, QList<FeedbackContext>{FeedbackContext::transcription});
     EXPECT_TRUE(health->failures.isEmpty());
 }
@@ -365,7 +337,7 @@ TEST_F(LinkTranscriptionTest, CommentsAreCountedInTheNoteAndASecondRunKeepsTheFi
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(file.readAll()), u"Thread of A talk (cap 1000)"_qs);
     }
-    drainMainThread();
+    test::drainMainThread();
     EXPECT_TRUE(health->failures.isEmpty()) << "no speech is no failure";
 }
 
@@ -402,7 +374,7 @@ TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentials)
     EXPECT_TRUE(log.contains(u"Comments download failed for https://www.youtube.com/watch: "_qs));
     for (const QString& secret : {u"reader"_qs, u"s3cret"_qs, u"hunter2"_qs, u"v=bad"_qs})
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
-    drainMainThread();
+    test::drainMainThread();
     ASSERT_EQ(health->failures.size(), 1);
     EXPECT_EQ(health->failures[0], std::pair(FeedbackContext::transcription, FeedbackErrorCode::engineFailed));
 }
@@ -422,11 +394,11 @@ TEST_F(LinkTranscriptionTest, StoppingOneOfTwoOverlappingLinksLeavesTheOtherToFi
     };
 
     auto fast = std::async(std::launch::async, [&] { return transcribe(u"https://www.youtube.com/watch?v=fast"_qs); });
-    ASSERT_TRUE(eventually([&] { return !fileStepCalls().empty(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!fileStepCalls().empty()));
     std::stop_source stopSlow;
     auto slow = std::async(std::launch::async,
                            [&] { return transcribe(u"https://www.youtube.com/watch?v=slow"_qs, stopSlow.get_token()); });
-    ASSERT_TRUE(eventually([&] { return ways->childStarted.load(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(ways->childStarted.load()));
     EXPECT_EQ(service->state().activeJobs, 2);
 
     stopSlow.request_stop();
@@ -456,7 +428,7 @@ TEST_F(LinkTranscriptionTest, AStopAsTheDownloadCompletesRemovesItWithoutTranscr
     EXPECT_TRUE(fileStepCalls().empty());
     EXPECT_EQ(comments->fetches, 0);
     EXPECT_TRUE(downloadFolders().isEmpty());
-    drainMainThread();
+    test::drainMainThread();
     EXPECT_TRUE(health->succeeded.isEmpty());
     EXPECT_TRUE(health->failures.isEmpty());
 }
@@ -467,7 +439,7 @@ TEST_F(LinkTranscriptionTest, AStopDuringTheHelpersDownloadIsCancelledQuietlyAnd
     MediaDownloader::setLinkAcquisitionWays(nullptr);
     test::FakeHelper helper;
     auto run = std::async(std::launch::async, [&] { return transcribe(u"https://www.youtube.com/sleep"_qs); });
-    ASSERT_TRUE(eventually([&] { return !helper.runs().isEmpty(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!helper.runs().isEmpty()));
     ASSERT_EQ(downloadFolders().size(), 1) << "the helper writes into a folder of the run's own";
     service->cancelRemoteTranscription();
 
@@ -481,7 +453,7 @@ TEST_F(LinkTranscriptionTest, AStopDuringTheHelpersDownloadIsCancelledQuietlyAnd
     EXPECT_TRUE(downloadFolders().isEmpty());
     EXPECT_TRUE(fileStepCalls().empty());
     EXPECT_FALSE(test::loggedLines().contains(u"URL transcription failed"_qs));
-    drainMainThread();
+    test::drainMainThread();
     EXPECT_TRUE(health->failures.isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/system/AppleSpeechEngine.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,12 +24,6 @@ namespace qm {
 namespace {
 
 constexpr std::size_t window = 480; // 30 ms at 16 kHz
-
-void drainMainThread()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 // `total` windows of a low hum, the first `loud` of them speech-loud.
 std::vector<float> buffer(std::size_t total, std::size_t loud)
@@ -82,7 +77,7 @@ protected:
         dependencies.adaptiveSetup = setup;
         service = std::make_unique<TranscriptionService>(std::move(dependencies));
     }
-    void TearDown() override { drainMainThread(); }
+    void TearDown() override { test::drainMainThread(); }
 
     QString transcribe(std::vector<float> samples, const QString& source = u"Capture"_qs, bool save = true,
                        std::optional<LanguageChoice> language = std::nullopt, bool interactive = false,
@@ -174,7 +169,7 @@ TEST_F(SampleTranscriptionTest, TheLibraryIsNamedInTheNoteOnlyWhenTheItemWasSave
         engines->fastAnswer = words(c.words);
         const std::size_t before = libraryCount();
         EXPECT_EQ(transcribe(speech(), c.source), words(c.words));
-        drainMainThread();
+        test::drainMainThread();
         EXPECT_EQ(libraryCount(), before + (c.saved ? 1 : 0)) << c.source.toStdString() << c.words;
         EXPECT_EQ(note(), c.saved ? u"Done · saved to the Library"_qs : u"Done"_qs) << c.words;
     }
@@ -194,7 +189,7 @@ TEST_F(SampleTranscriptionTest, AnEmptyFastResultGoesOnToTheSystemEngineWhileOth
     const auto endsWithNoSpeech = [&](const char* what) {
         const std::size_t before = libraryCount();
         EXPECT_EQ(transcribe(speech(), u"Listen Mode"_qs, true, LanguageChoice::ru, true), QString()) << what;
-        drainMainThread();
+        test::drainMainThread();
         EXPECT_EQ(note(), u"No speech detected — nothing to save."_qs) << what;
         EXPECT_TRUE(service->state().lastJobFoundNoSpeech) << what;
         EXPECT_EQ(service->state().latestTranscript, u"earlier"_qs) << what;
@@ -313,7 +308,7 @@ TEST_F(SampleTranscriptionTest, AStopBeforeOrDuringTheEngineEndsCancelledWithNot
     engines->duringSystem = [&](const QString&) { stop.request_stop(); };
     const std::size_t before = libraryCount();
     EXPECT_THROW(transcribe(speech(), u"Capture"_qs, true, std::nullopt, false, stop.get_token()), CancellationError);
-    drainMainThread();
+    test::drainMainThread();
     EXPECT_EQ(note(), u"Cancelled"_qs);
     EXPECT_TRUE(service->state().latestTranscript.isEmpty());
     EXPECT_EQ(libraryCount(), before);
@@ -383,7 +378,7 @@ TEST(SampleTranscriptionOnLinuxTest, AnEnglishBufferReachesTheSystemEngineAndIsS
     TranscriptionService service{TranscriptionService::Dependencies{}};
     const std::size_t before = HistoryStore::shared().items().size();
     const QString text = service.transcribe(samples, u"System audio capture"_qs, true, std::nullopt, false, false, {});
-    drainMainThread();
+    test::drainMainThread();
     std::cout << "system engine: " << text.toStdString() << '\n';
     EXPECT_TRUE(text.contains(u"dashwood"_qs, Qt::CaseInsensitive) || text.contains(u"power"_qs, Qt::CaseInsensitive));
     EXPECT_EQ(service.state().progressNote, u"Done · en · saved to the Library"_qs);

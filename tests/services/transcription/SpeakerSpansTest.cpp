@@ -4,6 +4,7 @@
 #include "FakeSampleSpeechEngines.h"
 #include "base/CancellationError.h"
 #include "services/transcription/SpeakerTurnMerge.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,6 @@
 
 namespace qm {
 namespace {
-
-void drainMainThread()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 // Seconds of audio at 16 kHz; the content does not matter to a scripted engine.
 std::vector<float> seconds(double length)
@@ -36,7 +31,7 @@ protected:
     {
         engine.onCall = [this](int) { notes.append(service.state().progressNote); };
     }
-    void TearDown() override { drainMainThread(); }
+    void TearDown() override { test::drainMainThread(); }
 
     std::optional<PublishedResult> run(std::vector<DiarSpan> turns, const std::vector<float>& samples,
                                        std::stop_token token = {})
@@ -116,7 +111,7 @@ TEST_F(SpeakerSpansTest, APieceProgressTextReachesTheNoteOnlyWhileTheServiceLive
 {
     const std::shared_ptr<TranscriptionService> held(&service, [](TranscriptionService*) {});
     TranscriptionService::relaySpanProgress(u"Loading model"_qs, held, 1, 3);
-    drainMainThread();
+    test::drainMainThread();
     EXPECT_EQ(service.state().progressNote, u"Loading model (2/3)"_qs);
 
     // A service that is gone by the time the text arrives hears nothing.
@@ -124,7 +119,7 @@ TEST_F(SpeakerSpansTest, APieceProgressTextReachesTheNoteOnlyWhileTheServiceLive
     std::weak_ptr<TranscriptionService> gone =
         std::shared_ptr<TranscriptionService>(&other, [](TranscriptionService*) {});
     TranscriptionService::relaySpanProgress(u"Loading model"_qs, gone, 0, 3);
-    drainMainThread();
+    test::drainMainThread();
     EXPECT_TRUE(other.state().progressNote.isEmpty());
 }
 

@@ -2,6 +2,7 @@
 #include "services/transcription/TranscriptionService.h"
 
 #include "services/TimedSegments.h"
+#include "support/EventLoop.h"
 #include "support/TestPaths.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ protected:
     TranscriptionService service{TranscriptionService::Dependencies{}};
     QString media = folder.filePath(u"talk.mp4"_qs);
 
-    void TearDown() override { QCoreApplication::processEvents(); }
+    void TearDown() override { test::drainMainThread(); }
 
     QStringList entries() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
 };

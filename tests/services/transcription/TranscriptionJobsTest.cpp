@@ -4,6 +4,7 @@
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -15,18 +16,12 @@ namespace {
 
 using Kind = TranscriptionJob::Kind;
 
-void drainMainThread()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 class TranscriptionJobsTest : public ::testing::Test {
 protected:
     TranscriptionService service{TranscriptionService::Dependencies{}};
 
     void SetUp() override { SettingsKeys::showModelNames.write(UserDefaults::standard(), false); }
-    void TearDown() override { drainMainThread(); }
+    void TearDown() override { test::drainMainThread(); }
 };
 
 TEST_F(TranscriptionJobsTest, OverlappingJobsKeepTheServiceBusyUntilBothEndAndAnExtraEndLeavesZero)
@@ -44,7 +39,7 @@ TEST_F(TranscriptionJobsTest, OverlappingJobsKeepTheServiceBusyUntilBothEndAndAn
     EXPECT_FALSE(service.state().isBusy);
 
     // The main thread's copy follows the same changes.
-    drainMainThread();
+    test::drainMainThread();
     EXPECT_EQ(service.published(), service.state());
     EXPECT_FALSE(service.isBusy());
 }

@@ -10,6 +10,7 @@
 #include "models/adaptive/TelemetryFailureCode.h"
 #include "services/transcription/TranscriptionTelemetry.h"
 #include "services/transcription/UsageEvents.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeProductHealthControl.h"
 
 #include <QCoreApplication>
@@ -261,7 +262,7 @@ TEST(ProductHealthUsageEvents, HandsEachEventToProductHealthOnTheMainThreadWitho
     });
     worker.join();
     EXPECT_TRUE(health->events.isEmpty()) << "recorded only in the main thread's own turn";
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     ASSERT_EQ(health->events.size(), 1);
     EXPECT_EQ(std::get<0>(health->events[0]), QStringLiteral("model.download.started"));
     EXPECT_EQ(std::get<1>(health->events[0]).value(QStringLiteral("bytes")), 2.0);

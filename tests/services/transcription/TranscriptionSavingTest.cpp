@@ -7,6 +7,7 @@
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,12 +18,6 @@
 
 namespace qm {
 namespace {
-
-void drainMainThread()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 PublishedResult resultOf(int words)
 {
@@ -47,7 +42,7 @@ protected:
     TranscriptionService service{TranscriptionService::Dependencies{}};
     const QString historyFolder = QDir(appDataFolder(u"history"_qs)).filePath(u"history"_qs);
 
-    void TearDown() override { drainMainThread(); }
+    void TearDown() override { test::drainMainThread(); }
 };
 
 TEST_F(TranscriptionSavingTest, ShortVoiceNotesAndDictationsAreKeptOnlyByTheirRules)
@@ -67,7 +62,7 @@ TEST_F(TranscriptionSavingTest, ShortVoiceNotesAndDictationsAreKeptOnlyByTheirRu
         SettingsKeys::keepDictationsInHistory.write(UserDefaults::standard(), c.keepDictations);
         const auto before = service.state().lastSavedHistoryID;
         const bool saved = service.saveToHistory(resultOf(c.words), c.kind, u"Dictation"_qs, true);
-        drainMainThread();
+        test::drainMainThread();
         EXPECT_EQ(saved, c.saved) << historySourceRawValue(c.kind).toStdString() << ' ' << c.words;
         const auto id = service.state().lastSavedHistoryID;
         if (!c.saved) {
@@ -94,7 +89,7 @@ TEST_F(TranscriptionSavingTest, AHistoryFolderThatCannotBeWrittenFailsTheSaveAnd
     service.publishResult(result);
     const std::size_t listedBefore = HistoryStore::shared().items().size();
     EXPECT_FALSE(service.saveToHistory(result, HistorySource::file, u"talk.mp4"_qs, true));
-    drainMainThread();
+    test::drainMainThread();
 
     const TranscriptionState state = service.state();
     EXPECT_TRUE(state.progressNote.startsWith(u"Failed: "_qs)) << state.progressNote.toStdString();

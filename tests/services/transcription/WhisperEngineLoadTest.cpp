@@ -4,6 +4,7 @@
 #include "services/transcription/TranscriptionServiceAttachment.h"
 #include "speech/whisper/LinuxWhisperBackend.h"
 #include "speech/whisper/WhisperUnavailableError.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
@@ -98,7 +99,7 @@ TEST_F(WhisperEngineLoadTest, AnEvictionWaitsForTheGateAndThenDropsTheEngine)
     service->modelGate().wait();
     std::atomic_bool evicted = false;
     std::thread eviction([&] { evicted = descriptor.unload(); });
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(QM_PUMP_UNTIL(service->modelGate().waitingCount() == 1));
     EXPECT_FALSE(evicted);
     EXPECT_TRUE(service->whisper());
     service->modelGate().signal();
@@ -146,9 +147,7 @@ TEST_F(WhisperEngineLoadTest, OnLinuxTheStartUpStepEndsWithTheRefusalAndTouchesN
     TranscriptionServiceAttachment attachment(*service);
     std::atomic_bool done = false;
     attachment.prepareSpeechModel([&] { done = true; });
-    for (int i = 0; i < 10000 && !done; ++i)
-        std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(QM_PUMP_UNTIL(done.load()));
     drainMainThread();
 
     EXPECT_EQ(service->engineNote(), u"This speech option is not available in this build. Choose a recommended quality level in Settings."_qs);

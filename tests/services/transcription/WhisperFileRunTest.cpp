@@ -8,6 +8,7 @@
 #include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "services/transcription/FakeFileTranscriptionEngines.h"
+#include "support/EventLoop.h"
 #include "support/OnWorker.h"
 
 #include <QFile>

@@ -18,8 +18,12 @@
 #include "services/transcription/FakeTranscriptionNeighbours.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/transcription/WhisperModelFiles.h"
+#include "support/EventLoop.h"
+#include "support/OnWorker.h"
 #include "support/fakes/FakeWhisperEngine.h"
 #include "support/https/HttpsTestServer.h"
+#include "support/models/LocalMirrors.h"
+#include "support/models/Manifests.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,23 +38,6 @@
 #include <map>
 
 namespace qm::test {
-
-inline void drainMainThread()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-// Runs `work` on a worker while the main thread serves its hops.
-template <typename Work>
-void runServingMainThread(Work work)
-{
-    auto done = std::async(std::launch::async, std::move(work));
-    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    done.get();
-    drainMainThread();
-}
 
 // A transcription service over a fake Whisper engine, its own coordinator and
 // manual clock, and a regional catalog and installer whose only host is the
@@ -90,7 +77,7 @@ protected:
         configuration.rootURL = TranscriptionService::modelsFolder();
         configuration.localReuseRoots = QStringList{};
         downloader = std::make_shared<RegionalModelDownloader>(configuration);
-        mirrors = std::make_unique<RegionalMirrorRequests>(mirrorConfiguration(), client,
+        mirrors = std::make_unique<RegionalMirrorRequests>(test::localMirrors(server), client,
                                                            [] { return std::optional<QString>(); });
         installation = std::make_unique<RegionalPackInstallation>(*downloader, *mirrors, client);
         installer = std::make_unique<RegionalInstallFlights>(*downloader, *installation);
@@ -106,7 +93,7 @@ protected:
 
     void TearDown() override
     {
-        drainMainThread();
+        test::drainMainThread();
         service.reset();
         installer.reset();
         qputenv("XDG_DATA_HOME", savedDataHome);
@@ -124,21 +111,6 @@ protected:
         d.clock = &clock;
         d.documentsFolder = home.filePath(u"Documents"_qs);
         return std::make_unique<TranscriptionService>(d);
-    }
-
-    RegionalMirrorConfiguration mirrorConfiguration() const
-    {
-        const HostAllowList local{{u"127.0.0.1"_qs, HostAllowList::Match::exact}};
-        RegionalMirrorConfiguration configuration;
-        configuration.cloudDiskAPIOrigin = QUrl(server.origin());
-        configuration.cloudDiskDownloadHosts = local;
-        configuration.googleDriveAPIOrigin = QUrl(server.origin());
-        configuration.googleDriveHosts = local;
-        configuration.hubOrigin = server.origin();
-        configuration.upstreamHosts = local;
-        configuration.upstreamPort = server.port();
-        configuration.objectStorageHosts = {u"127.0.0.1"_qs};
-        return configuration;
     }
 
     // The model's pack: every required file (the weights larger than a
@@ -180,16 +152,8 @@ protected:
     void publish(const QString& model, const QStringList& emptyFiles = {})
     {
         makePackFiles(model, emptyFiles);
-        RegionalModelDistribution::Manifest manifest;
-        manifest.schemaVersion = 1;
-        manifest.productID = u"quillmarsh"_qs;
-        manifest.status = RegionalModelDistribution::ManifestStatus::released;
-        manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
-        manifest.packs = {pack()};
         const QString path = home.filePath(u"regional-model-manifest.json"_qs);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(manifest.toJson()).toJson());
+        ASSERT_TRUE(test::writeManifestFile(path, test::manifestOf({pack()})));
         manifestURL = path;
     }
 
@@ -213,12 +177,13 @@ protected:
     {
         QStringList notes;
         std::mutex lock;
-        runServingMainThread([&] {
+        onWorker([&] {
             service->loadModel(model, asUserChoice, allowDownload, [&](const QString& note) {
                 std::lock_guard hold(lock);
                 notes.append(note);
             });
         });
+        drainMainThread();
         return notes;
     }
 

@@ -3,15 +3,18 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
+#include "support/WatchedThread.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace qm {
 namespace {
 
 using test::drainMainThread;
-using test::runServingMainThread;
 using namespace std::chrono_literals;
 
 const auto refusal = u"This speech option is not available in this build. Choose a recommended quality level in Settings."_qs;
@@ -238,24 +241,24 @@ TEST_F(WhisperPreparationTest, TheLoadTickerCountsMinutesAndSecondsOfTheLoad)
     backend->hold();
     QStringList notes;
     std::mutex lock;
+    std::condition_variable noted;
     std::thread preparation([&] {
         service->loadModel(smallModel, false, true, [&](const QString& note) {
-            std::lock_guard hold(lock);
-            notes.append(note);
+            {
+                std::lock_guard hold(lock);
+                notes.append(note);
+            }
+            noted.notify_all();
         });
     });
     ASSERT_TRUE(backend->waitForHeldCreation());
-    const auto noteCount = [&] {
-        std::lock_guard hold(lock);
-        return notes.size();
-    };
     for (int tick = 0; tick < 12; ++tick) {
         ASSERT_TRUE(clock.waitForSleepers(2));
-        const qsizetype before = noteCount();
+        std::unique_lock hold(lock);
+        const qsizetype before = notes.size();
         clock.advance(5s);
         // The ticker writes its note before the clock moves on.
-        for (int i = 0; i < 5000 && noteCount() == before; ++i)
-            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(noted.wait_for(hold, test::hangLimit, [&] { return notes.size() > before; })) << tick;
     }
     backend->release();
     preparation.join();
@@ -276,8 +279,12 @@ TEST_F(WhisperPreparationTest, TwoCallersForOneModelShareOneCreationAndLeaveTheS
     backend->hold();
     std::thread first([&] { service->loadModel(smallModel, false, true); });
     ASSERT_TRUE(backend->waitForHeldCreation());
-    std::thread second([&] { service->loadModel(smallModel, true, true); });
-    std::this_thread::sleep_for(50ms);
+    test::WatchedThread joiner;
+    std::thread second([&] {
+        joiner.markCurrent();
+        service->loadModel(smallModel, true, true);
+    });
+    EXPECT_TRUE(QM_PUMP_UNTIL(joiner.isWaiting())); // on the running flight
     backend->release();
     first.join();
     second.join();
@@ -300,8 +307,12 @@ TEST_F(WhisperPreparationTest, ACallerForAnotherModelWaitsForTheRunningFlightAnd
     ASSERT_TRUE(backend->waitForHeldCreation());
     // The turbo variant is pinned but not released: its own preparation ends
     // at the inventory, after the small one's.
-    std::thread second([&] { service->loadModel(QString::fromLatin1(turbo), false, true); });
-    std::this_thread::sleep_for(50ms);
+    test::WatchedThread joiner;
+    std::thread second([&] {
+        joiner.markCurrent();
+        service->loadModel(QString::fromLatin1(turbo), false, true);
+    });
+    EXPECT_TRUE(QM_PUMP_UNTIL(joiner.isWaiting())); // on the running flight
     EXPECT_TRUE(service->state().isLoadingModel);
     backend->release();
     first.join();

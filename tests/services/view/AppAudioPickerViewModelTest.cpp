@@ -4,6 +4,7 @@
 #include "services/FakeSampleTranscriber.h"
 #include "services/FakeSystemAudioSource.h"
 #include "services/capture/SystemAudioCaptureController.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -81,7 +82,7 @@ TEST_F(AppAudioPickerViewModelTest, APickWhileRecordingStopsTranscribesAndCloses
 {
     bool started = false;
     controller.toggleAllSystemAudio([&] { started = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(started));
     std::vector<float> second(16'000, 0.2F);
     source->deliver(second.data(), 16'000, {16'000, 1});
 

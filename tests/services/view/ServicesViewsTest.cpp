@@ -13,6 +13,7 @@
 #include "services/view/AppAudioPickerViewModel.h"
 #include "services/view/ServicesViewModule.h"
 #include "services/view/TranscriptionQueueViewModel.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -161,7 +162,7 @@ TEST_P(ServicesViewsTest, TheQueueDrawsEachStateAndHidesWhenEmpty)
             const QPoint centre = open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint();
             QTest::mouseMove(&harness.window(), centre - QPoint(2, 2));
             QTest::mouseMove(&harness.window(), centre);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return tip->property("visible").toBool(); }, 3000));
+            EXPECT_TRUE(QM_PUMP_UNTIL(tip->property("visible").toBool()));
             EXPECT_EQ(tip->property("text").toString(), c.withFolder
                           ? QStringLiteral("Show this batch's transcripts in the Library")
                           : QStringLiteral("No transcript from this batch is in the Library yet"));

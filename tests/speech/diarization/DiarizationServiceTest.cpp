@@ -12,7 +12,10 @@
 #include "speech/diarization/AssignSpeakers.h"
 #include "speech/diarization/LinuxDiarizationBackends.h"
 #include "speech/server/SpeechTelemetry.h"
+#include "support/EventLoop.h"
 #include "support/OnWorker.h"
+#include "support/StopWait.h"
+#include "support/WatchedThread.h"
 
 #include "EnergyDiarizer.h"
 #include "FakeDiarizationBackends.h"
@@ -106,8 +109,7 @@ protected:
     void TearDown() override
     {
         service.reset();
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        test::drainMainThread();
         setSettings(0, true);
         SettingsKeys::diarMethod.write(UserDefaults::standard(), offlineMethod);
     }
@@ -163,8 +165,7 @@ protected:
     {
         return [&started](Pack, std::stop_token token) -> QString {
             started.count_down();
-            while (!token.stop_requested())
-                std::this_thread::sleep_for(1ms);
+            test::waitForStop(token);
             throw CancellationError();
         };
     }
@@ -196,8 +197,7 @@ TEST_F(DiarizationServiceTest, OnThisPlatformARunReturnsNothingAndSaysWhy)
     EXPECT_EQ(state().note, notInstalled);
 
     // The views see the same, once the main thread has run the update.
-    for (int turn = 0; turn < 100 && service->lastError() != notInstalled; ++turn)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(QM_PUMP_UNTIL(service->lastError() == notInstalled));
     EXPECT_EQ(service->lastError(), notInstalled);
     EXPECT_FALSE(service->isPreparing());
 }
@@ -351,13 +351,16 @@ TEST_F(DiarizationServiceTest, TwoPreparationsOfOneKeyShareOneLoad)
     std::latch hold(1);
     offline->duringInitialize = [&] { hold.wait(); };
     service->switchBackend(offlineMethod);
-    auto prepare = [&] {
+    test::WatchedThread callers[2];
+    auto prepare = [&](test::WatchedThread& caller) {
+        caller.markCurrent();
         both.arrive_and_wait();
         return service->prepareOfflineDiarizer(true);
     };
-    auto first = std::async(std::launch::async, prepare);
-    auto second = std::async(std::launch::async, prepare);
-    std::this_thread::sleep_for(50ms);
+    auto first = std::async(std::launch::async, prepare, std::ref(callers[0]));
+    auto second = std::async(std::launch::async, prepare, std::ref(callers[1]));
+    // One caller loads and is held there; the other waits for that load.
+    EXPECT_TRUE(QM_PUMP_UNTIL(callers[0].isWaiting() && callers[1].isWaiting()));
     hold.count_down();
     EXPECT_TRUE(first.get());
     EXPECT_TRUE(second.get());

@@ -13,6 +13,7 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
 #include "speech/diarization/DiarizationService.h"
+#include "support/EventLoop.h"
 #include "support/OnWorker.h"
 #include "support/TestPaths.h"
 
@@ -64,8 +65,7 @@ TEST_F(RegionalSpeakerModelPacksTest, TheShippedManifestReleasesNeitherPack)
     EXPECT_THROW(test::onWorker([&] { return packs.install(Pack::offline, {}, {}); }),
                  RegionalModelCatalog::CatalogError);
     EXPECT_EQ(installs.load(), 0);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_TRUE(center.items().isEmpty());
     EXPECT_EQ(RegionalSpeakerModelPacks::requiredFiles(Pack::offline).size(), 5);
     EXPECT_EQ(RegionalSpeakerModelPacks::requiredFiles(Pack::compact).size(), 4);
@@ -93,8 +93,7 @@ TEST_F(RegionalSpeakerModelPacksTest, ARunOverTheShippedStoreEndsWithTheNotInsta
     EXPECT_EQ(service.published().note, u"Speaker models are not installed. Install them in Settings."_qs);
     EXPECT_EQ(installs.load(), 0);
     EXPECT_TRUE(center.items().isEmpty());
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    test::drainMainThread();
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "speech/gigaam/GigaAMTestModels.h"
 #include "support/OnWorker.h"
 #include "support/https/HttpsTestServer.h"
+#include "support/models/Manifests.h"
+#include "support/speech/StatusLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,27 +49,6 @@ LocalResourceEnvironment machine(std::uint64_t memory)
     return environment;
 }
 
-// Thread-safe record of status texts.
-class Statuses {
-public:
-    GigaAMEngine::Progress callback()
-    {
-        return [this](const QString& text) {
-            std::lock_guard lock(m_mutex);
-            m_texts.append(text);
-        };
-    }
-    QStringList texts() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_texts;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_texts;
-};
-
 class GigaAMEngineTest : public ::testing::Test {
 protected:
     QTemporaryDir home;
@@ -82,7 +63,7 @@ protected:
     std::shared_ptr<RegionalModelDownloader> downloader;
     std::unique_ptr<RegionalModelCatalog> catalog;
     ModelDownloadCenter center;
-    Statuses statuses;
+    test::StatusLog statuses;
 
     void SetUp() override
     {
@@ -146,16 +127,8 @@ protected:
                                                           u"LICENSE"_qs, {}, {}, {}, false, {}}};
         for (const auto& artifact : model.artifacts())
             pack.files.push_back({artifact.remotePath, artifact.sha256, artifact.byteCount, std::nullopt, std::nullopt});
-        Distribution::Manifest manifest;
-        manifest.schemaVersion = 1;
-        manifest.productID = u"quillmarsh"_qs;
-        manifest.status = status;
-        manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
-        manifest.packs = {pack};
         const QString path = home.filePath(u"regional-model-manifest.json"_qs);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(manifest.toJson()).toJson());
+        ASSERT_TRUE(test::writeManifestFile(path, test::manifestOf({pack}, status)));
         manifestURL = path;
     }
 
@@ -471,7 +444,7 @@ TEST_F(GigaAMEngineTest, MultilingualInputIsRecognisedInOverlappingChunksJoinedO
     for (const Case& c : cases) {
         std::vector<float> samples = silence(c.sampleCount);
         addNoise(samples, c.burstAt, 1'600);
-        Statuses chunkStatuses;
+        test::StatusLog chunkStatuses;
         const auto result = onWorker([&] {
             return engine.transcribe(samples, false, Workload::fileSpeech, chunkStatuses.callback());
         });
@@ -494,7 +467,7 @@ TEST_F(GigaAMEngineTest, ARefusedUseLeaseGivesNoneSilentlyAndAnUnloadedModelIsLo
     ASSERT_TRUE(ensureLoaded(engine, false));
     // The coordinator no longer counts the worker as resident.
     coordinator->markUnloaded(LocalWorkerID(engine.spec().workerID));
-    Statuses refused;
+    test::StatusLog refused;
     EXPECT_FALSE(onWorker([&] {
         return engine.transcribe(silence(16'000), false, Workload::fileSpeech, refused.callback());
     }).has_value());

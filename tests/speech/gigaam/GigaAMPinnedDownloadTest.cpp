@@ -6,6 +6,7 @@
 #include "models/ModelDownloadCenter.h"
 #include "platform/http/HttpClient.h"
 #include "speech/gigaam/GigaAMError.h"
+#include "support/EventLoop.h"
 #include "support/https/HttpsTestServer.h"
 
 #include <QCoreApplication>
@@ -80,10 +81,9 @@ protected:
             }
             return std::exception_ptr();
         });
-        while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-            QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        return done.get();
+        const std::exception_ptr failure = test::serveMainThreadUntilReady(done);
+        test::drainMainThread();
+        return failure;
     }
 
     QByteArray contents(const QString& name) const

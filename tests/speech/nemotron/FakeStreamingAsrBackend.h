@@ -6,6 +6,7 @@
 #include "speech/nemotron/StreamingAsrError.h"
 #include "speech/nemotron/StreamingAsrManager.h"
 #include "speech/nemotron/StreamingAsrModels.h"
+#include "support/Gate.h"
 #include "support/fakes/CallRecorder.h"
 
 #include <QStringList>
@@ -18,59 +19,6 @@
 
 namespace qm::test {
 
-// A point where a fake's call can be held: closed, callers wait there until
-// the test opens it; a test can wait until someone is held.
-class FakeGate {
-public:
-    void close()
-    {
-        std::lock_guard lock(m_mutex);
-        m_open = false;
-    }
-    void open()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-    // Lets `count` more callers through while it stays closed.
-    void allow(int count)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_allowed += count;
-        }
-        m_changed.notify_all();
-    }
-    // Waits while closed; throws CancellationError when `token` stops first.
-    void pass(std::stop_token token = {})
-    {
-        std::unique_lock lock(m_mutex);
-        ++m_held;
-        m_changed.notify_all();
-        const bool opened = m_changed.wait(lock, token, [this] { return m_open || m_allowed > 0; });
-        --m_held;
-        if (opened && !m_open)
-            --m_allowed;
-        if (!opened)
-            throw CancellationError();
-    }
-    bool waitForHeld(int count, std::chrono::seconds timeout = std::chrono::seconds(10))
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, timeout, [&] { return m_held >= count; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable_any m_changed;
-    bool m_open = true;
-    int m_allowed = 0;
-    int m_held = 0;
-};
-
 // The fake's whole behaviour, shared by the backend and every manager it made.
 struct FakeStreamingScript {
     std::atomic<bool> failLoad = false;
@@ -79,9 +27,9 @@ struct FakeStreamingScript {
     // Fails only the arrays of this length (0: none).
     std::atomic<std::size_t> failProcessLength = 0;
     std::atomic<bool> failFinish = false;
-    FakeGate loadGate;
-    FakeGate managerLoadGate;
-    FakeGate processGate;
+    Gate loadGate{Gate::State::open};
+    Gate managerLoadGate{Gate::State::open};
+    Gate processGate{Gate::State::open};
     // Called at the start of each process call with the slice's length.
     std::function<void(std::size_t)> onProcess;
 };

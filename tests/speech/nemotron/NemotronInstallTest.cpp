@@ -4,6 +4,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "models/RegionalInstallFlights.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 namespace qm {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(NemotronInstallTest, AnApprovedPackInstallsThroughTheMirrorsWithProgressI
         EXPECT_EQ(install(), NemotronModelPack::variantDirectory(installedTo));
         EXPECT_EQ(statuses.texts().last(), u"Downloading streaming model… "_qs + percent);
         EXPECT_EQ(statuses.texts().at(statuses.texts().size() - 2), u"Downloading streaming model…"_qs);
-        test::serveFor(std::chrono::milliseconds(20));
+        test::drainMainThread();
         EXPECT_TRUE(center.items().isEmpty());
         EXPECT_FALSE(engine->isDownloading());
         ASSERT_FALSE(fractions.isEmpty());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/nemotron/NemotronTestFixture.h"
 
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 
 namespace qm {
@@ -61,7 +62,7 @@ TEST_F(NemotronLiveSessionTest, FinishingWaitsForTheQueueAndReturnsTrimmedTextOn
     feed(token, 200);
     ASSERT_TRUE(backend->script.processGate.waitForHeld(1));
     backend->script.processGate.open();
-    ASSERT_TRUE(test::serveUntil([&] { return updatesOf(token).size() == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(updatesOf(token).size() == 2));
     EXPECT_EQ(updatesOf(token), (QStringList{u"w100"_qs, u"w100 w200"_qs}));
 
     EXPECT_EQ(finish(token), u"w100 w200"_qs);
@@ -93,24 +94,24 @@ TEST_F(NemotronLiveSessionTest, ASupersededSessionGetsNoUpdatesButItsAudioIsDeco
     // The second begin waits for the compute permit the first pump holds;
     // meanwhile more audio queues for the first session.
     auto second = std::async(std::launch::async, [&] { return engine->beginSession(std::nullopt, {}); });
-    ASSERT_TRUE(test::serveUntil([&] { return worker()->activeUseCount == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(worker()->activeUseCount == 2));
     feed(first, 20);
     feed(first, 30);
     // Array 10 goes through; the begin takes the permit next and the pump
     // then holds array 20 until the first session is superseded.
     backend->script.processGate.allow(1);
-    ASSERT_TRUE(test::serveUntil([&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::hasEnded(second)));
     const auto secondToken = second.get();
     ASSERT_TRUE(secondToken);
     EXPECT_FALSE(*secondToken == first);
     feed(first, 40); // no longer active: dropped
 
     backend->script.processGate.open();
-    ASSERT_TRUE(test::serveUntil([&] { return backend->callsOf(u"m1."_qs).contains(u"m1.cleanup"_qs); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(backend->callsOf(u"m1."_qs).contains(u"m1.cleanup"_qs)));
     EXPECT_EQ(backend->callsOf(u"m1."_qs).mid(3),
               (QStringList{u"m1.process(10)"_qs, u"m1.process(20)"_qs, u"m1.process(30)"_qs, u"m1.finish"_qs,
                            u"m1.cleanup"_qs}));
-    test::serveFor(std::chrono::milliseconds(20));
+    test::drainMainThread();
     EXPECT_EQ(updatesOf(first), QStringList{u"w10"_qs});
     EXPECT_EQ(finish(first), QString());
     // The newer session holds the pin until it ends.
@@ -165,15 +166,12 @@ TEST_F(NemotronLiveSessionTest, ABeginOvertakenWhileStartingCleansUpAndReturnsNo
 {
     backend->script.managerLoadGate.close();
     auto first = std::async(std::launch::async, [&] { return engine->beginSession(std::nullopt, {}); });
-    ASSERT_TRUE(test::serveUntil([&] { return backend->script.managerLoadGate.waitForHeld(1, std::chrono::seconds(0)); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(backend->script.managerLoadGate.held() >= 1));
     // The second begin counts itself, then waits for the permit the first holds.
     auto second = std::async(std::launch::async, [&] { return engine->beginSession(std::nullopt, {}); });
-    ASSERT_TRUE(test::serveUntil([&] { return worker()->activeUseCount == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(worker()->activeUseCount == 2));
     backend->script.managerLoadGate.open();
-    ASSERT_TRUE(test::serveUntil([&] {
-        return first.wait_for(std::chrono::seconds(0)) == std::future_status::ready
-            && second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::hasEnded(first) && test::hasEnded(second)));
     EXPECT_FALSE(first.get().has_value());
     const auto token = second.get();
     ASSERT_TRUE(token);
@@ -189,11 +187,11 @@ TEST_F(NemotronLiveSessionTest, ABeginCancelledWhileStartingGivesBackItsLeaseAnd
     std::stop_source stop;
     backend->script.managerLoadGate.close();
     auto begin = std::async(std::launch::async, [&] { return engine->beginSession(std::nullopt, {}, stop.get_token()); });
-    ASSERT_TRUE(test::serveUntil([&] { return backend->script.managerLoadGate.waitForHeld(1, std::chrono::seconds(0)); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(backend->script.managerLoadGate.held() >= 1));
     EXPECT_TRUE(worker()->isPinned);
     stop.request_stop();
     backend->script.managerLoadGate.open();
-    ASSERT_TRUE(test::serveUntil([&] { return begin.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::hasEnded(begin)));
     EXPECT_FALSE(begin.get().has_value());
     EXPECT_EQ(backend->callsOf(u"m1."_qs), (QStringList{u"m1.loadModels"_qs, u"m1.cleanup"_qs}));
     EXPECT_EQ(engine->sessionCount(), 0);

@@ -2,7 +2,9 @@
 #include "speech/nemotron/NemotronTestFixture.h"
 
 #include "models/RegionalModelCatalog.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
+#include "support/WatchedThread.h"
 
 #include <QSignalSpy>
 
@@ -31,15 +33,16 @@ TEST_F(NemotronSharedLoadTest, TwoConcurrentLoadsCallTheBackendOnceAndShareTheBu
     const QString folder = installVerifiedFolder();
     backend->script.loadGate.close();
     auto first = std::async(std::launch::async, [&] { return engine->loadSharedModels(false, {}); });
-    ASSERT_TRUE(test::serveUntil([&] { return backend->script.loadGate.waitForHeld(1, std::chrono::seconds(0)); }));
-    auto second = std::async(std::launch::async, [&] { return engine->loadSharedModels(false, {}); });
-    // Time for the second caller to reach the running flight before the load ends.
-    test::serveFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(QM_PUMP_UNTIL(backend->script.loadGate.held() >= 1));
+    test::WatchedThread joiner;
+    auto second = std::async(std::launch::async, [&] {
+        joiner.markCurrent();
+        return engine->loadSharedModels(false, {});
+    });
+    // The second caller reaches the running flight before the load ends.
+    ASSERT_TRUE(QM_PUMP_UNTIL(joiner.isWaiting()));
     backend->script.loadGate.open();
-    ASSERT_TRUE(test::serveUntil([&] {
-        return first.wait_for(std::chrono::seconds(0)) == std::future_status::ready
-            && second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::hasEnded(first) && test::hasEnded(second)));
     const auto models = first.get();
     ASSERT_NE(models, nullptr);
     EXPECT_EQ(second.get(), models);
@@ -62,13 +65,12 @@ TEST_F(NemotronSharedLoadTest, ACallerThatMayNotDownloadDoesNotWaitForALoadThatM
     installVerifiedFolder();
     backend->script.loadGate.close();
     auto downloading = std::async(std::launch::async, [&] { return engine->loadSharedModels(true, {}); });
-    ASSERT_TRUE(test::serveUntil([&] { return backend->script.loadGate.waitForHeld(1, std::chrono::seconds(0)); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(backend->script.loadGate.held() >= 1));
     EXPECT_EQ(load(false), nullptr);
     // Nothing is held yet, so an eviction is granted and the load goes on.
     EXPECT_TRUE(engine->unloadSharedModels());
     backend->script.loadGate.open();
-    ASSERT_TRUE(test::serveUntil(
-        [&] { return downloading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::hasEnded(downloading)));
     EXPECT_NE(downloading.get(), nullptr);
     EXPECT_TRUE(engine->hasSharedModels());
 }
@@ -79,14 +81,15 @@ TEST_F(NemotronSharedLoadTest, ACallerThatMayDownloadStartsItsOwnFlightWhenTheJo
     backend->script.failLoad = true;
     backend->script.loadGate.close();
     auto quiet = std::async(std::launch::async, [&] { return engine->loadSharedModels(false, {}); });
-    ASSERT_TRUE(test::serveUntil([&] { return backend->script.loadGate.waitForHeld(1, std::chrono::seconds(0)); }));
-    auto pane = std::async(std::launch::async, [&] { return engine->loadSharedModels(true, statuses.callback()); });
-    test::serveFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(QM_PUMP_UNTIL(backend->script.loadGate.held() >= 1));
+    test::WatchedThread joiner;
+    auto pane = std::async(std::launch::async, [&] {
+        joiner.markCurrent();
+        return engine->loadSharedModels(true, statuses.callback());
+    });
+    ASSERT_TRUE(QM_PUMP_UNTIL(joiner.isWaiting()));
     backend->script.loadGate.open();
-    ASSERT_TRUE(test::serveUntil([&] {
-        return quiet.wait_for(std::chrono::seconds(0)) == std::future_status::ready
-            && pane.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::hasEnded(quiet) && test::hasEnded(pane)));
     EXPECT_EQ(quiet.get(), nullptr);
     EXPECT_EQ(pane.get(), nullptr);
     // The second flight could download: with no pack and no pins it fails as

@@ -13,6 +13,8 @@
 #include "speech/nemotron/NemotronModelPack.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "support/OnWorker.h"
+#include "support/models/Manifests.h"
+#include "support/speech/StatusLog.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -29,52 +31,10 @@
 
 namespace qm::test {
 
-// Serves main-thread hops until `condition` holds (or ten seconds pass).
-template <typename Condition>
-bool serveUntil(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 inline QString sha256Hex(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
-
-// Serves main-thread hops for a while.
-inline void serveFor(std::chrono::milliseconds duration)
-{
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// Thread-safe record of status texts.
-class StatusLog {
-public:
-    NemotronStreamEngine::Status callback()
-    {
-        return [this](const QString& text) {
-            std::lock_guard lock(m_mutex);
-            m_texts.append(text);
-        };
-    }
-    QStringList texts() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_texts;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_texts;
-};
 
 inline const QString appleSiliconText = u"Nemotron multilingual int8 streaming models require Apple Silicon (ANE)."_qs;
 
@@ -96,12 +56,7 @@ inline RegionalModelDistribution::Manifest streamingManifest(
     pack.licenses = {Distribution::LicenseRequirement{u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs,
                                                       u"LICENSE"_qs, {}, {}, {}, false, {}}};
     pack.files = std::move(files);
-    Distribution::Manifest manifest;
-    manifest.productID = u"quillmarsh"_qs;
-    manifest.status = Distribution::ManifestStatus::released;
-    manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
-    manifest.packs = {pack};
-    return manifest;
+    return manifestOf({pack});
 }
 
 // The manifest as JSON at `path`, padded with spaces to `paddedSize` bytes.

@@ -5,6 +5,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "speech/nemotron/StreamingAsrBackend.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 
 namespace qm {
@@ -53,7 +54,7 @@ TEST_F(NemotronTranscribeTest, ARecordingIsProcessedInChunkSlicesUnderOneLease)
     EXPECT_EQ(useStamps[0], useStamps[1]);
     EXPECT_EQ(worker()->activeUseCount, 0);
     EXPECT_FALSE(worker()->isPinned);
-    test::serveUntil([&] { return !statuses.texts().isEmpty(); });
+    QM_PUMP_UNTIL(!statuses.texts().isEmpty());
     EXPECT_EQ(statuses.texts(), QStringList{u"Transcribing…"_qs});
 
     // A recording of one chunk or less goes over whole.
@@ -92,7 +93,7 @@ TEST_F(NemotronTranscribeTest, AManagerFailureGivesNoneOneLogLineAndTheStatus)
     EXPECT_FALSE(transcribe(100).has_value());
     const QString line = u"Nemotron one-shot recognition failed: The manager could not process audio."_qs;
     EXPECT_EQ(test::loggedLines().count(line), 1);
-    ASSERT_TRUE(test::serveUntil([&] { return statuses.texts().size() == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(statuses.texts().size() == 2));
     EXPECT_EQ(statuses.texts().last(), u"Streaming model failed: The manager could not process audio."_qs);
     EXPECT_EQ(worker()->activeUseCount, 0);
     EXPECT_EQ(backend->callsOf(u"m1."_qs).last(), u"m1.cleanup"_qs);
@@ -115,7 +116,7 @@ TEST_F(NemotronTranscribeTest, OnThisPlatformTheEngineReportsThatItNeedsAppleSil
     installVerifiedFolder();
     EXPECT_FALSE(transcribe(16'000).has_value());
     const QString failed = u"Streaming model failed: "_qs + appleSiliconText;
-    ASSERT_TRUE(test::serveUntil([&] { return statuses.texts().contains(failed); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(statuses.texts().contains(failed)));
     EXPECT_EQ(statuses.texts(), QStringList{failed});
     EXPECT_TRUE(test::loggedLines().contains(u"Nemotron shared-model load failed: "_qs + appleSiliconText));
     EXPECT_FALSE(engine->hasSharedModels());

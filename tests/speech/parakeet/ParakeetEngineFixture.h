@@ -12,6 +12,7 @@
 #include "speech/parakeet/FakeBatchAsrBackend.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/parakeet/ParakeetTestPack.h"
+#include "support/EventLoop.h"
 #include "support/OnWorker.h"
 
 #include <QCoreApplication>
@@ -25,13 +26,6 @@
 #include <mutex>
 
 namespace qm::test {
-
-// Lets queued main-thread work run.
-inline void drainMainThread()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 // A fast speech engine over a fake recogniser, a coordinator of its own, a
 // catalog reading the test's manifest and an installer whose work the test
@@ -84,7 +78,7 @@ protected:
 
     void TearDown() override
     {
-        drainMainThread();
+        test::drainMainThread();
         qputenv("XDG_DATA_HOME", savedDataHome);
     }
 

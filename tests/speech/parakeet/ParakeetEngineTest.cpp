@@ -5,7 +5,9 @@
 #include "speech/SpeechWiring.h"
 #include "speech/parakeet/LinuxBatchAsrBackend.h"
 #include "speech/parakeet/ParakeetFastSpeechControl.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
+#include "support/WatchedThread.h"
 
 #include <QDir>
 #include <QFile>
@@ -253,9 +255,13 @@ TEST_F(ParakeetEngineTest, AnInstallJoiningAPrewarmThatFoundNothingStartsADownlo
     const bool loaded = test::onWorker([&] {
         auto prewarm = std::async(std::launch::async, [&] { return engine->ensureLoaded(false); });
         hold.reached->wait();
-        auto install = std::async(std::launch::async, [&] { return engine->ensureLoaded(true); });
-        // The install call cannot be seen joining; either way it must download.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        test::WatchedThread installer;
+        auto install = std::async(std::launch::async, [&] {
+            installer.markCurrent();
+            return engine->ensureLoaded(true);
+        });
+        // The install call waits on the prewarm's flight; then it must download.
+        EXPECT_TRUE(installer.awaitWaiting());
         hold.release->count_down();
         return !prewarm.get() && install.get();
     });

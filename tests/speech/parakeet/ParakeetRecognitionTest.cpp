@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/parakeet/ParakeetEngineFixture.h"
 
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 
 #include <QDir>
@@ -33,8 +34,7 @@ protected:
 
     void waitForLaneWaiters(int count)
     {
-        while (engine->lifecycleLane().waiterCount() < count)
-            std::this_thread::yield();
+        ASSERT_TRUE(QM_PUMP_UNTIL(engine->lifecycleLane().waiterCount() >= count));
     }
 
     // No use of the fast worker is left waiting or working.

@@ -3,6 +3,7 @@
 
 #include "models/SHA256Digest.h"
 #include "speech/parakeet/ParakeetEngine.h"
+#include "support/models/Manifests.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,14 +45,7 @@ Distribution::Pack ParakeetTestPack::pack() const
 
 void ParakeetTestPack::publish(const QString& path) const
 {
-    Distribution::Manifest manifest;
-    manifest.schemaVersion = 1;
-    manifest.productID = u"quillmarsh"_qs;
-    manifest.status = Distribution::ManifestStatus::released;
-    manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
-    manifest.packs = {pack()};
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(manifest.toJson()).toJson()) < 0)
+    if (!test::writeManifestFile(path, test::manifestOf({pack()})))
         throw std::runtime_error("cannot write the test manifest");
 }
 

@@ -9,6 +9,7 @@
 #include "speech/server/QwenSpeechSidecarError.h"
 #include "speech/server/SpeechTelemetry.h"
 #include "support/TestPaths.h"
+#include "support/models/Manifests.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -89,16 +90,8 @@ protected:
                                                           false, {}}};
         pack.files = {{u"config.json"_qs, sha256(config), config.size(), std::nullopt, std::nullopt},
                       {u"model.safetensors"_qs, sha256(weights), weights.size(), std::nullopt, std::nullopt}};
-        Distribution::Manifest manifest;
-        manifest.schemaVersion = 1;
-        manifest.productID = u"quillmarsh"_qs;
-        manifest.status = Distribution::ManifestStatus::released;
-        manifest.generatedAt = u"2026-01-31T09:00:00Z"_qs;
-        manifest.packs = {pack};
         const QString path = home.filePath(u"regional-model-manifest.json"_qs);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(manifest.toJson()).toJson());
+        ASSERT_TRUE(test::writeManifestFile(path, test::manifestOf({pack})));
         manifestURL = path;
     }
 

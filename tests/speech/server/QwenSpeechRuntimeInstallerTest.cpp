@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EventLoopWait.h"
 #include "FakeRuntimeScripts.h"
 
 #include "base/Clock.h"
 #include "models/ModelDownloadCenter.h"
 #include "speech/server/QwenSpeechRuntime.h"
 #include "speech/server/QwenSpeechRuntimeInstaller.h"
+#include "support/EventLoop.h"
+#include "support/SettlingClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,19 +54,20 @@ protected:
     }
     virtual void configure(QwenSpeechRuntimeInstaller::Options&) {}
 
-    bool waitForEnd()
+    ::testing::AssertionResult waitForEnd()
     {
-        return processEventsUntil([this] { return installer->state().kind != Kind::installing; });
+        return QM_PUMP_UNTIL(installer->state().kind != Kind::installing);
     }
-    bool waitForEvent(const QString& name)
+    ::testing::AssertionResult waitForEvent(const QString& name)
     {
-        return processEventsUntil([&] {
+        const auto recorded = [&] {
             return std::ranges::any_of(events, [&](const RecordedEvent& e) { return e.name == name; });
-        });
+        };
+        return QM_PUMP_UNTIL(recorded());
     }
-    bool waitForTailLine(const QString& line)
+    ::testing::AssertionResult waitForTailLine(const QString& line)
     {
-        return processEventsUntil([&] { return installer->tail().contains(line); });
+        return QM_PUMP_UNTIL(installer->tail().contains(line));
     }
     const RecordedEvent* lastEvent(const QString& name) const
     {
@@ -76,7 +78,7 @@ protected:
     }
 
     FakeRuntimeScripts scripts;
-    ManualClock clock;
+    test::SettlingClock clock;
     ModelDownloadCenter downloads;
     bool developerMode = false;
     std::vector<RecordedEvent> events;
@@ -259,7 +261,10 @@ TEST_F(InstallerFixture, TenMinutesOfSilenceStopThePipStepWithCode14)
     installer->install();
     ASSERT_TRUE(waitForTailLine(QStringLiteral("Collecting alpha")));
     clock.advance(std::chrono::seconds(599));
-    processEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+    // The silence watch reads the clock once a round: two reads since the
+    // move mean it has judged the new time, and let the pip step go on.
+    ASSERT_TRUE(QM_PUMP_UNTIL(clock.readsSinceMove() >= 2 || installer->state().kind != Kind::installing));
+    test::drainMainThread();
     EXPECT_EQ(installer->state().kind, Kind::installing);
     clock.advance(std::chrono::seconds(2));
     ASSERT_TRUE(waitForEnd());
@@ -299,8 +304,9 @@ TEST_F(InstallerFixture, TheLateCleanUpOfACancelledInstallLeavesTheNextInstallAl
     installer->install();
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(installer->state().kind, Kind::installed);
-    // Let any late work of the first install run out.
-    processEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+    // The second install began only once the first had ended, so the first's
+    // late work has been handed back before the second's end.
+    test::drainMainThread();
     EXPECT_TRUE(QwenSpeechRuntimeInstaller::isVerifiedRuntime(scripts.runtimeFolder()));
     EXPECT_TRUE(downloads.items().isEmpty());
 }
@@ -308,8 +314,7 @@ TEST_F(InstallerFixture, TheLateCleanUpOfACancelledInstallLeavesTheNextInstallAl
 TEST_F(InstallerFixture, EnsureInstalledReturnsOnceTheInstallHasEnded)
 {
     auto done = std::async(std::launch::async, [this] { installer->ensureInstalled({}); });
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::hasEnded(done)));
     EXPECT_EQ(installer->state().kind, Kind::installed);
     EXPECT_TRUE(QwenSpeechRuntimeInstaller::isVerifiedRuntime(scripts.runtimeFolder()));
 }

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EventLoopWait.h"
 
 #include "core/settings/SettingsKeys.h"
 #include "models/RegionalModelCatalog.h"
@@ -11,6 +10,8 @@
 #include "speech/server/QwenSpeechSidecarOutputLog.h"
 #include "speech/server/internal/LifecycleLock.h"
 #include "speech/server/internal/LiveSidecarProcess.h"
+#include "support/EventLoop.h"
+#include "support/models/Manifests.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,7 +153,7 @@ TEST(LiveSidecarProcess, StartsWithTheLaunchEnvironmentWritesTheLogAndWaitsForIt
     auto process = internal::LiveSidecarProcess::start(launch, log);
     EXPECT_TRUE(process->isRunning());
     EXPECT_FALSE(process->waitForExit(std::chrono::milliseconds(0), {}));
-    ASSERT_TRUE(processEventsUntil([&] { return QFileInfo(launch.logPath).size() >= 20; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(QFileInfo(launch.logPath).size() >= 20));
     QFile written(launch.logPath);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("out s3cret no-home\nerr\n"));
@@ -162,7 +163,7 @@ TEST(LiveSidecarProcess, StartsWithTheLaunchEnvironmentWritesTheLogAndWaitsForIt
     EXPECT_FALSE(process->isRunning());
     EXPECT_TRUE(process->waitForExit(std::chrono::milliseconds(0), {}));
     // The end is noticed on the main thread, which closes the log.
-    EXPECT_TRUE(processEventsUntil([&] { return log->descriptor() < 0; }));
+    EXPECT_TRUE(QM_PUMP_UNTIL(log->descriptor() < 0));
 }
 
 TEST(LifecycleLock, ServesItsWaitersInTheOrderTheyAsked)
@@ -183,8 +184,7 @@ TEST(LifecycleLock, ServesItsWaitersInTheOrderTheyAsked)
             lock.release();
         }));
         // The next waiter asks only once this one waits.
-        while (lock.waiterCount() < std::uint64_t(i + 1))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(QM_PUMP_UNTIL(lock.waiterCount() >= std::uint64_t(i + 1)));
     }
     lock.release();
     for (auto& waiter : waiters)
@@ -276,16 +276,7 @@ TEST(QwenSpeechSidecarConfiguration, WithTheFeatureOnAReleasedPackMustBeInstalle
         QStringLiteral("LICENSE"), {}, {}, {}, false, {}}};
     for (const QString& path : artifact.requiredPaths())
         pack.files.push_back({path, QString(64, u'a'), 1, std::nullopt, std::nullopt});
-    RegionalModelDistribution::Manifest manifest;
-    manifest.schemaVersion = 1;
-    manifest.productID = QStringLiteral("quillmarsh");
-    manifest.status = RegionalModelDistribution::ManifestStatus::released;
-    manifest.generatedAt = QStringLiteral("2026-01-31T09:00:00Z");
-    manifest.packs = {pack};
-    QFile file(manifestPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(manifest.toJson()).toJson());
-    file.close();
+    ASSERT_TRUE(test::writeManifestFile(manifestPath, test::manifestOf({pack})));
 
     InMemoryUserDefaults defaults;
     SettingsKeys::transcriptionEngineRaw.write(defaults, QStringLiteral("qwen3asr"));

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // These tests start the speech server program for real, on 127.0.0.1:8765;
 // CTest runs them one at a time (a resource lock on the port).
-#include "EventLoopWait.h"
 
 #include "platform/LoopbackListenerOwnership.h"
 #include "platform/StandardFolders.h"
@@ -12,6 +11,7 @@
 #include "speech/server/QwenSpeechRuntime.h"
 #include "speech/server/QwenSpeechServerControl.h"
 #include "speech/server/QwenSpeechSidecarManager.h"
+#include "support/EventLoop.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -68,7 +68,7 @@ protected:
     {
         if (manager)
             manager->terminateOwnedProcess();
-        processEventsUntil(nobodyListensAt8765, std::chrono::seconds(10));
+        EXPECT_TRUE(QM_PUMP_UNTIL(nobodyListensAt8765()));
     }
 
     QwenSpeechSidecarConfiguration configuration(bool enabled = true) const
@@ -93,9 +93,7 @@ protected:
     void applyAndWait(const QwenSpeechSidecarConfiguration& c)
     {
         auto done = std::async(std::launch::async, [&] { manager->apply(c); });
-        ASSERT_TRUE(processEventsUntil(
-            [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-            std::chrono::seconds(60)));
+        ASSERT_TRUE(QM_PUMP_UNTIL(test::hasEnded(done), std::chrono::seconds(60)));
         done.get();
     }
 
@@ -136,7 +134,7 @@ TEST_F(LiveLaunchFixture, LiveLaunchStartsTheInstalledServerThatAnswersOnlyItsSe
     QwenSpeechServerControl control([this] { return manager.get(); });
     control.terminateOwnedServer();
     EXPECT_EQ(manager->state(), State::idle());
-    EXPECT_TRUE(processEventsUntil(nobodyListensAt8765, std::chrono::seconds(10)));
+    EXPECT_TRUE(QM_PUMP_UNTIL(nobodyListensAt8765()));
 }
 
 TEST_F(LiveLaunchFixture, LiveLaunchServerThatIgnoresTerminateIsKilledAboutFiveSecondsAfterTheStop)
@@ -153,7 +151,7 @@ TEST_F(LiveLaunchFixture, LiveLaunchServerThatIgnoresTerminateIsKilledAboutFiveS
     EXPECT_EQ(manager->state(), State::disabled());
     EXPECT_GE(seconds, 4.5);
     EXPECT_LT(seconds, 9.0);
-    EXPECT_TRUE(processEventsUntil(nobodyListensAt8765, std::chrono::seconds(5)));
+    EXPECT_TRUE(QM_PUMP_UNTIL(nobodyListensAt8765()));
 }
 
 } // namespace

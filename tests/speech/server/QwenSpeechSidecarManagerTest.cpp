@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EventLoopWait.h"
 #include "FakeSpeechServer.h"
 #include "SidecarTestDoubles.h"
 
@@ -15,6 +14,8 @@
 #include "speech/server/SpeechPackDirectoryLookup.h"
 #include "speech/server/SpeechTelemetry.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/WatchedThread.h"
 
 #include <QTemporaryDir>
 
@@ -520,16 +521,26 @@ TEST_F(SidecarManagerFixture, SwitchingOffWaitsForTheRequestInProgressOrFailsWhe
 
     // Stopped while it waits: nothing is released.
     std::stop_source stop;
-    auto stopped = std::async(std::launch::async, [&] { manager->apply(configuration(managedURL, {asr}, false), stop.get_token()); });
-    EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    test::WatchedThread switching;
+    auto stopped = std::async(std::launch::async, [&] {
+        switching.markCurrent();
+        manager->apply(configuration(managedURL, {asr}, false), stop.get_token());
+    });
+    ASSERT_TRUE(QM_PUMP_UNTIL(switching.isWaiting() || test::hasEnded(stopped)));
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     stop.request_stop();
     stopped.get();
     EXPECT_EQ(manager->state(), State::failed(Error::stopFailed()));
     EXPECT_TRUE(process->running);
 
     // Waiting: the release goes ahead once the lease is given back.
-    auto waiting = std::async(std::launch::async, [&] { manager->apply(configuration(managedURL, {asr}, false)); });
-    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    test::WatchedThread switchingAgain;
+    auto waiting = std::async(std::launch::async, [&] {
+        switchingAgain.markCurrent();
+        manager->apply(configuration(managedURL, {asr}, false));
+    });
+    ASSERT_TRUE(QM_PUMP_UNTIL(switchingAgain.isWaiting() || test::hasEnded(waiting)));
+    EXPECT_EQ(waiting.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     EXPECT_TRUE(process->running);
     lease->release().wait();
     waiting.get();

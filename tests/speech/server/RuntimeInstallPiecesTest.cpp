@@ -7,6 +7,8 @@
 #include "speech/server/internal/PipProgress.h"
 #include "speech/server/internal/PythonInterpreterFinder.h"
 #include "speech/server/internal/RuntimeVerification.h"
+#include "support/EventLoop.h"
+#include "support/SettlingClock.h"
 
 #include <QFile>
 
@@ -144,14 +146,16 @@ TEST(PythonInterpreterFinder, AHangingProbeIsKilledAfterTenSecondsAndItsCandidat
 {
     FakeRuntimeScripts scripts;
     scripts.writeScript(QStringLiteral("hanging"), QStringLiteral("exec sleep 1000"));
-    ManualClock clock;
+    test::SettlingClock clock;
     auto found = std::async(std::launch::async, [&] {
         return PythonInterpreterFinder(clock).find(
             {{}, {}, {scripts.path(QStringLiteral("hanging")), scripts.systemPython()}}, {});
     });
-    // Nine seconds are not enough.
+    // Nine seconds are not enough: the probe's watch reads the clock once a
+    // round, so two reads since the move mean it has judged the new time.
     clock.advance(std::chrono::seconds(9));
-    EXPECT_EQ(found.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    ASSERT_TRUE(QM_PUMP_UNTIL(clock.readsSinceMove() >= 2 || test::hasEnded(found)));
+    EXPECT_EQ(found.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     // Twenty seconds in all pass the hanging probe's deadline however late it
     // started; the clock then stands still, so the next candidate's probe has
     // all the time it needs however slow the machine is.

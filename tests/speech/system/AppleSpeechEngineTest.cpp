@@ -7,6 +7,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "resources/LocalComputeCoordinator.h"
+#include "support/EventLoop.h"
 
 #include <QLocale>
 
@@ -89,8 +90,7 @@ protected:
     // installation, just before it waits.
     void waitForJoiner()
     {
-        while (*provider->releasedRequests < 1)
-            std::this_thread::yield();
+        ASSERT_TRUE(QM_PUMP_UNTIL(*provider->releasedRequests >= 1));
     }
 
     // The number of permit requests so far, read by making one more.
@@ -343,8 +343,7 @@ TEST_F(AppleSpeechEngineTest, TheCeilingCancelsTheDownloadAndEndsTheInstallation
 
     // A later attempt starts afresh with its own ceiling.
     auto retry = ensureInBackground(u"en_US"_qs);
-    while (download->started < 2)
-        std::this_thread::yield();
+    ASSERT_TRUE(QM_PUMP_UNTIL(download->started >= 2));
     download->fail(std::make_exception_ptr(std::runtime_error("offline")));
     EXPECT_EQ(retry.get(), u"offline"_qs);
 }
@@ -400,8 +399,7 @@ TEST_F(AppleSpeechEngineTest, IdentifiersThatShareADownloadIDStillHaveTheirOwnTa
     const auto hyphenated = missingModel(u"en-US"_qs);
     auto first = ensureInBackground(u"en_US"_qs);
     auto second = ensureInBackground(u"en-US"_qs);
-    while (underscored->started < 1 || hyphenated->started < 1)
-        std::this_thread::yield();
+    ASSERT_TRUE(QM_PUMP_UNTIL(underscored->started >= 1 && hyphenated->started >= 1));
     EXPECT_TRUE(engine.hasInstallTask(u"en_us"_qs));
     EXPECT_TRUE(engine.hasInstallTask(u"en-us"_qs));
 

@@ -2,8 +2,8 @@
 #include "base/MainThread.h"
 #include "models/ModelDownloadCenter.h"
 #include "speech/system/CenterSystemSpeechDownloadList.h"
+#include "support/EventLoop.h"
 
-#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ TEST(CenterSystemSpeechDownloadList, WorkerChangesReachTheListOnTheMainThreadInO
         postToMainThread([&] { allPosted = true; });
     }).join();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return allPosted; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(allPosted));
     ASSERT_EQ(center.items().size(), 1);
     const ModelDownloadCenter::Item& item = center.items().front();
     EXPECT_EQ(item.displayName, QStringLiteral("English (US)"));

@@ -6,6 +6,7 @@
 #include "speech/system/PocketsphinxUtterancePlan.h"
 #include "speech/system/SystemSpeechAssetRequest.h"
 #include "speech/system/WavSpeechAudioReader.h"
+#include "support/speech/LibriVox.h"
 
 #include <QtEndian>
 
@@ -22,8 +23,7 @@
 namespace qm {
 namespace {
 
-// Debian's pocketsphinx-testdata: five LibriVox sentences and their transcripts.
-const QString librivox = u"/usr/share/pocketsphinx/test/data/librivox"_qs;
+const QString librivox = test::librivoxFolder();
 
 QStringList words(const QString& text)
 {
@@ -31,37 +31,13 @@ QStringList words(const QString& text)
     return text.toLower().split(space, Qt::SkipEmptyParts);
 }
 
-// Word-level edit distance: substitutions, insertions and deletions.
-qsizetype editDistance(const QStringList& reference, const QStringList& hypothesis)
-{
-    std::vector<qsizetype> row(hypothesis.size() + 1);
-    for (qsizetype j = 0; j <= hypothesis.size(); ++j)
-        row[j] = j;
-    for (qsizetype i = 1; i <= reference.size(); ++i) {
-        qsizetype diagonal = row[0];
-        row[0] = i;
-        for (qsizetype j = 1; j <= hypothesis.size(); ++j) {
-            const qsizetype above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                               diagonal + (reference[i - 1] == hypothesis[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[hypothesis.size()];
-}
-
-// The transcript file's lines: "<s> words </s> (file id)".
 std::vector<std::pair<QString, QStringList>> transcripts()
 {
-    QFile file(librivox + u"/transcription"_qs);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    static const QRegularExpression line(QStringLiteral(R"(^<s>(.*)</s>\s*\((\S+)\)\s*$)"));
+    const auto sentences = test::librivoxSentences();
+    EXPECT_TRUE(sentences.has_value()) << "the LibriVox transcript file cannot be read";
     std::vector<std::pair<QString, QStringList>> entries;
-    for (const QString& text : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-        const auto match = line.match(text.trimmed());
-        if (match.hasMatch())
-            entries.push_back({match.captured(2), words(match.captured(1))});
-    }
+    for (const auto& [fileID, said] : sentences.value_or(decltype(sentences)::value_type()))
+        entries.push_back({fileID, words(said)});
     return entries;
 }
 
@@ -177,7 +153,7 @@ TEST(PocketsphinxSpeechProviderTest, RealSpeechGivesTimedSegmentsCloseToTheTrans
         EXPECT_EQ(transcription.text, joined.join(u' '));
 
         const QStringList hypothesis = words(transcription.text);
-        errors += editDistance(reference, hypothesis);
+        errors += test::wordEditDistance(reference, hypothesis);
         referenceWords += reference.size();
         std::cout << fileID.toStdString() << ": " << transcription.text.toStdString() << "\n";
     }
@@ -221,7 +197,8 @@ TEST(PocketsphinxSpeechProviderTest, AFileLongerThanOneUtteranceKeepsItsWordsAnd
                                    [](const TranscriptionSegment& s) { return s.text.contains(u"might even"_qs); });
     ASSERT_NE(last, transcription.segments.rend()) << transcription.text.toStdString();
     EXPECT_GE(last->end, sentenceStarts.back());
-    const double wordErrorRate = double(editDistance(reference, words(transcription.text))) / double(reference.size());
+    const double wordErrorRate =
+        double(test::wordEditDistance(reference, words(transcription.text))) / double(reference.size());
     std::cout << "word error rate over the joined set: " << wordErrorRate * 100 << "%\n";
     EXPECT_LE(wordErrorRate, 0.40);
 }

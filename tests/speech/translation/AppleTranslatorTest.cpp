@@ -5,6 +5,7 @@
 #include "core/Localization.h"
 #include "speech/translation/AppleTranslatorError.h"
 #include "speech/translation/FakeTranslationSessionProvider.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -51,12 +52,6 @@ protected:
                          &AppleTranslator::handleSession);
     }
 
-    static void serveMainThreadUntil(const std::function<bool()>& done)
-    {
-        while (!done())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
     // Runs `translate` on a worker thread, serving the main thread meanwhile
     // until `whileWaiting` has run and the call has ended.
     Outcome translateOnWorker(const QString& text, const std::function<void()>& whileWaiting = {})
@@ -69,18 +64,10 @@ protected:
             }
         });
         if (whileWaiting) {
-            serveMainThreadUntil([&] { return translator.hasPending() || provider->callCount() > 0; });
+            EXPECT_TRUE(QM_PUMP_UNTIL(translator.hasPending() || provider->callCount() > 0));
             whileWaiting();
         }
-        serveMainThreadUntil([&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-        return call.get();
-    }
-
-    // Lets the service's answers reach the main thread.
-    static void deliver()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        return test::serveMainThreadUntilReady(call);
     }
 };
 
@@ -113,7 +100,7 @@ TEST_F(AppleTranslatorTest, ASecondRequestWhileOneWaitsFailsWithCodeTwoAndTheFir
     EXPECT_EQ(provider->call(0).text, u"hello"_qs);
     EXPECT_FALSE(provider->call(0).configuration.source);
     provider->answer(0, u"привет"_qs);
-    deliver();
+    test::drainMainThread();
     EXPECT_EQ(outcomeOf(first).text, u"привет"_qs);
 
     // A host task with nothing waiting does nothing.
@@ -129,7 +116,7 @@ TEST_F(AppleTranslatorTest, ARepeatedLanguagePairIsServedAgain)
         OneShot<QString> answer = translator.request(u"hello"_qs, u"en"_qs, u"ru"_qs);
         ASSERT_EQ(provider->callCount(), std::size_t(i + 1));
         provider->answer(std::size_t(i), u"привет "_qs + QString::number(i));
-        deliver();
+        test::drainMainThread();
         EXPECT_EQ(outcomeOf(answer).text, u"привет "_qs + QString::number(i));
     }
     EXPECT_EQ(nonces.count(), 2);
@@ -155,7 +142,7 @@ TEST_F(AppleTranslatorTest, TheHostLeavingFailsTheWaitingCallerPromptly)
     mountHost();
     OneShot<QString> next = translator.request(u"again"_qs, u"en"_qs, u"ru"_qs);
     provider->answer(0, u"снова"_qs);
-    deliver();
+    test::drainMainThread();
     EXPECT_EQ(outcomeOf(next).text, u"снова"_qs);
 }
 
@@ -165,10 +152,10 @@ TEST_F(AppleTranslatorTest, AnUnansweredSessionFailsAtTheCeilingAndItsLateAnswer
     OneShot<QString> stuck = translator.request(u"hello"_qs, u"en"_qs, u"ru"_qs);
     ASSERT_TRUE(clock.waitForSleepers(1));
     clock.advance(AppleTranslator::ceiling - std::chrono::seconds(1));
-    deliver();
+    test::drainMainThread();
     EXPECT_FALSE(stuck.isSettled());
     clock.advance(std::chrono::seconds(1));
-    serveMainThreadUntil([&] { return stuck.isSettled(); });
+    EXPECT_TRUE(QM_PUMP_UNTIL(stuck.isSettled()));
     try {
         stuck.wait();
         FAIL() << "the request was answered";
@@ -179,11 +166,11 @@ TEST_F(AppleTranslatorTest, AnUnansweredSessionFailsAtTheCeilingAndItsLateAnswer
 
     // The session's late failure changes nothing; a later request is accepted.
     provider->fail(0, std::make_exception_ptr(std::runtime_error("late")));
-    deliver();
+    test::drainMainThread();
     EXPECT_FALSE(translator.lastError());
     OneShot<QString> later = translator.request(u"again"_qs, u"en"_qs, u"ru"_qs);
     provider->answer(1, u"снова"_qs);
-    deliver();
+    test::drainMainThread();
     EXPECT_EQ(outcomeOf(later).text, u"снова"_qs);
 }
 
@@ -193,7 +180,7 @@ TEST_F(AppleTranslatorTest, ARequestNoHostTookFailsAtTheCeilingAndFreesTheSlot)
     OneShot<QString> waiting = translator.request(u"hello"_qs, u"en"_qs, u"ru"_qs);
     ASSERT_TRUE(clock.waitForSleepers(1));
     clock.advance(AppleTranslator::ceiling);
-    serveMainThreadUntil([&] { return waiting.isSettled(); });
+    EXPECT_TRUE(QM_PUMP_UNTIL(waiting.isSettled()));
     EXPECT_EQ(outcomeOf(waiting).code, 3);
     EXPECT_FALSE(translator.hasPending());
     // The host's task finds nothing to serve, and the next request is not refused.
@@ -209,13 +196,13 @@ TEST_F(AppleTranslatorTest, AFailedSessionReachesTheCallerAndStaysTheLastError)
     QSignalSpy errors(&translator, &AppleTranslator::lastErrorChanged);
     OneShot<QString> failing = translator.request(u"hello"_qs, u"en"_qs, u"xx"_qs);
     provider->fail(0, std::make_exception_ptr(std::runtime_error("unsupported pair")));
-    deliver();
+    test::drainMainThread();
     EXPECT_EQ(outcomeOf(failing).code, 0);
     EXPECT_EQ(translator.lastError(), u"unsupported pair"_qs);
 
     OneShot<QString> working = translator.request(u"hello"_qs, u"en"_qs, u"ru"_qs);
     provider->answer(1, u"привет"_qs);
-    deliver();
+    test::drainMainThread();
     EXPECT_EQ(outcomeOf(working).text, u"привет"_qs);
     EXPECT_EQ(translator.lastError(), u"unsupported pair"_qs);
     EXPECT_EQ(errors.count(), 1);
@@ -256,7 +243,7 @@ TEST_F(AppleTranslatorTest, TheSharedBridgeOnThisPlatformHasNoHostAndRefusesWith
             return error.code();
         }
     });
-    serveMainThreadUntil([&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    EXPECT_TRUE(QM_PUMP_UNTIL(test::hasEnded(call)));
     EXPECT_EQ(call.get(), 1);
 }
 

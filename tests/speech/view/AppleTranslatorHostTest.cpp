@@ -3,6 +3,7 @@
 #include "speech/translation/AppleTranslator.h"
 #include "speech/translation/FakeTranslationSessionProvider.h"
 #include "speech/view/SpeechViewModule.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,12 +30,6 @@ Item {
 )";
 
 using test::keepPicture;
-
-void deliver()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 class AppleTranslatorHostTest : public ::testing::Test {
 protected:
@@ -67,7 +62,7 @@ TEST_F(AppleTranslatorHostTest, TheHostIsInvisibleAndSetsReadinessAsItComesAndGo
     EXPECT_EQ(hosts.first()->height(), 0);
 
     root->setProperty("mounted", false);
-    deliver();
+    test::drainMainThread();
     EXPECT_FALSE(translator.isReady());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
@@ -80,7 +75,7 @@ TEST_F(AppleTranslatorHostTest, EachAcceptedRequestRunsTheServicesTaskEvenForThe
         ASSERT_EQ(provider->callCount(), i + 1);
         EXPECT_EQ(provider->call(i).configuration, (TranslationConfiguration{u"en"_qs, u"ru"_qs}));
         provider->answer(i, u"привет"_qs);
-        deliver();
+        test::drainMainThread();
         EXPECT_EQ(answer.wait(), u"привет"_qs);
     }
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
@@ -92,10 +87,10 @@ TEST_F(AppleTranslatorHostTest, AHostArrivingWithNothingWaitingDoesNothing)
     ASSERT_NE(root, nullptr);
     OneShot<QString> answer = translator.request(u"hello"_qs, std::nullopt, u"ru"_qs);
     provider->answer(0, u"привет"_qs);
-    deliver();
+    test::drainMainThread();
     root->setProperty("mounted", false);
     root->setProperty("mounted", true);
-    deliver();
+    test::drainMainThread();
     EXPECT_TRUE(translator.isReady());
     EXPECT_EQ(provider->callCount(), 1u);
 }

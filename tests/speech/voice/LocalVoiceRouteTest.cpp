@@ -4,6 +4,7 @@
 #include "speech/voice/SupertonicReadAloudVoice.h"
 #include "speech/voice/SupertonicTTS.h"
 #include "speech/voice/SupertonicTermsNotAccepted.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 
 namespace qm::test {
@@ -57,10 +58,10 @@ TEST_F(LocalVoiceRouteTest, TheStatesOfTheLocalVoiceDriveTheSpeakingState)
     EXPECT_EQ(router->activeEngine(), u"supertonic"_qs);
     local->publish(SupertonicState::loading);
     local->publish(SupertonicState::speaking);
-    settle();
+    test::drainMainThread();
     EXPECT_TRUE(router->isSpeaking());
     local->publish(SupertonicState::ready);
-    settle();
+    test::drainMainThread();
     EXPECT_FALSE(router->isSpeaking());
     EXPECT_EQ(router->activeEngine(), std::nullopt);
     EXPECT_EQ(telemetry.usage, QStringList{u"engine=supertonic fellBack=no characters=12"_qs});
@@ -72,7 +73,7 @@ TEST_F(LocalVoiceRouteTest, AFailureFallsBackToTheSystemVoiceAndIsReportedOnce)
     router->speak(u"Read this please."_qs, u"en-US"_qs);
     local->publish(SupertonicState::loading);
     local->publish(SupertonicState::error, u"The model could not be loaded."_qs);
-    settle();
+    test::drainMainThread();
     EXPECT_EQ(router->lastError(), u"The model could not be loaded."_qs);
     EXPECT_EQ(router->lastFallback(), std::nullopt);
     EXPECT_EQ(system->calls(), QStringList{u"systemVoice.speak(Read this please.|default)"_qs});
@@ -85,7 +86,7 @@ TEST_F(LocalVoiceRouteTest, AFailureFallsBackToTheSystemVoiceAndIsReportedOnce)
 
     // The request is over: a later failure of the voice reads nothing again.
     local->publish(SupertonicState::error, u"Again."_qs);
-    settle();
+    test::drainMainThread();
     EXPECT_EQ(system->utterances.size(), 1);
     EXPECT_EQ(hooks.failures.size(), 1);
 }
@@ -93,7 +94,7 @@ TEST_F(LocalVoiceRouteTest, AFailureFallsBackToTheSystemVoiceAndIsReportedOnce)
 TEST_F(LocalVoiceRouteTest, AFailureWithoutARequestOnlyShowsTheMessage)
 {
     local->publish(SupertonicState::error, u"Broken."_qs);
-    settle();
+    test::drainMainThread();
     EXPECT_EQ(router->lastError(), u"Broken."_qs);
     EXPECT_FALSE(router->isSpeaking());
     EXPECT_TRUE(system->utterances.isEmpty());
@@ -105,13 +106,13 @@ TEST_F(LocalVoiceRouteTest, StopSilencesTheLocalVoiceAndForgetsItsRequest)
 {
     router->speak(u"Hello there."_qs, u"en"_qs);
     local->publish(SupertonicState::speaking);
-    settle();
+    test::drainMainThread();
     router->stop();
     EXPECT_EQ(local->stops, 1);
     EXPECT_FALSE(router->isSpeaking());
     // The voice's failure while it stops is no longer this request's.
     local->publish(SupertonicState::error, u"Cancelled late."_qs);
-    settle();
+    test::drainMainThread();
     EXPECT_TRUE(system->utterances.isEmpty());
 }
 
@@ -124,8 +125,8 @@ TEST_F(LocalVoiceRouteTest, TheLocalVoicesOwnRefusalFallsBackOnceThroughTheShare
 
     // No use terms were accepted, so the voice refuses before touching anything.
     router->speak(u"Read this please."_qs, u"en-US"_qs);
-    ASSERT_TRUE(processEventsUntil([&] { return !system->utterances.isEmpty(); }));
-    settle();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!system->utterances.isEmpty()));
+    test::drainMainThread();
     EXPECT_EQ(router->lastError(), QString::fromUtf8(SupertonicTermsNotAccepted().what()));
     EXPECT_EQ(system->calls(), QStringList{u"systemVoice.speak(Read this please.|default)"_qs});
     EXPECT_EQ(telemetry.usage, (QStringList{u"engine=supertonic fellBack=no characters=17"_qs,

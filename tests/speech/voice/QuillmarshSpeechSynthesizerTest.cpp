@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsKeys.h"
 #include "speech/voice/ReadAloudFixture.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 
 #include <QSignalSpy>
@@ -16,7 +17,7 @@ TEST_F(SystemVoiceTest, OfThreeQuickRequestsOnlyTheLastIsReadAfterTheCurrentWord
     system->voices = {{u"en-US"_qs, u"us"_qs}};
     router->speak(u"First text."_qs);
     system->start();
-    settle();
+    test::drainMainThread();
     EXPECT_TRUE(router->isSpeaking());
     router->speak(u"Second text."_qs);
     router->speak(u"Third text."_qs);
@@ -24,7 +25,7 @@ TEST_F(SystemVoiceTest, OfThreeQuickRequestsOnlyTheLastIsReadAfterTheCurrentWord
                                             u"systemVoice.stop(word)"_qs}));
 
     system->cancelAtWordBoundary();
-    settle();
+    test::drainMainThread();
     EXPECT_FALSE(router->isSpeaking());
     EXPECT_EQ(system->utterances.size(), 1) << "the waiting text starts only after the pause";
     passPendingTextDelay();
@@ -41,7 +42,7 @@ TEST_F(SystemVoiceTest, StopSilencesAtOnceAndDropsTheWaitingText)
     makeRouter();
     router->speak(u"One."_qs);
     system->start();
-    settle();
+    test::drainMainThread();
     router->speak(u"Two."_qs);
     QSignalSpy speaking(router.get(), &QuillmarshSpeechSynthesizer::isSpeakingChanged);
     router->stop();
@@ -50,7 +51,7 @@ TEST_F(SystemVoiceTest, StopSilencesAtOnceAndDropsTheWaitingText)
     EXPECT_FALSE(router->isSpeaking());
     EXPECT_EQ(router->activeEngine(), std::nullopt);
     EXPECT_EQ(speaking.count(), 1);
-    settle();
+    test::drainMainThread();
     EXPECT_EQ(system->utterances.size(), 1) << "the cancel of the stop starts nothing";
     EXPECT_EQ(clock.sleepers(), 0);
 }
@@ -61,12 +62,12 @@ TEST_F(SystemVoiceTest, AStopDuringThePauseAfterACancelDropsTheWaitingText)
     router->speak(u"One."_qs);
     router->speak(u"Two."_qs);
     system->cancelAtWordBoundary();
-    settle();
+    test::drainMainThread();
     ASSERT_TRUE(clock.waitForSleepers(1));
     router->stop();
-    ASSERT_TRUE(processEventsUntil([&] { return clock.sleepers() == 0; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(clock.sleepers() == 0));
     clock.advance(std::chrono::seconds(1));
-    settle();
+    test::drainMainThread();
     EXPECT_EQ(system->utterances.size(), 1);
 }
 
@@ -78,7 +79,7 @@ TEST_F(SystemVoiceTest, TextOfOnlyWhiteSpaceDoesNothing)
         SettingsKeys::ttsEngineRaw.write(defaults, engineName);
         router->speak(u" \n\t  \n"_qs);
     }
-    settle();
+    test::drainMainThread();
     EXPECT_TRUE(telemetry.usage.isEmpty());
     EXPECT_TRUE(system->calls().isEmpty());
     EXPECT_TRUE(local->spoken.isEmpty());
@@ -117,10 +118,10 @@ TEST_F(SystemVoiceTest, TheSpeakingStateFollowsTheUtteranceAndAnUnknownEngineMea
     EXPECT_FALSE(router->isSpeaking()) << "speaking begins with the sound";
     EXPECT_EQ(router->activeEngine(), u"system"_qs);
     system->start();
-    settle();
+    test::drainMainThread();
     EXPECT_TRUE(router->isSpeaking());
     system->finish();
-    settle();
+    test::drainMainThread();
     EXPECT_FALSE(router->isSpeaking());
     EXPECT_EQ(telemetry.usage, QStringList{u"engine=system fellBack=no characters=12"_qs});
     EXPECT_EQ(router->lastError(), std::nullopt);

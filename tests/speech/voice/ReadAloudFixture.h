@@ -4,11 +4,11 @@
 #include "base/Clock.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/audio/NullAudioOutput.h"
-#include "speech/server/EventLoopWait.h"
 #include "speech/server/SpeechTelemetry.h"
 #include "speech/voice/FakeLocalVoice.h"
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
 #include "speech/voice/ReadAloudHooks.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeSystemSpeechSynthesizer.h"
 
 #include <QCoreApplication>
@@ -77,14 +77,6 @@ protected:
             [serverClient] { return serverClient; }, &defaults, &telemetry, &hooks, &clock});
     }
 
-    // Runs what the router and its voices posted to the main thread.
-    static void settle()
-    {
-        for (int round = 0; round < 5; ++round)
-            QCoreApplication::processEvents();
-    }
-
-    // Lets the pause between a cancelled utterance and the waiting text pass.
     // Lets the pause between a cancelled utterance and the waiting text pass,
     // until the waiting text is spoken.
     void passPendingTextDelay()
@@ -92,7 +84,7 @@ protected:
         ASSERT_TRUE(clock.waitForSleepers(1));
         const qsizetype before = system->utterances.size();
         clock.advance(std::chrono::milliseconds(50));
-        ASSERT_TRUE(processEventsUntil([&] { return system->utterances.size() > before; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(system->utterances.size() > before));
     }
 
     InMemoryUserDefaults defaults;

@@ -8,6 +8,7 @@
 #include "speech/voice/ReadAloudFixture.h"
 #include "speech/voice/StreamingTextChunks.h"
 #include "speech/voice/WAVFile.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 
 #include <QJsonDocument>
@@ -128,7 +129,7 @@ protected:
     void completePlayingChunk()
     {
         ASSERT_TRUE(output->completeNext());
-        settle();
+        test::drainMainThread();
     }
 
     FakeSpeechServer server;
@@ -154,8 +155,8 @@ TEST_F(StreamedVoiceTest, ChunksArePlayedInOrderAndSynthesizedAtMostThreeAhead)
     EXPECT_TRUE(router->isSpeaking());
     EXPECT_EQ(router->activeEngine(), u"qwen3tts"_qs);
 
-    ASSERT_TRUE(processEventsUntil([&] { return output->pendingBuffers() == 1 && speechRequests() == 3; }));
-    settle();
+    ASSERT_TRUE(QM_PUMP_UNTIL(output->pendingBuffers() == 1 && speechRequests() == 3));
+    test::drainMainThread();
     EXPECT_EQ(speechRequests(), 3) << "chunk 3 waits until chunk 0 has played";
     EXPECT_EQ(output->sampleRate(), 24'000);
     const QJsonObject body = QJsonDocument::fromJson(server.requests().back().body).object();
@@ -165,7 +166,7 @@ TEST_F(StreamedVoiceTest, ChunksArePlayedInOrderAndSynthesizedAtMostThreeAhead)
     for (int played = 1; played <= 5; ++played) {
         completePlayingChunk();
         if (played < 5) {
-            ASSERT_TRUE(processEventsUntil([&] { return output->pendingBuffers() == 1; })) << played;
+            ASSERT_TRUE(QM_PUMP_UNTIL(output->pendingBuffers() == 1)) << played;
         }
     }
     EXPECT_EQ(output->received().size(), 5u);
@@ -207,8 +208,8 @@ TEST_F(StreamedVoiceTest, WithoutAReadyVoiceTheTextIsReadAtOnceByTheFallbackVoic
             defaults, HttpClient::shared(), packs, access, serverTelemetry}));
 
         router->speak(u"Hello there."_qs, u"en-US"_qs);
-        ASSERT_TRUE(processEventsUntil([&] { return !system->utterances.isEmpty() || !local->spoken.isEmpty(); }));
-        settle();
+        ASSERT_TRUE(QM_PUMP_UNTIL(!system->utterances.isEmpty() || !local->spoken.isEmpty()));
+        test::drainMainThread();
         EXPECT_EQ(router->lastFallbackCode(), c.fallbackCode);
         EXPECT_EQ(router->lastError(), c.message);
         EXPECT_EQ(telemetry.usage, QStringList{c.usage});
@@ -227,8 +228,8 @@ TEST_F(StreamedVoiceTest, AChunkFailingWhileAnEarlierOnePlaysHandsTheRestToTheFa
     failingStream = 0;
     failingChunk = 2;
     const QStringList chunks = speakStream(fiveChunkText(u'A'));
-    ASSERT_TRUE(processEventsUntil([&] { return loggedLines().contains(u"Speech: Qwen3-TTS chunk 3/5 failed ("_qs); }));
-    settle();
+    ASSERT_TRUE(QM_PUMP_UNTIL(loggedLines().contains(u"Speech: Qwen3-TTS chunk 3/5 failed ("_qs)));
+    test::drainMainThread();
     EXPECT_TRUE(system->utterances.isEmpty()) << "what was synthesized plays first";
     EXPECT_EQ(router->lastError(), std::nullopt);
 
@@ -252,7 +253,7 @@ TEST_F(StreamedVoiceTest, AFailureBeforeAnythingPlaysReadsTheRestAtOnce)
     failingStream = 0;
     failingChunk = 0;
     speakStream(fiveChunkText(u'A'));
-    ASSERT_TRUE(processEventsUntil([&] { return !system->utterances.isEmpty(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!system->utterances.isEmpty()));
     EXPECT_EQ(system->utterances.front().text, fiveChunkText(u'A'));
     EXPECT_TRUE(output->received().empty());
 }
@@ -262,17 +263,17 @@ TEST_F(StreamedVoiceTest, ANewRequestMidStreamDropsTheOldProducersResults)
     heldStream = 0;
     heldChunk = 1;
     speakStream(fiveChunkText(u'A'));
-    ASSERT_TRUE(processEventsUntil([&] { return output->pendingBuffers() == 1 && speechRequests() == 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(output->pendingBuffers() == 1 && speechRequests() == 2));
 
     speakStream(fiveChunkText(u'B'));
     EXPECT_EQ(output->pendingBuffers(), 0) << "the old chunk stops at once";
     releaseHeldChunk();
-    ASSERT_TRUE(processEventsUntil([&] { return output->pendingBuffers() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(output->pendingBuffers() == 1));
     for (int played = 0; played < 5; ++played) {
-        ASSERT_TRUE(processEventsUntil([&] { return output->pendingBuffers() == 1; })) << played;
+        ASSERT_TRUE(QM_PUMP_UNTIL(output->pendingBuffers() == 1)) << played;
         completePlayingChunk();
     }
-    settle();
+    test::drainMainThread();
     ASSERT_EQ(output->received().size(), 6u);
     EXPECT_NEAR(output->received()[0].front(), 0.01f, 1e-3);
     for (std::size_t i = 1; i < 6; ++i)
@@ -284,7 +285,7 @@ TEST_F(StreamedVoiceTest, AudioThatCannotBePlayedEndsTheStreamWithAMessage)
 {
     notWAV = true;
     speakStream(fiveChunkText(u'A'));
-    ASSERT_TRUE(processEventsUntil([&] { return router->lastError().has_value(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(router->lastError().has_value()));
     EXPECT_EQ(router->lastError(), u"Could not play the voice: The generated audio could not be played."_qs);
     EXPECT_EQ(hooks.failures, QStringList{u"engineFailed"_qs});
     EXPECT_FALSE(router->isSpeaking());
@@ -295,11 +296,11 @@ TEST_F(StreamedVoiceTest, AudioThatCannotBePlayedEndsTheStreamWithAMessage)
 TEST_F(StreamedVoiceTest, StopSilencesTheStreamAndARefusedRequestFallsBackWithTheClientsMessage)
 {
     speakStream(fiveChunkText(u'A'));
-    ASSERT_TRUE(processEventsUntil([&] { return output->pendingBuffers() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(output->pendingBuffers() == 1));
     router->stop();
     EXPECT_EQ(output->pendingBuffers(), 0);
     EXPECT_FALSE(router->isSpeaking());
-    settle();
+    test::drainMainThread();
     EXPECT_TRUE(system->utterances.isEmpty());
     EXPECT_EQ(router->lastError(), std::nullopt) << "a cancellation shows nothing";
 
@@ -307,7 +308,7 @@ TEST_F(StreamedVoiceTest, StopSilencesTheStreamAndARefusedRequestFallsBackWithTh
     hooks.reference = ReadAloudHooks::SynthesisReference{u"/references/me.wav"_qs, u"What I said."_qs};
     hooks.referenceWithoutConsent = true;
     router->speak(u"Read me."_qs);
-    settle();
+    test::drainMainThread();
     EXPECT_EQ(system->calls().last(), u"systemVoice.speak(Read me.|default)"_qs);
     EXPECT_EQ(router->lastFallbackCode(), u"voice.engineFailed"_qs);
     EXPECT_EQ(router->lastError(), u"Voice cloning requires explicit consent before a reference recording can be "

@@ -2,6 +2,7 @@
 #include "speech/voice/AudioOutputUnavailableError.h"
 #include "speech/voice/SupertonicVoiceFixture.h"
 #include "speech/voice/VoiceTestPack.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -45,27 +46,29 @@ class SupertonicSpeakTest : public test::SupertonicVoiceFixture {
 protected:
     // Plays every buffer as it arrives until a speak that began after the
     // first `before` published states is over.
-    bool playToTheEnd(const SupertonicTTS& tts, std::size_t before)
+    ::testing::AssertionResult playToTheEnd(const SupertonicTTS& tts, std::size_t before)
     {
-        return waitUntil([&] {
+        const auto playedOut = [&] {
             completeNext();
             const auto seen = states();
             return tts.state() == State::ready && seen.size() >= before + 2 && seen[seen.size() - 2] == State::speaking;
-        });
+        };
+        return QM_PUMP_UNTIL(playedOut());
     }
 
     // Speaks two chunks; returns once the first plays and the second's
     // synthesis has begun and waits for releaseChunk().
-    bool playFirstOfTwoChunksHoldingTheSecond(SupertonicTTS& tts)
+    ::testing::AssertionResult playFirstOfTwoChunksHoldingTheSecond(SupertonicTTS& tts)
     {
         holdChunk(1);
         tts.speak(QStringLiteral("First words here. ") + sentence(200), QStringLiteral("en"), QStringLiteral("F1"), 1.0,
                   4);
-        return waitUntil([&] { return m_heldChunkEntered && m_output->received().size() == 1; });
+        return QM_PUMP_UNTIL(m_heldChunkEntered && m_output->received().size() == 1);
     }
 
-    bool speakToTheEnd(SupertonicTTS& tts, const QString& text, const QString& language = QStringLiteral("en"),
-                       double speed = 1.0, int steps = 4)
+    ::testing::AssertionResult speakToTheEnd(SupertonicTTS& tts, const QString& text,
+                                             const QString& language = QStringLiteral("en"), double speed = 1.0,
+                                             int steps = 4)
     {
         const std::size_t before = states().size();
         tts.speak(text, language, QStringLiteral("F1"), speed, steps);
@@ -84,7 +87,7 @@ TEST_F(SupertonicSpeakTest, SpeaksChunkByChunkWithAtMostFourBuffersAheadAndFresh
     ASSERT_EQ(SupertonicTTS::chunkText(text).size(), 6);
     tts->speak(text, QStringLiteral("en"), QStringLiteral("F1"), 1.0, 4);
 
-    ASSERT_TRUE(waitUntil([&] { return m_output->pendingBuffers() == 4; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(m_output->pendingBuffers() == 4));
     // The fifth synthesis waits until a buffer has been played.
     EXPECT_EQ(m_synthesisBegun, 4);
     EXPECT_EQ(tts->state(), State::speaking);
@@ -123,7 +126,7 @@ TEST_F(SupertonicSpeakTest, StopDuringAChunkSilencesAtOnceThenUnloadsTheModel)
     // The chunk's synthesis runs to its end; its samples are dropped.
     releaseChunk();
     // Marking the worker unloaded is the unload's last step.
-    ASSERT_TRUE(waitUntil([&] { return !isResident(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!isResident()));
     EXPECT_FALSE(tts->isLoaded());
     EXPECT_EQ(tts->state(), State::idle);
     EXPECT_EQ(m_output->received().size(), 1u);
@@ -164,7 +167,7 @@ TEST_F(SupertonicSpeakTest, NinetySecondsAfterASpeakOrAPreparationTheModelIsUnlo
     EXPECT_TRUE(tts->isLoaded());
     m_clock.advance(std::chrono::seconds(1));
     // Marking the worker unloaded is the unload's last step.
-    ASSERT_TRUE(waitUntil([&] { return !isResident(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!isResident()));
     EXPECT_FALSE(tts->isLoaded());
     EXPECT_EQ(tts->state(), State::idle);
 
@@ -173,7 +176,7 @@ TEST_F(SupertonicSpeakTest, NinetySecondsAfterASpeakOrAPreparationTheModelIsUnlo
     EXPECT_TRUE(tts->isLoaded());
     ASSERT_TRUE(m_clock.waitForSleepers(1));
     m_clock.advance(std::chrono::seconds(90));
-    ASSERT_TRUE(waitUntil([&] { return !isResident(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!isResident()));
     EXPECT_FALSE(tts->isLoaded());
 }
 
@@ -182,7 +185,7 @@ TEST_F(SupertonicSpeakTest, WithoutAnAudioOutputTheSpeakEndsInError)
     m_output = std::make_shared<NullAudioOutput>(false);
     auto tts = voice();
     tts->speak(QStringLiteral("Hello there."), QStringLiteral("en"), QStringLiteral("F1"), 1.0, 4);
-    ASSERT_TRUE(waitUntil([&] { return tts->state() == State::error; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(tts->state() == State::error));
     EXPECT_EQ(tts->errorMessage(), AudioOutputUnavailableError().localizedDescription());
     EXPECT_FALSE(tts->errorMessage().isEmpty());
     EXPECT_TRUE(synthesised().empty());
@@ -225,7 +228,7 @@ TEST_F(SupertonicSpeakTest, AFailingSpeakWithNoModelEndsIdleAfterPublishingTheEr
     QFile::remove(folder() + QStringLiteral("/vocoder.onnx"));
     auto tts = voice();
     tts->speak(QStringLiteral("Hello there."), QStringLiteral("en"), QStringLiteral("F1"), 1.0, 4);
-    ASSERT_TRUE(waitUntil([&] { return states().size() >= 2; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(states().size() >= 2));
     const auto seen = published();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].state, State::error);

@@ -14,7 +14,6 @@
 #include <QFile>
 
 #include <chrono>
-#include <thread>
 
 namespace qm::test {
 
@@ -133,18 +132,6 @@ bool SupertonicVoiceFixture::isResident() const
         if (worker.id == LocalWorkerID(SupertonicTTS::workerID))
             return worker.isResident;
     return false;
-}
-
-bool SupertonicVoiceFixture::waitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 bool SupertonicVoiceFixture::completeNext()

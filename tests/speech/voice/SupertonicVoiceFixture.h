@@ -72,9 +72,6 @@ protected:
     std::vector<Synthesised> synthesised() const;
     bool isResident() const;
 
-    // Serves the main thread's events until `condition` holds (false after
-    // ten seconds).
-    static bool waitUntil(const std::function<bool()>& condition);
     // Completes the oldest buffer the output holds, counting it.
     bool completeNext();
     // Makes the synthesis of chunk `index` (from 0) wait for `release`.

@@ -4,10 +4,11 @@
 #include "platform/speechvoice/EspeakSpeechSynthesizer.h"
 #include "speech/voice/FakeLocalVoice.h"
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
+#include "support/platform/EspeakJobs.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,14 @@ protected:
     // Plays the output's buffers as they come until `done`.
     void playUntil(const std::function<bool()>& done)
     {
-        const QDeadlineTimer deadline(20000);
-        while (!done() && !deadline.hasExpired())
-            if (!output.completeNext())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        ASSERT_TRUE(done()) << "timed out";
+        // Each look at the output plays one buffer out, as a device does.
+        const auto playedUntilDone = [&] {
+            if (done())
+                return true;
+            output.completeNext();
+            return done();
+        };
+        ASSERT_TRUE(pumpUntil(playedUntilDone, hangLimit, "the speech reached the point awaited"));
     }
 
     std::size_t samplesReceived() const
@@ -77,8 +81,7 @@ TEST_F(SystemVoiceOverEspeakTest, StopSilencesAtOnce)
     EXPECT_EQ(router->activeEngine(), std::nullopt);
     EXPECT_EQ(output.pendingBuffers(), 0) << "nothing queued plays on";
     const std::size_t received = output.received().size();
-    for (int round = 0; round < 20; ++round)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    finishEspeakJobs();
     EXPECT_EQ(output.received().size(), received);
     EXPECT_FALSE(router->isSpeaking());
 }

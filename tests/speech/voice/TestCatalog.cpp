@@ -3,6 +3,7 @@
 
 #include "models/SupplyChainManifest.h"
 #include "speech/voice/SupertonicVoiceAssetResolver.h"
+#include "support/models/Manifests.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -34,16 +35,8 @@ void TestCatalog::publishVoicePack(RegionalModelDistribution::ManifestStatus sta
                                                       QStringLiteral("LICENSE"), {}, {}, {}, false, {}}};
     for (const auto& artifact : SupplyChainManifest::supertonicArtifacts())
         pack.files.push_back({artifact.remotePath, QString(64, u'b'), artifact.byteCount, std::nullopt, std::nullopt});
-    Distribution::Manifest manifest;
-    manifest.schemaVersion = 1;
-    manifest.productID = QStringLiteral("quillmarsh");
-    manifest.status = status;
-    manifest.generatedAt = QStringLiteral("2026-01-31T09:00:00Z");
-    manifest.packs = {pack};
     const QString path = home + QStringLiteral("/regional-model-manifest.json");
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(QJsonDocument(manifest.toJson()).toJson());
+    writeManifestFile(path, manifestOf({pack}, status));
     manifestURL = path;
 }
 

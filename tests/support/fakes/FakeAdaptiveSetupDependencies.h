@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "models/adaptive/AdaptiveSetupDependencies.h"
+#include "support/StopWait.h"
 #include "support/fakes/CallRecorder.h"
 
 #include <condition_variable>
@@ -45,10 +46,7 @@ public:
     // Blocks until `token` is stopped, then ends as a cancelled dependency does.
     static void waitForCancellation(std::stop_token token)
     {
-        std::mutex mutex;
-        std::condition_variable_any stopped;
-        std::unique_lock lock(mutex);
-        stopped.wait(lock, token, [] { return false; });
+        waitForStop(std::move(token));
         throw CancellationError();
     }
 

@@ -4,6 +4,7 @@
 #include "library/view/TranscriptFileReveal.h"
 #include "support/fakes/CallRecorder.h"
 
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 
@@ -31,13 +32,21 @@ public:
     bool hasReadableFile(const HistoryItem& item) override
     {
         const std::lock_guard guard(m_lock);
+        ++m_asked[item.id];
         return m_withFile.contains(item.id);
+    }
+    // How often whether `id` has a readable file was asked.
+    int timesAsked(const QUuid& id)
+    {
+        const std::lock_guard guard(m_lock);
+        return m_asked.value(id);
     }
     void reveal(const HistoryItem& item) override { record(QStringLiteral("reveal(%1)").arg(item.sourceName)); }
 
 private:
     std::mutex m_lock;
     QSet<QUuid> m_withFile;
+    QHash<QUuid, int> m_asked;
 };
 
 } // namespace qm::test

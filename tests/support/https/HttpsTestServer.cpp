@@ -70,10 +70,12 @@ HttpsTestServer::HttpsTestServer()
         throw std::runtime_error("test HTTPS server could not bind to 127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     // A stop that comes before the accept loop runs would be lost, so the
-    // server is handed out only once it runs. The library offers no wait.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // server is handed out only once it runs. The library offers no wait; the
+    // loop starts at once, so this looks until it does (the limit is against
+    // a hang only).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!m_server->is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::yield();
 }
 
 HttpsTestServer::~HttpsTestServer()

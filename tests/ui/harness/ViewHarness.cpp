@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/ViewHarness.h"
 
+#include "support/EventLoop.h"
 #include "ui/UiModule.h"
 
 #include <QDir>
@@ -157,9 +158,9 @@ void ViewHarness::recordWarning(const QString& message)
 
 void ViewHarness::settle()
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    // The events already posted, and those they post in turn (the deletes
+    // they defer, the next frame).
+    drainMainThread();
 }
 
 QImage ViewHarness::grab()

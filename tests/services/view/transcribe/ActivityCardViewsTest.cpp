@@ -11,12 +11,12 @@
 #include "services/view/transcribe/TranscribeViewModule.h"
 #include "services/view/transcribe/TranslationJobCardModel.h"
 #include "services/view/transcribe/VideoDownloadCardModel.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeFileManager.h"
 #include "support/fakes/FakeTranslationJobControl.h"
 
 #include <QDir>
 #include <QQuickItem>
-#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -251,13 +251,13 @@ TEST_P(ActivityCardViewsTest, DownloadCards)
     EXPECT_FALSE(card->isVisible());
     controller.download(QUrl(QStringLiteral("https://example.com/clip")),
                         {-1, QStringLiteral("Best available"), MediaDownloader::VideoFormat::Kind::video, std::nullopt});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return video.cancelShown(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(video.cancelShown()));
     harness.settle();
     EXPECT_TRUE(card->isVisible());
     EXPECT_TRUE(isShown(card, "cancelButton"));
     keepPicture(harness.grab(), pictureName(QStringLiteral("video-download")));
     controller.cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !video.shown(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!video.shown()));
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 

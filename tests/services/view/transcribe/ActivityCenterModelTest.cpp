@@ -6,6 +6,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "services/view/transcribe/ActivityCenterModel.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 
@@ -35,7 +36,7 @@ protected:
     {
         fixture.transcription.setProgressNote(text);
         fixture.transcription.setLastJobFailed(true);
-        ASSERT_TRUE(ActivityFixture::waitUntil([this] { return model.showsTranscriptionFailure(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(model.showsTranscriptionFailure()));
     }
 };
 
@@ -76,7 +77,7 @@ TEST_F(ActivityCenterModelTest, AFailureSeenWhileShownOffersItsRecoveryAndTime)
                   QString::fromUtf8(c.section));
 
         card.dismissFailure();
-        ASSERT_TRUE(ActivityFixture::waitUntil([this] { return !model.showsTranscriptionFailure(); }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!model.showsTranscriptionFailure()));
         EXPECT_TRUE(model.showsEmptyState());
         EXPECT_EQ(model.transcriptionFailureObservedAt(), std::nullopt);
         EXPECT_TRUE(card.detailTime().isEmpty());
@@ -90,7 +91,7 @@ TEST_F(ActivityCenterModelTest, AFailureSeenWhileShownOffersItsRecoveryAndTime)
 TEST_F(ActivityCenterModelTest, AFailureFlaggedBeforeThePanelAppearsHasNoTime)
 {
     fixture.transcription.setLastJobFailed(true);
-    ASSERT_TRUE(ActivityFixture::waitUntil([this] { return fixture.transcription.lastJobFailed(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(fixture.transcription.lastJobFailed()));
     model.setShown(true);
     EXPECT_TRUE(model.showsTranscriptionFailure());
     EXPECT_EQ(model.transcriptionFailureObservedAt(), std::nullopt);
@@ -103,20 +104,20 @@ TEST_F(ActivityCenterModelTest, TheRunningCardStopsOnceAndMasksTechnicalNotes)
 {
     model.setShown(true);
     const auto job = fixture.transcription.beginJob();
-    ASSERT_TRUE(ActivityFixture::waitUntil([this] { return model.showsTranscriptionRunning(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(model.showsTranscriptionRunning()));
     TranscriptionCardModel& card = *model.transcription();
     EXPECT_EQ(card.title(), QStringLiteral("Transcription"));
     EXPECT_EQ(card.statusWord(), QStringLiteral("running"));
     EXPECT_TRUE(card.canStop());
 
     fixture.transcription.setProgressNote(QStringLiteral("Loading whisper-large-v3-turbo"));
-    ASSERT_TRUE(ActivityFixture::waitUntil([&] { return !fixture.transcription.progressNote().isEmpty(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!fixture.transcription.progressNote().isEmpty()));
     EXPECT_EQ(card.note(), QStringLiteral("Processing locally…"));
     fixture.defaults.setBoolean(SettingsKeys::showModelNames.name(), true);
     EXPECT_EQ(card.note(), QStringLiteral("Loading whisper-large-v3-turbo"));
 
     card.stop();
-    ASSERT_TRUE(ActivityFixture::waitUntil([&] { return fixture.transcription.cancelRequested(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(fixture.transcription.cancelRequested()));
     EXPECT_FALSE(card.canStop());
     EXPECT_TRUE(model.showsTranscriptionRunning());
     EXPECT_EQ(card.note(), QStringLiteral("Cancelling…"));
@@ -130,7 +131,7 @@ TEST_F(ActivityCenterModelTest, ATodayRowOpensAndDeletesItsResult)
     const HistoryItem interview = itemCreatedAt(QStringLiteral("Interview.m4a"), fixture.now.addSecs(-3600));
     fixture.history->insertAtFront(itemCreatedAt(QStringLiteral("Old.m4a"), fixture.now.addDays(-1)));
     fixture.history->insertAtFront(interview);
-    ASSERT_TRUE(ActivityFixture::waitUntil([this] { return model.todayResults()->rowCount() == 1; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(model.todayResults()->rowCount() == 1));
     EXPECT_TRUE(model.showsTodayResults());
     EXPECT_TRUE(model.showsEmptyState()); // today's results are not activity
     const QModelIndex row = model.todayResults()->index(0);
@@ -143,7 +144,7 @@ TEST_F(ActivityCenterModelTest, ATodayRowOpensAndDeletesItsResult)
     EXPECT_EQ(QUuid(opens.at(0).at(0).toMap().value(QStringLiteral("id")).toString()), interview.id);
 
     model.deleteResult(id);
-    ASSERT_TRUE(ActivityFixture::waitUntil([this] { return model.todayResults()->rowCount() == 0; }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(model.todayResults()->rowCount() == 0));
     EXPECT_FALSE(model.showsTodayResults());
     EXPECT_EQ(fixture.history->pendingUndoLabel(), QStringLiteral("Deleted “Interview.m4a”"));
     EXPECT_EQ(fixture.history->itemCount(), 1);
@@ -261,7 +262,7 @@ TEST(ActivityCenterSnapshotsTest, TheLocalWorkCardFollowsTheNewestSnapshotWhileS
 
     model.setShown(true);
     coordinator->updateEnvironment(sixteenGiB(LocalResourcePressure::serious));
-    ASSERT_TRUE(ActivityFixture::waitUntil([&] { return model.showsLocalWork(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(model.showsLocalWork()));
     LocalWorkCardModel& card = *model.localWork();
     EXPECT_EQ(card.tone(), QuillmarshStatusTone::Warning);
     EXPECT_EQ(card.footnote(), QStringLiteral("Quillmarsh paused background work to protect this computer."));
@@ -272,11 +273,11 @@ TEST(ActivityCenterSnapshotsTest, TheLocalWorkCardFollowsTheNewestSnapshotWhileS
     EXPECT_FALSE(model.showsEmptyState());
 
     coordinator->updateEnvironment(sixteenGiB(LocalResourcePressure::nominal));
-    ASSERT_TRUE(ActivityFixture::waitUntil([&] { return !model.showsLocalWork(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!model.showsLocalWork()));
     EXPECT_TRUE(model.showsEmptyState());
 
     coordinator->updateEnvironment(sixteenGiB(LocalResourcePressure::serious));
-    ASSERT_TRUE(ActivityFixture::waitUntil([&] { return model.showsLocalWork(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(model.showsLocalWork()));
     model.setShown(false);
     EXPECT_FALSE(model.showsLocalWork());
 }

@@ -7,6 +7,7 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "services/view/transcribe/ActivityCenterModel.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 
@@ -112,7 +113,7 @@ TEST_P(ActivityCenterViewsTest, EveryStateLoadsWithoutAWarning)
         const auto coordinator = LocalResourceCoordinator::create(LocalComputeCoordinator::create(),
                                                                   sixteenGiB(LocalResourcePressure::nominal));
         view.prepare(fixture, *coordinator);
-        ActivityFixture::waitUntil([&] { return fixture.transcription.published() == fixture.transcription.state(); });
+        EXPECT_TRUE(QM_PUMP_UNTIL(fixture.transcription.published() == fixture.transcription.state()));
         ActivityCenterEnvironment env = fixture.environment();
         env.resources = coordinator.get();
         ActivityCenterModel model(env);
@@ -129,7 +130,7 @@ TEST_P(ActivityCenterViewsTest, EveryStateLoadsWithoutAWarning)
             view.afterShown(model);
         for (const char* name : view.visible) {
             SCOPED_TRACE(name);
-            EXPECT_TRUE(ActivityFixture::waitUntil([&] { return isShown(test::findNamed<QObject>(panel, QString::fromLatin1(name))); }));
+            EXPECT_TRUE(QM_PUMP_UNTIL(isShown(test::findNamed<QObject>(panel, QString::fromLatin1(name)))));
         }
         harness.settle();
         const QString folder = qEnvironmentVariable("QM_RENDER_DIR");

@@ -8,6 +8,7 @@
 #include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeListeningControl.h"
 #include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
@@ -29,7 +30,7 @@ struct ActivityFixture {
         HistoryStore::Dependencies dependencies;
         dependencies.directory = folder.path() + QStringLiteral("/library");
         history = std::make_unique<HistoryStore>(dependencies);
-        QTest::qWaitFor([this] { return !history->isLoading(); }, 10000);
+        EXPECT_TRUE(QM_PUMP_UNTIL(!history->isLoading()));
     }
 
     ActivityCenterEnvironment environment()
@@ -46,13 +47,6 @@ struct ActivityFixture {
         env.translationJobs = translationJobs;
         env.listening = listening;
         return env;
-    }
-
-    // Runs the main thread's events until `condition` holds; false when it never does.
-    template <typename Condition>
-    static bool waitUntil(Condition condition)
-    {
-        return QTest::qWaitFor(condition, 10000);
     }
 
     QTemporaryDir folder;

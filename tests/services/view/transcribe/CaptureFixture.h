@@ -3,6 +3,7 @@
 
 #include "services/FakeSystemAudioSource.h"
 #include "services/capture/SystemAudioCaptureController.h"
+#include "support/EventLoop.h"
 
 #include <QTest>
 
@@ -23,7 +24,7 @@ struct CaptureFixture {
     {
         bool done = false;
         capture.toggleAllSystemAudio([&] { done = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        ASSERT_TRUE(QM_PUMP_UNTIL(done));
         ASSERT_TRUE(capture.isRecording());
     }
 
@@ -39,7 +40,7 @@ struct CaptureFixture {
             clients.append(client);
         }
         source->setClients(clients);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return capture.runningBundleIDs().size() == ids.size(); }, 2000));
+        ASSERT_TRUE(QM_PUMP_UNTIL(capture.runningBundleIDs().size() == ids.size()));
     }
 };
 

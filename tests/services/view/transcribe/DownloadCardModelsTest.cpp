@@ -11,7 +11,9 @@
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/LinkDownloadCardModel.h"
 #include "services/view/transcribe/VideoDownloadCardModel.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeFileManager.h"
+#include "support/services/SleepingChild.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -48,12 +50,7 @@ public:
                                                  const AwaitedChildProcess::StartCallback& onStart,
                                                  const MediaDownloader::ProgressCallback&) override
     {
-        auto child = AwaitedChildProcess::create({QStringLiteral("/bin/sleep"), {QStringLiteral("30")}});
-        child->run(token, [&](const std::shared_ptr<ChildProcessHandle>& handle) {
-            onStart(handle);
-            childStarted = true;
-        });
-        throw MediaDownloader::DownloadError::cancelled();
+        test::runSleepingChildUntilStopped(token, onStart, &childStarted);
     }
 };
 
@@ -91,7 +88,7 @@ TEST_F(DownloadCardModelsTest, TheLinkCardGuardsTheServicesNote)
     };
     for (const auto& [note, shown] : cases) {
         service.setProgressNote(note);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return service.progressNote() == note; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(service.progressNote() == note));
         EXPECT_EQ(card.statusText(), QString::fromUtf8(shown)) << note.toStdString();
     }
     SettingsKeys::showModelNames.write(defaults, true);
@@ -116,18 +113,18 @@ TEST_F(DownloadCardModelsTest, TheLinkCardsCancelEndsTheDownloadChild)
     auto run = std::async(std::launch::async, [&] {
         return service.transcribeLink(QStringLiteral("https://www.youtube.com/watch?v=held"), false);
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card.shown() && ways->childStarted; }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(card.shown() && ways->childStarted));
 
     card.cancel();
     card.cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.wait_for(0ms) == std::future_status::ready; }, 5000))
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::hasEnded(run)))
         << "the download child was not terminated";
     EXPECT_FALSE(run.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.shown(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.shown()));
     EXPECT_THAT(statuses, ::testing::Contains(QStringLiteral("Cancelling…")));
 
     card.cancel(); // nothing left to end
-    QCoreApplication::processEvents();
+    test::drainMainThread();
     EXPECT_FALSE(card.shown());
     MediaDownloader::setLinkAcquisitionWays(nullptr);
 }
@@ -154,10 +151,10 @@ TEST_F(DownloadCardModelsTest, TheVideoCardCancelsOnlyARunningHelper)
     EXPECT_EQ(card.tone(), Tone::Information);
     card.cancel(); // nothing to stop yet
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card.cancelShown(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(card.cancelShown()));
     EXPECT_EQ(card.statusText(), localized(QStringLiteral("Downloading the video… 50%")));
     card.cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.shown(); }, 5000)) << "the helper was not asked to stop";
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.shown())) << "the helper was not asked to stop";
     EXPECT_FALSE(card.cancelShown());
     EXPECT_FALSE(card.failed());
 }

@@ -3,6 +3,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "services/view/transcribe/JobSetupSheetModel.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeJobSheetWindow.h"
 #include "support/fakes/FakeSpeakerPreparation.h"
 #include "support/fakes/FakeSpeechModelInventory.h"
@@ -28,8 +29,6 @@ protected:
         inventory.catalog.insert(smallWhisper, {u"Whisper Small · 216 MB"_qs, u"Fast speech recognition"_qs});
         inventory.catalog.insert(turboWhisper, {u"Whisper Large v3 Turbo · 632 MB"_qs, u"Maximum speech accuracy"_qs});
     }
-    // Lets the settings watch deliver its queued change signals.
-    static void drain() { QCoreApplication::processEvents(); }
 
     InMemoryUserDefaults defaults;
     test::FakeJobSheetWindow window;
@@ -146,25 +145,25 @@ TEST_F(JobSetupSheetModelTest, SpeakerCountShowsAutoAndStaysWithinZeroToTen)
 TEST_F(JobSetupSheetModelTest, SpeakerCountAndQualityChangesCancelAPreparationButTheSwitchDoesNot)
 {
     sheet.setDetectSpeakers(true);
-    drain();
+    test::drainMainThread();
     EXPECT_EQ(speakers.cancellations, 0);
 
     sheet.setSpeakerCount(2);
-    drain();
+    test::drainMainThread();
     EXPECT_EQ(speakers.cancellations, 1);
     sheet.setMaxQuality(false);
-    drain();
+    test::drainMainThread();
     EXPECT_EQ(speakers.cancellations, 2);
 
     // Writing the value already stored is no change.
     SettingsKeys::diarSpeakerCount.write(defaults, 2);
-    drain();
+    test::drainMainThread();
     EXPECT_EQ(speakers.cancellations, 2);
 
     // While the sheet is not presented, a change is not the sheet's to react to.
     window.shown = false;
     SettingsKeys::diarSpeakerCount.write(defaults, 4);
-    drain();
+    test::drainMainThread();
     EXPECT_EQ(speakers.cancellations, 2);
 }
 
@@ -225,12 +224,12 @@ TEST_F(JobSetupSheetModelTest, TextsFollowTheInterfaceLanguage)
 {
     QSignalSpy changed(&sheet, &JobSetupSheetModel::changed);
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"ru"_qs);
-    drain();
+    test::drainMainThread();
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(sheet.title(), u"Настройки расшифровки"_qs);
     EXPECT_EQ(sheet.languages()->titleAt(0), u"Автоопределение"_qs);
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"es"_qs);
-    drain();
+    test::drainMainThread();
     EXPECT_EQ(sheet.startTitle(), u"Iniciar la transcripción"_qs);
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
 }

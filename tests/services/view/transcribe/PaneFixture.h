@@ -7,6 +7,7 @@
 #include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/view/transcribe/TranscribePaneEnvironment.h"
+#include "support/EventLoop.h"
 #include "support/TemporaryHome.h"
 #include "support/fakes/FakeTranscribePaneWindow.h"
 
@@ -40,7 +41,7 @@ struct PaneFixture {
             return moved;
         };
         history = std::make_unique<HistoryStore>(dependencies);
-        static_cast<void>(QTest::qWaitFor([this] { return !history->isLoading(); }, 10000));
+        EXPECT_TRUE(QM_PUMP_UNTIL(!history->isLoading()));
     }
 
     TranscribePaneEnvironment environment()

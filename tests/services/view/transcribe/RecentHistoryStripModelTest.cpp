@@ -2,6 +2,7 @@
 #include "PaneFixture.h"
 #include "core/settings/SettingsKeys.h"
 #include "services/view/transcribe/RecentHistoryStripModel.h"
+#include "support/EventLoop.h"
 
 #include <QSignalSpy>
 
@@ -113,7 +114,7 @@ TEST_F(RecentHistoryStripModelTest, CollapsingIsStoredSoANewStripStartsCollapsed
     EXPECT_FALSE(strip->collapsed());
     QSignalSpy collapsed(strip.get(), &RecentHistoryStripModel::collapsedChanged);
     strip->setCollapsed(true);
-    static_cast<void>(QTest::qWaitFor([&] { return collapsed.count() > 0; }, 1000));
+    EXPECT_TRUE(QM_PUMP_UNTIL(collapsed.count() > 0));
     EXPECT_EQ(collapsed.count(), 1);
     EXPECT_TRUE(RecentHistoryStripModel::collapsedKey.read(f.defaults));
     EXPECT_EQ(strip->accessibleState(), u"Collapsed"_qs);

@@ -9,6 +9,7 @@
 #include "services/view/transcribe/RecordPaneModel.h"
 #include "services/view/transcribe/RecordPaneWindow.h"
 #include "services/view/transcribe/VoiceNoteCardModel.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeDictationControl.h"
 
 #include <QSignalSpy>
@@ -135,7 +136,7 @@ TEST_F(RecordPaneModelTest, AMeetingButtonWorksOnlyWhileItsProgramRuns)
     EXPECT_EQ(meetings.teamsTooltip(), QStringLiteral("Launch Microsoft Teams first"));
 
     meetings.recordZoom();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return meetings.isCapturing(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(meetings.isCapturing()));
     EXPECT_EQ(fixture.source->lastAppIDs, std::optional(MeetingApps::zoomIDs()));
     EXPECT_EQ(fixture.capture.currentLabel(), QStringLiteral("Zoom"));
 
@@ -164,18 +165,18 @@ TEST_F(RecordPaneModelTest, TheProgressRowFollowsTheServicesNote)
 {
     EXPECT_FALSE(pane.showsProgress());
     transcription.setProgressNote(QStringLiteral("Transcribing…"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.showsProgress(); }, 2000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(pane.showsProgress()));
     EXPECT_EQ(pane.progressTone(), QuillmarshStatusTone::Information);
     EXPECT_EQ(pane.progressIcon(), QStringLiteral("text.bubble.fill"));
 
     transcription.setProgressNote(QStringLiteral("Failed: whisper-large-v3 could not load"));
     transcription.setLastJobFailed(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.progressTone() == QuillmarshStatusTone::Danger; }, 2000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(pane.progressTone() == QuillmarshStatusTone::Danger));
     EXPECT_EQ(pane.progressText(),
               QStringLiteral("The local task could not be completed. Open Activity or Models & Quality for details."));
 
     transcription.setProgressNote({});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.showsProgress(); }, 2000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!pane.showsProgress()));
 }
 
 } // namespace

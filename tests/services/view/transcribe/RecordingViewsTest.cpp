@@ -13,6 +13,7 @@
 #include "services/view/transcribe/RecordPaneWindow.h"
 #include "services/view/transcribe/SystemAudioRecordingCardModel.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeDictationControl.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
 #include "support/fakes/FakeTranslationJobControl.h"
@@ -88,7 +89,7 @@ protected:
         harness.settle();
         // The read-aloud bar fades in: drawn once it is fully there.
         if (QQuickItem* bar = test::findNamed(item, QStringLiteral("readAloudBar")))
-            EXPECT_TRUE(QTest::qWaitFor([&] { return bar->opacity() == 1.0; }, 2000));
+            EXPECT_TRUE(QM_PUMP_UNTIL(bar->opacity() == 1.0));
         EXPECT_TRUE(harness.warnings().isEmpty()) << type << ": " << harness.warnings().join(u'\n').toStdString();
         keepPicture(harness.grab(), QStringLiteral("%1-%2-%3-%4").arg(QLatin1String(type), state,
                                                                      QLatin1String(theme()), QLatin1String(language())));
@@ -131,7 +132,7 @@ TEST_P(RecordingViewsTest, TheRecordPaneLoadsIdleRecordingAndCapturing)
     transcription.setProgressNote(QStringLiteral("Transcribing…"));
     capture.startRecording();
     capture.capture.discard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture.capture.isRecording(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!capture.capture.isRecording()));
     check("RecordPane", "RecordPaneModel", &pane, QStringLiteral("notice-note"), 720);
 
     dictation.set(DictationControl::State::listening, 0.12F);

@@ -9,6 +9,7 @@
 #include "library/LibraryDateText.h"
 #include "platform/UserDefaults.h"
 #include "support/fakes/FakeTranslationJobControl.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeWindowRoles.h"
 
 #include <QSignalSpy>
@@ -31,7 +32,7 @@ struct SubtitlesPaneModelTest : ::testing::Test {
     FakeSubtitlesPaneWindow window;
     std::shared_ptr<FakeTranslationJobControl> translation = std::make_shared<FakeTranslationJobControl>();
 
-    void SetUp() override { ASSERT_TRUE(QTest::qWaitFor([this] { return !history.isLoading(); })); }
+    void SetUp() override { ASSERT_TRUE(QM_PUMP_UNTIL(!history.isLoading())); }
 
     // Adds items so that the first listed is the newest, as the store lists them.
     void fill(const std::vector<HistoryItem>& items)

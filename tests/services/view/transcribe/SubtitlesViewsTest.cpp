@@ -12,6 +12,7 @@
 #include "services/view/transcribe/SubscribedChannelsModel.h"
 #include "services/view/transcribe/SubtitlesPaneModel.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeListeningControl.h"
 #include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -206,7 +206,7 @@ TEST_P(SubtitlesViewsTest, TheSubtitlesPaneDrawsPickerEditorAndConfirmation)
     QTemporaryDir folder;
     HistoryStore history{
         HistoryStore::Dependencies{.directory = folder.filePath("library"), .mirrorDirectory = folder.filePath("mirror")}};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.isLoading(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!history.isLoading()));
     test::FakeSubtitlesPaneWindow window;
     auto translation = std::make_shared<test::FakeTranslationJobControl>();
     SubtitlesPaneModel model(window, history, translation);

@@ -2,6 +2,7 @@
 #include "services/view/transcribe/CaptureFixture.h"
 
 #include "services/view/transcribe/SystemAudioRecordingCardModel.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +49,14 @@ TEST_F(SystemAudioRecordingCardModelTest, StopAndDiscardOnlyEverStop)
 
     fixture.startRecording();
     card.stopAndTranscribe();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.capture.isRecording(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!fixture.capture.isRecording()));
     card.stopAndTranscribe();
     EXPECT_EQ(fixture.source->startCount, 1);
     EXPECT_FALSE(fixture.capture.isRecording());
 
     fixture.startRecording();
     card.discard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.capture.isRecording(); }, 5000));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!fixture.capture.isRecording()));
     EXPECT_EQ(fixture.capture.note(), QStringLiteral("Recording discarded — nothing was saved."));
     EXPECT_EQ(fixture.source->startCount, 2);
 }

@@ -6,6 +6,7 @@
 #include "services/view/transcribe/LastJobCardModel.h"
 #include "services/view/transcribe/RecentHistoryStripModel.h"
 #include "services/view/transcribe/TranscribePaneModel.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -20,12 +21,6 @@ const QString technicalNote = u"Loading /home/me/.cache/models/ggml-large-v3.bin
 class TranscribePaneModelTest : public ::testing::Test {
 protected:
     void SetUp() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs); }
-    // Lets the service's published state and the settings watch arrive.
-    static void drain()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
 
     test::PaneFixture f;
     TranscribePaneModel pane{f.environment(), f.window};
@@ -67,20 +62,20 @@ TEST_F(TranscribePaneModelTest, StatusTitleMasksTechnicalNotesUnlessModelNamesAr
 {
     f.transcription.setProgressNote(technicalNote);
     f.transcription.setLastJobFailed(true);
-    drain();
+    test::drainMainThread();
     EXPECT_EQ(card.statusTitle(),
               u"The local task could not be completed. Open Activity or Models & Quality for details."_qs);
 
     QSignalSpy changed(&card, &LastJobCardModel::changed);
     SettingsKeys::showModelNames.write(f.defaults, true);
-    drain();
+    test::drainMainThread();
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(card.statusTitle(), technicalNote);
 
     SettingsKeys::showModelNames.write(f.defaults, false);
     f.transcription.setLastJobFailed(false);
     const auto job = f.transcription.beginJob();
-    drain();
+    test::drainMainThread();
     EXPECT_EQ(card.statusTitle(), u"Quillmarsh is preparing the selected local capability…"_qs);
     f.transcription.endJob(job);
 }
@@ -91,7 +86,7 @@ TEST_F(TranscribePaneModelTest, CardToneSymbolAndVisibilityFollowTheJob)
     EXPECT_FALSE(pane.showsInProgress());
 
     const auto job = f.transcription.beginJob();
-    drain();
+    test::drainMainThread();
     EXPECT_TRUE(card.isJobActive());
     EXPECT_TRUE(pane.showsInProgress());
     EXPECT_TRUE(card.shown());
@@ -105,7 +100,7 @@ TEST_F(TranscribePaneModelTest, CardToneSymbolAndVisibilityFollowTheJob)
     f.transcription.endJob(job);
 
     f.transcription.setProgressNote(u"Saved to the Library"_qs);
-    drain();
+    test::drainMainThread();
     EXPECT_TRUE(card.shown());
     EXPECT_EQ(card.tone(), QuillmarshStatusTone::Success);
     EXPECT_EQ(card.symbol(), u"checkmark.circle.fill"_qs);
@@ -113,7 +108,7 @@ TEST_F(TranscribePaneModelTest, CardToneSymbolAndVisibilityFollowTheJob)
     EXPECT_FALSE(card.showsTranscriptionControl());
 
     f.transcription.setLastJobFailed(true);
-    drain();
+    test::drainMainThread();
     EXPECT_EQ(card.tone(), QuillmarshStatusTone::Danger);
     EXPECT_EQ(card.symbol(), u"exclamationmark.triangle.fill"_qs);
     EXPECT_TRUE(card.hasJobFailure());
@@ -122,7 +117,7 @@ TEST_F(TranscribePaneModelTest, CardToneSymbolAndVisibilityFollowTheJob)
 TEST_F(TranscribePaneModelTest, AFailedVideoWithoutNoteIsADangerCardNotTheIdleInvitation)
 {
     f.videoDownload.showLinkProblem(u"Could not read that link — check the URL or try again."_qs);
-    drain();
+    test::drainMainThread();
     EXPECT_TRUE(card.shown());
     EXPECT_EQ(card.tone(), QuillmarshStatusTone::Danger);
     // The note cleared but the error kept: still a failure, with its own words.
@@ -133,9 +128,9 @@ TEST_F(TranscribePaneModelTest, AFailedVideoWithoutNoteIsADangerCardNotTheIdleIn
 TEST_F(TranscribePaneModelTest, StoppingTwiceIsNotPossible)
 {
     const auto job = f.transcription.beginJob();
-    drain();
+    test::drainMainThread();
     card.stopTranscription();
-    drain();
+    test::drainMainThread();
     EXPECT_EQ(card.transcriptionControlTitle(), u"Stopping…"_qs);
     EXPECT_FALSE(card.transcriptionControlEnabled());
     const quint64 cancels = f.transcription.cancelRequestCount();
@@ -148,10 +143,10 @@ TEST_F(TranscribePaneModelTest, DismissClearsTheNoteAndFailureSoTheCardGoes)
 {
     f.transcription.setProgressNote(u"No speech was found"_qs);
     f.transcription.setLastJobFailed(true);
-    drain();
+    test::drainMainThread();
     ASSERT_TRUE(card.shown());
     card.dismiss();
-    drain();
+    test::drainMainThread();
     EXPECT_FALSE(card.shown());
     EXPECT_FALSE(f.transcription.lastJobFailed());
     EXPECT_EQ(f.transcription.progressNote(), QString());

@@ -7,6 +7,7 @@
 #include "services/view/transcribe/RecentHistoryStripModel.h"
 #include "services/view/transcribe/TranscribePaneModel.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeJobSheetWindow.h"
 #include "support/fakes/FakeSpeakerPreparation.h"
 #include "support/fakes/FakeSpeechModelInventory.h"
@@ -96,7 +97,7 @@ TEST_P(TranscribeViewsTest, EveryViewLoadsWithoutAWarningInEveryState)
         SCOPED_TRACE(view.name);
         Views views;
         view.apply(views);
-        QCoreApplication::processEvents();
+        test::drainMainThread();
         QObject* model = QString::fromLatin1(view.type) == u"JobSetupSheet"_qs ? static_cast<QObject*>(&views.sheet)
                                                                                 : &views.pane;
         test::ViewHarness harness;
