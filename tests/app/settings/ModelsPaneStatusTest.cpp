@@ -171,6 +171,9 @@ TEST(ModelsPaneStatus, ShowingAnUnscannedPaneScansThenRefreshesWithoutATick)
     EXPECT_EQ(f.setup.controller->phase(), Phase::scanning);
     gate.open();
     ASSERT_TRUE(QM_PUMP_UNTIL(f.readings->count(u"streaming loaded"_qs) == 1));
+    // The speech server's pack is read on a worker of its own, in no order with the engine's readings.
+    ASSERT_TRUE(QM_PUMP_UNTIL(f.readings->count(u"files compact compact"_qs) > 0));
+    test::drainMainThread();
     EXPECT_EQ(jobs.refreshTick(), 0);
     EXPECT_EQ(f.readings->count(u"files compact compact"_qs), 1);
 }

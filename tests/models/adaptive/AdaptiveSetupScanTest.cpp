@@ -241,7 +241,9 @@ TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNot
     };
     std::stop_source cancel;
     QList<bool> outcomes;
-    const long withoutScan = h.dependencies.use_count();
+    // With no worker running, only the harness and the controller hold the dependencies.
+    const long withoutWorkers = 2;
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.dependencies.use_count() == withoutWorkers));
     ASSERT_TRUE(h.controller->rescan([&](bool applied) { outcomes.append(applied); }, cancel.get_token()));
     cancel.request_stop();
     ASSERT_TRUE(QM_PUMP_UNTIL(!outcomes.isEmpty()));
@@ -253,7 +255,7 @@ TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNot
     ASSERT_TRUE(QM_PUMP_UNTIL(returned.load()));
     // A result that changes nothing gives no sign to wait for: once the scan's
     // worker has let go of the dependencies, its hop is queued or has run.
-    ASSERT_TRUE(QM_PUMP_UNTIL(h.dependencies.use_count() == withoutScan));
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.dependencies.use_count() == withoutWorkers));
     test::drainMainThread();
     EXPECT_EQ(h.controller->plan(), firstPlan);
     EXPECT_TRUE(h.controller->installedModelIDsAtLastScan().empty());
