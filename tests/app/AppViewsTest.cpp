@@ -206,7 +206,7 @@ TEST(AppViews, TheScreensTextsFollowTheInterfaceLanguage)
             UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language.code));
             for (const Text& text : screen.texts) {
                 const QString expected = QString::fromUtf8(text.*language.rendering);
-                EXPECT_TRUE(QTest::qWaitFor([&] { return test::shownTexts(item).contains(expected); }))
+                EXPECT_TRUE(QM_PUMP_UNTIL(test::shownTexts(item).contains(expected)))
                     << expected.toStdString();
             }
         }

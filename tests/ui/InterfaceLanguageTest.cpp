@@ -79,7 +79,7 @@ TEST(InterfaceLanguage, AnEngineReRendersItsQsTrTextsWhenTheLanguageChanges)
     for (const auto& change : switches) {
         SCOPED_TRACE(change.language);
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromUtf8(change.language));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == change.expected; })) << shown().toStdString();
+        EXPECT_TRUE(QM_PUMP_UNTIL(shown() == change.expected)) << shown().toStdString();
     }
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/AwaitedChildProcess.h"
-#include "services/ChildProcessHandle.h"
-#include "services/DownloadError.h"
+#include "services/media/AwaitedChildProcess.h"
+#include "services/media/ChildProcessHandle.h"
+#include "services/media/DownloadError.h"
 
 #include <QString>
 
