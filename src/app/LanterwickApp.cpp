@@ -31,6 +31,7 @@
 #include "library/LibraryWiring.h"
 #include "library/view/LibraryViewWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "models/ModelsWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/wiring/ServicesWiring.h"
 #include "services/view/ServicesViewModule.h"
@@ -166,11 +167,13 @@ void LanterwickApp::wireAreas()
 {
     // Lower areas first: a higher area may build on what a lower one put in.
     wireCore(m_context);
-    wireResources(m_context);
+    const ResourcesModule resources = wireResources(m_context);
+    const ModelsModule models = wireModels(m_context);
     wireLibrary(m_context);
     wireLibraryView(m_context);
-    wireSpeech(m_context);
+    const SpeechModule speech = wireSpeech(m_context);
     wireServices(m_context);
+    m_modules.emplace(AppModules{resources, models, speech});
 }
 
 void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
@@ -309,7 +312,7 @@ bool LanterwickApp::showMainWindow()
     // The window's own view model lives as long as the engine that shows it.
     MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
     // The main screen's shared state, over the process-wide controllers and the roles.
-    MainWindowModel* mainModel = wireMainWindow(m_context, *m_adaptiveSetup, m_engine.get());
+    MainWindowModel* mainModel = wireMainWindow(m_context, *m_modules, *m_adaptiveSetup, m_engine.get());
     m_engine->setInitialProperties({
         {QStringLiteral("rootModel"), QVariant::fromValue(m_rootViewModel.get())},
         {QStringLiteral("windowModel"), QVariant::fromValue(windowModel)},

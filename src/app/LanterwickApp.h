@@ -4,12 +4,14 @@
 #include "app/ActivationHost.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarController.h"
+#include "app/AppModules.h"
 #include "core/AppContext.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 class QQmlApplicationEngine;
@@ -105,6 +107,7 @@ private:
 
     Options m_options;
     AppContext m_context;
+    std::optional<AppModules> m_modules;
     std::unique_ptr<ApplicationShell> m_ownShell;
     ApplicationShell* m_shell = nullptr;
     UserDefaults& m_defaults;

@@ -2,6 +2,7 @@
 #include "app/MainWindowWiring.h"
 
 #include "app/AdaptiveSetupBridge.h"
+#include "app/AppModules.h"
 #include "app/ServiceJobTranscriber.h"
 #include "app/view/mainwindow/DialogMediaFileChooser.h"
 #include "app/view/mainwindow/ResourceModelInventory.h"
@@ -22,7 +23,8 @@
 
 namespace qm {
 
-MainWindowModel* wireMainWindow(const AppContext& context, AdaptiveSetupBridge& setup, QObject* owner)
+MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, AdaptiveSetupBridge& setup,
+                                QObject* owner)
 {
     // Channel batches are not part of this build yet: an idle stand-in.
     auto* channelBatch = new NullChannelBatchController();
@@ -37,8 +39,8 @@ MainWindowModel* wireMainWindow(const AppContext& context, AdaptiveSetupBridge& 
     env.history = &HistoryStore::shared();
     env.videoDownload = &VideoDownloadController::shared();
     env.systemAudio = &SystemAudioCaptureController::shared();
-    env.modelDownloads = &ModelDownloadCenter::shared();
-    env.supertonic = &SupertonicTTS::shared();
+    env.modelDownloads = &modules.models.downloads;
+    env.supertonic = &modules.speech.supertonic;
     env.speechServer = &QwenSpeechSidecarManager::shared();
     env.channelBatch = channelBatch;
     env.adaptiveSetup = &setup;
@@ -56,7 +58,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, AdaptiveSetupBridge& 
     env.readAloud = context.readAloud;
     // Until the assistant's model inventory exists, the lamps read the
     // resource coordinator's view of the local capabilities.
-    env.modelInventory = std::make_shared<ResourceModelInventory>(LocalResourceCoordinator::shared().observeSnapshots(),
+    env.modelInventory = std::make_shared<ResourceModelInventory>(modules.resources.coordinator.observeSnapshots(),
                                                                   UserDefaults::standard());
 
     auto* model = new MainWindowModel(std::move(env), owner);

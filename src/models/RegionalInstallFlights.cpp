@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/RegionalInstallFlights.h"
+#include "models/ModelsObjects.h"
 
 #include "base/CancellationError.h"
 #include "base/LatestValueChannel.h"
@@ -96,16 +97,7 @@ RegionalInstallFlights::~RegionalInstallFlights()
 
 RegionalInstallFlights& RegionalInstallFlights::shared()
 {
-    static RegionalModelDownloader& downloader = RegionalModelCatalog::shared().downloader();
-    static const RegionalMirrorRequests mirrors({}, HttpClient::shared(), [] {
-        // A key given to the downloader wins; otherwise the setting, empty by default.
-        if (auto key = downloader.googleDriveAPIKey())
-            return key;
-        return RegionalMirrorRequests::googleDriveAPIKeyFromDefaults();
-    });
-    static const RegionalPackInstallation installation(downloader, mirrors, HttpClient::shared());
-    static RegionalInstallFlights flights(downloader, installation);
-    return flights;
+    return ModelsObjects::process().module().installer;
 }
 
 QString RegionalInstallFlights::flightKey(const Pack& pack, RegionalModelDistribution::ManifestStatus status)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/RegionalModelCatalog.h"
+#include "models/ModelsObjects.h"
 
 #include "core/ApplicationResources.h"
 #include "models/ModelMessages.h"
@@ -228,8 +229,7 @@ Catalog::RegionalModelCatalog(std::shared_ptr<RegionalModelDownloader> downloade
 
 Catalog& Catalog::shared()
 {
-    static Catalog catalog(std::make_shared<RegionalModelDownloader>(), &Catalog::defaultManifestURL);
-    return catalog;
+    return ModelsObjects::process().module().catalog;
 }
 
 std::optional<QString> Catalog::defaultManifestURL()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/LocalComputeCoordinator.h"
+#include "resources/ResourcesObjects.h"
 
 #include "base/CancellationError.h"
 
@@ -32,8 +33,7 @@ std::shared_ptr<LocalComputeCoordinator> LocalComputeCoordinator::create()
 
 LocalComputeCoordinator& LocalComputeCoordinator::shared()
 {
-    static const std::shared_ptr<LocalComputeCoordinator> instance = create();
-    return *instance;
+    return ResourcesObjects::process().module().compute;
 }
 
 std::shared_ptr<LocalComputeCoordinator::Permit> LocalComputeCoordinator::acquire(Workload workload,

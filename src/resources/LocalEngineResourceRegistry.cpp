@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/LocalEngineResourceRegistry.h"
+#include "resources/ResourcesObjects.h"
 
 #include "base/CancellationError.h"
 #include "resources/LoadLease.h"
@@ -48,9 +49,7 @@ LocalEngineResourceRegistry::LocalEngineResourceRegistry(std::shared_ptr<LocalRe
 
 LocalEngineResourceRegistry& LocalEngineResourceRegistry::shared()
 {
-    static LocalEngineResourceRegistry instance(LocalResourceCoordinator::shared().shared_from_this(),
-                                                LocalComputeCoordinator::shared().shared_from_this());
-    return instance;
+    return ResourcesObjects::process().module().registry;
 }
 
 std::shared_ptr<LocalWorkerLoadTransaction> LocalEngineResourceRegistry::registerWorker(

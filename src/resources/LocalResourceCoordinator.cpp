@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/LocalResourceCoordinator.h"
+#include "resources/ResourcesObjects.h"
 
 #include "base/CancellationError.h"
 #include "resources/LoadLease.h"
@@ -68,9 +69,7 @@ std::shared_ptr<LocalResourceCoordinator> LocalResourceCoordinator::create(
 
 LocalResourceCoordinator& LocalResourceCoordinator::shared()
 {
-    static const std::shared_ptr<LocalResourceCoordinator> instance =
-        create(LocalComputeCoordinator::shared().shared_from_this());
-    return *instance;
+    return ResourcesObjects::process().module().coordinator;
 }
 
 // MARK: - Table

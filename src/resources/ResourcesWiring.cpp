@@ -2,13 +2,15 @@
 #include "resources/ResourcesWiring.h"
 
 #include "core/AppContext.h"
+#include "resources/ResourcesObjects.h"
 #include "resources/SharedPressureMonitor.h"
 
 namespace qm {
 
-void wireResources(AppContext& context)
+ResourcesModule wireResources(AppContext& context)
 {
     context.pressureMonitor = std::make_shared<SharedPressureMonitor>();
+    return ResourcesObjects::process().module();
 }
 
 } // namespace qm

@@ -2,7 +2,7 @@
 #include "speech/SpeechWiring.h"
 
 #include "core/AppContext.h"
-#include "speech/diarization/DiarizationService.h"
+#include "speech/SpeechObjects.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/parakeet/ParakeetFastSpeechControl.h"
 #include "speech/server/QwenSpeechServerControl.h"
@@ -11,19 +11,20 @@
 
 namespace qm {
 
-void wireSpeech(AppContext& context)
+SpeechModule wireSpeech(AppContext& context)
 {
-    context.fastSpeech = std::make_shared<ParakeetFastSpeechControl>(ParakeetEngine::shared());
+    // Made here so that their published state lives on the main thread before
+    // the transcription service, the settings window or a job sheet first asks.
+    const SpeechModule speech = SpeechObjects::process().module();
+    context.fastSpeech = std::make_shared<ParakeetFastSpeechControl>(speech.parakeet);
     context.speechServer = std::make_shared<QwenSpeechServerControl>();
-    // Made here so that its published state lives on the main thread before the
-    // transcription service, the settings window or a job sheet first asks.
-    DiarizationService::shared();
     // The read-aloud router lives from start-up to the end of the process;
     // the context only borrows it.
     if (!QuillmarshSpeechSynthesizer::sharedIfCreated())
-        QuillmarshSpeechSynthesizer::installShared(liveReadAloudDependencies());
+        QuillmarshSpeechSynthesizer::installShared(liveReadAloudDependencies(speech));
     context.readAloud = std::shared_ptr<SpeechSynthesizerControl>(&QuillmarshSpeechSynthesizer::shared(),
                                                                   [](SpeechSynthesizerControl*) {});
+    return speech;
 }
 
 } // namespace qm

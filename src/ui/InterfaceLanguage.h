@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include <utility>
+
 class QQmlEngine;
 
 namespace qm {
@@ -25,6 +27,14 @@ public:
     // The process-wide instance over the standard user defaults, which is where
     // the interface-string lookup reads the language. First use on the main thread.
     static InterfaceLanguage& shared();
+
+    // Calls `slot` on `receiver` at every change of the process-wide language,
+    // for as long as `receiver` lives: how a view model re-reads its texts.
+    template <typename Receiver, typename Slot>
+    static QMetaObject::Connection followChanges(const Receiver* receiver, Slot&& slot)
+    {
+        return QObject::connect(&shared(), &InterfaceLanguage::changed, receiver, std::forward<Slot>(slot));
+    }
 
     // Re-renders the `qsTr` texts of `engine` at every change, for as long as
     // the engine lives; asking again for the same engine adds nothing.

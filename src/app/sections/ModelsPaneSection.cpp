@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/ModelsPaneSection.h"
+#include "base/RequiredCollaborator.h"
 
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
@@ -70,7 +71,7 @@ void registerModelsPaneSection(MainWindowModel& window, const AppContext& contex
              ModelsPaneContext pane;
              pane.settings = &AppSettings::shared();
              pane.adaptive = AdaptiveSetupController::shared();
-             pane.downloads = downloads ? downloads : &ModelDownloadCenter::shared();
+             pane.downloads = &requiredCollaborator(downloads, "ModelsPaneSection", "modelDownloads");
              pane.readings = std::make_shared<LiveModelsPaneReadings>();
              pane.regionalPacks = &services->regionalPacks;
              pane.speechPacks = &services->speechPacks;

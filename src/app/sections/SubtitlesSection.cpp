@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/SubtitlesSection.h"
+#include "base/RequiredCollaborator.h"
 
 #include "app/sections/SubtitlesPaneWindowAdapter.h"
 #include "app/view/mainwindow/MainWindowModel.h"
@@ -19,7 +20,7 @@ void registerSubtitlesSection(MainWindowModel& window, const AppContext& context
         QuillmarshNav::subtitles,
         {[](MainWindowModel& window, QObject* parent) -> QObject* {
              const MainWindowEnvironment& env = window.environment();
-             HistoryStore& history = env.history ? *env.history : HistoryStore::shared();
+             HistoryStore& history = requiredCollaborator(env.history, "SubtitlesSection", "history");
              auto* adapter = new SubtitlesPaneWindowAdapter(window, parent);
              auto* pane = new SubtitlesPaneModel(*adapter, history, env.translationJobs, parent);
              // The adapter lives exactly as long as the pane it serves.

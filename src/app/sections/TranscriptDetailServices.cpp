@@ -2,6 +2,7 @@
 #include "app/sections/TranscriptDetailServices.h"
 
 #include "app/sections/MirrorTranscriptFileReveal.h"
+#include "library/view/DesktopWebLinkOpener.h"
 #include "library/view/MediaPlayerPlayback.h"
 #include "services/output/TranscriptWriter.h"
 
@@ -10,7 +11,8 @@ namespace qm {
 TranscriptDetailServices::TranscriptDetailServices(QObject* parent)
     : QObject(parent),
       m_files(std::make_unique<MirrorTranscriptFileReveal>(TranscriptWriter::shared())),
-      m_playback(std::make_unique<MediaPlayerPlayback>())
+      m_playback(std::make_unique<MediaPlayerPlayback>()),
+      m_webLinks(std::make_unique<DesktopWebLinkOpener>())
 {
 }
 
@@ -20,6 +22,7 @@ void TranscriptDetailServices::fill(HistoryDetailEnvironment& environment)
 {
     environment.transcriptFiles = m_files.get();
     environment.playback = m_playback.get();
+    environment.webLinks = m_webLinks.get();
 }
 
 } // namespace qm

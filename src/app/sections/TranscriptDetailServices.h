@@ -9,6 +9,7 @@
 
 namespace qm {
 
+class DesktopWebLinkOpener;
 class MediaPlayerPlayback;
 class MirrorTranscriptFileReveal;
 
@@ -31,6 +32,7 @@ public:
 private:
     std::unique_ptr<MirrorTranscriptFileReveal> m_files;
     std::unique_ptr<MediaPlayerPlayback> m_playback;
+    std::unique_ptr<DesktopWebLinkOpener> m_webLinks;
 };
 
 } // namespace qm

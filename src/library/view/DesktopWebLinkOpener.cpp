@@ -10,10 +10,4 @@ void DesktopWebLinkOpener::openWebLink(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
-DesktopWebLinkOpener& DesktopWebLinkOpener::shared()
-{
-    static DesktopWebLinkOpener opener;
-    return opener;
-}
-
 } // namespace qm

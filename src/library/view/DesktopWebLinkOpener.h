@@ -10,9 +10,6 @@ namespace qm {
 class DesktopWebLinkOpener final : public WebLinkOpener {
 public:
     void openWebLink(const QUrl& url) override;
-
-    // The process-wide opener, for views whose environment names none.
-    static DesktopWebLinkOpener& shared();
 };
 
 } // namespace qm

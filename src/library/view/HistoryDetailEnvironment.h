@@ -25,7 +25,7 @@ struct HistoryDetailEnvironment {
     UserDefaults* defaults = nullptr;
     // The wait before find hits are counted; the system clock when null.
     Clock* clock = nullptr;
-    // Opens a video's page in the browser; the desktop's handler when null.
+    // Opens a video's page in the browser; a null object when null.
     WebLinkOpener* webLinks = nullptr;
     // Stopped when the meeting brief sheet closes; a null object when null.
     MeetingBriefControl* meetingBrief = nullptr;

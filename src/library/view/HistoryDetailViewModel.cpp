@@ -4,7 +4,7 @@
 #include "core/Localization.h"
 #include "library/HistoryStore.h"
 #include "library/LibraryDateText.h"
-#include "library/view/DesktopWebLinkOpener.h"
+#include "library/view/NullWebLinkOpener.h"
 #include "library/view/LibraryEditingState.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -18,7 +18,9 @@ namespace {
 
 WebLinkOpener& webLinksOf(const HistoryDetailEnvironment& environment)
 {
-    return environment.webLinks ? *environment.webLinks : DesktopWebLinkOpener::shared();
+    // Stateless, so one serves every detail that was given no opener.
+    static NullWebLinkOpener none;
+    return environment.webLinks ? *environment.webLinks : none;
 }
 
 // Two texts are the same edit when they are canonically equivalent.
@@ -37,7 +39,7 @@ HistoryDetailViewModel::HistoryDetailViewModel(HistoryDetailEnvironment environm
 {
     connect(&m_find, &TranscriptFindModel::resultsChanged, this, &HistoryDetailViewModel::applyMatches);
     connect(&m_find, &TranscriptFindModel::activeChanged, this, &HistoryDetailViewModel::updateDerived);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         m_segments.retranslate();
         emit textsChanged();
     });

@@ -84,7 +84,7 @@ HistoryViewModel::HistoryViewModel(HistoryViewEnvironment environment, QObject* 
     connect(m_detail, &HistoryDetailViewModel::isEditingChanged, this, &HistoryViewModel::editingChanged);
     if (LibraryEditingState* editing = m_environment.detail.editing)
         connect(editing, &LibraryEditingControl::changed, this, &HistoryViewModel::editingChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
         emit editingChanged();
         emit meaningChanged();

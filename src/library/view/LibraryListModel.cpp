@@ -52,7 +52,7 @@ LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSe
 {
     m_workers.setMaxThreadCount(2);
     connect(&m_store, &HistoryStore::itemsChanged, this, &LibraryListModel::refresh);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
         refresh();
         announceRowTexts({KindRole, DateLineRole});

@@ -31,7 +31,7 @@ QString choiceName(int row)
 
 LibrarySourceChoicesModel::LibrarySourceChoicesModel(QObject* parent) : QAbstractListModel(parent)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit dataChanged(index(0), index(rowCount() - 1), {NameRole});
         emit currentChanged();
     });

@@ -20,7 +20,7 @@ PlayerBarModel::PlayerBarModel(HistoryDetailViewModel& detail, const HistoryDeta
 {
     connect(&m_playback, &TranscriptPlayback::changed, this, &PlayerBarModel::changed);
     connect(&m_detail, &HistoryDetailViewModel::itemChanged, this, &PlayerBarModel::loadItem);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &PlayerBarModel::changed);
+    InterfaceLanguage::followChanges(this, &PlayerBarModel::changed);
     loadItem();
 }
 

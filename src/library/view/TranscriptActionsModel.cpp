@@ -52,7 +52,7 @@ TranscriptActionsModel::TranscriptActionsModel(HistoryDetailViewModel& detail,
     connect(&m_readAloud, &SpeechSynthesizerControl::changed, this, &TranscriptActionsModel::changed);
     connect(&m_exporter, &TranscriptExporter::runningChanged, this, &TranscriptActionsModel::changed);
     connect(&m_exporter, &TranscriptExporter::failed, this, &TranscriptActionsModel::showExportFailure);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit changed();
         emit exportFailureChanged();
     });

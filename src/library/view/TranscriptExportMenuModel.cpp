@@ -26,7 +26,7 @@ static_assert(std::size(entries) == allTranscriptExportFormats.size());
 
 TranscriptExportMenuModel::TranscriptExportMenuModel(QObject* parent) : QAbstractListModel(parent)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TranscriptExportMenuModel::refreshAll);
+    InterfaceLanguage::followChanges(this, &TranscriptExportMenuModel::refreshAll);
 }
 
 int TranscriptExportMenuModel::rowCount(const QModelIndex& parent) const

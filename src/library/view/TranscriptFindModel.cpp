@@ -14,7 +14,7 @@ namespace qm {
 TranscriptFindModel::TranscriptFindModel(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
 {
     m_worker.setMaxThreadCount(1);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TranscriptFindModel::resultsChanged);
+    InterfaceLanguage::followChanges(this, &TranscriptFindModel::resultsChanged);
 }
 
 TranscriptFindModel::~TranscriptFindModel()

@@ -23,7 +23,7 @@ UndoToastModel::UndoToastModel(HistoryStore& store, int timeoutTenths, Clock& cl
     : QObject(parent), m_store(store), m_timeoutTenths(std::max(1, timeoutTenths)), m_ticks(clock)
 {
     connect(&m_store, &HistoryStore::pendingUndoChanged, this, &UndoToastModel::followRecord);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &UndoToastModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &UndoToastModel::textsChanged);
     followRecord();
 }
 

@@ -50,7 +50,7 @@ std::vector<Entry> chapterEntries(const std::vector<VideoMetadata::Chapter>& cha
 VideoMetadataPanelModel::VideoMetadataPanelModel(WebLinkOpener& opener, QObject* parent)
     : QObject(parent), m_opener(opener)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         rebuildLists();
         emit textsChanged();
     });

@@ -57,8 +57,6 @@ AdaptiveSetupController::AdaptiveSetupController(AppSettings& settings,
       m_reporting(reporting ? std::move(reporting) : std::make_shared<NullAdaptiveSetupReporting>()),
       m_options(std::move(options))
 {
-    if (!m_options.downloadCenter)
-        m_options.downloadCenter = &ModelDownloadCenter::shared();
     if (!m_options.clock)
         m_options.clock = &Clock::system();
     // Quitting stops the scan and the install the usual way (the install

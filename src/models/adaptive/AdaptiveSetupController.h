@@ -68,7 +68,7 @@ public:
         // that reads the estimate, 0…0.97. Empty: the runtime step shows no
         // estimate.
         std::function<std::function<double()>(const QString& runtimeFolder)> runtimeInstallEstimate;
-        ModelDownloadCenter* downloadCenter = nullptr; // none: the shared centre
+        ModelDownloadCenter* downloadCenter = nullptr; // required once an install runs
         Clock* clock = nullptr; // none: the system clock; must outlive the controller
     };
 

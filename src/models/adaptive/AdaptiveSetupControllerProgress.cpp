@@ -3,6 +3,7 @@
 // bytes, its fraction only rises, and every step boundary ends the previous
 // step's observations, so an update of a finished step cannot move the next.
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
 #include "base/Clock.h"
@@ -61,7 +62,7 @@ void AdaptiveSetupController::stopStepObservation()
 
 void AdaptiveSetupController::observeDownloads(std::function<bool(const QString& itemID)> accepts)
 {
-    ModelDownloadCenter* center = m_options.downloadCenter;
+    ModelDownloadCenter* center = &requiredCollaborator(m_options.downloadCenter, "AdaptiveSetupController", "downloadCenter");
     m_stepObservations.push_back(
         connect(center, &ModelDownloadCenter::itemsChanged, this, [this, center, accepts = std::move(accepts)] {
             const QList<ModelDownloadCenter::Item>& items = center->items();

@@ -68,7 +68,7 @@ ModelDownloadCardModel::ModelDownloadCardModel(ModelDownloadCenter& center, User
     auto* settings = new SettingsWatch(
         m_defaults, {SettingsKeys::showModelNames.name(), SettingsKeys::developerMode.name()}, this);
     connect(settings, &SettingsWatch::changed, this, &ModelDownloadCardModel::refresh);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         refresh();
         emit textsChanged();
     });

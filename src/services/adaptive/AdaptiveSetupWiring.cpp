@@ -3,6 +3,7 @@
 
 #include "core/AppContext.h"
 #include "core/settings/AppSettings.h"
+#include "models/ModelDownloadCenter.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/adaptive/SpeechModelFolderCheck.h"
 #include "models/adaptive/VoiceRuntimeInstallEstimate.h"
@@ -42,6 +43,7 @@ AdaptiveSetupController* makeController(const AppContext& context)
     AdaptiveSetupController::Options options;
     // No local language-model engine is part of this build yet.
     options.hasLanguageModelEngine = false;
+    options.downloadCenter = &ModelDownloadCenter::shared();
     options.isSpeechDownloadIncomplete = [](const QString& modelName) {
         return hasIncompleteSpeechModelFolder(modelName);
     };

@@ -12,7 +12,7 @@ namespace qm {
 AppAudioPickerViewModel::AppAudioPickerViewModel(SystemAudioCaptureController& controller, QObject* parent)
     : QObject(parent), m_controller(controller)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AppAudioPickerViewModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &AppAudioPickerViewModel::textsChanged);
 }
 
 void AppAudioPickerViewModel::setQuery(const QString& query)

@@ -15,7 +15,7 @@ TranscriptionQueueViewModel::TranscriptionQueueViewModel(ChannelBatchController&
     connect(&batch, &ChannelBatchController::changed, this, &TranscriptionQueueViewModel::refresh);
     // Whether the batch's folder holds a transcript depends on the library.
     connect(&history, &HistoryStore::itemsChanged, this, &TranscriptionQueueViewModel::refresh);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TranscriptionQueueViewModel::refresh);
+    InterfaceLanguage::followChanges(this, &TranscriptionQueueViewModel::refresh);
     refresh();
 }
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/diarization/DiarizationService.h"
+#include "speech/SpeechObjects.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -51,15 +53,7 @@ DiarizationService::DiarizationService(Dependencies dependencies, QObject* paren
 
 DiarizationService& DiarizationService::shared()
 {
-    // The transcription service may be the first caller, on one of its
-    // workers; the published state still belongs to the main thread.
-    static DiarizationService* const instance = [] {
-        auto* service = new DiarizationService(Dependencies{});
-        if (QCoreApplication* application = QCoreApplication::instance())
-            service->moveToThread(application->thread());
-        return service;
-    }();
-    return *instance;
+    return SpeechObjects::process().diarization();
 }
 
 DiarizationService::~DiarizationService()
@@ -69,12 +63,12 @@ DiarizationService::~DiarizationService()
 
 LocalEngineResourceRegistry& DiarizationService::registry() const
 {
-    return m_dependencies.registry ? *m_dependencies.registry : LocalEngineResourceRegistry::shared();
+    return requiredCollaborator(m_dependencies.registry, "DiarizationService", "registry");
 }
 
 SpeechTelemetry& DiarizationService::telemetry() const
 {
-    return m_dependencies.telemetry ? *m_dependencies.telemetry : SpeechTelemetry::shared();
+    return requiredCollaborator(m_dependencies.telemetry, "DiarizationService", "telemetry");
 }
 
 DiarizationService::Published DiarizationService::published() const

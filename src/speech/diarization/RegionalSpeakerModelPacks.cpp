@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/diarization/RegionalSpeakerModelPacks.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/MainThread.h"
 #include "core/AppFolders.h"
@@ -29,17 +30,17 @@ RegionalSpeakerModelPacks::RegionalSpeakerModelPacks(RegionalModelCatalog* catal
 
 RegionalModelCatalog& RegionalSpeakerModelPacks::catalog() const
 {
-    return m_catalog ? *m_catalog : RegionalModelCatalog::shared();
+    return requiredCollaborator(m_catalog, "RegionalSpeakerModelPacks", "catalog");
 }
 
 RegionalInstallFlights& RegionalSpeakerModelPacks::installer() const
 {
-    return m_installer ? *m_installer : RegionalInstallFlights::shared();
+    return requiredCollaborator(m_installer, "RegionalSpeakerModelPacks", "installer");
 }
 
 ModelDownloadCenter& RegionalSpeakerModelPacks::downloadCenter() const
 {
-    return m_downloadCenter ? *m_downloadCenter : ModelDownloadCenter::shared();
+    return requiredCollaborator(m_downloadCenter, "RegionalSpeakerModelPacks", "downloadCenter");
 }
 
 const RegionalSpeakerModelPacks::PackPin& RegionalSpeakerModelPacks::pin(Pack pack)

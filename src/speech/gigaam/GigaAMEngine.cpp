@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/gigaam/GigaAMEngine.h"
+#include "speech/SpeechObjects.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
 #include "core/AppFolders.h"
@@ -78,20 +80,17 @@ GigaAMEngine::~GigaAMEngine() = default;
 
 GigaAMEngine& GigaAMEngine::russian()
 {
-    static GigaAMEngine* engine = new GigaAMEngine(std::nullopt);
-    return *engine;
+    return SpeechObjects::process().gigaAMRussian();
 }
 
 GigaAMEngine& GigaAMEngine::multilingualCompact()
 {
-    static GigaAMEngine* engine = new GigaAMEngine(GigaAMMultilingualMode::compact220M);
-    return *engine;
+    return SpeechObjects::process().gigaAMCompact();
 }
 
 GigaAMEngine& GigaAMEngine::multilingualMaximum()
 {
-    static GigaAMEngine* engine = new GigaAMEngine(GigaAMMultilingualMode::maximum600M);
-    return *engine;
+    return SpeechObjects::process().gigaAMMaximum();
 }
 
 GigaAMEngine& GigaAMEngine::instanceForWorker(const QString& workerID)
@@ -175,7 +174,7 @@ std::shared_ptr<const GigaAMEngine::LoadedModel> GigaAMEngine::loadedModel() con
 
 LocalEngineResourceRegistry& GigaAMEngine::registry() const
 {
-    return m_dependencies.registry ? *m_dependencies.registry : LocalEngineResourceRegistry::shared();
+    return requiredCollaborator(m_dependencies.registry, "GigaAMEngine", "registry");
 }
 
 std::optional<GigaAMEngine::Installation> GigaAMEngine::resolve(const PinnedArtifactRequest& request) const
@@ -229,10 +228,10 @@ GigaAMEngine::PreparedAssetDirectory GigaAMEngine::prepareAssetDirectory(bool al
     QSet<QString> requiredPaths;
     for (const auto& artifact : request.artifacts)
         requiredPaths.insert(artifact.remotePath);
-    RegionalModelCatalog& catalog = m_dependencies.catalog ? *m_dependencies.catalog : RegionalModelCatalog::shared();
+    RegionalModelCatalog& catalog = requiredCollaborator(m_dependencies.catalog, "GigaAMEngine", "catalog");
     if (const auto released = catalog.releasedPack(request.repository, request.revision, requiredPaths, false)) {
         RegionalInstallFlights& installer =
-            m_dependencies.installer ? *m_dependencies.installer : RegionalInstallFlights::shared();
+            requiredCollaborator(m_dependencies.installer, "GigaAMEngine", "installer");
         const QString directory = installer.ensureInstalled(
             released->pack, released->manifest.status, preference, region,
             [&](const RegionalModelDownloader::DownloadProgress& report) {
@@ -245,7 +244,7 @@ GigaAMEngine::PreparedAssetDirectory GigaAMEngine::prepareAssetDirectory(bool al
         throw GigaAMError::disabledByPolicy();
 
     const QString directory = modelDirectory(true);
-    const HttpClient& http = m_dependencies.http ? *m_dependencies.http : HttpClient::shared();
+    const HttpClient& http = requiredCollaborator(m_dependencies.http, "GigaAMEngine", "http");
     GigaAMPinnedDownload download(http,
                                   {m_dependencies.hubOrigin, request.repository, request.revision, m_spec.displayName,
                                    m_spec.tag, m_spec.modelFile, request.artifacts},

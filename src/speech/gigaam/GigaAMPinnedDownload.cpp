@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/gigaam/GigaAMPinnedDownload.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
 #include "core/Localization.h"
@@ -196,7 +197,7 @@ GigaAMPinnedDownload::GigaAMPinnedDownload(const HttpClient& http, Target target
 
 ModelDownloadCenter& GigaAMPinnedDownload::center() const
 {
-    return m_center ? *m_center : ModelDownloadCenter::shared();
+    return requiredCollaborator(m_center, "GigaAMPinnedDownload", "center");
 }
 
 bool GigaAMPinnedDownload::isModelFile(const QString& remotePath) const

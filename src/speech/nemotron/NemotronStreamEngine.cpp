@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/nemotron/NemotronStreamEngine.h"
+#include "speech/SpeechObjects.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -57,8 +59,7 @@ NemotronStreamEngine::~NemotronStreamEngine()
 
 NemotronStreamEngine& NemotronStreamEngine::shared()
 {
-    static NemotronStreamEngine* engine = new NemotronStreamEngine();
-    return *engine;
+    return SpeechObjects::process().nemotron();
 }
 
 StreamingAsrBackend& NemotronStreamEngine::backend() const
@@ -68,12 +69,12 @@ StreamingAsrBackend& NemotronStreamEngine::backend() const
 
 RegionalModelCatalog& NemotronStreamEngine::catalog() const
 {
-    return m_dependencies.catalog ? *m_dependencies.catalog : RegionalModelCatalog::shared();
+    return requiredCollaborator(m_dependencies.catalog, "NemotronStreamEngine", "catalog");
 }
 
 LocalEngineResourceRegistry& NemotronStreamEngine::registry() const
 {
-    return m_dependencies.registry ? *m_dependencies.registry : LocalEngineResourceRegistry::shared();
+    return requiredCollaborator(m_dependencies.registry, "NemotronStreamEngine", "registry");
 }
 
 LocalResourceCoordinator& NemotronStreamEngine::coordinator() const
@@ -83,7 +84,7 @@ LocalResourceCoordinator& NemotronStreamEngine::coordinator() const
 
 ModelDownloadCenter& NemotronStreamEngine::downloadCenter() const
 {
-    return m_dependencies.downloadCenter ? *m_dependencies.downloadCenter : ModelDownloadCenter::shared();
+    return requiredCollaborator(m_dependencies.downloadCenter, "NemotronStreamEngine", "downloadCenter");
 }
 
 const NemotronModelPins& NemotronStreamEngine::pins() const

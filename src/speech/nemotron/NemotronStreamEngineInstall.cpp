@@ -2,6 +2,7 @@
 // Where the streaming engine finds its model folder, and how it installs the
 // pack when nothing verified is there.
 #include "speech/nemotron/NemotronStreamEngine.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/MainThread.h"
 #include "core/AppFolders.h"
@@ -188,7 +189,7 @@ QString NemotronStreamEngine::installThroughCatalog(const QString& downloading, 
         postToMainThread([center, fraction] { center->update(QString::fromLatin1(downloadID), fraction, QString()); });
     };
     RegionalInstallFlights& installer =
-        m_dependencies.installer ? *m_dependencies.installer : RegionalInstallFlights::shared();
+        requiredCollaborator(m_dependencies.installer, "NemotronStreamEngine", "installer");
     const QString directory = installer.ensureInstalled(released->pack, released->manifest.status, preference,
                                                         speech::localeRegionCode(), progress, token);
     return NemotronModelPack::variantDirectory(directory);
@@ -202,7 +203,7 @@ QString NemotronStreamEngine::fetchPinnedFiles(const Status& onStatus, std::stop
         throw RegionalModelCatalog::CatalogError::snapshotNotReleased(pinnedRepository(), pinnedRevision());
     const QString root = backend().cacheDirectory();
     discardUnverifiedCacheFiles(root, table);
-    const HttpClient& http = m_dependencies.http ? *m_dependencies.http : HttpClient::shared();
+    const HttpClient& http = requiredCollaborator(m_dependencies.http, "NemotronStreamEngine", "http");
     const QString origin =
         m_dependencies.hubOrigin.isEmpty() ? RegionalMirrorConfiguration{}.hubOrigin : m_dependencies.hubOrigin;
     // No file counts as a model file, so the download leaves the centre's

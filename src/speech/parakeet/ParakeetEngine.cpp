@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/parakeet/ParakeetEngine.h"
+#include "speech/SpeechObjects.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -57,9 +59,7 @@ ParakeetEngine::~ParakeetEngine() = default;
 
 ParakeetEngine& ParakeetEngine::shared()
 {
-    // Never destroyed: flights and evictions may still reach it at exit.
-    static ParakeetEngine* engine = new ParakeetEngine();
-    return *engine;
+    return SpeechObjects::process().parakeet();
 }
 
 QSet<QString> ParakeetEngine::requiredPackFiles()
@@ -84,22 +84,22 @@ LocalWorkerDescriptor ParakeetEngine::workerDescriptor()
 
 RegionalModelCatalog& ParakeetEngine::catalog() const
 {
-    return m_dependencies.catalog ? *m_dependencies.catalog : RegionalModelCatalog::shared();
+    return requiredCollaborator(m_dependencies.catalog, "ParakeetEngine", "catalog");
 }
 
 RegionalInstallFlights& ParakeetEngine::installer() const
 {
-    return m_dependencies.installer ? *m_dependencies.installer : RegionalInstallFlights::shared();
+    return requiredCollaborator(m_dependencies.installer, "ParakeetEngine", "installer");
 }
 
 LocalEngineResourceRegistry& ParakeetEngine::registry() const
 {
-    return m_dependencies.registry ? *m_dependencies.registry : LocalEngineResourceRegistry::shared();
+    return requiredCollaborator(m_dependencies.registry, "ParakeetEngine", "registry");
 }
 
 ModelDownloadCenter& ParakeetEngine::downloadCenter() const
 {
-    return m_dependencies.downloadCenter ? *m_dependencies.downloadCenter : ModelDownloadCenter::shared();
+    return requiredCollaborator(m_dependencies.downloadCenter, "ParakeetEngine", "downloadCenter");
 }
 
 bool ParakeetEngine::isLoaded() const

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/server/QwenSpeechRuntimeInstaller.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -62,7 +63,7 @@ public:
     void itemFractionChanged(double fraction) override
     {
         onMain([fraction](QwenSpeechRuntimeInstaller& installer) {
-            installer.m_options.downloadCenter->update(QString::fromLatin1(downloadItemID), fraction, {});
+            installer.downloadCenter().update(QString::fromLatin1(downloadItemID), fraction, {});
         });
     }
 
@@ -104,8 +105,11 @@ QwenSpeechRuntimeInstaller::Options QwenSpeechRuntimeInstaller::Options::live()
 QwenSpeechRuntimeInstaller::QwenSpeechRuntimeInstaller(Options options, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_clock(m_options.clock ? *m_options.clock : Clock::system())
 {
-    if (!m_options.downloadCenter)
-        m_options.downloadCenter = &ModelDownloadCenter::shared();
+}
+
+ModelDownloadCenter& QwenSpeechRuntimeInstaller::downloadCenter() const
+{
+    return requiredCollaborator(m_options.downloadCenter, "QwenSpeechRuntimeInstaller", "downloadCenter");
 }
 
 QwenSpeechRuntimeInstaller::~QwenSpeechRuntimeInstaller()
@@ -167,8 +171,8 @@ void QwenSpeechRuntimeInstaller::install()
 
     const QString itemID = QString::fromLatin1(downloadItemID);
     const QString folder = QwenSpeechRuntime::folderOf(m_options.serverExecutable);
-    m_options.downloadCenter->removeAll(itemID);
-    m_options.downloadCenter->append({itemID, localizedText("Voice engine"), std::nullopt, QString(), folder,
+    downloadCenter().removeAll(itemID);
+    downloadCenter().append({itemID, localizedText("Voice engine"), std::nullopt, QString(), folder,
                                       [self = QPointer<QwenSpeechRuntimeInstaller>(this)] {
                                           if (self)
                                               self->cancel();
@@ -230,7 +234,7 @@ void QwenSpeechRuntimeInstaller::finishJob(std::uint64_t generation, double star
     const double seconds = secondsSince(startedAt);
     const QString engine = QStringLiteral("voice.runtime");
     if (current)
-        m_options.downloadCenter->removeAll(QString::fromLatin1(downloadItemID));
+        downloadCenter().removeAll(QString::fromLatin1(downloadItemID));
     switch (OutcomeKind(kind)) {
     case OutcomeKind::alreadyVerified:
     case OutcomeKind::installed: {
@@ -271,7 +275,7 @@ void QwenSpeechRuntimeInstaller::cancel()
     ++m_generation;
     if (!m_jobs.empty())
         m_jobs.back()->stop.request_stop();
-    m_options.downloadCenter->removeAll(QString::fromLatin1(downloadItemID));
+    downloadCenter().removeAll(QString::fromLatin1(downloadItemID));
     publish({Kind::idle, {}});
 }
 

@@ -93,6 +93,8 @@ signals:
     void tailChanged();
 
 private:
+    ModelDownloadCenter& downloadCenter() const;
+
     class JobListener;
     struct Job {
         std::stop_source stop;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/server/QwenSpeechSidecarManager.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -66,8 +67,11 @@ QwenSpeechSidecarManager::QwenSpeechSidecarManager(Options options, QObject* par
     : QObject(parent), m_options(std::move(options)), m_deps(m_options.dependencies),
       m_listeners(m_options.socketTables ? m_options.socketTables : ProcSocketTables::system())
 {
-    if (!m_options.registry)
-        m_options.registry = &LocalEngineResourceRegistry::shared();
+}
+
+LocalEngineResourceRegistry& QwenSpeechSidecarManager::registry() const
+{
+    return requiredCollaborator(m_options.registry, "QwenSpeechSidecarManager", "registry");
 }
 
 QwenSpeechSidecarManager::~QwenSpeechSidecarManager()
@@ -303,10 +307,10 @@ void QwenSpeechSidecarManager::startServer(ApplyRun& run, std::stop_token token)
     std::shared_ptr<LocalWorkerLoadTransaction> transaction;
     QStringList loaded;
     try {
-        transaction = m_options.registry->registerWorker(run.managedDescriptor, false, token);
+        transaction = registry().registerWorker(run.managedDescriptor, false, token);
         if (!transaction && !m_ownedProcess) {
             markUnloadedIgnoringErrors(managedWorkerID);
-            transaction = m_options.registry->registerWorker(run.managedDescriptor, false, token);
+            transaction = registry().registerWorker(run.managedDescriptor, false, token);
         }
         m_deps.preparePrivateDirectory(configuration.hfHome);
         m_deps.preparePrivateDirectory(configuration.runtimeDirectory);

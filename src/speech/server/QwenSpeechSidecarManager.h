@@ -122,6 +122,8 @@ signals:
     void stateChanged();
 
 private:
+    LocalEngineResourceRegistry& registry() const;
+
     struct ApplyRun;
     struct Reservation {
         std::shared_ptr<UseLease> lease;

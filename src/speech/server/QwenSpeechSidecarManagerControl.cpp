@@ -29,7 +29,7 @@ bool sameServer(const QUrl& a, const QUrl& b)
 
 LocalResourceCoordinator& QwenSpeechSidecarManager::coordinator() const
 {
-    return m_options.registry->coordinator();
+    return registry().coordinator();
 }
 
 void QwenSpeechSidecarManager::markUnloadedIgnoringErrors(const char* workerID)

@@ -23,7 +23,7 @@ SupertonicTermsSheetModel::SupertonicTermsSheetModel(AppSettings& settings, std:
                                                      QObject* parent)
     : QObject(parent), m_settings(settings), m_onAccepted(std::move(onAccepted))
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         m_restrictions.languageChanged();
         emit textsChanged();
     });

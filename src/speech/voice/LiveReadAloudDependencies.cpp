@@ -8,6 +8,7 @@
 #include "platform/audio/QtAudioOutput.h"
 #include "platform/http/HttpClient.h"
 #include "platform/speechvoice/EspeakSpeechSynthesizer.h"
+#include "speech/SpeechModule.h"
 #include "speech/internal/RegionalInstallChoice.h"
 #include "speech/server/MLXAudioClient.h"
 #include "speech/server/QwenSpeechPackLookup.h"
@@ -32,16 +33,17 @@ std::shared_ptr<const MLXAudioClient> liveServerClient()
 
 } // namespace
 
-QuillmarshSpeechSynthesizer::Dependencies liveReadAloudDependencies()
+QuillmarshSpeechSynthesizer::Dependencies liveReadAloudDependencies(const SpeechModule& speech)
 {
     QuillmarshSpeechSynthesizer::Dependencies dependencies;
     // The system voice's own output, kept for the life of the process like the
     // router that reads through it (it opens the device only while speaking).
     static auto* systemVoiceOutput = new QtAudioOutput();
     dependencies.systemVoice = std::make_unique<EspeakSpeechSynthesizer>(*systemVoiceOutput);
-    dependencies.localVoice = std::make_unique<SupertonicReadAloudVoice>(SupertonicTTS::shared());
+    dependencies.localVoice = std::make_unique<SupertonicReadAloudVoice>(speech.supertonic);
     dependencies.audioOutput = std::make_unique<QtAudioOutput>();
     dependencies.serverClient = liveServerClient;
+    dependencies.telemetry = &speech.telemetry;
     return dependencies;
 }
 

@@ -8,6 +8,9 @@ namespace qm {
 // The read-aloud router's voices and services in the running application:
 // the system voice, the shared local voice, the default audio output, and the
 // speech server's client over the shared server manager, made when first used.
-QuillmarshSpeechSynthesizer::Dependencies liveReadAloudDependencies();
+struct SpeechModule;
+
+// The read-aloud router's collaborators over the engines and telemetry of `speech`.
+QuillmarshSpeechSynthesizer::Dependencies liveReadAloudDependencies(const SpeechModule& speech);
 
 } // namespace qm

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
 #include "base/Clock.h"
@@ -34,7 +35,7 @@ QuillmarshSpeechSynthesizer::QuillmarshSpeechSynthesizer(Dependencies dependenci
       m_localVoice(std::move(dependencies.localVoice)), m_output(std::move(dependencies.audioOutput)),
       m_makeServerClient(std::move(dependencies.serverClient)),
       m_defaults(dependencies.defaults ? dependencies.defaults : &UserDefaults::standard()),
-      m_telemetry(dependencies.telemetry ? dependencies.telemetry : &SpeechTelemetry::shared()),
+      m_telemetry(&requiredCollaborator(dependencies.telemetry, "QuillmarshSpeechSynthesizer", "telemetry")),
       m_hooks(dependencies.hooks ? dependencies.hooks : &ReadAloudHooks::none()),
       m_clock(dependencies.clock ? dependencies.clock : &Clock::system())
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/SupertonicTTS.h"
+#include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
 #include "resources/LocalEngineResourceRegistry.h"
@@ -17,12 +18,12 @@ namespace qm {
 
 LocalEngineResourceRegistry& SupertonicTTS::registry() const
 {
-    return m_dependencies.registry ? *m_dependencies.registry : LocalEngineResourceRegistry::shared();
+    return requiredCollaborator(m_dependencies.registry, "SupertonicTTS", "registry");
 }
 
 SpeechTelemetry& SupertonicTTS::telemetry() const
 {
-    return m_dependencies.telemetry ? *m_dependencies.telemetry : SpeechTelemetry::shared();
+    return requiredCollaborator(m_dependencies.telemetry, "SupertonicTTS", "telemetry");
 }
 
 LocalWorkerDescriptor SupertonicTTS::descriptor()

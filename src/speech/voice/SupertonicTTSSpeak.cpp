@@ -2,6 +2,7 @@
 // The speaking side of the local voice: the speak task, its chunks and their
 // playback.
 #include "speech/voice/SupertonicTTS.h"
+#include "speech/SpeechObjects.h"
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -70,10 +71,7 @@ SupertonicTTS::~SupertonicTTS()
 
 SupertonicTTS& SupertonicTTS::shared()
 {
-    // Never destroyed: its output and threads must not be torn down after the
-    // application object has gone.
-    static SupertonicTTS* const voice = new SupertonicTTS();
-    return *voice;
+    return SpeechObjects::process().supertonic();
 }
 
 QStringList SupertonicTTS::chunkText(const QString& text)

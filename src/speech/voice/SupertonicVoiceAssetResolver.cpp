@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/SupertonicVoiceAssetResolver.h"
+#include "base/RequiredCollaborator.h"
 
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
@@ -37,12 +38,12 @@ SupertonicVoiceAssetResolver::SupertonicVoiceAssetResolver(SupertonicUpstreamPac
 
 RegionalModelCatalog& SupertonicVoiceAssetResolver::catalog() const
 {
-    return m_dependencies.catalog ? *m_dependencies.catalog : RegionalModelCatalog::shared();
+    return requiredCollaborator(m_dependencies.catalog, "SupertonicVoiceAssetResolver", "catalog");
 }
 
 RegionalInstallFlights& SupertonicVoiceAssetResolver::installer() const
 {
-    return m_dependencies.installer ? *m_dependencies.installer : RegionalInstallFlights::shared();
+    return requiredCollaborator(m_dependencies.installer, "SupertonicVoiceAssetResolver", "installer");
 }
 
 ResolvedVoiceAssets SupertonicVoiceAssetResolver::resolve(const QString& voiceID, bool allowInstall,

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsKeys.h"
+#include "resources/ResourcesObjects.h"
+#include "speech/server/SpeechTelemetry.h"
 #include "speech/voice/ReadAloudFixture.h"
 #include "speech/voice/SupertonicReadAloudVoice.h"
 #include "speech/voice/SupertonicTTS.h"
@@ -118,8 +120,12 @@ TEST_F(LocalVoiceRouteTest, StopSilencesTheLocalVoiceAndForgetsItsRequest)
 
 TEST_F(LocalVoiceRouteTest, TheLocalVoicesOwnRefusalFallsBackOnceThroughTheSharedVoicesInterface)
 {
+    const ResourcesObjects resources;
+    SpeechTelemetry voiceTelemetry;
     SupertonicTTS::Dependencies voiceDependencies;
     voiceDependencies.output = std::make_shared<NullAudioOutput>();
+    voiceDependencies.registry = &resources.module().registry;
+    voiceDependencies.telemetry = &voiceTelemetry;
     SupertonicTTS voice(std::move(voiceDependencies));
     makeRouter(nullptr, std::make_unique<SupertonicReadAloudVoice>(voice));
 

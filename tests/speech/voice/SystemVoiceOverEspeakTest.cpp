@@ -3,6 +3,7 @@
 #include "platform/audio/NullAudioOutput.h"
 #include "platform/speechvoice/EspeakSpeechSynthesizer.h"
 #include "speech/voice/FakeLocalVoice.h"
+#include "speech/server/SpeechTelemetry.h"
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
@@ -25,6 +26,7 @@ protected:
         dependencies.localVoice = std::make_unique<FakeLocalVoice>();
         dependencies.audioOutput = std::make_unique<NullAudioOutput>();
         dependencies.defaults = &defaults;
+        dependencies.telemetry = &telemetry;
         router = std::make_unique<QuillmarshSpeechSynthesizer>(std::move(dependencies));
     }
 
@@ -50,6 +52,7 @@ protected:
     }
 
     InMemoryUserDefaults defaults;
+    SpeechTelemetry telemetry;
     NullAudioOutput output;
     std::unique_ptr<QuillmarshSpeechSynthesizer> router;
 };

@@ -42,7 +42,7 @@ AppearanceMenuModel::AppearanceMenuModel(UserDefaults& defaults, QObject* parent
         readSettings();
         emit changed();
     });
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         m_themes.retitle();
         m_languages.retitle();
         emit changed();

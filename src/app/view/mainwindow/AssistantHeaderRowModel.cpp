@@ -32,7 +32,7 @@ AssistantHeaderRowModel::AssistantHeaderRowModel(MainWindowModel* window)
         connect(env.dictation.get(), &DictationControl::changed, this, &AssistantHeaderRowModel::changed);
     if (env.assistant)
         connect(env.assistant.get(), &AssistantChatControl::changed, this, &AssistantHeaderRowModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AssistantHeaderRowModel::changed);
+    InterfaceLanguage::followChanges(this, &AssistantHeaderRowModel::changed);
 }
 
 bool AssistantHeaderRowModel::showsRecordingPill() const

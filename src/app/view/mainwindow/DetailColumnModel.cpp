@@ -13,7 +13,7 @@ DetailColumnModel::DetailColumnModel(MainWindowModel& window, QObject* parent) :
 {
     const MainWindowEnvironment& env = window.environment();
     connect(&window, &MainWindowModel::selectedNavChanged, this, &DetailColumnModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &DetailColumnModel::changed);
+    InterfaceLanguage::followChanges(this, &DetailColumnModel::changed);
     if (env.history)
         connect(env.history, &HistoryStore::lastSaveErrorChanged, this, &DetailColumnModel::changed);
     if (env.readAloud)

@@ -9,7 +9,7 @@ namespace qm {
 
 DialogMediaFileChooser::DialogMediaFileChooser(QObject* parent) : MediaFileChooser(parent)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &DialogMediaFileChooser::textsChanged);
+    InterfaceLanguage::followChanges(this, &DialogMediaFileChooser::textsChanged);
 }
 
 void DialogMediaFileChooser::open()

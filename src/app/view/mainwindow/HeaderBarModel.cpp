@@ -11,7 +11,7 @@ namespace qm {
 HeaderBarModel::HeaderBarModel(MainWindowModel& window, QObject* parent) : QObject(parent), m_window(window)
 {
     connect(&window, &MainWindowModel::selectedNavChanged, this, &HeaderBarModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &HeaderBarModel::changed);
+    InterfaceLanguage::followChanges(this, &HeaderBarModel::changed);
     if (const auto& dictation = window.environment().dictation)
         connect(dictation.get(), &DictationControl::changed, this, &HeaderBarModel::changed);
 }

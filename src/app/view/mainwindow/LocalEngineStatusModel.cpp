@@ -62,7 +62,7 @@ void LocalEngineStatusModel::observeInputs()
     m_settings = new SettingsWatch(*(env.defaults ? env.defaults : &UserDefaults::standard()), watchedKeys(), this);
     connect(m_settings, &SettingsWatch::changed, this, changedOnDisk);
     connect(m_installCheck, &SpeechServerInstallCheck::changed, this, changedNow);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, changedNow);
+    InterfaceLanguage::followChanges(this, changedNow);
     if (env.transcription)
         connect(env.transcription, &TranscriptionStatus::stateChanged, this, changedNow);
     if (env.modelDownloads)

@@ -15,7 +15,7 @@ namespace qm {
 
 void MainWindowModel::connectFlows()
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &MainWindowModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &MainWindowModel::textsChanged);
     // The channel texts name the pending listing.
     connect(this, &MainWindowModel::pendingChannelMetadataChanged, this, &MainWindowModel::textsChanged);
     // Only changes count: the section the window opens with is recorded by the start-up task.

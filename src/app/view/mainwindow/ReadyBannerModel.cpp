@@ -14,7 +14,7 @@ namespace qm {
 ReadyBannerModel::ReadyBannerModel(MainWindowModel& window, QObject* parent) : QObject(parent), m_window(window)
 {
     connect(&window, &MainWindowModel::readyResultIDChanged, this, &ReadyBannerModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ReadyBannerModel::changed);
+    InterfaceLanguage::followChanges(this, &ReadyBannerModel::changed);
     if (HistoryStore* history = window.environment().history) {
         connect(history, &HistoryStore::itemsChanged, this, &ReadyBannerModel::changed);
         connect(history, &HistoryStore::pendingUndoChanged, this, &ReadyBannerModel::changed);

@@ -22,7 +22,7 @@ RecordingPillModel::RecordingPillModel(MainWindowModel* window) : QObject(window
 {
     if (const auto& dictation = m_window.environment().dictation)
         connect(dictation.get(), &DictationControl::changed, this, &RecordingPillModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &RecordingPillModel::changed);
+    InterfaceLanguage::followChanges(this, &RecordingPillModel::changed);
 }
 
 bool RecordingPillModel::shown() const

@@ -11,7 +11,7 @@ SectionPlaceholderModel::SectionPlaceholderModel(QString symbol, QString titleKe
     : QObject(parent), m_symbol(std::move(symbol)), m_titleKey(std::move(titleKey)),
       m_subtitleKey(std::move(subtitleKey))
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &SectionPlaceholderModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &SectionPlaceholderModel::textsChanged);
 }
 
 QString SectionPlaceholderModel::title() const

@@ -99,7 +99,7 @@ void SidebarModel::observeInputs()
     auto* assistantSwitch =
         new SettingsWatch(defaultsOf(env), {SettingsKeys::assistantEnabled.name()}, this);
     connect(assistantSwitch, &SettingsWatch::changed, this, recompute);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         refresh();
         emit textsChanged();
     });

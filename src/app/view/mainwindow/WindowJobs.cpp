@@ -68,7 +68,7 @@ WindowJobs::WindowJobs(MainWindowModel& window, std::shared_ptr<JobTranscriber> 
     connect(&m_window, &MainWindowModel::pendingJobURLChanged, this, &WindowJobs::jobSheetChanged);
     connect(&m_window, &MainWindowModel::pendingJobURLsChanged, this, &WindowJobs::jobSheetChanged);
     connect(&m_window, &MainWindowModel::pendingRemoteURLChanged, this, &WindowJobs::jobSheetChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &WindowJobs::jobSheetChanged);
+    InterfaceLanguage::followChanges(this, &WindowJobs::jobSheetChanged);
     connect(&m_window, &MainWindowModel::selectedNavChanged, this,
             [this] { resumeDeferredJobSheet(m_window.selectedNav()); });
     connect(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelAddFiles, this,

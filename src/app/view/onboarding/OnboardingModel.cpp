@@ -23,7 +23,7 @@ using Phase = AdaptiveSetupController::Phase;
 OnboardingModel::OnboardingModel(OnboardingContext context, QObject* parent)
     : QObject(parent), m_context(context), m_welcome(context), m_permissions(context), m_package(context)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &OnboardingModel::changed);
+    InterfaceLanguage::followChanges(this, &OnboardingModel::changed);
     connect(this, &OnboardingModel::stepChanged, this, &OnboardingModel::changed);
     if (m_context.settings) {
         m_voiceTerms = std::make_unique<SupertonicTermsSheetModel>(*m_context.settings);

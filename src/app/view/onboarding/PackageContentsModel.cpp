@@ -24,7 +24,7 @@ bool isSupertonic(const std::optional<AdaptiveModelDecision>& decision)
 PackageContentsModel::PackageContentsModel(OnboardingContext context, QObject* parent)
     : QAbstractListModel(parent), m_context(context)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &PackageContentsModel::rebuild);
+    InterfaceLanguage::followChanges(this, &PackageContentsModel::rebuild);
     if (AdaptiveSetupController* adaptive = m_context.adaptive) {
         for (auto signal : {&AdaptiveSetupController::planChanged, &AdaptiveSetupController::phaseChanged,
                             &AdaptiveSetupController::inventoryChanged, &AdaptiveSetupController::declinedRolesChanged})

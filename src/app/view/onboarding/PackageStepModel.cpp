@@ -27,7 +27,7 @@ Phase phaseOf(const AdaptiveSetupController* adaptive)
 PackageStepModel::PackageStepModel(OnboardingContext context, QObject* parent)
     : QObject(parent), m_context(context), m_contents(context)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &PackageStepModel::changed);
+    InterfaceLanguage::followChanges(this, &PackageStepModel::changed);
     connect(&m_contents, &PackageContentsModel::changed, this, &PackageStepModel::changed);
     if (AdaptiveSetupController* adaptive = m_context.adaptive)
         connect(adaptive, &AdaptiveSetupController::progressChanged, this, &PackageStepModel::changed);

@@ -12,8 +12,8 @@ namespace qm {
 PermissionsStepModel::PermissionsStepModel(OnboardingContext context, QObject* parent)
     : QObject(parent), m_context(context)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &PermissionsStepModel::textsChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &PermissionsStepModel::changed);
+    InterfaceLanguage::followChanges(this, &PermissionsStepModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &PermissionsStepModel::changed);
     if (m_context.permissions) {
         QPointer<PermissionsStepModel> self(this);
         m_context.permissions->setChangeHandler([self] {

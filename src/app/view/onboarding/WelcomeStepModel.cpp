@@ -25,8 +25,8 @@ QString nativeName(const QString& code)
 
 WelcomeStepModel::WelcomeStepModel(OnboardingContext context, QObject* parent) : QObject(parent), m_context(context)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &WelcomeStepModel::textsChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &WelcomeStepModel::settingsChanged);
+    InterfaceLanguage::followChanges(this, &WelcomeStepModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &WelcomeStepModel::settingsChanged);
     if (AppSettings* settings = m_context.settings) {
         connect(settings, &AppSettings::uiLanguageRawChanged, this, &WelcomeStepModel::settingsChanged);
         connect(settings, &AppSettings::betaTelemetryEnabledChanged, this, &WelcomeStepModel::settingsChanged);

@@ -27,7 +27,7 @@ AssistantSettingsModel::AssistantSettingsModel(const ModelsPaneContext& context,
     }
     if (m_context.adaptive)
         connect(m_context.adaptive, &AdaptiveSetupController::planChanged, this, &AssistantSettingsModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AssistantSettingsModel::changed);
+    InterfaceLanguage::followChanges(this, &AssistantSettingsModel::changed);
     if (m_context.jobs) // this computer's engine facts arrive with a refresh
         connect(m_context.jobs, &ModelsPaneJobs::refreshTickChanged, this, &AssistantSettingsModel::changed);
 }

@@ -28,7 +28,7 @@ ModelsQualityPaneModel::ModelsQualityPaneModel(ModelsPaneContext context, QObjec
         connect(m_context.settings, &AppSettings::assistantEnabledChanged, this,
                 &ModelsQualityPaneModel::textsChanged);
     }
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ModelsQualityPaneModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &ModelsQualityPaneModel::textsChanged);
 }
 
 ModelsQualityPaneModel::~ModelsQualityPaneModel()

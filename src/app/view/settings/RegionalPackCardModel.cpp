@@ -47,7 +47,7 @@ RegionalPackCardModel::RegionalPackCardModel(const ModelsPaneContext& context, Q
                 emit changed();
         });
     }
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &RegionalPackCardModel::rebuild);
+    InterfaceLanguage::followChanges(this, &RegionalPackCardModel::rebuild);
     rebuild();
 }
 

@@ -64,7 +64,7 @@ SetupBannerModel::SetupBannerModel(const ModelsPaneContext& context, QObject* pa
     }
     if (m_context.settings)
         connect(m_context.settings, &AppSettings::showModelNamesChanged, this, &SetupBannerModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &SetupBannerModel::changed);
+    InterfaceLanguage::followChanges(this, &SetupBannerModel::changed);
 }
 
 bool SetupBannerModel::showsModelNames() const

@@ -75,7 +75,7 @@ SpeechServerPanelModel::SpeechServerPanelModel(AdaptiveModelRole role, const Mod
     }
     if (m_context.adaptive != nullptr)
         connect(m_context.adaptive, &AdaptiveSetupController::phaseChanged, this, &SpeechServerPanelModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &SpeechServerPanelModel::changed);
+    InterfaceLanguage::followChanges(this, &SpeechServerPanelModel::changed);
     refresh();
 }
 

@@ -34,7 +34,7 @@ VoiceOptionsModel::VoiceOptionsModel(const ModelsPaneContext& context, QObject* 
     // Every setting change redraws: the rows depend on several of them.
     if (m_context.settings != nullptr)
         connect(m_context.settings, &AppSettings::objectWillChange, this, &VoiceOptionsModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &VoiceOptionsModel::changed);
+    InterfaceLanguage::followChanges(this, &VoiceOptionsModel::changed);
 }
 
 QString VoiceOptionsModel::voiceQualityLabel(qint64 steps)

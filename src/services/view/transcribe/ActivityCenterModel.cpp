@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/ActivityCenterModel.h"
+#include "base/RequiredCollaborator.h"
 
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
@@ -42,7 +43,7 @@ ActivityCenterModel::ActivityCenterModel(ActivityCenterEnvironment environment, 
     m_linkDownloadCard = new LinkDownloadCardModel(m_env, this);
     m_videoDownloadCard = new VideoDownloadCardModel(m_env, this);
     m_modelDownloadCards = new ModelDownloadCardModel(
-        m_env.modelDownloads ? *m_env.modelDownloads : ModelDownloadCenter::shared(),
+        requiredCollaborator(m_env.modelDownloads, "ActivityCenterModel", "modelDownloads"),
         m_env.defaults ? *m_env.defaults : UserDefaults::standard(), m_env.files ? *m_env.files : FileManager::desktop(),
         this);
     // The translation card's "Delete results" asks here, where the confirmation lives.
@@ -73,7 +74,7 @@ void ActivityCenterModel::connectControllers()
     // Any setting may change what a card says (model names, the language).
     connect(new SettingsWatch(*m_env.defaults, {}, this), &SettingsWatch::changed, this,
             &ActivityCenterModel::refreshTexts);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ActivityCenterModel::refreshTexts);
+    InterfaceLanguage::followChanges(this, &ActivityCenterModel::refreshTexts);
 }
 
 ActivityInputs ActivityCenterModel::readInputs() const

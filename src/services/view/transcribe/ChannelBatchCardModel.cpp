@@ -22,7 +22,7 @@ ChannelBatchCardModel::ChannelBatchCardModel(const ActivityCenterEnvironment& en
     connect(&m_queue, &TranscriptionQueueViewModel::changed, this, &ChannelBatchCardModel::changed);
     connect(new SettingWatch(m_defaults, SettingsKeys::showModelNames.name(), this), &SettingWatch::changed, this,
             &ChannelBatchCardModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ChannelBatchCardModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &ChannelBatchCardModel::textsChanged);
 }
 
 bool ChannelBatchCardModel::shown() const

@@ -16,7 +16,7 @@ DownloadStatusCardModel::DownloadStatusCardModel(UserDefaults& defaults, QObject
 {
     auto* settings = new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this);
     connect(settings, &SettingsWatch::changed, this, &DownloadStatusCardModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &DownloadStatusCardModel::changed);
+    InterfaceLanguage::followChanges(this, &DownloadStatusCardModel::changed);
 }
 
 QuillmarshStatusTone DownloadStatusCardModel::tone() const

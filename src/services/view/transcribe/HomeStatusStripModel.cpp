@@ -39,7 +39,7 @@ HomeStatusStripModel::HomeStatusStripModel(DictationControl& dictation, SystemAu
     connect(&m_capture, &SystemAudioCaptureController::isRecordingChanged, this, &HomeStatusStripModel::changed);
     connect(&m_translation, &TranslationJobControl::changed, this, &HomeStatusStripModel::changed);
     connect(m_settings, &SettingsWatch::changed, this, &HomeStatusStripModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &HomeStatusStripModel::changed);
+    InterfaceLanguage::followChanges(this, &HomeStatusStripModel::changed);
 }
 
 HomeStatusStripModel::~HomeStatusStripModel() = default;

@@ -51,7 +51,7 @@ JobSetupSheetModel::JobSetupSheetModel(JobSheetWindow& window, UserDefaults& def
     connect(m_speakerWatch, &SettingsWatch::changed, this, &JobSetupSheetModel::speakerSettingChanged);
     connect(&m_inventory, &SpeechModelInventory::changed, this, &JobSetupSheetModel::changed);
     connect(&m_window, &JobSheetWindow::changed, this, &JobSetupSheetModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         fillChoices();
         emit changed();
     });

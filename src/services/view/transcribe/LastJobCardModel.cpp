@@ -24,7 +24,7 @@ LastJobCardModel::LastJobCardModel(TranscriptionStatus& status, TranscriptionJob
     connect(m_watch, &SettingsWatch::changed, this, &LastJobCardModel::changed);
     connect(&m_status, &TranscriptionStatus::stateChanged, this, &LastJobCardModel::changed);
     connect(&m_video, &VideoDownloadController::changed, this, &LastJobCardModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &LastJobCardModel::changed);
+    InterfaceLanguage::followChanges(this, &LastJobCardModel::changed);
 }
 
 bool LastJobCardModel::isJobActive() const

@@ -23,8 +23,8 @@ ListenCardModel::ListenCardModel(const ActivityCenterEnvironment& environment, Q
     connect(new SettingWatch(m_defaults, SettingsKeys::showModelNames.name(), this), &SettingWatch::changed, this,
             &ListenCardModel::changed);
     // The source and status lines are looked-up texts too.
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ListenCardModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ListenCardModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &ListenCardModel::changed);
+    InterfaceLanguage::followChanges(this, &ListenCardModel::textsChanged);
 }
 
 bool ListenCardModel::shown() const

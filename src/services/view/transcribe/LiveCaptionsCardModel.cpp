@@ -30,7 +30,7 @@ LiveCaptionsCardModel::LiveCaptionsCardModel(LiveCaptionsControl& captions, User
 {
     connect(&m_captions, &LiveCaptionsControl::changed, this, &LiveCaptionsCardModel::changed);
     connect(m_settings, &SettingsWatch::changed, this, &LiveCaptionsCardModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &LiveCaptionsCardModel::changed);
+    InterfaceLanguage::followChanges(this, &LiveCaptionsCardModel::changed);
 }
 
 bool LiveCaptionsCardModel::isRunning() const

@@ -26,7 +26,7 @@ MeetingAudioSectionModel::MeetingAudioSectionModel(SystemAudioCaptureController&
     using Capture = SystemAudioCaptureController;
     for (auto signal : {&Capture::isRecordingChanged, &Capture::noteChanged, &Capture::runningBundleIDsChanged})
         connect(&m_capture, signal, this, &MeetingAudioSectionModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &MeetingAudioSectionModel::changed);
+    InterfaceLanguage::followChanges(this, &MeetingAudioSectionModel::changed);
 }
 
 bool MeetingAudioSectionModel::isCapturing() const

@@ -30,7 +30,7 @@ ReadAloudBarModel::ReadAloudBarModel(SpeechSynthesizerControl* speech, UserDefau
     if (m_speech)
         connect(m_speech, &SpeechSynthesizerControl::changed, this, &ReadAloudBarModel::changed);
     connect(m_settings, &SettingsWatch::changed, this, &ReadAloudBarModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ReadAloudBarModel::changed);
+    InterfaceLanguage::followChanges(this, &ReadAloudBarModel::changed);
 }
 
 bool ReadAloudBarModel::isSpeaking() const

@@ -24,7 +24,7 @@ RecentHistoryStripModel::RecentHistoryStripModel(HistoryStore& store, UserDefaul
     m_watch = new SettingsWatch(m_defaults, {collapsedKey.name()}, this);
     connect(m_watch, &SettingsWatch::changed, this, &RecentHistoryStripModel::collapsedChanged);
     connect(&m_store, &HistoryStore::itemsChanged, this, &RecentHistoryStripModel::refresh);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         refresh();
         emit textsChanged();
     });

@@ -24,7 +24,7 @@ RecordPaneModel::RecordPaneModel(const Environment& environment, QObject* parent
     if (m_env.transcription)
         connect(m_env.transcription, &TranscriptionStatus::stateChanged, this, &RecordPaneModel::changed);
     connect(m_settings, &SettingsWatch::changed, this, &RecordPaneModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &RecordPaneModel::changed);
+    InterfaceLanguage::followChanges(this, &RecordPaneModel::changed);
 }
 
 bool RecordPaneModel::showsProgress() const

@@ -19,7 +19,7 @@ SubscribedChannelsModel::SubscribedChannelsModel(std::shared_ptr<ChannelSubscrip
 {
     connect(m_store.get(), &ChannelSubscriptionsControl::changed, this, &SubscribedChannelsModel::refresh);
     connect(&m_batch, &ChannelBatchController::changed, this, &SubscribedChannelsModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &SubscribedChannelsModel::refresh);
+    InterfaceLanguage::followChanges(this, &SubscribedChannelsModel::refresh);
     refresh();
 }
 

@@ -16,7 +16,7 @@ SubtitlesPaneModel::SubtitlesPaneModel(SubtitlesPaneWindow& window, HistoryStore
 {
     connect(&m_window, &SubtitlesPaneWindow::changed, this, &SubtitlesPaneModel::refresh);
     connect(&m_history, &HistoryStore::itemsChanged, this, &SubtitlesPaneModel::refresh);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         refresh();
         emit textsChanged();
     });

@@ -17,7 +17,7 @@ SystemAudioRecordingCardModel::SystemAudioRecordingCardModel(SystemAudioCaptureC
     using Capture = SystemAudioCaptureController;
     for (auto signal : {&Capture::noteChanged, &Capture::levelChanged, &Capture::currentLabelChanged})
         connect(&m_capture, signal, this, &SystemAudioRecordingCardModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &SystemAudioRecordingCardModel::changed);
+    InterfaceLanguage::followChanges(this, &SystemAudioRecordingCardModel::changed);
 }
 
 QString SystemAudioRecordingCardModel::title() const

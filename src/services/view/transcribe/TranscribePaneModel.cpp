@@ -51,7 +51,7 @@ TranscribePaneModel::TranscribePaneModel(TranscribePaneEnvironment environment, 
     connect(m_env.channelBatch, &ChannelBatchController::changed, this, &TranscribePaneModel::changed);
     connect(&m_window, &TranscribePaneWindow::urlInputChanged, this, &TranscribePaneModel::changed);
     connect(&m_window, &TranscribePaneWindow::formatPickerChanged, this, &TranscribePaneModel::followFormatPicker);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
         emit changed();
     });

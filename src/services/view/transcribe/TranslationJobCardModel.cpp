@@ -77,7 +77,7 @@ TranslationJobCardModel::TranslationJobCardModel(const ActivityCenterEnvironment
     connect(m_jobs.get(), &TranslationJobControl::changed, this, &TranslationJobCardModel::changed);
     auto* settings = new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this);
     connect(settings, &SettingsWatch::changed, this, &TranslationJobCardModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TranslationJobCardModel::changed);
+    InterfaceLanguage::followChanges(this, &TranslationJobCardModel::changed);
 }
 
 TranslationJobControl::State TranslationJobCardModel::jobs() const { return m_jobs->state(); }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/VideoDownloadCardModel.h"
+#include "base/RequiredCollaborator.h"
 
 #include "platform/UserDefaults.h"
 #include "services/media/VideoDownloadController.h"
@@ -9,7 +10,7 @@ namespace qm {
 
 VideoDownloadCardModel::VideoDownloadCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
     : DownloadStatusCardModel(environment.defaults ? *environment.defaults : UserDefaults::standard(), parent)
-    , m_controller(environment.videoDownload ? *environment.videoDownload : VideoDownloadController::shared())
+    , m_controller(requiredCollaborator(environment.videoDownload, "VideoDownloadCardModel", "videoDownload"))
 {
     connect(&m_controller, &VideoDownloadController::changed, this, &VideoDownloadCardModel::changed);
 }

@@ -30,7 +30,7 @@ VoiceNoteCardModel::VoiceNoteCardModel(DictationControl& dictation, UserDefaults
 {
     connect(&m_dictation, &DictationControl::changed, this, &VoiceNoteCardModel::changed);
     connect(m_settings, &SettingsWatch::changed, this, &VoiceNoteCardModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &VoiceNoteCardModel::changed);
+    InterfaceLanguage::followChanges(this, &VoiceNoteCardModel::changed);
 }
 
 bool VoiceNoteCardModel::isRecording() const

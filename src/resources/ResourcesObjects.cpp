@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "resources/ResourcesObjects.h"
+
+#include "resources/LocalComputeCoordinator.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "resources/LocalResourceCoordinator.h"
+
+namespace qm {
+
+ResourcesObjects::ResourcesObjects()
+    : m_compute(LocalComputeCoordinator::create()),
+      m_coordinator(LocalResourceCoordinator::create(m_compute)),
+      m_registry(std::make_unique<LocalEngineResourceRegistry>(m_coordinator, m_compute))
+{
+}
+
+ResourcesObjects::~ResourcesObjects() = default;
+
+ResourcesModule ResourcesObjects::module() const
+{
+    return {*m_compute, *m_coordinator, *m_registry};
+}
+
+const ResourcesObjects& ResourcesObjects::process()
+{
+    static const ResourcesObjects objects;
+    return objects;
+}
+
+} // namespace qm
