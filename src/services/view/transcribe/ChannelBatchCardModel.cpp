@@ -7,8 +7,8 @@
 #include "services/sources/ChannelBatchController.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/ActivityNoteText.h"
-#include "services/view/transcribe/SettingWatch.h"
 #include "ui/InterfaceLanguage.h"
+#include "ui/SettingsWatch.h"
 
 namespace qm {
 
@@ -20,7 +20,7 @@ ChannelBatchCardModel::ChannelBatchCardModel(const ActivityCenterEnvironment& en
 {
     // The queue model re-reads the batch and the library's folder on every change of either.
     connect(&m_queue, &TranscriptionQueueViewModel::changed, this, &ChannelBatchCardModel::changed);
-    connect(new SettingWatch(m_defaults, SettingsKeys::showModelNames.name(), this), &SettingWatch::changed, this,
+    connect(new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this), &SettingsWatch::changed, this,
             &ChannelBatchCardModel::changed);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ChannelBatchCardModel::textsChanged);
 }

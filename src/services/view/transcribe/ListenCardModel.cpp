@@ -8,8 +8,8 @@
 #include "platform/UserDefaults.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/ActivityNoteText.h"
-#include "services/view/transcribe/SettingWatch.h"
 #include "ui/InterfaceLanguage.h"
+#include "ui/SettingsWatch.h"
 
 namespace qm {
 
@@ -20,7 +20,7 @@ ListenCardModel::ListenCardModel(const ActivityCenterEnvironment& environment, Q
 {
     if (m_listening)
         connect(m_listening.get(), &ListeningControl::changed, this, &ListenCardModel::changed);
-    connect(new SettingWatch(m_defaults, SettingsKeys::showModelNames.name(), this), &SettingWatch::changed, this,
+    connect(new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this), &SettingsWatch::changed, this,
             &ListenCardModel::changed);
     // The source and status lines are looked-up texts too.
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ListenCardModel::changed);
