@@ -20,8 +20,10 @@ ChannelBatchCardModel::ChannelBatchCardModel(const ActivityCenterEnvironment& en
 {
     // The queue model re-reads the batch and the library's folder on every change of either.
     connect(&m_queue, &TranscriptionQueueViewModel::changed, this, &ChannelBatchCardModel::changed);
+    // Queued, so a switch made on the main thread redraws the card once the writer's
+    // call has returned, as a switch made on another thread does.
     connect(new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this), &SettingsWatch::changed, this,
-            &ChannelBatchCardModel::changed);
+            &ChannelBatchCardModel::changed, Qt::QueuedConnection);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ChannelBatchCardModel::textsChanged);
 }
 
