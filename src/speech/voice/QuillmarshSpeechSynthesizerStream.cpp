@@ -10,7 +10,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/audio/AudioOutput.h"
 #include "speech/server/MLXAudioClientError.h"
-#include "speech/voice/DecodedWAV.h"
+#include "platform/media/DecodedWAV.h"
 #include "speech/voice/QwenLanguageName.h"
 #include "speech/voice/QwenSpeakerName.h"
 #include "speech/voice/ReadAloudHooks.h"
