@@ -7,7 +7,7 @@
 #include "FuzzInputFile.h"
 #include "speech/system/SpeechAudioFileError.h"
 #include "speech/system/WavSpeechAudioReader.h"
-#include "speech/voice/DecodedWAV.h"
+#include "platform/media/DecodedWAV.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

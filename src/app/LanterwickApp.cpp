@@ -26,7 +26,6 @@
 #include "core/Localization.h"
 #include "core/localization/LocalizationTranslator.h"
 #include "core/QuillmarshLog.h"
-#include "base/MainThread.h"
 #include "platform/UserDefaults.h"
 #include "library/LibraryWiring.h"
 #include "library/view/LibraryViewWiring.h"
@@ -36,6 +35,7 @@
 #include "services/wiring/ServicesWiring.h"
 #include "services/view/ServicesViewModule.h"
 #include "speech/SpeechWiring.h"
+#include "ui/SettingsWatch.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -122,15 +122,10 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
     if (!m_isTestHost)
         m_context.crashReporting->install();
 
-    m_defaultsObserver = m_defaults.addObserver([self = QPointer<LanterwickApp>(this)](const QString& key) {
-        // The root view model follows the interface language by itself.
-        if (key != onboardingDoneKey)
-            return;
-        postToMainThread([self] {
-            if (self)
-                self->readOnboardingDone();
-        });
-    });
+    // The root view model follows the interface language by itself. Queued, so
+    // finishing onboarding takes effect after the writer's call returns.
+    connect(new SettingsWatch(m_defaults, {onboardingDoneKey}, this), &SettingsWatch::changed, this,
+            &LanterwickApp::readOnboardingDone, Qt::QueuedConnection);
     connect(m_adaptiveSetup.get(), &AdaptiveSetupBridge::phaseBecameInstalled, this, [this] {
         if (m_onboardingDone)
             activateRuntimeIfReady();
@@ -157,7 +152,6 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
 
 LanterwickApp::~LanterwickApp()
 {
-    m_defaults.removeObserver(m_defaultsObserver);
     if (m_launchStop)
         m_launchStop->request_stop();
     m_engine.reset();

@@ -113,7 +113,6 @@ private:
     UserDefaults& m_defaults;
     bool m_isTestHost = false;
     bool m_onboardingDone = false;
-    int m_defaultsObserver = 0;
     UpdaterService* m_updater = nullptr;
     std::unique_ptr<UserRuntimeActivationGate> m_runtimeActivation;
     std::unique_ptr<AdaptiveSetupBridge> m_adaptiveSetup;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MenuBarController.h"
 
+#include "base/text/Graphemes.h"
 #include "app/ApplicationShell.h"
 #include "app/MenuBarStatusItem.h"
 #include "core/AppContext.h"
@@ -11,7 +12,6 @@
 #include "core/PlaceholderFormat.h"
 
 #include <QPointer>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 
 namespace qm {
@@ -21,17 +21,9 @@ namespace {
 // The first `count` user-perceived characters of `text`, and whether any were left out.
 std::pair<QString, bool> leadingCharacters(const QString& text, int count)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int taken = 0;
-    qsizetype end = 0;
-    while (taken < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return {text, false};
-        end = next;
-        ++taken;
-    }
-    return {text.left(end), end < text.size()};
+    QString leading = leadingGraphemes(text, count);
+    const bool shortened = leading.size() < text.size();
+    return {std::move(leading), shortened};
 }
 
 MenuBarController::MenuEntry item(const QString& title, const QString& key, MenuBarController::Action action)

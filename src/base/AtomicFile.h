@@ -30,8 +30,7 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t
 // starts, before its own first write. Returns how many files were removed.
 int removeOrphanedTemporaryFiles(const QString& path);
 
-// The modes the stores use.
+// The mode the stores give their files.
 inline constexpr mode_t privateFileMode = 0600;
-inline constexpr mode_t privateFolderMode = 0700;
 
 } // namespace qm

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/PrivateFolder.h"
 
-#include "base/AtomicFile.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +11,7 @@
 
 namespace qm {
 
-bool createPrivateFolder(const QString& path)
+int createMissingPrivateFolders(const QString& path, QString* failedFolder)
 {
     // The missing folders, outermost first. A dangling link counts as missing
     // here and then fails to be created, which is the right answer for it.
@@ -28,10 +26,19 @@ bool createPrivateFolder(const QString& path)
     }
     for (const QString& folder : missing) {
         // A folder made at the same time by another thread or process is fine.
-        if (::mkdir(QFile::encodeName(folder).constData(), privateFolderMode) != 0 && errno != EEXIST)
-            return false;
+        if (::mkdir(QFile::encodeName(folder).constData(), privateFolderMode) != 0 && errno != EEXIST) {
+            const int error = errno;
+            if (failedFolder)
+                *failedFolder = folder;
+            return error;
+        }
     }
-    return QFileInfo(path).isDir();
+    return 0;
+}
+
+bool createPrivateFolder(const QString& path)
+{
+    return createMissingPrivateFolders(path) == 0 && QFileInfo(path).isDir();
 }
 
 } // namespace qm

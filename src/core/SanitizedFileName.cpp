@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/SanitizedFileName.h"
 
+#include "base/text/Graphemes.h"
+
 #include <QList>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <optional>
@@ -65,15 +66,9 @@ std::optional<QString> cutAfterCharacters(const QString& text, qsizetype count)
 {
     if (count <= 0)
         return QString();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++seen == count) {
-            if (finder.position() < text.size())
-                return text.left(finder.position());
-            return std::nullopt;
-        }
-    }
+    QString leading = leadingGraphemes(text, count);
+    if (leading.size() < text.size())
+        return leading;
     return std::nullopt;
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/DocumentChunker.h"
 
+#include "base/text/Graphemes.h"
+
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <iterator>
@@ -27,14 +28,7 @@ struct PageMarker {
 // character positions and UTF-16 offsets convert both ways.
 class CharacterBounds {
 public:
-    explicit CharacterBounds(const QString& text)
-    {
-        m_bounds.reserve(static_cast<std::size_t>(text.size()) + 1);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        for (qsizetype at = 0; at >= 0 && at < text.size(); at = finder.toNextBoundary())
-            m_bounds.push_back(at);
-        m_bounds.push_back(text.size());
-    }
+    explicit CharacterBounds(const QString& text) : m_bounds(graphemeBoundaries(text)) {}
     qsizetype count() const { return static_cast<qsizetype>(m_bounds.size()) - 1; }
     qsizetype offset(qsizetype character) const { return m_bounds[static_cast<std::size_t>(character)]; }
     // The first character that begins at or after `utf16Offset`.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/DocumentIndexer.h"
 
+#include "base/text/Graphemes.h"
 #include "library/DocumentChunker.h"
 #include "library/SearchText.h"
 #include "library/StableIdentifier.h"

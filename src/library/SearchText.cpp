@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/SearchText.h"
 
+#include "base/text/Graphemes.h"
+
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 namespace qm {
 namespace {
-
-// Below U+0300 every code unit is one whole character, so counting needs no
-// boundary analysis; most transcript text takes this path.
-bool isSimpleText(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x0300 || c == QLatin1Char('\r'))
-            return false;
-    }
-    return true;
-}
 
 QString foldForSearch(const QString& text)
 {
@@ -136,32 +126,6 @@ const QSet<QString>& searchStopwords()
         QStringLiteral("una"), QStringLiteral("uno"),
     };
     return words;
-}
-
-qsizetype graphemeCount(QStringView text)
-{
-    if (isSimpleText(text))
-        return text.size();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
-QString leadingGraphemes(const QString& text, qsizetype count)
-{
-    if (isSimpleText(text))
-        return text.left(count);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype taken = 0; taken < count; ++taken) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return text.left(end);
 }
 
 QString makeSnippet(const QString& text, qsizetype limit)

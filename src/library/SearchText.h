@@ -23,12 +23,6 @@ QSet<QString> queryTerms(const QString& text);
 // The 43 English, Russian and Spanish stopwords, each at most six characters.
 const QSet<QString>& searchStopwords();
 
-// The number of user-perceived characters in `text`.
-qsizetype graphemeCount(QStringView text);
-
-// The first `count` characters of `text` (all of it when shorter).
-QString leadingGraphemes(const QString& text, qsizetype count);
-
 // Whitespace runs collapsed to single spaces; a result longer than `limit`
 // characters is cut to `limit`, trailing spaces and tabs removed, and "…" added.
 QString makeSnippet(const QString& text, qsizetype limit);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Library search: library items as retrieval documents, one passage per item.
+#include "base/text/Graphemes.h"
 #include "library/SemanticSearch.h"
 
 #include "base/CancellationError.h"

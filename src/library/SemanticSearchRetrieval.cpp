@@ -2,6 +2,7 @@
 // Passage retrieval: cut, rank lexically and by meaning, fuse, and select
 // passages by evidence and limits. Chunks are handled by their position in the
 // call's chunk list; ids are compared only to order equal scores.
+#include "base/text/Graphemes.h"
 #include "library/SemanticSearch.h"
 
 #include "base/CancellationError.h"

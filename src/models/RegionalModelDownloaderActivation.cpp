@@ -3,6 +3,7 @@
 // activation of a staged tree with backup and rollback.
 #include "models/RegionalModelDownloader.h"
 
+#include "base/PrivateFolder.h"
 #include "core/QuillmarshLog.h"
 #include "models/internal/ModelFileSystem.h"
 
@@ -22,7 +23,6 @@ using Downloader = RegionalModelDownloader;
 
 namespace {
 
-constexpr mode_t privateDirectoryMode = 0700;
 constexpr mode_t placedFileMode = 0600;
 
 QString parentOf(const QString& path)
@@ -54,19 +54,9 @@ bool resolvedWithin(const QString& parent, const QString& root)
 
 void makeDirectories(const QString& path)
 {
-    QStringList missing;
-    QString current = QDir::cleanPath(path);
-    while (!modelfs::exists(current)) {
-        missing.prepend(current);
-        const QString parent = QFileInfo(current).path();
-        if (parent == current)
-            break;
-        current = parent;
-    }
-    for (const QString& folder : missing) {
-        if (::mkdir(QFile::encodeName(folder).constData(), privateDirectoryMode) != 0 && errno != EEXIST)
-            modelfs::throwPosix(errno, u"mkdir"_qs, folder);
-    }
+    QString failed;
+    if (const int error = createMissingPrivateFolders(QDir::cleanPath(path), &failed))
+        modelfs::throwPosix(error, u"mkdir"_qs, failed);
 }
 
 // Sets a placed file's mode through a descriptor, so a link swapped in is never followed.
@@ -184,7 +174,7 @@ void Downloader::ensurePrivateDirectory(const QString& path)
         throw DownloadError::unsafeLocalPath(path);
     if (!st)
         makeDirectories(path);
-    if (::chmod(QFile::encodeName(path).constData(), privateDirectoryMode) != 0)
+    if (::chmod(QFile::encodeName(path).constData(), privateFolderMode) != 0)
         modelfs::throwPosix(errno, u"chmod"_qs, path);
     // A link swapped in after the check would have been followed by chmod; refuse it.
     const auto after = modelfs::linkStatus(path);

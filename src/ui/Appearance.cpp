@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Appearance.h"
 
-#include "base/MainThread.h"
 #include "platform/UserDefaults.h"
 #include "ui/DesktopAnimationPreference.h"
+#include "ui/SettingsWatch.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QPointer>
 #include <QQmlEngine>
 
 namespace qm {
@@ -21,30 +20,12 @@ const QString themeDefault = SettingsKeys::themeModeRaw.defaultValue();
 Appearance::Appearance(UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
 {
     reload();
-    // Observers run on the thread that changed the setting; the state of this
-    // object is only touched on the main thread. The guard drops a change that
-    // arrives after this object is gone.
-    QPointer<Appearance> guard(this);
-    m_observerId = m_defaults.addObserver([guard](const QString& key) {
-        if (key != themeKey && key != reduceMotionKey && key != reduceTransparencyKey)
-            return;
-        if (isMainThread()) {
-            if (guard)
-                guard->reload();
-            return;
-        }
-        postToMainThread([guard] {
-            if (guard)
-                guard->reload();
-        });
-    });
+    // The state of this object is only touched on the main thread, where the
+    // watch announces a change whichever thread wrote it.
+    connect(new SettingsWatch(m_defaults, {themeKey, reduceMotionKey, reduceTransparencyKey}, this),
+            &SettingsWatch::changed, this, &Appearance::reload);
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->installEventFilter(this);
-}
-
-Appearance::~Appearance()
-{
-    m_defaults.removeObserver(m_observerId);
 }
 
 Appearance& Appearance::shared()

@@ -46,7 +46,6 @@ public:
     // Reads the settings from `defaults` (which must outlive this object) and
     // follows their changes, whichever thread makes them.
     explicit Appearance(UserDefaults& defaults, QObject* parent = nullptr);
-    ~Appearance() override;
 
     // The process-wide appearance over the standard user defaults, also following
     // the desktop's animation switch. First use on the main thread.
@@ -84,7 +83,6 @@ private:
     static bool desktopIsDark();
 
     UserDefaults& m_defaults;
-    int m_observerId = 0;
     std::optional<bool> m_desktopAnimationsEnabled;
     QString m_themeMode;
     ColorScheme m_colorScheme = ColorScheme::Dark;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <sys/stat.h>
 #include <vector>
@@ -135,6 +136,10 @@ TEST(AppFoldersTest, CreatesMissingFoldersPrivateAndLeavesExistingOnesAlone)
 
     makeEntry(base + QStringLiteral("/blocked"), false);
     EXPECT_FALSE(createPrivateFolder(base + QStringLiteral("/blocked/below")));
+    // A caller that reports the failure learns the error and the folder.
+    QString failed;
+    EXPECT_EQ(createMissingPrivateFolders(base + QStringLiteral("/blocked/below/deeper"), &failed), ENOTDIR);
+    EXPECT_EQ(failed, base + QStringLiteral("/blocked/below"));
 }
 
 TEST(AppFoldersTest, TemporaryFilesLieInAPrivateFolderUnderTheCacheNotTheSharedTemp)

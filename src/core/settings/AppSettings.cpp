@@ -10,6 +10,7 @@
 #include "core/types/TranslateHotkeyMap.h"
 #include "base/MainThread.h"
 #include "platform/Keychain.h"
+#include "platform/PhysicalMemory.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <unistd.h>
 
 namespace qm {
 
@@ -146,9 +146,7 @@ quint64 AppSettings::physicalMemoryBytes() const
 {
     if (m_roles.physicalMemoryBytes)
         return *m_roles.physicalMemoryBytes;
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && pageSize > 0 ? quint64(pages) * quint64(pageSize) : 0;
+    return qm::physicalMemoryBytes();
 }
 
 QString AppSettings::whisperEngineValue()

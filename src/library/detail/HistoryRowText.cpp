@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/detail/HistoryRowText.h"
 
+#include "base/text/Graphemes.h"
 #include "core/Localization.h"
-#include "library/SearchText.h"
 #include "library/detail/TextHit.h"
 
 namespace qm {

@@ -29,11 +29,4 @@ QString trimmedFindQuery(const QString& query);
 // the first four code points of a decomposed "café".
 std::optional<TextHit> nextTextHit(QStringView text, QStringView query, qsizetype from);
 
-// The code-unit position `count` user-perceived characters before `position`
-// (the start of the text when fewer precede it).
-qsizetype graphemesBefore(QStringView text, qsizetype position, qsizetype count);
-// The code-unit position `count` user-perceived characters after `position`
-// (the end of the text when fewer follow it).
-qsizetype graphemesAfter(QStringView text, qsizetype position, qsizetype count);
-
 } // namespace qm

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/view/HistoryDetailViewModel.h"
 
+#include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "library/HistoryStore.h"
 #include "library/LibraryDateText.h"
@@ -8,7 +9,6 @@
 #include "library/view/LibraryEditingState.h"
 #include "ui/InterfaceLanguage.h"
 
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -117,12 +117,7 @@ bool HistoryDetailViewModel::transcriptTooShort() const
 {
     if (!m_item)
         return true;
-    const QString trimmed = m_item->text.trimmed();
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
-    int count = 0;
-    while (count < shortTranscriptLength && graphemes.toNextBoundary() > 0)
-        ++count;
-    return count < shortTranscriptLength;
+    return graphemeCount(m_item->text.trimmed(), shortTranscriptLength) < shortTranscriptLength;
 }
 
 QString HistoryDetailViewModel::plainText() const

@@ -2,6 +2,7 @@
 #include "resources/internal/LinuxSystemResourceProbe.h"
 
 #include "base/MainThread.h"
+#include "platform/PhysicalMemory.h"
 #include "resources/KernelTextFile.h"
 #include "resources/ResourceArithmetic.h"
 
@@ -51,18 +52,6 @@ std::uint64_t pageSize()
 {
     const long size = sysconf(_SC_PAGESIZE);
     return size > 0 ? static_cast<std::uint64_t>(size) : 4096;
-}
-
-std::optional<std::uint64_t> physicalMemoryFromSysconf()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    if (pages <= 0)
-        return std::nullopt;
-    const std::uint64_t count = static_cast<std::uint64_t>(pages);
-    const std::uint64_t size = pageSize();
-    if (count > resources::maximumBytes / size)
-        return resources::maximumBytes;
-    return count * size;
 }
 
 std::optional<std::uint64_t> processHighWater()
@@ -243,8 +232,10 @@ SystemResourceReadings LinuxSystemResourceProbe::read() const
         readings.physicalMemoryBytes = info.totalBytes;
         readings.memoryStatistics = info.statistics;
     }
-    if (!readings.physicalMemoryBytes)
-        readings.physicalMemoryBytes = physicalMemoryFromSysconf();
+    if (!readings.physicalMemoryBytes) {
+        if (const quint64 bytes = physicalMemoryBytes())
+            readings.physicalMemoryBytes = bytes;
+    }
     if (const auto statm = readKernelTextFile(m_options.procRoot + QStringLiteral("/self/statm"))) {
         const QList<QByteArray> fields = statm->simplified().split(' ');
         if (fields.size() >= 2) {

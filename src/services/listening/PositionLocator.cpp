@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/listening/PositionLocator.h"
 
-#include "services/listening/internal/GraphemeText.h"
+#include "base/text/GraphemeText.h"
 
 #include <QSet>
 

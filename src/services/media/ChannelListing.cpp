@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/ChannelListing.h"
 
+#include "base/text/Graphemes.h"
 #include "base/CancellationError.h"
 #include "core/Localization.h"
 #include "library/UsageTelemetry.h"
@@ -13,27 +14,12 @@
 #include "services/media/WebLink.h"
 
 #include <QFileInfo>
-#include <QTextBoundaryFinder>
 
 namespace qm::MediaDownloader {
 
 namespace {
 
 constexpr qsizetype shownErrorCharacters = 200;
-
-// The first `count` characters as the user sees them (grapheme clusters).
-QString leftGraphemes(const QString& text, qsizetype count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype seen = 0; seen < count; ++seen) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-    }
-    return text.left(end);
-}
 
 qsizetype pieceCount(const QString& path)
 {
@@ -131,7 +117,7 @@ ChannelMetadata ChannelListing::listWithHelper(const QUrl& url, int limit, std::
                                                     .arg(maximumListingOutputBytes)
                                                   : result.errorText;
         UsageTelemetry::FailureBox::shared().store(classifyFailure(errorText));
-        throw DownloadError(QStringLiteral("yt-dlp enumeration failed: ") + leftGraphemes(errorText, shownErrorCharacters));
+        throw DownloadError(QStringLiteral("yt-dlp enumeration failed: ") + leadingGraphemes(errorText, shownErrorCharacters));
     }
     const QString title = collectionTitle(result.errorText, url);
     const QList<ChannelVideo> items = listedItems(decodeChunk(result.output).value_or(QString()));

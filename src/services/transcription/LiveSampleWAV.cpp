@@ -3,7 +3,7 @@
 
 #include "base/AtomicFile.h"
 #include "core/AppFolders.h"
-#include "speech/voice/WAVFile.h"
+#include "platform/media/WAVFile.h"
 
 #include <QDir>
 

@@ -11,15 +11,13 @@
 #include "services/transcription/AutoExport.h"
 #include "services/transcription/FileRunErrorText.h"
 #include "core/roles/SpeechFallbackReason.h"
+#include "speech/gigaam/GigaAMMultilingualMode.h"
 #include "speech/whisper/WhisperEngineBackend.h"
 #include "speech/voice/SpeechLanguages.h"
 
 namespace qm {
 
 namespace {
-
-// Below this much memory the maximum multilingual model is never used.
-constexpr quint64 maximumModelMemoryFloor = 25'769'803'776;
 
 const auto whisperEngineName = u"Whisper"_qs;
 const auto systemEngineName = u"Apple Speech"_qs;
@@ -103,7 +101,7 @@ MediaTranscription::MultilingualCheck MediaTranscription::checkMultilingual()
     if (!check.mode || !isGigaAMLanguage(language()))
         return check;
     if (*check.mode == GigaAMMultilingualMode::maximum600M) {
-        if (m_engines.physicalMemoryBytes() >= maximumModelMemoryFloor)
+        if (m_engines.physicalMemoryBytes() >= maximumModelMemoryBytes)
             check.maximumAvailable = m_engines.gigaAMInstalled(check.mode);
         return check;
     }

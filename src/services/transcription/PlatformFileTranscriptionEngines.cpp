@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/PlatformFileTranscriptionEngines.h"
 
+#include "platform/PhysicalMemory.h"
 #include "services/media/MediaInputPreparer.h"
 #include "services/transcription/SpeechServerUpload.h"
 #include "speech/diarization/AudioSampleLoader.h"
@@ -10,8 +11,6 @@
 #include "speech/server/MLXAudioClient.h"
 #include "speech/server/MLXAudioClientError.h"
 #include "speech/system/AppleSpeechEngine.h"
-
-#include <unistd.h>
 
 namespace qm {
 
@@ -29,9 +28,7 @@ GigaAMEngine& gigaAM(FileTranscriptionEngines::GigaAMChoice choice)
 
 quint64 PlatformFileTranscriptionEngines::physicalMemoryBytes() const
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && pageSize > 0 ? quint64(pages) * quint64(pageSize) : 0;
+    return qm::physicalMemoryBytes();
 }
 
 PreparedMediaInput PlatformFileTranscriptionEngines::prepareMedia(const QString& mediaPath, std::stop_token token,

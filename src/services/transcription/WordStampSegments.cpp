@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/WordStampSegments.h"
 
-#include "library/SearchText.h"
+#include "base/text/Graphemes.h"
 #include "services/transcription/BuiltSegment.h"
 
 namespace qm {

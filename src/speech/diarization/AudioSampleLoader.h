@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "speech/diarization/AudioByteSource.h"
+#include "platform/media/AudioByteSource.h"
 
 #include <QString>
 

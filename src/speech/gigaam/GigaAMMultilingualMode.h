@@ -24,4 +24,8 @@ std::optional<GigaAMMultilingualMode> gigaAMMultilingualModeFromRaw(const QStrin
 // The summed size of the mode's own pinned model files.
 qint64 downloadBytes(GigaAMMultilingualMode mode);
 
+// The physical memory the maximum model needs (24 GiB): on a computer with
+// less it is neither used nor offered as installed, whatever files are present.
+inline constexpr quint64 maximumModelMemoryBytes = quint64(24) << 30;
+
 } // namespace qm

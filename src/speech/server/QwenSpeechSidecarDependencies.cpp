@@ -26,7 +26,7 @@ void prepareFolder(const QString& folder)
 {
     if (!createPrivateFolder(folder))
         throw std::system_error(EACCES, std::generic_category(), "could not create " + folder.toStdString());
-    if (::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
+    if (::chmod(QFile::encodeName(folder).constData(), privateFolderMode) != 0)
         throw std::system_error(errno, std::generic_category(), "could not protect " + folder.toStdString());
 }
 

@@ -57,7 +57,7 @@ std::unique_ptr<QwenSpeechSidecarOutputLog> QwenSpeechSidecarOutputLog::open(con
     if (!isPlainFolderBelow(folder, stateRoot))
         throw QwenSpeechSidecarError::unsafeLogDestination();
     const QByteArray nativeFolder = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
-    if (::chmod(nativeFolder.constData(), 0700) != 0)
+    if (::chmod(nativeFolder.constData(), privateFolderMode) != 0)
         throwSystemError("could not protect the log folder");
 
     // The file is opened without following a link, so a link put in its

@@ -12,7 +12,7 @@
 #include "speech/voice/ReadAloudHooks.h"
 #include "speech/voice/ReadAloudLanguage.h"
 #include "speech/voice/ReadAloudLocalVoice.h"
-#include "speech/voice/internal/Graphemes.h"
+#include "base/text/Graphemes.h"
 #include "speech/voice/internal/QwenStreamProducer.h"
 
 #include <QPointer>
@@ -141,7 +141,7 @@ void QuillmarshSpeechSynthesizer::speakViaRoute(const QString& text, const std::
         route.reason ? std::optional(route.reason->message(defaults())) : std::nullopt;
     switch (route.voice) {
     case SpeechSynthesisRoute::Voice::system:
-        recordUsage(u"system"_qs, graphemeLength(text), route.reason);
+        recordUsage(u"system"_qs, graphemeCount(text), route.reason);
         setLastFallback(route.reason);
         setLastError(message);
         setIsSpeaking(false);
@@ -149,7 +149,7 @@ void QuillmarshSpeechSynthesizer::speakViaRoute(const QString& text, const std::
         speakWithSystemVoice(text, hint);
         break;
     case SpeechSynthesisRoute::Voice::supertonic:
-        recordUsage(u"supertonic"_qs, graphemeLength(text), route.reason);
+        recordUsage(u"supertonic"_qs, graphemeCount(text), route.reason);
         setLastFallback(route.reason);
         setLastError(message);
         setActiveEngine(u"supertonic"_qs);
@@ -202,7 +202,7 @@ void QuillmarshSpeechSynthesizer::speakSystemRequest(const QString& text, const 
 {
     if (!m_streamChunks.isEmpty())
         stopAllOutput();
-    recordUsage(u"system"_qs, graphemeLength(text), std::nullopt);
+    recordUsage(u"system"_qs, graphemeCount(text), std::nullopt);
     if (!m_synth->isSpeaking() && !m_synth->isPaused()) {
         speakWithSystemVoice(text, hint);
         return;
@@ -223,7 +223,7 @@ void QuillmarshSpeechSynthesizer::speakWithSystemVoice(const QString& text, cons
         voice = m_synth->voiceForLanguage(language.left(2));
     if (!voice)
         voice = m_synth->voiceForLanguage(u"en-US"_qs);
-    QuillmarshLog::app.info(u"Speech: speak %1 chars · lang=%2 · voice=%3"_qs.arg(graphemeLength(text))
+    QuillmarshLog::app.info(u"Speech: speak %1 chars · lang=%2 · voice=%3"_qs.arg(graphemeCount(text))
                                 .arg(language, voice.value_or(u"default"_qs)));
     m_synth->speak({text, voice});
 }

@@ -7,7 +7,7 @@
 #include "core/QuillmarshLog.h"
 #include "core/settings/SettingsKeys.h"
 #include "speech/voice/ReadAloudLanguage.h"
-#include "speech/voice/internal/Graphemes.h"
+#include "base/text/Graphemes.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ void QuillmarshSpeechSynthesizer::speakLocalRequest(const QString& text, const s
         stopAllOutput();
     setLastError(std::nullopt);
     setLastFallback(std::nullopt);
-    recordUsage(u"supertonic"_qs, graphemeLength(text), std::nullopt);
+    recordUsage(u"supertonic"_qs, graphemeCount(text), std::nullopt);
     setIsSpeaking(true);
     setActiveEngine(u"supertonic"_qs);
     startLocalVoice(text, hint);
@@ -84,7 +84,7 @@ void QuillmarshSpeechSynthesizer::fallBackFromLocalVoice(const QString& errorMes
     QuillmarshLog::app.error(u"Speech: Supertonic failed (%1) — falling back to system voice"_qs.arg(errorMessage));
     // The usage event reports the failed operation; it is reported only there,
     // so one failure is counted once.
-    recordUsage(u"system"_qs, graphemeLength(request.text), SpeechFallbackReason::engineFailed({}));
+    recordUsage(u"system"_qs, graphemeCount(request.text), SpeechFallbackReason::engineFailed({}));
     speakWithSystemVoice(request.text, request.hint);
 }
 

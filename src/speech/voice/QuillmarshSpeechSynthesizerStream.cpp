@@ -10,14 +10,14 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/audio/AudioOutput.h"
 #include "speech/server/MLXAudioClientError.h"
-#include "speech/voice/DecodedWAV.h"
+#include "platform/media/DecodedWAV.h"
 #include "speech/voice/QwenLanguageName.h"
 #include "speech/voice/QwenSpeakerName.h"
 #include "speech/voice/ReadAloudHooks.h"
 #include "speech/voice/ReadAloudLanguage.h"
 #include "speech/voice/ReadAloudLocalVoice.h"
 #include "speech/voice/StreamingTextChunks.h"
-#include "speech/voice/internal/Graphemes.h"
+#include "base/text/Graphemes.h"
 #include "speech/voice/internal/QwenStreamProducer.h"
 
 #include <QPointer>
@@ -75,7 +75,7 @@ void QuillmarshSpeechSynthesizer::speakWithQwen(const QString& text, const std::
     m_streamPlaying = false;
     m_streamText = text;
     m_streamHint = hint;
-    QuillmarshLog::app.info(u"Speech: streaming %1 chars in %2 chunk(s)"_qs.arg(graphemeLength(text))
+    QuillmarshLog::app.info(u"Speech: streaming %1 chars in %2 chunk(s)"_qs.arg(graphemeCount(text))
                                 .arg(m_streamChunks.size()));
 
     if (!m_serverClient && m_makeServerClient)
@@ -142,7 +142,7 @@ void QuillmarshSpeechSynthesizer::voiceModelChecked(int run, const std::optional
         speakViaRoute(text, hint, route);
         return;
     }
-    recordUsage(u"qwen3tts"_qs, graphemeLength(m_streamText), std::nullopt);
+    recordUsage(u"qwen3tts"_qs, graphemeCount(m_streamText), std::nullopt);
 }
 
 void QuillmarshSpeechSynthesizer::chunkSynthesized(int run, int index, const QByteArray& wav)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/ReadAloudLanguage.h"
 
+#include "base/text/Graphemes.h"
+
 #include <QList>
-#include <QTextBoundaryFinder>
 
 // The recogniser's header uses the C standard I/O types without including them.
 #include <cstdio>
@@ -26,21 +27,6 @@ bool mostlyCyrillic(const QString& text)
     return double(cyrillic) / double(std::max<qsizetype>(scalars.size(), 1)) > 0.3;
 }
 
-// The first `count` user-perceived characters of `text`.
-QString leadingCharacters(const QString& text, int count)
-{
-    // Steps over the first `count` boundaries only: a whole document is never split.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-    }
-    return text.left(end);
-}
-
 } // namespace
 
 QString readAloudLanguage(const QString& text)
@@ -48,7 +34,7 @@ QString readAloudLanguage(const QString& text)
     if (mostlyCyrillic(text))
         return u"ru-RU"_qs;
 
-    const QByteArray utf8 = leadingCharacters(text, recognisedCharacters).toUtf8();
+    const QByteArray utf8 = leadingGraphemes(text, recognisedCharacters).toUtf8();
     CLD2::Language top[3];
     int percents[3];
     int textBytes = 0;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/StreamingTextChunks.h"
 
-#include "speech/voice/internal/Graphemes.h"
+#include "base/text/Graphemes.h"
 
 #include <QTextBoundaryFinder>
 
@@ -50,7 +50,7 @@ public:
 
     void add(const QString& piece)
     {
-        const int pieceLength = graphemeLength(piece);
+        const int pieceLength = graphemeCount(piece);
         if (m_current.isEmpty()) {
             m_current = piece;
             m_length = pieceLength;
@@ -137,7 +137,7 @@ QStringList chunkForStreaming(const QString& text, int first, int later)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
-    if (graphemeLength(trimmed) <= first)
+    if (graphemeCount(trimmed) <= first)
         return {trimmed};
     ChunkPacker packer(first, later);
     for (const QString& sentence : sentencesOf(trimmed))

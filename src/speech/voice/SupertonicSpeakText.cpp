@@ -2,7 +2,7 @@
 #include "speech/voice/SupertonicSpeakText.h"
 
 #include "speech/voice/SynthesisText.h"
-#include "speech/voice/internal/Graphemes.h"
+#include "base/text/Graphemes.h"
 
 #include <algorithm>
 
@@ -63,7 +63,7 @@ QStringList chunkSpeakText(const QString& text)
             current = sentence;
         } else {
             const int limit = chunks.isEmpty() ? firstChunkLimit : laterChunkLimit;
-            if (graphemeLength(current) + 1 + graphemeLength(sentence) <= limit) {
+            if (graphemeCount(current) + 1 + graphemeCount(sentence) <= limit) {
                 current += u' ' + sentence;
             } else {
                 chunks.append(current);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/SynthesisTextChunker.h"
 
-#include "speech/voice/internal/Graphemes.h"
+#include "base/text/Graphemes.h"
 
 #include <QRegularExpression>
 
@@ -43,7 +43,7 @@ public:
 
     void addParagraph(const QString& paragraph)
     {
-        if (graphemeLength(paragraph) <= m_limit) {
+        if (graphemeCount(paragraph) <= m_limit) {
             m_chunks.append(paragraph);
             return;
         }
@@ -60,7 +60,7 @@ public:
 private:
     void addSentence(const QString& sentence)
     {
-        const int length = graphemeLength(sentence);
+        const int length = graphemeCount(sentence);
         if (length <= m_limit) {
             append(sentence, length, QStringLiteral(" "));
             return;
@@ -75,7 +75,7 @@ private:
 
     void addPart(const QString& part)
     {
-        const int length = graphemeLength(part);
+        const int length = graphemeCount(part);
         if (length <= m_limit) {
             append(part, length, QStringLiteral(", "));
             return;
@@ -90,7 +90,7 @@ private:
         QString words;
         int wordsLength = 0;
         for (const QString& word : part.split(spacesAndTabs, Qt::SkipEmptyParts)) {
-            const int length = graphemeLength(word);
+            const int length = graphemeCount(word);
             if (wordsLength + length + 1 > m_limit && !words.isEmpty()) {
                 m_chunks.append(words.trimmed());
                 words.clear();

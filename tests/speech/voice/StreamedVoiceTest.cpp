@@ -7,7 +7,7 @@
 #include "speech/server/SpeechServerAccess.h"
 #include "speech/voice/ReadAloudFixture.h"
 #include "speech/voice/StreamingTextChunks.h"
-#include "speech/voice/WAVFile.h"
+#include "platform/media/WAVFile.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
 

@@ -6,12 +6,11 @@
 #include "MainWindowModel.h"
 #include "ReadyBannerModel.h"
 #include "SectionPlaceholderModel.h"
-#include "base/MainThread.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "services/view/AppAudioPickerViewModel.h"
+#include "ui/SettingsWatch.h"
 
-#include <QPointer>
 
 namespace qm {
 
@@ -63,12 +62,6 @@ SectionRegistry::SectionRegistry(MainWindowModel& window)
     observeAssistantSwitch();
 }
 
-SectionRegistry::~SectionRegistry()
-{
-    if (m_defaults)
-        m_defaults->removeObserver(m_defaultsObserver);
-}
-
 SectionRegistry::Entry SectionRegistry::placeholderEntry(QuillmarshNav nav)
 {
     return {[nav](MainWindowModel&, QObject* parent) -> QObject* {
@@ -83,21 +76,17 @@ void SectionRegistry::observeAssistantSwitch()
     if (!m_defaults)
         return;
     m_assistantEnabled = SettingsKeys::assistantEnabled.read(*m_defaults);
-    // The defaults report a change on the thread that made it.
-    m_defaultsObserver = m_defaults->addObserver([self = QPointer<SectionRegistry>(this)](const QString& key) {
-        if (key != SettingsKeys::assistantEnabled.name())
-            return;
-        postToMainThread([self] {
-            if (!self)
-                return;
-            const bool enabled = SettingsKeys::assistantEnabled.read(*self->m_defaults);
-            if (enabled == self->m_assistantEnabled)
-                return;
-            self->m_assistantEnabled = enabled;
-            if (self->m_window.selectedNav() == QuillmarshNav::home)
-                emit self->currentChanged();
-        });
-    });
+    // Queued, so a switch made on the main thread takes effect after the writer's call returns.
+    connect(new SettingsWatch(*m_defaults, {SettingsKeys::assistantEnabled.name()}, this), &SettingsWatch::changed, this,
+            [this] {
+                const bool enabled = SettingsKeys::assistantEnabled.read(*m_defaults);
+                if (enabled == m_assistantEnabled)
+                    return;
+                m_assistantEnabled = enabled;
+                if (m_window.selectedNav() == QuillmarshNav::home)
+                    emit currentChanged();
+            },
+            Qt::QueuedConnection);
 }
 
 void SectionRegistry::registerSection(QuillmarshNav nav, Entry entry)

@@ -63,7 +63,6 @@ public:
 
     // The registry of `window` (its parent), with every section on its placeholder.
     explicit SectionRegistry(MainWindowModel& window);
-    ~SectionRegistry() override;
 
     // Replaces what a section shows; a view model made by the old entry is dropped.
     void registerSection(QuillmarshNav nav, Entry entry);
@@ -127,7 +126,6 @@ private:
     Slot m_assistantUnavailable;
     std::array<Slot, 4> m_sheets;
     bool m_assistantEnabled = true;
-    int m_defaultsObserver = 0;
     HeaderBarModel* m_header = nullptr;
     DetailColumnModel* m_detail = nullptr;
     ReadyBannerModel* m_readyBanner = nullptr;

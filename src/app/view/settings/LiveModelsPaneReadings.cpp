@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LiveModelsPaneReadings.h"
 
+#include "platform/PhysicalMemory.h"
 #include "speech/gigaam/GigaAMEngine.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/server/QwenSpeechPackLookup.h"
 #include "speech/server/QwenSpeechRuntime.h"
 #include "speech/server/QwenSpeechRuntimeInstaller.h"
 #include "speech/server/SpeechModelPackManifest.h"
-
-#include <unistd.h>
 
 namespace qm {
 
@@ -50,9 +49,7 @@ bool LiveModelsPaneReadings::isRegionalPackInstalled(bool large)
 
 quint64 LiveModelsPaneReadings::physicalMemoryBytes()
 {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && pageSize > 0 ? quint64(pages) * quint64(pageSize) : 0;
+    return qm::physicalMemoryBytes();
 }
 
 } // namespace qm

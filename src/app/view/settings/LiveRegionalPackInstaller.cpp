@@ -3,9 +3,8 @@
 
 #include "CancellableGigaAMLoad.h"
 
+#include "platform/PhysicalMemory.h"
 #include "speech/gigaam/GigaAMEngine.h"
-
-#include <unistd.h>
 
 namespace qm {
 
@@ -26,9 +25,7 @@ qint64 LiveRegionalPackInstaller::downloadBytes(GigaAMMultilingualMode mode) con
 
 quint64 LiveRegionalPackInstaller::physicalMemoryBytes() const
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && pageSize > 0 ? quint64(pages) * quint64(pageSize) : 0;
+    return qm::physicalMemoryBytes();
 }
 
 bool LiveRegionalPackInstaller::isReady(GigaAMMultilingualMode mode)

@@ -6,6 +6,7 @@
 #include "PaneWork.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "speech/gigaam/GigaAMMultilingualMode.h"
 
 #include <memory>
 #include <utility>
@@ -128,7 +129,7 @@ void ModelsPaneStatus::refreshRegionalPacks(std::function<void()> done)
             // The large pack needs more memory than smaller computers have,
             // whatever files are present.
             const bool large =
-                readings->physicalMemoryBytes() >= largeRegionalPackMemory && readings->isRegionalPackInstalled(true);
+                readings->physicalMemoryBytes() >= maximumModelMemoryBytes && readings->isRegionalPackInstalled(true);
             return std::pair(compact, large);
         },
         [done](ModelsPaneStatus& self, std::pair<bool, bool> ready) {

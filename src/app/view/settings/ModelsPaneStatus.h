@@ -31,9 +31,6 @@ class ModelsPaneStatus final : public QObject {
     Q_PROPERTY(bool largeRegionalPackReady READ largeRegionalPackReady NOTIFY changed)
 
 public:
-    // Below this much memory the large regional pack is never reported installed.
-    static constexpr quint64 largeRegionalPackMemory = quint64(24) << 30;
-
     // Starts the first streaming-engine check at once (on a worker).
     ModelsPaneStatus(const ModelsPaneContext& context, QObject* parent = nullptr);
     ~ModelsPaneStatus() override;

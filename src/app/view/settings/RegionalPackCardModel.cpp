@@ -60,7 +60,7 @@ std::optional<GigaAMMultilingualMode> RegionalPackCardModel::selectedMode() cons
 
 bool RegionalPackCardModel::qualityFits() const
 {
-    return m_context.regionalPacks != nullptr && m_context.regionalPacks->physicalMemoryBytes() >= qualityMemoryBytes;
+    return m_context.regionalPacks != nullptr && m_context.regionalPacks->physicalMemoryBytes() >= maximumModelMemoryBytes;
 }
 
 bool RegionalPackCardModel::showModelNames() const

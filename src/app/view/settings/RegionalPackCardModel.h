@@ -31,9 +31,6 @@ class RegionalPackCardModel : public QObject {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
 public:
-    // The large pack needs at least this much physical memory (24 GiB).
-    static constexpr quint64 qualityMemoryBytes = quint64(24) << 30;
-
     RegionalPackCardModel(const ModelsPaneContext& context, QObject* parent = nullptr);
 
     RegionalPackOptionListModel* options() { return &m_options; }

@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
-struct SwrContext;
-
 namespace qm {
 
+class AudioResampler;
+
 // Turns the sound server's interleaved float buffers into 16 kHz mono float
-// samples with libswresample, mixing the channels to one at equal weight. The
-// resampling context is made from the first buffer's format and kept, so the
-// filter runs on continuously across buffers and across captures; only a buffer
-// of another format makes a new one (the server chose a different device).
-// One buffer at a time: the owner serialises the calls.
+// samples with the media libraries' resampler, mixing the channels to one at
+// equal weight. The resampler is made from the first buffer's format and kept,
+// so the filter runs on continuously across buffers and across captures; only a
+// buffer of another format makes a new one (the server chose a different
+// device). One buffer at a time: the owner serialises the calls.
 class SystemAudioConverter {
 public:
     static constexpr int targetRate = 16'000;
@@ -29,16 +29,13 @@ public:
     // converted (such a buffer is dropped).
     std::vector<float> convert(const float* interleaved, int frames, SystemAudioSource::Format format);
 
-    // How many contexts were made so far.
+    // How many resamplers were made so far.
     int contextsMade() const { return m_contextsMade; }
 
 private:
     bool ensureContext(SystemAudioSource::Format format);
 
-    struct ContextDeleter {
-        void operator()(SwrContext* context) const;
-    };
-    std::unique_ptr<SwrContext, ContextDeleter> m_context;
+    std::unique_ptr<AudioResampler> m_resampler;
     SystemAudioSource::Format m_format;
     int m_contextsMade = 0;
 };

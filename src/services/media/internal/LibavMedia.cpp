@@ -2,7 +2,11 @@
 #include "services/media/internal/LibavMedia.h"
 
 #include "base/CancellationError.h"
-#include "services/media/internal/WavFileWriter.h"
+#include "platform/media/DecodedAudioSink.h"
+#include "platform/media/LibavHandles.h"
+#include "platform/media/MediaDecodeError.h"
+#include "platform/media/MediaDecoder.h"
+#include "platform/media/WavFileWriter.h"
 
 #include <QFile>
 
@@ -12,24 +16,13 @@
 #include <memory>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
 
 namespace qm::internal {
 namespace {
 
 using Kind = MediaToolError::Kind;
-
-QString libavText(int code)
-{
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof buffer);
-    return QString::fromUtf8(buffer);
-}
 
 [[noreturn]] void fail(Kind kind, const QString& message)
 {
@@ -41,31 +34,6 @@ void check(int result, const char* step)
     if (result < 0)
         fail(Kind::failed, QStringLiteral("%1: %2").arg(QLatin1String(step), libavText(result)));
 }
-
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
-
-struct CodecCloser {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-using Decoder = std::unique_ptr<AVCodecContext, CodecCloser>;
-
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using Packet = std::unique_ptr<AVPacket, PacketFreer>;
-
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using Frame = std::unique_ptr<AVFrame, FrameFreer>;
-
-struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-using Resampler = std::unique_ptr<SwrContext, ResamplerFreer>;
 
 // Ends an output file: the muxer's context is freed, and the file is removed
 // unless the work was kept.
@@ -94,46 +62,12 @@ private:
     bool m_kept = false;
 };
 
-Input openInput(const QString& path)
+// The media decoder's failure as the services' media error.
+MediaToolError toolError(const MediaDecodeError& error)
 {
-    AVFormatContext* context = nullptr;
-    check(avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr), "open");
-    Input input(context);
-    // Not fatal: a file without packets (an empty track) has no more to tell.
-    avformat_find_stream_info(context, nullptr);
-    return input;
-}
-
-int firstStreamOf(const AVFormatContext* context, AVMediaType type)
-{
-    for (unsigned index = 0; index < context->nb_streams; ++index) {
-        const AVStream* stream = context->streams[index];
-        if (stream->codecpar->codec_type == type && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            return static_cast<int>(index);
-    }
-    return -1;
-}
-
-Decoder openDecoder(const AVStream* stream)
-{
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec)
-        fail(Kind::failed, QStringLiteral("no decoder for %1").arg(QLatin1String(avcodec_get_name(stream->codecpar->codec_id))));
-    Decoder decoder(avcodec_alloc_context3(codec));
-    check(avcodec_parameters_to_context(decoder.get(), stream->codecpar), "decoder parameters");
-    decoder->pkt_timebase = stream->time_base;
-    check(avcodec_open2(decoder.get(), codec, nullptr), "open decoder");
-    return decoder;
-}
-
-// The length of a stream in seconds: its own duration, else the file's.
-double streamSeconds(const AVFormatContext* context, const AVStream* stream)
-{
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
-    if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
-        return static_cast<double>(context->duration) / AV_TIME_BASE;
-    return 0.0;
+    using Reason = MediaDecodeError::Reason;
+    return MediaToolError(error.reason() == Reason::noAudioStream ? Kind::noStream : Kind::failed,
+                          QString::fromStdString(error.what()));
 }
 
 // The length rule: the given length, shortened to the expected one when that
@@ -145,42 +79,14 @@ double limitedSeconds(double seconds, std::optional<double> expectedSeconds)
     return seconds;
 }
 
-bool decodesAFrame(AVFormatContext* context, int streamIndex)
-{
-    Decoder decoder = openDecoder(context->streams[streamIndex]);
-    Packet packet(av_packet_alloc());
-    Frame frame(av_frame_alloc());
-    // A frame should come within the first packets; a damaged stream gives up here.
-    for (int packets = 0; packets < 500 && av_read_frame(context, packet.get()) >= 0; ++packets) {
-        const bool ours = packet->stream_index == streamIndex;
-        const int sent = ours ? avcodec_send_packet(decoder.get(), packet.get()) : 0;
-        av_packet_unref(packet.get());
-        if (!ours || sent < 0)
-            continue;
-        if (avcodec_receive_frame(decoder.get(), frame.get()) >= 0)
-            return frame->nb_samples > 0;
-    }
-    avcodec_send_packet(decoder.get(), nullptr);
-    return avcodec_receive_frame(decoder.get(), frame.get()) >= 0 && frame->nb_samples > 0;
-}
-
 } // namespace
 
 bool readsAsAudio(const QString& path)
 {
     try {
-        Input input = openInput(path);
-        for (unsigned index = 0; index < input->nb_streams; ++index) {
-            const AVStream* stream = input->streams[index];
-            if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
-                && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
-                return false;
-        }
-        const int audio = firstStreamOf(input.get(), AVMEDIA_TYPE_AUDIO);
-        if (audio < 0 || input->streams[audio]->codecpar->sample_rate <= 0)
-            return false;
-        return decodesAFrame(input.get(), audio);
-    } catch (const MediaToolError&) {
+        MediaDecoder decoder(path, {});
+        return !decoder.hasVideo() && decoder.sampleRate() > 0 && decoder.decodesAFrame();
+    } catch (const MediaDecodeError&) {
         return false;
     }
 }
@@ -189,12 +95,12 @@ namespace {
 
 // One stream being copied: where it comes from and where it goes.
 struct CopiedStream {
-    Input input;
+    LibavInput input;
     int sourceIndex = -1;
     AVStream* target = nullptr;
     int64_t startTime = 0;  // in the source's time base
     bool ended = false;
-    Packet pending{av_packet_alloc()};
+    LibavPacket pending{av_packet_alloc()};
 
     AVStream* source() const { return input->streams[sourceIndex]; }
 };
@@ -203,12 +109,12 @@ CopiedStream openCopiedStream(const StreamSource& source, int sourceNumber)
 {
     CopiedStream stream;
     try {
-        stream.input = openInput(source.path);
-    } catch (const MediaToolError& error) {
+        stream.input = openLibavInput(source.path);
+    } catch (const MediaDecodeError& error) {
         throw MediaToolError(Kind::noStream, QString::fromStdString(error.what()), sourceNumber);
     }
     const AVMediaType type = source.kind == StreamSource::Kind::audio ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO;
-    stream.sourceIndex = firstStreamOf(stream.input.get(), type);
+    stream.sourceIndex = firstLibavStream(stream.input.get(), type);
     if (stream.sourceIndex < 0)
         throw MediaToolError(Kind::noStream,
                              QStringLiteral("no %1 stream in %2")
@@ -312,7 +218,7 @@ void copyStreams(const std::vector<StreamSource>& sources, const QString& output
     double lengthSeconds = -1;
     for (const StreamSource& source : sources) {
         streams.push_back(openCopiedStream(source, static_cast<int>(streams.size())));
-        const double seconds = streamSeconds(streams.back().input.get(), streams.back().source());
+        const double seconds = libavStreamSeconds(streams.back().input.get(), streams.back().source());
         lengthSeconds = lengthSeconds < 0 ? seconds : std::min(lengthSeconds, seconds);
     }
     lengthSeconds = limitedSeconds(lengthSeconds, expectedSeconds);
@@ -332,91 +238,36 @@ void copyStreams(const std::vector<StreamSource>& sources, const QString& output
 
 namespace {
 
-// Converts decoded frames to the target PCM and writes them.
-class PcmSink {
+// Writes the decoded samples into the WAV file, opened at the first frame.
+class WavSink final : public DecodedAudioSink {
 public:
-    PcmSink(const QString& path, WavTarget target)
-        : m_path(path)
-        , m_target(target)
+    explicit WavSink(const QString& path) : m_path(path) {}
+
+    void begin(int sampleRate, int channels) override
     {
+        m_writer = std::make_unique<WavFileWriter>(m_path, sampleRate, channels);
+        if (!m_writer->isOpen())
+            fail(Kind::failed, QStringLiteral("could not create %1").arg(m_path));
     }
 
-    void write(const AVFrame* frame)
+    void take(std::span<const std::uint8_t> samples) override
     {
-        if (!m_resampler)
-            open(frame);
-        convert(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        if (!m_writer->write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size())))
+            fail(Kind::failed, QStringLiteral("could not write %1").arg(m_path));
     }
 
     void finish()
     {
-        if (!m_resampler)
+        if (!m_writer)
             fail(Kind::failed, QStringLiteral("no audio frame decoded"));
-        convert(nullptr, 0);
         if (!m_writer->finish())
             fail(Kind::failed, QStringLiteral("could not write %1").arg(m_path));
     }
 
 private:
-    void open(const AVFrame* frame)
-    {
-        m_rate = m_target.sampleRate.value_or(frame->sample_rate);
-        AVChannelLayout sourceLayout{};
-        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels == 0)
-            av_channel_layout_default(&sourceLayout, std::max(frame->ch_layout.nb_channels, 1));
-        else
-            av_channel_layout_copy(&sourceLayout, &frame->ch_layout);
-        av_channel_layout_default(&m_layout, m_target.channels.value_or(sourceLayout.nb_channels));
-        SwrContext* context = nullptr;
-        check(swr_alloc_set_opts2(&context, &m_layout, AV_SAMPLE_FMT_S16, m_rate, &sourceLayout,
-                                  static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr),
-              "resampler");
-        av_channel_layout_uninit(&sourceLayout);
-        m_resampler.reset(context);
-        check(swr_init(context), "resampler");
-        m_writer = std::make_unique<WavFileWriter>(m_path, m_rate, m_layout.nb_channels);
-        if (!m_writer->isOpen())
-            fail(Kind::failed, QStringLiteral("could not create %1").arg(m_path));
-    }
-
-    void convert(const uint8_t** samples, int count)
-    {
-        for (;;) {
-            const int room = swr_get_out_samples(m_resampler.get(), count);
-            if (room <= 0)
-                return;
-            m_buffer.resize(static_cast<size_t>(room) * m_layout.nb_channels * 2);
-            uint8_t* out = m_buffer.data();
-            const int made = swr_convert(m_resampler.get(), &out, room, samples, count);
-            check(made, "resample");
-            if (made > 0 && !m_writer->write(reinterpret_cast<const char*>(out), qint64(made) * m_layout.nb_channels * 2))
-                fail(Kind::failed, QStringLiteral("could not write %1").arg(m_path));
-            // Input is taken in one call; only the final flush loops until empty.
-            if (samples || made == 0)
-                return;
-        }
-    }
-
     QString m_path;
-    WavTarget m_target;
-    int m_rate = 0;
-    AVChannelLayout m_layout{};
-    Resampler m_resampler;
     std::unique_ptr<WavFileWriter> m_writer;
-    std::vector<uint8_t> m_buffer;
 };
-
-void drainFrames(AVCodecContext* decoder, AVFrame* frame, PcmSink& sink)
-{
-    for (;;) {
-        const int result = avcodec_receive_frame(decoder, frame);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            return;
-        check(result, "decode");
-        sink.write(frame);
-        av_frame_unref(frame);
-    }
-}
 
 } // namespace
 
@@ -426,34 +277,18 @@ void decodeToWav(const QString& input, const QString& output, WavTarget target, 
     OutputFile file(output);
     QFile::remove(output);
     throwIfCancelled(token);
-    Input source = openInput(input);
-    const int audio = firstStreamOf(source.get(), AVMEDIA_TYPE_AUDIO);
-    if (audio < 0)
-        fail(Kind::noStream, QStringLiteral("no audio stream"));
-    const AVStream* stream = source->streams[audio];
-    const double lengthSeconds = limitedSeconds(std::numeric_limits<double>::infinity(), expectedSeconds);
-    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    Decoder decoder = openDecoder(stream);
-    Packet packet(av_packet_alloc());
-    Frame frame(av_frame_alloc());
-    PcmSink sink(output, target);
-    while (av_read_frame(source.get(), packet.get()) >= 0) {
-        const bool ours = packet->stream_index == audio;
-        const bool inRange = packet->pts == AV_NOPTS_VALUE
-                             || static_cast<double>(packet->pts - start) * av_q2d(stream->time_base) < lengthSeconds;
-        const int sent = ours && inRange ? avcodec_send_packet(decoder.get(), packet.get()) : 0;
-        av_packet_unref(packet.get());
-        // A damaged packet is skipped, as a player would; other errors end the work.
-        if (sent != AVERROR_INVALIDDATA)
-            check(sent, "decode");
-        if (ours && inRange)
-            drainFrames(decoder.get(), frame.get(), sink);
-        if (betweenPackets)
-            betweenPackets();
-        throwIfCancelled(token);
+    WavSink sink(output);
+    try {
+        MediaDecoder decoder(input, {});
+        MediaDecoder::Options options;
+        options.untilSeconds = limitedSeconds(std::numeric_limits<double>::infinity(), expectedSeconds);
+        options.skipDamagedPackets = true;
+        options.token = std::move(token);
+        options.betweenPackets = betweenPackets;
+        decoder.decode({target.sampleRate, target.channels, AudioResampler::SampleFormat::int16}, options, sink);
+    } catch (const MediaDecodeError& error) {
+        throw toolError(error);
     }
-    check(avcodec_send_packet(decoder.get(), nullptr), "decode");
-    drainFrames(decoder.get(), frame.get(), sink);
     sink.finish();
     file.keep();
 }

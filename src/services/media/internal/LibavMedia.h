@@ -11,8 +11,9 @@
 
 namespace qm::internal {
 
-// The media work of the services, done in process with FFmpeg's libraries.
-// This file's implementation is the only code that includes their headers.
+// The media work of the services, done in process with FFmpeg's libraries:
+// decoding goes through the platform's media decoder, and the stream copier
+// works on the libraries' inputs directly.
 
 // A failure of the media libraries, carrying their own description.
 class MediaToolError : public std::runtime_error {

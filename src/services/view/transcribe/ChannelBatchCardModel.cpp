@@ -7,8 +7,8 @@
 #include "services/sources/ChannelBatchController.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/ActivityNoteText.h"
-#include "services/view/transcribe/SettingWatch.h"
 #include "ui/InterfaceLanguage.h"
+#include "ui/SettingsWatch.h"
 
 namespace qm {
 
@@ -20,8 +20,10 @@ ChannelBatchCardModel::ChannelBatchCardModel(const ActivityCenterEnvironment& en
 {
     // The queue model re-reads the batch and the library's folder on every change of either.
     connect(&m_queue, &TranscriptionQueueViewModel::changed, this, &ChannelBatchCardModel::changed);
-    connect(new SettingWatch(m_defaults, SettingsKeys::showModelNames.name(), this), &SettingWatch::changed, this,
-            &ChannelBatchCardModel::changed);
+    // Queued, so a switch made on the main thread redraws the card once the writer's
+    // call has returned, as a switch made on another thread does.
+    connect(new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this), &SettingsWatch::changed, this,
+            &ChannelBatchCardModel::changed, Qt::QueuedConnection);
     InterfaceLanguage::followChanges(this, &ChannelBatchCardModel::textsChanged);
 }
 

@@ -8,8 +8,8 @@
 #include "platform/UserDefaults.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/ActivityNoteText.h"
-#include "services/view/transcribe/SettingWatch.h"
 #include "ui/InterfaceLanguage.h"
+#include "ui/SettingsWatch.h"
 
 namespace qm {
 
@@ -20,8 +20,10 @@ ListenCardModel::ListenCardModel(const ActivityCenterEnvironment& environment, Q
 {
     if (m_listening)
         connect(m_listening.get(), &ListeningControl::changed, this, &ListenCardModel::changed);
-    connect(new SettingWatch(m_defaults, SettingsKeys::showModelNames.name(), this), &SettingWatch::changed, this,
-            &ListenCardModel::changed);
+    // Queued, so a switch made on the main thread redraws the card once the writer's
+    // call has returned, as a switch made on another thread does.
+    connect(new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this), &SettingsWatch::changed, this,
+            &ListenCardModel::changed, Qt::QueuedConnection);
     // The source and status lines are looked-up texts too.
     InterfaceLanguage::followChanges(this, &ListenCardModel::changed);
     InterfaceLanguage::followChanges(this, &ListenCardModel::textsChanged);

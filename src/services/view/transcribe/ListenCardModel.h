@@ -10,7 +10,6 @@
 namespace qm {
 
 class ListeningControl;
-class SettingWatch;
 class UserDefaults;
 struct ActivityCenterEnvironment;
 

@@ -5,7 +5,7 @@
 
 namespace qm {
 
-// The bytes of one audio file as the sample loader reads them. A file on disk
+// The bytes of one media file as the media decoder reads them. A file on disk
 // is one; tests put in sources that fail part-way.
 class AudioByteSource {
 public:

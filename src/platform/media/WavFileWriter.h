@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QString>
 
-namespace qm::internal {
+namespace qm {
 
-// Writes interleaved signed 16-bit little-endian PCM into a RIFF WAVE file:
-// the header first with empty sizes, the sizes filled in by `finish`.
+// Writes interleaved signed 16-bit little-endian PCM into a RIFF WAVE file as
+// it comes: the header first with empty sizes, the sizes filled in by `finish`.
 class WavFileWriter {
 public:
     WavFileWriter(const QString& path, int sampleRate, int channels);
@@ -20,4 +20,4 @@ private:
     qint64 m_dataBytes = 0;
 };
 
-} // namespace qm::internal
+} // namespace qm

@@ -27,7 +27,6 @@ public:
     std::optional<qsizetype> find(const QString& needle) const;
 
 private:
-    bool splitsSurrogatePair(qsizetype unit) const;
     qsizetype unitAt(qsizetype character) const;
     std::optional<qsizetype> characterAt(qsizetype unit) const;
 

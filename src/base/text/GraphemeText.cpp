@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/listening/internal/GraphemeText.h"
+#include "base/text/GraphemeText.h"
 
-#include <QTextBoundaryFinder>
+#include "base/text/Graphemes.h"
 
 #include <algorithm>
 
@@ -9,30 +9,13 @@ namespace qm {
 
 GraphemeText::GraphemeText(QString text)
     : m_text(std::move(text))
+    , m_boundaries(graphemeBoundaries(m_text))
 {
-    m_boundaries.push_back(0);
-    if (m_text.isEmpty())
-        return;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text);
-    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
-        // Qt's tailored breaking for complex scripts (Devanagari, Thai, ...)
-        // reports a boundary inside every surrogate pair of such a text.
-        if (!splitsSurrogatePair(next))
-            m_boundaries.push_back(next);
-    }
-    if (m_boundaries.back() != m_text.size())
-        m_boundaries.push_back(m_text.size());
 }
 
 qsizetype GraphemeText::unitAt(qsizetype character) const
 {
     return m_boundaries[std::size_t(std::clamp<qsizetype>(character, 0, size()))];
-}
-
-bool GraphemeText::splitsSurrogatePair(qsizetype unit) const
-{
-    return unit > 0 && unit < m_text.size() && m_text.at(unit - 1).isHighSurrogate()
-        && m_text.at(unit).isLowSurrogate();
 }
 
 std::optional<qsizetype> GraphemeText::characterAt(qsizetype unit) const

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "speech/voice/WAVFile.h"
+#include "platform/media/WAVFile.h"
 
 #include "base/AtomicFile.h"
 

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <limits>
+#include <vector>
+
+namespace qm {
+
+// User-perceived characters (extended grapheme clusters): an accented letter,
+// an emoji sequence or a carriage return with its line feed each count as one.
+// Positions are UTF-16 code units; no boundary ever falls inside a surrogate
+// pair, which Qt's tailored breaking of complex scripts (Devanagari, Thai, ...)
+// would otherwise report.
+
+// Where each character begins, then the text's size: the first entry is 0.
+std::vector<qsizetype> graphemeBoundaries(QStringView text);
+QStringList graphemes(const QString& text);
+// The number of characters, counting no further than `limit`.
+qsizetype graphemeCount(QStringView text, qsizetype limit = std::numeric_limits<qsizetype>::max());
+// The first `count` characters (all of the text when it is shorter).
+QString leadingGraphemes(const QString& text, qsizetype count);
+
+// Whether `position` falls between two characters (both ends of the text do).
+bool isGraphemeBoundary(QStringView text, qsizetype position);
+// The position `count` characters before `position` (the start of the text
+// when fewer precede it).
+qsizetype graphemesBefore(QStringView text, qsizetype position, qsizetype count);
+// The position `count` characters after `position` (the end of the text when
+// fewer follow it).
+qsizetype graphemesAfter(QStringView text, qsizetype position, qsizetype count);
+
+} // namespace qm
