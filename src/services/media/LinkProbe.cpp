@@ -49,7 +49,7 @@ std::optional<ProbeInfo> parseProbeOutput(const QByteArray& output)
     return probe;
 }
 
-ProbeInfo probeInfo(const QUrl& url, const QString& executable, const AwaitedChildProcess::StartCallback& onStart,
+ProbeInfo probeInfo(const QUrl& url, const QString& executable, const ChildProcessRunner::StartCallback& onStart,
                     std::stop_token token, std::chrono::milliseconds limit)
 {
     const TimedHelperResult result = runHelperWithTimeout(executable, probeArguments(url), onStart, limit, token,
@@ -83,7 +83,7 @@ ProbeInfo probeInfo(const QUrl& url, const QString& executable, const AwaitedChi
     throw DownloadError(localizedFromDefaults(QStringLiteral("Couldn't read available formats for this URL.")));
 }
 
-AvailableFormats availableFormats(const QUrl& url, const AwaitedChildProcess::StartCallback& onStart,
+AvailableFormats availableFormats(const QUrl& url, const ChildProcessRunner::StartCallback& onStart,
                                   std::stop_token token)
 {
     if (!isWebLink(url))

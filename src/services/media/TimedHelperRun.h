@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/AwaitedChildProcess.h"
-#include "services/media/ChildExitStatus.h"
+#include "platform/process/ChildProcessRunner.h"
+#include "platform/process/ChildExitStatus.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,17 +23,15 @@ struct TimedHelperResult {
     bool outputOverflowed = false; // the two streams together went past the output cap
 };
 
-// Runs the helper with `arguments` and stops it (terminate, then a forced kill
-// 2 s later) when it is still running after `limit`. The limit is one timed
-// wait, not a poll. A child that fails or runs out of time is not an error of
-// this call: the caller judges the result. With an `outputCap` (bytes), a child
-// that writes more than that on its two streams together is stopped the same
-// way and each stream is cut to the cap, so a runaway child cannot fill memory.
-// Throws CancellationError when the token was stopped, std::system_error when
-// the launch fails. Blocking.
+// Runs the helper with `arguments` on the child-process runner, with `limit`
+// as its time limit and `outputCap` (bytes, both streams together) as its
+// output cap, and gives its standard error as text. A child that fails, runs
+// out of time or writes too much is not an error of this call: the caller
+// judges the result. Throws CancellationError when the token was stopped,
+// std::system_error when the launch fails. Blocking.
 TimedHelperResult runHelperWithTimeout(const QString& executable, const QStringList& arguments,
-                                       const AwaitedChildProcess::StartCallback& onStart,
+                                       const ChildProcessRunner::StartCallback& onStart,
                                        std::chrono::milliseconds limit, std::stop_token token,
-                                       qsizetype outputCap = -1);
+                                       qsizetype outputCap = ChildProcessOptions{}.outputCap);
 
 } // namespace qm::MediaDownloader

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/TimedHelperRun.h"
 
-#include "services/ChildScripts.h"
+#include "support/ChildScripts.h"
 #include "services/FakeHelper.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "services/media/DirectMediaFetch.h"
 #include "services/media/DownloadError.h"
-#include "services/media/ChildProcessHandle.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/StreamFileName.h"
 #include "support/https/HttpsTestServer.h"
@@ -17,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 
 namespace qm::MediaDownloader {
 namespace {
@@ -37,38 +35,6 @@ TEST(TimedHelperRun, AChildThatEndsInTimeGivesItsOutputAndIsNotMarked)
     EXPECT_EQ(result.errorText, QStringLiteral("bad ") + QChar(0xFFFD));
     EXPECT_FALSE(result.timedOut);
     EXPECT_FALSE(result.stopRequested);
-}
-
-TEST(TimedHelperRun, AChildPastItsLimitIsTerminatedAndKilledWhenItIgnoresTheRequest)
-{
-    test::ChildScripts scripts;
-    const QString obedient = scripts.write(QStringLiteral("obedient"), "#!/bin/sh\nexec sleep 30\n");
-    const QString stubborn = scripts.write(QStringLiteral("stubborn"), "#!/bin/sh\ntrap '' TERM\nsleep 30\n");
-
-    auto started = Steady::now();
-    TimedHelperResult result = runHelperWithTimeout(obedient, {}, {}, 300ms, {});
-    EXPECT_TRUE(result.timedOut);
-    EXPECT_EQ(result.status.signalNumber(), SIGTERM);
-    EXPECT_LT(Steady::now() - started, 2s);
-
-    started = Steady::now();
-    result = runHelperWithTimeout(stubborn, {}, {}, 300ms, {});
-    const auto took = Steady::now() - started;
-    EXPECT_TRUE(result.timedOut);
-    EXPECT_EQ(result.status.signalNumber(), SIGKILL);
-    EXPECT_GE(took, 2200ms) << "the kill comes 2 s after the terminate request";
-    EXPECT_LT(took, 6s);
-}
-
-TEST(TimedHelperRun, AStopThroughTheHandleIsToldApartFromTheLimit)
-{
-    test::ChildScripts scripts;
-    const QString child = scripts.write(QStringLiteral("child"), "#!/bin/sh\nexec sleep 30\n");
-    const TimedHelperResult result = runHelperWithTimeout(
-        child, {}, [](const std::shared_ptr<ChildProcessHandle>& handle) { handle->terminate(); }, 20s, {});
-    EXPECT_TRUE(result.stopRequested);
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_TRUE(result.status.signaled());
 }
 
 TEST(StreamFileName, TheFirstAddressGivesItsFileNameWithoutTheQuery)

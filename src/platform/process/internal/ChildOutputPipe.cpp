@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/ChildOutputPipe.h"
+#include "platform/process/internal/ChildOutputPipe.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,10 +8,11 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace qm {
+namespace qm::internal {
 
-ChildOutputPipe::ChildOutputPipe(ChunkCallback onChunk)
+ChildOutputPipe::ChildOutputPipe(ChunkCallback onChunk, bool keepsData)
     : m_onChunk(std::move(onChunk))
+    , m_keepsData(keepsData)
 {
     int descriptors[2];
     if (::pipe2(descriptors, O_CLOEXEC) != 0)
@@ -70,7 +71,8 @@ bool ChildOutputPipe::readAvailable()
         const ssize_t count = ::read(m_readDescriptor, buffer, sizeof buffer);
         if (count > 0) {
             const QByteArray chunk(buffer, count);
-            m_sink.append(chunk);
+            if (m_keepsData)
+                m_sink.append(chunk);
             if (m_onChunk)
                 m_onChunk(chunk);
             continue;
@@ -81,4 +83,4 @@ bool ChildOutputPipe::readAvailable()
     }
 }
 
-} // namespace qm
+} // namespace qm::internal

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/AwaitedProcessDataSink.h"
+#include "platform/process/internal/ChildOutputSink.h"
 
-namespace qm {
+namespace qm::internal {
 
-void AwaitedProcessDataSink::append(const QByteArray& chunk)
+void ChildOutputSink::append(const QByteArray& chunk)
 {
     if (chunk.isEmpty())
         return;
@@ -11,10 +11,10 @@ void AwaitedProcessDataSink::append(const QByteArray& chunk)
     m_storage.append(chunk);
 }
 
-QByteArray AwaitedProcessDataSink::data() const
+QByteArray ChildOutputSink::data() const
 {
     const std::lock_guard guard(m_lock);
     return m_storage;
 }
 
-} // namespace qm
+} // namespace qm::internal

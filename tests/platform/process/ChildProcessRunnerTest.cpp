@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/AwaitedChildProcess.h"
+#include "platform/process/ChildProcessRunner.h"
 
 #include "base/CancellationError.h"
-#include "services/media/ChildOutputPipe.h"
-#include "services/media/ChildProcessHandle.h"
-#include "services/ChildScripts.h"
+#include "platform/process/ChildProcessHandle.h"
+#include "platform/process/internal/ChildOutputSink.h"
+#include "support/ChildScripts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +15,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <future>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -26,23 +27,37 @@ using Clock = std::chrono::steady_clock;
 
 // Runs a child on a worker thread and lets the test act while it runs.
 struct BackgroundRun {
-    std::shared_ptr<AwaitedChildProcess> process;
     std::stop_source stop;
+    std::shared_ptr<ChildProcessRunner> process;
     std::promise<std::shared_ptr<ChildProcessHandle>> started;
-    std::future<ChildExitStatus> result;
+    std::future<ChildProcessResult> result;
 
-    BackgroundRun(ChildCommand command, std::chrono::milliseconds grace)
-        : process(AwaitedChildProcess::create(std::move(command), grace))
+    BackgroundRun(const QString& path, const QStringList& arguments, std::chrono::milliseconds grace,
+                  ChildProcessOptions::ChunkCallback onOutput = {})
+        : process(ChildProcessRunner::create(path, arguments, withStop(grace, std::move(onOutput))))
     {
         result = std::async(std::launch::async, [this] {
-            return process->run(stop.get_token(),
-                                [this](const std::shared_ptr<ChildProcessHandle>& handle) { started.set_value(handle); });
+            return process->run([this](const std::shared_ptr<ChildProcessHandle>& handle) { started.set_value(handle); });
         });
+    }
+
+    ChildProcessOptions withStop(std::chrono::milliseconds grace, ChildProcessOptions::ChunkCallback onOutput)
+    {
+        ChildProcessOptions options;
+        options.forceKillDelay = grace;
+        options.stopToken = stop.get_token();
+        options.onStandardOutput = std::move(onOutput);
+        return options;
     }
 };
 
+ChildExitStatus statusOf(const QString& path, const QStringList& arguments = {})
+{
+    return ChildProcessRunner::create(path, arguments)->run().status;
+}
+
 // Signals `promise` once a line containing `word` has come through the pipe.
-ChildOutputPipe::ChunkCallback whenSeen(const QByteArray& word, std::promise<void>& promise)
+ChildProcessOptions::ChunkCallback whenSeen(const QByteArray& word, std::promise<void>& promise)
 {
     auto seen = std::make_shared<QByteArray>();
     return [word, &promise, seen](const QByteArray& chunk) {
@@ -63,7 +78,7 @@ bool isGone(pid_t pid)
     return state == 'Z' || state == 'X';
 }
 
-TEST(AwaitedChildProcess, TellsAnExitCodeFromASignal)
+TEST(ChildProcessRunner, TellsAnExitCodeFromASignal)
 {
     test::ChildScripts scripts;
     const struct {
@@ -78,13 +93,13 @@ TEST(AwaitedChildProcess, TellsAnExitCodeFromASignal)
     };
     for (const auto& item : cases) {
         const QString path = scripts.write(QStringLiteral("case"), item.body);
-        const ChildExitStatus status = AwaitedChildProcess::create({path, {}})->run({});
+        const ChildExitStatus status = statusOf(path);
         EXPECT_EQ(status.kind, item.kind) << item.body.constData();
         EXPECT_EQ(status.value, item.value) << item.body.constData();
     }
 }
 
-TEST(AwaitedChildProcess, StartsTheProgramWithoutAShellInAGroupOfItsOwnWithOnlyItsStreams)
+TEST(ChildProcessRunner, StartsTheProgramWithoutAShellInAGroupOfItsOwnWithOnlyItsStreams)
 {
     test::ChildScripts scripts;
     const QString path = scripts.write(QStringLiteral("report"),
@@ -106,19 +121,17 @@ TEST(AwaitedChildProcess, StartsTheProgramWithoutAShellInAGroupOfItsOwnWithOnlyI
     sigaddset(&blockHup, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &blockHup, nullptr);
 
-    ChildOutputPipe output;
     const QStringList arguments{QString::number(leaked), QStringLiteral("two words"), QStringLiteral("$HOME;ls"),
                                 QStringLiteral("*"), QStringLiteral("--"), QString()};
-    ChildCommand command{path, arguments};
-    command.standardOutput = output.writeDescriptor();
-    const ChildExitStatus status = AwaitedChildProcess::create(command)->run({});
+    const ChildProcessResult result = ChildProcessRunner::create(path, arguments)->run();
+    const ChildExitStatus status = result.status;
     ::signal(SIGTERM, SIG_DFL);
     pthread_sigmask(SIG_UNBLOCK, &blockHup, nullptr);
     ::close(leaked);
 
     ASSERT_TRUE(status.exited());
     ASSERT_EQ(status.exitCode(), 0);
-    const QJsonObject report = QJsonDocument::fromJson(output.finish()).object();
+    const QJsonObject report = QJsonDocument::fromJson(result.output).object();
     EXPECT_EQ(report.value("argv").toArray().toVariantList(), QVariant(arguments.mid(1)).toList());
     EXPECT_EQ(report.value("path").toString(), QStringLiteral("/usr/bin:/bin"));
     EXPECT_EQ(report.value("home").toString(), qEnvironmentVariable("HOME"));
@@ -132,7 +145,7 @@ TEST(AwaitedChildProcess, StartsTheProgramWithoutAShellInAGroupOfItsOwnWithOnlyI
 // gone: a group that ignores SIGTERM gets one SIGKILL after the grace, and so
 // does a grandchild that outlives a child that heeded the SIGTERM. Each script
 // records its grandchild's id in the file named by its argument.
-TEST(AwaitedChildProcess, AStoppedRunEndsOnlyWhenTheWholeGroupIsGoneKillingItAfterTheGrace)
+TEST(ChildProcessRunner, AStoppedRunEndsOnlyWhenTheWholeGroupIsGoneKillingItAfterTheGrace)
 {
     const struct {
         QByteArray script;
@@ -147,16 +160,13 @@ TEST(AwaitedChildProcess, AStoppedRunEndsOnlyWhenTheWholeGroupIsGoneKillingItAft
         const QString path = scripts.write(QStringLiteral("stubborn"), item.script);
         const QString grandchildFile = scripts.path(QStringLiteral("grandchild"));
         std::promise<void> ready;
-        ChildOutputPipe output(whenSeen("ready", ready));
-        ChildCommand command{path, {grandchildFile}};
-        command.standardOutput = output.writeDescriptor();
-
-        BackgroundRun run(command, 400ms);
+        BackgroundRun run(path, {grandchildFile}, 400ms, whenSeen("ready", ready));
         const auto handle = run.started.get_future().get();
         ready.get_future().wait();
         const auto stopAt = Clock::now();
         handle->terminate();
-        const ChildExitStatus status = run.result.get();
+        const ChildProcessResult result = run.result.get();
+        const ChildExitStatus status = result.status;
         const auto elapsed = Clock::now() - stopAt;
 
         EXPECT_EQ(status.signalNumber(), item.expectedSignal) << item.script.constData();
@@ -164,6 +174,7 @@ TEST(AwaitedChildProcess, AStoppedRunEndsOnlyWhenTheWholeGroupIsGoneKillingItAft
         EXPECT_LT(elapsed, 3s);
         EXPECT_TRUE(handle->stopRequested());
         EXPECT_TRUE(run.process->cancellationRequested());
+        EXPECT_TRUE(result.stopRequested);
         QFile recorded(grandchildFile);
         ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
         EXPECT_TRUE(isGone(recorded.readAll().trimmed().toInt())) << item.script.constData();
@@ -171,11 +182,11 @@ TEST(AwaitedChildProcess, AStoppedRunEndsOnlyWhenTheWholeGroupIsGoneKillingItAft
     }
 }
 
-TEST(AwaitedChildProcess, AChildThatHeedsTerminateIsNotKilledAndAStoppedTaskEndsCancelled)
+TEST(ChildProcessRunner, AChildThatHeedsTerminateIsNotKilledAndAStoppedTaskEndsCancelled)
 {
     test::ChildScripts scripts;
     const QString path = scripts.write(QStringLiteral("polite"), "#!/bin/sh\nexec sleep 30\n");
-    BackgroundRun run({path, {}}, 5s);
+    BackgroundRun run(path, {}, 5s);
     const auto handle = run.started.get_future().get();
     const auto stopAt = Clock::now();
     run.stop.request_stop();
@@ -184,7 +195,7 @@ TEST(AwaitedChildProcess, AChildThatHeedsTerminateIsNotKilledAndAStoppedTaskEnds
     EXPECT_TRUE(isGone(handle->pid()));
 }
 
-TEST(AwaitedChildProcess, ASecondStopSendsAnotherTerminateButTheForcedKillStaysOneAndOnTime)
+TEST(ChildProcessRunner, ASecondStopSendsAnotherTerminateButTheForcedKillStaysOneAndOnTime)
 {
     test::ChildScripts scripts;
     // Counts the terminate requests it gets, then ignores them; a second after
@@ -208,18 +219,16 @@ TEST(AwaitedChildProcess, ASecondStopSendsAnotherTerminateButTheForcedKillStaysO
     std::promise<void> laterSeen;
     auto seen = std::make_shared<QByteArray>();
     // Lines may arrive split across chunks: look at everything seen so far.
-    ChildOutputPipe output([&, seen](const QByteArray& chunk) {
+    const auto watch = [&, seen](const QByteArray& chunk) {
         const QByteArray before = *seen;
         seen->append(chunk);
         for (auto [word, promise] : {std::pair{"ready", &ready}, {"term 1", &firstSeen}, {"later", &laterSeen}}) {
             if (!before.contains(word) && seen->contains(word))
                 promise->set_value();
         }
-    });
-    ChildCommand command{path, {}};
-    command.standardOutput = output.writeDescriptor();
+    };
     constexpr auto grace = 2000ms;
-    BackgroundRun run(command, grace);
+    BackgroundRun run(path, {}, grace, watch);
     run.started.get_future().get();
     ready.get_future().wait();
     const auto stopAt = Clock::now();
@@ -229,72 +238,76 @@ TEST(AwaitedChildProcess, ASecondStopSendsAnotherTerminateButTheForcedKillStaysO
     // it would fall a second later than one counted from the first.
     ASSERT_EQ(laterSeen.get_future().wait_for(grace), std::future_status::ready);
     run.process->cancel();
-    const ChildExitStatus status = run.result.get();
+    const ChildExitStatus status = run.result.get().status;
     const auto elapsed = Clock::now() - stopAt;
 
     EXPECT_EQ(status.signalNumber(), SIGKILL);
     EXPECT_GE(elapsed, grace);
     EXPECT_LT(elapsed, grace + 900ms);
-    EXPECT_TRUE(output.finish().contains("term 2"));
+    EXPECT_TRUE(seen->contains("term 2"));
 }
 
-TEST(AwaitedChildProcess, AStopAskedBeforeTheRunTakesEffectRightAfterTheLaunch)
+TEST(ChildProcessRunner, AStopAskedBeforeTheRunTakesEffectRightAfterTheLaunch)
 {
     test::ChildScripts scripts;
     const QString path = scripts.write(QStringLiteral("sleeper"), "#!/bin/sh\nexec sleep 30\n");
-    const auto process = AwaitedChildProcess::create({path, {}}, 5s);
+    ChildProcessOptions options;
+    options.forceKillDelay = 5s;
+    const auto process = ChildProcessRunner::create(path, {}, options);
     process->cancel();
     bool startedCalled = false;
     const auto begin = Clock::now();
-    const ChildExitStatus status = process->run({}, [&](const auto&) { startedCalled = true; });
+    const ChildExitStatus status = process->run([&](const auto&) { startedCalled = true; }).status;
     EXPECT_LT(Clock::now() - begin, 2s);
     EXPECT_TRUE(startedCalled);
     EXPECT_EQ(status.signalNumber(), SIGTERM);
 }
 
-TEST(AwaitedChildProcess, AnAlreadyStoppedTaskLaunchesNothing)
+TEST(ChildProcessRunner, AnAlreadyStoppedTaskLaunchesNothing)
 {
     test::ChildScripts scripts;
     const QString marker = scripts.path(QStringLiteral("ran"));
     const QString path = scripts.write(QStringLiteral("toucher"), "#!/bin/sh\ntouch \"$1\"\n");
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(AwaitedChildProcess::create({path, {marker}})->run(stop.get_token()), CancellationError);
+    ChildProcessOptions options;
+    options.stopToken = stop.get_token();
+    EXPECT_THROW(ChildProcessRunner::create(path, {marker}, options)->run(), CancellationError);
     EXPECT_FALSE(QFile::exists(marker));
 }
 
-TEST(AwaitedChildProcess, ALaunchFailureThrowsAndALaterStopTouchesNothing)
+TEST(ChildProcessRunner, ALaunchFailureThrowsAndALaterStopTouchesNothing)
 {
-    const auto process = AwaitedChildProcess::create({QStringLiteral("/nonexistent/helper"), {}});
-    EXPECT_THROW(process->run({}), std::system_error);
+    const auto process = ChildProcessRunner::create(QStringLiteral("/nonexistent/helper"), {});
+    EXPECT_THROW(process->run(), std::system_error);
     process->cancel();
     EXPECT_TRUE(process->cancellationRequested());
 }
 
-TEST(AwaitedChildProcess, AnOutsideKillIsReportedAsASignalWithoutAStopRequest)
+TEST(ChildProcessRunner, AnOutsideKillIsReportedAsASignalWithoutAStopRequest)
 {
     test::ChildScripts scripts;
     const QString path = scripts.write(QStringLiteral("sleeper"), "#!/bin/sh\nexec sleep 30\n");
-    BackgroundRun run({path, {}}, 5s);
+    BackgroundRun run(path, {}, 5s);
     const auto handle = run.started.get_future().get();
     ::kill(handle->pid(), SIGKILL);
-    const ChildExitStatus status = run.result.get();
+    const ChildProcessResult result = run.result.get();
+    const ChildExitStatus status = result.status;
     EXPECT_EQ(status.signalNumber(), SIGKILL);
     EXPECT_FALSE(handle->stopRequested());
     EXPECT_FALSE(run.process->cancellationRequested());
+    EXPECT_FALSE(result.stopRequested);
 }
 
-TEST(ChildOutputPipe, TheFinalReadDoesNotWaitForAGrandchildHoldingThePipe)
+TEST(ChildProcessRunner, TheFinalReadDoesNotWaitForAGrandchildHoldingThePipe)
 {
     test::ChildScripts scripts;
     const QString path = scripts.write(QStringLiteral("leaver"),
                                        "#!/bin/sh\nsleep 30 &\necho $!\necho done\n");
-    ChildOutputPipe output;
-    ChildCommand command{path, {}};
-    command.standardOutput = output.writeDescriptor();
-    const ChildExitStatus status = AwaitedChildProcess::create(command)->run({});
     const auto begin = Clock::now();
-    const QByteArray text = output.finish();
+    const ChildProcessResult result = ChildProcessRunner::create(path, {})->run();
+    const ChildExitStatus status = result.status;
+    const QByteArray text = result.output;
     EXPECT_LT(Clock::now() - begin, 1s);
     EXPECT_EQ(status.exitCode(), 0);
     const QList<QByteArray> lines = text.split('\n');
@@ -303,9 +316,128 @@ TEST(ChildOutputPipe, TheFinalReadDoesNotWaitForAGrandchildHoldingThePipe)
     ::kill(lines[0].toInt(), SIGKILL);
 }
 
-TEST(AwaitedProcessDataSink, KeepsChunksInOrderAndIgnoresEmptyOnes)
+// Past the time limit the group gets a terminate request, and one that
+// ignores it the forced kill after the grace.
+TEST(ChildProcessRunner, AChildPastItsLimitIsTerminatedAndKilledWhenItIgnoresTheRequest)
 {
-    AwaitedProcessDataSink sink;
+    test::ChildScripts scripts;
+    const struct {
+        QByteArray script;
+        int expectedSignal;
+        std::chrono::milliseconds atLeast;
+        std::chrono::milliseconds below;
+    } cases[] = {
+        {"#!/bin/sh\nexec sleep 30\n", SIGTERM, 300ms, 2s},
+        {"#!/bin/sh\ntrap '' TERM\nsleep 30\n", SIGKILL, 2200ms, 6s},
+    };
+    for (const auto& item : cases) {
+        const QString path = scripts.write(QStringLiteral("slow"), item.script);
+        ChildProcessOptions options;
+        options.timeLimit = 300ms;
+        const auto started = Clock::now();
+        const ChildProcessResult result = ChildProcessRunner::create(path, {}, options)->run();
+        const auto took = Clock::now() - started;
+        EXPECT_TRUE(result.timedOut) << item.script.constData();
+        EXPECT_FALSE(result.stopRequested) << item.script.constData();
+        EXPECT_EQ(result.status.signalNumber(), item.expectedSignal) << item.script.constData();
+        EXPECT_GE(took, item.atLeast) << item.script.constData();
+        EXPECT_LT(took, item.below) << item.script.constData();
+    }
+}
+
+TEST(ChildProcessRunner, AChildThatEndsInTimeKeepsEachStreamApartAndIsNotMarked)
+{
+    test::ChildScripts scripts;
+    const QString path = scripts.write(QStringLiteral("child"), "#!/bin/sh\nprintf 'out'\nprintf 'err' >&2\nexit 3\n");
+    ChildProcessOptions options;
+    options.timeLimit = 20s;
+    const auto started = Clock::now();
+    const ChildProcessResult result = ChildProcessRunner::create(path, {}, options)->run();
+    EXPECT_LT(Clock::now() - started, 5s) << "the limit's wait ends with the child";
+    EXPECT_EQ(result.status.exitCode(), 3);
+    EXPECT_EQ(result.output, QByteArray("out"));
+    EXPECT_EQ(result.errors, QByteArray("err"));
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_FALSE(result.outputOverflowed);
+    EXPECT_FALSE(result.stopRequested);
+}
+
+TEST(ChildProcessRunner, AStopThroughTheHandleIsToldApartFromTheLimit)
+{
+    test::ChildScripts scripts;
+    const QString path = scripts.write(QStringLiteral("child"), "#!/bin/sh\nexec sleep 30\n");
+    ChildProcessOptions options;
+    options.timeLimit = 20s;
+    const ChildProcessResult result = ChildProcessRunner::create(path, {}, options)->run(
+        [](const std::shared_ptr<ChildProcessHandle>& handle) { handle->terminate(); });
+    EXPECT_TRUE(result.stopRequested);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_TRUE(result.status.signaled());
+}
+
+// A child that writes without end is stopped at the cap, long before its time
+// limit, and what it wrote is cut to the cap. Output handed to a callback is
+// counted as well but not kept.
+TEST(ChildProcessRunner, AChildPastTheOutputCapIsStoppedAndItsOutputCut)
+{
+    test::ChildScripts scripts;
+    const QString path = scripts.write(QStringLiteral("flood"), "#!/bin/sh\nexec yes flood\n");
+    for (const bool toCallback : {false, true}) {
+        qsizetype handed = 0;
+        ChildProcessOptions options;
+        options.timeLimit = 20s;
+        options.outputCap = 100000;
+        if (toCallback)
+            options.onStandardOutput = [&handed](const QByteArray& chunk) { handed += chunk.size(); };
+        const auto started = Clock::now();
+        const ChildProcessResult result = ChildProcessRunner::create(path, {}, options)->run();
+        EXPECT_LT(Clock::now() - started, 5s);
+        EXPECT_TRUE(result.outputOverflowed);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_FALSE(result.stopRequested);
+        EXPECT_EQ(result.status.signalNumber(), SIGTERM);
+        EXPECT_EQ(result.output.size(), toCallback ? 0 : options.outputCap);
+        EXPECT_EQ(handed > options.outputCap, toCallback);
+    }
+}
+
+// The child is tied to the thread that launched it: when that thread's
+// process dies, the child is killed with it. A forked copy of this test runs
+// the child and dies while it runs.
+TEST(ChildProcessRunner, TheChildDiesWithTheProcessThatLaunchedIt)
+{
+    test::ChildScripts scripts;
+    const QString pidFile = scripts.path(QStringLiteral("pid"));
+    const QString path =
+        scripts.write(QStringLiteral("orphan"), "#!/bin/sh\necho $$ > \"$1\"\necho ready\nexec sleep 30\n");
+    const pid_t parent = ::fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        // The copy dies as soon as the child has said it runs.
+        ChildProcessOptions options;
+        options.onStandardOutput = [](const QByteArray& chunk) {
+            if (chunk.contains("ready"))
+                ::_exit(0);
+        };
+        ChildProcessRunner::create(path, {pidFile}, options)->run();
+        ::_exit(1);
+    }
+    int parentStatus = 0;
+    ASSERT_EQ(::waitpid(parent, &parentStatus, 0), parent);
+    ASSERT_TRUE(WIFEXITED(parentStatus) && WEXITSTATUS(parentStatus) == 0);
+    QFile recorded(pidFile);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const pid_t child = recorded.readAll().trimmed().toInt();
+    ASSERT_GT(child, 0);
+    const auto deadline = Clock::now() + 5s;
+    while (!isGone(child) && Clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(isGone(child));
+}
+
+TEST(ChildOutputSink, KeepsChunksInOrderAndIgnoresEmptyOnes)
+{
+    internal::ChildOutputSink sink;
     sink.append("ab");
     sink.append({});
     sink.append("cd");
