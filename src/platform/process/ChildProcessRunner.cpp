@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <list>
 #include <csignal>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -19,20 +20,25 @@
 namespace qm {
 namespace {
 
-// A pidfd of the launched child. The child stays unreaped until the run is
-// over, so its process id (and with it the group id) cannot be reused while
-// signals may still be sent to it.
-class ChildDescriptor {
+// A pidfd of a child or group member, or none when the process was already
+// gone. While it is open the process cannot be reaped by anyone else's wait on
+// it unnoticed; the launched child itself stays unreaped until the run is over,
+// so its process id (and with it the group id) cannot be reused while signals
+// may still be sent to it.
+class PinnedProcess {
 public:
-    explicit ChildDescriptor(pid_t pid)
+    explicit PinnedProcess(pid_t pid)
         : m_descriptor(internal::openProcessDescriptor(pid))
     {
-        if (m_descriptor < 0)
-            throw std::system_error(errno, std::generic_category(), "pidfd_open");
     }
-    ~ChildDescriptor() { ::close(m_descriptor); }
-    ChildDescriptor(const ChildDescriptor&) = delete;
-    ChildDescriptor& operator=(const ChildDescriptor&) = delete;
+    ~PinnedProcess()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    PinnedProcess(const PinnedProcess&) = delete;
+    PinnedProcess& operator=(const PinnedProcess&) = delete;
+    bool pinned() const { return m_descriptor >= 0; }
     int get() const { return m_descriptor; }
 
 private:
@@ -45,10 +51,10 @@ bool hasExited(int childDescriptor)
     return ::poll(&entry, 1, 0) > 0;
 }
 
-ChildExitStatus reap(int childDescriptor)
+ChildExitStatus reap(pid_t pid)
 {
     siginfo_t info{};
-    while (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(childDescriptor), &info, WEXITED) < 0) {
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED) < 0) {
         if (errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "waitid");
     }
@@ -90,16 +96,44 @@ ChildProcessResult ChildProcessRunner::run(const StartCallback& onStart)
     const std::stop_callback stopOnCancel(token, [this] { cancel(); });
     // The pipes' reader threads count what arrives against the output cap;
     // they end before this run does, since the pipes are its locals.
-    const auto counted = [this](const ChildProcessOptions::ChunkCallback& onChunk) {
-        return [this, onChunk](const QByteArray& chunk) {
-            countOutput(chunk.size());
-            if (onChunk)
-                onChunk(chunk);
-        };
-    };
-    internal::ChildOutputPipe standardOutput(counted(m_options.onStandardOutput), !m_options.onStandardOutput);
-    internal::ChildOutputPipe standardError(counted(m_options.onStandardError), !m_options.onStandardError);
+    internal::ChildOutputPipe standardOutput(counted(m_options.onStandardOutput), !m_options.onStandardOutput,
+                                             m_options.outputCap);
+    internal::ChildOutputPipe standardError(counted(m_options.onStandardError), !m_options.onStandardError,
+                                            m_options.outputCap);
+    const pid_t pid = launch(standardOutput, standardError);
+    ChildExitStatus status;
+    try {
+        superviseChild(pid, onStart);
+        status = reap(pid);
+    } catch (...) {
+        abandonChild(pid);
+        throw;
+    }
+    throwIfCancelled(token);
+    ChildProcessResult result;
+    result.status = status;
+    // Finishing hands what is left in each pipe to its chunk callback as well.
+    result.output = standardOutput.finish();
+    result.errors = standardError.finish();
+    const std::lock_guard guard(m_lock);
+    result.timedOut = m_timedOut;
+    result.outputOverflowed = m_overflowed;
+    result.stopRequested = m_cancellationRequested;
+    return result;
+}
 
+// Wraps a stream's chunk callback so that every chunk counts against the
+// output cap; chunks past the cap are no longer handed on.
+ChildProcessOptions::ChunkCallback ChildProcessRunner::counted(const ChildProcessOptions::ChunkCallback& onChunk)
+{
+    return [this, onChunk](const QByteArray& chunk) {
+        if (countOutput(chunk.size()) && onChunk)
+            onChunk(chunk);
+    };
+}
+
+pid_t ChildProcessRunner::launch(internal::ChildOutputPipe& standardOutput, internal::ChildOutputPipe& standardError)
+{
     pid_t pid = 0;
     try {
         pid = internal::launchChild(
@@ -108,29 +142,41 @@ ChildProcessResult ChildProcessRunner::run(const StartCallback& onStart)
         markFinished();
         throw;
     }
-    const ChildDescriptor child(pid);
+    standardOutput.closeWriteEnd();
+    standardError.closeWriteEnd();
+    return pid;
+}
+
+// From the launch until the child has exited (and, after a stop, its whole
+// group with it); the child is left to reap.
+void ChildProcessRunner::superviseChild(pid_t pid, const StartCallback& onStart)
+{
+    const PinnedProcess child(pid);
+    if (!child.pinned())
+        throw std::system_error(errno, std::generic_category(), "pidfd_open");
     markLaunched(pid);
     const bool stopAskedBeforeLaunch = cancellationRequested();
     if (onStart && !hasExited(child.get()))
         onStart(std::make_shared<ChildProcessHandle>(weak_from_this(), pid));
     if (stopAskedBeforeLaunch)
         cancel();
-
     waitForChildExit(child.get());
     if (stopped())
         waitForGroupToEnd(pid);
     markFinished();
-    ChildProcessResult result;
-    result.status = reap(child.get());
-    throwIfCancelled(token);
-    // Finishing hands what is left in each pipe to its chunk callback as well.
-    result.output = standardOutput.finish().left(m_options.outputCap);
-    result.errors = standardError.finish().left(m_options.outputCap);
-    const std::lock_guard guard(m_lock);
-    result.timedOut = m_timedOut;
-    result.outputOverflowed = m_overflowed;
-    result.stopRequested = m_cancellationRequested;
-    return result;
+}
+
+// A run that fails after the launch (a start callback that throws, a failed
+// wait) leaves neither a running group nor a zombie behind.
+void ChildProcessRunner::abandonChild(pid_t pid)
+{
+    {
+        const std::lock_guard guard(m_lock);
+        m_finished = true;
+        ::kill(-pid, SIGKILL);
+    }
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 void ChildProcessRunner::cancel()
@@ -162,18 +208,22 @@ bool ChildProcessRunner::stopped() const
     return m_stopped;
 }
 
-// On a pipe's reader thread: a child past the output cap is stopped.
-void ChildProcessRunner::countOutput(qsizetype bytes)
+// On a pipe's reader thread: a child past the output cap is stopped. True
+// while the cap had not been passed before this chunk.
+bool ChildProcessRunner::countOutput(qsizetype bytes)
 {
     {
         const std::lock_guard guard(m_lock);
+        if (m_overflowed)
+            return false;
         m_outputBytes += bytes;
-        if (m_overflowed || m_outputBytes <= m_options.outputCap)
-            return;
+        if (m_outputBytes <= m_options.outputCap)
+            return true;
         m_overflowed = true;
         stopGroupLocked();
     }
     wake();
+    return true;
 }
 
 bool ChildProcessRunner::cancellationRequested() const
@@ -269,17 +319,16 @@ void ChildProcessRunner::waitForChildExit(int childDescriptor)
 void ChildProcessRunner::waitForGroupToEnd(pid_t group)
 {
     for (;;) {
+        std::list<PinnedProcess> members;
         std::vector<int> descriptors;
         for (const pid_t member : internal::processGroupMembers(group, group)) {
-            const int descriptor = internal::openProcessDescriptor(member);
-            if (descriptor >= 0)
-                descriptors.push_back(descriptor);
+            // A member that is gone before it could be pinned needs no wait.
+            if (members.emplace_back(member).pinned())
+                descriptors.push_back(members.back().get());
         }
         if (descriptors.empty())
             return;
         waitForReadable(descriptors);
-        for (const int descriptor : descriptors)
-            ::close(descriptor);
     }
 }
 

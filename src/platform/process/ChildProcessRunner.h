@@ -18,6 +18,9 @@
 namespace qm {
 
 class ChildProcessHandle;
+namespace internal {
+class ChildOutputPipe;
+}
 
 // Runs one outside program to its end for a task on a worker thread. The child
 // is started without a shell, with the application's environment and
@@ -63,9 +66,13 @@ private:
 
     ChildProcessRunner(QString executable, QStringList arguments, ChildProcessOptions options);
 
+    ChildProcessOptions::ChunkCallback counted(const ChildProcessOptions::ChunkCallback& onChunk);
+    pid_t launch(internal::ChildOutputPipe& standardOutput, internal::ChildOutputPipe& standardError);
+    void superviseChild(pid_t pid, const StartCallback& onStart);
+    void abandonChild(pid_t pid);
     void stopGroupLocked();
     bool stopped() const;
-    void countOutput(qsizetype bytes);
+    bool countOutput(qsizetype bytes);
     void markLaunched(pid_t pid);
     void markFinished();
     void stopIfPastTimeLimit();

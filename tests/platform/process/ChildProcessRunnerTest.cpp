@@ -9,12 +9,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonArray>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
 #include <future>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -299,23 +303,6 @@ TEST(ChildProcessRunner, AnOutsideKillIsReportedAsASignalWithoutAStopRequest)
     EXPECT_FALSE(result.stopRequested);
 }
 
-TEST(ChildProcessRunner, TheFinalReadDoesNotWaitForAGrandchildHoldingThePipe)
-{
-    test::ChildScripts scripts;
-    const QString path = scripts.write(QStringLiteral("leaver"),
-                                       "#!/bin/sh\nsleep 30 &\necho $!\necho done\n");
-    const auto begin = Clock::now();
-    const ChildProcessResult result = ChildProcessRunner::create(path, {})->run();
-    const ChildExitStatus status = result.status;
-    const QByteArray text = result.output;
-    EXPECT_LT(Clock::now() - begin, 1s);
-    EXPECT_EQ(status.exitCode(), 0);
-    const QList<QByteArray> lines = text.split('\n');
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[1], "done");
-    ::kill(lines[0].toInt(), SIGKILL);
-}
-
 // Past the time limit the group gets a terminate request, and one that
 // ignores it the forced kill after the grace.
 TEST(ChildProcessRunner, AChildPastItsLimitIsTerminatedAndKilledWhenItIgnoresTheRequest)
@@ -398,6 +385,74 @@ TEST(ChildProcessRunner, AChildPastTheOutputCapIsStoppedAndItsOutputCut)
         EXPECT_EQ(result.status.signalNumber(), SIGTERM);
         EXPECT_EQ(result.output.size(), toCallback ? 0 : options.outputCap);
         EXPECT_EQ(handed > options.outputCap, toCallback);
+    }
+}
+
+// A grandchild that keeps the pipe open, whether it stays quiet or writes
+// without end once the child is gone, does not hold the run up.
+TEST(ChildProcessRunner, TheFinalReadDoesNotWaitForAGrandchildHoldingThePipe)
+{
+    const QByteArray grandchildren[] = {
+        "sleep 30",
+        "tail --pid=$$ -s 0.01 -f /dev/null; exec yes flood",
+    };
+    for (const QByteArray& grandchild : grandchildren) {
+        test::ChildScripts scripts;
+        const QString grandchildFile = scripts.path(QStringLiteral("grandchild"));
+        const QString path = scripts.write(QStringLiteral("leaver"),
+                                           "#!/bin/sh\n(" + grandchild + ") &\necho $! > \"$1\"\necho done\n");
+        const auto begin = Clock::now();
+        const ChildProcessResult result = ChildProcessRunner::create(path, {grandchildFile})->run();
+        EXPECT_LT(Clock::now() - begin, 1s) << grandchild.constData();
+        EXPECT_EQ(result.status.exitCode(), 0) << grandchild.constData();
+        EXPECT_TRUE(result.output.startsWith("done\n")) << grandchild.constData();
+        QFile recorded(grandchildFile);
+        ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+        ::kill(recorded.readAll().trimmed().toInt(), SIGKILL);
+    }
+}
+
+// However a run ends, launched or not, it leaves no descriptor of its own
+// open and no child behind, not even a zombie.
+TEST(ChildProcessRunner, ARunLeavesNoDescriptorAndNoChildBehindOnAnyPath)
+{
+    test::ChildScripts scripts;
+    const QString sleeper = scripts.write(QStringLiteral("sleeper"), "#!/bin/sh\nexec sleep 30\n");
+    const QString talker = scripts.write(QStringLiteral("talker"), "#!/bin/sh\necho out\necho err >&2\n");
+    const struct {
+        const char* name;
+        QString path;
+        std::chrono::milliseconds timeLimit;
+        bool throwsOnStart;
+    } cases[] = {
+        {"ends by itself", talker, 20s, false},
+        {"cannot start", QStringLiteral("/nonexistent/helper"), 20s, false},
+        {"start callback throws", sleeper, 20s, true},
+        {"past its time limit", sleeper, 100ms, false},
+    };
+    const auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    };
+    for (const auto& item : cases) {
+        const auto before = openDescriptors();
+        ChildProcessOptions options;
+        options.timeLimit = item.timeLimit;
+        std::optional<pid_t> launched;
+        bool thrown = false;
+        try {
+            ChildProcessRunner::create(item.path, {}, options)->run([&](const auto& handle) {
+                launched = handle->pid();
+                if (item.throwsOnStart)
+                    throw std::runtime_error("the caller failed");
+            });
+        } catch (const std::system_error&) {
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+        EXPECT_EQ(openDescriptors(), before) << item.name;
+        EXPECT_EQ(thrown, item.throwsOnStart) << item.name;
+        if (launched)
+            EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(*launched))) << item.name << ": a child is left";
     }
 }
 

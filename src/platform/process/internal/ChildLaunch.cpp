@@ -63,6 +63,10 @@ void prepare(PreparedLaunch& prepared, const ChildLaunch& launch)
 // In the child: `source` (or /dev/null when it is negative) becomes `target`.
 bool connectStream(int source, int target, int openFlags)
 {
+    // dup2 onto itself keeps close-on-exec set, which would close the stream
+    // at the exec: clear the flag instead.
+    if (source == target)
+        return ::fcntl(target, F_SETFD, 0) == 0;
     if (source >= 0)
         return ::dup2(source, target) >= 0;
     const int null = ::open("/dev/null", openFlags);
@@ -74,6 +78,27 @@ bool connectStream(int source, int target, int openFlags)
     return connected;
 }
 
+// Every signal stays blocked from before the fork until the child has reset
+// the dispositions it inherited, so none of the application's handlers can run
+// in the child. Restores the launching thread's mask when it goes.
+class BlockedSignals {
+public:
+    BlockedSignals()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &m_previous);
+    }
+    ~BlockedSignals() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    BlockedSignals(const BlockedSignals&) = delete;
+    BlockedSignals& operator=(const BlockedSignals&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+// In the child, with every signal blocked: dispositions back to the default,
+// then an empty mask.
 bool resetSignals()
 {
     struct sigaction defaultAction {};
@@ -136,16 +161,21 @@ pid_t launchChild(const ChildLaunch& launch)
     if (::pipe2(errorPipe, O_CLOEXEC) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe2");
     const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        becomeChild(prepared, launch, parent, errorPipe[1]);
-    const int forkError = errno;
+    pid_t pid = -1;
+    int forkError = 0;
+    {
+        const BlockedSignals blocked;
+        pid = ::fork();
+        if (pid == 0)
+            becomeChild(prepared, launch, parent, errorPipe[1]);
+        forkError = errno;
+    }
     ::close(errorPipe[1]);
     const int error = pid < 0 ? forkError : launchError(errorPipe[0]);
     ::close(errorPipe[0]);
     if (error != 0) {
-        if (pid > 0)
-            ::waitpid(pid, nullptr, 0);
+        while (pid > 0 && ::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
         throw std::system_error(error, std::generic_category(), "Could not start " + prepared.path.toStdString());
     }
     return pid;

@@ -17,4 +17,10 @@ QByteArray ChildOutputSink::data() const
     return m_storage;
 }
 
+qsizetype ChildOutputSink::size() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_storage.size();
+}
+
 } // namespace qm::internal

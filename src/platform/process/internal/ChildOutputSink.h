@@ -13,6 +13,7 @@ class ChildOutputSink {
 public:
     void append(const QByteArray& chunk);
     QByteArray data() const;
+    qsizetype size() const;
 
 private:
     mutable std::mutex m_lock;
