@@ -335,15 +335,17 @@ TEST(ChildProcessRunner, AChildPastItsLimitIsTerminatedAndKilledWhenItIgnoresThe
 TEST(ChildProcessRunner, AChildThatEndsInTimeKeepsEachStreamApartAndIsNotMarked)
 {
     test::ChildScripts scripts;
-    const QString path = scripts.write(QStringLiteral("child"), "#!/bin/sh\nprintf 'out'\nprintf 'err' >&2\nexit 3\n");
+    // Bytes that are not UTF-8 pass as they are.
+    const QString path =
+        scripts.write(QStringLiteral("child"), "#!/bin/sh\nprintf 'out\\377'\nprintf 'bad \\377' >&2\nexit 3\n");
     ChildProcessOptions options;
     options.timeLimit = 20s;
     const auto started = Clock::now();
     const ChildProcessResult result = ChildProcessRunner::create(path, {}, options)->run();
     EXPECT_LT(Clock::now() - started, 5s) << "the limit's wait ends with the child";
     EXPECT_EQ(result.status.exitCode(), 3);
-    EXPECT_EQ(result.output, QByteArray("out"));
-    EXPECT_EQ(result.errors, QByteArray("err"));
+    EXPECT_EQ(result.output, QByteArray("out\xff"));
+    EXPECT_EQ(result.errors, QByteArray("bad \xff"));
     EXPECT_FALSE(result.timedOut);
     EXPECT_FALSE(result.outputOverflowed);
     EXPECT_FALSE(result.stopRequested);
