@@ -69,7 +69,7 @@ QString downloadingNote()
 // the run ends the child and no other run's.
 ChildProcessRunner::StartCallback trackerSink(const TranscriptionService::JobHandle& job)
 {
-    return [job](const std::shared_ptr<ChildProcessHandle>& child) { job->tracker().setPid(child->pid()); };
+    return [job](const std::shared_ptr<ChildProcessHandle>& child) { job->tracker().hold(child); };
 }
 
 QString errorDescription(const std::exception_ptr& error)
