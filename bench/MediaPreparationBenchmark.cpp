@@ -4,7 +4,7 @@
 // ffmpeg program doing the same ("-ar 16000 -ac 1 -f wav") when that program is
 // installed (target: at most 1.2 times its time), else against a plain decode
 // loop of the same file with nothing resampled or written (target: at most 1.5 times).
-#include "services/media/AwaitedChildProcess.h"
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/internal/LibavMedia.h"
 #include "services/MediaFixtures.h"
 
@@ -90,7 +90,7 @@ void BM_FfmpegProgram(benchmark::State& state)
                                     QStringLiteral("-ar"),      QStringLiteral("16000"),     QStringLiteral("-ac"),
                                     QStringLiteral("1"),        QStringLiteral("-f"),        QStringLiteral("wav"),
                                     outputFile()};
-        qm::AwaitedChildProcess::create({program, arguments})->run({});
+        qm::ChildProcessRunner::create(program, arguments)->run();
     }
     QFile::remove(outputFile());
 }

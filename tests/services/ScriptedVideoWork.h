@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/ChildProcessHandle.h"
+#include "platform/process/ChildProcessHandle.h"
 #include "services/media/DownloadError.h"
 #include "services/media/VideoDownloadController.h"
 #include "support/EventLoop.h"
@@ -30,7 +30,7 @@ public:
     VideoDownloadController::Environment environment(FileManager* files, Clock* clock)
     {
         VideoDownloadController::Environment environment;
-        environment.work.probe = [](const QUrl&, const AwaitedChildProcess::StartCallback&) {
+        environment.work.probe = [](const QUrl&, const ChildProcessRunner::StartCallback&) {
             using MediaDownloader::VideoFormat;
             return MediaDownloader::AvailableFormats{
                 QStringLiteral("Clip"),
@@ -38,7 +38,7 @@ public:
                  {0, QStringLiteral("WAV"), VideoFormat::Kind::audioWAV, {}}}};
         };
         environment.work.download = [this](const QUrl&, const MediaDownloader::VideoFormat&,
-                                           const AwaitedChildProcess::StartCallback& onStart,
+                                           const ChildProcessRunner::StartCallback& onStart,
                                            const MediaDownloader::ProgressCallback& progress) {
             progress(QStringLiteral("Downloading the video… 50%"));
             if (fail)
@@ -64,7 +64,6 @@ public:
     QString saveInto;
     std::atomic<bool> hold{false};
     std::atomic<bool> fail{false};
-
 };
 
 // Starts a download and waits (serving the main thread) for its outcome.

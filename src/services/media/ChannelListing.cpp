@@ -5,12 +5,12 @@
 #include "base/CancellationError.h"
 #include "core/Localization.h"
 #include "library/UsageTelemetry.h"
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/DownloadError.h"
 #include "services/media/HelperFailure.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/HelperOutput.h"
 #include "services/media/MediaExtensions.h"
-#include "services/media/TimedHelperRun.h"
 #include "services/media/WebLink.h"
 
 #include <QFileInfo>
@@ -103,9 +103,12 @@ ChannelMetadata ChannelListing::listWithHelper(const QUrl& url, int limit, std::
     if (!isWebLink(url))
         throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
     const QString executable = requireHelper({}, token);
-    const TimedHelperResult result
-        = runHelperWithTimeout(executable, listingArguments(url, limit), {}, helperLimit, token,
-                               maximumListingOutputBytes);
+    const ChildProcessResult result
+        = ChildProcessRunner::create(
+              executable, listingArguments(url, limit),
+              {.timeLimit = helperLimit, .outputCap = maximumListingOutputBytes, .stopToken = token})
+              ->run();
+    const QString helperErrors = QString::fromUtf8(result.errors);
     const bool failed = result.timedOut || result.outputOverflowed || !result.status.exited()
         || result.status.exitCode() != 0;
     if (failed) {
@@ -115,11 +118,11 @@ ChannelMetadata ChannelListing::listWithHelper(const QUrl& url, int limit, std::
         const QString errorText = result.timedOut ? QStringLiteral("timed out")
             : result.outputOverflowed             ? QStringLiteral("the listing was larger than %1 bytes")
                                                     .arg(maximumListingOutputBytes)
-                                                  : result.errorText;
+                                                  : helperErrors;
         UsageTelemetry::FailureBox::shared().store(classifyFailure(errorText));
         throw DownloadError(QStringLiteral("yt-dlp enumeration failed: ") + leadingGraphemes(errorText, shownErrorCharacters));
     }
-    const QString title = collectionTitle(result.errorText, url);
+    const QString title = collectionTitle(helperErrors, url);
     const QList<ChannelVideo> items = listedItems(decodeChunk(result.output).value_or(QString()));
     if (!items.isEmpty())
         return {title, items};

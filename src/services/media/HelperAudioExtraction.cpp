@@ -142,7 +142,7 @@ QString HelperAudioExtraction::helperPath(const QUrl& url, std::stop_token token
 }
 
 DownloadResult HelperAudioExtraction::extractAudio(const QUrl& url, std::stop_token token,
-                                                   const AwaitedChildProcess::StartCallback& onStart,
+                                                   const ChildProcessRunner::StartCallback& onStart,
                                                    const ProgressCallback& progress) const
 {
     if (!isWebLink(url))

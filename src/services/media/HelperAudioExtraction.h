@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/AwaitedChildProcess.h"
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/DownloadResult.h"
 #include "services/media/MediaInputPreparer.h"
 
@@ -32,7 +32,7 @@ public:
     // Throws CancellationError, DownloadError, the launch error, or the
     // preparation error. Records the failure code of a countable failure.
     DownloadResult extractAudio(const QUrl& url, std::stop_token token,
-                                const AwaitedChildProcess::StartCallback& onStart,
+                                const ChildProcessRunner::StartCallback& onStart,
                                 const ProgressCallback& progress) const;
 
 private:

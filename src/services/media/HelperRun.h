@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/AwaitedChildProcess.h"
-#include "services/media/ChildExitStatus.h"
+#include "platform/process/ChildProcessRunner.h"
+#include "platform/process/ChildExitStatus.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <stop_token>
 
@@ -23,13 +24,18 @@ struct HelperRunOutcome {
     bool stopAsked = false;
 };
 
-// Runs the helper with `arguments`: each chunk of standard output goes to
+// A download may run for hours; one still running after a day, or one that
+// has written this much, is stuck and is stopped.
+inline constexpr std::chrono::hours helperRunLimit{24};
+inline constexpr qsizetype helperRunOutputCap = qsizetype(1) << 30;
+
+// Runs the helper with `arguments` on the child-process runner: each chunk of standard output goes to
 // `onOutput` as it arrives (and what is left once the child has ended), the
 // decodable chunks of standard error are collected in `errors`. Throws
 // CancellationError when the token stops (the child is stopped first) and
 // std::system_error when the launch fails. Blocking.
 HelperRunOutcome runHelper(const QString& executable, const QStringList& arguments,
                            const std::function<void(const QByteArray&)>& onOutput, LineSink& errors,
-                           const AwaitedChildProcess::StartCallback& onStart, std::stop_token token);
+                           const ChildProcessRunner::StartCallback& onStart, std::stop_token token);
 
 } // namespace qm::MediaDownloader

@@ -2,8 +2,8 @@
 // The helper's "--version" runs: the launch check and the version query.
 #include "services/media/YtDlpProvisioner.h"
 
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/ProvisionError.h"
-#include "services/media/TimedHelperRun.h"
 
 #include <QStringDecoder>
 
@@ -21,12 +21,17 @@ QString strictText(const QByteArray& bytes)
     return decoder.hasError() ? QString() : text.trimmed();
 }
 
+ChildProcessResult runVersionQuery(const QString& executable, std::chrono::milliseconds limit)
+{
+    return ChildProcessRunner::create(executable, versionArguments, {.timeLimit = limit, .outputCap = versionOutputCap})
+        ->run();
+}
+
 } // namespace
 
 QString runHelper(const QString& executable, std::chrono::milliseconds limit)
 {
-    const MediaDownloader::TimedHelperResult result
-        = MediaDownloader::runHelperWithTimeout(executable, versionArguments, {}, limit, {}, versionOutputCap);
+    const ChildProcessResult result = runVersionQuery(executable, limit);
     // A helper that hangs or floods its output has not passed the check,
     // whatever it printed before it was stopped.
     if (result.timedOut)
@@ -34,7 +39,9 @@ QString runHelper(const QString& executable, std::chrono::milliseconds limit)
                                  .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
     if (result.outputOverflowed)
         throw ProvisionError(QStringLiteral("yt-dlp printed more than %1 bytes").arg(versionOutputCap));
-    const QString text = strictText(result.output + result.errorText.toUtf8());
+    // Standard error joins as text: bytes that are not UTF-8 there are
+    // replaced, so only standard output can make the answer unreadable.
+    const QString text = strictText(result.output + QString::fromUtf8(result.errors).toUtf8());
     if (text.isEmpty()) {
         const int code = result.status.exited() ? result.status.exitCode() : 128 + result.status.signalNumber();
         throw ProvisionError(QStringLiteral("yt-dlp exited with status ") + QString::number(code));
@@ -46,8 +53,7 @@ QString runHelper(const QString& executable, std::chrono::milliseconds limit)
 
 QString queryVersion(const QString& executable, std::chrono::milliseconds limit)
 {
-    const MediaDownloader::TimedHelperResult result
-        = MediaDownloader::runHelperWithTimeout(executable, versionArguments, {}, limit, {}, versionOutputCap);
+    const ChildProcessResult result = runVersionQuery(executable, limit);
     return QString::fromUtf8(result.output).trimmed();
 }
 

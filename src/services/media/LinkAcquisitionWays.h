@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/AwaitedChildProcess.h"
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/DownloadResult.h"
 
 #include <QString>
@@ -29,7 +29,7 @@ public:
     virtual bool looksLikeMedia(const QUrl& url, std::stop_token token) = 0;
     // The helper's audio extraction, already prepared for the speech engines.
     virtual DownloadResult extractAudio(const QUrl& url, std::stop_token token,
-                                        const AwaitedChildProcess::StartCallback& onStart,
+                                        const ChildProcessRunner::StartCallback& onStart,
                                         const ProgressCallback& progress) = 0;
     // The raw text of the web page behind a link.
     virtual QString fetchPageText(const QUrl& url, std::stop_token token) = 0;

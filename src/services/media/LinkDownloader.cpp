@@ -45,7 +45,7 @@ LinkDownloader::LinkDownloader(LinkAcquisitionWays& ways)
 }
 
 DownloadResult LinkDownloader::download(const QUrl& url, std::stop_token token,
-                                        const AwaitedChildProcess::StartCallback& onStart,
+                                        const ChildProcessRunner::StartCallback& onStart,
                                         const ProgressCallback& progress) const
 {
     // A link of another scheme never reaches a request or the helper.
@@ -70,7 +70,7 @@ DownloadResult LinkDownloader::download(const QUrl& url, std::stop_token token,
 }
 
 DownloadResult LinkDownloader::downloadAudio(const QUrl& url, std::stop_token token,
-                                             const AwaitedChildProcess::StartCallback& onStart) const
+                                             const ChildProcessRunner::StartCallback& onStart) const
 {
     return download(url, token, onStart, {});
 }
@@ -84,7 +84,7 @@ DownloadResult LinkDownloader::downloadDirectLink(const QUrl& url, std::stop_tok
 }
 
 DownloadResult LinkDownloader::extractOrSearch(const QUrl& url, std::stop_token token,
-                                               const AwaitedChildProcess::StartCallback& onStart,
+                                               const ChildProcessRunner::StartCallback& onStart,
                                                const ProgressCallback& progress) const
 {
     std::exception_ptr helperFailure;

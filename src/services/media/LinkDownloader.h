@@ -22,17 +22,17 @@ public:
     // For channel batches and transcriptions: stage texts and helper lines go
     // to `progress` (which may be empty).
     DownloadResult download(const QUrl& url, std::stop_token token,
-                            const AwaitedChildProcess::StartCallback& onStart,
+                            const ChildProcessRunner::StartCallback& onStart,
                             const ProgressCallback& progress) const;
     // For the tracked-source import: the same steps, reporting nothing.
     DownloadResult downloadAudio(const QUrl& url, std::stop_token token,
-                                 const AwaitedChildProcess::StartCallback& onStart) const;
+                                 const ChildProcessRunner::StartCallback& onStart) const;
 
 private:
     DownloadResult downloadDirectLink(const QUrl& url, std::stop_token token,
                                       const ProgressCallback& report) const;
     DownloadResult extractOrSearch(const QUrl& url, std::stop_token token,
-                                   const AwaitedChildProcess::StartCallback& onStart,
+                                   const ChildProcessRunner::StartCallback& onStart,
                                    const ProgressCallback& report) const;
     std::optional<DownloadResult> searchPage(const QUrl& url, std::stop_token token,
                                              const ProgressCallback& report) const;

@@ -7,7 +7,6 @@
 #include "services/media/DownloadError.h"
 #include "services/media/HelperFailure.h"
 #include "services/media/HelperLocation.h"
-#include "services/media/TimedHelperRun.h"
 #include "services/media/VideoFormats.h"
 #include "services/media/WebLink.h"
 
@@ -49,11 +48,14 @@ std::optional<ProbeInfo> parseProbeOutput(const QByteArray& output)
     return probe;
 }
 
-ProbeInfo probeInfo(const QUrl& url, const QString& executable, const AwaitedChildProcess::StartCallback& onStart,
+ProbeInfo probeInfo(const QUrl& url, const QString& executable, const ChildProcessRunner::StartCallback& onStart,
                     std::stop_token token, std::chrono::milliseconds limit)
 {
-    const TimedHelperResult result = runHelperWithTimeout(executable, probeArguments(url), onStart, limit, token,
-                                                          qsizetype(VideoMetadata::maximumInfoJsonBytes));
+    const ChildProcessResult result
+        = ChildProcessRunner::create(
+              executable, probeArguments(url),
+              {.timeLimit = limit, .outputCap = qsizetype(VideoMetadata::maximumInfoJsonBytes), .stopToken = token})
+              ->run(onStart);
     if (result.timedOut) {
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp probe timed out for ") + siteOf(url));
         throw DownloadError(localizedFromDefaults(
@@ -74,16 +76,17 @@ ProbeInfo probeInfo(const QUrl& url, const QString& executable, const AwaitedChi
             localizedFromDefaults(QStringLiteral("The download helper stopped unexpectedly. Try the link again.")));
     }
     if (result.status.exitCode() != 0) {
+        const QString errorText = QString::fromUtf8(result.errors);
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp probe failed for ") + siteOf(url) + QStringLiteral(": ")
-                                        + result.errorText.left(loggedErrorCharacters));
-        throw DownloadError(friendlyFailure(result.errorText));
+                                        + errorText.left(loggedErrorCharacters));
+        throw DownloadError(friendlyFailure(errorText));
     }
     if (auto probe = parseProbeOutput(result.output))
         return *probe;
     throw DownloadError(localizedFromDefaults(QStringLiteral("Couldn't read available formats for this URL.")));
 }
 
-AvailableFormats availableFormats(const QUrl& url, const AwaitedChildProcess::StartCallback& onStart,
+AvailableFormats availableFormats(const QUrl& url, const ChildProcessRunner::StartCallback& onStart,
                                   std::stop_token token)
 {
     if (!isWebLink(url))

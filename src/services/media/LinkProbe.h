@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/AwaitedChildProcess.h"
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/ProbeInfo.h"
 #include "services/media/VideoFormat.h"
 
@@ -35,7 +35,7 @@ QStringList probeArguments(const QUrl& url);
 // output larger than VideoMetadata::maximumInfoJsonBytes, when the helper is
 // stopped),
 // CancellationError, or the launch error. Blocking.
-ProbeInfo probeInfo(const QUrl& url, const QString& executable, const AwaitedChildProcess::StartCallback& onStart,
+ProbeInfo probeInfo(const QUrl& url, const QString& executable, const ChildProcessRunner::StartCallback& onStart,
                     std::stop_token token, std::chrono::milliseconds limit = probeLimit);
 
 // The four fields of an info JSON document; none when it is not a JSON object.
@@ -43,7 +43,7 @@ std::optional<ProbeInfo> parseProbeOutput(const QByteArray& output);
 
 // The helper (installed first when absent), then the probe, then the choices.
 // Only http and https links are taken. Blocking.
-AvailableFormats availableFormats(const QUrl& url, const AwaitedChildProcess::StartCallback& onStart,
+AvailableFormats availableFormats(const QUrl& url, const ChildProcessRunner::StartCallback& onStart,
                                   std::stop_token token);
 
 } // namespace qm::MediaDownloader

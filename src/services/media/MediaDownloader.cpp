@@ -42,7 +42,7 @@ void setLinkAcquisitionWays(std::shared_ptr<LinkAcquisitionWays> ways)
     slot.ways = std::move(ways);
 }
 
-DownloadResult download(const QUrl& url, std::stop_token token, const AwaitedChildProcess::StartCallback& onStart,
+DownloadResult download(const QUrl& url, std::stop_token token, const ChildProcessRunner::StartCallback& onStart,
                         const ProgressCallback& progress)
 {
     // The call keeps the ways alive even when the wiring replaces them meanwhile.
@@ -50,14 +50,14 @@ DownloadResult download(const QUrl& url, std::stop_token token, const AwaitedChi
     return LinkDownloader(*ways).download(url, token, onStart, progress);
 }
 
-DownloadResult downloadAudio(const QUrl& url, std::stop_token token, const AwaitedChildProcess::StartCallback& onStart)
+DownloadResult downloadAudio(const QUrl& url, std::stop_token token, const ChildProcessRunner::StartCallback& onStart)
 {
     const auto ways = linkAcquisitionWays();
     return LinkDownloader(*ways).downloadAudio(url, token, onStart);
 }
 
 DownloadResult downloadForTranscription(const QUrl& url, std::stop_token token,
-                                        const AwaitedChildProcess::StartCallback& onStart,
+                                        const ChildProcessRunner::StartCallback& onStart,
                                         const ProgressCallback& progress)
 {
     return download(url, token, onStart, progress);
@@ -69,7 +69,7 @@ ChannelMetadata listChannel(const QUrl& url, int limit, std::stop_token token)
 }
 
 QString downloadVideo(const QUrl& url, const VideoFormat& format, std::stop_token token,
-                      const AwaitedChildProcess::StartCallback& onStart, const ProgressCallback& progress)
+                      const ChildProcessRunner::StartCallback& onStart, const ProgressCallback& progress)
 {
     return VideoDownload().downloadVideo(url, format, token, onStart, progress);
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/StreamFileName.h"
 
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/HelperOutput.h"
-#include "services/media/TimedHelperRun.h"
 #include "services/media/WebLink.h"
 
 namespace qm::MediaDownloader {
@@ -38,10 +38,12 @@ std::optional<QString> streamFileName(const QUrl& url, std::stop_token token)
     const auto executable = ytDlpPath();
     if (!executable)
         return std::nullopt;
-    TimedHelperResult result;
+    ChildProcessResult result;
     try {
-        result = runHelperWithTimeout(*executable, streamFileNameArguments(url), {}, streamFileNameLimit, token,
-                                      streamAddressesOutputCap);
+        result = ChildProcessRunner::create(
+                     *executable, streamFileNameArguments(url),
+                     {.timeLimit = streamFileNameLimit, .outputCap = streamAddressesOutputCap, .stopToken = token})
+                     ->run();
     } catch (...) {
         // A stop or a failed launch only means there is no hint.
         return std::nullopt;

@@ -84,12 +84,12 @@ public:
     {
     }
 
-    QString execute(const AwaitedChildProcess::StartCallback& onStart);
+    QString execute(const ChildProcessRunner::StartCallback& onStart);
 
 private:
     QString installHelper();
     void fetchTracks(const WorkFolder& work, const QString& executable, const QString& notice,
-                     const AwaitedChildProcess::StartCallback& onStart);
+                     const ChildProcessRunner::StartCallback& onStart);
     [[noreturn]] void failForExitStatus(const ChildExitStatus& status, bool stopAsked, const QString& errorText);
     QString saveTwoTracks(const WorkFolder& work, const QStringList& listing);
     QString saveOneTrack(const WorkFolder& work, const QStringList& listing);
@@ -169,7 +169,7 @@ QStringList VideoDownload::downloadArguments(const FormatSelection& selection, c
 }
 
 QString VideoDownload::downloadVideo(const QUrl& url, const VideoFormat& format, std::stop_token token,
-                                     const AwaitedChildProcess::StartCallback& onStart,
+                                     const ChildProcessRunner::StartCallback& onStart,
                                      const ProgressCallback& progress) const
 {
     if (!isWebLink(url))
@@ -197,7 +197,7 @@ QString VideoDownload::Run::installHelper()
     }
 }
 
-QString VideoDownload::Run::execute(const AwaitedChildProcess::StartCallback& onStart)
+QString VideoDownload::Run::execute(const ChildProcessRunner::StartCallback& onStart)
 {
     const QString executable = installHelper();
     report(localized("Checking what this link offers…"));
@@ -238,7 +238,7 @@ QString VideoDownload::Run::execute(const AwaitedChildProcess::StartCallback& on
 }
 
 void VideoDownload::Run::fetchTracks(const WorkFolder& work, const QString& executable, const QString& notice,
-                                        const AwaitedChildProcess::StartCallback& onStart)
+                                        const ChildProcessRunner::StartCallback& onStart)
 {
     // A notice stays readable for a moment before progress texts replace it.
     const Clock::TimePoint notBefore = notice.isEmpty() ? m_clock.now() : m_clock.now() + noticeReadingTime;

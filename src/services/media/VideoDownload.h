@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/AwaitedChildProcess.h"
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/BetaTelemetryHook.h"
 #include "services/media/FormatSelection.h"
 #include "services/media/ProbeInfo.h"
@@ -50,7 +50,7 @@ public:
     // the probe's or the launch's error, or std::runtime_error when the final
     // move fails. Blocking: call from a worker task.
     QString downloadVideo(const QUrl& url, const VideoFormat& format, std::stop_token token,
-                          const AwaitedChildProcess::StartCallback& onStart, const ProgressCallback& progress) const;
+                          const ChildProcessRunner::StartCallback& onStart, const ProgressCallback& progress) const;
 
     // The helper's thirteen arguments for fetching the selection's tracks.
     static QStringList downloadArguments(const FormatSelection& selection, const QString& workFolder, const QUrl& url);

@@ -9,7 +9,7 @@
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/FileManager.h"
-#include "services/media/ChildProcessHandle.h"
+#include "platform/process/ChildProcessHandle.h"
 #include "services/media/VideoDownload.h"
 
 #include <QDir>
@@ -339,7 +339,7 @@ void VideoDownloadController::finishWork()
 }
 
 // Stores the helper the media work has just started, so that Cancel can reach it.
-AwaitedChildProcess::StartCallback VideoDownloadController::processCallback()
+ChildProcessRunner::StartCallback VideoDownloadController::processCallback()
 {
     return [self = QPointer(this)](const std::shared_ptr<ChildProcessHandle>& handle) {
         postToMainThread([self, handle] {

@@ -120,7 +120,7 @@ private:
     void downloadFinished(const QString& saved, const DownloadCompletion& completion);
     void downloadFailed(const QString& description, const DownloadCompletion& completion);
     void clearSavedNoteLater();
-    AwaitedChildProcess::StartCallback processCallback();
+    ChildProcessRunner::StartCallback processCallback();
     QString downloadsFolder() const;
 
     Environment m_environment;

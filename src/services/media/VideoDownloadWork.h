@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/AwaitedChildProcess.h"
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/LinkProbe.h"
 #include "services/media/MediaDownloader.h"
 
@@ -12,14 +12,14 @@ namespace qm {
 // The media acquisition calls the video download controller makes, on a
 // worker; by default the real ones (tests put their own in).
 struct VideoDownloadWork {
-    std::function<MediaDownloader::AvailableFormats(const QUrl&, const AwaitedChildProcess::StartCallback&)> probe
-        = [](const QUrl& url, const AwaitedChildProcess::StartCallback& onStart) {
+    std::function<MediaDownloader::AvailableFormats(const QUrl&, const ChildProcessRunner::StartCallback&)> probe
+        = [](const QUrl& url, const ChildProcessRunner::StartCallback& onStart) {
               return MediaDownloader::availableFormats(url, onStart, {});
           };
-    std::function<QString(const QUrl&, const MediaDownloader::VideoFormat&, const AwaitedChildProcess::StartCallback&,
+    std::function<QString(const QUrl&, const MediaDownloader::VideoFormat&, const ChildProcessRunner::StartCallback&,
                           const MediaDownloader::ProgressCallback&)>
         download = [](const QUrl& url, const MediaDownloader::VideoFormat& format,
-                      const AwaitedChildProcess::StartCallback& onStart,
+                      const ChildProcessRunner::StartCallback& onStart,
                       const MediaDownloader::ProgressCallback& progress) {
             return MediaDownloader::downloadVideo(url, format, {}, onStart, progress);
         };

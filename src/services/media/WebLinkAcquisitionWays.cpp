@@ -26,7 +26,7 @@ bool WebLinkAcquisitionWays::looksLikeMedia(const QUrl& url, std::stop_token tok
 }
 
 DownloadResult WebLinkAcquisitionWays::extractAudio(const QUrl& url, std::stop_token token,
-                                                    const AwaitedChildProcess::StartCallback& onStart,
+                                                    const ChildProcessRunner::StartCallback& onStart,
                                                     const ProgressCallback& progress)
 {
     return m_extraction.extractAudio(url, token, onStart, progress);

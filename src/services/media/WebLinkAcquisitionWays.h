@@ -28,7 +28,7 @@ public:
                         std::stop_token token) override;
     bool looksLikeMedia(const QUrl& url, std::stop_token token) override;
     DownloadResult extractAudio(const QUrl& url, std::stop_token token,
-                                const AwaitedChildProcess::StartCallback& onStart,
+                                const ChildProcessRunner::StartCallback& onStart,
                                 const ProgressCallback& progress) override;
     QString fetchPageText(const QUrl& url, std::stop_token token) override;
     std::optional<QString> streamFileName(const QUrl& url, std::stop_token token) override;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/AwaitedChildProcess.h"
+#include "platform/process/ChildProcessRunner.h"
 
 #include <QString>
 #include <QUrl>
@@ -37,7 +37,7 @@ public:
     // `processSink` right after it starts, so a stop can end it. Throws
     // CommentsError, another error of the helper, or CancellationError.
     virtual FetchResult fetch(const QUrl& link, const QString& title, qint64 cap,
-                              const AwaitedChildProcess::StartCallback& processSink) = 0;
+                              const ChildProcessRunner::StartCallback& processSink) = 0;
 };
 
 } // namespace qm

@@ -9,7 +9,7 @@ namespace qm {
 class NullCommentsDownloader final : public CommentsDownloader {
 public:
     bool isAvailable() const override { return false; }
-    FetchResult fetch(const QUrl&, const QString&, qint64, const AwaitedChildProcess::StartCallback&) override
+    FetchResult fetch(const QUrl&, const QString&, qint64, const ChildProcessRunner::StartCallback&) override
     {
         throw CommentsError(QStringLiteral("Comment download is not part of this build."));
     }

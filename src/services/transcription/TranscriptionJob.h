@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/LockedProcess.h"
+#include "platform/process/HeldChildProcess.h"
 #include "services/transcription/TranscriptionCancelBox.h"
 
 #include <QtGlobal>
@@ -28,7 +28,7 @@ public:
     Kind kind() const { return m_kind; }
     std::stop_token token() const { return m_stop.get_token(); }
     TranscriptionCancelBox& cancelBox() const { return *m_cancelBox; }
-    LockedProcess& tracker() const { return *m_tracker; }
+    HeldChildProcess& tracker() const { return *m_tracker; }
 
     // The answer to an engine's per-window callback: go on until cancelled.
     bool shouldContinue() const { return !m_cancelBox->flag(); }
@@ -47,7 +47,7 @@ private:
     Kind m_kind;
     mutable std::stop_source m_stop;
     std::shared_ptr<TranscriptionCancelBox> m_cancelBox = std::make_shared<TranscriptionCancelBox>();
-    std::shared_ptr<LockedProcess> m_tracker = std::make_shared<LockedProcess>();
+    std::shared_ptr<HeldChildProcess> m_tracker = std::make_shared<HeldChildProcess>();
 };
 
 } // namespace qm

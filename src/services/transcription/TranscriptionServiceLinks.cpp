@@ -16,7 +16,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpError.h"
-#include "services/media/ChildProcessHandle.h"
+#include "platform/process/ChildProcessHandle.h"
 #include "services/media/DownloadError.h"
 #include "services/media/MediaDownloader.h"
 #include "services/media/WebLink.h"
@@ -67,9 +67,9 @@ QString downloadingNote()
 
 // Every helper child of a run goes into that run's own tracker, so a stop of
 // the run ends the child and no other run's.
-AwaitedChildProcess::StartCallback trackerSink(const TranscriptionService::JobHandle& job)
+ChildProcessRunner::StartCallback trackerSink(const TranscriptionService::JobHandle& job)
 {
-    return [job](const std::shared_ptr<ChildProcessHandle>& child) { job->tracker().setPid(child->pid()); };
+    return [job](const std::shared_ptr<ChildProcessHandle>& child) { job->tracker().hold(child); };
 }
 
 QString errorDescription(const std::exception_ptr& error)

@@ -23,7 +23,7 @@ struct ProbedDownloads {
     {
         VideoDownloadController::Environment environment;
         environment.work.probe = [this, answer = std::move(answer)](const QUrl&,
-                                                                    const AwaitedChildProcess::StartCallback&) {
+                                                                    const ChildProcessRunner::StartCallback&) {
             ++probes;
             return answer();
         };

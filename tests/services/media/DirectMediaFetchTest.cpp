@@ -156,5 +156,54 @@ TEST(DirectMediaFetch, MediaResponsesAreJudgedByTypeThenByTheLinksExtension)
     }
 }
 
+struct PageFixture {
+    test::HttpsTestServer server;
+    HttpClient client{HttpClient::Configuration{server.certificatePem()}};
+    DirectMediaFetch fetch{client};
+
+    PageFixture() { UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en"))); }
+    std::string failureOf(const QString& path)
+    {
+        try {
+            return "(read " + fetch.fetchPageText(server.url(path), {}).toStdString() + ")";
+        } catch (const DownloadError& error) {
+            return error.message().toStdString();
+        }
+    }
+};
+
+TEST(PageText, StatusesOutside200To399FailAndOtherEncodingsAreReplacedNotRefused)
+{
+    PageFixture fixture;
+    fixture.server.expect("GET", "/missing", test::HttpsTestServer::respond(404, "gone", "text/html"));
+    fixture.server.expect("GET", "/odd", test::HttpsTestServer::respond(399, "odd <b>page</b>", "text/html"));
+    fixture.server.expect("GET", "/latin", test::HttpsTestServer::respond(200, "caf\xe9", "text/html; charset=latin1"));
+    EXPECT_EQ(fixture.failureOf(QStringLiteral("/missing")), "Page returned HTTP 404");
+    EXPECT_EQ(fixture.failureOf(QStringLiteral("/odd")), "(read odd <b>page</b>)");
+    EXPECT_EQ(fixture.fetch.fetchPageText(fixture.server.url(QStringLiteral("/latin")), {}),
+              QStringLiteral("caf") + QChar(0xFFFD));
+    EXPECT_EQ(fixture.server.requests("/odd").at(0).header("User-Agent"), DirectMediaFetch::userAgent.toStdString());
+}
+
+TEST(PageText, OnlyTheFirstFiveMebibytesAreReadAndACutCharacterIsReplaced)
+{
+    PageFixture fixture;
+    // "é" (two bytes) straddles the limit.
+    std::string body(DirectMediaFetch::maximumPageBytes - 1, 'a');
+    body += "\xc3\xa9 and more after the limit";
+    fixture.server.expect("GET", "/long", test::HttpsTestServer::respond(200, body, "text/html"));
+    const QString text = fixture.fetch.fetchPageText(fixture.server.url(QStringLiteral("/long")), {});
+    EXPECT_EQ(text.size(), DirectMediaFetch::maximumPageBytes);
+    EXPECT_EQ(text.back(), QChar(0xFFFD));
+}
+
+TEST(PageText, LinksOfOtherSchemesAreRefusedBeforeAnyRequest)
+{
+    PageFixture fixture;
+    for (const char* link : {"file:///etc/hosts", "ftp://127.0.0.1/page.html", "data:text/html,hello"})
+        EXPECT_THROW(fixture.fetch.fetchPageText(QUrl(QString::fromUtf8(link)), {}), DownloadError) << link;
+    EXPECT_TRUE(fixture.server.requests().empty());
+}
+
 } // namespace
 } // namespace qm::MediaDownloader

@@ -8,7 +8,7 @@
 #include "library/UsageTelemetry.h"
 #include "models/ArtifactIntegrity.h"
 #include "platform/UserDefaults.h"
-#include "services/media/ChildProcessHandle.h"
+#include "platform/process/ChildProcessHandle.h"
 #include "services/media/DownloadError.h"
 #include "services/media/HelperLocation.h"
 
@@ -53,7 +53,7 @@ struct ExtractionFixture {
 
     // The DownloadError message of extracting `action`, with the code it recorded.
     std::pair<QString, std::optional<QString>> failureOf(const QString& action,
-                                                         const AwaitedChildProcess::StartCallback& onStart = {})
+                                                         const ChildProcessRunner::StartCallback& onStart = {})
     {
         try {
             extraction.extractAudio(QUrl(QStringLiteral("https://video.example.org/") + action), {}, onStart, {});

@@ -51,7 +51,7 @@ public:
         calls << QStringLiteral("check ") + url.toString();
         return mediaCandidates.contains(url.toString());
     }
-    DownloadResult extractAudio(const QUrl& url, std::stop_token, const AwaitedChildProcess::StartCallback&,
+    DownloadResult extractAudio(const QUrl& url, std::stop_token, const ChildProcessRunner::StartCallback&,
                                 const ProgressCallback&) override
     {
         calls << QStringLiteral("helper ") + url.toString();

@@ -7,7 +7,7 @@
 #include "library/UsageTelemetry.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
-#include "services/media/ChildProcessHandle.h"
+#include "platform/process/ChildProcessHandle.h"
 #include "services/media/DownloadError.h"
 #include "services/wiring/ServicesWiring.h"
 #include "services/media/WebLinkAcquisitionWays.h"
@@ -52,7 +52,7 @@ struct TranscriptionLinkFixture {
     {
         server.expect("GET", path, HttpsTestServer::respond(200, html, "text/html; charset=utf-8")).anyTimes();
     }
-    std::string failureOf(const QUrl& url, const AwaitedChildProcess::StartCallback& onStart = {})
+    std::string failureOf(const QUrl& url, const ChildProcessRunner::StartCallback& onStart = {})
     {
         try {
             downloadForTranscription(url, {}, onStart, {});

@@ -46,7 +46,7 @@ protected:
 
         VideoDownloadController::Environment environment;
         environment.work.download = [](const QUrl& url, const VideoFormat& format,
-                                       const AwaitedChildProcess::StartCallback& onStart,
+                                       const ChildProcessRunner::StartCallback& onStart,
                                        const MediaDownloader::ProgressCallback& progress) {
             const MediaDownloader::VideoDownload saver({s_folders->downloads, {}, s_files, [](auto&&...) {}, nullptr});
             return saver.downloadVideo(url, format, {}, onStart, progress);

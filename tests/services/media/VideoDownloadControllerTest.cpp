@@ -184,7 +184,7 @@ TEST(VideoDownloadControllerWithHelper, ProbePickAndDownloadGiveTheSavedCardAndO
     test::SettlingClock clock;
     VideoDownloadController::Environment environment;
     environment.work.download = [&](const QUrl& url, const VideoFormat& format,
-                                    const AwaitedChildProcess::StartCallback& onStart,
+                                    const ChildProcessRunner::StartCallback& onStart,
                                     const MediaDownloader::ProgressCallback& progress) {
         const MediaDownloader::VideoDownload saver({folders.downloads, {}, &files, [](auto&&...) {}, nullptr});
         return saver.downloadVideo(url, format, {}, onStart, progress);

@@ -5,7 +5,7 @@
 #include "services/MediaFixtures.h"
 #include "support/fakes/FakeFileManager.h"
 #include "platform/UserDefaults.h"
-#include "services/media/ChildProcessHandle.h"
+#include "platform/process/ChildProcessHandle.h"
 #include "services/media/DownloadError.h"
 
 #include <QDir>
@@ -56,13 +56,13 @@ struct VideoFixture {
         return QDir(downloadsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
     QString save(const QString& action, const VideoFormat& format,
-                 const AwaitedChildProcess::StartCallback& onStart = {})
+                 const ChildProcessRunner::StartCallback& onStart = {})
     {
         return download.downloadVideo(QUrl(QStringLiteral("https://video.example.org/") + action), format, {}, onStart,
                                       [this](const QString& line) { progress << line; });
     }
     std::string failureOf(const QString& action, const VideoFormat& format,
-                          const AwaitedChildProcess::StartCallback& onStart = {})
+                          const ChildProcessRunner::StartCallback& onStart = {})
     {
         try {
             return "(saved " + save(action, format, onStart).toStdString() + ")";

@@ -3,7 +3,7 @@
 
 #include "services/FakeHelper.h"
 #include "platform/UserDefaults.h"
-#include "services/media/ChildProcessHandle.h"
+#include "platform/process/ChildProcessHandle.h"
 #include "services/media/DownloadError.h"
 #include "services/media/LinkProbe.h"
 #include "services/media/SavedFileName.h"
@@ -235,7 +235,7 @@ TEST(SavedFileName, AMoveTakesTheNextFreeNumberAndReplacesNothing)
 struct ProbeFixture {
     test::FakeHelper helper;
     ProbeFixture() { useEnglish(); }
-    std::string failureOf(const QString& action, const AwaitedChildProcess::StartCallback& onStart = {},
+    std::string failureOf(const QString& action, const ChildProcessRunner::StartCallback& onStart = {},
                           std::chrono::milliseconds limit = probeLimit)
     {
         try {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/YtDlpProvisioner.h"
 
-#include "services/ChildScripts.h"
+#include "support/ChildScripts.h"
 #include "services/FakeHelper.h"
 #include "base/CancellationError.h"
 #include "core/AppFolders.h"

@@ -8,7 +8,7 @@
 #include "platform/InMemoryNotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpError.h"
-#include "services/media/AwaitedChildProcess.h"
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/DownloadError.h"
 #include "services/FakeHelper.h"
 #include "services/media/MediaDownloader.h"
@@ -74,7 +74,7 @@ public:
     QString fetchPageText(const QUrl&, std::stop_token) override { throw DownloadError(u"No pages."_qs); }
     std::optional<QString> streamFileName(const QUrl&, std::stop_token) override { return std::nullopt; }
 
-    DownloadResult extractAudio(const QUrl& url, std::stop_token token, const AwaitedChildProcess::StartCallback& onStart,
+    DownloadResult extractAudio(const QUrl& url, std::stop_token token, const ChildProcessRunner::StartCallback& onStart,
                                 const MediaDownloader::ProgressCallback& progress) override
     {
         const ScriptedVideo video = videos.at(QUrlQuery(url).queryItemValue(u"v"_qs));
@@ -105,7 +105,7 @@ public:
     std::atomic<int> fetches{0};
 
     bool isAvailable() const override { return true; }
-    FetchResult fetch(const QUrl&, const QString& title, qint64 cap, const AwaitedChildProcess::StartCallback&) override
+    FetchResult fetch(const QUrl&, const QString& title, qint64 cap, const ChildProcessRunner::StartCallback&) override
     {
         ++fetches;
         if (failure)

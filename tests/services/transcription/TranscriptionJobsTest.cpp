@@ -5,9 +5,9 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
+#include "support/platform/BackgroundSleeper.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@ namespace qm {
 namespace {
 
 using Kind = TranscriptionJob::Kind;
+using namespace std::chrono_literals;
 
 class TranscriptionJobsTest : public ::testing::Test {
 protected:
@@ -103,20 +104,17 @@ TEST_F(TranscriptionJobsTest, CancellingLinkTranscriptionEndsEveryLinkRunsChildA
     service.cancelRemoteTranscription();
     EXPECT_EQ(service.state(), idle);
 
-    QProcess first;
-    QProcess second;
+    test::BackgroundSleeper first;
+    test::BackgroundSleeper second;
     const auto runA = service.beginJob(Kind::link);
     const auto runB = service.beginJob(Kind::link);
-    for (auto [process, job] : {std::pair{&first, runA}, std::pair{&second, runB}}) {
-        process->start(u"sleep"_qs, {u"30"_qs});
-        ASSERT_TRUE(process->waitForStarted());
-        job->tracker().setProcess(process);
-    }
+    runA->tracker().hold(first.handle());
+    runB->tracker().hold(second.handle());
     service.cancelRemoteTranscription();
-    EXPECT_TRUE(first.waitForFinished(5000));
-    EXPECT_TRUE(second.waitForFinished(5000));
-    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(second.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(first.endsWithin(5s));
+    EXPECT_TRUE(second.endsWithin(5s));
+    EXPECT_NE(first.endingSignal(), 0);
+    EXPECT_NE(second.endingSignal(), 0);
     EXPECT_TRUE(runA->token().stop_requested());
     EXPECT_TRUE(runB->token().stop_requested());
     EXPECT_EQ(service.state().progressNote, u"Cancelling…"_qs);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/AwaitedChildProcess.h"
-#include "services/media/ChildProcessHandle.h"
+#include "platform/process/ChildProcessHandle.h"
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/DownloadError.h"
 
 #include <QString>
@@ -18,11 +18,13 @@ namespace qm::test {
 // `onStart` ends. The download then ends as cancelled. `started`, when given,
 // is set once the child runs and the handle has been handed over.
 [[noreturn]] inline void runSleepingChildUntilStopped(std::stop_token token,
-                                                      const AwaitedChildProcess::StartCallback& onStart,
+                                                      const ChildProcessRunner::StartCallback& onStart,
                                                       std::atomic<bool>* started = nullptr)
 {
-    auto child = AwaitedChildProcess::create({QStringLiteral("/bin/sleep"), {QStringLiteral("30")}});
-    child->run(std::move(token), [&](const std::shared_ptr<ChildProcessHandle>& handle) {
+    ChildProcessOptions options;
+    options.stopToken = std::move(token);
+    auto child = ChildProcessRunner::create(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, options);
+    child->run([&](const std::shared_ptr<ChildProcessHandle>& handle) {
         onStart(handle);
         if (started != nullptr)
             *started = true;

@@ -3,7 +3,7 @@
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
-#include "services/media/AwaitedChildProcess.h"
+#include "platform/process/ChildProcessRunner.h"
 #include "services/media/DownloadError.h"
 #include "services/media/LinkAcquisitionWays.h"
 #include "services/media/MediaDownloader.h"
@@ -47,7 +47,7 @@ public:
     }
     std::optional<QString> streamFileName(const QUrl&, std::stop_token) override { return std::nullopt; }
     MediaDownloader::DownloadResult extractAudio(const QUrl&, std::stop_token token,
-                                                 const AwaitedChildProcess::StartCallback& onStart,
+                                                 const ChildProcessRunner::StartCallback& onStart,
                                                  const MediaDownloader::ProgressCallback&) override
     {
         test::runSleepingChildUntilStopped(token, onStart, &childStarted);

@@ -7,7 +7,7 @@
 
 namespace qm {
 
-class AwaitedChildProcess;
+class ChildProcessRunner;
 
 // What a holder (a stop button, a controller) keeps of a running child: it can
 // ask the child to stop and later tell that a stop was asked, which is how a
@@ -16,7 +16,7 @@ class AwaitedChildProcess;
 // records the request.
 class ChildProcessHandle {
 public:
-    ChildProcessHandle(std::weak_ptr<AwaitedChildProcess> process, pid_t pid);
+    ChildProcessHandle(std::weak_ptr<ChildProcessRunner> process, pid_t pid);
 
     // Asks the child's process group to stop (terminate, then a forced kill
     // after the process's grace period). Callable from any thread, any number of times.
@@ -25,7 +25,7 @@ public:
     pid_t pid() const { return m_pid; }
 
 private:
-    std::weak_ptr<AwaitedChildProcess> m_process;
+    std::weak_ptr<ChildProcessRunner> m_process;
     pid_t m_pid;
     std::atomic<bool> m_stopRequested{false};
 };

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/ChildProcessHandle.h"
+#include "platform/process/ChildProcessHandle.h"
 
-#include "services/media/AwaitedChildProcess.h"
+#include "platform/process/ChildProcessRunner.h"
 
 namespace qm {
 
-ChildProcessHandle::ChildProcessHandle(std::weak_ptr<AwaitedChildProcess> process, pid_t pid)
+ChildProcessHandle::ChildProcessHandle(std::weak_ptr<ChildProcessRunner> process, pid_t pid)
     : m_process(std::move(process))
     , m_pid(pid)
 {
