@@ -6,7 +6,7 @@
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "core/AppContext.h"
 #include "services/view/transcribe/HomeStatusStripModel.h"
-#include "services/view/transcribe/ReadAloudBarModel.h"
+#include "speech/view/ReadAloudBarModel.h"
 
 #include <QUrl>
 
@@ -17,6 +17,11 @@ namespace {
 QUrl transcribeView(const char* file)
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Transcribe/qml/") + QString::fromLatin1(file));
+}
+
+QUrl speechView(const char* file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Speech/qml/") + QString::fromLatin1(file));
 }
 
 // The strip, over the dictation and translation job roles and the capture controller.
@@ -40,7 +45,7 @@ void registerDetailColumnParts(MainWindowModel& window, const AppContext& contex
     DetailColumnModel& detail = *window.sections()->detail();
     if (env.systemAudio)
         detail.setHomeStatusStrip(makeHomeStatusStrip(env, context), transcribeView("HomeStatusStrip.qml"));
-    detail.setReadAloudBar(new ReadAloudBarModel(env.readAloud.get(), *env.defaults), transcribeView("ReadAloudBar.qml"));
+    detail.setReadAloudBar(new ReadAloudBarModel(env.readAloud.get(), *env.defaults), speechView("ReadAloudBar.qml"));
 }
 
 } // namespace qm

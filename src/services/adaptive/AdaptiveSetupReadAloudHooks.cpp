@@ -2,7 +2,7 @@
 #include "services/adaptive/AdaptiveSetupReadAloudHooks.h"
 
 #include "models/adaptive/AdaptiveSetupController.h"
-#include "services/adaptive/AdaptiveSetupRescan.h"
+#include "models/adaptive/AdaptiveSetupRescan.h"
 
 namespace qm {
 

@@ -3,8 +3,8 @@
 
 #include "base/CancellationError.h"
 #include "models/adaptive/LinuxEngineAvailability.h"
-#include "services/adaptive/AdaptiveModelsOnDisk.h"
-#include "services/adaptive/AdaptiveSetupReadings.h"
+#include "models/adaptive/AdaptiveModelsOnDisk.h"
+#include "models/adaptive/AdaptiveSetupReadings.h"
 #include "services/adaptive/VerifiedModelInventoryScan.h"
 
 #include <future>

@@ -91,7 +91,7 @@ TranscriptionEngineKind MediaTranscription::engineKind() const
 
 bool MediaTranscription::whisperFamilyCanRun() const
 {
-    return m_service.m_deps.backend->isAvailable();
+    return m_service.whisperModels().engineAvailable();
 }
 
 MediaTranscription::MultilingualCheck MediaTranscription::checkMultilingual()
@@ -315,7 +315,7 @@ void MediaTranscription::showEngineNote(const QString& engineName, const std::op
 
 FileTranscriptionEngines::Progress MediaTranscription::noteRelay() const
 {
-    std::weak_ptr<TranscriptionService> service = m_service.m_self;
+    std::weak_ptr<TranscriptionService> service = m_service.weak();
     return [service](const QString& note) { TranscriptionService::postProgressNote(service, note); };
 }
 

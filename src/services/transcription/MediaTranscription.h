@@ -88,7 +88,7 @@ private:
     template <typename Mutate>
     void update(Mutate&& mutate)
     {
-        m_service.change(std::forward<Mutate>(mutate));
+        m_service.status().change(std::forward<Mutate>(mutate));
     }
 
     bool whisperFamilyCanRun() const;

@@ -112,7 +112,7 @@ bool MediaTranscription::runWhisperEngine()
     std::vector<WhisperResult> results;
     try {
         TranscriptionService::ModelGate::Permit gate(m_service.modelGate(), job->token());
-        const std::shared_ptr<UseLease> lease = m_service.registry().coordinator().acquireUse(
+        const std::shared_ptr<UseLease> lease = m_service.whisperModels().registry().coordinator().acquireUse(
             LocalWorkerID(QString::fromLatin1(TranscriptionService::speechWorkerID)),
             LocalComputeCoordinator::Workload::fileSpeech, job->token());
         const WhisperTokenizer* tokenizer = engine->tokenizer();

@@ -64,7 +64,7 @@ QString SampleTranscription::run()
     if (!m_request.quiet) {
         end.job = service.beginJob(TranscriptionJob::Kind::samples);
         service.setProgressNote(formatPlaceholders(localized(u"Transcribing %@…"_qs), {m_request.sourceName}));
-        service.change([&](TranscriptionState& s) { s.lastSourceName = m_request.sourceName; });
+        service.status().change([&](TranscriptionState& s) { s.lastSourceName = m_request.sourceName; });
     }
     return dispatch();
 }
@@ -260,7 +260,7 @@ QString SampleTranscription::runSystemEngine()
     } catch (const AppleSpeechEngine::EngineError& error) {
         // A language the engine has no model for ends the call; no other engine is left.
         service.setProgressNote(error.message());
-        service.change([](TranscriptionState& s) { s.lastJobFailed = true; });
+        service.status().change([](TranscriptionState& s) { s.lastJobFailed = true; });
         return {};
     } catch (const std::exception& error) {
         service.setProgressNote(formatPlaceholders(localized(u"Failed: %@"_qs), {describe(error)}));
@@ -306,7 +306,7 @@ void SampleTranscription::endCancelled()
 QString SampleTranscription::endNoSpeech()
 {
     m_parts.service.setProgressNote(localized(u"No speech detected — nothing to save."_qs));
-    m_parts.service.change([](TranscriptionState& s) { s.lastJobFoundNoSpeech = true; });
+    m_parts.service.status().change([](TranscriptionState& s) { s.lastJobFoundNoSpeech = true; });
     return {};
 }
 

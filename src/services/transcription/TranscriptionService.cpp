@@ -1,24 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/TranscriptionService.h"
 
-#include "base/Clock.h"
-#include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
-#include "models/ModelDownloadCenter.h"
 #include "models/NullAdaptiveSetupInventory.h"
-#include "models/RegionalInstallFlights.h"
-#include "models/RegionalModelCatalog.h"
-#include "resources/LocalEngineResourceRegistry.h"
 #include "services/transcription/DefaultTranscriptionNeighbours.h"
 #include "services/transcription/PlatformFileTranscriptionEngines.h"
 #include "services/transcription/SampleTranscription.h"
 #include "services/transcription/SharedSampleSpeechEngines.h"
-#include "services/transcription/WhisperLoadFlight.h"
 #include "speech/whisper/LinuxWhisperBackend.h"
-#include "speech/whisper/WhisperEngine.h"
 
 namespace qm {
 
@@ -41,19 +33,28 @@ TranscriptionState initialState()
 TranscriptionService::TranscriptionService() : TranscriptionService(Dependencies{}) {}
 
 TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_status(initialState()), m_self(this, [](TranscriptionService*) {})
+    : QObject(parent)
+    , m_deps(withDefaults(std::move(dependencies)))
+    , m_status(initialState())
+    , m_whisperHost(m_status, m_deps)
+    , m_self(this, [](TranscriptionService*) {})
 {
     connect(&m_status, &TranscriptionStatus::stateChanged, this, &TranscriptionService::stateChanged);
-    if (!m_deps.backend)
-        m_deps.backend = std::make_shared<LinuxWhisperBackend>();
-    if (!m_deps.neighbours)
-        m_deps.neighbours = std::make_shared<DefaultTranscriptionNeighbours>();
-    if (!m_deps.fileEngines)
-        m_deps.fileEngines = std::make_shared<PlatformFileTranscriptionEngines>();
-    if (!m_deps.sampleEngines)
-        m_deps.sampleEngines = std::make_shared<SharedSampleSpeechEngines>();
-    if (!m_deps.adaptiveSetup)
-        m_deps.adaptiveSetup = std::make_shared<NullAdaptiveSetupInventory>();
+}
+
+TranscriptionService::Dependencies TranscriptionService::withDefaults(Dependencies dependencies)
+{
+    if (!dependencies.backend)
+        dependencies.backend = std::make_shared<LinuxWhisperBackend>();
+    if (!dependencies.neighbours)
+        dependencies.neighbours = std::make_shared<DefaultTranscriptionNeighbours>();
+    if (!dependencies.fileEngines)
+        dependencies.fileEngines = std::make_shared<PlatformFileTranscriptionEngines>();
+    if (!dependencies.sampleEngines)
+        dependencies.sampleEngines = std::make_shared<SharedSampleSpeechEngines>();
+    if (!dependencies.adaptiveSetup)
+        dependencies.adaptiveSetup = std::make_shared<NullAdaptiveSetupInventory>();
+    return dependencies;
 }
 
 void TranscriptionService::setAdaptiveSetupInventory(std::shared_ptr<AdaptiveSetupInventory> inventory)
@@ -73,41 +74,9 @@ TranscriptionService& TranscriptionService::shared()
     return *service;
 }
 
-RegionalModelCatalog& TranscriptionService::catalog() const
+bool TranscriptionService::isModelInstalled(const QString& modelName)
 {
-    return m_deps.catalog ? *m_deps.catalog : RegionalModelCatalog::shared();
-}
-
-RegionalInstallFlights& TranscriptionService::installer() const
-{
-    return m_deps.installer ? *m_deps.installer : RegionalInstallFlights::shared();
-}
-
-LocalEngineResourceRegistry& TranscriptionService::registry() const
-{
-    return m_deps.registry ? *m_deps.registry : LocalEngineResourceRegistry::shared();
-}
-
-ModelDownloadCenter& TranscriptionService::downloadCenter() const
-{
-    return m_deps.downloadCenter ? *m_deps.downloadCenter : ModelDownloadCenter::shared();
-}
-
-Clock& TranscriptionService::clock() const
-{
-    return m_deps.clock ? *m_deps.clock : Clock::system();
-}
-
-std::shared_ptr<WhisperEngine> TranscriptionService::whisper() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_whisper;
-}
-
-std::optional<QString> TranscriptionService::loadedWhisperModelName() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_loadedWhisperModelName;
+    return shared().modelIsInstalled(modelName);
 }
 
 bool TranscriptionService::transcribeLink(const QString& link, bool publishSavedID, std::stop_token token)
@@ -137,24 +106,6 @@ QString TranscriptionService::transcribe(std::vector<float> samples, const QStri
 }
 
 // --- notes -------------------------------------------------------------------
-
-void TranscriptionService::setEngineNote(const QString& note)
-{
-    NoteRelay relay;
-    {
-        std::lock_guard lock(m_mutex);
-        change([&](TranscriptionState& s) { s.engineNote = note; });
-        relay = m_engineNoteRelay;
-    }
-    if (relay)
-        relay(note);
-}
-
-void TranscriptionService::setEngineNoteRelay(NoteRelay relay)
-{
-    std::lock_guard lock(m_mutex);
-    m_engineNoteRelay = std::move(relay);
-}
 
 QString TranscriptionService::fallbackNote(const QString& engineName, const std::optional<QString>& reason) const
 {

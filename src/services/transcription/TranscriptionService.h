@@ -13,9 +13,7 @@
 #include "services/transcription/TranscriptionNeighbours.h"
 #include "services/transcription/TranscriptionState.h"
 #include "services/transcription/TranscriptionStatus.h"
-#include "services/transcription/WhisperModelLoader.h"
-#include "services/transcription/WhisperModelSizes.h"
-#include "base/AsyncSemaphore.h"
+#include "services/transcription/WhisperModelHost.h"
 #include "speech/whisper/WhisperEngineConfiguration.h"
 #include "speech/diarization/DiarSpan.h"
 
@@ -50,16 +48,14 @@ class RegionalInstallFlights;
 class RegionalModelCatalog;
 class WhisperEngine;
 class WhisperEngineBackend;
-class WhisperModelPreparation;
-class LocalWorkerLoadTransaction;
 struct HistoryItem;
-struct WhisperLoadFlight;
 
-// The one object through which the system transcribes speech: it prepares the
-// default Whisper-family model once, runs the file, link and sample entries and
-// keeps the latest result. Its published state is its `TranscriptionStatus`,
-// which views read, and its jobs are counted and cancelled by its
-// `TranscriptionJobs`; the members of the same names here hand on to them.
+// The one object through which the system transcribes speech: it runs the
+// file, link and sample entries and keeps the latest result. Its published
+// state is its `TranscriptionStatus`, which views read; its jobs are counted
+// and cancelled by its `TranscriptionJobs`; its Whisper-family engine and
+// model preparation belong to its `WhisperModelHost`. The members of the same
+// names here hand on to them.
 //
 // It lives on the main thread. Its entries (model preparation, engine load,
 // link runs, saving) block and run on worker threads with a stop token. Job
@@ -70,9 +66,7 @@ class TranscriptionService final : public QObject, public SampleTranscriber, pub
 public:
     using NoteRelay = WhisperModelLoader::NoteRelay;
     using JobHandle = std::shared_ptr<const TranscriptionJob>;
-    // One holder at a time, waiting callers in arrival order: every engine
-    // load, reuse check, unload and run on the engine passes it.
-    using ModelGate = AsyncSemaphore;
+    using ModelGate = WhisperModelHost::ModelGate;
     // The file entry a link run hands its downloaded media to: the media file,
     // the title, the download's description, whether to publish the saved
     // item's id, and the run's stop. Answers whether a transcript was saved.
@@ -80,18 +74,9 @@ public:
                                             const std::optional<VideoMetadata>& metadata, bool publishSavedID,
                                             std::stop_token token)>;
 
-    // What the service works with; empty members take the shared instances.
-    struct Dependencies {
-        std::shared_ptr<WhisperEngineBackend> backend;
-        std::shared_ptr<TranscriptionNeighbours> neighbours;
-        RegionalModelCatalog* catalog = nullptr;
-        RegionalInstallFlights* installer = nullptr;
-        LocalEngineResourceRegistry* registry = nullptr;
-        ModelDownloadCenter* downloadCenter = nullptr;
-        Clock* clock = nullptr;
-        // The user's documents folder, where an earlier hub download may sit;
-        // none: the standard location.
-        std::optional<QString> documentsFolder;
+    // What the service works with: what its Whisper model host works with,
+    // then what its entries reach. Empty members take the shared instances.
+    struct Dependencies : WhisperModelHost::Dependencies {
         // What the file entry reaches: the preparer, the engines, speakers.
         std::shared_ptr<FileTranscriptionEngines> fileEngines;
         // Fetches a link's comment thread; none: no comments are fetched.
@@ -108,8 +93,8 @@ public:
         std::shared_ptr<AdaptiveSetupInventory> adaptiveSetup;
     };
 
-    static constexpr auto whisperItemID = "whisper";
-    static constexpr auto speechWorkerID = "speech.universal";
+    static constexpr auto whisperItemID = WhisperModelHost::whisperItemID;
+    static constexpr auto speechWorkerID = WhisperModelHost::speechWorkerID;
 
     TranscriptionService();
     explicit TranscriptionService(Dependencies dependencies, QObject* parent = nullptr);
@@ -127,6 +112,10 @@ public:
     const TranscriptionStatus& status() const { return m_status; }
     // The running jobs and their cancels.
     TranscriptionJobs& jobs() { return m_jobs; }
+    // The Whisper-family engine and its model's preparation.
+    WhisperModelHost& whisperModels() { return m_whisperHost; }
+    // A hold on the service that lets late progress notes find it gone.
+    std::weak_ptr<TranscriptionService> weak() const { return m_self; }
 
     // --- state -------------------------------------------------------------
     // The current state; any thread.
@@ -183,8 +172,8 @@ public:
     static bool postProgressNote(const std::weak_ptr<TranscriptionService>& service, const QString& note);
 
     // --- notes -------------------------------------------------------------
-    // Sets the engine note and hands it to the installed relay.
-    void setEngineNote(const QString& note);
+    // Sets the engine note and hands it to the running preparation's relay.
+    void setEngineNote(const QString& note) { m_whisperHost.setEngineNote(note); }
     void setProgressNote(const QString& note) override { m_status.setProgressNote(note); }
     QString fallbackNote(const QString& engineName, const std::optional<QString>& reason) const;
     QString notReadyMessage() const;
@@ -203,34 +192,49 @@ public:
     // never over an existing file. Blocking.
     void exportSRT(const QString& mediaPath);
 
-    // --- the Whisper-family model -------------------------------------------
+    // --- the Whisper-family model, handed on to its host ---------------------
     void loadModel(const QString& modelName, bool asUserChoice, bool allowDownload, NoteRelay noteRelay = {},
-                   std::stop_token token = {}) override;
+                   std::stop_token token = {}) override
+    {
+        m_whisperHost.loadModel(modelName, asUserChoice, allowDownload, std::move(noteRelay), std::move(token));
+    }
     // Whether the model is installed and complete on disk; loads nothing.
-    bool modelIsInstalled(const QString& modelName) const;
+    bool modelIsInstalled(const QString& modelName) const { return m_whisperHost.modelIsInstalled(modelName); }
     static bool isModelInstalled(const QString& modelName);
 
     // The folder "models/v1" of the application data, where packs are installed.
-    static QString modelsFolder();
-    std::optional<RegionalModelDistribution::Pack> regionalPack(const QString& modelName) const;
-    QString modelFolder(const QString& modelName) const;
-    bool hasPartialDownload(const QString& modelName) const;
-    std::optional<QString> ensureFreeSpace(const QString& modelName) const;
-    qint64 expectedDownloadBytes(const QString& modelName) const;
-    LocalWorkerDescriptor speechWorkerDescriptor(const QString& modelName);
-    // Shows a download report in the engine note and the "whisper" item; any thread.
-    void showWhisperDownloadProgress(const RegionalModelDownloader::DownloadProgress& report);
-
-    // Loads (or reuses) the engine under the model gate, registered with the
-    // resource coordinator and raced against a 20-minute deadline. Blocking.
+    static QString modelsFolder() { return WhisperModelHost::modelsFolder(); }
+    std::optional<RegionalModelDistribution::Pack> regionalPack(const QString& modelName) const
+    {
+        return m_whisperHost.regionalPack(modelName);
+    }
+    QString modelFolder(const QString& modelName) const { return m_whisperHost.modelFolder(modelName); }
+    bool hasPartialDownload(const QString& modelName) const { return m_whisperHost.hasPartialDownload(modelName); }
+    std::optional<QString> ensureFreeSpace(const QString& modelName) const
+    {
+        return m_whisperHost.ensureFreeSpace(modelName);
+    }
+    qint64 expectedDownloadBytes(const QString& modelName) const
+    {
+        return m_whisperHost.expectedDownloadBytes(modelName);
+    }
+    LocalWorkerDescriptor speechWorkerDescriptor(const QString& modelName)
+    {
+        return m_whisperHost.speechWorkerDescriptor(modelName);
+    }
+    void showWhisperDownloadProgress(const RegionalModelDownloader::DownloadProgress& report)
+    {
+        m_whisperHost.showWhisperDownloadProgress(report);
+    }
     std::shared_ptr<WhisperEngine> loadWhisperEngine(const WhisperEngineConfiguration& configuration,
-                                                     const QString& modelName, std::stop_token token = {});
-    // The coordinator's eviction: drops the engine once the gate is free.
-    bool unloadWhisperEngine();
-
-    std::shared_ptr<WhisperEngine> whisper() const;
-    std::optional<QString> loadedWhisperModelName() const;
-    ModelGate& modelGate() { return m_modelGate; }
+                                                     const QString& modelName, std::stop_token token = {})
+    {
+        return m_whisperHost.loadWhisperEngine(configuration, modelName, std::move(token));
+    }
+    bool unloadWhisperEngine() { return m_whisperHost.unloadWhisperEngine(); }
+    std::shared_ptr<WhisperEngine> whisper() const { return m_whisperHost.whisper(); }
+    std::optional<QString> loadedWhisperModelName() const { return m_whisperHost.loadedWhisperModelName(); }
+    ModelGate& modelGate() { return m_whisperHost.modelGate(); }
 
     // The sample entry: recorded 16 kHz mono samples become text, through the
     // engine the settings, the language and `interactive` choose and the
@@ -259,25 +263,12 @@ signals:
     void stateChanged();
 
 private:
-    friend class WhisperModelPreparation;
-    friend class MediaTranscription;
-    friend class SampleTranscription;
-
+    static Dependencies withDefaults(Dependencies dependencies);
     template <typename Mutate>
     void change(Mutate&& mutate)
     {
         m_status.change(std::forward<Mutate>(mutate));
     }
-    void prepareWhisperModel(const QString& modelName, bool asUserChoice, bool allowDownload, NoteRelay noteRelay,
-                             std::stop_token token);
-    void setEngineNoteRelay(NoteRelay relay);
-    void storeModelChoice(const QString& modelName, bool asUserChoice);
-    std::shared_ptr<WhisperLoadFlight> claimFlight(const QString& modelName, bool* readyNow);
-    std::shared_ptr<WhisperEngine> raceEngineLoad(const WhisperEngineConfiguration& configuration, std::stop_token token);
-    std::shared_ptr<WhisperEngine> takeOutEngine();
-    std::shared_ptr<LocalWorkerLoadTransaction> registerSpeechWorker(const LocalWorkerDescriptor& descriptor,
-                                                                      std::stop_token token);
-    void markSpeechWorkerUnloaded();
     bool runLinkTranscription(const QString& link, bool publishSavedID, std::stop_token token);
     bool transcribeDownloadedLink(const QString& mediaPath, const QString& title,
                                   const std::optional<VideoMetadata>& metadata, bool publishSavedID,
@@ -289,24 +280,13 @@ private:
     std::shared_ptr<ProductHealthControl> productHealth() const;
     NotificationCenter& notificationCenter() const;
     bool writeToLibrary(const HistoryItem& item, bool publishSavedID);
-    WhisperModelSizes::SizeTable sizeTable() const;
-
-    RegionalModelCatalog& catalog() const;
-    RegionalInstallFlights& installer() const;
-    LocalEngineResourceRegistry& registry() const;
-    ModelDownloadCenter& downloadCenter() const;
-    Clock& clock() const;
 
     Dependencies m_deps;
     TranscriptionStatus m_status;
     TranscriptionJobs m_jobs{m_status};
-    // Guards the engine, its preparation's flight, the note relay and the adaptive setup.
+    WhisperModelHost m_whisperHost;
+    // Guards the adaptive setup.
     mutable std::mutex m_mutex;
-    NoteRelay m_engineNoteRelay;
-    std::shared_ptr<WhisperLoadFlight> m_whisperLoadFlight;
-    std::shared_ptr<WhisperEngine> m_whisper;
-    std::optional<QString> m_loadedWhisperModelName;
-    ModelGate m_modelGate{1};
     std::shared_ptr<TranscriptionService> m_self; // non-owning, for the eviction hook's weak hold
     std::atomic_bool m_requestedLiveSpeechInventoryScan{false};
 };

@@ -12,6 +12,7 @@
 #include "services/transcription/DownloadFailureMessage.h"
 #include "services/transcription/IncompleteSpeechModel.h"
 #include "services/transcription/SpeechEngineTimeout.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "services/transcription/WhisperModelFiles.h"
 #include "speech/whisper/WhisperEngineBackend.h"
 
@@ -46,9 +47,9 @@ std::optional<QString> localeRegionCode()
 
 } // namespace
 
-WhisperModelPreparation::WhisperModelPreparation(TranscriptionService& service, QString modelName, bool asUserChoice,
+WhisperModelPreparation::WhisperModelPreparation(WhisperModelHost& host, QString modelName, bool asUserChoice,
                                                  bool allowDownload, std::stop_token token)
-    : m_service(service)
+    : m_host(host)
     , m_model(std::move(modelName))
     , m_asUserChoice(asUserChoice)
     , m_allowDownload(allowDownload)
@@ -63,13 +64,13 @@ WhisperModelPreparation::~WhisperModelPreparation()
 
 void WhisperModelPreparation::run()
 {
-    m_previousModel = m_service.state().currentModel;
-    const auto pin = m_service.m_deps.neighbours->pinnedSnapshot(m_model);
+    m_previousModel = m_host.status().state().currentModel;
+    const auto pin = m_host.neighbours().pinnedSnapshot(m_model);
     if (!pin)
         return refuse(u"it is not pinned in this build"_qs);
     // A pinned variant still needs an engine that runs here; without one the
     // preparation ends as the refusal does, before any request is made.
-    if (!m_service.m_deps.backend->isAvailable())
+    if (!m_host.engineAvailable())
         return refuse(u"the Whisper speech engine is not available on this platform"_qs);
     m_pin = *pin;
     m_required = WhisperModelFiles::requiredWhisperModelFiles(m_model);
@@ -78,12 +79,12 @@ void WhisperModelPreparation::run()
         verified = inventory();
     } catch (...) {
         const auto error = std::current_exception();
-        m_service.change([&](TranscriptionState& s) {
+        m_host.status().change([&](TranscriptionState& s) {
             s.currentModel = m_previousModel;
             s.whisperReady = false;
             s.isLoadingModel = false;
         });
-        m_service.setEngineNote(DownloadFailureMessage::forError(error));
+        m_host.setEngineNote(DownloadFailureMessage::forError(error));
         QuillmarshLog::app.error(u"Speech: pinned snapshot inventory failed: "_qs
                                  + DownloadFailureMessage::localizedDescription(error));
         return;
@@ -96,7 +97,7 @@ void WhisperModelPreparation::run()
 
 void WhisperModelPreparation::refuse(const QString& reason)
 {
-    m_service.change([&](TranscriptionState& s) {
+    m_host.status().change([&](TranscriptionState& s) {
         s.currentModel = m_previousModel;
         s.whisperReady = false;
         s.isLoadingModel = false;
@@ -107,7 +108,7 @@ void WhisperModelPreparation::refuse(const QString& reason)
 
 std::optional<RegionalModelCatalog::VerifiedPack> WhisperModelPreparation::inventory()
 {
-    RegionalModelCatalog& catalog = m_service.catalog();
+    RegionalModelCatalog& catalog = m_host.catalog();
     if (const auto released = catalog.releasedPack(m_pin.repository, m_pin.revision, m_required, true)) {
         const auto readiness = catalog.downloader().existingTreeReadiness(released->pack);
         if (readiness.kind != RegionalModelDownloader::ExistingTreeReadiness::Kind::notInstalled)
@@ -123,9 +124,9 @@ std::optional<RegionalModelCatalog::VerifiedPack> WhisperModelPreparation::inven
 
 bool WhisperModelPreparation::handleMissingPack()
 {
-    m_interruptedDownload = m_service.hasPartialDownload(m_model);
+    m_interruptedDownload = m_host.hasPartialDownload(m_model);
     if (!m_allowDownload) {
-        m_service.change([&](TranscriptionState& s) {
+        m_host.status().change([&](TranscriptionState& s) {
             s.currentModel = m_model;
             s.whisperReady = false;
             s.isLoadingModel = false;
@@ -134,12 +135,12 @@ bool WhisperModelPreparation::handleMissingPack()
                                    : u"Ready to install the recommended speech model."_qs);
         return false;
     }
-    if (const auto message = m_service.ensureFreeSpace(m_model)) {
-        m_service.change([](TranscriptionState& s) {
+    if (const auto message = m_host.ensureFreeSpace(m_model)) {
+        m_host.status().change([](TranscriptionState& s) {
             s.whisperReady = false;
             s.isLoadingModel = false;
         });
-        m_service.setEngineNote(*message);
+        m_host.setEngineNote(*message);
         recordEvent(u"model.download.failed"_qs, {{u"bytes"_qs, 0}, {u"seconds"_qs, 0}}, {{u"code"_qs, u"disk.low"_qs}});
         recordStatus(u"disk.low"_qs);
         return false;
@@ -150,7 +151,7 @@ bool WhisperModelPreparation::handleMissingPack()
 
 void WhisperModelPreparation::begin(Start start)
 {
-    m_service.change([&](TranscriptionState& s) {
+    m_host.status().change([&](TranscriptionState& s) {
         s.isLoadingModel = true;
         s.whisperReady = false;
         s.currentModel = m_model;
@@ -160,8 +161,8 @@ void WhisperModelPreparation::begin(Start start)
     case Start::download: note(u"Downloading speech engine (~600 MB, first time only)…"_qs); break;
     case Start::installed: note(u"Preparing speech engine… (first run after reinstall)"_qs); break;
     }
-    m_preparationStart = m_service.clock().now();
-    m_expectedBytes = m_service.expectedDownloadBytes(m_model);
+    m_preparationStart = m_host.clock().now();
+    m_expectedBytes = m_host.expectedDownloadBytes(m_model);
 }
 
 void WhisperModelPreparation::loadAndPublish(std::optional<RegionalModelCatalog::VerifiedPack> verified)
@@ -172,10 +173,10 @@ void WhisperModelPreparation::loadAndPublish(std::optional<RegionalModelCatalog:
         const QString folder = QDir(verified->directory).filePath(m_model);
         checkModelFolder(folder);
         const WhisperEngineConfiguration engineConfiguration = configuration(folder);
-        m_loadStart = m_service.clock().now();
+        m_loadStart = m_host.clock().now();
         note(u"Preparing the speech engine for this computer — the first run compiles it, which takes a few minutes. It happens only once."_qs);
         startTicker();
-        m_service.loadWhisperEngine(engineConfiguration, m_model, m_token);
+        m_host.loadWhisperEngine(engineConfiguration, m_model, m_token);
         succeed();
     } catch (...) {
         fail(std::current_exception());
@@ -184,29 +185,24 @@ void WhisperModelPreparation::loadAndPublish(std::optional<RegionalModelCatalog:
 
 RegionalModelCatalog::VerifiedPack WhisperModelPreparation::download()
 {
-    ModelDownloadCenter* center = &m_service.downloadCenter();
-    ModelDownloadCenter::Item item{QString::fromLatin1(TranscriptionService::whisperItemID), u"Whisper · "_qs + m_model,
-                                   std::nullopt, QString(), TranscriptionService::modelsFolder(), {}};
+    ModelDownloadCenter* center = &m_host.downloadCenter();
+    ModelDownloadCenter::Item item{QString::fromLatin1(WhisperModelHost::whisperItemID), u"Whisper · "_qs + m_model,
+                                   std::nullopt, QString(), WhisperModelHost::modelsFolder(), {}};
     postToMainThread([center, item] {
         center->start(item);
     });
-    m_downloadStart = m_service.clock().now();
+    m_downloadStart = m_host.clock().now();
     recordEvent(u"model.download.started"_qs, {{u"bytes"_qs, double(std::max<qint64>(m_expectedBytes, 0))}},
                 {{u"resume"_qs, m_interruptedDownload ? u"yes"_qs : u"no"_qs}});
-    const auto released = m_service.catalog().releasedPack(m_pin.repository, m_pin.revision, m_required, true);
+    const auto released = m_host.catalog().releasedPack(m_pin.repository, m_pin.revision, m_required, true);
     if (!released)
         throw RegionalModelCatalog::CatalogError::snapshotNotReleased(m_pin.repository, m_pin.revision);
     const auto region = Distribution::regionPreference(SettingsKeys::modelDownloadRegionRaw.read())
                             .value_or(Distribution::RegionPreference::automatic);
-    std::weak_ptr<TranscriptionService> service = m_service.m_self;
-    const QString directory = m_service.installer().ensureInstalled(
-        released->pack, released->manifest.status, region, localeRegionCode(),
-        [service](const RegionalModelDownloader::DownloadProgress& report) {
-            if (auto alive = service.lock())
-                alive->showWhisperDownloadProgress(report);
-        },
-        m_token);
-    postToMainThread([center] { center->removeAll(QString::fromLatin1(TranscriptionService::whisperItemID)); });
+    const QString directory = m_host.installer().ensureInstalled(released->pack, released->manifest.status, region,
+                                                                 localeRegionCode(), m_host.downloadProgressRelay(),
+                                                                 m_token);
+    postToMainThread([center] { center->removeAll(QString::fromLatin1(WhisperModelHost::whisperItemID)); });
     const double seconds = roundedTenths(secondsSince(*m_downloadStart));
     const double bytes = double(std::max<qint64>(m_expectedBytes, 0));
     const double rate = bytes > 0 && seconds > 0.05 ? std::round(bytes / seconds) : 0;
@@ -236,13 +232,13 @@ void WhisperModelPreparation::startTicker()
     m_ticker = std::jthread([this, loadStart = m_loadStart](std::stop_token stop) {
         for (;;) {
             try {
-                cancellableSleep(tickerPeriod, stop, m_service.clock());
+                cancellableSleep(tickerPeriod, stop, m_host.clock());
             } catch (const CancellationError&) {
                 return;
             }
-            if (!m_service.state().isLoadingModel)
+            if (!m_host.status().state().isLoadingModel)
                 return;
-            const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(m_service.clock().now() - loadStart);
+            const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(m_host.clock().now() - loadStart);
             const qint64 seconds = elapsed.count();
             noteFormat(u"Preparing the speech engine for this computer… %d:%@ (first run only)"_qs,
                        {QString::number(seconds / 60), QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'))});
@@ -262,26 +258,26 @@ void WhisperModelPreparation::succeed()
 {
     recordEvent(u"model.prepare.finished"_qs, {{u"seconds"_qs, roundedTenths(secondsSince(m_loadStart))}},
                 {{u"firstRun"_qs, m_needsDownload ? u"yes"_qs : u"no"_qs}});
-    m_service.change([](TranscriptionState& s) { s.whisperReady = true; });
-    m_service.m_deps.neighbours->recordEngineStatus(speechEngine, u"ready"_qs, std::nullopt);
-    m_service.storeModelChoice(m_model, m_asUserChoice);
-    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(m_service.clock().now() - m_preparationStart);
+    m_host.status().change([](TranscriptionState& s) { s.whisperReady = true; });
+    m_host.neighbours().recordEngineStatus(speechEngine, u"ready"_qs, std::nullopt);
+    m_host.storeModelChoice(m_model, m_asUserChoice);
+    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(m_host.clock().now() - m_preparationStart);
     noteFormat(u"Engine ready · prepared in %@ s"_qs, {QString::number(whole.count())});
     stopTicker();
-    m_service.change([](TranscriptionState& s) { s.isLoadingModel = false; });
+    m_host.status().change([](TranscriptionState& s) { s.isLoadingModel = false; });
 }
 
 void WhisperModelPreparation::fail(const std::exception_ptr& error)
 {
     stopTicker();
-    ModelDownloadCenter* center = &m_service.downloadCenter();
-    postToMainThread([center] { center->removeAll(QString::fromLatin1(TranscriptionService::whisperItemID)); });
+    ModelDownloadCenter* center = &m_host.downloadCenter();
+    postToMainThread([center] { center->removeAll(QString::fromLatin1(WhisperModelHost::whisperItemID)); });
     const double bytes = double(std::max<qint64>(m_expectedBytes, 0));
     try {
         std::rethrow_exception(error);
     } catch (const SpeechEngineTimeout&) {
         recordStatus(QString::fromLatin1(SpeechEngineTimeout::failureCode));
-        m_service.change([&](TranscriptionState& s) {
+        m_host.status().change([&](TranscriptionState& s) {
             s.currentModel = m_previousModel;
             s.lastJobFailed = true;
         });
@@ -291,29 +287,29 @@ void WhisperModelPreparation::fail(const std::exception_ptr& error)
         const QString code = QString::fromLatin1(IncompleteSpeechModel::failureCode);
         recordEvent(u"model.download.failed"_qs, {{u"bytes"_qs, bytes}, {u"seconds"_qs, seconds}}, {{u"code"_qs, code}});
         recordStatus(code);
-        m_service.change([&](TranscriptionState& s) {
+        m_host.status().change([&](TranscriptionState& s) {
             s.currentModel = m_previousModel;
             s.lastJobFailed = true;
         });
         QuillmarshLog::app.error(u"Speech: download ended incomplete — missing "_qs + incomplete.missing().join(u", "_qs));
         note(u"The speech engine download did not finish — start it again to continue where it stopped."_qs);
     } catch (...) {
-        const QString code = m_service.m_deps.neighbours->failureCode(error);
+        const QString code = m_host.neighbours().failureCode(error);
         if (m_downloadStart) {
             recordEvent(u"model.download.failed"_qs,
                         {{u"bytes"_qs, bytes}, {u"seconds"_qs, roundedTenths(secondsSince(*m_downloadStart))}},
                         {{u"code"_qs, code}});
         }
         recordStatus(code);
-        m_service.change([&](TranscriptionState& s) { s.currentModel = m_previousModel; });
-        m_service.setEngineNote(DownloadFailureMessage::forError(error));
+        m_host.status().change([&](TranscriptionState& s) { s.currentModel = m_previousModel; });
+        m_host.setEngineNote(DownloadFailureMessage::forError(error));
     }
     endLoading();
 }
 
 void WhisperModelPreparation::endLoading()
 {
-    m_service.change([](TranscriptionState& s) {
+    m_host.status().change([](TranscriptionState& s) {
         s.isLoadingModel = false;
         s.whisperReady = false;
     });
@@ -321,12 +317,12 @@ void WhisperModelPreparation::endLoading()
 
 void WhisperModelPreparation::note(const QString& english)
 {
-    m_service.setEngineNote(localizedFromDefaults(english));
+    m_host.setEngineNote(localizedFromDefaults(english));
 }
 
 void WhisperModelPreparation::noteFormat(const QString& englishFormat, const QStringList& arguments)
 {
-    m_service.setEngineNote(formatPlaceholders(localizedFromDefaults(englishFormat), arguments));
+    m_host.setEngineNote(formatPlaceholders(localizedFromDefaults(englishFormat), arguments));
 }
 
 void WhisperModelPreparation::recordEvent(const QString& name, QMap<QString, double> numbers,
@@ -334,17 +330,17 @@ void WhisperModelPreparation::recordEvent(const QString& name, QMap<QString, dou
 {
     tags.insert(u"model"_qs, m_model);
     tags.insert(u"engine"_qs, speechEngine);
-    m_service.m_deps.neighbours->recordEvent(name, numbers, tags);
+    m_host.neighbours().recordEvent(name, numbers, tags);
 }
 
 void WhisperModelPreparation::recordStatus(const QString& code)
 {
-    m_service.m_deps.neighbours->recordEngineStatus(speechEngine, u"failed:"_qs + code, code);
+    m_host.neighbours().recordEngineStatus(speechEngine, u"failed:"_qs + code, code);
 }
 
 double WhisperModelPreparation::secondsSince(Clock::TimePoint start) const
 {
-    return std::chrono::duration<double>(m_service.clock().now() - start).count();
+    return std::chrono::duration<double>(m_host.clock().now() - start).count();
 }
 
 } // namespace qm

@@ -3,7 +3,8 @@
 
 #include "base/Clock.h"
 #include "models/RegionalModelCatalog.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionNeighbours.h"
+#include "services/transcription/WhisperModelHost.h"
 
 #include <QString>
 
@@ -16,12 +17,12 @@ namespace qm {
 
 // One preparation of a Whisper model: the pinned check, the inventory of the
 // pinned snapshot, the download when it is allowed and needed, the folder
-// check and the engine load under its time limit. Every outcome is told
-// through the service's state and engine note; nothing is thrown. Blocking,
-// on a worker thread.
+// check and the engine load under its time limit, all through the host it
+// prepares for. Every outcome is told through the transcription status and
+// the engine note; nothing is thrown. Blocking, on a worker thread.
 class WhisperModelPreparation {
 public:
-    WhisperModelPreparation(TranscriptionService& service, QString modelName, bool asUserChoice, bool allowDownload,
+    WhisperModelPreparation(WhisperModelHost& host, QString modelName, bool asUserChoice, bool allowDownload,
                             std::stop_token token);
     ~WhisperModelPreparation();
 
@@ -49,7 +50,7 @@ private:
     void recordStatus(const QString& code);
     double secondsSince(Clock::TimePoint start) const;
 
-    TranscriptionService& m_service;
+    WhisperModelHost& m_host;
     const QString m_model;
     const bool m_asUserChoice;
     const bool m_allowDownload;

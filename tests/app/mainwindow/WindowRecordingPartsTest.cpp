@@ -7,6 +7,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeSpeechSynthesizerControl.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,12 @@ protected:
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
         test::drainMainThread();
     }
-    QQuickItem* load()
+    QQuickItem* load() { return load(window); }
+    QQuickItem* load(MainWindowModel& shown)
     {
         MainWindowModule::prepareEngine(harness.engine());
         QQuickItem* item = harness.load(QStringLiteral("MainWindowView"),
-                                        {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}}, windowImports);
+                                        {{QStringLiteral("viewModel"), QVariant::fromValue(&shown)}}, windowImports);
         harness.settle();
         return item;
     }
@@ -43,6 +45,8 @@ protected:
     test::MainWindowFixture fixture;
     AppContext context;
     MainWindowModel window{fixture.environment()};
+    // A window of a test's own, shown instead of `window`; it outlives the views.
+    std::unique_ptr<MainWindowModel> other;
     test::ViewHarness harness;
 };
 
@@ -65,6 +69,21 @@ TEST_F(WindowRecordingPartsTest, HomeShowsTheStripOnlyWhileItHasSomethingToSay)
     ASSERT_TRUE(QM_PUMP_UNTIL(!spot->isVisible()));
     // Nothing is read aloud: the bar's place stays empty.
     EXPECT_FALSE(named("readAloudBarSpot")->isVisible());
+}
+
+TEST_F(WindowRecordingPartsTest, WhileSomethingIsReadAloudTheBarLoadsInItsPlace)
+{
+    auto readAloud = std::make_shared<test::FakeSpeechSynthesizerControl>();
+    MainWindowEnvironment environment = fixture.environment();
+    environment.readAloud = readAloud;
+    other = std::make_unique<MainWindowModel>(environment);
+    registerDetailColumnParts(*other, context);
+    ASSERT_NE(load(*other), nullptr) << harness.warnings().join(u'\n').toStdString();
+    EXPECT_EQ(named("readAloudBar"), nullptr);
+
+    readAloud->setSpeaking(true);
+    ASSERT_TRUE(QM_PUMP_UNTIL(named("readAloudBar") != nullptr)) << harness.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(named("readAloudBarSpot")->isVisible());
 }
 
 TEST_F(WindowRecordingPartsTest, TheRecordSectionShowsItsPaneAndOpensTheAppPicker)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveModelSpec.h"
-#include "services/adaptive/AdaptiveModelsOnDisk.h"
-#include "services/adaptive/LocalEngineVerification.h"
+#include "models/adaptive/AdaptiveModelsOnDisk.h"
+#include "models/adaptive/LocalEngineVerification.h"
 #include "services/adaptive/RequiredPackPaths.h"
 #include "support/fakes/FakeAdaptiveSetupReadings.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/adaptive/AdaptiveSetupReadings.h"
+#include "models/adaptive/AdaptiveSetupReadings.h"
 
 #include <QSet>
 #include <QString>

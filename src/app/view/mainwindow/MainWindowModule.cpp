@@ -4,6 +4,7 @@
 #include "library/view/LibraryViewModule.h"
 #include "services/view/ServicesViewModule.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
+#include "speech/view/SpeechViewModule.h"
 #include "ui/UiModule.h"
 
 #include <QtGlobal>
@@ -28,6 +29,7 @@ void MainWindowModule::prepareEngine(QQmlEngine& engine, Appearance* appearance)
     ServicesViewModule::registerTypes();
     LibraryViewModule::registerTypes();
     TranscribeViewModule::registerTypes();
+    SpeechViewModule::registerTypes();
     registerTypes();
 }
 

@@ -5,7 +5,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "core/types/LanguageChoice.h"
 #include "services/view/transcribe/JobSheetWindow.h"
-#include "services/view/transcribe/SettingsSectionRequest.h"
+#include "core/SettingsSectionRequest.h"
 #include "services/view/transcribe/SpeakerPreparation.h"
 #include "services/view/transcribe/SpeechModelInventory.h"
 #include "services/view/transcribe/SpeechModelLabel.h"

@@ -2,7 +2,7 @@
 #include "services/view/transcribe/LiveCaptionsCardModel.h"
 
 #include "services/view/transcribe/HotkeyNames.h"
-#include "services/view/transcribe/SettingsSectionRequest.h"
+#include "core/SettingsSectionRequest.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/roles/LiveCaptionsControl.h"

@@ -12,7 +12,7 @@
 #include "services/view/TranscriptionQueueViewModel.h"
 #include "services/view/transcribe/LastJobCardModel.h"
 #include "services/view/transcribe/RecentHistoryStripModel.h"
-#include "services/view/transcribe/SettingsSectionRequest.h"
+#include "core/SettingsSectionRequest.h"
 #include "services/view/transcribe/TranscribePaneWindow.h"
 #include "ui/InterfaceLanguage.h"
 

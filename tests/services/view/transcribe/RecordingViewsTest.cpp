@@ -8,11 +8,12 @@
 #include "services/view/transcribe/ApplicationRelaunch.h"
 #include "services/view/transcribe/HomeStatusStripModel.h"
 #include "services/view/transcribe/LiveCaptionsCardModel.h"
-#include "services/view/transcribe/ReadAloudBarModel.h"
 #include "services/view/transcribe/RecordPaneModel.h"
 #include "services/view/transcribe/RecordPaneWindow.h"
 #include "services/view/transcribe/SystemAudioRecordingCardModel.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
+#include "speech/view/ReadAloudBarModel.h"
+#include "speech/view/SpeechViewModule.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeDictationControl.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
@@ -43,6 +44,7 @@ QByteArray onBackdrop(const char* type, const char* viewModelType, int width, in
 import QtQuick
 import Quillmarsh.Ui
 import Quillmarsh.Transcribe
+import Quillmarsh.Speech
 LiquidGlassAppBackground {
     id: backdrop
     required property %2 viewModel
@@ -82,6 +84,7 @@ protected:
     {
         test::ViewHarness harness;
         TranscribeViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        SpeechViewModule::registerTypes();
         harness.defaults().setString(SettingsKeys::themeModeRaw.name(), QString::fromLatin1(theme()));
         QQuickItem* item = harness.loadSource(onBackdrop(type, viewModelType, 860, height),
                                               {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/view/transcribe/ReadAloudVoiceLine.h"
+#include "speech/view/ReadAloudVoiceLine.h"
 
 #include <QObject>
 #include <QString>

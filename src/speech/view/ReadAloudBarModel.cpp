@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/view/transcribe/ReadAloudBarModel.h"
+#include "speech/view/ReadAloudBarModel.h"
 
-#include "services/view/transcribe/SettingsSectionRequest.h"
+#include "core/SettingsSectionRequest.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/roles/SpeechSynthesizerControl.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/adaptive/AdaptiveSetupInventoryAdapter.h"
+#include "models/adaptive/AdaptiveSetupInventoryAdapter.h"
 
-#include "services/adaptive/AdaptiveSetupRescan.h"
+#include "models/adaptive/AdaptiveSetupRescan.h"
 
 #include "base/CancellationError.h"
 #include "base/MainThreadWait.h"

@@ -2,8 +2,8 @@
 #include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
-#include "services/view/transcribe/ReadAloudBarModel.h"
-#include "services/view/transcribe/ReadAloudVoiceLine.h"
+#include "speech/view/ReadAloudBarModel.h"
+#include "speech/view/ReadAloudVoiceLine.h"
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
 
 #include <QSignalSpy>

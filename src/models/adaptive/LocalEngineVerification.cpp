@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/adaptive/LocalEngineVerification.h"
+#include "models/adaptive/LocalEngineVerification.h"
 
 #include "core/settings/AppSettings.h"
-#include "services/adaptive/AdaptiveSetupReadings.h"
+#include "models/adaptive/AdaptiveSetupReadings.h"
 
 namespace qm {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/view/transcribe/ReadAloudVoiceLine.h"
+#include "speech/view/ReadAloudVoiceLine.h"
 
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/adaptive/AdaptiveModelsOnDisk.h"
+#include "models/adaptive/AdaptiveModelsOnDisk.h"
 
-#include "services/adaptive/AdaptiveSetupReadings.h"
+#include "models/adaptive/AdaptiveSetupReadings.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Quillmarsh.Ui
-import Quillmarsh.Transcribe
+import Quillmarsh.Speech
 
 // The bar below the section content while text is read aloud: "Reading
 // aloud…", the voice in use or why a stand-in voice reads, the way to the

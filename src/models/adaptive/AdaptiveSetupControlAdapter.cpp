@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/adaptive/AdaptiveSetupControlAdapter.h"
+#include "models/adaptive/AdaptiveSetupControlAdapter.h"
 
 #include "models/adaptive/AdaptiveSetupController.h"
-#include "services/adaptive/AdaptiveSetupRescan.h"
+#include "models/adaptive/AdaptiveSetupRescan.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The transcription service's Whisper-family engine: preparation entry, the
-// load under the model gate, lease and deadline, and the eviction hook.
-#include "services/transcription/TranscriptionService.h"
+// The Whisper model host's engine: the load under the model gate, lease and
+// deadline, the download report, and the eviction hook.
+#include "services/transcription/WhisperModelHost.h"
 
 #include "base/CancellationError.h"
 #include "base/Clock.h"
@@ -14,7 +14,7 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalWorkerLoadTransaction.h"
 #include "services/transcription/SpeechEngineTimeout.h"
-#include "services/transcription/WhisperModelPreparation.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "speech/whisper/WhisperEngine.h"
 #include "speech/whisper/WhisperEngineBackend.h"
 
@@ -32,15 +32,7 @@ constexpr qint64 footprintFloor = 167'772'160;
 
 } // namespace
 
-void TranscriptionService::prepareWhisperModel(const QString& modelName, bool asUserChoice, bool allowDownload,
-                                               NoteRelay noteRelay, std::stop_token token)
-{
-    setEngineNoteRelay(std::move(noteRelay));
-    WhisperModelPreparation(*this, modelName, asUserChoice, allowDownload, std::move(token)).run();
-    setEngineNoteRelay({});
-}
-
-void TranscriptionService::showWhisperDownloadProgress(const RegionalModelDownloader::DownloadProgress& report)
+void WhisperModelHost::showWhisperDownloadProgress(const RegionalModelDownloader::DownloadProgress& report)
 {
     const qint64 done = std::max<qint64>(report.completedBytes, 0);
     if (report.totalBytes < 1) {
@@ -57,7 +49,7 @@ void TranscriptionService::showWhisperDownloadProgress(const RegionalModelDownlo
     });
 }
 
-LocalWorkerDescriptor TranscriptionService::speechWorkerDescriptor(const QString& modelName)
+LocalWorkerDescriptor WhisperModelHost::speechWorkerDescriptor(const QString& modelName)
 {
     const qint64 expected = expectedDownloadBytes(modelName);
     const auto a = std::uint64_t(expected > footprintFloor ? expected : footprintFloor);
@@ -67,7 +59,7 @@ LocalWorkerDescriptor TranscriptionService::speechWorkerDescriptor(const QString
     descriptor.ownership = LocalWorkerOwnership::inProcess;
     descriptor.footprint = {a + a / 3, 2 * a, a, 0};
     descriptor.retention = LocalWorkerRetention::interactiveWarm;
-    std::weak_ptr<TranscriptionService> self = m_self;
+    std::weak_ptr<WhisperModelHost> self = m_self;
     descriptor.unload = [self] {
         const auto service = self.lock();
         return service ? service->unloadWhisperEngine() : true;
@@ -75,7 +67,7 @@ LocalWorkerDescriptor TranscriptionService::speechWorkerDescriptor(const QString
     return descriptor;
 }
 
-std::shared_ptr<WhisperEngine> TranscriptionService::loadWhisperEngine(const WhisperEngineConfiguration& configuration,
+std::shared_ptr<WhisperEngine> WhisperModelHost::loadWhisperEngine(const WhisperEngineConfiguration& configuration,
                                                                        const QString& modelName, std::stop_token token)
 {
     ModelGate::Permit gate(m_modelGate, token);
@@ -113,7 +105,7 @@ std::shared_ptr<WhisperEngine> TranscriptionService::loadWhisperEngine(const Whi
     }
 }
 
-std::shared_ptr<LocalWorkerLoadTransaction> TranscriptionService::registerSpeechWorker(
+std::shared_ptr<LocalWorkerLoadTransaction> WhisperModelHost::registerSpeechWorker(
     const LocalWorkerDescriptor& descriptor, std::stop_token token)
 {
     auto transaction = registry().registerWorker(descriptor, false, token);
@@ -125,7 +117,7 @@ std::shared_ptr<LocalWorkerLoadTransaction> TranscriptionService::registerSpeech
     return registry().registerWorker(descriptor, false, token);
 }
 
-std::shared_ptr<WhisperEngine> TranscriptionService::raceEngineLoad(const WhisperEngineConfiguration& configuration,
+std::shared_ptr<WhisperEngine> WhisperModelHost::raceEngineLoad(const WhisperEngineConfiguration& configuration,
                                                                     std::stop_token token)
 {
     OneShot<std::shared_ptr<WhisperEngine>> first;
@@ -164,14 +156,14 @@ std::shared_ptr<WhisperEngine> TranscriptionService::raceEngineLoad(const Whispe
     return first.wait();
 }
 
-std::shared_ptr<WhisperEngine> TranscriptionService::takeOutEngine()
+std::shared_ptr<WhisperEngine> WhisperModelHost::takeOutEngine()
 {
     std::lock_guard lock(m_mutex);
     m_loadedWhisperModelName.reset();
     return std::exchange(m_whisper, nullptr);
 }
 
-void TranscriptionService::markSpeechWorkerUnloaded()
+void WhisperModelHost::markSpeechWorkerUnloaded()
 {
     try {
         registry().coordinator().markUnloaded(LocalWorkerID(QString::fromLatin1(speechWorkerID)));
@@ -179,13 +171,13 @@ void TranscriptionService::markSpeechWorkerUnloaded()
     }
 }
 
-bool TranscriptionService::unloadWhisperEngine()
+bool WhisperModelHost::unloadWhisperEngine()
 {
     ModelGate::Permit gate(m_modelGate);
     std::lock_guard lock(m_mutex);
     m_whisper.reset();
     m_loadedWhisperModelName.reset();
-    change([](TranscriptionState& s) { s.whisperReady = false; });
+    m_status.change([](TranscriptionState& s) { s.whisperReady = false; });
     return true;
 }
 

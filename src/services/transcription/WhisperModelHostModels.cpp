@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The transcription service's model questions: the single flight of model
-// preparations, the installed check and the folders and sizes of a variant.
-#include "services/transcription/TranscriptionService.h"
+// The Whisper model host's questions about a variant: the installed check,
+// the pack, the folders and the sizes.
+#include "services/transcription/WhisperModelHost.h"
 
-#include "base/MainThread.h"
 #include "core/AppFolders.h"
-#include "core/settings/AppSettings.h"
 #include "models/RegionalModelCatalog.h"
-#include "services/transcription/WhisperLoadFlight.h"
 #include "services/transcription/WhisperModelFiles.h"
 
 #include <QDir>
@@ -33,76 +30,7 @@ bool holdsAnyBytes(const QString& folder)
 
 } // namespace
 
-std::shared_ptr<WhisperLoadFlight> TranscriptionService::claimFlight(const QString& modelName, bool* readyNow)
-{
-    std::lock_guard lock(m_mutex);
-    *readyNow = false;
-    if (m_whisperLoadFlight)
-        return m_whisperLoadFlight;
-    if (m_whisper && m_loadedWhisperModelName == modelName && m_status.state().whisperReady) {
-        *readyNow = true;
-        return nullptr;
-    }
-    m_whisperLoadFlight = std::make_shared<WhisperLoadFlight>();
-    m_whisperLoadFlight->modelName = modelName;
-    return nullptr;
-}
-
-void TranscriptionService::loadModel(const QString& modelName, bool asUserChoice, bool allowDownload,
-                                     NoteRelay noteRelay, std::stop_token token)
-{
-    for (;;) {
-        bool readyNow = false;
-        const std::shared_ptr<WhisperLoadFlight> running = claimFlight(modelName, &readyNow);
-        if (readyNow) {
-            if (asUserChoice)
-                storeModelChoice(modelName, true);
-            return;
-        }
-        if (!running)
-            break; // this caller owns the new flight
-        try {
-            running->end.wait(token);
-        } catch (const CancellationError&) {
-            return;
-        }
-        if (running->modelName == modelName) {
-            if (asUserChoice && state().whisperReady)
-                storeModelChoice(modelName, true);
-            return;
-        }
-        // Another model was prepared; its flight already left the slot.
-    }
-    std::shared_ptr<WhisperLoadFlight> flight;
-    {
-        std::lock_guard lock(m_mutex);
-        flight = m_whisperLoadFlight;
-    }
-    prepareWhisperModel(modelName, asUserChoice, allowDownload, std::move(noteRelay), token);
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_whisperLoadFlight && m_whisperLoadFlight->id == flight->id)
-            m_whisperLoadFlight.reset();
-    }
-    flight->end.resume(true);
-}
-
-void TranscriptionService::storeModelChoice(const QString& modelName, bool asUserChoice)
-{
-    postToMainThread([modelName, asUserChoice] {
-        if (asUserChoice)
-            AppSettings::shared().applyManualModelChoice(modelName, AdaptiveModelRole::speechRecognition);
-        else
-            AppSettings::shared().setWhisperModelRaw(modelName);
-    });
-}
-
-bool TranscriptionService::isModelInstalled(const QString& modelName)
-{
-    return shared().modelIsInstalled(modelName);
-}
-
-bool TranscriptionService::modelIsInstalled(const QString& modelName) const
+bool WhisperModelHost::modelIsInstalled(const QString& modelName) const
 {
     const auto pack = regionalPack(modelName);
     if (!pack)
@@ -113,7 +41,7 @@ bool TranscriptionService::modelIsInstalled(const QString& modelName) const
     return WhisperModelFiles::missingModelFiles(modelName, folder).kind == ModelFolderCheck::Kind::complete;
 }
 
-std::optional<RegionalModelDistribution::Pack> TranscriptionService::regionalPack(const QString& modelName) const
+std::optional<RegionalModelDistribution::Pack> WhisperModelHost::regionalPack(const QString& modelName) const
 {
     const auto pinned = m_deps.neighbours->pinnedSnapshot(modelName);
     if (!pinned)
@@ -144,19 +72,19 @@ std::optional<RegionalModelDistribution::Pack> TranscriptionService::regionalPac
     return found;
 }
 
-QString TranscriptionService::modelsFolder()
+QString WhisperModelHost::modelsFolder()
 {
     return QDir(appDataFolder(u"models/v1"_qs)).filePath(u"models/v1"_qs);
 }
 
-QString TranscriptionService::modelFolder(const QString& modelName) const
+QString WhisperModelHost::modelFolder(const QString& modelName) const
 {
     if (const auto pack = regionalPack(modelName))
         return QDir(catalog().downloader().installDirectory(*pack)).filePath(modelName);
     return QDir(modelsFolder()).filePath(u"unsupported/"_qs + modelName);
 }
 
-bool TranscriptionService::hasPartialDownload(const QString& modelName) const
+bool WhisperModelHost::hasPartialDownload(const QString& modelName) const
 {
     const auto pinned = m_deps.neighbours->pinnedSnapshot(modelName);
     if (!pinned || pinned->repository.isEmpty())
@@ -174,13 +102,13 @@ bool TranscriptionService::hasPartialDownload(const QString& modelName) const
     return false;
 }
 
-std::optional<QString> TranscriptionService::ensureFreeSpace(const QString& modelName) const
+std::optional<QString> WhisperModelHost::ensureFreeSpace(const QString& modelName) const
 {
     return WhisperModelSizes::freeSpaceMessage(modelName,
                                                m_deps.neighbours->availableBytes(modelsFolder()));
 }
 
-WhisperModelSizes::SizeTable TranscriptionService::sizeTable() const
+WhisperModelSizes::SizeTable WhisperModelHost::sizeTable() const
 {
     const auto pinned = m_deps.neighbours->pinnedSnapshot(u"openai_whisper-small_216MB"_qs);
     if (!pinned)
@@ -192,7 +120,7 @@ WhisperModelSizes::SizeTable TranscriptionService::sizeTable() const
     }
 }
 
-qint64 TranscriptionService::expectedDownloadBytes(const QString& modelName) const
+qint64 WhisperModelHost::expectedDownloadBytes(const QString& modelName) const
 {
     return WhisperModelSizes::expectedDownloadBytes(modelName, sizeTable());
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/adaptive/AdaptiveSetupRescan.h"
+#include "models/adaptive/AdaptiveSetupRescan.h"
 
 #include "models/adaptive/AdaptiveSetupController.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/view/transcribe/SettingsSectionRequest.h"
+#include "core/SettingsSectionRequest.h"
 
 #include "core/MenuBarNotifications.h"
 
