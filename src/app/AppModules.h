@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "library/LibraryModule.h"
 #include "models/ModelsModule.h"
 #include "resources/ResourcesModule.h"
 #include "speech/SpeechModule.h"
 
 namespace qm {
+
+class LibraryEditingState;
 
 // What each area's wiring handed back: the long-lived objects the areas above
 // it, the main window and the sections work with. The application object keeps
@@ -13,6 +16,8 @@ namespace qm {
 struct AppModules {
     ResourcesModule resources;
     ModelsModule models;
+    LibraryModule library;
+    LibraryEditingState& libraryEditing;
     SpeechModule speech;
 };
 

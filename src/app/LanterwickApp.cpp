@@ -163,11 +163,11 @@ void LanterwickApp::wireAreas()
     wireCore(m_context);
     const ResourcesModule resources = wireResources(m_context);
     const ModelsModule models = wireModels(m_context);
-    wireLibrary(m_context);
-    wireLibraryView(m_context);
+    const LibraryModule library = wireLibrary(m_context);
+    LibraryEditingState& libraryEditing = wireLibraryView(m_context);
     const SpeechModule speech = wireSpeech(m_context);
     wireServices(m_context);
-    m_modules.emplace(AppModules{resources, models, speech});
+    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech});
 }
 
 void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)

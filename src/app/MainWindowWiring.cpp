@@ -10,7 +10,6 @@
 #include "app/sections/SectionWiring.h"
 #include "base/Clock.h"
 #include "core/AppContext.h"
-#include "library/HistoryStore.h"
 #include "models/ModelDownloadCenter.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "platform/UserDefaults.h"
@@ -36,7 +35,9 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.transcriptionJobs = &transcription.jobs();
     env.whisperModels = &transcription;
     env.transcriber = std::make_shared<ServiceJobTranscriber>(transcription);
-    env.history = &HistoryStore::shared();
+    env.history = &modules.library.history;
+    env.search = &modules.library.search;
+    env.editingState = &modules.libraryEditing;
     env.videoDownload = &VideoDownloadController::shared();
     env.systemAudio = &SystemAudioCaptureController::shared();
     env.modelDownloads = &modules.models.downloads;

@@ -4,12 +4,15 @@
 #include "core/AppContext.h"
 #include "library/HistoryStore.h"
 #include "library/HistoryStoreTranscriptHistory.h"
+#include "library/SemanticSearch.h"
 
 namespace qm {
 
-void wireLibrary(AppContext& context)
+LibraryModule wireLibrary(AppContext& context)
 {
-    context.history = std::make_shared<HistoryStoreTranscriptHistory>(HistoryStore::shared());
+    HistoryStore& history = HistoryStore::shared();
+    context.history = std::make_shared<HistoryStoreTranscriptHistory>(history);
+    return {history, SemanticSearch::shared()};
 }
 
 } // namespace qm

@@ -4,9 +4,7 @@
 #include "app/sections/LibraryWindowAdapter.h"
 #include "app/sections/TranscriptDetailServices.h"
 #include "app/view/mainwindow/MainWindowModel.h"
-#include "library/SemanticSearch.h"
 #include "library/view/HistoryViewModel.h"
-#include "library/view/LibraryEditingState.h"
 #include "library/view/UndoToastModel.h"
 
 #include <QPointer>
@@ -26,11 +24,11 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
     auto* adapter = new LibraryWindowAdapter(window);
     HistoryViewEnvironment environment;
     environment.detail.history = windowEnvironment.history;
-    environment.detail.editing = &LibraryEditingState::shared();
+    environment.detail.editing = windowEnvironment.editingState;
     environment.detail.defaults = windowEnvironment.defaults;
     environment.detail.readAloud = windowEnvironment.readAloud.get();
     environment.clock = windowEnvironment.clock;
-    environment.search = &SemanticSearch::shared();
+    environment.search = windowEnvironment.search;
     environment.window = adapter;
     auto* services = new TranscriptDetailServices();
     services->fill(environment.detail);

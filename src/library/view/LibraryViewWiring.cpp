@@ -6,11 +6,12 @@
 
 namespace qm {
 
-void wireLibraryView(AppContext& context)
+LibraryEditingState& wireLibraryView(AppContext& context)
 {
     // The shared flag lives for the whole process; the context only borrows it.
-    context.libraryEditing = std::shared_ptr<LibraryEditingControl>(&LibraryEditingState::shared(),
-                                                                    [](LibraryEditingControl*) {});
+    LibraryEditingState& editing = LibraryEditingState::shared();
+    context.libraryEditing = std::shared_ptr<LibraryEditingControl>(&editing, [](LibraryEditingControl*) {});
+    return editing;
 }
 
 } // namespace qm

@@ -15,12 +15,14 @@ class DictationControl;
 class HistoryStore;
 class JobTranscriber;
 class LibraryEditingControl;
+class LibraryEditingState;
 class ListeningControl;
 class LiveCaptionsControl;
 class MediaFileChooser;
 class ModelDownloadCenter;
 class ProductHealthControl;
 class QwenSpeechSidecarManager;
+class SemanticSearch;
 class SpeechSynthesizerControl;
 class SupertonicTTS;
 class SystemAudioCaptureController;
@@ -41,6 +43,8 @@ struct MainWindowEnvironment {
     TranscriptionJobs* transcriptionJobs = nullptr; // the cancels of running jobs
     WhisperModelLoader* whisperModels = nullptr;    // none: the settings cannot prepare the model
     HistoryStore* history = nullptr;
+    SemanticSearch* search = nullptr;               // none: the library matches words only
+    LibraryEditingState* editingState = nullptr;    // none: an open edit is not shared
     VideoDownloadController* videoDownload = nullptr;
     SystemAudioCaptureController* systemAudio = nullptr;
     ModelDownloadCenter* modelDownloads = nullptr;
