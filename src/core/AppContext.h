@@ -2,31 +2,31 @@
 #pragma once
 
 #include "core/roles/AppSettingsRoles.h"
-#include "core/roles/NullAdaptiveSetupControl.h"
-#include "core/roles/NullAssistantChatControl.h"
-#include "core/roles/NullAssistantToolsControl.h"
-#include "core/roles/NullChannelSubscriptionsControl.h"
-#include "core/roles/NullCrashReporting.h"
-#include "core/roles/NullDictationControl.h"
-#include "core/roles/NullFastSpeechControl.h"
-#include "core/roles/NullHelpWindowControl.h"
-#include "core/roles/NullLibraryEditingControl.h"
-#include "core/roles/NullListeningControl.h"
-#include "core/roles/NullLiveCaptionsControl.h"
-#include "core/roles/NullNotesStore.h"
-#include "core/roles/NullPasteControl.h"
-#include "core/roles/NullPhoneLinkControl.h"
-#include "core/roles/NullProductHealthControl.h"
-#include "core/roles/NullResourcePressureMonitoring.h"
-#include "core/roles/NullSourcesControl.h"
-#include "core/roles/NullSpeechServerControl.h"
-#include "core/roles/NullSpeechSynthesizerControl.h"
-#include "core/roles/NullSystemAudioCaptureControl.h"
-#include "core/roles/NullTemporaryFileSweeper.h"
-#include "core/roles/NullTranscriptHistory.h"
-#include "core/roles/NullTranscriptionControl.h"
-#include "core/roles/NullTranslationJobControl.h"
-#include "core/roles/NullVoiceTriggerControl.h"
+#include "core/roles/AdaptiveSetupControl.h"
+#include "core/roles/AssistantChatControl.h"
+#include "core/roles/AssistantToolsControl.h"
+#include "core/roles/ChannelSubscriptionsControl.h"
+#include "core/roles/CrashReporting.h"
+#include "core/roles/DictationControl.h"
+#include "core/roles/FastSpeechControl.h"
+#include "core/roles/HelpWindowControl.h"
+#include "core/roles/LibraryEditingControl.h"
+#include "core/roles/ListeningControl.h"
+#include "core/roles/LiveCaptionsControl.h"
+#include "core/roles/NotesStore.h"
+#include "core/roles/PasteControl.h"
+#include "core/roles/PhoneLinkControl.h"
+#include "core/roles/ProductHealthControl.h"
+#include "core/roles/ResourcePressureMonitoring.h"
+#include "core/roles/SourcesControl.h"
+#include "core/roles/SpeechServerControl.h"
+#include "core/roles/SpeechSynthesizerControl.h"
+#include "core/roles/SystemAudioCaptureControl.h"
+#include "core/roles/TemporaryFileSweeper.h"
+#include "core/roles/TranscriptHistory.h"
+#include "core/roles/TranscriptionControl.h"
+#include "core/roles/TranslationJobControl.h"
+#include "core/roles/VoiceTriggerControl.h"
 
 #include <memory>
 
@@ -38,36 +38,38 @@ namespace qm {
 // in the order of the layers, puts in the implementations that area has. One
 // instance per role, so a missing feature is reported once. Main thread only.
 struct AppContext {
-    std::shared_ptr<AdaptiveSetupControl> adaptiveSetup = std::make_shared<NullAdaptiveSetupControl>();
-    std::shared_ptr<AssistantChatControl> assistantChat = std::make_shared<NullAssistantChatControl>();
-    std::shared_ptr<AskBarControl> askBar = std::make_shared<NullAskBarControl>();
-    std::shared_ptr<AssistantToolsControl> assistantTools = std::make_shared<NullAssistantToolsControl>();
-    std::shared_ptr<ChannelSubscriptionsControl> channelSubscriptions =
-        std::make_shared<NullChannelSubscriptionsControl>();
-    std::shared_ptr<CrashReporting> crashReporting = std::make_shared<NullCrashReporting>();
-    std::shared_ptr<DictationControl> dictation = std::make_shared<NullDictationControl>();
-    std::shared_ptr<FastSpeechControl> fastSpeech = std::make_shared<NullFastSpeechControl>();
-    std::shared_ptr<HelpWindowControl> helpWindow = std::make_shared<NullHelpWindowControl>();
-    std::shared_ptr<LibraryEditingControl> libraryEditing = std::make_shared<NullLibraryEditingControl>();
-    std::shared_ptr<LanguageModelControl> languageModel = std::make_shared<NullLanguageModelControl>();
-    std::shared_ptr<ListeningControl> listening = std::make_shared<NullListeningControl>();
-    std::shared_ptr<LiveCaptionsControl> liveCaptions = std::make_shared<NullLiveCaptionsControl>();
-    std::shared_ptr<MediaKeyControl> mediaKeys = std::make_shared<NullMediaKeyControl>();
-    std::shared_ptr<NotesStore> notes = std::make_shared<NullNotesStore>();
-    std::shared_ptr<PasteControl> paste = std::make_shared<NullPasteControl>();
-    std::shared_ptr<PhoneLinkControl> phoneLink = std::make_shared<NullPhoneLinkControl>();
-    std::shared_ptr<ProductHealthControl> productHealth = std::make_shared<NullProductHealthControl>();
-    std::shared_ptr<SpeechSynthesizerControl> readAloud = std::make_shared<NullSpeechSynthesizerControl>();
-    std::shared_ptr<ResourcePressureMonitoring> pressureMonitor = std::make_shared<NullResourcePressureMonitoring>();
-    std::shared_ptr<SourcesControl> sources = std::make_shared<NullSourcesControl>();
-    std::shared_ptr<SpeechServerControl> speechServer = std::make_shared<NullSpeechServerControl>();
-    std::shared_ptr<SystemAudioCaptureControl> systemAudio = std::make_shared<NullSystemAudioCaptureControl>();
-    std::shared_ptr<TemporaryFileSweeper> temporaryFiles = std::make_shared<NullTemporaryFileSweeper>();
-    std::shared_ptr<TranscriptHistory> history = std::make_shared<NullTranscriptHistory>();
-    std::shared_ptr<TranscriptionControl> transcription = std::make_shared<NullTranscriptionControl>();
-    std::shared_ptr<TranslationJobControl> translationJobs = std::make_shared<NullTranslationJobControl>();
-    std::shared_ptr<VoiceControl> voice = std::make_shared<NullVoiceControl>();
-    std::shared_ptr<VoiceTriggerControl> voiceTrigger = std::make_shared<NullVoiceTriggerControl>();
+    // Every role starts as its null object.
+    AppContext();
+
+    std::shared_ptr<AdaptiveSetupControl> adaptiveSetup;
+    std::shared_ptr<AssistantChatControl> assistantChat;
+    std::shared_ptr<AskBarControl> askBar;
+    std::shared_ptr<AssistantToolsControl> assistantTools;
+    std::shared_ptr<ChannelSubscriptionsControl> channelSubscriptions;
+    std::shared_ptr<CrashReporting> crashReporting;
+    std::shared_ptr<DictationControl> dictation;
+    std::shared_ptr<FastSpeechControl> fastSpeech;
+    std::shared_ptr<HelpWindowControl> helpWindow;
+    std::shared_ptr<LibraryEditingControl> libraryEditing;
+    std::shared_ptr<LanguageModelControl> languageModel;
+    std::shared_ptr<ListeningControl> listening;
+    std::shared_ptr<LiveCaptionsControl> liveCaptions;
+    std::shared_ptr<MediaKeyControl> mediaKeys;
+    std::shared_ptr<NotesStore> notes;
+    std::shared_ptr<PasteControl> paste;
+    std::shared_ptr<PhoneLinkControl> phoneLink;
+    std::shared_ptr<ProductHealthControl> productHealth;
+    std::shared_ptr<SpeechSynthesizerControl> readAloud;
+    std::shared_ptr<ResourcePressureMonitoring> pressureMonitor;
+    std::shared_ptr<SourcesControl> sources;
+    std::shared_ptr<SpeechServerControl> speechServer;
+    std::shared_ptr<SystemAudioCaptureControl> systemAudio;
+    std::shared_ptr<TemporaryFileSweeper> temporaryFiles;
+    std::shared_ptr<TranscriptHistory> history;
+    std::shared_ptr<TranscriptionControl> transcription;
+    std::shared_ptr<TranslationJobControl> translationJobs;
+    std::shared_ptr<VoiceControl> voice;
+    std::shared_ptr<VoiceTriggerControl> voiceTrigger;
 
     // The settings store's share of the roles.
     AppSettingsRoles settingsRoles() const { return {askBar, mediaKeys, languageModel, voice, std::nullopt}; }
