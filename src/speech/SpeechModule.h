@@ -4,19 +4,17 @@
 namespace qm {
 
 class DiarizationService;
-class GigaAMEngine;
 class NemotronStreamEngine;
 class ParakeetEngine;
 class SpeechTelemetry;
 class SupertonicTTS;
 
-// The speech area's long-lived engines, as the areas above it receive them.
+// The speech area's long-lived engines that start-up makes, as the areas above
+// it receive them. The GigaAM engines are made when first asked for, through
+// their own accessors.
 struct SpeechModule {
     ParakeetEngine& parakeet;
     NemotronStreamEngine& nemotron;
-    GigaAMEngine& gigaAMRussian;
-    GigaAMEngine& gigaAMCompact;
-    GigaAMEngine& gigaAMMaximum;
     SupertonicTTS& supertonic;
     DiarizationService& diarization;
     SpeechTelemetry& telemetry;

@@ -140,8 +140,7 @@ DiarizationService& SpeechObjects::diarization()
 
 SpeechModule SpeechObjects::module()
 {
-    return {parakeet(), nemotron(), gigaAMRussian(), gigaAMCompact(), gigaAMMaximum(), supertonic(), diarization(),
-            m_telemetry};
+    return {parakeet(), nemotron(), supertonic(), diarization(), m_telemetry};
 }
 
 SpeechObjects& SpeechObjects::process()

@@ -10,10 +10,12 @@
 
 namespace qm {
 
+class GigaAMEngine;
+
 // Makes the speech area's engines, each handed the catalog, install flights,
 // download centre, engine registry and telemetry it works with, and owns them.
-// An engine is made when first asked for: start-up asks for all of them on the
-// main thread (`module()`), where their published state belongs; a caller on a
+// An engine is made when first asked for: start-up asks for those of its
+// module on the main thread (`module()`), where their published state belongs; a caller on a
 // worker that comes first gets an engine moved to the main thread all the same.
 // The process keeps one set (`process()`), never destroyed: flights and
 // evictions may still reach an engine while the process exits.
@@ -32,7 +34,7 @@ public:
     SupertonicTTS& supertonic();
     DiarizationService& diarization();
 
-    // Every engine, made now.
+    // The engines start-up needs, made now.
     SpeechModule module();
 
     static SpeechObjects& process();

@@ -39,11 +39,6 @@ NemotronStreamEngine::NemotronStreamEngine(Dependencies dependencies, QObject* p
         m_dependencies.backend = StreamingAsrBackend::platformDefault();
 }
 
-NemotronStreamEngine::NemotronStreamEngine()
-    : NemotronStreamEngine(Dependencies{})
-{
-}
-
 NemotronStreamEngine::~NemotronStreamEngine()
 {
     // Pumps still running end at their next wait; their sessions are gone.

@@ -83,7 +83,6 @@ public:
     static constexpr std::uint64_t loadPeakBytes = 2'200'000'000;
     static constexpr std::uint64_t metalBytes = 1'400'000'000;
 
-    NemotronStreamEngine();
     explicit NemotronStreamEngine(Dependencies dependencies, QObject* parent = nullptr);
     ~NemotronStreamEngine() override;
 

@@ -43,8 +43,6 @@ const QSet<QString>& supportedLanguageCodes()
 
 } // namespace
 
-ParakeetEngine::ParakeetEngine() : ParakeetEngine(Dependencies{}) {}
-
 ParakeetEngine::ParakeetEngine(Dependencies dependencies)
     : m_dependencies(std::move(dependencies))
     , m_loadFlight(

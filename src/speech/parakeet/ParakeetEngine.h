@@ -56,7 +56,6 @@ public:
     static constexpr int decoderLayers = 2;
     static constexpr float confidenceFloor = 0.3f;
 
-    ParakeetEngine();
     explicit ParakeetEngine(Dependencies dependencies);
     ~ParakeetEngine();
     ParakeetEngine(const ParakeetEngine&) = delete;

@@ -74,7 +74,6 @@ public:
         Synthesis synthesis; // unset: synthesizeLongText
     };
 
-    SupertonicTTS();
     explicit SupertonicTTS(Dependencies dependencies);
     // Cancels the running speak and waits for the voice's threads. Main thread.
     ~SupertonicTTS();

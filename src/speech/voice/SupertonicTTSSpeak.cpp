@@ -39,8 +39,6 @@ SupertonicTTS::Dependencies withDefaults(SupertonicTTS::Dependencies dependencie
 
 } // namespace
 
-SupertonicTTS::SupertonicTTS() : SupertonicTTS(Dependencies{}) {}
-
 SupertonicTTS::SupertonicTTS(Dependencies dependencies)
     : m_dependencies(withDefaults(std::move(dependencies))),
       m_clock(*m_dependencies.clock),
