@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qm::InMemoryUserDefaults defaults(qm::UserDefaultsFile::open(path).values);
     qm::InMemoryKeychain keychain;
     const qm::AppSettings settings(defaults, keychain);
-#define QM_READ_SETTING(Type, name, setter, key, defaultValue) settings.name();
-    QM_SETTINGS_LIST(QM_READ_SETTING, QM_READ_SETTING)
+#define QM_READ_SETTING(Type, name, setter) settings.name();
+    QM_SETTINGS_NAMES(QM_READ_SETTING, QM_READ_SETTING)
 #undef QM_READ_SETTING
     settings.supertonicVoiceID();
     settings.voiceTriggerWords();

@@ -41,8 +41,8 @@ const QHash<QString, QList<ChangeSignal>>& signalsByKey()
 {
     static const QHash<QString, QList<ChangeSignal>> table = [] {
         const std::pair<const char*, ChangeSignal> rows[] = {
-#define QM_SETTING_SIGNAL_ROW(Type, name, setter, key, defaultValue) {SettingsKeys::name.rawName(), &AppSettings::name##Changed},
-            QM_SETTINGS_LIST(QM_SETTING_SIGNAL_ROW, QM_SETTING_SIGNAL_ROW)
+#define QM_SETTING_SIGNAL_ROW(Type, name, setter) {SettingsKeys::name.rawName(), &AppSettings::name##Changed},
+            QM_SETTINGS_NAMES(QM_SETTING_SIGNAL_ROW, QM_SETTING_SIGNAL_ROW)
 #undef QM_SETTING_SIGNAL_ROW
             // The derived values follow the settings they are made of.
             {SettingsKeys::supertonicGender.rawName(), &AppSettings::supertonicVoiceIDChanged},
@@ -158,12 +158,12 @@ QString AppSettings::whisperEngineValue()
 
 // Each setting's getter reads its key; its setter writes it, except where the
 // list marks the setter as written by hand (below).
-#define QM_SETTING_GETTER(Type, name, setter, key, defaultValue)                                                     \
+#define QM_SETTING_GETTER(Type, name, setter) \
     Type AppSettings::name() const { return SettingsKeys::name.read(*m_defaults); }
-#define QM_SETTING_ACCESSORS(Type, name, setter, key, defaultValue)                                                  \
-    QM_SETTING_GETTER(Type, name, setter, key, defaultValue)                                                         \
+#define QM_SETTING_ACCESSORS(Type, name, setter) \
+    QM_SETTING_GETTER(Type, name, setter)        \
     void AppSettings::setter(SettingArg<Type> value) { SettingsKeys::name.write(*m_defaults, value); }
-QM_SETTINGS_LIST(QM_SETTING_ACCESSORS, QM_SETTING_GETTER)
+QM_SETTINGS_NAMES(QM_SETTING_ACCESSORS, QM_SETTING_GETTER)
 #undef QM_SETTING_ACCESSORS
 #undef QM_SETTING_GETTER
 

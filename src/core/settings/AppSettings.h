@@ -11,7 +11,7 @@
 #include "core/settings/AdaptiveSetupPlanSettings.h"
 #include "core/settings/AdaptiveSetupSettingsState.h"
 #include "core/settings/SettingKey.h"
-#include "core/settings/SettingsList.h"
+#include "core/settings/SettingsNames.h"
 #include "core/types/ThemeMode.h"
 
 #include <QObject>
@@ -29,7 +29,8 @@ class UserDefaults;
 
 // The one store of user settings for the whole process. Every setting is one
 // row of SettingsList.h, from which its property, accessors and change signal
-// are generated, and one user-defaults key with a default (see SettingsKeys):
+// are generated (through the names-only form of the list, SettingsNames.h, so a
+// changed key or default recompiles only the store and the key descriptors), and one user-defaults key with a default (see SettingsKeys):
 // reading a property reads the key at that moment, writing it writes the key
 // at once, and the store keeps no copy, so a key written by other code directly
 // is seen by the next read.
@@ -49,9 +50,8 @@ class AppSettings final : public QObject {
     Q_OBJECT
 
     // The stored settings, one property per row of SettingsList.h.
-#define QM_SETTING_PROPERTY(Type, name, setter, key, defaultValue) \
-    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)
-    QM_SETTINGS_LIST(QM_SETTING_PROPERTY, QM_SETTING_PROPERTY)
+#define QM_SETTING_PROPERTY(Type, name, setter) Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)
+    QM_SETTINGS_NAMES(QM_SETTING_PROPERTY, QM_SETTING_PROPERTY)
 #undef QM_SETTING_PROPERTY
 
     // The secrets (keychain only) and the failure of the last secret save.
@@ -82,10 +82,10 @@ public:
     void setRoles(AppSettingsRoles roles) { m_roles = std::move(roles); }
 
     // The stored settings: the getter reads the key, the setter writes it.
-#define QM_SETTING_ACCESSORS(Type, name, setter, key, defaultValue) \
-    Type name() const;                                              \
+#define QM_SETTING_ACCESSORS(Type, name, setter) \
+    Type name() const;                         \
     void setter(SettingArg<Type> value);
-    QM_SETTINGS_LIST(QM_SETTING_ACCESSORS, QM_SETTING_ACCESSORS)
+    QM_SETTINGS_NAMES(QM_SETTING_ACCESSORS, QM_SETTING_ACCESSORS)
 #undef QM_SETTING_ACCESSORS
 
     // Secrets. A save runs in the background; the published value changes only
@@ -152,8 +152,8 @@ public:
     static QString whisperEngineValue();
 
 signals:
-#define QM_SETTING_SIGNAL(Type, name, setter, key, defaultValue) void name##Changed();
-    QM_SETTINGS_LIST(QM_SETTING_SIGNAL, QM_SETTING_SIGNAL)
+#define QM_SETTING_SIGNAL(Type, name, setter) void name##Changed();
+    QM_SETTINGS_NAMES(QM_SETTING_SIGNAL, QM_SETTING_SIGNAL)
 #undef QM_SETTING_SIGNAL
     void braveSearchAPIKeyChanged();
     void deepSearchAPIKeyChanged();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/settings/SettingKey.h"
-#include "core/settings/SettingsList.h"
+#include "core/settings/SettingsNames.h"
 
 namespace qm {
 
@@ -15,8 +15,10 @@ namespace qm {
 // so it applies the same default as the store, e.g.
 //   SettingsKeys::adaptiveContextTokens.read()
 struct SettingsKeys {
-#define QM_SETTING_KEY(Type, name, setter, key, defaultValue) static constexpr SettingKey<Type> name{key, defaultValue};
-    QM_SETTINGS_LIST(QM_SETTING_KEY, QM_SETTING_KEY)
+    // Declared here from the names alone and defined, with key and default, in
+    // SettingsKeys.cpp: a changed key or default recompiles that file only.
+#define QM_SETTING_KEY(Type, name, setter) static const SettingKey<Type> name;
+    QM_SETTINGS_NAMES(QM_SETTING_KEY, QM_SETTING_KEY)
 #undef QM_SETTING_KEY
 
     // Keys of other subsystems that the store and its migrations read or write.
@@ -75,8 +77,8 @@ struct SettingsKeys {
     static constexpr const char* diarMethodPipeline = "pyannoteDi";
 
     // The number of user settings the store declares.
-#define QM_SETTING_ONE(Type, name, setter, key, defaultValue) +1
-    static constexpr int settingCount = 0 QM_SETTINGS_LIST(QM_SETTING_ONE, QM_SETTING_ONE);
+#define QM_SETTING_ONE(Type, name, setter) +1
+    static constexpr int settingCount = 0 QM_SETTINGS_NAMES(QM_SETTING_ONE, QM_SETTING_ONE);
 #undef QM_SETTING_ONE
 
     SettingsKeys() = delete;

@@ -17,6 +17,12 @@
 // a row. Keys and defaults are what earlier versions stored: changing one
 // loses the user's value. (One macro rather than a file included once per
 // expansion, because moc reads an included file only once.)
+//
+// Only SettingsKeys.cpp (and the tests of the keys) include this file. The
+// store's header and SettingsKeys.h expand the names-only form the build writes
+// from it, SettingsNames.h, which is rewritten only when a row's type, name or
+// setter changes: a changed key or default recompiles a few files, not every
+// user of the settings.
 // clang-format off
 #define QM_SETTINGS_LIST(X, X_CUSTOM_SETTER) \
     /* Interface */ \
