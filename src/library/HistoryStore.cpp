@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/HistoryStore.h"
+#include "library/LibraryObjects.h"
 
 #include "base/MainThread.h"
 #include "base/PrivateFolder.h"
@@ -72,8 +73,7 @@ HistoryStore::~HistoryStore() = default;
 
 HistoryStore& HistoryStore::shared()
 {
-    static auto* store = new HistoryStore();
-    return *store;
+    return LibraryObjects::process().history();
 }
 
 void HistoryStore::setMirror(std::shared_ptr<TranscriptMirror> mirror)

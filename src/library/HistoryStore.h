@@ -47,7 +47,7 @@ public:
     explicit HistoryStore(Dependencies dependencies = {}, QObject* parent = nullptr);
     ~HistoryStore() override;
 
-    // The process-wide store, created on first use on the main thread.
+    // The store the library's composition root made, on first use on the main thread.
     static HistoryStore& shared();
 
     // The readable mirror; a null mirror (no copies, no aggregates) until the

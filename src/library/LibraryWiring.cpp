@@ -2,17 +2,16 @@
 #include "library/LibraryWiring.h"
 
 #include "core/AppContext.h"
-#include "library/HistoryStore.h"
 #include "library/HistoryStoreTranscriptHistory.h"
-#include "library/SemanticSearch.h"
+#include "library/LibraryObjects.h"
 
 namespace qm {
 
 LibraryModule wireLibrary(AppContext& context)
 {
-    HistoryStore& history = HistoryStore::shared();
-    context.history = std::make_shared<HistoryStoreTranscriptHistory>(history);
-    return {history, SemanticSearch::shared()};
+    const LibraryModule library = LibraryObjects::process().module();
+    context.history = std::make_shared<HistoryStoreTranscriptHistory>(library.history);
+    return library;
 }
 
 } // namespace qm

@@ -46,14 +46,6 @@ SemanticSearch::SemanticSearch(Options options, LocalComputeCoordinator& coordin
 {
 }
 
-SemanticSearch& SemanticSearch::shared()
-{
-    static SemanticSearch instance(
-        Options{defaultCacheFile(), std::make_shared<NoEmbeddingProvider>(), DeviceConditions::system()},
-        LocalComputeCoordinator::shared());
-    return instance;
-}
-
 QString SemanticSearch::defaultCacheFile()
 {
     return QDir(appDataFolder(currentCacheName)).filePath(currentCacheName);

@@ -49,9 +49,6 @@ public:
     // reader the conditions count as nominal.
     SemanticSearch(Options options, LocalComputeCoordinator& coordinator);
 
-    // The process-wide engine: cache in the application data folder, the shared
-    // coordinator, this platform's embeddings and device conditions.
-    static SemanticSearch& shared();
     // "semantic-search-v3.plist" in the application data folder, and the earlier file.
     static QString defaultCacheFile();
     static QString earlierCacheFile();

@@ -49,13 +49,6 @@ bool InstalledModelResolver::legacyFolderVerifies(const PinnedArtifactRequest& r
     return true;
 }
 
-std::optional<QString> InstalledModelResolver::defaultRegionalDirectoryProvider(const QString& repository,
-                                                                                const QString& revision,
-                                                                                const QSet<QString>& requiredPaths)
-{
-    return regionalDirectoryProvider(RegionalModelCatalog::shared())(repository, revision, requiredPaths);
-}
-
 InstalledModelResolver::RegionalDirectoryProvider
 InstalledModelResolver::regionalDirectoryProvider(const RegionalModelCatalog& catalog)
 {

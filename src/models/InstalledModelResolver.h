@@ -39,16 +39,14 @@ public:
     using RegionalDirectoryProvider =
         std::function<std::optional<QString>(const QString&, const QString&, const QSet<QString>&)>;
 
-    explicit InstalledModelResolver(RegionalDirectoryProvider provider = &defaultRegionalDirectoryProvider);
+    explicit InstalledModelResolver(RegionalDirectoryProvider provider);
 
     // Blocking; rethrows what the provider throws (the catalog's errors).
     std::optional<Installation> resolve(const PinnedArtifactRequest& request) const;
 
-    // Asks the shared catalog for the released pack of the snapshot (upstream-only
-    // packs accepted) and its downloader for the readiness of the pack's tree.
-    static std::optional<QString> defaultRegionalDirectoryProvider(const QString& repository, const QString& revision,
-                                                                   const QSet<QString>& requiredPaths);
-    // The same lookup over a given catalog, which must outlive the provider.
+    // Asks `catalog` for the released pack of the snapshot (upstream-only packs
+    // accepted) and its downloader for the readiness of the pack's tree. The
+    // catalog must outlive the provider.
     static RegionalDirectoryProvider regionalDirectoryProvider(const RegionalModelCatalog& catalog);
 
 private:

@@ -6,9 +6,6 @@
 #include "resources/LocalResourceEnvironment.h"
 #include "resources/SystemResourceProbe.h"
 
-#include <QCoreApplication>
-
-
 #include <limits>
 #include <thread>
 
@@ -36,19 +33,6 @@ std::shared_ptr<LocalResourcePressureMonitor> LocalResourcePressureMonitor::crea
     std::shared_ptr<LocalResourceCoordinator> coordinator)
 {
     return create(std::move(coordinator), Options{});
-}
-
-LocalResourcePressureMonitor& LocalResourcePressureMonitor::shared()
-{
-    static const std::shared_ptr<LocalResourcePressureMonitor> instance = [] {
-        auto monitor = create(LocalResourceCoordinator::shared().shared_from_this());
-        // The process-wide monitor outlives the application object; stop it when
-        // the application object goes away so no sample runs during exit.
-        if (QCoreApplication::instance() != nullptr)
-            qAddPostRoutine([] { shared().stop(); });
-        return monitor;
-    }();
-    return *instance;
 }
 
 LocalResourcePressureMonitor::~LocalResourcePressureMonitor()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "core/roles/ResourcePressureMonitoring.h"
 #include "resources/LocalResourcePressure.h"
 #include "base/SerialWorkQueue.h"
 #include "resources/SystemResourceReadings.h"
@@ -27,8 +28,10 @@ class SystemResourceProbe;
 // and hands it to `LocalResourceCoordinator::updateEnvironment` on a pool thread
 // (the monitor never waits for the coordinator). Every signal is handled on the
 // monitor's own serial queue; work scheduled before a `stop` or a later `start`
-// recognises itself as stale by its generation and does nothing.
-class LocalResourcePressureMonitor : public std::enable_shared_from_this<LocalResourcePressureMonitor> {
+// recognises itself as stale by its generation and does nothing. The start-up
+// steps and the quit sequence reach it as the pressure-monitoring role.
+class LocalResourcePressureMonitor final : public ResourcePressureMonitoring,
+                                           public std::enable_shared_from_this<LocalResourcePressureMonitor> {
 public:
     using MemoryPressureLevel = SystemResourceReadings::MemoryPressureLevel;
     using ThermalState = SystemResourceReadings::ThermalState;
@@ -43,17 +46,15 @@ public:
     static std::shared_ptr<LocalResourcePressureMonitor> create(std::shared_ptr<LocalResourceCoordinator> coordinator,
                                                                 Options options);
     static std::shared_ptr<LocalResourcePressureMonitor> create(std::shared_ptr<LocalResourceCoordinator> coordinator);
-    // Over the process-wide coordinator, with a 250 ms debounce.
-    static LocalResourcePressureMonitor& shared();
-    ~LocalResourcePressureMonitor();
+    ~LocalResourcePressureMonitor() override;
     LocalResourcePressureMonitor(const LocalResourcePressureMonitor&) = delete;
     LocalResourcePressureMonitor& operator=(const LocalResourcePressureMonitor&) = delete;
 
     // Both are safe to call repeatedly and from any thread; only the first
     // `start` after creation or after `stop` acts, and a first sample follows it
     // one debounce delay later.
-    void start();
-    void stop();
+    void start() override;
+    void stop() override;
     bool isStarted() const;
 
     // Memory level and thermal state combined. A missing thermal state counts as nominal.

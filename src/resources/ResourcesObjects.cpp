@@ -4,6 +4,7 @@
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalEngineResourceRegistry.h"
 #include "resources/LocalResourceCoordinator.h"
+#include "resources/LocalResourcePressureMonitor.h"
 
 namespace qm {
 
@@ -19,6 +20,12 @@ ResourcesObjects::~ResourcesObjects() = default;
 ResourcesModule ResourcesObjects::module() const
 {
     return {*m_compute, *m_coordinator, *m_registry};
+}
+
+std::shared_ptr<LocalResourcePressureMonitor> ResourcesObjects::pressureMonitor() const
+{
+    std::call_once(m_pressureOnce, [this] { m_pressure = LocalResourcePressureMonitor::create(m_coordinator); });
+    return m_pressure;
 }
 
 const ResourcesObjects& ResourcesObjects::process()

@@ -2,15 +2,36 @@
 #include "resources/ResourcesWiring.h"
 
 #include "core/AppContext.h"
+#include "resources/LocalResourcePressureMonitor.h"
 #include "resources/ResourcesObjects.h"
-#include "resources/SharedPressureMonitor.h"
+
+#include <QCoreApplication>
 
 namespace qm {
 
+namespace {
+
+// The process's monitor outlives the application object; it stops when the
+// application object goes away, so no sample runs during exit.
+void stopPressureMonitorWithTheApplication()
+{
+    static const bool registered = [] {
+        if (QCoreApplication::instance() == nullptr)
+            return false;
+        qAddPostRoutine([] { ResourcesObjects::process().pressureMonitor()->stop(); });
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
 ResourcesModule wireResources(AppContext& context)
 {
-    context.pressureMonitor = std::make_shared<SharedPressureMonitor>();
-    return ResourcesObjects::process().module();
+    const ResourcesObjects& objects = ResourcesObjects::process();
+    context.pressureMonitor = objects.pressureMonitor();
+    stopPressureMonitorWithTheApplication();
+    return objects.module();
 }
 
 } // namespace qm

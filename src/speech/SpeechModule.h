@@ -1,23 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 namespace qm {
 
+class AppleSpeechEngine;
 class DiarizationService;
+class MLXAudioClient;
 class NemotronStreamEngine;
 class ParakeetEngine;
+class QwenSpeechPackLookup;
+class QwenSpeechRuntimeInstaller;
+class QwenSpeechSidecarManager;
 class SpeechTelemetry;
 class SupertonicTTS;
 
-// The speech area's long-lived engines that start-up makes, as the areas above
-// it receive them. The GigaAM engines are made when first asked for, through
-// their own accessors.
+// The speech area's long-lived objects, as the areas above it receive them.
+// The GigaAM engines are made when first asked for, through their own
+// accessors. The local speech server is optional and most runs never reach
+// it, so its manager, its client and its runtime installer are made when first
+// asked for through the calls below; each call gives the one object.
 struct SpeechModule {
     ParakeetEngine& parakeet;
     NemotronStreamEngine& nemotron;
     SupertonicTTS& supertonic;
     DiarizationService& diarization;
     SpeechTelemetry& telemetry;
+    AppleSpeechEngine& systemSpeech;
+    QwenSpeechPackLookup& packLookup;
+    std::function<QwenSpeechSidecarManager&()> speechServer;
+    std::function<const MLXAudioClient&()> speechServerClient;
+    std::function<QwenSpeechRuntimeInstaller&()> speechRuntimeInstaller;
 };
 
 } // namespace qm

@@ -1,35 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/SpeechObjects.h"
 
+#include "base/Clock.h"
 #include "models/ModelsObjects.h"
+#include "platform/UserDefaults.h"
 #include "resources/ResourcesObjects.h"
 #include "speech/diarization/DiarizationService.h"
 #include "speech/diarization/RegionalSpeakerModelPacks.h"
 #include "speech/gigaam/GigaAMEngine.h"
+#include "speech/internal/RegionalInstallChoice.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/parakeet/ParakeetEngine.h"
+#include "speech/server/MLXAudioClient.h"
+#include "speech/server/QwenSpeechPackLookup.h"
+#include "speech/server/QwenSpeechRuntimeInstaller.h"
+#include "speech/server/QwenSpeechSidecarManager.h"
 #include "speech/server/SpeechTelemetry.h"
+#include "speech/system/AppleSpeechEngine.h"
+#include "speech/system/CenterSystemSpeechDownloadList.h"
+#include "speech/system/PocketsphinxSpeechProvider.h"
 #include "speech/voice/SupertonicTTS.h"
-
-#include <QCoreApplication>
-#include <QThread>
-
-#include <type_traits>
 
 namespace qm {
 
 namespace {
-
-// A published state belongs to the main thread, whichever thread asked first.
-template <typename T>
-void belongToMainThread(T& made)
-{
-    if constexpr (std::is_base_of_v<QObject, T>) {
-        QCoreApplication* application = QCoreApplication::instance();
-        if (application && made.thread() != application->thread())
-            made.moveToThread(application->thread());
-    }
-}
 
 // What every engine that installs regional packs works with.
 template <typename Dependencies>
@@ -53,19 +47,9 @@ SpeechObjects::SpeechObjects(const ModelsModule& models, const ResourcesModule& 
 
 SpeechObjects::~SpeechObjects() = default;
 
-template <typename T, typename Make>
-T& SpeechObjects::once(std::once_flag& flag, std::unique_ptr<T>& slot, Make make)
-{
-    std::call_once(flag, [&] {
-        slot = make();
-        belongToMainThread(*slot);
-    });
-    return *slot;
-}
-
 ParakeetEngine& SpeechObjects::parakeet()
 {
-    return once(m_parakeetOnce, m_parakeet, [this] {
+    return m_parakeet.get([this] {
         return std::make_unique<ParakeetEngine>(
             regionalEngineDependencies<ParakeetEngine::Dependencies>(m_models, m_resources));
     });
@@ -73,7 +57,7 @@ ParakeetEngine& SpeechObjects::parakeet()
 
 NemotronStreamEngine& SpeechObjects::nemotron()
 {
-    return once(m_nemotronOnce, m_nemotron, [this] {
+    return m_nemotron.get([this] {
         auto dependencies = regionalEngineDependencies<NemotronStreamEngine::Dependencies>(m_models, m_resources);
         dependencies.http = &m_models.http;
         return std::make_unique<NemotronStreamEngine>(std::move(dependencies));
@@ -93,14 +77,14 @@ GigaAMEngine::Dependencies gigaAMDependencies(const ModelsModule& models, const 
 
 GigaAMEngine& SpeechObjects::gigaAMRussian()
 {
-    return once(m_russianOnce, m_gigaAMRussian, [this] {
+    return m_gigaAMRussian.get([this] {
         return std::make_unique<GigaAMEngine>(std::nullopt, gigaAMDependencies(m_models, m_resources));
     });
 }
 
 GigaAMEngine& SpeechObjects::gigaAMCompact()
 {
-    return once(m_compactOnce, m_gigaAMCompact, [this] {
+    return m_gigaAMCompact.get([this] {
         return std::make_unique<GigaAMEngine>(GigaAMMultilingualMode::compact220M,
                                               gigaAMDependencies(m_models, m_resources));
     });
@@ -108,7 +92,7 @@ GigaAMEngine& SpeechObjects::gigaAMCompact()
 
 GigaAMEngine& SpeechObjects::gigaAMMaximum()
 {
-    return once(m_maximumOnce, m_gigaAMMaximum, [this] {
+    return m_gigaAMMaximum.get([this] {
         return std::make_unique<GigaAMEngine>(GigaAMMultilingualMode::maximum600M,
                                               gigaAMDependencies(m_models, m_resources));
     });
@@ -116,7 +100,7 @@ GigaAMEngine& SpeechObjects::gigaAMMaximum()
 
 SupertonicTTS& SpeechObjects::supertonic()
 {
-    return once(m_supertonicOnce, m_supertonic, [this] {
+    return m_supertonic.get([this] {
         SupertonicTTS::Dependencies dependencies;
         dependencies.registry = &m_resources.registry;
         dependencies.telemetry = &m_telemetry;
@@ -128,7 +112,7 @@ SupertonicTTS& SpeechObjects::supertonic()
 
 DiarizationService& SpeechObjects::diarization()
 {
-    return once(m_diarizationOnce, m_diarization, [this] {
+    return m_diarization.get([this] {
         DiarizationService::Dependencies dependencies;
         dependencies.packs =
             std::make_shared<RegionalSpeakerModelPacks>(&m_models.catalog, &m_models.installer, &m_models.downloads);
@@ -138,9 +122,65 @@ DiarizationService& SpeechObjects::diarization()
     });
 }
 
+AppleSpeechEngine& SpeechObjects::systemSpeech()
+{
+    return m_systemSpeech.get([this] {
+        m_systemSpeechDownloads = std::make_unique<CenterSystemSpeechDownloadList>(m_models.downloads);
+        return std::make_unique<AppleSpeechEngine>(std::make_shared<PocketsphinxSpeechProvider>(),
+                                                   *m_systemSpeechDownloads, m_resources.compute, Clock::system());
+    });
+}
+
+QwenSpeechPackLookup& SpeechObjects::packLookup()
+{
+    return m_packLookup.get([this] {
+        return std::make_unique<QwenSpeechPackLookup>(QwenSpeechPackLookup::Dependencies{
+            m_models.catalog, m_models.installer, UserDefaults::standard(), m_telemetry, Clock::system(),
+            speech::localeRegionCode()});
+    });
+}
+
+QwenSpeechSidecarManager& SpeechObjects::speechServer()
+{
+    return m_speechServer.get([this] {
+        return std::make_unique<QwenSpeechSidecarManager>(
+            QwenSpeechSidecarManager::Options::live(m_models.http, m_resources.registry, m_models.catalog));
+    });
+}
+
+QwenSpeechSidecarManager* SpeechObjects::speechServerIfMade() const
+{
+    return m_speechServer.ifMade();
+}
+
+const MLXAudioClient& SpeechObjects::speechServerClient()
+{
+    return m_speechServerClient.get([this] {
+        return std::make_unique<MLXAudioClient>(MLXAudioClient::Dependencies{
+            UserDefaults::standard(), m_models.http, packLookup(), speechServer(), m_telemetry});
+    });
+}
+
+QwenSpeechRuntimeInstaller& SpeechObjects::speechRuntimeInstaller()
+{
+    return m_speechRuntimeInstaller.get([this] {
+        return std::make_unique<QwenSpeechRuntimeInstaller>(
+            QwenSpeechRuntimeInstaller::Options::live(m_models.downloads, m_telemetry));
+    });
+}
+
 SpeechModule SpeechObjects::module()
 {
-    return {parakeet(), nemotron(), supertonic(), diarization(), m_telemetry};
+    return {parakeet(),
+            nemotron(),
+            supertonic(),
+            diarization(),
+            m_telemetry,
+            systemSpeech(),
+            packLookup(),
+            [this]() -> QwenSpeechSidecarManager& { return speechServer(); },
+            [this]() -> const MLXAudioClient& { return speechServerClient(); },
+            [this]() -> QwenSpeechRuntimeInstaller& { return speechRuntimeInstaller(); }};
 }
 
 SpeechObjects& SpeechObjects::process()

@@ -4,19 +4,25 @@
 #include "models/ModelsModule.h"
 #include "resources/ResourcesModule.h"
 #include "speech/SpeechModule.h"
+#include "speech/internal/MadeOnce.h"
 
 #include <memory>
-#include <mutex>
 
 namespace qm {
 
+class CenterSystemSpeechDownloadList;
 class GigaAMEngine;
 
-// Makes the speech area's engines, each handed the catalog, install flights,
-// download centre, engine registry and telemetry it works with, and owns them.
-// An engine is made when first asked for: start-up asks for those of its
-// module on the main thread (`module()`), where their published state belongs; a caller on a
-// worker that comes first gets an engine moved to the main thread all the same.
+// Makes the speech area's engines and the local speech server's objects, each
+// handed the catalog, install flights, download centre, HTTP client, engine
+// registry and telemetry it works with, and owns them. The server's objects are
+// one set: the read-aloud router and the server transcription share one client
+// over the one manager.
+// Each object is made when first asked for: start-up asks for those of its
+// module on the main thread (`module()`), where their published state belongs;
+// a caller on a worker that comes first gets one moved to the main thread all
+// the same. The server's manager, client and runtime installer wait for their
+// first use, since most runs never reach the optional server.
 // The process keeps one set (`process()`), never destroyed: flights and
 // evictions may still reach an engine while the process exits.
 class SpeechObjects {
@@ -33,28 +39,40 @@ public:
     GigaAMEngine& gigaAMMaximum();
     SupertonicTTS& supertonic();
     DiarizationService& diarization();
+    AppleSpeechEngine& systemSpeech();
+    QwenSpeechPackLookup& packLookup();
+    QwenSpeechSidecarManager& speechServer();
+    // The manager when something has asked for it; null otherwise.
+    QwenSpeechSidecarManager* speechServerIfMade() const;
+    const MLXAudioClient& speechServerClient();
+    QwenSpeechRuntimeInstaller& speechRuntimeInstaller();
 
-    // The engines start-up needs, made now.
+    // The objects start-up hands on, made now; the server's ones stay made on
+    // first use.
     SpeechModule module();
 
     static SpeechObjects& process();
 
 private:
-    template <typename T, typename Make>
-    T& once(std::once_flag& flag, std::unique_ptr<T>& slot, Make make);
+    template <typename T>
+    using MadeOnce = internal::MadeOnce<T>;
 
     ModelsModule m_models;
     ResourcesModule m_resources;
     SpeechTelemetry& m_telemetry;
-    std::once_flag m_parakeetOnce, m_nemotronOnce, m_russianOnce, m_compactOnce, m_maximumOnce, m_supertonicOnce,
-        m_diarizationOnce;
-    std::unique_ptr<ParakeetEngine> m_parakeet;
-    std::unique_ptr<NemotronStreamEngine> m_nemotron;
-    std::unique_ptr<GigaAMEngine> m_gigaAMRussian;
-    std::unique_ptr<GigaAMEngine> m_gigaAMCompact;
-    std::unique_ptr<GigaAMEngine> m_gigaAMMaximum;
-    std::unique_ptr<SupertonicTTS> m_supertonic;
-    std::unique_ptr<DiarizationService> m_diarization;
+    MadeOnce<ParakeetEngine> m_parakeet;
+    MadeOnce<NemotronStreamEngine> m_nemotron;
+    MadeOnce<GigaAMEngine> m_gigaAMRussian;
+    MadeOnce<GigaAMEngine> m_gigaAMCompact;
+    MadeOnce<GigaAMEngine> m_gigaAMMaximum;
+    MadeOnce<SupertonicTTS> m_supertonic;
+    MadeOnce<DiarizationService> m_diarization;
+    std::unique_ptr<CenterSystemSpeechDownloadList> m_systemSpeechDownloads; // made with the engine
+    MadeOnce<AppleSpeechEngine> m_systemSpeech;
+    MadeOnce<QwenSpeechPackLookup> m_packLookup;
+    MadeOnce<QwenSpeechSidecarManager> m_speechServer;
+    MadeOnce<MLXAudioClient> m_speechServerClient;
+    MadeOnce<QwenSpeechRuntimeInstaller> m_speechRuntimeInstaller;
 };
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "speech/SpeechWiring.h"
 
 #include "core/AppContext.h"
+#include "platform/speechvoice/EspeakEngine.h"
 #include "speech/SpeechObjects.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/parakeet/ParakeetFastSpeechControl.h"
@@ -17,11 +18,12 @@ SpeechModule wireSpeech(AppContext& context)
     // the transcription service, the settings window or a job sheet first asks.
     const SpeechModule speech = SpeechObjects::process().module();
     context.fastSpeech = std::make_shared<ParakeetFastSpeechControl>(speech.parakeet);
-    context.speechServer = std::make_shared<QwenSpeechServerControl>();
+    context.speechServer = std::make_shared<QwenSpeechServerControl>(
+        [&objects = SpeechObjects::process()] { return objects.speechServerIfMade(); });
     // The read-aloud router lives from start-up to the end of the process;
     // the context only borrows it.
     if (!QuillmarshSpeechSynthesizer::sharedIfCreated())
-        QuillmarshSpeechSynthesizer::installShared(liveReadAloudDependencies(speech));
+        QuillmarshSpeechSynthesizer::installShared(liveReadAloudDependencies(speech, EspeakEngine::shared()));
     context.readAloud = std::shared_ptr<SpeechSynthesizerControl>(&QuillmarshSpeechSynthesizer::shared(),
                                                                   [](SpeechSynthesizerControl*) {});
     return speech;

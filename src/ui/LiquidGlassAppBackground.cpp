@@ -79,7 +79,9 @@ void LiquidGlassAppBackground::follow(Appearance& appearance)
 
 void LiquidGlassAppBackground::paint(QPainter* painter)
 {
-    const ColorScheme scheme = m_appearance ? m_appearance->colorScheme() : Appearance::shared().colorScheme();
+    // Before the component completes, the engine's appearance is asked directly.
+    const Appearance& appearance = m_appearance ? *m_appearance : Appearance::forEngine(qmlEngine(this));
+    const ColorScheme scheme = appearance.colorScheme();
     paintBackdrop(*painter, size(), scheme, m_cornerRadius);
 }
 

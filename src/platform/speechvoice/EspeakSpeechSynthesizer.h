@@ -33,7 +33,8 @@ public:
     // silence for nothing.
     static constexpr int outputReleaseMilliseconds = 1000;
 
-    explicit EspeakSpeechSynthesizer(AudioOutput& output, EspeakEngine& engine = EspeakEngine::shared());
+    // Reads through `engine`, the process's one espeak-ng.
+    EspeakSpeechSynthesizer(AudioOutput& output, EspeakEngine& engine);
     ~EspeakSpeechSynthesizer() override;
     EspeakSpeechSynthesizer(const EspeakSpeechSynthesizer&) = delete;
     EspeakSpeechSynthesizer& operator=(const EspeakSpeechSynthesizer&) = delete;

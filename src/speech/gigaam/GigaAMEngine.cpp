@@ -184,10 +184,8 @@ std::optional<GigaAMEngine::Installation> GigaAMEngine::resolve(const PinnedArti
         return std::nullopt;
     if (m_dependencies.resolve)
         return m_dependencies.resolve(request);
-    if (m_dependencies.catalog)
-        return InstalledModelResolver(InstalledModelResolver::regionalDirectoryProvider(*m_dependencies.catalog))
-            .resolve(request);
-    return InstalledModelResolver().resolve(request);
+    const RegionalModelCatalog& catalog = requiredCollaborator(m_dependencies.catalog, "GigaAMEngine", "catalog");
+    return InstalledModelResolver(InstalledModelResolver::regionalDirectoryProvider(catalog)).resolve(request);
 }
 
 bool GigaAMEngine::resolveInstallation()

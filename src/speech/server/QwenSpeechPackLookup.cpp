@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/server/QwenSpeechPackLookup.h"
+#include "speech/SpeechObjects.h"
 
 #include "base/Clock.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/RegionalModelCatalog.h"
 #include "platform/UserDefaults.h"
-#include "speech/internal/RegionalInstallChoice.h"
 #include "speech/server/QwenSpeechSidecarError.h"
 #include "speech/server/SpeechTelemetry.h"
 
@@ -98,10 +98,7 @@ QwenSpeechPackLookup::QwenSpeechPackLookup(Dependencies dependencies)
 
 QwenSpeechPackLookup& QwenSpeechPackLookup::shared()
 {
-    static QwenSpeechPackLookup packs({RegionalModelCatalog::shared(), RegionalInstallFlights::shared(),
-                                       UserDefaults::standard(), SpeechTelemetry::shared(), Clock::system(),
-                                       speech::localeRegionCode()});
-    return packs;
+    return SpeechObjects::process().packLookup();
 }
 
 QString QwenSpeechPackLookup::installedVerifiedPackDirectory(const Artifact& artifact) const

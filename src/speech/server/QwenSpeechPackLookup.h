@@ -35,9 +35,9 @@ public:
 
     explicit QwenSpeechPackLookup(Dependencies dependencies);
 
-    // The process-wide lookup over the shared catalogue, install flights,
-    // standard defaults, speech telemetry, the system clock and the region of
-    // the system locale; made on first use.
+    // The lookup the speech area's composition root made, over its catalogue,
+    // install flights and telemetry, the standard defaults, the system clock
+    // and the region of the system locale.
     static QwenSpeechPackLookup& shared();
 
     // The released pack's verified (or fully re-verified) install directory.

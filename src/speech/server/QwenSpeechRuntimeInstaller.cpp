@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/server/QwenSpeechRuntimeInstaller.h"
+#include "speech/SpeechObjects.h"
 #include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
@@ -80,7 +81,8 @@ private:
     std::uint64_t m_generation;
 };
 
-QwenSpeechRuntimeInstaller::Options QwenSpeechRuntimeInstaller::Options::live()
+QwenSpeechRuntimeInstaller::Options QwenSpeechRuntimeInstaller::Options::live(ModelDownloadCenter& downloads,
+                                                                           SpeechTelemetry& telemetry)
 {
     Options options;
     options.serverExecutable = QwenSpeechRuntime::serverExecutablePath();
@@ -89,15 +91,16 @@ QwenSpeechRuntimeInstaller::Options QwenSpeechRuntimeInstaller::Options::live()
     options.systemInterpreters = {QStringLiteral("/usr/bin/python3")};
     options.lockFile = ApplicationResources::url(QStringLiteral("requirements-voice-engine"), QStringLiteral("lock"));
     options.clock = &Clock::system();
-    options.downloadCenter = &ModelDownloadCenter::shared();
+    options.downloadCenter = &downloads;
     options.developerMode = [] { return SettingsKeys::developerMode.read(); };
-    options.recordEvent = [](const QString& name, const QMap<QString, double>& numbers,
-                             const QMap<QString, QString>& tags) {
-        SpeechTelemetry::shared().record(name, SpeechTelemetry::Numbers(numbers.keyValueBegin(), numbers.keyValueEnd()),
+    options.recordEvent = [&telemetry](const QString& name, const QMap<QString, double>& numbers,
+                                       const QMap<QString, QString>& tags) {
+        telemetry.record(name, SpeechTelemetry::Numbers(numbers.keyValueBegin(), numbers.keyValueEnd()),
                                          SpeechTelemetry::Tags(tags.keyValueBegin(), tags.keyValueEnd()));
     };
-    options.recordEngineState = [](const QString& engine, const QString& state, const std::optional<QString>& code) {
-        SpeechTelemetry::shared().recordEngineState(engine, state, code);
+    options.recordEngineState = [&telemetry](const QString& engine, const QString& state,
+                                             const std::optional<QString>& code) {
+        telemetry.recordEngineState(engine, state, code);
     };
     return options;
 }
@@ -121,8 +124,7 @@ QwenSpeechRuntimeInstaller::~QwenSpeechRuntimeInstaller()
 
 QwenSpeechRuntimeInstaller& QwenSpeechRuntimeInstaller::shared()
 {
-    static auto* instance = new QwenSpeechRuntimeInstaller(Options::live());
-    return *instance;
+    return SpeechObjects::process().speechRuntimeInstaller();
 }
 
 QwenSpeechRuntimeInstaller::State QwenSpeechRuntimeInstaller::state() const

@@ -20,6 +20,7 @@
 namespace qm {
 
 class ModelDownloadCenter;
+class SpeechTelemetry;
 
 // Installs the optional voice runtime: a Python virtual environment filled by
 // pip from the hashed package list in the application package, proven by an
@@ -41,7 +42,7 @@ public:
         bool operator==(const State&) const = default;
     };
 
-    // What the installer reaches outside itself; `live()` gives the real ones.
+    // What the installer reaches outside itself; `live` gives the real ones.
     struct Options {
         QString serverExecutable;
         QString managedInterpreter;
@@ -58,7 +59,9 @@ public:
         std::function<void(const QString& engine, const QString& state, const std::optional<QString>& code)>
             recordEngineState;
 
-        static Options live();
+        // The application's paths and pins, the system clock, and `downloads`
+        // and `telemetry` for the download item and the usage events.
+        static Options live(ModelDownloadCenter& downloads, SpeechTelemetry& telemetry);
     };
 
     static constexpr const char* downloadItemID = "voice-runtime";
@@ -67,6 +70,7 @@ public:
     // Stops a running install and waits for its child to end.
     ~QwenSpeechRuntimeInstaller() override;
 
+    // The installer the speech area's composition root made.
     static QwenSpeechRuntimeInstaller& shared();
 
     // Any thread.

@@ -6,7 +6,7 @@
 namespace qm {
 
 QwenSpeechServerControl::QwenSpeechServerControl(std::function<QwenSpeechSidecarManager*()> manager)
-    : m_manager(manager ? std::move(manager) : [] { return QwenSpeechSidecarManager::sharedIfCreated(); })
+    : m_manager(std::move(manager))
 {
 }
 

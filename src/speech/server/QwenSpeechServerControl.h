@@ -14,8 +14,8 @@ class QwenSpeechSidecarManager;
 // alone. A manager that was never made has started nothing.
 class QwenSpeechServerControl final : public SpeechServerControl {
 public:
-    // `manager` gives the manager when one exists; by default the shared one.
-    explicit QwenSpeechServerControl(std::function<QwenSpeechSidecarManager*()> manager = {});
+    // `manager` gives the manager when one has been made, null otherwise.
+    explicit QwenSpeechServerControl(std::function<QwenSpeechSidecarManager*()> manager);
     void terminateOwnedServer() override;
 
 private:

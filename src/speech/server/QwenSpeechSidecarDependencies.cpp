@@ -39,14 +39,14 @@ std::shared_ptr<QwenSpeechSidecarProcess> launchServer(const QwenSpeechSidecarLa
 
 } // namespace
 
-QwenSpeechSidecarDependencies QwenSpeechSidecarDependencies::live()
+QwenSpeechSidecarDependencies QwenSpeechSidecarDependencies::live(const HttpClient& http)
 {
     QwenSpeechSidecarDependencies d;
     d.isExecutable = QwenSpeechRuntime::isExecutableFile;
     d.verifyPack = [](const QwenSpeechSidecarPack& pack) { return QwenSpeechSidecarPack::verifyOnDisk(pack); };
     d.preparePrivateDirectory = prepareFolder;
-    d.request = [](const HttpRequest& request, std::stop_token token) {
-        return HttpClient::shared().fetch(request, qint64(16) * 1024 * 1024, token);
+    d.request = [&http](const HttpRequest& request, std::stop_token token) {
+        return http.fetch(request, qint64(16) * 1024 * 1024, token);
     };
     d.launch = launchServer;
     d.sleep = [](std::chrono::nanoseconds duration, std::stop_token token) {

@@ -13,6 +13,7 @@
 
 namespace qm {
 
+class HttpClient;
 class QwenSpeechSidecarProcess;
 struct QwenSpeechSidecarLaunch;
 struct QwenSpeechSidecarPack;
@@ -37,7 +38,8 @@ struct QwenSpeechSidecarDependencies {
     std::function<void(const QString& line)> logInfo;
     std::function<void(const QString& line)> logError;
 
-    static QwenSpeechSidecarDependencies live();
+    // The real effects, with requests sent through `http`.
+    static QwenSpeechSidecarDependencies live(const HttpClient& http);
 };
 
 } // namespace qm

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/server/QwenSpeechSidecarManager.h"
+#include "speech/SpeechObjects.h"
 #include "base/RequiredCollaborator.h"
 
 #include "base/CancellationError.h"
@@ -18,7 +19,6 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include <atomic>
 #include <limits>
 
 namespace qm {
@@ -51,14 +51,16 @@ struct QwenSpeechSidecarManager::ApplyRun {
     bool hadOwnedProcess = false;
 };
 
-QwenSpeechSidecarManager::Options QwenSpeechSidecarManager::Options::live()
+QwenSpeechSidecarManager::Options QwenSpeechSidecarManager::Options::live(const HttpClient& http,
+                                                                       LocalEngineResourceRegistry& registry,
+                                                                       const RegionalModelCatalog& catalog)
 {
     Options options;
-    options.dependencies = QwenSpeechSidecarDependencies::live();
-    options.registry = &LocalEngineResourceRegistry::shared();
-    options.configuration = [] {
+    options.dependencies = QwenSpeechSidecarDependencies::live(http);
+    options.registry = &registry;
+    options.configuration = [&catalog] {
         // No voice reference store is part of this build yet: no reference is stored.
-        return Configuration::current({&UserDefaults::standard(), {}, &RegionalModelCatalog::shared()});
+        return Configuration::current({&UserDefaults::standard(), {}, &catalog});
     };
     return options;
 }
@@ -79,23 +81,14 @@ QwenSpeechSidecarManager::~QwenSpeechSidecarManager()
     *m_alive = false;
 }
 
-namespace {
-std::atomic<QwenSpeechSidecarManager*> sharedInstance{nullptr};
-}
-
 QwenSpeechSidecarManager& QwenSpeechSidecarManager::shared()
 {
-    static auto* instance = [] {
-        auto* manager = new QwenSpeechSidecarManager(Options::live());
-        sharedInstance.store(manager);
-        return manager;
-    }();
-    return *instance;
+    return SpeechObjects::process().speechServer();
 }
 
 QwenSpeechSidecarManager* QwenSpeechSidecarManager::sharedIfCreated()
 {
-    return sharedInstance.load();
+    return SpeechObjects::process().speechServerIfMade();
 }
 
 QwenSpeechSidecarState QwenSpeechSidecarManager::state() const

@@ -21,8 +21,10 @@
 
 namespace qm {
 
+class HttpClient;
 class LocalEngineResourceRegistry;
 class LocalResourceCoordinator;
+class RegionalModelCatalog;
 class QwenSpeechSidecarProcess;
 class UseLease;
 
@@ -66,7 +68,10 @@ public:
         // the passing states with it).
         std::function<void(const QwenSpeechSidecarState&)> stateObserver;
 
-        static Options live();
+        // The real effects over the given client, registry and catalog, with
+        // the configuration read from the standard defaults.
+        static Options live(const HttpClient& http, LocalEngineResourceRegistry& registry,
+                            const RegionalModelCatalog& catalog);
     };
 
     static constexpr const char* managedWorkerID = "speech.optional.managed";
@@ -82,8 +87,9 @@ public:
     explicit QwenSpeechSidecarManager(Options options, QObject* parent = nullptr);
     ~QwenSpeechSidecarManager() override;
 
+    // The manager the speech area's composition root made.
     static QwenSpeechSidecarManager& shared();
-    // The shared instance when something has made it; null otherwise.
+    // That manager when something has asked for it; null otherwise.
     static QwenSpeechSidecarManager* sharedIfCreated();
 
     QwenSpeechSidecarState state() const;

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/system/AppleSpeechEngine.h"
+#include "speech/SpeechObjects.h"
 
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "core/Localization.h"
-#include "models/ModelDownloadCenter.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "speech/system/internal/AppleSpeechInstallRace.h"
-#include "speech/system/CenterSystemSpeechDownloadList.h"
-#include "speech/system/PocketsphinxSpeechProvider.h"
 #include "speech/system/SystemSpeechAssetRequest.h"
 #include "speech/system/SystemSpeechProvider.h"
 #include "speech/system/SystemSpeechRecognition.h"
@@ -88,10 +86,7 @@ AppleSpeechEngine::~AppleSpeechEngine()
 
 AppleSpeechEngine& AppleSpeechEngine::shared()
 {
-    static CenterSystemSpeechDownloadList downloads(ModelDownloadCenter::shared());
-    static AppleSpeechEngine engine(std::make_shared<PocketsphinxSpeechProvider>(), downloads,
-                                    LocalComputeCoordinator::shared(), Clock::system());
-    return engine;
+    return SpeechObjects::process().systemSpeech();
 }
 
 std::optional<QString> AppleSpeechEngine::resolveLocale(const std::optional<QString>& language) const

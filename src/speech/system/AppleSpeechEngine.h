@@ -81,7 +81,7 @@ public:
     AppleSpeechEngine(const AppleSpeechEngine&) = delete;
     AppleSpeechEngine& operator=(const AppleSpeechEngine&) = delete;
 
-    // The process-wide engine over pocketsphinx, created on first use.
+    // The engine over pocketsphinx that the speech area's composition root made.
     static AppleSpeechEngine& shared();
 
     // Recognises the audio file at `path` in the locale equivalent to

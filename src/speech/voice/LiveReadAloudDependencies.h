@@ -5,12 +5,12 @@
 
 namespace qm {
 
-// The read-aloud router's voices and services in the running application:
-// the system voice, the shared local voice, the default audio output, and the
-// speech server's client over the shared server manager, made when first used.
+class EspeakEngine;
 struct SpeechModule;
 
-// The read-aloud router's collaborators over the engines and telemetry of `speech`.
-QuillmarshSpeechSynthesizer::Dependencies liveReadAloudDependencies(const SpeechModule& speech);
+// The read-aloud router's voices and services in the running application: the
+// system voice over `espeak`, the local voice of `speech`, the default audio
+// output, and the speech server's client of `speech`, made when first used.
+QuillmarshSpeechSynthesizer::Dependencies liveReadAloudDependencies(const SpeechModule& speech, EspeakEngine& espeak);
 
 } // namespace qm

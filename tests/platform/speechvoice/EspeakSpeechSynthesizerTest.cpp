@@ -99,7 +99,7 @@ protected:
 
     NullAudioOutput output;
     RecordingDelegate delegate{output};
-    EspeakSpeechSynthesizer synthesizer{output};
+    EspeakSpeechSynthesizer synthesizer{output, EspeakEngine::shared()};
     int maxPending = 0;
 };
 
@@ -190,7 +190,7 @@ TEST(EspeakSpeechSynthesizerOutputTest, WithoutAnOutputTheUtteranceEndsUnheard)
 {
     NullAudioOutput refusing(false);
     RecordingDelegate delegate(refusing);
-    EspeakSpeechSynthesizer synthesizer(refusing);
+    EspeakSpeechSynthesizer synthesizer(refusing, EspeakEngine::shared());
     synthesizer.setDelegate(&delegate);
     synthesizer.speak({shortText, std::nullopt});
     EXPECT_TRUE(QM_PUMP_UNTIL(!delegate.events.empty()));

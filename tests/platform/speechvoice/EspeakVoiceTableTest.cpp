@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/audio/NullAudioOutput.h"
+#include "platform/speechvoice/EspeakEngine.h"
 #include "platform/speechvoice/EspeakSpeechSynthesizer.h"
 #include "platform/speechvoice/EspeakVoiceTable.h"
 
@@ -65,7 +66,7 @@ TEST(EspeakVoiceTableTest, EqualPreferencesKeepTheVoiceListedFirst)
 TEST(EspeakVoiceTableTest, TheInstalledVoicesCoverTheInterfaceLanguages)
 {
     NullAudioOutput output;
-    const EspeakSpeechSynthesizer synthesizer(output);
+    const EspeakSpeechSynthesizer synthesizer(output, EspeakEngine::shared());
     EXPECT_EQ(synthesizer.voiceForLanguage(QStringLiteral("en-US")), QStringLiteral("gmw/en-US"));
     EXPECT_EQ(synthesizer.voiceForLanguage(QStringLiteral("de")), QStringLiteral("gmw/de"));
     EXPECT_EQ(synthesizer.voiceForLanguage(QStringLiteral("es")), QStringLiteral("roa/es"));

@@ -58,7 +58,7 @@ protected:
         QFile::setPermissions(executable, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
         QwenSpeechSidecarManager::Options options;
-        options.dependencies = QwenSpeechSidecarDependencies::live();
+        options.dependencies = QwenSpeechSidecarDependencies::live(HttpClient::shared());
         options.dependencies.verifyPack = [](const QwenSpeechSidecarPack&) { return true; };
         options.registry = &registry;
         manager = std::make_unique<QwenSpeechSidecarManager>(std::move(options));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/audio/NullAudioOutput.h"
+#include "platform/speechvoice/EspeakEngine.h"
 #include "platform/speechvoice/EspeakSpeechSynthesizer.h"
 #include "speech/voice/FakeLocalVoice.h"
 #include "speech/server/SpeechTelemetry.h"
@@ -22,7 +23,7 @@ protected:
     SystemVoiceOverEspeakTest()
     {
         QuillmarshSpeechSynthesizer::Dependencies dependencies;
-        dependencies.systemVoice = std::make_unique<EspeakSpeechSynthesizer>(output);
+        dependencies.systemVoice = std::make_unique<EspeakSpeechSynthesizer>(output, EspeakEngine::shared());
         dependencies.localVoice = std::make_unique<FakeLocalVoice>();
         dependencies.audioOutput = std::make_unique<NullAudioOutput>();
         dependencies.defaults = &defaults;
