@@ -16,6 +16,7 @@
 #include "core/AppContext.h"
 #include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
+#include "models/RegionalModelCatalog.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 
@@ -47,7 +48,7 @@ struct ModelsPaneLiveServices final {
 void readEngineFacts(ModelsQualityPaneModel& pane, ModelsPaneLiveServices& services)
 {
     runPaneWork(
-        &pane, [] { return LiveAdaptiveSetupReadings().engineFacts(); },
+        &pane, [] { return LiveAdaptiveSetupReadings({.catalog = &RegionalModelCatalog::shared()}).engineFacts(); },
         [&pane, &services](LinuxEngineAvailability::Facts facts) {
             services.engines.setFacts(facts);
             pane.jobs().bumpRefreshTick();

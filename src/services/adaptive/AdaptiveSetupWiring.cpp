@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
+#include "models/RegionalModelCatalog.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/adaptive/SpeechModelFolderCheck.h"
 #include "models/adaptive/VoiceRuntimeInstallEstimate.h"
@@ -15,6 +16,10 @@
 #include "services/adaptive/LiveAdaptiveSetupReporting.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
+#include "speech/server/QwenSpeechPackLookup.h"
+#include "speech/server/QwenSpeechRuntimeInstaller.h"
+#include "speech/server/QwenSpeechSidecarManager.h"
+#include "speech/voice/SupertonicTTS.h"
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
 
 namespace qm {
@@ -34,11 +39,25 @@ std::function<double()> runtimeInstallEstimate(const QString& runtimeFolder)
 
 AdaptiveSetupController* makeController(const AppContext& context)
 {
-    // The scans read the streaming engine's folder from their worker: it is
-    // made here, on the main thread it belongs to.
-    NemotronStreamEngine::shared();
-    auto readings = std::make_shared<LiveAdaptiveSetupReadings>();
-    auto dependencies = std::make_shared<LiveAdaptiveSetupDependencies>(LiveAdaptiveSetupDependencies::Parts{readings});
+    // The engines are main-thread objects: they are made here, before any
+    // scan or preparation reads them from a worker.
+    RegionalModelCatalog& catalog = RegionalModelCatalog::shared();
+    NemotronStreamEngine& streaming = NemotronStreamEngine::shared();
+    LiveAdaptiveSetupReadings::Options readingOptions;
+    readingOptions.catalog = &catalog;
+    readingOptions.streaming = &streaming;
+    auto readings = std::make_shared<LiveAdaptiveSetupReadings>(std::move(readingOptions));
+    auto dependencies = std::make_shared<LiveAdaptiveSetupDependencies>(LiveAdaptiveSetupDependencies::Parts{
+        .readings = readings,
+        .catalog = &catalog,
+        .transcription = &TranscriptionService::shared(),
+        .settings = &AppSettings::shared(),
+        .streaming = &streaming,
+        .speechPacks = &QwenSpeechPackLookup::shared(),
+        .voice = &SupertonicTTS::shared(),
+        .speechServer = &QwenSpeechSidecarManager::shared(),
+        .runtimeInstaller = &QwenSpeechRuntimeInstaller::shared(),
+    });
     auto reporting = std::make_shared<LiveAdaptiveSetupReporting>(context.productHealth);
     AdaptiveSetupController::Options options;
     // No local language-model engine is part of this build yet.

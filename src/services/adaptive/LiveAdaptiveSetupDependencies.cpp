@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "base/MainThreadWait.h"
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
 #include "models/RegionalModelCatalog.h"
@@ -22,6 +23,8 @@ namespace qm {
 
 namespace {
 
+constexpr const char* owner = "LiveAdaptiveSetupDependencies";
+
 // The system recogniser's preference value names no model to load.
 bool isSystemSpeechModel(const QString& modelName)
 {
@@ -36,22 +39,42 @@ LiveAdaptiveSetupDependencies::~LiveAdaptiveSetupDependencies() = default;
 
 const RegionalModelCatalog& LiveAdaptiveSetupDependencies::catalog() const
 {
-    return m_parts.catalog ? *m_parts.catalog : RegionalModelCatalog::shared();
+    return requiredCollaborator(m_parts.catalog, owner, "catalog");
 }
 
 TranscriptionService& LiveAdaptiveSetupDependencies::transcription() const
 {
-    if (m_parts.transcription)
-        return *m_parts.transcription;
-    // The service is a main-thread object: it is made there when nothing has yet.
-    TranscriptionService* service = nullptr;
-    runOnMainThreadAndWait([&service] { service = &TranscriptionService::shared(); });
-    return *service;
+    return requiredCollaborator(m_parts.transcription, owner, "transcription service");
 }
 
 AppSettings& LiveAdaptiveSetupDependencies::settings() const
 {
-    return m_parts.settings ? *m_parts.settings : AppSettings::shared();
+    return requiredCollaborator(m_parts.settings, owner, "settings");
+}
+
+NemotronStreamEngine& LiveAdaptiveSetupDependencies::streaming() const
+{
+    return requiredCollaborator(m_parts.streaming, owner, "streaming engine");
+}
+
+QwenSpeechPackLookup& LiveAdaptiveSetupDependencies::speechPacks() const
+{
+    return requiredCollaborator(m_parts.speechPacks, owner, "speech packs");
+}
+
+SupertonicTTS& LiveAdaptiveSetupDependencies::voice() const
+{
+    return requiredCollaborator(m_parts.voice, owner, "local voice");
+}
+
+QwenSpeechSidecarManager& LiveAdaptiveSetupDependencies::speechServer() const
+{
+    return requiredCollaborator(m_parts.speechServer, owner, "speech server");
+}
+
+QwenSpeechRuntimeInstaller& LiveAdaptiveSetupDependencies::runtimeInstaller() const
+{
+    return requiredCollaborator(m_parts.runtimeInstaller, owner, "speech runtime installer");
 }
 
 HardwareAndPlan LiveAdaptiveSetupDependencies::scanAndPlan()
@@ -113,7 +136,8 @@ bool LiveAdaptiveSetupDependencies::adoptPinnedLocalModel(const AdaptiveModelSpe
 
 void LiveAdaptiveSetupDependencies::markNemotronVerified(const QString& directory)
 {
-    runOnMainThreadAndWait([directory] { NemotronStreamEngine::shared().markVerifiedByInventory(directory); });
+    NemotronStreamEngine& engine = streaming();
+    runOnMainThreadAndWait([&engine, directory] { engine.markVerifiedByInventory(directory); });
 }
 
 } // namespace qm

@@ -9,24 +9,36 @@ namespace qm {
 
 class AdaptiveSetupReadings;
 class AppSettings;
+class NemotronStreamEngine;
+class QwenSpeechPackLookup;
+class QwenSpeechRuntimeInstaller;
+class QwenSpeechSidecarManager;
 class RegionalModelCatalog;
+class SupertonicTTS;
 class TranscriptionService;
 
 // The adaptive setup's work on this computer: the scans over the readings of
 // the disk and the hardware, and each role's engine. The system recogniser
 // needs nothing loaded; no language-model engine exists in this build, so its
 // preload fails as unsupported; the local voice and the speech server's packs,
-// runtime and sidecar are the speech area's shared engines. Every call blocks:
-// the controller makes them from its worker threads.
+// runtime and sidecar are the speech area's engines it was given. Every call
+// blocks: the controller makes them from its worker threads.
 class LiveAdaptiveSetupDependencies final : public AdaptiveSetupDependencies {
 public:
-    // What it reads and works with: `readings` is required; the other unset
-    // members take the shared instances.
+    // What it reads and works with, made by the adaptive setup's wiring and
+    // outliving it; the engines are main-thread objects. `readings` serves
+    // every scan; each other member is asked for when a call needs it, and
+    // one left unset is a wiring fault (std::logic_error).
     struct Parts {
         std::shared_ptr<AdaptiveSetupReadings> readings;
         const RegionalModelCatalog* catalog = nullptr;
         TranscriptionService* transcription = nullptr;
         AppSettings* settings = nullptr;
+        NemotronStreamEngine* streaming = nullptr;
+        QwenSpeechPackLookup* speechPacks = nullptr;
+        SupertonicTTS* voice = nullptr;
+        QwenSpeechSidecarManager* speechServer = nullptr;
+        QwenSpeechRuntimeInstaller* runtimeInstaller = nullptr;
     };
 
     explicit LiveAdaptiveSetupDependencies(Parts parts);
@@ -55,6 +67,11 @@ private:
     const RegionalModelCatalog& catalog() const;
     TranscriptionService& transcription() const;
     AppSettings& settings() const;
+    NemotronStreamEngine& streaming() const;
+    QwenSpeechPackLookup& speechPacks() const;
+    SupertonicTTS& voice() const;
+    QwenSpeechSidecarManager& speechServer() const;
+    QwenSpeechRuntimeInstaller& runtimeInstaller() const;
 
     Parts m_parts;
 };

@@ -25,16 +25,6 @@ namespace qm {
 
 namespace {
 
-// A process-wide engine of the speech area, made on the main thread when
-// nothing has made it yet (the main-thread objects among them belong there).
-template <typename Engine>
-Engine& sharedEngine()
-{
-    Engine* engine = nullptr;
-    runOnMainThreadAndWait([&engine] { engine = &Engine::shared(); });
-    return *engine;
-}
-
 // "Downloading the Qwen3-TTS voice… 42%": the received share, truncated, 0
 // while the total is unknown.
 QString qwenVoiceDownloadNote(const RegionalModelDownloader::DownloadProgress& report)
@@ -48,7 +38,7 @@ QString qwenVoiceDownloadNote(const RegionalModelDownloader::DownloadProgress& r
 
 void LiveAdaptiveSetupDependencies::preloadVoice(const QString& voiceID, std::stop_token token)
 {
-    sharedEngine<SupertonicTTS>().prepare(voiceID, true, token);
+    voice().prepare(voiceID, true, token);
     throwIfCancelled(token);
 }
 
@@ -61,22 +51,22 @@ void LiveAdaptiveSetupDependencies::preloadQwenVoice(bool largeModel, const Note
             notes(qwenVoiceDownloadNote(report));
     };
     const QwenSpeechRegionalProvisioningOutcome outcome =
-        QwenSpeechPackLookup::shared().provisionSpeechPack(artifact, progress, token);
+        speechPacks().provisionSpeechPack(artifact, progress, token);
     throwIfCancelled(token);
     if (outcome.kind == QwenSpeechRegionalProvisioningOutcome::Kind::mirrorsNotReleased)
         throw SetupError(localizedFromDefaults(QStringLiteral("This build cannot download the pack yet.")),
                          QStringLiteral("pack.notReleased"));
-    sharedEngine<QwenSpeechSidecarManager>().reconcile(token);
+    speechServer().reconcile(token);
 }
 
 bool LiveAdaptiveSetupDependencies::verifyQwenVoiceRuntime()
 {
-    return sharedEngine<QwenSpeechRuntimeInstaller>().writeVerifiedMarker();
+    return runtimeInstaller().writeVerifiedMarker();
 }
 
 std::optional<QString> LiveAdaptiveSetupDependencies::installQwenVoiceRuntime(const NoteSink& notes)
 {
-    QwenSpeechRuntimeInstaller& installer = sharedEngine<QwenSpeechRuntimeInstaller>();
+    QwenSpeechRuntimeInstaller& installer = runtimeInstaller();
     // The installer's status lines are the run's notes while it installs.
     const QMetaObject::Connection relay =
         QObject::connect(&installer, &QwenSpeechRuntimeInstaller::stateChanged, &installer, [&installer, notes] {
@@ -99,7 +89,7 @@ QString LiveAdaptiveSetupDependencies::speechRuntimeFolder()
 
 void LiveAdaptiveSetupDependencies::startQwenSpeechSidecar()
 {
-    sharedEngine<QwenSpeechSidecarManager>().reconcile();
+    speechServer().reconcile();
 }
 
 void LiveAdaptiveSetupDependencies::reapplyQwenVoicePreference()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 
+#include "base/RequiredCollaborator.h"
 #include "models/RegionalModelCatalog.h"
 #include "models/adaptive/HubSnapshotCheck.h"
 #include "models/adaptive/MacHardwareScan.h"
@@ -26,12 +27,7 @@ namespace qm {
 
 namespace {
 
-// A main-thread object: the services wiring makes it there before any scan,
-// so a scan never waits for the main thread (which may be waiting for it).
-NemotronStreamEngine& streamingEngine()
-{
-    return NemotronStreamEngine::shared();
-}
+constexpr const char* owner = "LiveAdaptiveSetupReadings";
 
 bool everyFilePinned(const SupplyChainManifest::ArtifactSet& artifacts)
 {
@@ -41,8 +37,6 @@ bool everyFilePinned(const SupplyChainManifest::ArtifactSet& artifacts)
 }
 
 } // namespace
-
-LiveAdaptiveSetupReadings::LiveAdaptiveSetupReadings() : LiveAdaptiveSetupReadings(Options{}) {}
 
 LiveAdaptiveSetupReadings::LiveAdaptiveSetupReadings(Options options) : m_options(std::move(options))
 {
@@ -54,7 +48,12 @@ LiveAdaptiveSetupReadings::LiveAdaptiveSetupReadings(Options options) : m_option
 
 const RegionalModelCatalog& LiveAdaptiveSetupReadings::catalog() const
 {
-    return m_options.catalog ? *m_options.catalog : RegionalModelCatalog::shared();
+    return requiredCollaborator(m_options.catalog, owner, "catalog");
+}
+
+NemotronStreamEngine& LiveAdaptiveSetupReadings::streaming() const
+{
+    return requiredCollaborator(m_options.streaming, owner, "streaming engine");
 }
 
 MacHardwareSnapshot LiveAdaptiveSetupReadings::scanHardware()
@@ -64,8 +63,11 @@ MacHardwareSnapshot LiveAdaptiveSetupReadings::scanHardware()
 
 bool LiveAdaptiveSetupReadings::isSupertonicReleased() const
 {
+    // Asked for outside the guard: a missing catalog is a wiring fault, not an
+    // unreadable manifest.
+    const RegionalModelCatalog& packs = catalog();
     try {
-        return catalog()
+        return packs
             .releasedPackIfAny(QString::fromLatin1(SupertonicVoiceAssetResolver::repository),
                                QString::fromLatin1(SupertonicVoiceAssetResolver::revision), {}, true)
             .has_value();
@@ -123,12 +125,12 @@ bool LiveAdaptiveSetupReadings::isQwenVoicePackInstalled(bool largeModel)
 
 bool LiveAdaptiveSetupReadings::hasNemotronFiles()
 {
-    return streamingEngine().hasInstalledFiles();
+    return streaming().hasInstalledFiles();
 }
 
 std::optional<QString> LiveAdaptiveSetupReadings::nemotronVerifiedDirectory()
 {
-    return streamingEngine().manifestVerifiedDirectory();
+    return streaming().manifestVerifiedDirectory();
 }
 
 bool LiveAdaptiveSetupReadings::isQwenRuntimeVerified()

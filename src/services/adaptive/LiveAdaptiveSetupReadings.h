@@ -5,6 +5,7 @@
 
 namespace qm {
 
+class NemotronStreamEngine;
 class RegionalModelCatalog;
 
 // This computer as the engines of this build find it: the hardware of the
@@ -14,14 +15,17 @@ class RegionalModelCatalog;
 // the speech server's runtime.
 class LiveAdaptiveSetupReadings final : public AdaptiveSetupReadings {
 public:
-    // Unset members read this machine and take the shared catalog.
+    // Empty folders read this machine's. The catalog and the streaming
+    // engine (a main-thread object, made there by the wiring) are asked for
+    // when a reading needs them; one left unset is a wiring fault
+    // (std::logic_error).
     struct Options {
         QString homeFolder;
         QString systemSpeechModelFolder;
         const RegionalModelCatalog* catalog = nullptr;
+        NemotronStreamEngine* streaming = nullptr;
     };
 
-    LiveAdaptiveSetupReadings();
     explicit LiveAdaptiveSetupReadings(Options options);
 
     MacHardwareSnapshot scanHardware() override;
@@ -38,6 +42,7 @@ public:
 
 private:
     const RegionalModelCatalog& catalog() const;
+    NemotronStreamEngine& streaming() const;
     bool isSupertonicReleased() const;
 
     Options m_options;

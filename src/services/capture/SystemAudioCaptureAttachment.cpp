@@ -7,7 +7,7 @@ namespace qm {
 
 void SystemAudioCaptureAttachment::attach()
 {
-    SystemAudioCaptureController::shared().setTranscriber(m_transcriber);
+    m_controller.setTranscriber(m_transcriber);
 }
 
 } // namespace qm

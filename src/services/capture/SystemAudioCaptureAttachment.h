@@ -6,17 +6,23 @@
 namespace qm {
 
 class SampleTranscriber;
+class SystemAudioCaptureController;
 
-// The start-up step that brings system-audio capture up: creates the shared
-// capture controller (which starts following the sound server's clients) and
-// hands it the transcription service, when the build has one. Main thread.
+// The start-up step that brings system-audio capture up: hands the capture
+// controller it was given the transcription service, when the build has one.
+// Main thread.
 class SystemAudioCaptureAttachment final : public SystemAudioCaptureControl {
 public:
-    explicit SystemAudioCaptureAttachment(SampleTranscriber* transcriber = nullptr) : m_transcriber(transcriber) {}
+    explicit SystemAudioCaptureAttachment(SystemAudioCaptureController& controller,
+                                          SampleTranscriber* transcriber = nullptr)
+        : m_controller(controller), m_transcriber(transcriber)
+    {
+    }
 
     void attach() override;
 
 private:
+    SystemAudioCaptureController& m_controller;
     SampleTranscriber* m_transcriber;
 };
 

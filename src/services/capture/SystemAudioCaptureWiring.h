@@ -5,8 +5,9 @@ namespace qm {
 
 struct AppContext;
 
-// System-audio capture's share of the services wiring: the start-up step that
-// creates the capture controller. Main thread.
+// System-audio capture's share of the services wiring: makes the process's
+// capture controller and the start-up step that hands it the transcription
+// service. Main thread.
 void wireSystemAudioCapture(AppContext& context);
 
 } // namespace qm

@@ -66,8 +66,9 @@ void verifyAgainst(const MediaDownloader::HelperPin& pin, const QString& path)
 
 } // namespace
 
-HelperDownload::HelperDownload(const HttpClient& client, Job job)
+HelperDownload::HelperDownload(const HttpClient& client, ModelDownloadCenter& downloads, Job job)
     : m_client(client)
+    , m_downloads(downloads)
     , m_job(std::move(job))
 {
 }
@@ -80,7 +81,7 @@ HelperDownload::~HelperDownload()
     if (!m_partialPath.isEmpty())
         QFile::remove(m_partialPath);
     // The row leaves the list whatever the outcome; nobody waits for it.
-    postToMainThread([] { removeDownloadItem(); });
+    postToMainThread([&downloads = m_downloads] { removeDownloadItem(downloads); });
 }
 
 QString HelperDownload::run()
@@ -211,8 +212,9 @@ void HelperDownload::reportPercent()
         m_job.status(m_job.statusBase + u' ' + QString::number(percent) + u'%');
     // Posted, not awaited: the transfer never stalls on the interface, and the
     // row's removal is posted after it, so it still comes last.
-    postToMainThread(
-        [fraction] { ModelDownloadCenter::shared().update(QString::fromUtf8(downloadItemId), fraction, {}); });
+    postToMainThread([&downloads = m_downloads, fraction] {
+        downloads.update(QString::fromUtf8(downloadItemId), fraction, {});
+    });
 }
 
 void HelperDownload::closePartial()

@@ -15,7 +15,8 @@
 
 namespace qm {
 class HttpClient;
-}
+class ModelDownloadCenter;
+} // namespace qm
 
 namespace qm::YtDlpProvisioner {
 
@@ -39,7 +40,9 @@ public:
         std::stop_token token; // the caller's
     };
 
-    HelperDownload(const HttpClient& client, Job job);
+    // `client` and `downloads` (the list that shows the row) outlive the
+    // download and the row updates it posts.
+    HelperDownload(const HttpClient& client, ModelDownloadCenter& downloads, Job job);
     ~HelperDownload() override;
     HelperDownload(const HelperDownload&) = delete;
     HelperDownload& operator=(const HelperDownload&) = delete;
@@ -67,6 +70,7 @@ private:
     QString launchCheck();
 
     const HttpClient& m_client;
+    ModelDownloadCenter& m_downloads;
     Job m_job;
     QString m_partialPath;
     QString m_stagedPath;

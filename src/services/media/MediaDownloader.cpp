@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/MediaDownloader.h"
 
+#include "base/RequiredCollaborator.h"
 #include "platform/http/HttpClient.h"
 #include "services/media/ChannelListing.h"
 #include "services/media/LinkDownloader.h"
@@ -13,31 +14,68 @@ namespace qm::MediaDownloader {
 
 namespace {
 
-struct WaysSlot {
+constexpr const char* owner = "MediaDownloader";
+
+struct Installed {
     std::mutex lock;
     std::shared_ptr<LinkAcquisitionWays> ways;
+    const HttpClient* http = nullptr;
+    LocalComputeCoordinator* compute = nullptr;
 };
 
-WaysSlot& waysSlot()
+Installed& installed()
 {
-    static WaysSlot slot;
+    static Installed slot;
     return slot;
+}
+
+// The installed collaborators; callers hold the slot's lock.
+const HttpClient& httpClientOf(const Installed& slot)
+{
+    return requiredCollaborator(slot.http, owner, "HTTP client");
+}
+
+LocalComputeCoordinator& computeCoordinatorOf(const Installed& slot)
+{
+    return requiredCollaborator(slot.compute, owner, "compute coordinator");
+}
+
+const HttpClient& installedHttpClient()
+{
+    Installed& slot = installed();
+    const std::lock_guard guard(slot.lock);
+    return httpClientOf(slot);
+}
+
+LocalComputeCoordinator& installedComputeCoordinator()
+{
+    Installed& slot = installed();
+    const std::lock_guard guard(slot.lock);
+    return computeCoordinatorOf(slot);
 }
 
 } // namespace
 
+void setCollaborators(const HttpClient& http, LocalComputeCoordinator& compute)
+{
+    Installed& slot = installed();
+    const std::lock_guard guard(slot.lock);
+    slot.http = &http;
+    slot.compute = &compute;
+}
+
 std::shared_ptr<LinkAcquisitionWays> linkAcquisitionWays()
 {
-    WaysSlot& slot = waysSlot();
+    Installed& slot = installed();
     const std::lock_guard guard(slot.lock);
     if (!slot.ways)
-        slot.ways = std::make_shared<WebLinkAcquisitionWays>(HttpClient::shared());
+        slot.ways = std::make_shared<WebLinkAcquisitionWays>(httpClientOf(slot), computeCoordinatorOf(slot));
     return slot.ways;
 }
 
 void setLinkAcquisitionWays(std::shared_ptr<LinkAcquisitionWays> ways)
 {
-    WaysSlot& slot = waysSlot();
+    Installed& slot = installed();
     const std::lock_guard guard(slot.lock);
     slot.ways = std::move(ways);
 }
@@ -65,13 +103,15 @@ DownloadResult downloadForTranscription(const QUrl& url, std::stop_token token,
 
 ChannelMetadata listChannel(const QUrl& url, int limit, std::stop_token token)
 {
-    return ChannelListing(HttpClient::shared()).listChannel(url, limit, token);
+    return ChannelListing(installedHttpClient()).listChannel(url, limit, token);
 }
 
 QString downloadVideo(const QUrl& url, const VideoFormat& format, std::stop_token token,
                       const ChildProcessRunner::StartCallback& onStart, const ProgressCallback& progress)
 {
-    return VideoDownload().downloadVideo(url, format, token, onStart, progress);
+    VideoDownload::Environment environment;
+    environment.coordinator = &installedComputeCoordinator();
+    return VideoDownload(std::move(environment)).downloadVideo(url, format, token, onStart, progress);
 }
 
 } // namespace qm::MediaDownloader

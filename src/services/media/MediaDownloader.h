@@ -7,11 +7,23 @@
 
 #include <memory>
 
+namespace qm {
+class HttpClient;
+class LocalComputeCoordinator;
+} // namespace qm
+
 namespace qm::MediaDownloader {
 
-// The ways every link download of the application takes. The services wiring
-// installs the real ones; until then (and in a process that never wires) the
-// real ways over the shared HTTP client are made on first use. Thread-safe.
+// What the downloads work with, installed by the media wiring and outliving
+// every download: the HTTP client of the real link ways and of channel
+// listings, and the compute permit of media preparation and video downloads.
+// A download that needs one before it is installed is a wiring fault
+// (std::logic_error). Thread-safe.
+void setCollaborators(const HttpClient& http, LocalComputeCoordinator& compute);
+
+// The ways every link download of the application takes: those set here, else
+// the real ways over the installed collaborators, made on first use.
+// Setting none goes back to the real ways. Thread-safe.
 std::shared_ptr<LinkAcquisitionWays> linkAcquisitionWays();
 void setLinkAcquisitionWays(std::shared_ptr<LinkAcquisitionWays> ways);
 
@@ -28,12 +40,13 @@ DownloadResult downloadForTranscription(const QUrl& url, std::stop_token token,
                                         const ChildProcessRunner::StartCallback& onStart,
                                         const ProgressCallback& progress);
 
-// A collection's title and items (see ChannelListing), over the shared HTTP
-// client and the public podcast directory. Blocking.
+// A collection's title and items (see ChannelListing), over the installed
+// HTTP client and the public podcast directory. Blocking.
 ChannelMetadata listChannel(const QUrl& url, int limit, std::stop_token token);
 
 // Saves the chosen video or sound of a link into the Downloads folder (see
-// VideoDownload) and returns the saved file's path. Blocking.
+// VideoDownload), under the installed compute permit, and returns the saved
+// file's path. Blocking.
 QString downloadVideo(const QUrl& url, const VideoFormat& format, std::stop_token token,
                       const ChildProcessRunner::StartCallback& onStart, const ProgressCallback& progress);
 

@@ -34,15 +34,7 @@ void logDecoderFailure(const QString& input, const QString& detail)
 
 } // namespace
 
-MediaInputPreparer::MediaInputPreparer(std::shared_ptr<LocalComputeCoordinator> coordinator)
-    : m_coordinator(std::move(coordinator))
-{
-}
-
-LocalComputeCoordinator& MediaInputPreparer::coordinator() const
-{
-    return m_coordinator ? *m_coordinator : LocalComputeCoordinator::shared();
-}
+MediaInputPreparer::MediaInputPreparer(LocalComputeCoordinator& coordinator) : m_coordinator(coordinator) {}
 
 PreparedMediaInput MediaInputPreparer::prepare(const QString& input, std::stop_token token,
                                                const StatusCallback& status) const
@@ -80,7 +72,7 @@ QString MediaInputPreparer::exportAudioTrack(const QString& input, std::stop_tok
 {
     throwIfCancelled(token);
     const QString output = temporaryMediaPath(QStringLiteral("m4a"));
-    internal::withDocumentsPermit(coordinator(), token, [&] {
+    internal::withDocumentsPermit(m_coordinator, token, [&] {
         internal::copyStreams({{input, internal::StreamSource::Kind::audio}}, output, "ipod", std::nullopt, token);
     });
     return output;
@@ -91,7 +83,7 @@ QString MediaInputPreparer::convertToSpeechWav(const QString& input, std::stop_t
     const QString output = temporaryMediaPath(QStringLiteral("wav"));
     throwIfCancelled(token);
     try {
-        internal::withDocumentsPermit(coordinator(), token, [&] {
+        internal::withDocumentsPermit(m_coordinator, token, [&] {
             internal::decodeToWav(input, output, {16000, 1}, std::nullopt, token, m_betweenPackets);
         });
     } catch (const internal::MediaToolError& error) {

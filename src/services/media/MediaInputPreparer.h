@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <stop_token>
 
 namespace qm {
@@ -30,7 +29,8 @@ public:
     using PreparationError = MediaPreparationError;
     using StatusCallback = std::function<void(const QString&)>;
 
-    explicit MediaInputPreparer(std::shared_ptr<LocalComputeCoordinator> coordinator = {});
+    // `coordinator` hands out the compute permit and outlives the preparer.
+    explicit MediaInputPreparer(LocalComputeCoordinator& coordinator);
 
     // Throws PreparationError or CancellationError.
     PreparedMediaInput prepare(const QString& input, std::stop_token token, const StatusCallback& status = {}) const;
@@ -45,9 +45,7 @@ public:
     void setBetweenPacketsHook(std::function<void()> hook) { m_betweenPackets = std::move(hook); }
 
 private:
-    LocalComputeCoordinator& coordinator() const;
-
-    std::shared_ptr<LocalComputeCoordinator> m_coordinator;
+    LocalComputeCoordinator& m_coordinator;
     std::function<void()> m_betweenPackets;
 };
 

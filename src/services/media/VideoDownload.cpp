@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/MainThread.h"
 #include "base/PrivateFolder.h"
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
@@ -142,11 +143,6 @@ private:
     QString m_baseName;
 };
 
-VideoDownload::VideoDownload()
-    : VideoDownload(Environment{})
-{
-}
-
 VideoDownload::VideoDownload(Environment environment)
     : m_environment(std::move(environment))
 {
@@ -272,7 +268,7 @@ void VideoDownload::Run::failForExitStatus(const ChildExitStatus& status, bool s
 std::optional<QString> VideoDownload::Run::guarded(const std::function<std::optional<QString>()>& operation)
 {
     LocalComputeCoordinator& coordinator
-        = m_environment.coordinator ? *m_environment.coordinator : LocalComputeCoordinator::shared();
+        = requiredCollaborator(m_environment.coordinator, "VideoDownload", "compute coordinator");
     try {
         throwIfCancelled(m_token);
         auto result = internal::withDocumentsPermit(coordinator, m_token, operation);

@@ -36,13 +36,12 @@ public:
 
     struct Environment {
         QString downloadsFolder;                           // empty: the user's Downloads folder
-        std::shared_ptr<LocalComputeCoordinator> coordinator;  // null: the shared one
+        LocalComputeCoordinator* coordinator = nullptr;    // the compute permit; required
         FileManager* fileManager = nullptr;                // null: the desktop's, asked on the main thread
         BetaTelemetryRecorder record;                      // empty: the installed recorder
         const Clock* clock = nullptr;                      // null: the system clock
     };
 
-    VideoDownload();
     explicit VideoDownload(Environment environment);
 
     // Returns the saved file's path. Throws DownloadError with the user's

@@ -6,10 +6,9 @@
 
 namespace qm::MediaDownloader {
 
-WebLinkAcquisitionWays::WebLinkAcquisitionWays(const HttpClient& client,
-                                               std::shared_ptr<LocalComputeCoordinator> coordinator)
+WebLinkAcquisitionWays::WebLinkAcquisitionWays(const HttpClient& client, LocalComputeCoordinator& coordinator)
     : m_fetch(client, [](const QString& code) { UsageTelemetry::FailureBox::shared().store(code); })
-    , m_preparer(std::move(coordinator))
+    , m_preparer(coordinator)
     , m_extraction(m_preparer)
 {
 }

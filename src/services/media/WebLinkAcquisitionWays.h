@@ -15,14 +15,13 @@ class LocalComputeCoordinator;
 
 namespace MediaDownloader {
 
-// The ways a link download really takes: plain HTTP through the application's
-// client, the link-download helper, and media preparation under the compute
-// permit. Countable failures of the plain download are recorded in the
+// The ways a link download really takes: plain HTTP through the given client,
+// the link-download helper, and media preparation under the given compute
+// permit (both outlive the ways). Countable failures of the plain download are recorded in the
 // process-wide failure slot of the usage telemetry, as the helper's are.
 class WebLinkAcquisitionWays : public LinkAcquisitionWays {
 public:
-    explicit WebLinkAcquisitionWays(const HttpClient& client,
-                                    std::shared_ptr<LocalComputeCoordinator> coordinator = {});
+    WebLinkAcquisitionWays(const HttpClient& client, LocalComputeCoordinator& coordinator);
 
     QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
                         std::stop_token token) override;

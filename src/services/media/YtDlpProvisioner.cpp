@@ -10,7 +10,6 @@
 #include "models/SupplyChainManifest.h"
 #include "services/media/CancelFlag.h"
 #include "services/media/HelperDownload.h"
-#include "services/media/HelperDownloadClient.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/ProvisionError.h"
 #include "base/MainThreadWait.h"
@@ -94,10 +93,9 @@ std::optional<QString> acceptInstalled(const QString& executable, const MediaDow
 
 // Replaces any earlier helper row (a concurrent call's included) with this
 // download's, whose cancel sets this download's flag only.
-void registerDownloadItem(const std::shared_ptr<CancelFlag>& flag, const QString& folder)
+void registerDownloadItem(ModelDownloadCenter& center, const std::shared_ptr<CancelFlag>& flag, const QString& folder)
 {
-    runOnMainThreadAndWait([flag, folder] {
-        ModelDownloadCenter& center = ModelDownloadCenter::shared();
+    runOnMainThreadAndWait([&center, flag, folder] {
         const QString id = QString::fromUtf8(downloadItemId);
         center.start({id, localizedFromDefaults(QStringLiteral("URL import helper")), std::nullopt,
                       localizedFromDefaults(QStringLiteral("One-time download, about 35 MB")), folder,
@@ -117,7 +115,7 @@ QString executablePath()
     return QDir(appDataFolder(QStringLiteral("bin/yt-dlp"))).filePath(QStringLiteral("bin/yt-dlp"));
 }
 
-QString ensureInstalled(const StatusCallback& status, std::stop_token token)
+QString ensureInstalled(const Provisioning& with, const StatusCallback& status, std::stop_token token)
 {
     const MediaDownloader::HelperPin pin = MediaDownloader::helperPin();
     if (!pin.isSet())
@@ -136,8 +134,8 @@ QString ensureInstalled(const StatusCallback& status, std::stop_token token)
     if (!QDir().mkpath(folder))
         throw FileError::fromErrno(EACCES, FileError::Access::write, folder);
     auto flag = std::make_shared<CancelFlag>();
-    registerDownloadItem(flag, folder);
-    HelperDownload download(helperDownloadClient(), {pin, executable, statusBase, flag, status, std::move(token)});
+    registerDownloadItem(with.downloads, flag, folder);
+    HelperDownload download(with.http, with.downloads, {pin, executable, statusBase, flag, status, std::move(token)});
     return download.run();
 }
 
@@ -172,9 +170,9 @@ void removeUpdateRecord()
     QFile::remove(updateRecordPath());
 }
 
-void removeDownloadItem()
+void removeDownloadItem(ModelDownloadCenter& downloads)
 {
-    ModelDownloadCenter::shared().removeAll(QString::fromUtf8(downloadItemId));
+    downloads.removeAll(QString::fromUtf8(downloadItemId));
 }
 
 } // namespace qm::YtDlpProvisioner

@@ -7,9 +7,21 @@
 #include <functional>
 #include <stop_token>
 
+namespace qm {
+class HttpClient;
+class ModelDownloadCenter;
+} // namespace qm
+
 namespace qm::YtDlpProvisioner {
 
 using StatusCallback = std::function<void(const QString&)>;
+
+// What the provisioning works with, outliving it: the HTTP client the helper
+// is downloaded with and the download list that shows its row.
+struct Provisioning {
+    const HttpClient& http;
+    ModelDownloadCenter& downloads;
+};
 
 // The release the pinned helper must report for "--version".
 QString pinnedRelease();
@@ -29,7 +41,7 @@ QString executablePath();
 // nothing and throws ProvisionError. Throws ProvisionError ("Cancelled" when
 // the download row was cancelled), CancellationError when `token` stopped,
 // HttpError, or a file-system error. Blocking; never on the main thread.
-QString ensureInstalled(const StatusCallback& status, std::stop_token token = {});
+QString ensureInstalled(const Provisioning& with, const StatusCallback& status, std::stop_token token = {});
 
 // Runs the helper with "--version" (both streams read together), at most
 // `limit` and `versionOutputCap` bytes, and returns its trimmed output. Throws
@@ -54,8 +66,8 @@ QString cachedVersion();
 QString updateRecordPath();
 void removeUpdateRecord();
 
-// Removes every helper row from the shared download list, keeping the others
-// in order. Main thread only.
-void removeDownloadItem();
+// Removes every helper row from the download list, keeping the others in
+// order. Main thread only.
+void removeDownloadItem(ModelDownloadCenter& downloads);
 
 } // namespace qm::YtDlpProvisioner

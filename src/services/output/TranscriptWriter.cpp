@@ -5,8 +5,8 @@
 #include "core/QuillmarshLog.h"
 #include "core/SanitizedFileName.h"
 #include "library/FileError.h"
-#include "library/HistoryStore.h"
 #include "platform/FileManager.h"
+#include "services/output/OutputObjects.h"
 #include "services/output/TranscriptText.h"
 
 #include <QDir>
@@ -91,8 +91,7 @@ TranscriptWriter::TranscriptWriter(Dependencies dependencies)
 
 std::shared_ptr<TranscriptWriter> TranscriptWriter::shared()
 {
-    static const auto writer = std::make_shared<TranscriptWriter>(Dependencies{.root = HistoryStore::shared().mirrorDirectory()});
-    return writer;
+    return OutputObjects::process().transcriptWriter();
 }
 
 QDateTime TranscriptWriter::now() const

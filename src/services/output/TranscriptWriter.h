@@ -33,8 +33,8 @@ public:
 
     explicit TranscriptWriter(Dependencies dependencies);
 
-    // The process-wide writer over the shared library store's mirror root,
-    // created on first use on the main thread.
+    // The writer the output area's composition root made for the process,
+    // over the library store's mirror root (see OutputObjects).
     static std::shared_ptr<TranscriptWriter> shared();
 
     const QString& root() const { return m_root; }

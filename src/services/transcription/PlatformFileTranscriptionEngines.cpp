@@ -34,7 +34,7 @@ quint64 PlatformFileTranscriptionEngines::physicalMemoryBytes() const
 PreparedMediaInput PlatformFileTranscriptionEngines::prepareMedia(const QString& mediaPath, std::stop_token token,
                                                                   const Progress& progress)
 {
-    return MediaInputPreparer().prepare(mediaPath, std::move(token), progress);
+    return MediaInputPreparer(LocalComputeCoordinator::shared()).prepare(mediaPath, std::move(token), progress);
 }
 
 FileTranscriptionEngines::SystemTranscription PlatformFileTranscriptionEngines::systemTranscribe(

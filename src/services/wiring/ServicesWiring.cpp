@@ -6,12 +6,11 @@
 #include "platform/http/HttpClient.h"
 #include "services/output/AppTemporaryFileSweeper.h"
 #include "services/output/FrontAppPaster.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/MediaDownloader.h"
+#include "models/ModelDownloadCenter.h"
+#include "resources/LocalComputeCoordinator.h"
+#include "services/media/MediaWiring.h"
 #include "services/capture/SystemAudioCaptureWiring.h"
 #include "services/output/TranscriptWriter.h"
-#include "services/media/WebLinkAcquisitionWays.h"
-#include "services/media/YtDlpProvisioner.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/transcription/TranscriptionServiceAttachment.h"
@@ -22,13 +21,7 @@ namespace qm {
 
 void wireServices(AppContext& context)
 {
-    MediaDownloader::setLinkAcquisitionWays(
-        std::make_shared<MediaDownloader::WebLinkAcquisitionWays>(HttpClient::shared()));
-    // Link flows install the pinned helper through the provisioner; its status
-    // lines keep their "helper:" tag, which each flow strips.
-    MediaDownloader::helperInstaller() = [](const auto& status, std::stop_token token) {
-        return YtDlpProvisioner::ensureInstalled(status, std::move(token));
-    };
+    wireMedia(HttpClient::shared(), LocalComputeCoordinator::shared(), ModelDownloadCenter::shared());
     HistoryStore::shared().setMirror(TranscriptWriter::shared());
     context.temporaryFiles = std::make_shared<AppTemporaryFileSweeper>();
     // The clipboard exists only in a graphical application.

@@ -11,6 +11,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "services/adaptive/LiveAdaptiveSetupDependencies.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
+#include "speech/nemotron/NemotronStreamEngine.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 #include "support/fakes/FakeAskBarControl.h"
@@ -104,10 +105,12 @@ TEST(FirstRunWithoutDownloads, TheWholeFlowRequestsNothingAndCreatesNoModelFolde
     AppSettings settings(defaults, keychain, std::move(roles));
     LiveAdaptiveSetupReadings::Options readingOptions;
     readingOptions.catalog = &catalog;
+    readingOptions.streaming = &NemotronStreamEngine::shared();
     auto readings = std::make_shared<LiveAdaptiveSetupReadings>(readingOptions);
     LiveAdaptiveSetupDependencies::Parts parts{readings};
     parts.catalog = &catalog;
     parts.settings = &settings;
+    parts.streaming = readingOptions.streaming;
     ModelDownloadCenter centre;
     bool listedADownload = false;
     QObject::connect(&centre, &ModelDownloadCenter::itemsChanged,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
+#include "models/RegionalModelCatalog.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -37,9 +38,13 @@ TEST(AdaptiveSetupOnThisComputer, InstallsWhatThisComputerCanRunWithoutAnyReques
     InMemoryKeychain keychain;
     AppSettings settings(defaults, keychain);
     auto reporting = std::make_shared<test::FakeAdaptiveSetupReporting>();
-    auto dependencies = std::make_shared<LiveAdaptiveSetupDependencies>(
-        LiveAdaptiveSetupDependencies::Parts{std::make_shared<LiveAdaptiveSetupReadings>(), nullptr, nullptr,
-                                             &settings});
+    LiveAdaptiveSetupReadings::Options readingOptions;
+    readingOptions.catalog = &RegionalModelCatalog::shared();
+    readingOptions.streaming = &NemotronStreamEngine::shared();
+    LiveAdaptiveSetupDependencies::Parts parts{std::make_shared<LiveAdaptiveSetupReadings>(readingOptions),
+                                               &RegionalModelCatalog::shared(), nullptr, &settings};
+    parts.streaming = &NemotronStreamEngine::shared();
+    auto dependencies = std::make_shared<LiveAdaptiveSetupDependencies>(parts);
     AdaptiveSetupController controller(settings, dependencies, reporting, AdaptiveSetupController::Options{});
 
     ASSERT_TRUE(runUntilFinished([&](auto finished) { controller.rescan([finished](bool) { finished(); }); }));

@@ -2,6 +2,9 @@
 #include "models/adaptive/SetupError.h"
 #include "services/adaptive/AdaptiveTestComputer.h"
 #include "services/adaptive/LiveAdaptiveSetupDependencies.h"
+#include "support/WiringFault.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,30 @@ TEST(LiveAdaptiveSetupDependencies, TheSystemRecogniserLoadsNothingAndNoLanguage
         EXPECT_EQ(error.telemetryCode(), u"model.unsupported"_qs);
         EXPECT_EQ(error.message(), u"The recommended language model is not supported by this build."_qs);
     }
+}
+
+// The setup is made with only the catalog and the readings: each call that
+// needs another collaborator names the missing one instead of reaching for a
+// process-wide instance.
+TEST(LiveAdaptiveSetupDependencies, ACallWhoseCollaboratorWasNotGivenNamesIt)
+{
+    LiveSetup setup;
+    LiveAdaptiveSetupDependencies& dependencies = setup.dependencies;
+    const struct {
+        const char* missing;
+        std::function<void()> call;
+    } cases[] = {
+        {"transcription service", [&] { dependencies.preloadSpeech(u"large-v3"_qs, {}, {}); }},
+        {"settings", [&] { dependencies.scanAndPlan(); }},
+        {"streaming engine", [&] { dependencies.markNemotronVerified(u"/nowhere"_qs); }},
+        {"speech packs", [&] { dependencies.preloadQwenVoice(false, {}, {}); }},
+        {"local voice", [&] { dependencies.preloadVoice(u"F1"_qs, {}); }},
+        {"speech server", [&] { dependencies.startQwenSpeechSidecar(); }},
+        {"speech runtime installer", [&] { dependencies.verifyQwenVoiceRuntime(); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::wiringFaultOf(c.call),
+                  std::string("LiveAdaptiveSetupDependencies was made without its ") + c.missing);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/ModelTestSupport.h"
+#include "models/RegionalModelCatalog.h"
 #include "models/adaptive/MacHardwareScanError.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
+#include "support/WiringFault.h"
 
 #include <QDir>
 
@@ -15,14 +17,15 @@ namespace {
 // packages, and a folder without it is no recogniser.
 TEST(LiveAdaptiveSetupReadings, ThisBuildRunsTheSystemRecogniserWhereItsModelIs)
 {
-    LiveAdaptiveSetupReadings readings;
+    LiveAdaptiveSetupReadings readings({.catalog = &RegionalModelCatalog::shared()});
     const LinuxEngineAvailability::Facts facts = readings.engineFacts();
     EXPECT_FALSE(facts.gigaAMPinned);
     EXPECT_FALSE(facts.supertonicPinned);
     EXPECT_TRUE(facts.systemSpeechModelPresent);
     EXPECT_TRUE(readings.isSystemSpeechInstalled());
 
-    LiveAdaptiveSetupReadings elsewhere({QDir::homePath(), test::freshFolder(u"no-model"_qs), nullptr});
+    LiveAdaptiveSetupReadings elsewhere(
+        {QDir::homePath(), test::freshFolder(u"no-model"_qs), &RegionalModelCatalog::shared()});
     EXPECT_FALSE(elsewhere.isSystemSpeechInstalled());
     EXPECT_FALSE(elsewhere.engineFacts().systemSpeechModelPresent);
 }
@@ -38,6 +41,17 @@ TEST(LiveAdaptiveSetupReadings, AHomeWhoseVolumeCannotBeReadFailsTheHardwareScan
         EXPECT_EQ(error.message(), u"Could not determine free disk capacity for "_qs + home + u"."_qs);
     }
     EXPECT_GT(LiveAdaptiveSetupReadings({QDir::homePath(), {}, nullptr}).scanHardware().physicalMemoryBytes, 0u);
+}
+
+// Readings made without the catalog or the streaming engine name the missing
+// one; an engine fact is never reported as absent in its place.
+TEST(LiveAdaptiveSetupReadings, AReadingWhoseCollaboratorWasNotGivenNamesIt)
+{
+    LiveAdaptiveSetupReadings readings({QDir::homePath(), {}, nullptr, nullptr});
+    EXPECT_EQ(test::wiringFaultOf([&] { readings.engineFacts(); }),
+              "LiveAdaptiveSetupReadings was made without its catalog");
+    EXPECT_EQ(test::wiringFaultOf([&] { readings.hasNemotronFiles(); }),
+              "LiveAdaptiveSetupReadings was made without its streaming engine");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "models/ArtifactIntegrity.h"
 #include "platform/UserDefaults.h"
 #include "platform/process/ChildProcessHandle.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
 #include "services/media/HelperLocation.h"
 
@@ -27,7 +28,8 @@ const QByteArray& fakeHelper = test::FakeHelper::script();
 
 struct ExtractionFixture {
     test::FakeHelper helper;
-    MediaInputPreparer preparer;
+    std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
+    MediaInputPreparer preparer{*coordinator};
     HelperAudioExtraction extraction{preparer};
     QString helperPath = helper.path();
 

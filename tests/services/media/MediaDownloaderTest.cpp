@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "platform/process/ChildProcessHandle.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
 #include "services/wiring/ServicesWiring.h"
 #include "services/media/WebLinkAcquisitionWays.h"
@@ -30,13 +31,14 @@ using test::HttpsTestServer;
 struct TranscriptionLinkFixture {
     HttpsTestServer server;
     HttpClient client{HttpClient::Configuration{server.certificatePem()}};
+    std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
     test::FakeHelper helper;
 
     TranscriptionLinkFixture()
     {
         UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
         UsageTelemetry::FailureBox::shared().clear();
-        setLinkAcquisitionWays(std::make_shared<WebLinkAcquisitionWays>(client));
+        setLinkAcquisitionWays(std::make_shared<WebLinkAcquisitionWays>(client, *coordinator));
     }
     ~TranscriptionLinkFixture()
     {

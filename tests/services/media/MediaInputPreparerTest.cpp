@@ -26,7 +26,7 @@ const QString convertingText = QStringLiteral("Converting this format locally…
 struct PreparerFixture {
     QTemporaryDir folder;
     std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
-    MediaInputPreparer preparer{coordinator};
+    MediaInputPreparer preparer{*coordinator};
     QStringList statuses;
 
     PreparerFixture()

@@ -2,6 +2,7 @@
 #include "services/media/VideoDownloadController.h"
 
 #include "base/Clock.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "services/FakeHelper.h"
 #include "services/MediaFixtures.h"
 #include "services/ScriptedVideoWork.h"
@@ -48,7 +49,8 @@ protected:
         environment.work.download = [](const QUrl& url, const VideoFormat& format,
                                        const ChildProcessRunner::StartCallback& onStart,
                                        const MediaDownloader::ProgressCallback& progress) {
-            const MediaDownloader::VideoDownload saver({s_folders->downloads, {}, s_files, [](auto&&...) {}, nullptr});
+            const MediaDownloader::VideoDownload saver(
+                {s_folders->downloads, &LocalComputeCoordinator::shared(), s_files, [](auto&&...) {}, nullptr});
             return saver.downloadVideo(url, format, {}, onStart, progress);
         };
         environment.fileManager = s_files;

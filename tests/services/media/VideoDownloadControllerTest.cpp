@@ -2,6 +2,7 @@
 #include "services/media/VideoDownloadController.h"
 
 #include "base/Clock.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "services/FakeHelper.h"
 #include "services/MediaFixtures.h"
 #include "services/ScriptedVideoWork.h"
@@ -182,11 +183,13 @@ TEST(VideoDownloadControllerWithHelper, ProbePickAndDownloadGiveTheSavedCardAndO
     test::ScriptedVideoWork folders;
     FakeFileManager files;
     test::SettlingClock clock;
+    const std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
     VideoDownloadController::Environment environment;
     environment.work.download = [&](const QUrl& url, const VideoFormat& format,
                                     const ChildProcessRunner::StartCallback& onStart,
                                     const MediaDownloader::ProgressCallback& progress) {
-        const MediaDownloader::VideoDownload saver({folders.downloads, {}, &files, [](auto&&...) {}, nullptr});
+        const MediaDownloader::VideoDownload saver(
+            {folders.downloads, coordinator.get(), &files, [](auto&&...) {}, nullptr});
         return saver.downloadVideo(url, format, {}, onStart, progress);
     };
     environment.fileManager = &files;

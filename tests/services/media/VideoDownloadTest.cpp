@@ -6,6 +6,7 @@
 #include "support/fakes/FakeFileManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/process/ChildProcessHandle.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
 
 #include <QDir>
@@ -32,8 +33,9 @@ struct VideoFixture {
     FakeFileManager files;
     std::vector<Event> events;
     QStringList progress;
+    std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
     VideoDownload download{VideoDownload::Environment{
-        downloadsFolder(), {}, &files,
+        downloadsFolder(), coordinator.get(), &files,
         [this](const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags) {
             events.push_back({name, numbers, tags});
         },

@@ -7,7 +7,6 @@
 #include "core/AppFolders.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/http/HttpClient.h"
-#include "services/media/HelperDownloadClient.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/ProvisionError.h"
 #include "support/EventLoop.h"
@@ -81,14 +80,12 @@ protected:
     {
         QFile::remove(executablePath());
         qputenv("QM_FAKE_HELPER_LOG", m_scratch.filePath(QStringLiteral("runs.log")).toUtf8());
-        useHelperDownloadClient(std::make_shared<HttpClient>(HttpClient::Configuration{m_server.certificatePem()}));
         pin(helperOfSize(3 * mebibyte + 12345));
     }
     void TearDown() override
     {
         // The row's removal is posted without a wait.
         EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr));
-        useHelperDownloadClient(nullptr);
         MediaDownloader::helperPin() = {};
         qunsetenv("QM_FAKE_HELPER_LOG");
         qunsetenv("QM_FAKE_HELPER_VERSION");
@@ -112,7 +109,7 @@ protected:
     std::future<QString> start()
     {
         return std::async(std::launch::async, [this] {
-            return ensureInstalled([this](const QString& line) {
+            return ensureInstalled({m_client, ModelDownloadCenter::shared()}, [this](const QString& line) {
                 const std::lock_guard guard(m_lock);
                 m_lines << line;
             });
@@ -162,6 +159,8 @@ protected:
     }
 
     test::HttpsTestServer m_server;
+    // The helper is downloaded with a client that trusts the test server.
+    HttpClient m_client{HttpClient::Configuration{m_server.certificatePem()}};
     QTemporaryDir m_scratch;
     std::string m_body;
     std::mutex m_lock;

@@ -7,11 +7,14 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryNotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
 #include "platform/process/ChildProcessRunner.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
 #include "services/FakeHelper.h"
 #include "services/media/MediaDownloader.h"
+#include "services/media/WebLinkAcquisitionWays.h"
 #include "services/transcription/CommentsDownloader.h"
 #include "services/transcription/CommentsFile.h"
 #include "services/transcription/FeedbackErrorCodeOf.h"
@@ -436,7 +439,8 @@ TEST_F(LinkTranscriptionTest, AStopAsTheDownloadCompletesRemovesItWithoutTranscr
 TEST_F(LinkTranscriptionTest, AStopDuringTheHelpersDownloadIsCancelledQuietlyAndLeavesNoFolder)
 {
     // The real download road, with the pinned stand-in helper sleeping until stopped.
-    MediaDownloader::setLinkAcquisitionWays(nullptr);
+    MediaDownloader::setLinkAcquisitionWays(std::make_shared<MediaDownloader::WebLinkAcquisitionWays>(
+        HttpClient::shared(), LocalComputeCoordinator::shared()));
     test::FakeHelper helper;
     auto run = std::async(std::launch::async, [&] { return transcribe(u"https://www.youtube.com/sleep"_qs); });
     ASSERT_TRUE(QM_PUMP_UNTIL(!helper.runs().isEmpty()));

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/media/MediaWiring.h"
+
+#include "services/media/HelperLocation.h"
+#include "services/media/MediaDownloader.h"
+#include "services/media/YtDlpProvisioner.h"
+
+namespace qm {
+
+void wireMedia(const HttpClient& http, LocalComputeCoordinator& compute, ModelDownloadCenter& downloads)
+{
+    MediaDownloader::setCollaborators(http, compute);
+    // Link flows install the pinned helper through the provisioner; its status
+    // lines keep their "helper:" tag, which each flow strips.
+    MediaDownloader::helperInstaller() = [&http, &downloads](const auto& status, std::stop_token token) {
+        return YtDlpProvisioner::ensureInstalled({http, downloads}, status, std::move(token));
+    };
+}
+
+} // namespace qm

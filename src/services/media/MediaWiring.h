@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace qm {
+
+class HttpClient;
+class LocalComputeCoordinator;
+class ModelDownloadCenter;
+
+// The media area's share of the services wiring: link downloads, channel
+// listings and video downloads work with `http` and `compute`, and the link
+// flows install the pinned helper through the provisioner, downloading it
+// with `http` and listing it in `downloads`. All three outlive the process's
+// downloads. Main thread.
+void wireMedia(const HttpClient& http, LocalComputeCoordinator& compute, ModelDownloadCenter& downloads);
+
+} // namespace qm
