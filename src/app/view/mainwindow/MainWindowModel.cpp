@@ -7,7 +7,7 @@
 #include "RecordingPillModel.h"
 #include "SidebarModel.h"
 #include "WindowJobs.h"
-#include "core/ApplicationPackage.h"
+#include "base/RequiredCollaborator.h"
 #include "core/MenuBarNotifications.h"
 #include "core/roles/LiveCaptionsControl.h"
 
@@ -26,7 +26,7 @@ MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* par
     m_jobs = new WindowJobs(*this, {}, this);
     // A file link in the link field runs the single-file job at once.
     connect(this, &MainWindowModel::transcribeFileRequested, m_jobs, &WindowJobs::transcribeFile);
-    m_sidebar = new SidebarModel(*this, ApplicationPackage::shared(), this);
+    m_sidebar = new SidebarModel(*this, requiredCollaborator(m_env.package, "MainWindowModel", "package"), this);
 }
 
 MainWindowModel::~MainWindowModel()
