@@ -9,16 +9,36 @@
 
 namespace qm {
 
-void DesktopShell::showAlert(const QString& title, const QString& message, const QString& button)
+namespace {
+
+// A modal message box needs the widget application; elsewhere the message
+// goes to the log, a warning as an error.
+void showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& message, const QString& button)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QuillmarshLog::app.error(title + QStringLiteral(" ") + message);
+        const QString line = title + QStringLiteral(" ") + message;
+        if (icon == QMessageBox::Warning)
+            QuillmarshLog::app.error(line);
+        else
+            QuillmarshLog::app.info(line);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, title, title);
+    QMessageBox box(icon, title, title);
     box.setInformativeText(message);
     box.addButton(button, QMessageBox::AcceptRole);
     box.exec();
+}
+
+} // namespace
+
+void DesktopShell::showAlert(const QString& title, const QString& message, const QString& button)
+{
+    showMessageBox(QMessageBox::Warning, title, message, button);
+}
+
+void DesktopShell::showInformation(const QString& title, const QString& message, const QString& button)
+{
+    showMessageBox(QMessageBox::Information, title, message, button);
 }
 
 void DesktopShell::terminate()

@@ -6,7 +6,7 @@
 
 namespace qm {
 
-HttpFeedTransport::HttpFeedTransport(const HttpClient* client) : m_client(client ? client : &HttpClient::shared()) {}
+HttpFeedTransport::HttpFeedTransport(const HttpClient& client) : m_client(client) {}
 
 bool HttpFeedTransport::allowsRedirect(const QUrl& from, const QUrl& target)
 {
@@ -32,7 +32,7 @@ UpdateFeedAnswer HttpFeedTransport::send(const QUrl& url, const QByteArray& meth
 
     UpdateFeedAnswer answer;
     try {
-        const HttpResponse response = m_client->fetch(request, maxBodyBytes, token);
+        const HttpResponse response = m_client.fetch(request, maxBodyBytes, token);
         answer.kind = UpdateFeedAnswer::Kind::http;
         answer.status = response.status;
         answer.body = response.body;

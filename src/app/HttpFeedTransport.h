@@ -11,8 +11,8 @@ class HttpClient;
 // (at most 10) only to http or https addresses, and never from https down to http.
 class HttpFeedTransport : public UpdateFeedTransport {
 public:
-    // Without a client, the application's shared one.
-    explicit HttpFeedTransport(const HttpClient* client = nullptr);
+    // `client` must outlive the transport.
+    explicit HttpFeedTransport(const HttpClient& client);
 
     UpdateFeedAnswer send(const QUrl& url, const QByteArray& method, std::chrono::milliseconds timeout,
                           qint64 maxBodyBytes, std::stop_token token) override;
@@ -21,7 +21,7 @@ public:
     static bool allowsRedirect(const QUrl& from, const QUrl& target);
 
 private:
-    const HttpClient* m_client;
+    const HttpClient& m_client;
 };
 
 } // namespace qm

@@ -3,13 +3,13 @@
 
 #include "app/AdaptiveSetupBridge.h"
 #include "app/AdaptiveSetupBridgeFeed.h"
+#include "app/AppObjects.h"
 #include "app/MainWindowWiring.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/DesktopShell.h"
 #include "app/LinuxDictationPermissions.h"
 #include "app/sections/ProcessRelaunch.h"
 #include "app/view/onboarding/OnboardingModel.h"
-#include "core/ApplicationPackage.h"
 #include "app/MenuBarController.h"
 #include "app/RuntimeActivationSteps.h"
 #include "core/TestHost.h"
@@ -19,9 +19,9 @@
 #include "app/WindowChrome.h"
 #include "app/view/AppViewModule.h"
 #include "app/view/MainWindowViewModel.h"
+#include "core/ApplicationPackage.h"
 #include "app/view/RootViewModel.h"
 #include "core/CoreWiring.h"
-#include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/Localization.h"
 #include "core/localization/LocalizationTranslator.h"
@@ -99,14 +99,14 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
     if (m_options.adaptiveSetup)
         m_context.adaptiveSetup = m_options.adaptiveSetup;
     m_adaptiveSetup = std::make_unique<AdaptiveSetupBridge>(m_context.adaptiveSetup);
-    AdaptiveSetupController* controller = AdaptiveSetupController::shared();
+    AdaptiveSetupController* controller = m_objects->adaptiveSetupController();
     if (controller && !m_options.adaptiveSetup)
         feedAdaptiveSetupBridge(*m_adaptiveSetup, *controller);
-    m_updater = m_options.updater ? m_options.updater : &UpdaterService::shared();
+    m_updater = m_options.updater ? m_options.updater : &m_objects->updater();
     readOnboardingDone();
     m_appDelegate = std::make_unique<AppDelegate>(m_context, *m_shell);
     m_steps = std::make_unique<RuntimeActivationSteps>(m_context, static_cast<ActivationHost&>(*this), m_defaults,
-                                                       ApplicationPackage::shared().info());
+                                                       m_objects->package().info());
     m_rootViewModel = std::make_unique<RootViewModel>(m_adaptiveSetup.get(), m_runtimeActivation.get(), m_isTestHost);
     m_rootViewModel->setOnboardingDone(m_onboardingDone);
     if (controller && !m_options.defaults)
@@ -114,7 +114,7 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
 
     // The settings store runs its migrations when first used, before anything reads it.
     if (!m_options.defaults)
-        AppSettings::shared();
+        m_objects->settings();
 
     // Model downloads choose their own mirrors; an inherited hub endpoint would
     // silently redirect them.
@@ -168,13 +168,14 @@ void LanterwickApp::wireAreas()
     const SpeechModule speech = wireSpeech(m_context);
     wireServices(m_context);
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech});
+    m_objects = std::make_unique<AppObjects>(models);
 }
 
 void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
 {
     m_permissions = std::make_unique<LinuxDictationPermissions>(std::make_shared<ProcessRelaunch>());
     OnboardingContext context;
-    context.settings = &AppSettings::shared();
+    context.settings = &m_objects->settings();
     context.adaptive = controller;
     context.permissions = m_permissions.get();
     context.helpWindow = m_context.helpWindow.get();
@@ -306,7 +307,7 @@ bool LanterwickApp::showMainWindow()
     // The window's own view model lives as long as the engine that shows it.
     MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
     // The main screen's shared state, over the process-wide controllers and the roles.
-    MainWindowModel* mainModel = wireMainWindow(m_context, *m_modules, *m_adaptiveSetup, m_engine.get());
+    MainWindowModel* mainModel = wireMainWindow(m_context, *m_modules, *m_objects, *m_adaptiveSetup, m_engine.get());
     m_engine->setInitialProperties({
         {QStringLiteral("rootModel"), QVariant::fromValue(m_rootViewModel.get())},
         {QStringLiteral("windowModel"), QVariant::fromValue(windowModel)},

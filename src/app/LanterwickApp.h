@@ -19,6 +19,7 @@ class QQmlApplicationEngine;
 namespace qm {
 
 class AdaptiveSetupBridge;
+class AppObjects;
 class AdaptiveSetupController;
 class AdaptiveSetupControl;
 class DictationPermissions;
@@ -51,7 +52,7 @@ public:
         // The alerts, the end of the event loop and the main window; by default this desktop's.
         ApplicationShell* shell = nullptr;
         // The adaptive setup the application waits for; by default the one the
-        // areas' wiring made, observed through the shared setup controller.
+        // areas' wiring made, observed through the setup controller it made.
         std::shared_ptr<AdaptiveSetupControl> adaptiveSetup;
     };
 
@@ -108,6 +109,7 @@ private:
     Options m_options;
     AppContext m_context;
     std::optional<AppModules> m_modules;
+    std::unique_ptr<AppObjects> m_objects;
     std::unique_ptr<ApplicationShell> m_ownShell;
     ApplicationShell* m_shell = nullptr;
     UserDefaults& m_defaults;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LaunchAtLoginManager.h"
 
-#include "core/ApplicationPackage.h"
-#include "app/XdgAutostartLoginItem.h"
+#include "app/LoginItemService.h"
+#include "base/RequiredCollaborator.h"
 #include "core/QuillmarshLog.h"
 
 #include <stdexcept>
@@ -12,11 +12,7 @@ namespace qm {
 LaunchAtLoginManager::LaunchAtLoginManager(std::shared_ptr<LoginItemService> service, QObject* parent)
     : QObject(parent), m_service(std::move(service))
 {
-    if (!m_service) {
-        m_service = std::make_shared<XdgAutostartLoginItem>(
-            XdgAutostartLoginItem::forApplication(ApplicationPackage::shared().bundleIdentifier()));
-    }
-    m_isEnabled = m_service->isEnabled();
+    m_isEnabled = requiredCollaborator(m_service.get(), "LaunchAtLoginManager", "login item service").isEnabled();
 }
 
 LaunchAtLoginManager::~LaunchAtLoginManager() = default;

@@ -15,8 +15,9 @@ class LaunchAtLoginManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged)
 public:
-    // Without a service, the XDG autostart entry of this application.
-    explicit LaunchAtLoginManager(std::shared_ptr<LoginItemService> service = nullptr, QObject* parent = nullptr);
+    // `service` is the desktop's login items (on this desktop the XDG autostart
+    // entry of the application); a manager made without one is a wiring fault.
+    explicit LaunchAtLoginManager(std::shared_ptr<LoginItemService> service, QObject* parent = nullptr);
     ~LaunchAtLoginManager() override;
 
     bool isEnabled() const { return m_isEnabled; }

@@ -3,10 +3,12 @@
 
 #include "app/AdaptiveSetupBridge.h"
 #include "app/AppModules.h"
+#include "app/AppObjects.h"
 #include "app/ServiceJobTranscriber.h"
 #include "app/view/mainwindow/DialogMediaFileChooser.h"
 #include "app/view/mainwindow/ResourceModelInventory.h"
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/sections/DiarizationSpeakerPreparation.h"
 #include "app/sections/SectionWiring.h"
 #include "base/Clock.h"
 #include "core/AppContext.h"
@@ -16,14 +18,16 @@
 #include "services/sources/NullChannelBatchController.h"
 #include "services/capture/SystemAudioCaptureController.h"
 #include "services/media/VideoDownloadController.h"
+#include "services/output/TranscriptWriter.h"
 #include "services/transcription/TranscriptionService.h"
+#include "speech/server/QwenSpeechPackLookup.h"
 #include "speech/server/QwenSpeechSidecarManager.h"
 #include "speech/voice/SupertonicTTS.h"
 
 namespace qm {
 
-MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, AdaptiveSetupBridge& setup,
-                                QObject* owner)
+MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, const AppObjects& objects,
+                                AdaptiveSetupBridge& setup, QObject* owner)
 {
     // Channel batches are not part of this build yet: an idle stand-in.
     auto* channelBatch = new NullChannelBatchController();
@@ -41,13 +45,20 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.videoDownload = &VideoDownloadController::shared();
     env.systemAudio = &SystemAudioCaptureController::shared();
     env.modelDownloads = &modules.models.downloads;
+    env.catalog = &modules.models.catalog;
     env.supertonic = &modules.speech.supertonic;
+    env.nemotron = &modules.speech.nemotron;
+    env.speechPacks = &modules.speech.packLookup;
     env.speechServer = &QwenSpeechSidecarManager::shared();
     env.channelBatch = channelBatch;
     env.adaptiveSetup = &setup;
     env.fileChooser = fileChooser;
     env.defaults = &UserDefaults::standard();
     env.clock = &Clock::system();
+    env.package = &objects.package();
+    env.settings = &objects.settings();
+    env.adaptiveController = objects.adaptiveSetupController();
+    env.resources = &modules.resources.coordinator;
     env.dictation = context.dictation;
     env.listening = context.listening;
     env.liveCaptions = context.liveCaptions;
@@ -57,6 +68,10 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.libraryEditing = context.libraryEditing;
     env.productHealth = context.productHealth;
     env.readAloud = context.readAloud;
+    env.phoneLink = context.phoneLink;
+    env.voice = context.voice;
+    env.transcriptWriter = TranscriptWriter::shared();
+    env.speakers = std::make_shared<DiarizationSpeakerPreparation>(modules.speech.diarization);
     // Until the assistant's model inventory exists, the lamps read the
     // resource coordinator's view of the local capabilities.
     env.modelInventory = std::make_shared<ResourceModelInventory>(modules.resources.coordinator.observeSnapshots(),
@@ -65,7 +80,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     auto* model = new MainWindowModel(std::move(env), owner);
     channelBatch->setParent(model);
     fileChooser->setParent(model);
-    registerSections(*model, context);
+    registerSections(*model);
     return model;
 }
 

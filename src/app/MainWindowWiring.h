@@ -8,13 +8,15 @@ namespace qm {
 struct AppContext;
 struct AppModules;
 class AdaptiveSetupBridge;
+class AppObjects;
 class MainWindowModel;
 
-// Builds the main window's model over the areas' objects in `modules` and the
-// roles the wiring functions left in `context`; `owner` owns the model, which
-// owns what stands in for a controller this build does not have. The bridge
-// and the roles must outlive it. Main thread.
-MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, AdaptiveSetupBridge& setup,
-                                QObject* owner);
+// Builds the main window's model over the areas' objects in `modules`, the
+// application's own in `objects` and the roles the wiring functions left in
+// `context`, and registers the sections over the same environment; `owner`
+// owns the model, which owns what stands in for a controller this build does
+// not have. The bridge, the objects and the roles must outlive it. Main thread.
+MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, const AppObjects& objects,
+                                AdaptiveSetupBridge& setup, QObject* owner);
 
 } // namespace qm

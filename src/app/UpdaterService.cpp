@@ -3,15 +3,12 @@
 
 #include "app/AppcastUpdater.h"
 #include "core/ApplicationPackage.h"
-#include "app/HttpFeedTransport.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "platform/UserDefaults.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QThreadPool>
 
 namespace qm {
@@ -20,19 +17,6 @@ namespace {
 
 // The documentation domain reserved by RFC 2606: the update template's placeholder.
 constexpr QLatin1StringView exampleDomain("example.com");
-
-void showMessageBox(const QString& title, const QString& message, const QString& button)
-{
-    // A modal alert needs the widget application; elsewhere it goes to the log.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        QuillmarshLog::app.info(title + QStringLiteral(" ") + message);
-        return;
-    }
-    QMessageBox box(QMessageBox::Information, title, title);
-    box.setInformativeText(message);
-    box.addButton(button, QMessageBox::AcceptRole);
-    box.exec();
-}
 
 } // namespace
 
@@ -56,19 +40,6 @@ UpdaterService::~UpdaterService()
 AppcastUpdater* UpdaterService::controller() const
 {
     return m_controller.data();
-}
-
-UpdaterService& UpdaterService::shared()
-{
-    static UpdaterService* service = [] {
-        Dependencies dependencies;
-        dependencies.bundleInfo = ApplicationPackage::shared().info();
-        dependencies.transport = std::make_shared<HttpFeedTransport>();
-        dependencies.showAlert = showMessageBox;
-        // Kept for the life of the process, like the application's other shared controllers.
-        return new UpdaterService(std::move(dependencies));
-    }();
-    return *service;
 }
 
 bool UpdaterService::isConfigured(const QJsonObject& bundleInfo)

@@ -39,7 +39,7 @@ public:
     enum class ActivationState { inactive, active };
     Q_ENUM(ActivationState)
 
-    // What the service works with; the shared instance uses the real ones.
+    // What the service works with; the application's composition root hands it the real ones.
     struct Dependencies {
         QJsonObject bundleInfo;     // the package's information dictionary
         UserDefaults* defaults = nullptr; // holds "updates.feedNotPublishedAt"
@@ -52,8 +52,6 @@ public:
 
     explicit UpdaterService(Dependencies dependencies, QObject* parent = nullptr);
     ~UpdaterService() override;
-
-    static UpdaterService& shared();
 
     // Start-up step `activateUpdater`: once per process; creates the updater in
     // a configured build.

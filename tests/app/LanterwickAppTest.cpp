@@ -5,6 +5,8 @@
 #include "app/AdaptiveSetupBridge.h"
 #include "app/MenuBarStatusItem.h"
 #include "app/view/RootViewModel.h"
+#include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/SectionPlaceholderModel.h"
 #include "app/UpdaterService.h"
 #include "app/UserRuntimeActivationGate.h"
 #include "app/WindowChrome.h"
@@ -224,6 +226,31 @@ TEST(LanterwickApp, WithTheFastEngineOnStartUpPrewarmsItWithoutALogLineWhenNoPac
     const QString log = test::logText();
     EXPECT_FALSE(log.contains(QStringLiteral("Parakeet"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("fast speech engine"), Qt::CaseInsensitive)) << log.toStdString();
+}
+
+// The window's wiring hands its environment everything the sections and
+// sheets it registers work with: each makes its own view model over the
+// objects the areas made, where a missing one would be thrown as a wiring fault.
+TEST(LanterwickApp, EveryRegisteredSectionAndSheetMakesItsViewModelOverTheWiredWindow)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options(true));
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.showMainWindow());
+    auto* window = mainWindow(app)->property("mainModel").value<MainWindowModel*>();
+    ASSERT_NE(window, nullptr);
+    SectionRegistry& sections = *window->sections();
+    for (QuillmarshNav nav : {QuillmarshNav::transcribe, QuillmarshNav::record, QuillmarshNav::subtitles,
+                              QuillmarshNav::activity, QuillmarshNav::library, QuillmarshNav::settings}) {
+        SCOPED_TRACE(navRawValue(nav).toStdString());
+        QObject* model = nullptr;
+        EXPECT_NO_THROW(model = sections.viewModel(nav));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(qobject_cast<SectionPlaceholderModel*>(model), nullptr);
+    }
+    EXPECT_NE(sections.jobSetupViewModel(), nullptr);
+    EXPECT_NE(sections.undoToastViewModel(), nullptr);
+    test::drainMainThread();
 }
 
 TEST(LanterwickApp, TheHelpCommandReachesTheHelpWindow)

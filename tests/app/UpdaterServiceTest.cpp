@@ -83,7 +83,7 @@ TEST(UpdateFeedProbe, JudgesTheFeedFromItsHeadAndGetAnswers)
         if (c.requests.size() > 1)
             server.expect("GET", "/feed", feedAnswer(c.get));
         const HttpClient client({server.certificatePem()});
-        HttpFeedTransport transport(&client);
+        HttpFeedTransport transport(client);
         EXPECT_EQ(UpdateFeedProbe::probe(server.url(QStringLiteral("/feed")).toString(), transport), c.expected);
         EXPECT_EQ(requestLines(server), c.requests);
     }
@@ -96,7 +96,7 @@ TEST(UpdateFeedProbe, NoAnswerIsUnreachableAndABadAddressIsNotPublishedWithoutAR
         Server server;
         server.expect("HEAD", "/slow", server.holdBefore(feedAnswer(200)));
         const HttpClient client({server.certificatePem()});
-        HttpFeedTransport transport(&client);
+        HttpFeedTransport transport(client);
         EXPECT_EQ(UpdateFeedProbe::probe(server.url(QStringLiteral("/slow")).toString(), transport, 200ms),
                   FeedState::unreachable);
     }
@@ -109,7 +109,7 @@ TEST(UpdateFeedProbe, NoAnswerIsUnreachableAndABadAddressIsNotPublishedWithoutAR
         closedCertificate = server.certificatePem();
     }
     const HttpClient client({closedCertificate});
-    HttpFeedTransport transport(&client);
+    HttpFeedTransport transport(client);
     EXPECT_EQ(UpdateFeedProbe::probe(closedAddress, transport), FeedState::unreachable);
 
     for (const char* address : {"", "not a url", "file:///etc/passwd", "ftp://example.org/feed", "https://"})
@@ -136,7 +136,7 @@ struct ServiceFixture {
         UpdaterService::Dependencies dependencies;
         dependencies.bundleInfo = QJsonObject{{"SUFeedURL", feed}, {"SUPublicEDKey", key}, {"CFBundleVersion", "13"}};
         dependencies.defaults = &defaults;
-        dependencies.transport = std::make_shared<HttpFeedTransport>(&client);
+        dependencies.transport = std::make_shared<HttpFeedTransport>(client);
         dependencies.now = [this] { return now; };
         dependencies.showAlert = [this](const QString& title, const QString& message, const QString&) {
             alerts << title << message;

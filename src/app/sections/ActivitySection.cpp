@@ -3,15 +3,13 @@
 
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
-#include "core/AppContext.h"
-#include "resources/LocalResourceCoordinator.h"
 #include "services/view/transcribe/ActivityCenterModel.h"
 
 #include <QUrl>
 
 namespace qm {
 
-void registerActivitySection(MainWindowModel& window, const AppContext& context)
+void registerActivitySection(MainWindowModel& window)
 {
     const MainWindowEnvironment& windowEnv = window.environment();
     ActivityCenterEnvironment env;
@@ -23,11 +21,11 @@ void registerActivitySection(MainWindowModel& window, const AppContext& context)
     env.channelBatch = windowEnv.channelBatch;
     env.defaults = windowEnv.defaults;
     env.clock = windowEnv.clock;
-    env.resources = &LocalResourceCoordinator::shared();
-    env.translationJobs = context.translationJobs;
-    env.listening = context.listening;
-    env.phoneLink = context.phoneLink;
-    env.productHealth = context.productHealth;
+    env.resources = windowEnv.resources;
+    env.translationJobs = windowEnv.translationJobs;
+    env.listening = windowEnv.listening;
+    env.phoneLink = windowEnv.phoneLink;
+    env.productHealth = windowEnv.productHealth;
 
     window.sections()->registerSection(
         QuillmarshNav::activity,

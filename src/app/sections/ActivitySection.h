@@ -3,11 +3,10 @@
 
 namespace qm {
 
-struct AppContext;
 class MainWindowModel;
 
 // Shows the activity center in the window's activity section, over the
-// window's controllers and the roles of `context`.
-void registerActivitySection(MainWindowModel& window, const AppContext& context);
+// controllers and roles of the window's environment.
+void registerActivitySection(MainWindowModel& window);
 
 } // namespace qm

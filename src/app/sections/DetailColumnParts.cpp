@@ -4,7 +4,6 @@
 #include "app/sections/ProcessRelaunch.h"
 #include "app/view/mainwindow/DetailColumnModel.h"
 #include "app/view/mainwindow/MainWindowModel.h"
-#include "core/AppContext.h"
 #include "services/view/transcribe/HomeStatusStripModel.h"
 #include "speech/view/ReadAloudBarModel.h"
 
@@ -25,11 +24,11 @@ QUrl speechView(const char* file)
 }
 
 // The strip, over the dictation and translation job roles and the capture controller.
-HomeStatusStripModel* makeHomeStatusStrip(const MainWindowEnvironment& env, const AppContext& context)
+HomeStatusStripModel* makeHomeStatusStrip(const MainWindowEnvironment& env)
 {
     auto* relaunch = new ProcessRelaunch;
-    std::shared_ptr<DictationControl> dictation = context.dictation;
-    std::shared_ptr<TranslationJobControl> translation = context.translationJobs;
+    std::shared_ptr<DictationControl> dictation = env.dictation;
+    std::shared_ptr<TranslationJobControl> translation = env.translationJobs;
     auto* strip = new HomeStatusStripModel(*dictation, *env.systemAudio, *translation, *relaunch, *env.defaults);
     QObject::connect(strip, &QObject::destroyed, [relaunch, dictation, translation] { delete relaunch; });
     return strip;
@@ -37,14 +36,14 @@ HomeStatusStripModel* makeHomeStatusStrip(const MainWindowEnvironment& env, cons
 
 } // namespace
 
-void registerDetailColumnParts(MainWindowModel& window, const AppContext& context)
+void registerDetailColumnParts(MainWindowModel& window)
 {
     const MainWindowEnvironment& env = window.environment();
     if (!env.defaults)
         return;
     DetailColumnModel& detail = *window.sections()->detail();
     if (env.systemAudio)
-        detail.setHomeStatusStrip(makeHomeStatusStrip(env, context), transcribeView("HomeStatusStrip.qml"));
+        detail.setHomeStatusStrip(makeHomeStatusStrip(env), transcribeView("HomeStatusStrip.qml"));
     detail.setReadAloudBar(new ReadAloudBarModel(env.readAloud.get(), *env.defaults), speechView("ReadAloudBar.qml"));
 }
 

@@ -6,10 +6,16 @@
 
 namespace qm {
 
-// The job setup sheet's speaker preparation: the process-wide diarization service's.
+// The job setup sheet's speaker preparation: the speech area's diarization service's.
 class DiarizationSpeakerPreparation final : public SpeakerPreparation {
 public:
-    void cancelPrepare() override { DiarizationService::shared().cancelPrepare(); }
+    // `diarization` must outlive this object.
+    explicit DiarizationSpeakerPreparation(DiarizationService& diarization) : m_diarization(diarization) {}
+
+    void cancelPrepare() override { m_diarization.cancelPrepare(); }
+
+private:
+    DiarizationService& m_diarization;
 };
 
 } // namespace qm

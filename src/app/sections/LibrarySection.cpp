@@ -4,6 +4,7 @@
 #include "app/sections/LibraryWindowAdapter.h"
 #include "app/sections/TranscriptDetailServices.h"
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "base/RequiredCollaborator.h"
 #include "library/view/HistoryViewModel.h"
 #include "library/view/UndoToastModel.h"
 
@@ -21,7 +22,9 @@ QUrl libraryView(const char* file)
 QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
 {
     const MainWindowEnvironment& windowEnvironment = window.environment();
-    auto* adapter = new LibraryWindowAdapter(window);
+    TranscriptWriter& writer =
+        requiredCollaborator(windowEnvironment.transcriptWriter.get(), "LibrarySection", "transcriptWriter");
+    auto* adapter = new LibraryWindowAdapter(window, writer);
     HistoryViewEnvironment environment;
     environment.detail.history = windowEnvironment.history;
     environment.detail.editing = windowEnvironment.editingState;
@@ -30,7 +33,7 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
     environment.clock = windowEnvironment.clock;
     environment.search = windowEnvironment.search;
     environment.window = adapter;
-    auto* services = new TranscriptDetailServices();
+    auto* services = new TranscriptDetailServices(windowEnvironment.transcriptWriter);
     services->fill(environment.detail);
     auto* model = new HistoryViewModel(environment, parent);
     adapter->setParent(model);
@@ -57,9 +60,8 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
 
 } // namespace
 
-void registerLibrarySection(MainWindowModel& window, const AppContext& context)
+void registerLibrarySection(MainWindowModel& window)
 {
-    Q_UNUSED(context);
     SectionRegistry& sections = *window.sections();
     sections.registerSection(QuillmarshNav::library, {makeHistoryViewModel, libraryView("HistoryView.qml")});
     sections.registerSheet(SectionRegistry::Sheet::undoToast,

@@ -3,11 +3,10 @@
 
 namespace qm {
 
-struct AppContext;
 class MainWindowModel;
 
 // Gives the window's library section its view (the list and the transcript
 // detail) and the window's undo toast its content. Main thread.
-void registerLibrarySection(MainWindowModel& window, const AppContext& context);
+void registerLibrarySection(MainWindowModel& window);
 
 } // namespace qm

@@ -8,7 +8,8 @@
 
 namespace qm {
 
-LibraryWindowAdapter::LibraryWindowAdapter(MainWindowModel& window, QObject* parent) : QObject(parent), m_window(window)
+LibraryWindowAdapter::LibraryWindowAdapter(MainWindowModel& window, TranscriptWriter& writer, QObject* parent)
+    : QObject(parent), m_window(window), m_writer(writer)
 {
 }
 
@@ -19,7 +20,7 @@ std::optional<QUuid> LibraryWindowAdapter::initialSelection() const
 
 void LibraryWindowAdapter::openHistoryFolder()
 {
-    TranscriptWriter::shared()->openHistoryFolder();
+    m_writer.openHistoryFolder();
 }
 
 void LibraryWindowAdapter::continueLeaving()

@@ -11,6 +11,7 @@
 namespace qm {
 
 class MainWindowModel;
+class TranscriptWriter;
 
 // The library view's way to the main window: the item the window asks for,
 // the folder of readable transcripts, and the section the user chose while an
@@ -19,7 +20,8 @@ class LibraryWindowAdapter final : public QObject, public HistoryViewWindow {
     Q_OBJECT
 
 public:
-    explicit LibraryWindowAdapter(MainWindowModel& window, QObject* parent = nullptr);
+    // `writer` keeps the readable mirror whose folder the library opens.
+    LibraryWindowAdapter(MainWindowModel& window, TranscriptWriter& writer, QObject* parent = nullptr);
 
     std::optional<QUuid> initialSelection() const override;
     void openHistoryFolder() override;
@@ -30,6 +32,7 @@ public:
 
 private:
     MainWindowModel& m_window;
+    TranscriptWriter& m_writer;
     std::optional<QuillmarshNav> m_pendingNav;
 };
 

@@ -13,11 +13,7 @@
 #include "app/view/settings/ModelsQualityPaneModel.h"
 #include "app/view/settings/PaneWork.h"
 #include "app/view/settings/SettingsViewModule.h"
-#include "core/AppContext.h"
-#include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
-#include "models/RegionalModelCatalog.h"
-#include "models/adaptive/AdaptiveSetupController.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 
 #include <QUrl>
@@ -30,25 +26,36 @@ namespace {
 
 // The pane's live services, made with the pane and kept for the life of the process:
 // the pane's jobs run on pool threads that may still be ending when the pane
-// goes (at quit), and they must never meet freed services.
+// goes (at quit), and they must never meet freed services. Each is made only
+// when the window's environment carries what it works with.
 struct ModelsPaneLiveServices final {
-    ModelsPaneLiveServices(TranscriptionStatus* transcription, WhisperModelLoader* whisperModels)
+    explicit ModelsPaneLiveServices(const MainWindowEnvironment& env)
     {
-        if (transcription && whisperModels)
-            rolePreparation = std::make_unique<LiveRolePreparation>(*transcription, *whisperModels);
+        if (env.transcription && env.whisperModels && env.nemotron && env.supertonic)
+            rolePreparation =
+                std::make_unique<LiveRolePreparation>(*env.transcription, *env.whisperModels, *env.nemotron, *env.supertonic);
+        if (env.speechPacks)
+            speechPacks = std::make_unique<LiveSpeechPackDownloader>(*env.speechPacks);
+        if (env.nemotron)
+            readings = std::make_shared<LiveModelsPaneReadings>(*env.nemotron);
     }
     LiveRegionalPackInstaller regionalPacks;
-    LiveSpeechPackDownloader speechPacks;
-    std::unique_ptr<LiveRolePreparation> rolePreparation; // none without a transcription service
+    std::unique_ptr<LiveSpeechPackDownloader> speechPacks; // none without the speech packs
+    std::unique_ptr<LiveRolePreparation> rolePreparation; // none without a transcription service and engines
+    std::shared_ptr<LiveModelsPaneReadings> readings;      // none without the streaming recogniser
     LiveEngineAvailability engines;
 };
 
 // Reads which engines run here on a worker (the facts read files) and hands
 // them to the pane, which derives its catalogue and cards again.
-void readEngineFacts(ModelsQualityPaneModel& pane, ModelsPaneLiveServices& services)
+void readEngineFacts(ModelsQualityPaneModel& pane, ModelsPaneLiveServices& services, const MainWindowEnvironment& env)
 {
+    // Without the catalog and the streaming recogniser the pane keeps the facts it starts with.
+    if (!env.catalog || !env.nemotron)
+        return;
+    const LiveAdaptiveSetupReadings::Options options{.catalog = env.catalog, .streaming = env.nemotron};
     runPaneWork(
-        &pane, [] { return LiveAdaptiveSetupReadings({.catalog = &RegionalModelCatalog::shared()}).engineFacts(); },
+        &pane, [options] { return LiveAdaptiveSetupReadings(options).engineFacts(); },
         [&pane, &services](LinuxEngineAvailability::Facts facts) {
             services.engines.setFacts(facts);
             pane.jobs().bumpRefreshTick();
@@ -57,30 +64,28 @@ void readEngineFacts(ModelsQualityPaneModel& pane, ModelsPaneLiveServices& servi
 
 } // namespace
 
-void registerModelsPaneSection(MainWindowModel& window, const AppContext& context)
+void registerModelsPaneSection(MainWindowModel& window)
 {
     // The pane's QML types, for whichever engine shows the window.
     SettingsViewModule::registerTypes();
-    ModelDownloadCenter* downloads = window.environment().modelDownloads;
-    TranscriptionStatus* transcription = window.environment().transcription;
-    WhisperModelLoader* whisperModels = window.environment().whisperModels;
     window.sections()->registerSection(
         QuillmarshNav::settings,
-        {[downloads, transcription, whisperModels, voice = context.voice](MainWindowModel&, QObject* parent) -> QObject* {
+        {[voice = window.environment().voice](MainWindowModel& owner, QObject* parent) -> QObject* {
+             const MainWindowEnvironment& env = owner.environment();
              // Intentionally never freed: see ModelsPaneLiveServices.
-             auto* services = new ModelsPaneLiveServices(transcription, whisperModels);
+             auto* services = new ModelsPaneLiveServices(env);
              ModelsPaneContext pane;
-             pane.settings = &AppSettings::shared();
-             pane.adaptive = AdaptiveSetupController::shared();
-             pane.downloads = &requiredCollaborator(downloads, "ModelsPaneSection", "modelDownloads");
-             pane.readings = std::make_shared<LiveModelsPaneReadings>();
+             pane.settings = env.settings;
+             pane.adaptive = env.adaptiveController;
+             pane.downloads = &requiredCollaborator(env.modelDownloads, "ModelsPaneSection", "modelDownloads");
+             pane.readings = services->readings;
              pane.regionalPacks = &services->regionalPacks;
-             pane.speechPacks = &services->speechPacks;
+             pane.speechPacks = services->speechPacks.get();
              pane.voice = voice.get();
              pane.rolePreparation = services->rolePreparation.get();
              pane.engineAvailability = &services->engines;
              auto* model = new ModelsQualityPaneModel(pane, parent);
-             readEngineFacts(*model, *services);
+             readEngineFacts(*model, *services, env);
              return model;
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/ModelsQualityPane.qml"))});

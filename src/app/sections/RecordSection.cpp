@@ -3,19 +3,18 @@
 
 #include "app/sections/WindowRecordPane.h"
 #include "app/view/mainwindow/MainWindowModel.h"
-#include "core/AppContext.h"
 #include "services/view/transcribe/RecordPaneModel.h"
 
 #include <QUrl>
 
 namespace qm {
 
-void registerRecordSection(MainWindowModel& window, const AppContext& context)
+void registerRecordSection(MainWindowModel& window)
 {
     const MainWindowEnvironment& env = window.environment();
     if (!env.systemAudio || !env.defaults)
         return;
-    std::shared_ptr<DictationControl> dictation = context.dictation;
+    std::shared_ptr<DictationControl> dictation = env.dictation;
     auto makeViewModel = [dictation](MainWindowModel& owner, QObject* parent) -> QObject* {
         auto* pane = new WindowRecordPane(owner);
         RecordPaneModel::Environment paneEnv;

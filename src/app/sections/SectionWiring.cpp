@@ -11,17 +11,17 @@
 
 namespace qm {
 
-void registerSections(MainWindowModel& window, const AppContext& context)
+void registerSections(MainWindowModel& window)
 {
     // One line per section that has its own view; the others keep their placeholder.
-    registerTranscribeSection(window, context);
-    registerRecordSection(window, context);
-    registerSubtitlesSection(window, context);
-    registerActivitySection(window, context);
-    registerLibrarySection(window, context);
-    registerModelsPaneSection(window, context);
+    registerTranscribeSection(window);
+    registerRecordSection(window);
+    registerSubtitlesSection(window);
+    registerActivitySection(window);
+    registerLibrarySection(window);
+    registerModelsPaneSection(window);
     // The home status strip and the read-aloud bar of the detail column.
-    registerDetailColumnParts(window, context);
+    registerDetailColumnParts(window);
 }
 
 } // namespace qm

@@ -4,7 +4,6 @@
 
 #include "app/sections/SubtitlesPaneWindowAdapter.h"
 #include "app/view/mainwindow/MainWindowModel.h"
-#include "core/AppContext.h"
 #include "core/roles/TranslationJobControl.h"
 #include "library/HistoryStore.h"
 #include "services/view/transcribe/LiveCaptionsCardModel.h"
@@ -12,10 +11,9 @@
 
 namespace qm {
 
-void registerSubtitlesSection(MainWindowModel& window, const AppContext& context)
+void registerSubtitlesSection(MainWindowModel& window)
 {
     // The pane reaches the shared controllers through the window's environment.
-    Q_UNUSED(context);
     window.sections()->registerSection(
         QuillmarshNav::subtitles,
         {[](MainWindowModel& window, QObject* parent) -> QObject* {

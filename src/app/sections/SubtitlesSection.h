@@ -3,11 +3,10 @@
 
 namespace qm {
 
-struct AppContext;
 class MainWindowModel;
 
 // Gives the subtitles section its pane: the picker of recordings with
 // timecodes and the chosen recording's editor area.
-void registerSubtitlesSection(MainWindowModel& window, const AppContext& context);
+void registerSubtitlesSection(MainWindowModel& window);
 
 } // namespace qm

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/TranscribeSection.h"
 
-#include "app/sections/DiarizationSpeakerPreparation.h"
 #include "app/sections/WindowJobSheet.h"
 #include "app/sections/WindowTranscribePane.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
+#include "base/RequiredCollaborator.h"
 #include "platform/UserDefaults.h"
 #include "services/view/transcribe/JobSetupSheetModel.h"
 #include "services/view/transcribe/NullSpeechModelInventory.h"
+#include "services/view/transcribe/SpeakerPreparation.h"
 #include "services/view/transcribe/TranscribePaneModel.h"
 
 #include <QtGlobal>
@@ -43,21 +44,22 @@ QObject* makePane(MainWindowModel& window, QObject* parent)
 
 QObject* makeJobSheet(MainWindowModel& window, QObject* parent)
 {
-    // Stateless: it forwards to the process-wide diarization service.
-    static DiarizationSpeakerPreparation speakers;
+    std::shared_ptr<SpeakerPreparation> speakers = window.environment().speakers;
     auto* sheetWindow = new WindowJobSheet(window);
     auto* inventory = new NullSpeechModelInventory();
-    auto* sheet = new JobSetupSheetModel(*sheetWindow, defaultsOf(window), *inventory, speakers, parent);
+    auto* sheet = new JobSetupSheetModel(*sheetWindow, defaultsOf(window), *inventory,
+                                         requiredCollaborator(speakers.get(), "TranscribeSection", "speakers"), parent);
     sheetWindow->setParent(sheet);
     inventory->setParent(sheet);
+    // The speaker preparation lives as long as the sheet that cancels it.
+    QObject::connect(sheet, &QObject::destroyed, [speakers] {});
     return sheet;
 }
 
 } // namespace
 
-void registerTranscribeSection(MainWindowModel& window, const AppContext& context)
+void registerTranscribeSection(MainWindowModel& window)
 {
-    Q_UNUSED(context);
     window.sections()->registerSection(QuillmarshNav::transcribe, {makePane, QUrl(paneView)});
     window.sections()->registerSheet(SectionRegistry::Sheet::jobSetup, {makeJobSheet, QUrl(jobSheetView)});
 }

@@ -3,11 +3,10 @@
 
 namespace qm {
 
-struct AppContext;
 class MainWindowModel;
 
 // Gives the transcribe section its pane and the window its job setup sheet,
 // both over the window's controllers and staged job.
-void registerTranscribeSection(MainWindowModel& window, const AppContext& context);
+void registerTranscribeSection(MainWindowModel& window);
 
 } // namespace qm

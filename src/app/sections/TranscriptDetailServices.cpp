@@ -4,13 +4,12 @@
 #include "app/sections/MirrorTranscriptFileReveal.h"
 #include "library/view/DesktopWebLinkOpener.h"
 #include "library/view/MediaPlayerPlayback.h"
-#include "services/output/TranscriptWriter.h"
 
 namespace qm {
 
-TranscriptDetailServices::TranscriptDetailServices(QObject* parent)
+TranscriptDetailServices::TranscriptDetailServices(std::shared_ptr<TranscriptWriter> writer, QObject* parent)
     : QObject(parent),
-      m_files(std::make_unique<MirrorTranscriptFileReveal>(TranscriptWriter::shared())),
+      m_files(std::make_unique<MirrorTranscriptFileReveal>(std::move(writer))),
       m_playback(std::make_unique<MediaPlayerPlayback>()),
       m_webLinks(std::make_unique<DesktopWebLinkOpener>())
 {

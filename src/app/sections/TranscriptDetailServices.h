@@ -12,6 +12,7 @@ namespace qm {
 class DesktopWebLinkOpener;
 class MediaPlayerPlayback;
 class MirrorTranscriptFileReveal;
+class TranscriptWriter;
 
 // What the transcript detail's action bar and player reach in the higher
 // areas, made once for the library section: the readable mirror's writer and
@@ -23,7 +24,8 @@ class TranscriptDetailServices : public QObject {
     Q_OBJECT
 
 public:
-    explicit TranscriptDetailServices(QObject* parent = nullptr);
+    // `writer` is the readable mirror's writer; the services share it.
+    explicit TranscriptDetailServices(std::shared_ptr<TranscriptWriter> writer, QObject* parent = nullptr);
     ~TranscriptDetailServices() override;
 
     // Sets the readable-file and playback members of `environment`.

@@ -3,7 +3,6 @@
 #include "MainWindowModule.h"
 #include "SectionRegistry.h"
 #include "app/sections/ActivitySection.h"
-#include "core/AppContext.h"
 #include "core/MenuBarNotifications.h"
 #include "harness/ViewHarness.h"
 #include "services/view/transcribe/ActivityCenterModel.h"
@@ -22,7 +21,7 @@ TEST(ActivitySectionTest, TheActivitySectionShowsTheActivityCenterWhileSelected)
 {
     test::MainWindowFixture fixture;
     MainWindowModel window(fixture.environment());
-    registerActivitySection(window, AppContext{});
+    registerActivitySection(window);
     test::ViewHarness harness;
     MainWindowModule::prepareEngine(harness.engine());
     ASSERT_NE(harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},

@@ -2,7 +2,6 @@
 #include "MainWindowFixture.h"
 #include "MainWindowModule.h"
 #include "app/sections/LibrarySection.h"
-#include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "library/view/HistoryViewModel.h"
@@ -21,7 +20,7 @@ protected:
         EXPECT_TRUE(QM_PUMP_UNTIL(!fixture.history->isLoading()));
         first = saved(QStringLiteral("First"), 10);
         second = saved(QStringLiteral("Second"), 20);
-        registerLibrarySection(window, context);
+        registerLibrarySection(window);
     }
     void TearDown() override { test::drainMainThread(); }
 
@@ -42,7 +41,6 @@ protected:
     }
 
     test::MainWindowFixture fixture;
-    AppContext context;
     MainWindowModel window{fixture.environment()};
     HistoryItem first;
     HistoryItem second;

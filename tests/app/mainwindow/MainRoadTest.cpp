@@ -2,7 +2,6 @@
 #include "MainWindowFixture.h"
 #include "WindowJobs.h"
 #include "app/sections/LibrarySection.h"
-#include "core/AppContext.h"
 #include "library/HistoryStore.h"
 #include "library/export/TranscriptExport.h"
 #include "library/view/HistoryViewModel.h"
@@ -40,8 +39,7 @@ TEST(MainRoad, AFileTranscribedFromThePaneOpensInTheLibraryAndItsSubtitlesReadBa
     test::MainWindowFixture::useTranscription(environment, service);
     environment.history = &library;
     MainWindowModel window(environment);
-    AppContext context;
-    registerLibrarySection(window, context);
+    registerLibrarySection(window);
 
     QTemporaryDir folder;
     const QString media = folder.filePath(QStringLiteral("Marsh walk.m4a"));

@@ -6,17 +6,20 @@
 #include "MediaFileChooser.h"
 #include "app/ServiceJobTranscriber.h"
 #include "base/Clock.h"
+#include "core/ApplicationPackage.h"
 #include "library/HistoryStore.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/UserDefaults.h"
 #include "services/capture/SystemAudioCaptureController.h"
 #include "services/media/VideoDownloadController.h"
+#include "services/output/TranscriptWriter.h"
 #include "services/transcription/TranscriptionService.h"
 #include "support/TemporaryHome.h"
 #include "support/fakes/FakeDictationControl.h"
 #include "support/fakes/FakeListeningControl.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
 #include "support/fakes/FakeProductHealthControl.h"
+#include "support/fakes/FakeSpeakerPreparation.h"
 #include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
 #include "services/FakeChannelBatchController.h"
@@ -84,6 +87,9 @@ struct MainWindowFixture {
         HistoryStore::Dependencies historyDependencies;
         historyDependencies.directory = TemporaryHome::current().path() + QStringLiteral("/library");
         history = std::make_unique<HistoryStore>(historyDependencies);
+        TranscriptWriter::Dependencies writerDependencies;
+        writerDependencies.root = history->mirrorDirectory();
+        transcriptWriter = std::make_shared<TranscriptWriter>(writerDependencies);
     }
 
     MainWindowEnvironment environment()
@@ -99,6 +105,7 @@ struct MainWindowFixture {
         env.fileChooser = &chooser;
         env.defaults = &UserDefaults::standard();
         env.clock = &clock;
+        env.package = &package;
         env.dictation = dictation;
         env.listening = listening;
         env.liveCaptions = liveCaptions;
@@ -108,6 +115,8 @@ struct MainWindowFixture {
         env.libraryEditing = libraryEditing;
         env.modelInventory = inventory;
         env.productHealth = productHealth;
+        env.transcriptWriter = transcriptWriter;
+        env.speakers = speakers;
         return env;
     }
 
@@ -136,6 +145,9 @@ struct MainWindowFixture {
 
     TranscriptionService transcription{TranscriptionService::Dependencies{}};
     std::unique_ptr<HistoryStore> history;
+    std::shared_ptr<TranscriptWriter> transcriptWriter;
+    std::shared_ptr<FakeSpeakerPreparation> speakers = std::make_shared<FakeSpeakerPreparation>();
+    const ApplicationPackage package;
     VideoDownloadController videoDownload;
     std::shared_ptr<FakeSystemAudioSource> audioSource = std::make_shared<FakeSystemAudioSource>();
     SystemAudioCaptureController systemAudio{audioSource};

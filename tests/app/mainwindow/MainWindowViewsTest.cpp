@@ -12,7 +12,6 @@
 #include "app/view/AppViewModule.h"
 #include "app/view/MainWindowViewModel.h"
 #include "app/view/RootViewModel.h"
-#include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "services/view/AppAudioPickerViewModel.h"
@@ -155,8 +154,7 @@ TEST_P(MainWindowViewsTest, TheWindowLoadsWithoutAWarningInEveryState)
         fixture.useUnwritableLibrary();
         MainWindowModel window(fixture.environment());
         // Each section shows its own view, as in the application.
-        AppContext context;
-        registerSections(window, context);
+        registerSections(window);
         state.apply(fixture, window);
         test::ViewHarness harness;
         MainWindowModule::prepareEngine(harness.engine());

@@ -5,7 +5,6 @@
 #include "app/sections/ModelsPaneSection.h"
 #include "app/view/settings/ModelsPaneJobs.h"
 #include "app/view/settings/ModelsQualityPaneModel.h"
-#include "core/AppContext.h"
 #include "core/MenuBarNotifications.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
@@ -22,7 +21,7 @@ TEST(ModelsPaneSectionTest, LeavingAndComingBackKeepsARunningJobCancellable)
 {
     test::MainWindowFixture fixture;
     MainWindowModel window(fixture.environment());
-    registerModelsPaneSection(window, AppContext{});
+    registerModelsPaneSection(window);
     test::ViewHarness harness;
     MainWindowModule::prepareEngine(harness.engine());
     ASSERT_NE(harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},

@@ -2,7 +2,6 @@
 #include "MainWindowFixture.h"
 #include "MainWindowModule.h"
 #include "app/sections/SubtitlesSection.h"
-#include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "services/view/transcribe/SubtitlesPaneModel.h"
@@ -25,7 +24,7 @@ struct SubtitlesSectionTest : ::testing::Test {
 
     SubtitlesPaneModel& pane()
     {
-        registerSubtitlesSection(window, AppContext{});
+        registerSubtitlesSection(window);
         auto* model = qobject_cast<SubtitlesPaneModel*>(window.sections()->viewModel(QuillmarshNav::subtitles));
         EXPECT_NE(model, nullptr);
         return *model;
@@ -83,7 +82,7 @@ TEST_F(SubtitlesSectionTest, TheWindowShowsThePaneWithoutAWarning)
     item.text = QStringLiteral("hello there");
     item.segments = {{0, 1, QStringLiteral("hello"), std::nullopt, {}}, {1, 2, QStringLiteral("there"), std::nullopt, {}}};
     fixture.history->insertAtFront(item);
-    registerSubtitlesSection(window, AppContext{});
+    registerSubtitlesSection(window);
     window.setSelectedNav(QuillmarshNav::subtitles);
     for (const char* theme : {"dark", "light"}) {
         SCOPED_TRACE(theme);

@@ -4,7 +4,6 @@
 #include "SectionRegistry.h"
 #include "WindowJobs.h"
 #include "app/sections/TranscribeSection.h"
-#include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
@@ -28,7 +27,7 @@ protected:
     void SetUp() override
     {
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
-        registerTranscribeSection(window, AppContext{});
+        registerTranscribeSection(window);
         window.setSelectedNav(QuillmarshNav::transcribe);
         MainWindowModule::prepareEngine(harness.engine());
         harness.window().resize(1180, 760);

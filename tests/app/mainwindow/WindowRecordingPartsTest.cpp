@@ -3,7 +3,6 @@
 #include "MainWindowModule.h"
 #include "app/sections/DetailColumnParts.h"
 #include "app/sections/RecordSection.h"
-#include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
@@ -22,9 +21,8 @@ class WindowRecordingPartsTest : public ::testing::Test {
 protected:
     WindowRecordingPartsTest()
     {
-        context.dictation = fixture.dictation;
-        registerDetailColumnParts(window, context);
-        registerRecordSection(window, context);
+        registerDetailColumnParts(window);
+        registerRecordSection(window);
     }
     void TearDown() override
     {
@@ -43,7 +41,6 @@ protected:
     QQuickItem* named(const char* name) { return test::findNamed(harness.window().contentItem(), QString::fromLatin1(name)); }
 
     test::MainWindowFixture fixture;
-    AppContext context;
     MainWindowModel window{fixture.environment()};
     // A window of a test's own, shown instead of `window`; it outlives the views.
     std::unique_ptr<MainWindowModel> other;
@@ -77,7 +74,7 @@ TEST_F(WindowRecordingPartsTest, WhileSomethingIsReadAloudTheBarLoadsInItsPlace)
     MainWindowEnvironment environment = fixture.environment();
     environment.readAloud = readAloud;
     other = std::make_unique<MainWindowModel>(environment);
-    registerDetailColumnParts(*other, context);
+    registerDetailColumnParts(*other);
     ASSERT_NE(load(*other), nullptr) << harness.warnings().join(u'\n').toStdString();
     EXPECT_EQ(named("readAloudBar"), nullptr);
 

@@ -5,7 +5,10 @@
 
 namespace qm {
 
+class AdaptiveSetupController;
 class AdaptiveSetupStatus;
+class AppSettings;
+class ApplicationPackage;
 class AssistantChatControl;
 class AssistantModelInventory;
 class ChannelBatchController;
@@ -18,25 +21,34 @@ class LibraryEditingControl;
 class LibraryEditingState;
 class ListeningControl;
 class LiveCaptionsControl;
+class LocalResourceCoordinator;
 class MediaFileChooser;
 class ModelDownloadCenter;
+class NemotronStreamEngine;
+class PhoneLinkControl;
 class ProductHealthControl;
+class QwenSpeechPackLookup;
 class QwenSpeechSidecarManager;
+class RegionalModelCatalog;
 class SemanticSearch;
+class SpeakerPreparation;
 class SpeechSynthesizerControl;
 class SupertonicTTS;
 class SystemAudioCaptureController;
 class TranscriptionJobs;
 class TranscriptionStatus;
+class TranscriptWriter;
 class TranslationJobControl;
 class UserDefaults;
 class VideoDownloadController;
+class VoiceControl;
 class WhisperModelLoader;
 
-// Everything the main window observes and calls: the built controllers
-// directly, the others through their roles (a null object until the
+// Everything the main window and its sections observe and call: the areas'
+// objects directly, the others through their roles (a null object until the
 // subsystem behind it is part of the build). The application's wiring fills
-// it with the shared instances; tests fill it with their own. Every object
+// it from the areas' modules and the roles; tests fill it with their own. A
+// section takes what it works with from here and nowhere else. Every object
 // outlives the window model. Main thread only.
 struct MainWindowEnvironment {
     TranscriptionStatus* transcription = nullptr;
@@ -48,13 +60,20 @@ struct MainWindowEnvironment {
     VideoDownloadController* videoDownload = nullptr;
     SystemAudioCaptureController* systemAudio = nullptr;
     ModelDownloadCenter* modelDownloads = nullptr;
+    const RegionalModelCatalog* catalog = nullptr;    // the models pane's engine facts
     SupertonicTTS* supertonic = nullptr;              // none: the local voice stays idle
+    NemotronStreamEngine* nemotron = nullptr;         // none: the models pane prepares and reads no live engine
+    QwenSpeechPackLookup* speechPacks = nullptr;      // none: the models pane downloads no speech pack
     QwenSpeechSidecarManager* speechServer = nullptr; // none: the speech server was never requested
     ChannelBatchController* channelBatch = nullptr;
     AdaptiveSetupStatus* adaptiveSetup = nullptr;
     MediaFileChooser* fileChooser = nullptr;
     UserDefaults* defaults = nullptr;
     Clock* clock = nullptr;
+    const ApplicationPackage* package = nullptr;          // the sidebar's version line
+    AppSettings* settings = nullptr;                      // none: the models pane reads no settings
+    AdaptiveSetupController* adaptiveController = nullptr; // none: the models pane shows no setup
+    LocalResourceCoordinator* resources = nullptr;        // none: the activity center reads no resource snapshots
 
     std::shared_ptr<DictationControl> dictation;
     std::shared_ptr<ListeningControl> listening;
@@ -66,6 +85,12 @@ struct MainWindowEnvironment {
     std::shared_ptr<AssistantModelInventory> modelInventory;
     std::shared_ptr<ProductHealthControl> productHealth;
     std::shared_ptr<SpeechSynthesizerControl> readAloud; // none: nothing is read aloud
+    std::shared_ptr<PhoneLinkControl> phoneLink;
+    std::shared_ptr<VoiceControl> voice;
+    // The readable mirror's writer behind the library's "Show in Folder".
+    std::shared_ptr<TranscriptWriter> transcriptWriter;
+    // The speaker detection's preparation the job setup sheet cancels.
+    std::shared_ptr<SpeakerPreparation> speakers;
     // Runs the window's file and link jobs and their subtitles.
     std::shared_ptr<JobTranscriber> transcriber;
 };

@@ -7,7 +7,7 @@
 #include "RecordingPillModel.h"
 #include "SidebarModel.h"
 #include "WindowJobs.h"
-#include "core/ApplicationPackage.h"
+#include "base/RequiredCollaborator.h"
 #include "core/MenuBarNotifications.h"
 #include "core/roles/LiveCaptionsControl.h"
 
@@ -18,6 +18,8 @@ namespace qm {
 MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment))
 {
+    m_channel = new ChannelBatchConfirmation(m_env, this);
+    forwardChannelConfirmation();
     connectFlows();
     m_engineStatus = new LocalEngineStatusModel(this);
     m_recordingPill = new RecordingPillModel(this);
@@ -26,13 +28,20 @@ MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* par
     m_jobs = new WindowJobs(*this, {}, this);
     // A file link in the link field runs the single-file job at once.
     connect(this, &MainWindowModel::transcribeFileRequested, m_jobs, &WindowJobs::transcribeFile);
-    m_sidebar = new SidebarModel(*this, ApplicationPackage::shared(), this);
+    m_sidebar = new SidebarModel(*this, requiredCollaborator(m_env.package, "MainWindowModel", "package"), this);
 }
 
-MainWindowModel::~MainWindowModel()
+MainWindowModel::~MainWindowModel() = default;
+
+void MainWindowModel::forwardChannelConfirmation()
 {
-    // Listings still running end at their next check; their results find no window.
-    m_workStop.request_stop();
+    connect(m_channel, &ChannelBatchConfirmation::pendingMetadataChanged, this,
+            &MainWindowModel::pendingChannelMetadataChanged);
+    connect(m_channel, &ChannelBatchConfirmation::showConfirmChanged, this, &MainWindowModel::showChannelConfirmChanged);
+    connect(m_channel, &ChannelBatchConfirmation::pendingSubscribeURLChanged, this,
+            &MainWindowModel::pendingSubscribeURLChanged);
+    connect(m_channel, &ChannelBatchConfirmation::isListingChanged, this, &MainWindowModel::isListingChannelChanged);
+    connect(m_channel, &ChannelBatchConfirmation::textsChanged, this, &MainWindowModel::textsChanged);
 }
 
 DialogMediaFileChooser* MainWindowModel::openPanel() const
@@ -174,30 +183,6 @@ void MainWindowModel::setSubtitleDubbingItem(const std::optional<HistoryItem>& v
         return;
     m_subtitleDubbingItem = value;
     emit subtitleDubbingItemChanged();
-}
-
-void MainWindowModel::setPendingChannelMetadata(const std::optional<MediaDownloader::ChannelMetadata>& value)
-{
-    if (m_pendingChannelMetadata == value)
-        return;
-    m_pendingChannelMetadata = value;
-    emit pendingChannelMetadataChanged();
-}
-
-void MainWindowModel::setShowChannelConfirm(bool value)
-{
-    if (m_showChannelConfirm == value)
-        return;
-    m_showChannelConfirm = value;
-    emit showChannelConfirmChanged();
-}
-
-void MainWindowModel::setPendingSubscribeURL(const std::optional<QUrl>& value)
-{
-    if (m_pendingSubscribeURL == value)
-        return;
-    m_pendingSubscribeURL = value;
-    emit pendingSubscribeURLChanged();
 }
 
 void MainWindowModel::setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value)

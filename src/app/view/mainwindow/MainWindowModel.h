@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ChannelBatchConfirmation.h"
 #include "MainWindowEnvironment.h"
 #include "QuillmarshNav.h"
 #include "SettingsSection.h"
@@ -17,7 +18,6 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-#include <exception>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -104,6 +104,9 @@ public:
     SectionRegistry* sections() const { return m_sections; }
     // Staging, the drop, the open panel and the transcription jobs.
     WindowJobs* jobs() const { return m_jobs; }
+    // The listing of a pasted channel and the confirmation before its batch;
+    // the window forwards its state under the names the views use.
+    ChannelBatchConfirmation* channelConfirmation() const { return m_channel; }
     DialogMediaFileChooser* openPanel() const;
     // The sidebar's rows, brand and menus.
     SidebarModel* sidebar() const { return m_sidebar; }
@@ -149,22 +152,16 @@ public:
     // Offers the formats of the link in the field for saving.
     Q_INVOKABLE void downloadLink();
     // A channel listing of the link field is running.
-    bool isListingChannel() const { return m_channelListings > 0; }
-    // Lists a collection link; blocking, run on a worker. By default the media
-    // downloader's listing of at most 500 items.
-    using ChannelLister = std::function<MediaDownloader::ChannelMetadata(const QUrl&, std::stop_token)>;
-    void setChannelLister(ChannelLister lister);
+    bool isListingChannel() const { return m_channel->isListing(); }
+    using ChannelLister = ChannelBatchConfirmation::ChannelLister;
+    void setChannelLister(ChannelLister lister) { m_channel->setLister(std::move(lister)); }
 
-    // --- flows: channel confirmation -----------------------------------------
-    // "Transcribe %d videos from “%@”?" for the pending listing; empty without one.
-    QString channelConfirmTitle() const;
-    QString channelConfirmMessage() const;
-    QString channelConfirmActionTitle() const;
-    // Starts the batch over the pending listing (and subscribes to the channel
-    // when a subscribe link is pending), then closes the confirmation.
-    Q_INVOKABLE void confirmChannel();
-    // Drops the pending listing and closes the confirmation.
-    Q_INVOKABLE void cancelChannel();
+    // --- flows: channel confirmation (see ChannelBatchConfirmation) -----------
+    QString channelConfirmTitle() const { return m_channel->title(); }
+    QString channelConfirmMessage() const { return m_channel->message(); }
+    QString channelConfirmActionTitle() const { return m_channel->actionTitle(); }
+    Q_INVOKABLE void confirmChannel() { m_channel->confirm(); }
+    Q_INVOKABLE void cancelChannel() { m_channel->cancel(); }
 
     // --- view state ----------------------------------------------------------
     // The selected section.
@@ -195,13 +192,13 @@ public:
     std::optional<HistoryItem> subtitleDubbingItem() const { return m_subtitleDubbingItem; }
     QString subtitleDubbingItemForView() const { return itemIDText(m_subtitleDubbingItem); }
     // The listed channel the confirmation asks about.
-    std::optional<MediaDownloader::ChannelMetadata> pendingChannelMetadata() const { return m_pendingChannelMetadata; }
-    bool pendingChannelMetadataForView() const { return m_pendingChannelMetadata.has_value(); }
+    std::optional<MediaDownloader::ChannelMetadata> pendingChannelMetadata() const { return m_channel->pendingMetadata(); }
+    bool pendingChannelMetadataForView() const { return m_channel->pendingMetadata().has_value(); }
     // Presents the channel confirmation.
-    bool showChannelConfirm() const { return m_showChannelConfirm; }
+    bool showChannelConfirm() const { return m_channel->showConfirm(); }
     // The channel added to the subscriptions on confirmation.
-    std::optional<QUrl> pendingSubscribeURL() const { return m_pendingSubscribeURL; }
-    QUrl pendingSubscribeURLForView() const { return m_pendingSubscribeURL.value_or(QUrl()); }
+    std::optional<QUrl> pendingSubscribeURL() const { return m_channel->pendingSubscribeURL(); }
+    QUrl pendingSubscribeURLForView() const { return m_channel->pendingSubscribeURL().value_or(QUrl()); }
     // The formats the link's format picker offers.
     QList<MediaDownloader::VideoFormat> downloadFormats() const { return m_downloadFormats; }
     int downloadFormatsForView() const { return int(m_downloadFormats.size()); }
@@ -241,9 +238,12 @@ public:
     void setSubtitleDeleteTarget(const std::optional<HistoryItem>& value);
     void setSubtitleItemID(const std::optional<QUuid>& value);
     void setSubtitleDubbingItem(const std::optional<HistoryItem>& value);
-    void setPendingChannelMetadata(const std::optional<MediaDownloader::ChannelMetadata>& value);
-    void setShowChannelConfirm(bool value);
-    void setPendingSubscribeURL(const std::optional<QUrl>& value);
+    void setPendingChannelMetadata(const std::optional<MediaDownloader::ChannelMetadata>& value)
+    {
+        m_channel->setPendingMetadata(value);
+    }
+    void setShowChannelConfirm(bool value) { m_channel->setShowConfirm(value); }
+    void setPendingSubscribeURL(const std::optional<QUrl>& value) { m_channel->setPendingSubscribeURL(value); }
     void setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value);
     void setShowFormatPicker(bool value);
     void setPendingDownloadURL(const std::optional<QUrl>& value);
@@ -302,13 +302,9 @@ private:
     bool assistantEnabled() const;
     UserDefaults& defaults() const;
     void refuseLink(const QString& key);
-    void listChannel(const QUrl& url);
-    void channelListed(const QUrl& url, const MediaDownloader::ChannelMetadata& listing);
-    void channelListingFailed(const std::exception_ptr& error);
-    void changeChannelListings(int by);
+    void forwardChannelConfirmation();
     void formatsProbed(const QUrl& url, VideoDownloadOutcome outcome,
                        const QList<MediaDownloader::VideoFormat>& formats);
-    QMap<QString, QString> jobTelemetryTags(const QString& source, const std::optional<QString>& code) const;
 
     MainWindowEnvironment m_env;
 
@@ -323,9 +319,6 @@ private:
     std::optional<HistoryItem> m_subtitleDeleteTarget;
     std::optional<QUuid> m_subtitleItemID;
     std::optional<HistoryItem> m_subtitleDubbingItem;
-    std::optional<MediaDownloader::ChannelMetadata> m_pendingChannelMetadata;
-    bool m_showChannelConfirm = false;
-    std::optional<QUrl> m_pendingSubscribeURL;
     QList<MediaDownloader::VideoFormat> m_downloadFormats;
     bool m_showFormatPicker = false;
     std::optional<QUrl> m_pendingDownloadURL;
@@ -345,9 +338,6 @@ private:
     // --- flows ---
     bool m_started = false;
     std::optional<QUuid> m_seenSavedID;
-    int m_channelListings = 0;
-    ChannelLister m_channelLister;
-    std::stop_source m_workStop;
     // The beta notice's pause; stopped and joined on destruction. It touches
     // only the clock and a guarded pointer to the window.
     std::jthread m_betaNoticeWait;
@@ -358,6 +348,7 @@ private:
     SectionRegistry* m_sections = nullptr;
     WindowJobs* m_jobs = nullptr;
     SidebarModel* m_sidebar = nullptr;
+    ChannelBatchConfirmation* m_channel = nullptr;
 };
 
 } // namespace qm

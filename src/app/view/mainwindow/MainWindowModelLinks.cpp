@@ -30,7 +30,7 @@ void MainWindowModel::submitLink()
         return;
     }
     if (MediaDownloader::isChannelLink(target.url)) {
-        listChannel(target.url);
+        m_channel->list(target.url);
         return;
     }
     setPendingRemoteURL(target.url);

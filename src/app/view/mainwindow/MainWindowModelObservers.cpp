@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's observers: section changes record the opened screen, a newly
-// saved transcript opens the library or the ready banner, and the interface
-// language re-reads every text.
+// saved transcript opens the library or the ready banner.
 #include "MainWindowModel.h"
 
 #include "core/roles/LibraryEditingControl.h"
@@ -9,15 +8,11 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "services/transcription/TranscriptionStatus.h"
-#include "ui/InterfaceLanguage.h"
 
 namespace qm {
 
 void MainWindowModel::connectFlows()
 {
-    InterfaceLanguage::followChanges(this, &MainWindowModel::textsChanged);
-    // The channel texts name the pending listing.
-    connect(this, &MainWindowModel::pendingChannelMetadataChanged, this, &MainWindowModel::textsChanged);
     // Only changes count: the section the window opens with is recorded by the start-up task.
     connect(this, &MainWindowModel::selectedNavChanged, this, [this] { recordScreenOpened(m_selectedNav); });
     observeSavedResults();

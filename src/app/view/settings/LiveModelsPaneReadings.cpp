@@ -32,13 +32,12 @@ ModelsPaneReadings::SpeechServerReadiness LiveModelsPaneReadings::speechServerRe
 
 bool LiveModelsPaneReadings::isStreamingEngineLoaded()
 {
-    return NemotronStreamEngine::shared().hasSharedModels();
+    return m_nemotron.hasSharedModels();
 }
 
 bool LiveModelsPaneReadings::streamingEngineFilesVerified()
 {
-    NemotronStreamEngine& engine = NemotronStreamEngine::shared();
-    return engine.hasInstalledFiles() && engine.hasVerifiedInstallation();
+    return m_nemotron.hasInstalledFiles() && m_nemotron.hasVerifiedInstallation();
 }
 
 bool LiveModelsPaneReadings::isRegionalPackInstalled(bool large)

@@ -23,21 +23,11 @@ RolePreparation::Outcome failed(QString description)
     return {false, std::move(description)};
 }
 
-// The voice's own message for what went wrong.
-RolePreparation::Outcome prepareVoice(const QString& voiceID, std::stop_token stop)
-{
-    try {
-        SupertonicTTS::shared().prepare(voiceID, true, stop);
-        return {};
-    } catch (const std::exception& error) {
-        return failed(QString::fromUtf8(error.what()));
-    }
-}
-
 } // namespace
 
-LiveRolePreparation::LiveRolePreparation(TranscriptionStatus& transcription, WhisperModelLoader& whisperModels)
-    : m_transcription(transcription), m_whisperModels(whisperModels)
+LiveRolePreparation::LiveRolePreparation(TranscriptionStatus& transcription, WhisperModelLoader& whisperModels,
+                                         NemotronStreamEngine& nemotron, SupertonicTTS& voice)
+    : m_transcription(transcription), m_whisperModels(whisperModels), m_nemotron(nemotron), m_voice(voice)
 {
 }
 
@@ -46,8 +36,8 @@ RoleEngineReadings LiveRolePreparation::readings() const
     RoleEngineReadings readings;
     readings.whisperReady = m_transcription.whisperReady();
     readings.whisperModel = m_transcription.currentModel();
-    readings.voiceLoaded = SupertonicTTS::shared().isLoaded();
-    readings.nemotronReady = NemotronStreamEngine::shared().isVerifiedByInventory();
+    readings.voiceLoaded = m_voice.isLoaded();
+    readings.nemotronReady = m_nemotron.isVerifiedByInventory();
     return readings;
 }
 
@@ -66,13 +56,24 @@ RolePreparation::Outcome LiveRolePreparation::prepare(const RolePreparationReque
     case Engine::whisper: return prepareWhisper(request.model, note, stop);
     case Engine::gigaAM: return prepareGigaAM(note, stop);
     case Engine::liveSpeech:
-        return NemotronStreamEngine::shared().loadSharedModels(true, note) ? Outcome{} : failed({});
+        return m_nemotron.loadSharedModels(true, note) ? Outcome{} : failed({});
     case Engine::languageModel:
         return failed(localizedFromDefaults(QStringLiteral("The local language model is not available on Linux yet.")));
     case Engine::neuralVoice: return prepareVoice(request.model, stop);
     case Engine::nothing: return {};
     }
     return {};
+}
+
+// The voice's own message for what went wrong.
+RolePreparation::Outcome LiveRolePreparation::prepareVoice(const QString& voiceID, std::stop_token stop)
+{
+    try {
+        m_voice.prepare(voiceID, true, stop);
+        return {};
+    } catch (const std::exception& error) {
+        return failed(QString::fromUtf8(error.what()));
+    }
 }
 
 RolePreparation::Outcome LiveRolePreparation::prepareGigaAM(const std::function<void(const QString&)>& note,

@@ -5,18 +5,21 @@
 
 namespace qm {
 
+class NemotronStreamEngine;
+class SupertonicTTS;
 class TranscriptionStatus;
 class WhisperModelLoader;
 
 // The role preparation over this build's engines: the Whisper-family model of
-// the transcription service, the process-wide GigaAM, streaming recogniser and
-// neural voice. This platform has no built-in language-model engine and no
+// the transcription service, the speech area's streaming recogniser and neural
+// voice, and the process-wide GigaAM. This platform has no built-in language-model engine and no
 // speech server, so preparing the language model fails with the engine's
 // reason and the speech server's readings stay false.
 class LiveRolePreparation final : public RolePreparation {
 public:
-    // `transcription` and `whisperModels` must outlive this object.
-    LiveRolePreparation(TranscriptionStatus& transcription, WhisperModelLoader& whisperModels);
+    // The services and engines must outlive this object.
+    LiveRolePreparation(TranscriptionStatus& transcription, WhisperModelLoader& whisperModels,
+                        NemotronStreamEngine& nemotron, SupertonicTTS& voice);
 
     RoleEngineReadings readings() const override;
     std::optional<QString> liveSpeechUnavailableReason() const override;
@@ -25,11 +28,14 @@ public:
 
 private:
     Outcome prepareGigaAM(const std::function<void(const QString&)>& note, std::stop_token stop);
+    Outcome prepareVoice(const QString& voiceID, std::stop_token stop);
     Outcome prepareWhisper(const QString& model, const std::function<void(const QString&)>& note,
                            std::stop_token stop);
 
     TranscriptionStatus& m_transcription;
     WhisperModelLoader& m_whisperModels;
+    NemotronStreamEngine& m_nemotron;
+    SupertonicTTS& m_voice;
 };
 
 } // namespace qm

@@ -3,10 +3,7 @@
 
 namespace qm {
 
-LiveSpeechPackDownloader::LiveSpeechPackDownloader()
-    : m_packs(QwenSpeechPackLookup::shared())
-{
-}
+LiveSpeechPackDownloader::LiveSpeechPackDownloader(QwenSpeechPackLookup& packs) : m_packs(packs) {}
 
 bool LiveSpeechPackDownloader::isDownloaded(const Artifact& artifact)
 {

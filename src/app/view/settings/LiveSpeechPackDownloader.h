@@ -8,11 +8,11 @@ namespace qm {
 
 // The speech packs through the regional model distribution: on disk when the
 // install receipt still vouches for the pack; provisioning installs the
-// released pack. Made on the main thread (it takes the process-wide catalogue
-// and installer there).
+// released pack through the speech area's pack lookup.
 class LiveSpeechPackDownloader final : public SpeechPackDownloader {
 public:
-    LiveSpeechPackDownloader();
+    // `packs` must outlive this object.
+    explicit LiveSpeechPackDownloader(QwenSpeechPackLookup& packs);
 
     bool isDownloaded(const Artifact& artifact) override;
     QwenSpeechRegionalProvisioningOutcome provision(const Artifact& artifact, const Progress& progress,

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A channel, playlist or feed pasted into the link field: listed on a worker,
-// then offered in the channel confirmation, whose answer starts the batch.
-// The listing keeps a flag of the window's own: the transcription service's
-// busy state belongs to its jobs, and a listing must not end one's "busy".
-#include "MainWindowModel.h"
+#include "ChannelBatchConfirmation.h"
 
 #include "JobTelemetry.h"
+#include "MainWindowEnvironment.h"
 
 #include "base/MainThread.h"
 #include "core/Localization.h"
@@ -14,13 +11,14 @@
 #include "core/UserFacingErrorText.h"
 #include "core/roles/ChannelSubscriptionsControl.h"
 #include "core/roles/ProductHealthControl.h"
-#include "core/settings/SettingsKeys.h"
 #include "library/TelemetryFailureCategory.h"
 #include "library/UsageTelemetry.h"
-#include "services/sources/ChannelBatchController.h"
+#include "platform/UserDefaults.h"
 #include "services/media/MediaDownloader.h"
+#include "services/sources/ChannelBatchController.h"
 #include "services/transcription/FileRunErrorText.h"
 #include "services/transcription/TranscriptionStatus.h"
+#include "ui/InterfaceLanguage.h"
 
 #include <QPointer>
 
@@ -40,20 +38,27 @@ MediaDownloader::ChannelMetadata listWithDownloader(const QUrl& url, std::stop_t
 
 } // namespace
 
-void MainWindowModel::setChannelLister(ChannelLister lister)
+ChannelBatchConfirmation::ChannelBatchConfirmation(const MainWindowEnvironment& environment, QObject* parent)
+    : QObject(parent), m_env(environment)
 {
-    m_channelLister = std::move(lister);
+    InterfaceLanguage::followChanges(this, &ChannelBatchConfirmation::textsChanged);
+    connect(this, &ChannelBatchConfirmation::pendingMetadataChanged, this, &ChannelBatchConfirmation::textsChanged);
 }
 
-void MainWindowModel::listChannel(const QUrl& url)
+ChannelBatchConfirmation::~ChannelBatchConfirmation()
+{
+    // Listings still running end at their next check; their results find nothing.
+    m_stop.request_stop();
+}
+
+void ChannelBatchConfirmation::list(const QUrl& url)
 {
     UsageTelemetry::FailureBox::shared().clear();
     m_env.transcription->setProgressNote(localized(QStringLiteral("Fetching channel listing…")));
-    changeChannelListings(+1);
-    ChannelLister lister = m_channelLister ? m_channelLister : ChannelLister(listWithDownloader);
-    QPointer<MainWindowModel> self(this);
-    // The window's destruction stops the listing; its result then finds no window.
-    std::thread([self, lister = std::move(lister), url, token = m_workStop.get_token()] {
+    changeListings(+1);
+    ChannelLister lister = m_lister ? m_lister : ChannelLister(listWithDownloader);
+    QPointer<ChannelBatchConfirmation> self(this);
+    std::thread([self, lister = std::move(lister), url, token = m_stop.get_token()] {
         std::optional<MediaDownloader::ChannelMetadata> listing;
         std::exception_ptr failure;
         try {
@@ -65,29 +70,28 @@ void MainWindowModel::listChannel(const QUrl& url)
             if (!self)
                 return;
             if (listing)
-                self->channelListed(url, *listing);
+                self->listed(url, *listing);
             else
-                self->channelListingFailed(failure);
-            self->changeChannelListings(-1);
+                self->listingFailed(failure);
+            self->changeListings(-1);
         });
     }).detach();
 }
 
-void MainWindowModel::channelListed(const QUrl& url, const MediaDownloader::ChannelMetadata& listing)
+void ChannelBatchConfirmation::listed(const QUrl& url, const MediaDownloader::ChannelMetadata& listing)
 {
     m_env.transcription->setProgressNote(QString());
-    setPendingChannelMetadata(listing);
+    setPendingMetadata(listing);
     setPendingSubscribeURL(url);
-    setShowChannelConfirm(true);
+    setShowConfirm(true);
 }
 
-void MainWindowModel::channelListingFailed(const std::exception_ptr& error)
+void ChannelBatchConfirmation::listingFailed(const std::exception_ptr& error)
 {
     // The downloader's own code is more precise than the error's category.
     const QString code = UsageTelemetry::FailureBox::shared().take().value_or(telemetryFailureCategory(error));
     if (m_env.productHealth)
-        m_env.productHealth->recordTelemetryEvent(QStringLiteral("job.transcribe.failed"), {},
-                                                  jobTelemetryTags(QStringLiteral("url"), code));
+        m_env.productHealth->recordTelemetryEvent(QStringLiteral("job.transcribe.failed"), {}, telemetryTags(code));
     const QString description = failureText(error);
     QuillmarshLog::transcribe.error(QStringLiteral("Channel enumeration failed: ") + description);
     m_env.transcription->setProgressNote(userFacingErrorMessage(
@@ -95,32 +99,32 @@ void MainWindowModel::channelListingFailed(const std::exception_ptr& error)
     m_env.transcription->setLastJobFailed(true);
 }
 
-void MainWindowModel::changeChannelListings(int by)
+void ChannelBatchConfirmation::changeListings(int by)
 {
-    const bool wasListing = isListingChannel();
-    m_channelListings += by;
-    if (isListingChannel() != wasListing)
-        emit isListingChannelChanged();
+    const bool wasListing = isListing();
+    m_listings += by;
+    if (isListing() != wasListing)
+        emit isListingChanged();
 }
 
-QMap<QString, QString> MainWindowModel::jobTelemetryTags(const QString& source,
-                                                         const std::optional<QString>& code) const
+QMap<QString, QString> ChannelBatchConfirmation::telemetryTags(const std::optional<QString>& code) const
 {
-    return JobTelemetry(m_env.productHealth, *m_env.transcription, defaults(), *m_env.clock).tags(source, code);
+    UserDefaults& defaults = m_env.defaults ? *m_env.defaults : UserDefaults::standard();
+    return JobTelemetry(m_env.productHealth, *m_env.transcription, defaults, *m_env.clock)
+        .tags(QStringLiteral("url"), code);
 }
 
-QString MainWindowModel::channelConfirmTitle() const
+QString ChannelBatchConfirmation::title() const
 {
-    if (!m_pendingChannelMetadata)
+    if (!m_pendingMetadata)
         return {};
     return formatPlaceholders(localized(QStringLiteral("Transcribe %d videos from “%@”?")),
-                              {QString::number(m_pendingChannelMetadata->videos.size()),
-                               m_pendingChannelMetadata->title});
+                              {QString::number(m_pendingMetadata->videos.size()), m_pendingMetadata->title});
 }
 
-QString MainWindowModel::channelConfirmMessage() const
+QString ChannelBatchConfirmation::message() const
 {
-    const QString title = m_pendingChannelMetadata ? m_pendingChannelMetadata->title : QString();
+    const QString title = m_pendingMetadata ? m_pendingMetadata->title : QString();
     const QString batch = formatPlaceholders(
         localized(QStringLiteral("Quillmarsh will download and transcribe each video in order. They'll be grouped in "
                                  "the Library as a folder named “%@”. Allow roughly 1–2 minutes per 10-minute video "
@@ -131,30 +135,54 @@ QString MainWindowModel::channelConfirmMessage() const
                                       "new episodes can be picked up with «Check for new»."));
 }
 
-QString MainWindowModel::channelConfirmActionTitle() const
+QString ChannelBatchConfirmation::actionTitle() const
 {
-    const qsizetype count = m_pendingChannelMetadata ? m_pendingChannelMetadata->videos.size() : 0;
+    const qsizetype count = m_pendingMetadata ? m_pendingMetadata->videos.size() : 0;
     return formatPlaceholders(localized(QStringLiteral("Transcribe all %d")), {QString::number(count)});
 }
 
-void MainWindowModel::confirmChannel()
+void ChannelBatchConfirmation::confirm()
 {
-    setShowChannelConfirm(false);
-    if (!m_pendingChannelMetadata)
+    setShowConfirm(false);
+    if (!m_pendingMetadata)
         return;
-    const MediaDownloader::ChannelMetadata listing = *m_pendingChannelMetadata;
+    const MediaDownloader::ChannelMetadata listing = *m_pendingMetadata;
     // The batch reports its own progress, results and failures.
     m_env.channelBatch->start(listing, {});
     // The subscribe link stays: a later listing of the same channel replaces it.
     if (m_pendingSubscribeURL && m_env.channelSubscriptions)
         m_env.channelSubscriptions->addSubscription(listing.title, *m_pendingSubscribeURL);
-    setPendingChannelMetadata(std::nullopt);
+    setPendingMetadata(std::nullopt);
 }
 
-void MainWindowModel::cancelChannel()
+void ChannelBatchConfirmation::cancel()
 {
-    setShowChannelConfirm(false);
-    setPendingChannelMetadata(std::nullopt);
+    setShowConfirm(false);
+    setPendingMetadata(std::nullopt);
+}
+
+void ChannelBatchConfirmation::setPendingMetadata(const std::optional<MediaDownloader::ChannelMetadata>& value)
+{
+    if (m_pendingMetadata == value)
+        return;
+    m_pendingMetadata = value;
+    emit pendingMetadataChanged();
+}
+
+void ChannelBatchConfirmation::setShowConfirm(bool value)
+{
+    if (m_showConfirm == value)
+        return;
+    m_showConfirm = value;
+    emit showConfirmChanged();
+}
+
+void ChannelBatchConfirmation::setPendingSubscribeURL(const std::optional<QUrl>& value)
+{
+    if (m_pendingSubscribeURL == value)
+        return;
+    m_pendingSubscribeURL = value;
+    emit pendingSubscribeURLChanged();
 }
 
 } // namespace qm
