@@ -139,6 +139,10 @@ TEST_F(SpeechServerPanelTest, StepsNumberCloseUpWhenThePackIsOn)
         EXPECT_EQ(panel.canDownload(), !c.downloaded);
         EXPECT_EQ(localized(QStringLiteral("The local speech server is not available on Linux yet.")), unavailable) << "no install step in this build";
         EXPECT_EQ(panel.closingText(), QString::fromUtf8(c.closing));
+        // This case's fake downloader goes with the iteration: a read the
+        // panel started after the first (a setting it follows changed) must
+        // end before it does.
+        QThreadPool::globalInstance()->waitForDone();
     }
 }
 
