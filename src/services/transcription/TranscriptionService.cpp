@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/TranscriptionService.h"
 
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/NullAdaptiveSetupInventory.h"
 #include "services/transcription/DefaultTranscriptionNeighbours.h"
-#include "services/transcription/PlatformFileTranscriptionEngines.h"
 #include "services/transcription/SampleTranscription.h"
-#include "services/transcription/SharedSampleSpeechEngines.h"
+#include "services/wiring/ServicesObjects.h"
 #include "speech/whisper/LinuxWhisperBackend.h"
 
 namespace qm {
@@ -30,8 +30,6 @@ TranscriptionState initialState()
 
 } // namespace
 
-TranscriptionService::TranscriptionService() : TranscriptionService(Dependencies{}) {}
-
 TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_deps(withDefaults(std::move(dependencies)))
@@ -48,10 +46,6 @@ TranscriptionService::Dependencies TranscriptionService::withDefaults(Dependenci
         dependencies.backend = std::make_shared<LinuxWhisperBackend>();
     if (!dependencies.neighbours)
         dependencies.neighbours = std::make_shared<DefaultTranscriptionNeighbours>();
-    if (!dependencies.fileEngines)
-        dependencies.fileEngines = std::make_shared<PlatformFileTranscriptionEngines>();
-    if (!dependencies.sampleEngines)
-        dependencies.sampleEngines = std::make_shared<SharedSampleSpeechEngines>();
     if (!dependencies.adaptiveSetup)
         dependencies.adaptiveSetup = std::make_shared<NullAdaptiveSetupInventory>();
     return dependencies;
@@ -70,8 +64,7 @@ TranscriptionService::~TranscriptionService()
 
 TranscriptionService& TranscriptionService::shared()
 {
-    static TranscriptionService* service = new TranscriptionService();
-    return *service;
+    return ServicesObjects::process().transcription();
 }
 
 bool TranscriptionService::isModelInstalled(const QString& modelName)
@@ -99,7 +92,9 @@ QString TranscriptionService::transcribe(std::vector<float> samples, const QStri
         std::lock_guard lock(m_mutex);
         setup = m_deps.adaptiveSetup;
     }
-    SampleTranscription call({*this, *m_deps.sampleEngines, *setup, m_requestedLiveSpeechInventoryScan},
+    SampleTranscription call({*this,
+                              requiredCollaborator(m_deps.sampleEngines.get(), "TranscriptionService", "sampleEngines"),
+                              *setup, m_requestedLiveSpeechInventoryScan},
                              {std::move(samples), sourceName, saveToHistory, language, quiet, interactive},
                              std::move(stop));
     return call.run();

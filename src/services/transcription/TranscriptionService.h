@@ -41,6 +41,8 @@ class LockedInt;
 class NotificationCenter;
 class ProductHealthControl;
 class GigaAMRecognizer;
+class HistoryStore;
+class TranscriptWriter;
 class SampleSpeechEngines;
 class LocalEngineResourceRegistry;
 class ModelDownloadCenter;
@@ -75,10 +77,15 @@ public:
                                             std::stop_token token)>;
 
     // What the service works with: what its Whisper model host works with,
-    // then what its entries reach. Empty members take the shared instances.
+    // then what its entries reach. The engines, the library store and the
+    // transcript writer are required: a missing one is a wiring fault,
+    // reported when first needed.
     struct Dependencies : WhisperModelHost::Dependencies {
         // What the file entry reaches: the preparer, the engines, speakers.
         std::shared_ptr<FileTranscriptionEngines> fileEngines;
+        // Where saved results are listed, and where their readable copies go.
+        HistoryStore* history = nullptr;
+        TranscriptWriter* transcriptWriter = nullptr;
         // Fetches a link's comment thread; none: no comments are fetched.
         std::shared_ptr<CommentsDownloader> comments;
         // Hears of finished and failed link runs; none: nobody does.
@@ -87,7 +94,7 @@ public:
         NotificationCenter* notifications = nullptr;
         // Where a link run's download is transcribed; empty: the file entry.
         LinkFileStep linkFileStep;
-        // The engines of the sample entry; none: the process-wide ones.
+        // The engines of the sample entry.
         std::shared_ptr<SampleSpeechEngines> sampleEngines;
         // The adaptive model setup; none: a setup that has scanned nothing.
         std::shared_ptr<AdaptiveSetupInventory> adaptiveSetup;
@@ -96,11 +103,11 @@ public:
     static constexpr auto whisperItemID = WhisperModelHost::whisperItemID;
     static constexpr auto speechWorkerID = WhisperModelHost::speechWorkerID;
 
-    TranscriptionService();
     explicit TranscriptionService(Dependencies dependencies, QObject* parent = nullptr);
     ~TranscriptionService() override;
 
-    // The process-wide service, created on first use on the main thread.
+    // The service the services' composition root made, made on first use on
+    // the main thread.
     static TranscriptionService& shared();
     // The adaptive setup the sample entry asks about, once the services wiring
     // has made it; any thread.

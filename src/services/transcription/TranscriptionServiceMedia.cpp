@@ -2,6 +2,7 @@
 // The transcription service's file entry.
 #include "services/transcription/TranscriptionService.h"
 
+#include "base/RequiredCollaborator.h"
 #include "services/transcription/MediaTranscription.h"
 
 namespace qm {
@@ -13,7 +14,9 @@ bool TranscriptionService::transcribeMedia(const QString& mediaPath, const std::
                                            std::stop_token token)
 {
     MediaJobRequest request{mediaPath, title, folderID, folderName, videoMetadata, publishSavedID};
-    return MediaTranscription(*this, *m_deps.fileEngines, std::move(request), std::move(token)).run();
+    FileTranscriptionEngines& engines =
+        requiredCollaborator(m_deps.fileEngines.get(), "TranscriptionService", "fileEngines");
+    return MediaTranscription(*this, engines, std::move(request), std::move(token)).run();
 }
 
 bool TranscriptionService::postProgressNote(const std::weak_ptr<TranscriptionService>& service, const QString& note)

@@ -3,13 +3,14 @@
 // SRT export.
 #include "services/transcription/TranscriptionService.h"
 
+#include "base/MainThreadWait.h"
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
 #include "services/output/TranscriptWriter.h"
-#include "base/MainThreadWait.h"
 #include "services/transcription/HistoryAdmission.h"
 #include "services/transcription/SrtExport.h"
 #include "services/transcription/TranscriptResultText.h"
@@ -67,19 +68,20 @@ bool TranscriptionService::saveToHistory(const PublishedResult& result, HistoryS
 
 bool TranscriptionService::writeToLibrary(const HistoryItem& item, bool publishSavedID)
 {
+    HistoryStore& store = requiredCollaborator(m_deps.history, "TranscriptionService", "history");
+    TranscriptWriter& writer = requiredCollaborator(m_deps.transcriptWriter, "TranscriptionService", "transcriptWriter");
     std::optional<QString> failure;
     // The store and the readable copy belong to the main thread. The record is
     // written before it is listed, so a failed write leaves no listed item.
     runOnMainThreadAndWait([&] {
         HistoryItem normalized = item;
         normalized.normalizeText();
-        HistoryStore& store = HistoryStore::shared();
         if (!store.save(normalized)) {
             failure = store.lastSaveErrorText();
             return;
         }
         store.insertAtFront(normalized);
-        TranscriptWriter::shared()->write(item);
+        writer.write(item);
     });
     if (failure) {
         change([&](TranscriptionState& s) {

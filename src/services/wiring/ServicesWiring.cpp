@@ -15,13 +15,16 @@
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/transcription/TranscriptionServiceAttachment.h"
+#include "services/wiring/ServicesObjects.h"
 
 #include <QGuiApplication>
 
 namespace qm {
 
-void wireServices(AppContext& context)
+ServicesModule wireServices(AppContext& context, const ResourcesModule& resources, const ModelsModule& models,
+                            const LibraryModule& library, const SpeechModule& speech)
 {
+    const ServicesModule services = ServicesObjects::makeProcess({resources, models, library, speech}).module();
     MediaDownloader::setLinkAcquisitionWays(
         std::make_shared<MediaDownloader::WebLinkAcquisitionWays>(HttpClient::shared()));
     // Link flows install the pinned helper through the provisioner; its status
@@ -29,14 +32,21 @@ void wireServices(AppContext& context)
     MediaDownloader::helperInstaller() = [](const auto& status, std::stop_token token) {
         return YtDlpProvisioner::ensureInstalled(status, std::move(token));
     };
-    HistoryStore::shared().setMirror(TranscriptWriter::shared());
+    library.history.setMirror(TranscriptWriter::shared());
     context.temporaryFiles = std::make_shared<AppTemporaryFileSweeper>();
     // The clipboard exists only in a graphical application.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         context.paste = std::make_shared<FrontAppPaster>();
     wireSystemAudioCapture(context);
-    context.transcription = std::make_shared<TranscriptionServiceAttachment>(TranscriptionService::shared());
+    context.transcription = std::make_shared<TranscriptionServiceAttachment>(services.transcription);
     wireAdaptiveSetup(context);
+    return services;
+}
+
+ServicesModule wireServices(AppContext& context)
+{
+    const ServicesAreas areas = ServicesObjects::processAreas();
+    return wireServices(context, areas.resources, areas.models, areas.library, areas.speech);
 }
 
 } // namespace qm

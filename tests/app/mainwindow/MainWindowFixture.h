@@ -19,6 +19,7 @@
 #include "support/fakes/FakeProductHealthControl.h"
 #include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
+#include "support/services/TranscriptionDependencies.h"
 #include "services/FakeChannelBatchController.h"
 #include "services/FakeSystemAudioSource.h"
 
@@ -134,7 +135,7 @@ struct MainWindowFixture {
         history = std::make_unique<HistoryStore>(historyDependencies);
     }
 
-    TranscriptionService transcription{TranscriptionService::Dependencies{}};
+    TranscriptionService transcription{test::transcriptionDependencies()};
     std::unique_ptr<HistoryStore> history;
     VideoDownloadController videoDownload;
     std::shared_ptr<FakeSystemAudioSource> audioSource = std::make_shared<FakeSystemAudioSource>();
