@@ -4,6 +4,7 @@
 #include "library/LibraryModule.h"
 #include "models/ModelsModule.h"
 #include "resources/ResourcesModule.h"
+#include "services/wiring/ServicesModule.h"
 #include "speech/SpeechModule.h"
 
 namespace qm {
@@ -19,6 +20,7 @@ struct AppModules {
     LibraryModule library;
     LibraryEditingState& libraryEditing;
     SpeechModule speech;
+    ServicesModule services;
 };
 
 } // namespace qm

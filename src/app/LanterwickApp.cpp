@@ -166,8 +166,8 @@ void LanterwickApp::wireAreas()
     const LibraryModule library = wireLibrary(m_context);
     LibraryEditingState& libraryEditing = wireLibraryView(m_context);
     const SpeechModule speech = wireSpeech(m_context);
-    wireServices(m_context);
-    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech});
+    const ServicesModule services = wireServices(m_context, resources, models, library, speech);
+    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services});
     m_objects = std::make_unique<AppObjects>(models);
 }
 

@@ -7,13 +7,20 @@
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
+#include "core/roles/SpeechFallbackReason.h"
 #include "core/settings/SettingsKeys.h"
 #include "services/transcription/AutoExport.h"
 #include "services/transcription/FileRunErrorText.h"
-#include "core/roles/SpeechFallbackReason.h"
+#include "services/transcription/FileTranscriptionService.h"
+#include "services/transcription/ProgressNoteRelay.h"
+#include "services/transcription/TranscriptionJobs.h"
+#include "services/transcription/TranscriptionNotes.h"
+#include "services/transcription/TranscriptionResults.h"
+#include "services/transcription/TranscriptionStatus.h"
+#include "services/transcription/WhisperModelHost.h"
 #include "speech/gigaam/GigaAMMultilingualMode.h"
-#include "speech/whisper/WhisperEngineBackend.h"
 #include "speech/voice/SpeechLanguages.h"
+#include "speech/whisper/WhisperEngineBackend.h"
 
 namespace qm {
 
@@ -38,7 +45,7 @@ std::optional<GigaAMMultilingualMode> MediaTranscription::MultilingualCheck::ava
     return std::nullopt;
 }
 
-MediaTranscription::MediaTranscription(TranscriptionService& service, FileTranscriptionEngines& engines,
+MediaTranscription::MediaTranscription(FileTranscriptionService& service, FileTranscriptionEngines& engines,
                                        MediaJobRequest request, std::stop_token token)
     : m_service(service)
     , m_engines(engines)
@@ -62,7 +69,7 @@ bool MediaTranscription::run()
     } catch (const CancellationError&) {
         // Stopped while a check before the run waited.
         m_cancelled = true;
-        m_service.setProgressNote(text(u"Cancelled"_qs));
+        setProgressNote(text(u"Cancelled"_qs));
         if (m_openJob)
             endJob(m_openJob);
     } catch (...) {
@@ -115,11 +122,11 @@ bool MediaTranscription::refusedBeforeMedia(const MultilingualCheck& check)
     // takes its place, so nothing is refused for a missing model.
     if (!whisperFamilyCanRun())
         return false;
-    const bool refused = !m_service.whisper() && !m_service.state().isLoadingModel
+    const bool refused = !m_service.whisperModels().whisper() && !m_service.status().state().isLoadingModel
                          && engineKind() == TranscriptionEngineKind::whisper && !check.availableMode();
     if (!refused)
         return false;
-    const QString note = m_service.notReadyMessage();
+    const QString note = engineNotReadyMessage(m_service.status().state());
     update([&](TranscriptionState& s) {
         s.progressNote = note;
         s.lastJobFailed = true;
@@ -129,12 +136,12 @@ bool MediaTranscription::refusedBeforeMedia(const MultilingualCheck& check)
 
 bool MediaTranscription::prepareMedia()
 {
-    m_service.setProgressNote(text(u"Checking media…"_qs));
+    setProgressNote(text(u"Checking media…"_qs));
     try {
         m_prepared = m_engines.prepareMedia(m_request.mediaPath, m_callerToken, noteRelay());
         return true;
     } catch (const CancellationError&) {
-        m_service.setProgressNote(text(u"Cancelled"_qs));
+        setProgressNote(text(u"Cancelled"_qs));
     } catch (...) {
         const QString description = failureText(std::current_exception());
         update([&](TranscriptionState& s) {
@@ -195,7 +202,7 @@ bool MediaTranscription::runChosenEngine(const MultilingualCheck& check)
 bool MediaTranscription::afterMultilingualGigaAM(bool saved)
 {
     // A cancellation is final, and so is silence.
-    if (saved || m_cancelled || m_service.state().lastJobFoundNoSpeech)
+    if (saved || m_cancelled || m_service.status().state().lastJobFoundNoSpeech)
         return saved;
     showEngineNote(u"GigaAM Multilingual"_qs, std::nullopt);
     update([](TranscriptionState& s) { s.lastJobFailed = false; });
@@ -215,7 +222,7 @@ bool MediaTranscription::runFallbackEngine()
 
 MediaTranscription::JobHandle MediaTranscription::openJob(const QString& note)
 {
-    const JobHandle job = m_service.beginJob(TranscriptionJob::Kind::file);
+    const JobHandle job = m_service.jobs().begin(TranscriptionJob::Kind::file);
     m_openJob = job;
     m_forwardStop.reset();
     m_forwardStop.emplace(m_callerToken, std::function<void()>([job] { job->requestCancel(); }));
@@ -228,7 +235,7 @@ MediaTranscription::JobHandle MediaTranscription::openJob(const QString& note)
 
 std::optional<std::vector<float>> MediaTranscription::loadSamples(const JobHandle& job)
 {
-    m_service.setProgressNote(text(u"Loading audio…"_qs));
+    setProgressNote(text(u"Loading audio…"_qs));
     try {
         return m_engines.loadSamples(m_prepared.url);
     } catch (...) {
@@ -246,14 +253,14 @@ bool MediaTranscription::saveEnding(const JobHandle& job, const PublishedResult&
 {
     if (job->isCancelled())
         return cancelledEnding(job);
-    m_service.publishResult(result, m_request.mediaPath);
-    const bool saved = m_service.saveToHistory(result, m_request.sourceKind(), m_title, m_request.publishSavedID,
-                                               m_request.folderID, m_request.folderName, m_request.videoMetadata,
-                                               m_request.keptAudioPath());
+    m_service.results().publishResult(result, m_request.mediaPath);
+    const bool saved = m_service.results().saveToHistory(
+        result, m_request.sourceKind(), m_title, m_request.publishSavedID, m_request.folderID, m_request.folderName,
+        m_request.videoMetadata, m_request.keptAudioPath());
     autoExport(result.text, result.segments, m_title, AutoExportOptions::fromSettings());
     // A failed save has already shown why.
     if (saved)
-        m_service.setProgressNote(closingNote);
+        setProgressNote(closingNote);
     endJob(job);
     return true;
 }
@@ -261,7 +268,7 @@ bool MediaTranscription::saveEnding(const JobHandle& job, const PublishedResult&
 bool MediaTranscription::cancelledEnding(const JobHandle& job)
 {
     m_cancelled = true;
-    m_service.setProgressNote(text(u"Cancelled"_qs));
+    setProgressNote(text(u"Cancelled"_qs));
     endJob(job);
     return false;
 }
@@ -280,14 +287,14 @@ void MediaTranscription::endJob(const JobHandle& job)
 {
     m_forwardStop.reset();
     m_openJob.reset();
-    m_service.endJob(job);
+    m_service.jobs().end(job);
 }
 
 std::vector<DiarSpan> MediaTranscription::detectSpeakers(const JobHandle& job, QString& closingNote)
 {
     if (!SettingsKeys::enableDiarization.read())
         return {};
-    m_service.setProgressNote(text(u"Detecting speakers…"_qs));
+    setProgressNote(text(u"Detecting speakers…"_qs));
     std::vector<DiarSpan> turns = m_engines.diarize(m_prepared.url, SettingsKeys::diarMethod.read(), job->token());
     if (turns.empty()) {
         if (const auto error = m_engines.diarizationError(); error && !error->isEmpty())
@@ -302,21 +309,26 @@ std::vector<DiarSpan> MediaTranscription::detectSpeakers(const JobHandle& job, Q
 void MediaTranscription::showReasonNote(const SpeechFallbackReason& reason, const QString& engineTakingOver)
 {
     if (SettingsKeys::developerMode.read()) {
-        m_service.setProgressNote(formatPlaceholders(text(u"%@ Using %@…"_qs), {reason.message(), engineTakingOver}));
+        setProgressNote(formatPlaceholders(text(u"%@ Using %@…"_qs), {reason.message(), engineTakingOver}));
         return;
     }
-    m_service.setProgressNote(formatPlaceholders(text(u"%@ Using the fallback engine…"_qs), {reason.message()}));
+    setProgressNote(formatPlaceholders(text(u"%@ Using the fallback engine…"_qs), {reason.message()}));
 }
 
 void MediaTranscription::showEngineNote(const QString& engineName, const std::optional<QString>& error)
 {
-    m_service.setProgressNote(m_service.fallbackNote(engineName, error));
+    setProgressNote(fallbackEngineNote(engineName, error));
+}
+
+void MediaTranscription::setProgressNote(const QString& note)
+{
+    m_service.status().setProgressNote(note);
 }
 
 FileTranscriptionEngines::Progress MediaTranscription::noteRelay() const
 {
-    std::weak_ptr<TranscriptionService> service = m_service.weak();
-    return [service](const QString& note) { TranscriptionService::postProgressNote(service, note); };
+    std::weak_ptr<TranscriptionStatus> status = m_service.status().weak();
+    return [status](const QString& note) { postProgressNote(status, note); };
 }
 
 } // namespace qm

@@ -5,12 +5,15 @@
 #include "core/types/TranscriptionEngineKind.h"
 #include "services/media/PreparedMediaInput.h"
 #include "services/transcription/FileTranscriptionEngines.h"
+#include "services/transcription/FileTranscriptionService.h"
 #include "services/transcription/MediaJobRequest.h"
 #include "services/transcription/PublishedResult.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionJob.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "speech/whisper/WhisperResult.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 
@@ -18,20 +21,20 @@ namespace qm {
 
 class SpeechFallbackReason;
 
-// One call of the service's file entry, from the readiness check to its one
+// One call of the file entry, from the readiness check to its one
 // ending: media preparation, engine choice, the engine's run and, when the
 // chosen engine cannot run, the fallback. Every engine run begins and ends
 // its own job; every wait takes that job's stop token, which the caller's
 // token also stops. Blocking; runs on the caller's worker thread.
 class MediaTranscription {
 public:
-    MediaTranscription(TranscriptionService& service, FileTranscriptionEngines& engines, MediaJobRequest request,
-                       std::stop_token token);
+    MediaTranscription(FileTranscriptionService& service, FileTranscriptionEngines& engines,
+                       MediaJobRequest request, std::stop_token token);
 
     bool run();
 
 private:
-    using JobHandle = TranscriptionService::JobHandle;
+    using JobHandle = std::shared_ptr<const TranscriptionJob>;
     // An engine run's answer: saved, ended without a transcript, or none when
     // the engine could not run at all.
     using RunAnswer = std::optional<bool>;
@@ -85,6 +88,7 @@ private:
     void showReasonNote(const SpeechFallbackReason& reason, const QString& engineTakingOver);
     void showEngineNote(const QString& engineName, const std::optional<QString>& error);
     FileTranscriptionEngines::Progress noteRelay() const;
+    void setProgressNote(const QString& note);
     template <typename Mutate>
     void update(Mutate&& mutate)
     {
@@ -95,7 +99,7 @@ private:
     LanguageChoice language() const;
     TranscriptionEngineKind engineKind() const;
 
-    TranscriptionService& m_service;
+    FileTranscriptionService& m_service;
     FileTranscriptionEngines& m_engines;
     const MediaJobRequest m_request;
     const std::stop_token m_callerToken;

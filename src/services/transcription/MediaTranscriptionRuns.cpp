@@ -15,7 +15,11 @@
 #include "resources/UseLease.h"
 #include "services/transcription/BuiltSegment.h"
 #include "services/transcription/FileRunErrorText.h"
+#include "services/transcription/FileTranscriptionService.h"
 #include "services/transcription/TranscriptResultText.h"
+#include "services/transcription/TranscriptionNotes.h"
+#include "services/transcription/TranscriptionStatus.h"
+#include "services/transcription/WhisperModelHost.h"
 #include "services/transcription/WordStampSegments.h"
 #include "speech/LocalInferenceSerialLane.h"
 #include "speech/Notifier.h"
@@ -99,9 +103,9 @@ bool MediaTranscription::runSystemSpeech(bool inPlaceOfWhisper)
 
 bool MediaTranscription::runWhisperEngine()
 {
-    const std::shared_ptr<WhisperEngine> engine = m_service.whisper();
+    const std::shared_ptr<WhisperEngine> engine = m_service.whisperModels().whisper();
     if (!engine) {
-        const QString note = m_service.notReadyMessage();
+        const QString note = engineNotReadyMessage(m_service.status().state());
         update([&](TranscriptionState& s) {
             s.progressNote = note;
             s.lastJobFailed = true;
@@ -111,9 +115,9 @@ bool MediaTranscription::runWhisperEngine()
     const JobHandle job = openJob(text(u"Transcribing…"_qs));
     std::vector<WhisperResult> results;
     try {
-        TranscriptionService::ModelGate::Permit gate(m_service.modelGate(), job->token());
+        WhisperModelHost::ModelGate::Permit gate(m_service.whisperModels().modelGate(), job->token());
         const std::shared_ptr<UseLease> lease = m_service.whisperModels().registry().coordinator().acquireUse(
-            LocalWorkerID(QString::fromLatin1(TranscriptionService::speechWorkerID)),
+            LocalWorkerID(QString::fromLatin1(WhisperModelHost::speechWorkerID)),
             LocalComputeCoordinator::Workload::fileSpeech, job->token());
         const WhisperTokenizer* tokenizer = engine->tokenizer();
         DecodingOptions::Encoder encode;

@@ -4,6 +4,7 @@
 #include "services/transcription/MediaTranscription.h"
 
 #include "base/CancellationError.h"
+#include "services/transcription/FileTranscriptionService.h"
 #include "services/transcription/GigaAMRecognizer.h"
 
 namespace qm {

@@ -3,12 +3,10 @@
 
 #include "platform/PhysicalMemory.h"
 #include "services/media/MediaInputPreparer.h"
-#include "services/transcription/SpeechServerUpload.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/DiarizationService.h"
 #include "speech/gigaam/GigaAMEngine.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
-#include "speech/server/MLXAudioClient.h"
 #include "speech/server/MLXAudioClientError.h"
 #include "speech/system/AppleSpeechEngine.h"
 
@@ -26,6 +24,14 @@ GigaAMEngine& gigaAM(FileTranscriptionEngines::GigaAMChoice choice)
 
 } // namespace
 
+PlatformFileTranscriptionEngines::PlatformFileTranscriptionEngines(AppleSpeechEngine& system,
+                                                                   NemotronStreamEngine& streaming,
+                                                                   DiarizationService& diarization,
+                                                                   SpeechServerUpload server)
+    : m_system(system), m_streaming(streaming), m_diarization(diarization), m_server(server)
+{
+}
+
 quint64 PlatformFileTranscriptionEngines::physicalMemoryBytes() const
 {
     return qm::physicalMemoryBytes();
@@ -41,7 +47,7 @@ FileTranscriptionEngines::SystemTranscription PlatformFileTranscriptionEngines::
     const QString& audioPath, const std::optional<QString>& language, const Progress& progress,
     std::stop_token token)
 {
-    auto result = AppleSpeechEngine::shared().transcribe(audioPath, language, progress, std::move(token));
+    auto result = m_system.transcribe(audioPath, language, progress, std::move(token));
     return {std::move(result.text), std::move(result.segments), std::move(result.localeIdentifier)};
 }
 
@@ -54,7 +60,7 @@ std::optional<FileTranscriptionEngines::StreamingTranscription> PlatformFileTran
     std::span<const float> samples, const std::optional<QString>& language, bool allowsDownload,
     const Progress& progress, std::stop_token token)
 {
-    const auto result = NemotronStreamEngine::shared().transcribeStreaming(
+    const auto result = m_streaming.transcribeStreaming(
         samples, language, allowsDownload, LocalComputeCoordinator::Workload::fileSpeech, progress, std::move(token));
     if (!result)
         return std::nullopt;
@@ -83,14 +89,14 @@ std::optional<CTCTranscript> PlatformFileTranscriptionEngines::gigaAMTranscribe(
 
 std::optional<MLXAudioModelHandle> PlatformFileTranscriptionEngines::readySpeechModel(std::stop_token token)
 {
-    return sharedSpeechServerClient().readySpeechModel(std::move(token));
+    return m_server.readySpeechModel(std::move(token));
 }
 
 QString PlatformFileTranscriptionEngines::serverTranscribe(const QString& audioPath, const QString& languageName,
                                                            const MLXAudioModelHandle& model, std::stop_token token)
 {
     try {
-        return transcribeOnSpeechServer(audioPath, languageName.isEmpty() ? std::nullopt : std::optional(languageName),
+        return m_server.transcribe(audioPath, languageName.isEmpty() ? std::nullopt : std::optional(languageName),
                                         model, LocalComputeCoordinator::Workload::fileSpeech, std::move(token));
     } catch (const MLXAudioClientError& error) {
         // The client refuses a blank answer; for the file run it is no speech.
@@ -103,12 +109,12 @@ QString PlatformFileTranscriptionEngines::serverTranscribe(const QString& audioP
 std::vector<DiarSpan> PlatformFileTranscriptionEngines::diarize(const QString& audioPath, const QString& method,
                                                                 std::stop_token token)
 {
-    return DiarizationService::shared().diarize(audioPath, method, std::move(token));
+    return m_diarization.diarize(audioPath, method, std::move(token));
 }
 
 std::optional<QString> PlatformFileTranscriptionEngines::diarizationError() const
 {
-    return DiarizationService::shared().published().lastError;
+    return m_diarization.published().lastError;
 }
 
 } // namespace qm

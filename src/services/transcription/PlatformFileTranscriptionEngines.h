@@ -2,14 +2,24 @@
 #pragma once
 
 #include "services/transcription/FileTranscriptionEngines.h"
+#include "services/transcription/SpeechServerUpload.h"
 
 namespace qm {
 
+class AppleSpeechEngine;
+class DiarizationService;
+class NemotronStreamEngine;
+
 // The file entry's engines in the running application: the media preparer,
-// the process-wide system speech, streaming and GigaAM engines, the speech
-// server's client and manager, and the process-wide speaker detection.
+// the system speech, streaming and GigaAM engines, the speech server and the
+// speaker detection. The engines are given by the composition root and outlive
+// this object; the GigaAM engines are made on first use through their own
+// accessors.
 class PlatformFileTranscriptionEngines final : public FileTranscriptionEngines {
 public:
+    PlatformFileTranscriptionEngines(AppleSpeechEngine& system, NemotronStreamEngine& streaming,
+                                     DiarizationService& diarization, SpeechServerUpload server);
+
     quint64 physicalMemoryBytes() const override;
     PreparedMediaInput prepareMedia(const QString& mediaPath, std::stop_token token,
                                     const Progress& progress) override;
@@ -30,6 +40,12 @@ public:
                              std::stop_token token) override;
     std::vector<DiarSpan> diarize(const QString& audioPath, const QString& method, std::stop_token token) override;
     std::optional<QString> diarizationError() const override;
+
+private:
+    AppleSpeechEngine& m_system;
+    NemotronStreamEngine& m_streaming;
+    DiarizationService& m_diarization;
+    SpeechServerUpload m_server;
 };
 
 } // namespace qm

@@ -15,6 +15,10 @@
 #include "services/transcription/LiveSampleWAV.h"
 #include "services/transcription/SampleSpeechEngines.h"
 #include "services/transcription/TranscriptResultText.h"
+#include "services/transcription/TranscriptionJobs.h"
+#include "services/transcription/TranscriptionNotes.h"
+#include "services/transcription/TranscriptionResults.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "speech/LocalInferenceSerialLane.h"
 #include "speech/system/AppleSpeechEngine.h"
 #include "core/roles/SpeechFallbackReason.h"
@@ -40,7 +44,7 @@ QString describe(const std::exception& error)
 SampleTranscription::JobEnd::~JobEnd()
 {
     if (job)
-        service.endJob(job);
+        jobs.end(job);
 }
 
 SampleTranscription::SampleTranscription(Parts parts, Request request, std::stop_token stop)
@@ -54,17 +58,17 @@ QString SampleTranscription::run()
     const std::optional<LanguageChoice> setting = languageChoiceFromRaw(SettingsKeys::languageRaw.read());
     m_language = m_request.language.value_or(setting.value_or(LanguageChoice::auto_));
 
-    TranscriptionService& service = m_parts.service;
+    TranscriptionStatus& status = m_parts.status;
     if (windowEnergies(m_request.samples, sampleRate) < speechActivityGate) {
         if (!m_request.quiet)
-            service.setProgressNote(localized(u"Silence — nothing to transcribe"_qs));
+            status.setProgressNote(localized(u"Silence — nothing to transcribe"_qs));
         return {};
     }
-    JobEnd end{service, nullptr};
+    JobEnd end{m_parts.jobs, nullptr};
     if (!m_request.quiet) {
-        end.job = service.beginJob(TranscriptionJob::Kind::samples);
-        service.setProgressNote(formatPlaceholders(localized(u"Transcribing %@…"_qs), {m_request.sourceName}));
-        service.status().change([&](TranscriptionState& s) { s.lastSourceName = m_request.sourceName; });
+        end.job = m_parts.jobs.begin(TranscriptionJob::Kind::samples);
+        status.setProgressNote(formatPlaceholders(localized(u"Transcribing %@…"_qs), {m_request.sourceName}));
+        status.change([&](TranscriptionState& s) { s.lastSourceName = m_request.sourceName; });
     }
     return dispatch();
 }
@@ -85,7 +89,7 @@ QString SampleTranscription::dispatch()
         if (reason) {
             const QString form = SettingsKeys::developerMode.read() ? u"%@ Using the system speech engine…"_qs
                                                                      : u"%@ Using the fallback engine…"_qs;
-            m_parts.service.setProgressNote(formatPlaceholders(localized(form), {*reason}));
+            m_parts.status.setProgressNote(formatPlaceholders(localized(form), {*reason}));
         }
         if (route == Route::qwenASR && handle) {
             const bool quality = SettingsKeys::qwenASRModeRaw.read() == u"quality"_qs;
@@ -152,18 +156,18 @@ std::optional<QString> SampleTranscription::runStreaming()
     postEngineNote(u"Nemotron"_qs);
     const std::optional<QString> code =
         m_language == LanguageChoice::ru ? std::optional(u"ru-RU"_qs) : languageCode(m_language);
-    TranscriptionService& service = m_parts.service;
+    TranscriptionStatus& status = m_parts.status;
     std::optional<SampleSpeechEngines::StreamingText> result;
     try {
         result = m_parts.engines.transcribeStreaming(m_request.samples, code, workload(),
-                                                     [&service](const QString& note) { service.setProgressNote(note); },
+                                                     [&status](const QString& note) { status.setProgressNote(note); },
                                                      m_stop);
     } catch (const CancellationError&) {
         endCancelled();
     }
     afterEngine();
     if (!result) {
-        service.setProgressNote(service.fallbackNote(u"Nemotron"_qs, std::nullopt));
+        status.setProgressNote(fallbackEngineNote(u"Nemotron"_qs, std::nullopt));
         return std::nullopt;
     }
     const QString text = result->text.trimmed();
@@ -179,18 +183,18 @@ std::optional<QString> SampleTranscription::runStreaming()
 std::optional<QString> SampleTranscription::runGigaAM()
 {
     postEngineNote(u"GigaAM"_qs);
-    TranscriptionService& service = m_parts.service;
+    TranscriptionStatus& status = m_parts.status;
     GigaAMRecognizer& engine = m_parts.engines.gigaAM();
     std::optional<QString> text;
     {
         LocalInferenceSerialLane::Hold hold(engine.lane());
         if (!m_stop.stop_requested())
             text = engine.transcribe(m_request.samples, false, workload(),
-                                     [&service](const QString& note) { service.setProgressNote(note); }, m_stop);
+                                     [&status](const QString& note) { status.setProgressNote(note); }, m_stop);
     }
     afterEngine();
     if (!text || text->trimmed().isEmpty()) {
-        service.setProgressNote(service.fallbackNote(u"GigaAM"_qs, std::nullopt));
+        status.setProgressNote(fallbackEngineNote(u"GigaAM"_qs, std::nullopt));
         return std::nullopt;
     }
     PublishedResult published;
@@ -201,7 +205,7 @@ std::optional<QString> SampleTranscription::runGigaAM()
 
 std::optional<QString> SampleTranscription::runOnServer(const MLXAudioModelHandle& handle, bool quality)
 {
-    TranscriptionService& service = m_parts.service;
+    TranscriptionStatus& status = m_parts.status;
     QString text;
     try {
         // The WAV goes when this block is left, on every path.
@@ -215,7 +219,7 @@ std::optional<QString> SampleTranscription::runOnServer(const MLXAudioModelHandl
     } catch (const CancellationError&) {
         endCancelled();
     } catch (const std::exception& error) {
-        service.setProgressNote(service.fallbackNote(u"Qwen3-ASR"_qs, describe(error)));
+        status.setProgressNote(fallbackEngineNote(u"Qwen3-ASR"_qs, describe(error)));
         QuillmarshLog::transcribe.error(u"Qwen3-ASR live failed, falling back: "_qs + describe(error));
         return std::nullopt;
     }
@@ -249,7 +253,7 @@ QString SampleTranscription::runFallbackChain()
 
 QString SampleTranscription::runSystemEngine()
 {
-    TranscriptionService& service = m_parts.service;
+    TranscriptionStatus& status = m_parts.status;
     SampleSpeechEngines::SystemText result;
     try {
         LiveSampleWAV wav(u"quillmarsh-live-"_qs, m_request.samples);
@@ -259,11 +263,11 @@ QString SampleTranscription::runSystemEngine()
         endCancelled();
     } catch (const AppleSpeechEngine::EngineError& error) {
         // A language the engine has no model for ends the call; no other engine is left.
-        service.setProgressNote(error.message());
-        service.status().change([](TranscriptionState& s) { s.lastJobFailed = true; });
+        status.setProgressNote(error.message());
+        status.change([](TranscriptionState& s) { s.lastJobFailed = true; });
         return {};
     } catch (const std::exception& error) {
-        service.setProgressNote(formatPlaceholders(localized(u"Failed: %@"_qs), {describe(error)}));
+        status.setProgressNote(formatPlaceholders(localized(u"Failed: %@"_qs), {describe(error)}));
         return {};
     }
     PublishedResult published;
@@ -282,7 +286,7 @@ void SampleTranscription::postEngineNote(const QString& label)
     QString note = formatPlaceholders(localized(u"Transcribing %@…"_qs), {m_request.sourceName});
     if (SettingsKeys::showModelNames.read())
         note += u" · "_qs + label;
-    m_parts.service.setProgressNote(note);
+    m_parts.status.setProgressNote(note);
 }
 
 void SampleTranscription::checkpoint() const
@@ -299,27 +303,27 @@ void SampleTranscription::afterEngine()
 
 void SampleTranscription::endCancelled()
 {
-    m_parts.service.setProgressNote(localized(u"Cancelled"_qs));
+    m_parts.status.setProgressNote(localized(u"Cancelled"_qs));
     throw CancellationError();
 }
 
 QString SampleTranscription::endNoSpeech()
 {
-    m_parts.service.setProgressNote(localized(u"No speech detected — nothing to save."_qs));
-    m_parts.service.status().change([](TranscriptionState& s) { s.lastJobFoundNoSpeech = true; });
+    m_parts.status.setProgressNote(localized(u"No speech detected — nothing to save."_qs));
+    m_parts.status.change([](TranscriptionState& s) { s.lastJobFoundNoSpeech = true; });
     return {};
 }
 
 QString SampleTranscription::endSaved(const PublishedResult& result, const QString& label)
 {
-    TranscriptionService& service = m_parts.service;
-    service.publishResult(result);
+    TranscriptionStatus& status = m_parts.status;
+    m_parts.results.publishResult(result);
     if (!m_request.saveToHistory) {
-        service.setProgressNote(localized(u"Listening…"_qs));
+        status.setProgressNote(localized(u"Listening…"_qs));
         return result.text;
     }
     const HistorySource kind = historyadmission::sampleSourceKind(m_request.sourceName);
-    const bool saved = service.saveToHistory(result, kind, m_request.sourceName, false);
+    const bool saved = m_parts.results.saveToHistory(result, kind, m_request.sourceName, false);
     QString note = localized(u"Done"_qs);
     if (label.isEmpty() && result.language)
         note += u" · "_qs + *result.language;
@@ -328,7 +332,7 @@ QString SampleTranscription::endSaved(const PublishedResult& result, const QStri
     // The library is named only when the item is really in it.
     if (saved)
         note += u" · "_qs + localized(u"saved to the Library"_qs);
-    service.setProgressNote(note);
+    status.setProgressNote(note);
     return result.text;
 }
 

@@ -4,7 +4,7 @@
 #include "core/types/LanguageChoice.h"
 #include "services/transcription/PublishedResult.h"
 #include "resources/LocalComputeCoordinator.h"
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionJob.h"
 
 #include <QString>
 
@@ -18,6 +18,9 @@ namespace qm {
 
 class AdaptiveSetupInventory;
 class SampleSpeechEngines;
+class TranscriptionJobs;
+class TranscriptionResults;
+class TranscriptionStatus;
 struct MLXAudioModelHandle;
 
 // One call of the service's sample entry: recorded 16 kHz mono samples become
@@ -36,9 +39,11 @@ public:
         bool quiet = false;
         bool interactive = false;
     };
-    // The service's parts this call works with; all outlive it.
+    // The parts this call works with; all outlive it.
     struct Parts {
-        TranscriptionService& service;
+        TranscriptionStatus& status;
+        TranscriptionJobs& jobs;
+        TranscriptionResults& results;
         SampleSpeechEngines& engines;
         AdaptiveSetupInventory& setup;
         // Set by the first call that asks the setup for a scan; never cleared.
@@ -55,8 +60,8 @@ private:
     enum class Route { universal, qwenASR, gigaAM, nemotron, appleSpeech };
     // Ends the call's job, once, on every way out.
     struct JobEnd {
-        TranscriptionService& service;
-        TranscriptionService::JobHandle job;
+        TranscriptionJobs& jobs;
+        std::shared_ptr<const TranscriptionJob> job;
         ~JobEnd();
     };
 

@@ -2,13 +2,22 @@
 #pragma once
 
 #include "services/transcription/SampleSpeechEngines.h"
+#include "services/transcription/SpeechServerUpload.h"
 
 namespace qm {
 
-// The process-wide engines: the streaming, Russian GigaAM, fast and system
-// engines and the local speech server's client and manager.
+class AppleSpeechEngine;
+class NemotronStreamEngine;
+class ParakeetEngine;
+
+// The application's engines for recorded samples: the streaming, Russian
+// GigaAM, fast and system engines and the local speech server, each given by
+// the composition root and outliving this object.
 class SharedSampleSpeechEngines final : public SampleSpeechEngines {
 public:
+    SharedSampleSpeechEngines(NemotronStreamEngine& streaming, ParakeetEngine& fast, AppleSpeechEngine& system,
+                              SpeechServerUpload server);
+
     bool streamingModelsLoaded() override;
     std::optional<StreamingText> transcribeStreaming(std::span<const float> samples,
                                                      const std::optional<QString>& language, Workload workload,
@@ -22,6 +31,12 @@ public:
                                const MLXAudioModelHandle& model, std::stop_token token) override;
     SystemText transcribeWithSystemEngine(const QString& wavPath, const std::optional<QString>& language,
                                           std::stop_token token) override;
+
+private:
+    NemotronStreamEngine& m_streaming;
+    ParakeetEngine& m_fast;
+    AppleSpeechEngine& m_system;
+    SpeechServerUpload m_server;
 };
 
 } // namespace qm

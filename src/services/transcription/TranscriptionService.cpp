@@ -1,23 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/TranscriptionService.h"
 
-#include "core/Localization.h"
-#include "core/PlaceholderFormat.h"
-#include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/NullAdaptiveSetupInventory.h"
 #include "services/transcription/DefaultTranscriptionNeighbours.h"
-#include "services/transcription/PlatformFileTranscriptionEngines.h"
-#include "services/transcription/SampleTranscription.h"
-#include "services/transcription/SharedSampleSpeechEngines.h"
+#include "services/transcription/ProgressNoteRelay.h"
+#include "services/transcription/TranscriptionNotes.h"
+#include "services/wiring/ServicesObjects.h"
 #include "speech/whisper/LinuxWhisperBackend.h"
 
 namespace qm {
 
 namespace {
-
-// The Whisper-family engine's name in the notes that show engine names.
-const auto whisperDisplayName = u"Whisper"_qs;
 
 // The model the settings chose and the models offered, before any change.
 TranscriptionState initialState()
@@ -30,13 +24,15 @@ TranscriptionState initialState()
 
 } // namespace
 
-TranscriptionService::TranscriptionService() : TranscriptionService(Dependencies{}) {}
-
 TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_deps(withDefaults(std::move(dependencies)))
     , m_status(initialState())
     , m_whisperHost(m_status, m_deps)
+    , m_results(m_status, m_deps.history, m_deps.transcriptWriter)
+    , m_file({m_status, m_jobs, m_whisperHost, m_results}, m_deps.fileEngines)
+    , m_link({m_status, m_jobs}, linkOptions())
+    , m_sample({m_status, m_jobs, m_results}, m_deps.sampleEngines, m_deps.adaptiveSetup)
     , m_self(this, [](TranscriptionService*) {})
 {
     connect(&m_status, &TranscriptionStatus::stateChanged, this, &TranscriptionService::stateChanged);
@@ -48,19 +44,25 @@ TranscriptionService::Dependencies TranscriptionService::withDefaults(Dependenci
         dependencies.backend = std::make_shared<LinuxWhisperBackend>();
     if (!dependencies.neighbours)
         dependencies.neighbours = std::make_shared<DefaultTranscriptionNeighbours>();
-    if (!dependencies.fileEngines)
-        dependencies.fileEngines = std::make_shared<PlatformFileTranscriptionEngines>();
-    if (!dependencies.sampleEngines)
-        dependencies.sampleEngines = std::make_shared<SharedSampleSpeechEngines>();
     if (!dependencies.adaptiveSetup)
         dependencies.adaptiveSetup = std::make_shared<NullAdaptiveSetupInventory>();
     return dependencies;
 }
 
-void TranscriptionService::setAdaptiveSetupInventory(std::shared_ptr<AdaptiveSetupInventory> inventory)
+LinkTranscriptionService::Options TranscriptionService::linkOptions()
 {
-    std::lock_guard lock(m_mutex);
-    m_deps.adaptiveSetup = std::move(inventory);
+    LinkTranscriptionService::Options options{m_deps.linkFileStep, m_deps.comments, m_deps.productHealth,
+                                              m_deps.notifications};
+    // Without a step of its own, a link run's download goes to the file entry.
+    if (!options.fileStep) {
+        options.fileStep = [this](const QString& mediaPath, const QString& title,
+                                  const std::optional<VideoMetadata>& metadata, bool publishSavedID,
+                                  std::stop_token token) {
+            return m_file.transcribeMedia(mediaPath, title, std::nullopt, std::nullopt, metadata, publishSavedID,
+                                          std::move(token));
+        };
+    }
+    return options;
 }
 
 TranscriptionService::~TranscriptionService()
@@ -70,8 +72,7 @@ TranscriptionService::~TranscriptionService()
 
 TranscriptionService& TranscriptionService::shared()
 {
-    static TranscriptionService* service = new TranscriptionService();
-    return *service;
+    return ServicesObjects::process().transcription();
 }
 
 bool TranscriptionService::isModelInstalled(const QString& modelName)
@@ -79,64 +80,40 @@ bool TranscriptionService::isModelInstalled(const QString& modelName)
     return shared().modelIsInstalled(modelName);
 }
 
-bool TranscriptionService::transcribeLink(const QString& link, bool publishSavedID, std::stop_token token)
+void TranscriptionService::reportDownloadProgress(const QString& line, LockedInt& lastPercent,
+                                                  const std::weak_ptr<TranscriptionService>& service)
 {
-    std::stop_source run;
-    const quint64 key = m_jobs.addRemoteRun(run);
-    std::stop_callback forward(token, [run]() mutable { run.request_stop(); });
-    const bool succeeded = runLinkTranscription(link, publishSavedID, run.get_token());
-    m_jobs.removeRemoteRun(key);
-    return succeeded;
+    if (const std::optional<QString> note = LinkTranscriptionService::downloadProgressNote(line, lastPercent))
+        qm::postProgressNote(service, *note);
+}
+
+bool TranscriptionService::postProgressNote(const std::weak_ptr<TranscriptionService>& service, const QString& note)
+{
+    return qm::postProgressNote(service, note);
+}
+
+void TranscriptionService::relaySpanProgress(const QString& text, std::weak_ptr<TranscriptionService> service,
+                                             int position, int count)
+{
+    postProgressNoteOnMainThread(std::move(service), FileTranscriptionService::spanProgressNote(text, position, count));
 }
 
 QString TranscriptionService::transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
                                          std::optional<LanguageChoice> language, bool quiet, bool interactive,
                                          std::stop_token stop)
 {
-    // The setup is handed over at start-up, possibly after the first run began.
-    std::shared_ptr<AdaptiveSetupInventory> setup;
-    {
-        std::lock_guard lock(m_mutex);
-        setup = m_deps.adaptiveSetup;
-    }
-    SampleTranscription call({*this, *m_deps.sampleEngines, *setup, m_requestedLiveSpeechInventoryScan},
-                             {std::move(samples), sourceName, saveToHistory, language, quiet, interactive},
-                             std::move(stop));
-    return call.run();
+    return m_sample.transcribe(std::move(samples), sourceName, saveToHistory, language, quiet, interactive,
+                               std::move(stop));
 }
-
-// --- notes -------------------------------------------------------------------
 
 QString TranscriptionService::fallbackNote(const QString& engineName, const std::optional<QString>& reason) const
 {
-    if (SettingsKeys::showModelNames.read()) {
-        if (reason)
-            return formatPlaceholders(localizedFromDefaults(u"%@ failed (%@) — using %@…"_qs),
-                                      {engineName, *reason, whisperDisplayName});
-        return formatPlaceholders(localizedFromDefaults(u"%@ unavailable — using %@…"_qs),
-                                  {engineName, whisperDisplayName});
-    }
-    const QString plain = localizedFromDefaults(u"Retrying with the fallback engine…"_qs);
-    if (!reason)
-        return plain;
-    QString text = localizedFromDefaults(*reason);
-    if (containsTechnicalDetail(text))
-        text.clear();
-    if (text.isEmpty())
-        return plain;
-    return formatPlaceholders(localizedFromDefaults(u"Retrying with the fallback engine… (%@)"_qs), {text});
+    return fallbackEngineNote(engineName, reason);
 }
 
 QString TranscriptionService::notReadyMessage() const
 {
-    const QString base = localizedFromDefaults(u"Speech engine is not loaded — open Settings → Models & Quality."_qs);
-    const QString detail = state().engineNote.trimmed();
-    if (detail.isEmpty())
-        return base;
-    QString text = localizedFromDefaults(detail);
-    if (!SettingsKeys::showModelNames.read() && containsTechnicalDetail(text))
-        text = localizedFromDefaults(u"The selected local speech engine is not ready."_qs);
-    return base + u" ("_qs + text + u')';
+    return engineNotReadyMessage(state());
 }
 
 } // namespace qm

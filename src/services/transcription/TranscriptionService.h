@@ -7,10 +7,14 @@
 #include "models/RegionalModelDownloader.h"
 #include "resources/LocalWorkerDescriptor.h"
 #include "services/capture/SampleTranscriber.h"
+#include "services/transcription/FileTranscriptionService.h"
+#include "services/transcription/LinkTranscriptionService.h"
 #include "services/transcription/PublishedResult.h"
+#include "services/transcription/SampleTranscriptionService.h"
 #include "services/transcription/TranscriptionJob.h"
 #include "services/transcription/TranscriptionJobs.h"
 #include "services/transcription/TranscriptionNeighbours.h"
+#include "services/transcription/TranscriptionResults.h"
 #include "services/transcription/TranscriptionState.h"
 #include "services/transcription/TranscriptionStatus.h"
 #include "services/transcription/WhisperModelHost.h"
@@ -21,12 +25,8 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <atomic>
-
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -41,6 +41,8 @@ class LockedInt;
 class NotificationCenter;
 class ProductHealthControl;
 class GigaAMRecognizer;
+class HistoryStore;
+class TranscriptWriter;
 class SampleSpeechEngines;
 class LocalEngineResourceRegistry;
 class ModelDownloadCenter;
@@ -50,12 +52,15 @@ class WhisperEngine;
 class WhisperEngineBackend;
 struct HistoryItem;
 
-// The one object through which the system transcribes speech: it runs the
-// file, link and sample entries and keeps the latest result. Its published
+// The one object through which the system transcribes speech, as a thin
+// façade over its parts that keeps the names its callers use: its published
 // state is its `TranscriptionStatus`, which views read; its jobs are counted
 // and cancelled by its `TranscriptionJobs`; its Whisper-family engine and
-// model preparation belong to its `WhisperModelHost`. The members of the same
-// names here hand on to them.
+// model preparation belong to its `WhisperModelHost`; the file, link and
+// sample entries are the `FileTranscriptionService`, `LinkTranscriptionService`
+// and `SampleTranscriptionService`, and what becomes of a result belongs to
+// its `TranscriptionResults`. The members of the same names here hand on to
+// them.
 //
 // It lives on the main thread. Its entries (model preparation, engine load,
 // link runs, saving) block and run on worker threads with a stop token. Job
@@ -67,18 +72,19 @@ public:
     using NoteRelay = WhisperModelLoader::NoteRelay;
     using JobHandle = std::shared_ptr<const TranscriptionJob>;
     using ModelGate = WhisperModelHost::ModelGate;
-    // The file entry a link run hands its downloaded media to: the media file,
-    // the title, the download's description, whether to publish the saved
-    // item's id, and the run's stop. Answers whether a transcript was saved.
-    using LinkFileStep = std::function<bool(const QString& mediaPath, const QString& title,
-                                            const std::optional<VideoMetadata>& metadata, bool publishSavedID,
-                                            std::stop_token token)>;
+    // The file entry a link run hands its downloaded media to.
+    using LinkFileStep = LinkTranscriptionService::FileStep;
 
     // What the service works with: what its Whisper model host works with,
-    // then what its entries reach. Empty members take the shared instances.
+    // then what its entries reach. The engines, the library store and the
+    // transcript writer are required: a missing one is a wiring fault,
+    // reported when first needed.
     struct Dependencies : WhisperModelHost::Dependencies {
         // What the file entry reaches: the preparer, the engines, speakers.
         std::shared_ptr<FileTranscriptionEngines> fileEngines;
+        // Where saved results are listed, and where their readable copies go.
+        HistoryStore* history = nullptr;
+        TranscriptWriter* transcriptWriter = nullptr;
         // Fetches a link's comment thread; none: no comments are fetched.
         std::shared_ptr<CommentsDownloader> comments;
         // Hears of finished and failed link runs; none: nobody does.
@@ -87,7 +93,7 @@ public:
         NotificationCenter* notifications = nullptr;
         // Where a link run's download is transcribed; empty: the file entry.
         LinkFileStep linkFileStep;
-        // The engines of the sample entry; none: the process-wide ones.
+        // The engines of the sample entry.
         std::shared_ptr<SampleSpeechEngines> sampleEngines;
         // The adaptive model setup; none: a setup that has scanned nothing.
         std::shared_ptr<AdaptiveSetupInventory> adaptiveSetup;
@@ -96,15 +102,18 @@ public:
     static constexpr auto whisperItemID = WhisperModelHost::whisperItemID;
     static constexpr auto speechWorkerID = WhisperModelHost::speechWorkerID;
 
-    TranscriptionService();
     explicit TranscriptionService(Dependencies dependencies, QObject* parent = nullptr);
     ~TranscriptionService() override;
 
-    // The process-wide service, created on first use on the main thread.
+    // The service the services' composition root made, made on first use on
+    // the main thread.
     static TranscriptionService& shared();
     // The adaptive setup the sample entry asks about, once the services wiring
     // has made it; any thread.
-    void setAdaptiveSetupInventory(std::shared_ptr<AdaptiveSetupInventory> inventory);
+    void setAdaptiveSetupInventory(std::shared_ptr<AdaptiveSetupInventory> inventory)
+    {
+        m_sample.setAdaptiveSetupInventory(std::move(inventory));
+    }
 
     // --- its parts ---------------------------------------------------------
     // The published state, which views read; `stateChanged` follows its signal.
@@ -114,6 +123,12 @@ public:
     TranscriptionJobs& jobs() { return m_jobs; }
     // The Whisper-family engine and its model's preparation.
     WhisperModelHost& whisperModels() { return m_whisperHost; }
+    // What becomes of a result: published, saved, exported.
+    TranscriptionResults& results() { return m_results; }
+    // The file, link and sample entries.
+    FileTranscriptionService& files() { return m_file; }
+    LinkTranscriptionService& links() { return m_link; }
+    SampleTranscriptionService& samples() { return m_sample; }
     // A hold on the service that lets late progress notes find it gone.
     std::weak_ptr<TranscriptionService> weak() const { return m_self; }
 
@@ -149,7 +164,10 @@ public:
     // --- the link entry ------------------------------------------------------
     // Transcribes the media behind a web link as a run of its own and tells
     // whether it succeeded. Blocking.
-    bool transcribeLink(const QString& link, bool publishSavedID, std::stop_token token = {});
+    bool transcribeLink(const QString& link, bool publishSavedID, std::stop_token token = {})
+    {
+        return m_link.transcribeLink(link, publishSavedID, std::move(token));
+    }
     // Turns one line of a link download's output (a stage note or a helper
     // line) into the progress note: a line with a percentage becomes
     // "Downloading audio… <whole percent>%", posted only when the whole
@@ -166,7 +184,11 @@ public:
                          const std::optional<QUuid>& folderID = std::nullopt,
                          const std::optional<QString>& folderName = std::nullopt,
                          const std::optional<VideoMetadata>& videoMetadata = std::nullopt, bool publishSavedID = true,
-                         std::stop_token token = {});
+                         std::stop_token token = {})
+    {
+        return m_file.transcribeMedia(mediaPath, title, folderID, folderName, videoMetadata, publishSavedID,
+                                      std::move(token));
+    }
     // Shows a progress text of an engine or the preparer, when the service
     // still exists; true when it was already gone. Any thread.
     static bool postProgressNote(const std::weak_ptr<TranscriptionService>& service, const QString& note);
@@ -180,17 +202,24 @@ public:
 
     // --- results -----------------------------------------------------------
     // Publishes a run's result; `mediaPath` names the file it was transcribed from.
-    void publishResult(const PublishedResult& result, const std::optional<QString>& mediaPath = std::nullopt);
+    void publishResult(const PublishedResult& result, const std::optional<QString>& mediaPath = std::nullopt)
+    {
+        m_results.publishResult(result, mediaPath);
+    }
     // Saves a result in the library by the admission rules of its kind and
     // tells whether it saved. Blocking; hops to the main thread for the store.
     bool saveToHistory(const PublishedResult& result, HistorySource kind, const QString& sourceName,
                        bool publishSavedID, const std::optional<QUuid>& folderID = std::nullopt,
                        const std::optional<QString>& folderName = std::nullopt,
                        const std::optional<VideoMetadata>& videoMetadata = std::nullopt,
-                       const std::optional<QString>& audioPath = std::nullopt);
+                       const std::optional<QString>& audioPath = std::nullopt)
+    {
+        return m_results.saveToHistory(result, kind, sourceName, publishSavedID, folderID, folderName, videoMetadata,
+                                       audioPath);
+    }
     // Writes the latest result as SRT beside the media file it came from,
     // never over an existing file. Blocking.
-    void exportSRT(const QString& mediaPath);
+    void exportSRT(const QString& mediaPath) { m_results.exportSRT(mediaPath); }
 
     // --- the Whisper-family model, handed on to its host ---------------------
     void loadModel(const QString& modelName, bool asUserChoice, bool allowDownload, NoteRelay noteRelay = {},
@@ -253,7 +282,11 @@ public:
     std::optional<PublishedResult> transcribeSpeakerSpans(std::vector<DiarSpan> turns, std::span<const float> samples,
                                                           GigaAMRecognizer& engine,
                                                           const std::optional<QString>& languageCode,
-                                                          bool allowsDownload, std::stop_token token);
+                                                          bool allowsDownload, std::stop_token token)
+    {
+        return m_file.transcribeSpeakerSpans(std::move(turns), samples, engine, languageCode, allowsDownload,
+                                             std::move(token));
+    }
     // Shows an engine's progress text for one piece as "<text> (<position + 1>/<count>)",
     // on the main thread and only while the service exists.
     static void relaySpanProgress(const QString& text, std::weak_ptr<TranscriptionService> service, int position,
@@ -264,31 +297,17 @@ signals:
 
 private:
     static Dependencies withDefaults(Dependencies dependencies);
-    template <typename Mutate>
-    void change(Mutate&& mutate)
-    {
-        m_status.change(std::forward<Mutate>(mutate));
-    }
-    bool runLinkTranscription(const QString& link, bool publishSavedID, std::stop_token token);
-    bool transcribeDownloadedLink(const QString& mediaPath, const QString& title,
-                                  const std::optional<VideoMetadata>& metadata, bool publishSavedID,
-                                  std::stop_token token);
-    void failLinkDownload(const QUrl& url, const std::exception_ptr& error, bool cancelled);
-    void reportLinkOutcome(bool succeeded, bool cancelled);
-    void endLinkJob(const JobHandle& job);
-    CommentsDownloader& commentsDownloader() const;
-    std::shared_ptr<ProductHealthControl> productHealth() const;
-    NotificationCenter& notificationCenter() const;
-    bool writeToLibrary(const HistoryItem& item, bool publishSavedID);
+    LinkTranscriptionService::Options linkOptions();
 
     Dependencies m_deps;
     TranscriptionStatus m_status;
     TranscriptionJobs m_jobs{m_status};
     WhisperModelHost m_whisperHost;
-    // Guards the adaptive setup.
-    mutable std::mutex m_mutex;
+    TranscriptionResults m_results;
+    FileTranscriptionService m_file;
+    LinkTranscriptionService m_link;
+    SampleTranscriptionService m_sample;
     std::shared_ptr<TranscriptionService> m_self; // non-owning, for the eviction hook's weak hold
-    std::atomic_bool m_requestedLiveSpeechInventoryScan{false};
 };
 
 } // namespace qm

@@ -69,6 +69,8 @@ public:
     // there itself, such as a refused link). Any thread.
     void setProgressNote(const QString& note);
     void setLastJobFailed(bool failed);
+    // A hold that lets late progress notes find the status gone.
+    std::weak_ptr<TranscriptionStatus> weak() const { return m_self; }
 
 signals:
     void stateChanged();

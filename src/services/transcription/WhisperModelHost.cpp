@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "base/MainThread.h"
+#include "base/RequiredCollaborator.h"
 #include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/RegionalInstallFlights.h"
@@ -29,22 +30,22 @@ WhisperModelHost::~WhisperModelHost()
 
 RegionalModelCatalog& WhisperModelHost::catalog() const
 {
-    return m_deps.catalog ? *m_deps.catalog : RegionalModelCatalog::shared();
+    return requiredCollaborator(m_deps.catalog, "WhisperModelHost", "catalog");
 }
 
 RegionalInstallFlights& WhisperModelHost::installer() const
 {
-    return m_deps.installer ? *m_deps.installer : RegionalInstallFlights::shared();
+    return requiredCollaborator(m_deps.installer, "WhisperModelHost", "installer");
 }
 
 LocalEngineResourceRegistry& WhisperModelHost::registry() const
 {
-    return m_deps.registry ? *m_deps.registry : LocalEngineResourceRegistry::shared();
+    return requiredCollaborator(m_deps.registry, "WhisperModelHost", "registry");
 }
 
 ModelDownloadCenter& WhisperModelHost::downloadCenter() const
 {
-    return m_deps.downloadCenter ? *m_deps.downloadCenter : ModelDownloadCenter::shared();
+    return requiredCollaborator(m_deps.downloadCenter, "WhisperModelHost", "downloadCenter");
 }
 
 Clock& WhisperModelHost::clock() const
@@ -135,11 +136,12 @@ void WhisperModelHost::prepare(const QString& modelName, bool asUserChoice, bool
 
 void WhisperModelHost::storeModelChoice(const QString& modelName, bool asUserChoice)
 {
-    postToMainThread([modelName, asUserChoice] {
+    AppSettings& settings = requiredCollaborator(m_deps.settings, "WhisperModelHost", "settings");
+    postToMainThread([&settings, modelName, asUserChoice] {
         if (asUserChoice)
-            AppSettings::shared().applyManualModelChoice(modelName, AdaptiveModelRole::speechRecognition);
+            settings.applyManualModelChoice(modelName, AdaptiveModelRole::speechRecognition);
         else
-            AppSettings::shared().setWhisperModelRaw(modelName);
+            settings.setWhisperModelRaw(modelName);
     });
 }
 

@@ -21,6 +21,7 @@
 
 namespace qm {
 
+class AppSettings;
 class Clock;
 class LocalEngineResourceRegistry;
 class LocalWorkerLoadTransaction;
@@ -44,9 +45,8 @@ public:
     using ModelGate = AsyncSemaphore;
     using DownloadProgressRelay = std::function<void(const RegionalModelDownloader::DownloadProgress&)>;
 
-    // What the host works with. `backend` and `neighbours` are required; an
-    // empty pointer among the others stands for the process-wide instance,
-    // looked up when first used.
+    // What the host works with. All are required but the clock (none: the
+    // system's); a missing one is a wiring fault, reported when first needed.
     struct Dependencies {
         std::shared_ptr<WhisperEngineBackend> backend;
         std::shared_ptr<TranscriptionNeighbours> neighbours;
@@ -54,6 +54,8 @@ public:
         RegionalInstallFlights* installer = nullptr;
         LocalEngineResourceRegistry* registry = nullptr;
         ModelDownloadCenter* downloadCenter = nullptr;
+        // Where a prepared model is remembered as the user's choice.
+        AppSettings* settings = nullptr;
         Clock* clock = nullptr;
         // The user's documents folder, where an earlier hub download may sit;
         // none: the standard location.

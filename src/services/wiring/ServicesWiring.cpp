@@ -14,22 +14,32 @@
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/transcription/TranscriptionServiceAttachment.h"
+#include "services/wiring/ServicesObjects.h"
 
 #include <QGuiApplication>
 
 namespace qm {
 
-void wireServices(AppContext& context)
+ServicesModule wireServices(AppContext& context, const ResourcesModule& resources, const ModelsModule& models,
+                            const LibraryModule& library, const SpeechModule& speech)
 {
-    wireMedia(HttpClient::shared(), LocalComputeCoordinator::shared(), ModelDownloadCenter::shared());
-    HistoryStore::shared().setMirror(TranscriptWriter::shared());
+    const ServicesModule services = ServicesObjects::makeProcess({resources, models, library, speech}).module();
+    wireMedia(models.http, resources.compute, models.downloads);
+    library.history.setMirror(TranscriptWriter::shared());
     context.temporaryFiles = std::make_shared<AppTemporaryFileSweeper>();
     // The clipboard exists only in a graphical application.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         context.paste = std::make_shared<FrontAppPaster>();
     wireSystemAudioCapture(context);
-    context.transcription = std::make_shared<TranscriptionServiceAttachment>(TranscriptionService::shared());
+    context.transcription = std::make_shared<TranscriptionServiceAttachment>(services.transcription);
     wireAdaptiveSetup(context);
+    return services;
+}
+
+ServicesModule wireServices(AppContext& context)
+{
+    const ServicesAreas areas = ServicesObjects::processAreas();
+    return wireServices(context, areas.resources, areas.models, areas.library, areas.speech);
 }
 
 } // namespace qm

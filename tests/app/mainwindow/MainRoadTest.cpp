@@ -7,6 +7,7 @@
 #include "library/view/HistoryViewModel.h"
 #include "services/transcription/FakeFileTranscriptionEngines.h"
 #include "support/EventLoop.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -27,7 +28,7 @@ TEST(MainRoad, AFileTranscribedFromThePaneOpensInTheLibraryAndItsSubtitlesReadBa
     auto engines = std::make_shared<test::FakeFileTranscriptionEngines>();
     engines->spokenText = QStringLiteral("the marsh wakes at dawn");
     TranscriptionService service([&] {
-        TranscriptionService::Dependencies dependencies;
+        TranscriptionService::Dependencies dependencies = test::transcriptionDependencies();
         dependencies.fileEngines = engines;
         return dependencies;
     }());

@@ -22,6 +22,7 @@
 #include "support/fakes/FakeSpeakerPreparation.h"
 #include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
+#include "support/services/TranscriptionDependencies.h"
 #include "services/FakeChannelBatchController.h"
 #include "services/FakeSystemAudioSource.h"
 
@@ -143,7 +144,7 @@ struct MainWindowFixture {
         history = std::make_unique<HistoryStore>(historyDependencies);
     }
 
-    TranscriptionService transcription{TranscriptionService::Dependencies{}};
+    TranscriptionService transcription{test::transcriptionDependencies()};
     std::unique_ptr<HistoryStore> history;
     std::shared_ptr<TranscriptWriter> transcriptWriter;
     std::shared_ptr<FakeSpeakerPreparation> speakers = std::make_shared<FakeSpeakerPreparation>();

@@ -8,6 +8,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "services/transcription/FakeFileTranscriptionEngines.h"
 #include "support/EventLoop.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,7 @@ struct WindowJobsFixture {
     MainWindowFixture window;
     std::shared_ptr<FakeFileTranscriptionEngines> engines = std::make_shared<FakeFileTranscriptionEngines>();
     TranscriptionService service{[this] {
-        TranscriptionService::Dependencies dependencies;
+        TranscriptionService::Dependencies dependencies = test::transcriptionDependencies();
         dependencies.fileEngines = engines;
         return dependencies;
     }()};

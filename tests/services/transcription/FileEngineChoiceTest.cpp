@@ -10,6 +10,7 @@
 #include "services/transcription/FakeFileTranscriptionEngines.h"
 #include "support/EventLoop.h"
 #include "support/OnWorker.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -50,7 +51,7 @@ class FileEngineChoiceTest : public ::testing::Test {
 protected:
     std::shared_ptr<test::FakeFileTranscriptionEngines> engines = std::make_shared<test::FakeFileTranscriptionEngines>();
     TranscriptionService service{[this] {
-        TranscriptionService::Dependencies dependencies;
+        TranscriptionService::Dependencies dependencies = test::transcriptionDependencies();
         dependencies.fileEngines = engines;
         return dependencies;
     }()};
@@ -333,7 +334,7 @@ TEST_F(FileEngineChoiceTest, SpeakerTurnsOfAGigaAMRunAreSavedLabelledOrNotAtAllW
 
 TEST(FileEntryNotesTest, AProgressNoteReachesOnlyAServiceThatStillExists)
 {
-    auto service = std::make_shared<TranscriptionService>(TranscriptionService::Dependencies{});
+    auto service = std::make_shared<TranscriptionService>(test::transcriptionDependencies());
     const std::weak_ptr<TranscriptionService> weak = service;
     EXPECT_FALSE(TranscriptionService::postProgressNote(weak, u"Converting this format locally…"_qs));
     EXPECT_EQ(service->state().progressNote, u"Converting this format locally…"_qs);

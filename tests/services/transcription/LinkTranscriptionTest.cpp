@@ -24,6 +24,7 @@
 #include "support/LoggedText.h"
 #include "support/fakes/FakeProductHealthControl.h"
 #include "support/services/SleepingChild.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,7 +146,7 @@ protected:
         UserDefaults::standard().setValue(u"ui.language"_qs, QJsonValue(u"en"_qs));
         SettingsKeys::onboardingDone.write(UserDefaults::standard(), true);
         MediaDownloader::setLinkAcquisitionWays(ways);
-        TranscriptionService::Dependencies deps;
+        TranscriptionService::Dependencies deps = test::transcriptionDependencies();
         deps.comments = comments;
         deps.productHealth = health;
         deps.notifications = &notifications;
@@ -180,7 +181,7 @@ protected:
 
 TEST(LinkDownloadProgress, APercentIsPostedOnlyWhenItsWholePartChangesAndOtherLinesAsTheyAre)
 {
-    TranscriptionService service{TranscriptionService::Dependencies{}};
+    TranscriptionService service{test::transcriptionDependencies()};
     auto hold = std::shared_ptr<TranscriptionService>(&service, [](TranscriptionService*) {});
     const std::weak_ptr<TranscriptionService> weak = hold;
     LockedInt lastPercent(-2);

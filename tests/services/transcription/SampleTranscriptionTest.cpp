@@ -9,6 +9,7 @@
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/system/AppleSpeechEngine.h"
 #include "support/EventLoop.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,7 +73,7 @@ protected:
         SettingsKeys::showModelNames.write(defaults, false);
         SettingsKeys::developerMode.write(defaults, false);
         SettingsKeys::keepDictationsInHistory.write(defaults, false);
-        TranscriptionService::Dependencies dependencies;
+        TranscriptionService::Dependencies dependencies = test::transcriptionDependencies();
         dependencies.sampleEngines = engines;
         dependencies.adaptiveSetup = setup;
         service = std::make_unique<TranscriptionService>(std::move(dependencies));
@@ -375,7 +376,8 @@ TEST(SampleTranscriptionOnLinuxTest, AnEnglishBufferReachesTheSystemEngineAndIsS
     SettingsKeys::fastSpeechEngine.write(UserDefaults::standard(), false);
     const QString librivox = u"/usr/share/pocketsphinx/test/data/librivox/"_qs;
     const std::vector<float> samples = loadAudioSamples(librivox + u"sense_and_sensibility_01_austen_64kb-0870.wav"_qs);
-    TranscriptionService service{TranscriptionService::Dependencies{}};
+    // The application's service, over the process's real engines.
+    TranscriptionService& service = TranscriptionService::shared();
     const std::size_t before = HistoryStore::shared().items().size();
     const QString text = service.transcribe(samples, u"System audio capture"_qs, true, std::nullopt, false, false, {});
     test::drainMainThread();

@@ -6,6 +6,7 @@
 #include "services/transcription/SpeakerTurnMerge.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QCoreApplication>
 
@@ -23,7 +24,7 @@ std::vector<float> seconds(double length)
 
 class SpeakerSpansTest : public ::testing::Test {
 protected:
-    TranscriptionService service{TranscriptionService::Dependencies{}};
+    TranscriptionService service{test::transcriptionDependencies()};
     test::ScriptedGigaAM engine;
     QStringList notes;
 
@@ -115,7 +116,7 @@ TEST_F(SpeakerSpansTest, APieceProgressTextReachesTheNoteOnlyWhileTheServiceLive
     EXPECT_EQ(service.state().progressNote, u"Loading model (2/3)"_qs);
 
     // A service that is gone by the time the text arrives hears nothing.
-    TranscriptionService other{TranscriptionService::Dependencies{}};
+    TranscriptionService other{test::transcriptionDependencies()};
     std::weak_ptr<TranscriptionService> gone =
         std::shared_ptr<TranscriptionService>(&other, [](TranscriptionService*) {});
     TranscriptionService::relaySpanProgress(u"Loading model"_qs, gone, 0, 3);

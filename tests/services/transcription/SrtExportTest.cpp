@@ -4,6 +4,7 @@
 #include "services/TimedSegments.h"
 #include "support/EventLoop.h"
 #include "support/TestPaths.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +29,7 @@ TranscriptionSegment segment(int id, float start, float end, const QString& text
 class SrtExportTest : public ::testing::Test {
 protected:
     QTemporaryDir folder;
-    TranscriptionService service{TranscriptionService::Dependencies{}};
+    TranscriptionService service{test::transcriptionDependencies()};
     QString media = folder.filePath(u"talk.mp4"_qs);
 
     void TearDown() override { test::drainMainThread(); }

@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/platform/BackgroundSleeper.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QCoreApplication>
 
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 
 class TranscriptionJobsTest : public ::testing::Test {
 protected:
-    TranscriptionService service{TranscriptionService::Dependencies{}};
+    TranscriptionService service{test::transcriptionDependencies()};
 
     void SetUp() override { SettingsKeys::showModelNames.write(UserDefaults::standard(), false); }
     void TearDown() override { test::drainMainThread(); }

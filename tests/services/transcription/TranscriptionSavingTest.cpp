@@ -8,6 +8,7 @@
 #include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,7 +40,7 @@ bool listed(const QUuid& id)
 
 class TranscriptionSavingTest : public ::testing::Test {
 protected:
-    TranscriptionService service{TranscriptionService::Dependencies{}};
+    TranscriptionService service{test::transcriptionDependencies()};
     const QString historyFolder = QDir(appDataFolder(u"history"_qs)).filePath(u"history"_qs);
 
     void TearDown() override { test::drainMainThread(); }

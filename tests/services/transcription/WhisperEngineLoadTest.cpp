@@ -6,6 +6,7 @@
 #include "speech/whisper/WhisperUnavailableError.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
+#include "support/services/TranscriptionDependencies.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -134,7 +135,8 @@ TEST_F(WhisperEngineLoadTest, OnLinuxTheStartUpStepEndsWithTheRefusalAndTouchesN
     const QString model = QString::fromLatin1(turbo);
     SettingsKeys::whisperModelRaw.write(UserDefaults::standard(), model);
     publish(model);
-    TranscriptionService::Dependencies d;
+    TranscriptionService::Dependencies d = test::transcriptionDependencies();
+    d.settings = &AppSettings::shared();
     d.backend = std::make_shared<LinuxWhisperBackend>();
     d.neighbours = neighbours;
     d.catalog = catalog.get();

@@ -10,6 +10,7 @@
 #include "services/transcription/FakeFileTranscriptionEngines.h"
 #include "support/EventLoop.h"
 #include "support/OnWorker.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QFile>
 
@@ -26,7 +27,8 @@ protected:
     void SetUp() override
     {
         WhisperPreparationFixture::SetUp();
-        TranscriptionService::Dependencies d;
+        TranscriptionService::Dependencies d = test::transcriptionDependencies();
+        d.settings = &AppSettings::shared();
         d.backend = backend;
         d.neighbours = neighbours;
         d.catalog = catalog.get();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "core/settings/AppSettings.h"
 #include "core/AppFolders.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/RegionalInstallFlights.h"
@@ -24,6 +25,7 @@
 #include "support/https/HttpsTestServer.h"
 #include "support/models/LocalMirrors.h"
 #include "support/models/Manifests.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,7 +103,8 @@ protected:
 
     std::unique_ptr<TranscriptionService> makeService()
     {
-        TranscriptionService::Dependencies d;
+        TranscriptionService::Dependencies d = test::transcriptionDependencies();
+        d.settings = &AppSettings::shared();
         d.backend = backend;
         d.neighbours = neighbours;
         d.catalog = catalog.get();

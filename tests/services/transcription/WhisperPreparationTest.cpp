@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
 #include "support/WatchedThread.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -153,7 +154,8 @@ TEST_F(WhisperPreparationTest, AMissingWeightFileEndsIncompleteWithALogLineNamin
         }
         return directory;
     });
-    TranscriptionService::Dependencies d;
+    TranscriptionService::Dependencies d = test::transcriptionDependencies();
+    d.settings = &AppSettings::shared();
     d.backend = backend;
     d.neighbours = neighbours;
     d.catalog = catalog.get();

@@ -14,6 +14,7 @@
 #include "support/EventLoop.h"
 #include "support/fakes/FakeFileManager.h"
 #include "support/fakes/FakeTranslationJobControl.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -233,7 +234,7 @@ TEST_P(ActivityCardViewsTest, DownloadCards)
     VideoDownloadController controller(work.environment(&files, nullptr));
     environment.videoDownload = &controller;
     VideoDownloadCardModel video(environment);
-    TranscriptionService service{TranscriptionService::Dependencies{}};
+    TranscriptionService service{test::transcriptionDependencies()};
     environment.transcription = &service.status();
     environment.transcriptionJobs = &service.jobs();
     LinkDownloadCardModel link(environment);

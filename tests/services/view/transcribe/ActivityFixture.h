@@ -12,6 +12,7 @@
 #include "support/fakes/FakeListeningControl.h"
 #include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,7 +52,7 @@ struct ActivityFixture {
 
     QTemporaryDir folder;
     QDateTime now{QDate(2026, 12, 17), QTime(15, 0), Qt::UTC};
-    TranscriptionService transcription{TranscriptionService::Dependencies{}};
+    TranscriptionService transcription{test::transcriptionDependencies()};
     std::unique_ptr<HistoryStore> history;
     VideoDownloadController videoDownload;
     ModelDownloadCenter modelDownloads;

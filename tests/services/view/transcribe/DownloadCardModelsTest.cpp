@@ -14,6 +14,7 @@
 #include "support/EventLoop.h"
 #include "support/fakes/FakeFileManager.h"
 #include "support/services/SleepingChild.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -70,7 +71,7 @@ protected:
 // paths (while model names are hidden), and the fallback for an empty note.
 TEST_F(DownloadCardModelsTest, TheLinkCardGuardsTheServicesNote)
 {
-    TranscriptionService service{TranscriptionService::Dependencies{}};
+    TranscriptionService service{test::transcriptionDependencies()};
     environment.transcription = &service.status();
     environment.transcriptionJobs = &service.jobs();
     LinkDownloadCardModel card(environment);
@@ -103,7 +104,7 @@ TEST_F(DownloadCardModelsTest, TheLinkCardsCancelEndsTheDownloadChild)
     SettingsKeys::onboardingDone.write(UserDefaults::standard(), true);
     auto ways = std::make_shared<HeldLinkDownload>();
     MediaDownloader::setLinkAcquisitionWays(ways);
-    TranscriptionService service{TranscriptionService::Dependencies{}};
+    TranscriptionService service{test::transcriptionDependencies()};
     environment.transcription = &service.status();
     environment.transcriptionJobs = &service.jobs();
     LinkDownloadCardModel card(environment);

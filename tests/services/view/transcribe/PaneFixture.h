@@ -10,6 +10,7 @@
 #include "support/EventLoop.h"
 #include "support/TemporaryHome.h"
 #include "support/fakes/FakeTranscribePaneWindow.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,7 @@ struct PaneFixture {
         return item;
     }
 
-    TranscriptionService transcription{TranscriptionService::Dependencies{}};
+    TranscriptionService transcription{test::transcriptionDependencies()};
     VideoDownloadController videoDownload;
     FakeChannelBatchController channelBatch;
     std::unique_ptr<HistoryStore> history;

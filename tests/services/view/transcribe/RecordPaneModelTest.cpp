@@ -11,6 +11,7 @@
 #include "services/view/transcribe/VoiceNoteCardModel.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeDictationControl.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QSignalSpy>
 
@@ -35,7 +36,7 @@ protected:
 
     test::CaptureFixture fixture;
     test::FakeDictationControl dictation;
-    TranscriptionService transcription{TranscriptionService::Dependencies{}};
+    TranscriptionService transcription{test::transcriptionDependencies()};
     InMemoryUserDefaults defaults;
     CountingWindow window;
     RecordPaneModel pane{environment()};

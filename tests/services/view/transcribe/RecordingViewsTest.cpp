@@ -18,6 +18,7 @@
 #include "support/fakes/FakeDictationControl.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
 #include "support/fakes/FakeTranslationJobControl.h"
+#include "support/services/TranscriptionDependencies.h"
 
 #include <QDir>
 
@@ -102,7 +103,7 @@ protected:
     test::FakeDictationControl dictation;
     test::FakeTranslationJobControl translation;
     test::FakeLiveCaptionsControl captions;
-    TranscriptionService transcription{TranscriptionService::Dependencies{}};
+    TranscriptionService transcription{test::transcriptionDependencies()};
     InMemoryUserDefaults defaults;
     NoRelaunch relaunch;
     NoWindow window;

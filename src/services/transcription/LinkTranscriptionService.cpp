@@ -1,8 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The link run: a web link's audio is downloaded into a private folder of the
-// run, handed to the file entry, its comment thread optionally kept beside the
-// readable transcripts, and the download removed at the end.
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/LinkTranscriptionService.h"
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -26,6 +23,9 @@
 #include "services/transcription/LinkFallbackTitle.h"
 #include "services/transcription/LinkDownloadRemoval.h"
 #include "services/transcription/NullCommentsDownloader.h"
+#include "services/transcription/ProgressNoteRelay.h"
+#include "services/transcription/TranscriptionJobs.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "speech/Notifier.h"
 
 #include <QRegularExpression>
@@ -67,7 +67,7 @@ QString downloadingNote()
 
 // Every helper child of a run goes into that run's own tracker, so a stop of
 // the run ends the child and no other run's.
-ChildProcessRunner::StartCallback trackerSink(const TranscriptionService::JobHandle& job)
+ChildProcessRunner::StartCallback trackerSink(const LinkTranscriptionService::JobHandle& job)
 {
     return [job](const std::shared_ptr<ChildProcessHandle>& child) { job->tracker().hold(child); };
 }
@@ -125,7 +125,7 @@ using CommentsFetch = std::future<CommentsDownloader::FetchResult>;
 // Starts fetching the comment thread when comments are wanted, so it runs
 // while the audio is transcribed; the run waits for it only afterwards.
 std::optional<CommentsFetch> startComments(CommentsDownloader& downloader, const QUrl& url, const QString& title,
-                                           const TranscriptionService::JobHandle& job)
+                                           const LinkTranscriptionService::JobHandle& job)
 {
     if (!SettingsKeys::downloadComments.read() || !downloader.isAvailable())
         return std::nullopt;
@@ -137,49 +137,66 @@ std::optional<CommentsFetch> startComments(CommentsDownloader& downloader, const
 
 // Waits for the comment thread, keeps it, and appends its count (or why it
 // failed) to the note the transcription left; a stop leaves that note as it was.
-void finishComments(TranscriptionService& service, CommentsFetch& comments, const QUrl& url, const QString& title,
-                    const TranscriptionService::JobHandle& job, const std::stop_token& token)
+void finishComments(TranscriptionStatus& status, CommentsFetch& comments, const QUrl& url, const QString& title,
+                    const LinkTranscriptionService::JobHandle& job, const std::stop_token& token)
 {
-    const QString saved = service.state().progressNote;
-    service.setProgressNote(localizedFromDefaults(u"Downloading comments…"_qs));
+    const QString saved = status.state().progressNote;
+    status.setProgressNote(localizedFromDefaults(u"Downloading comments…"_qs));
     try {
         const CommentsDownloader::FetchResult result = comments.get();
         job->tracker().clear();
         writeCommentsFile(commentsFolder(), title, result.text);
-        service.setProgressNote(saved + u" · 💬 "_qs + QString::number(result.count));
+        status.setProgressNote(saved + u" · 💬 "_qs + QString::number(result.count));
     } catch (...) {
         job->tracker().clear();
         const std::exception_ptr error = std::current_exception();
         const QString description = errorDescription(error);
         if (token.stop_requested() || isCancellation(error, description)) {
-            service.setProgressNote(saved);
+            status.setProgressNote(saved);
             return;
         }
         QuillmarshLog::transcribe.error(u"Comments download failed for "_qs + loggableLink(url) + u": "_qs
                                         + loggedText(description, url));
-        service.setProgressNote(saved + u" · ⚠️ "_qs
-                                + formatPlaceholders(localizedFromDefaults(u"comments failed: %@"_qs), {description}));
+        status.setProgressNote(saved + u" · ⚠️ "_qs
+                               + formatPlaceholders(localizedFromDefaults(u"comments failed: %@"_qs), {description}));
     }
 }
 
 } // namespace
 
-bool TranscriptionService::runLinkTranscription(const QString& link, bool publishSavedID, std::stop_token token)
+LinkTranscriptionService::LinkTranscriptionService(Parts parts, Options options)
+    : m_parts(parts), m_options(std::move(options))
+{
+}
+
+bool LinkTranscriptionService::transcribeLink(const QString& link, bool publishSavedID, std::stop_token token)
+{
+    std::stop_source run;
+    const quint64 key = m_parts.jobs.addRemoteRun(run);
+    std::stop_callback forward(token, [run]() mutable { run.request_stop(); });
+    const bool succeeded = runLinkTranscription(link, publishSavedID, run.get_token());
+    m_parts.jobs.removeRemoteRun(key);
+    return succeeded;
+}
+
+bool LinkTranscriptionService::runLinkTranscription(const QString& link, bool publishSavedID, std::stop_token token)
 {
     const QUrl url(link.trimmed());
-    const JobHandle job = beginJob(TranscriptionJob::Kind::link);
-    change([](TranscriptionState& s) {
+    const JobHandle job = m_parts.jobs.begin(TranscriptionJob::Kind::link);
+    m_parts.status.change([](TranscriptionState& s) {
         s.isRemoteDownloading = true;
         s.progressNote = downloadingNote();
     });
     const EitherStop stop(token, job->token());
     auto lastPercent = std::make_shared<LockedInt>(-2);
-    const std::weak_ptr<TranscriptionService> self = m_self;
+    const std::weak_ptr<TranscriptionStatus> status = m_parts.status.weak();
     MediaDownloader::DownloadResult download;
     try {
         download = MediaDownloader::downloadForTranscription(
-            url, stop.token(), trackerSink(job),
-            [lastPercent, self](const QString& line) { reportDownloadProgress(line, *lastPercent, self); });
+            url, stop.token(), trackerSink(job), [lastPercent, status](const QString& line) {
+                if (const std::optional<QString> note = downloadProgressNote(line, *lastPercent))
+                    postProgressNote(status, *note);
+            });
     } catch (...) {
         job->tracker().clear();
         failLinkDownload(url, std::current_exception(), stop.stopped());
@@ -188,45 +205,36 @@ bool TranscriptionService::runLinkTranscription(const QString& link, bool publis
     }
     job->tracker().clear();
     if (stop.stopped()) {
-        setProgressNote(localizedFromDefaults(u"Cancelled"_qs));
+        m_parts.status.setProgressNote(localizedFromDefaults(u"Cancelled"_qs));
         removeLinkDownload(download.audioFile);
         endLinkJob(job);
         return false;
     }
-    change([](TranscriptionState& s) {
+    m_parts.status.change([](TranscriptionState& s) {
         s.isRemoteDownloading = false;
         s.progressNote = localizedFromDefaults(u"Transcribing…"_qs);
     });
     const QString title = titleOf(download, url);
 
     std::optional<CommentsFetch> comments = startComments(commentsDownloader(), url, title, job);
-    change([](TranscriptionState& s) { s.lastJobFailed = false; });
-    const bool succeeded = transcribeDownloadedLink(download.audioFile, title, download.metadata, publishSavedID,
-                                                    stop.token());
+    m_parts.status.change([](TranscriptionState& s) { s.lastJobFailed = false; });
+    const bool succeeded =
+        m_options.fileStep(download.audioFile, title, download.metadata, publishSavedID, stop.token());
     reportLinkOutcome(succeeded, stop.stopped());
     if (comments)
-        finishComments(*this, *comments, url, title, job, stop.token());
+        finishComments(m_parts.status, *comments, url, title, job, stop.token());
     removeLinkDownload(download.audioFile);
     endLinkJob(job);
     return succeeded;
 }
 
-bool TranscriptionService::transcribeDownloadedLink(const QString& mediaPath, const QString& title,
-                                                    const std::optional<VideoMetadata>& metadata,
-                                                    bool publishSavedID, std::stop_token token)
-{
-    if (m_deps.linkFileStep)
-        return m_deps.linkFileStep(mediaPath, title, metadata, publishSavedID, token);
-    return transcribeMedia(mediaPath, title, std::nullopt, std::nullopt, metadata, publishSavedID, std::move(token));
-}
-
-void TranscriptionService::failLinkDownload(const QUrl& url, const std::exception_ptr& error, bool stopped)
+void LinkTranscriptionService::failLinkDownload(const QUrl& url, const std::exception_ptr& error, bool stopped)
 {
     const QString description = errorDescription(error);
     const bool cancelled = stopped || isCancellation(error, description);
     const QString userText = userFacingErrorMessage(
         description, localizedFromDefaults(u"The link could not be processed. Check the address and try again."_qs));
-    change([&](TranscriptionState& s) {
+    m_parts.status.change([&](TranscriptionState& s) {
         s.progressNote = cancelled ? localizedFromDefaults(u"Cancelled"_qs) : userText;
         s.lastJobFailed = !cancelled;
     });
@@ -243,29 +251,27 @@ void TranscriptionService::failLinkDownload(const QUrl& url, const std::exceptio
                    UserDefaults::standard());
 }
 
-void TranscriptionService::reportLinkOutcome(bool succeeded, bool cancelled)
+void LinkTranscriptionService::reportLinkOutcome(bool succeeded, bool cancelled)
 {
     const auto health = productHealth();
     if (succeeded) {
         postToMainThread([health] { health->reportTaskSucceeded(FeedbackContext::transcription); });
-    } else if (!cancelled && state().lastJobFailed) {
+    } else if (!cancelled && m_parts.status.state().lastJobFailed) {
         postToMainThread([health] {
             health->reportOperationFailure(FeedbackContext::transcription, FeedbackErrorCode::engineFailed);
         });
     }
 }
 
-void TranscriptionService::endLinkJob(const JobHandle& job)
+void LinkTranscriptionService::endLinkJob(const JobHandle& job)
 {
-    endJob(job);
-    change([](TranscriptionState& s) { s.isRemoteDownloading = false; });
+    m_parts.jobs.end(job);
+    m_parts.status.change([](TranscriptionState& s) { s.isRemoteDownloading = false; });
 }
 
-void TranscriptionService::reportDownloadProgress(const QString& line, LockedInt& lastPercent,
-                                                  const std::weak_ptr<TranscriptionService>& service)
+std::optional<QString> LinkTranscriptionService::downloadProgressNote(const QString& line, LockedInt& lastPercent)
 {
     static const QRegularExpression percentage(u"[0-9.]+%"_qs);
-    QString note = line;
     const QRegularExpressionMatch match = percentage.match(line);
     bool isNumber = false;
     const double value = match.hasMatch() ? match.captured().chopped(1).toDouble(&isNumber) : 0.0;
@@ -273,30 +279,29 @@ void TranscriptionService::reportDownloadProgress(const QString& line, LockedInt
     if (isNumber && std::isfinite(value) && std::abs(value) < 9.0e18) {
         const auto whole = static_cast<qint64>(std::trunc(value));
         if (lastPercent.exchange(whole) == whole)
-            return;
-        note = downloadingNote() + u' ' + QString::number(whole) + u'%';
+            return std::nullopt;
+        return downloadingNote() + u' ' + QString::number(whole) + u'%';
     }
-    if (note.isEmpty())
-        return;
-    if (const auto owner = service.lock())
-        owner->setProgressNote(note);
+    if (line.isEmpty())
+        return std::nullopt;
+    return line;
 }
 
-CommentsDownloader& TranscriptionService::commentsDownloader() const
+CommentsDownloader& LinkTranscriptionService::commentsDownloader() const
 {
     static NullCommentsDownloader none;
-    return m_deps.comments ? *m_deps.comments : none;
+    return m_options.comments ? *m_options.comments : none;
 }
 
-std::shared_ptr<ProductHealthControl> TranscriptionService::productHealth() const
+std::shared_ptr<ProductHealthControl> LinkTranscriptionService::productHealth() const
 {
     static const auto none = std::make_shared<NullProductHealthControl>();
-    return m_deps.productHealth ? m_deps.productHealth : none;
+    return m_options.productHealth ? m_options.productHealth : none;
 }
 
-NotificationCenter& TranscriptionService::notificationCenter() const
+NotificationCenter& LinkTranscriptionService::notificationCenter() const
 {
-    return m_deps.notifications ? *m_deps.notifications : NotificationCenter::current();
+    return m_options.notifications ? *m_options.notifications : NotificationCenter::current();
 }
 
 } // namespace qm

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The transcription service's results: publishing, saving in the library and
-// SRT export.
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/TranscriptionResults.h"
 
+#include "base/MainThreadWait.h"
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
 #include "services/output/TranscriptWriter.h"
-#include "base/MainThreadWait.h"
 #include "services/transcription/HistoryAdmission.h"
 #include "services/transcription/SrtExport.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "services/transcription/TranscriptResultText.h"
 
 #include <QFileInfo>
@@ -31,9 +31,15 @@ std::vector<HistorySegment> historySegments(const PublishedResult& result)
 
 } // namespace
 
-void TranscriptionService::publishResult(const PublishedResult& result, const std::optional<QString>& mediaPath)
+TranscriptionResults::TranscriptionResults(TranscriptionStatus& status, HistoryStore* history,
+                                           TranscriptWriter* transcriptWriter)
+    : m_status(status), m_history(history), m_transcriptWriter(transcriptWriter)
 {
-    change([&](TranscriptionState& s) {
+}
+
+void TranscriptionResults::publishResult(const PublishedResult& result, const std::optional<QString>& mediaPath)
+{
+    m_status.change([&](TranscriptionState& s) {
         s.latestTranscript = result.text;
         s.latestSegments = result.segments;
         s.detectedLanguage = result.language;
@@ -42,7 +48,7 @@ void TranscriptionService::publishResult(const PublishedResult& result, const st
     });
 }
 
-bool TranscriptionService::saveToHistory(const PublishedResult& result, HistorySource kind, const QString& sourceName,
+bool TranscriptionResults::saveToHistory(const PublishedResult& result, HistorySource kind, const QString& sourceName,
                                          bool publishSavedID, const std::optional<QUuid>& folderID,
                                          const std::optional<QString>& folderName,
                                          const std::optional<VideoMetadata>& videoMetadata,
@@ -55,7 +61,7 @@ bool TranscriptionService::saveToHistory(const PublishedResult& result, HistoryS
     item.sourceName = sourceName;
     item.sourceType = kind;
     item.language = result.language;
-    item.model = state().currentModel;
+    item.model = m_status.state().currentModel;
     item.text = result.text;
     item.segments = historySegments(result);
     item.folderID = keepsFolder ? folderID : std::nullopt;
@@ -65,38 +71,39 @@ bool TranscriptionService::saveToHistory(const PublishedResult& result, HistoryS
     return writeToLibrary(item, publishSavedID);
 }
 
-bool TranscriptionService::writeToLibrary(const HistoryItem& item, bool publishSavedID)
+bool TranscriptionResults::writeToLibrary(const HistoryItem& item, bool publishSavedID)
 {
+    HistoryStore& store = requiredCollaborator(m_history, "TranscriptionResults", "history");
+    TranscriptWriter& writer = requiredCollaborator(m_transcriptWriter, "TranscriptionResults", "transcriptWriter");
     std::optional<QString> failure;
     // The store and the readable copy belong to the main thread. The record is
     // written before it is listed, so a failed write leaves no listed item.
     runOnMainThreadAndWait([&] {
         HistoryItem normalized = item;
         normalized.normalizeText();
-        HistoryStore& store = HistoryStore::shared();
         if (!store.save(normalized)) {
             failure = store.lastSaveErrorText();
             return;
         }
         store.insertAtFront(normalized);
-        TranscriptWriter::shared()->write(item);
+        writer.write(item);
     });
     if (failure) {
-        change([&](TranscriptionState& s) {
+        m_status.change([&](TranscriptionState& s) {
             s.progressNote = formatPlaceholders(localizedFromDefaults(u"Failed: %@"_qs), {*failure});
             s.lastJobFailed = true;
         });
         return false;
     }
     if (publishSavedID)
-        change([&](TranscriptionState& s) { s.lastSavedHistoryID = item.id; });
+        m_status.change([&](TranscriptionState& s) { s.lastSavedHistoryID = item.id; });
     return true;
 }
 
-void TranscriptionService::exportSRT(const QString& mediaPath)
+void TranscriptionResults::exportSRT(const QString& mediaPath)
 {
-    const TranscriptionState current = state();
-    setProgressNote(exportSrtBesideMedia(mediaPath, current.latestSegments, current.latestMediaPath).note);
+    const TranscriptionState current = m_status.state();
+    m_status.setProgressNote(exportSrtBesideMedia(mediaPath, current.latestSegments, current.latestMediaPath).note);
 }
 
 } // namespace qm

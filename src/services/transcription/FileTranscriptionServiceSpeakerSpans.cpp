@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/transcription/TranscriptionService.h"
+#include "services/transcription/FileTranscriptionService.h"
 
 #include "base/CancellationError.h"
-#include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "services/transcription/BuiltSegment.h"
 #include "services/transcription/GigaAMRecognizer.h"
+#include "services/transcription/ProgressNoteRelay.h"
 #include "services/transcription/SpeakerTurnMerge.h"
 #include "services/transcription/TranscriptResultText.h"
+#include "services/transcription/TranscriptionStatus.h"
 #include "speech/LocalInferenceSerialLane.h"
 
 #include <algorithm>
@@ -33,17 +34,12 @@ qsizetype samplePosition(double seconds, qsizetype from, qsizetype count)
 
 } // namespace
 
-void TranscriptionService::relaySpanProgress(const QString& text, std::weak_ptr<TranscriptionService> service,
-                                             int position, int count)
+QString FileTranscriptionService::spanProgressNote(const QString& text, int position, int count)
 {
-    const QString note = text + u" ("_qs + QString::number(position + 1) + u'/' + QString::number(count) + u')';
-    postToMainThread([service = std::move(service), note] {
-        if (auto alive = service.lock())
-            alive->setProgressNote(note);
-    });
+    return text + u" ("_qs + QString::number(position + 1) + u'/' + QString::number(count) + u')';
 }
 
-std::optional<PublishedResult> TranscriptionService::transcribeSpeakerSpans(
+std::optional<PublishedResult> FileTranscriptionService::transcribeSpeakerSpans(
     std::vector<DiarSpan> turns, std::span<const float> samples, GigaAMRecognizer& engine,
     const std::optional<QString>& languageCode, bool allowsDownload, std::stop_token token)
 {
@@ -63,16 +59,18 @@ std::optional<PublishedResult> TranscriptionService::transcribeSpeakerSpans(
                                             u"s span (below 0.2s)"_qs);
             continue;
         }
-        setProgressNote(localized(u"Transcribing speaker segments…"_qs) + u' ' + QString::number(i + 1) + u'/' +
-                        QString::number(count));
+        m_parts.status.setProgressNote(localized(u"Transcribing speaker segments…"_qs) + u' '
+                                       + QString::number(i + 1) + u'/' + QString::number(count));
         std::optional<QString> text;
         {
             LocalInferenceSerialLane::Hold hold(engine.lane());
             throwIfCancelled(token);
-            std::weak_ptr<TranscriptionService> self = m_self;
+            std::weak_ptr<TranscriptionStatus> status = m_parts.status.weak();
             text = engine.transcribe(samples.subspan(std::size_t(begin), std::size_t(end - begin)), allowsDownload,
                                      LocalComputeCoordinator::Workload::fileSpeech,
-                                     [self, i, count](const QString& note) { relaySpanProgress(note, self, i, count); },
+                                     [status, i, count](const QString& note) {
+                                         postProgressNoteOnMainThread(status, spanProgressNote(note, i, count));
+                                     },
                                      token);
         }
         // A stopped job keeps none of its pieces: the run ends cancelled.

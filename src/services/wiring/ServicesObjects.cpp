@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/wiring/ServicesObjects.h"
+
+#include "core/settings/AppSettings.h"
+#include "library/HistoryStore.h"
+#include "library/LibraryObjects.h"
+#include "models/ModelsObjects.h"
+#include "platform/UserDefaults.h"
+#include "resources/ResourcesObjects.h"
+#include "services/output/TranscriptWriter.h"
+#include "services/transcription/PlatformFileTranscriptionEngines.h"
+#include "services/transcription/SharedSampleSpeechEngines.h"
+#include "services/transcription/SpeechServerUpload.h"
+#include "speech/SpeechObjects.h"
+#include "speech/server/MLXAudioClient.h"
+#include "speech/server/QwenSpeechPackLookup.h"
+#include "speech/server/QwenSpeechSidecarManager.h"
+#include "speech/system/AppleSpeechEngine.h"
+
+#include <QCoreApplication>
+
+#include <mutex>
+
+namespace qm {
+
+namespace {
+
+std::mutex processMutex;
+ServicesObjects* processObjects = nullptr;
+
+TranscriptionService::Dependencies serviceDependencies(const ServicesAreas& areas)
+{
+    TranscriptionService::Dependencies dependencies;
+    dependencies.catalog = &areas.models.catalog;
+    dependencies.installer = &areas.models.installer;
+    dependencies.registry = &areas.resources.registry;
+    dependencies.downloadCenter = &areas.models.downloads;
+    dependencies.settings = &AppSettings::shared();
+    dependencies.history = &areas.library.history;
+    dependencies.transcriptWriter = TranscriptWriter::shared().get();
+    return dependencies;
+}
+
+} // namespace
+
+ServicesObjects::ServicesObjects(const ServicesAreas& areas)
+{
+    // The speech server's client and manager are the speech area's, shared
+    // with read-aloud, and made only when a transcription first reaches them.
+    const SpeechServerUpload server(areas.speech.speechServerClient, areas.speech.speechServer);
+    AppleSpeechEngine& system = areas.speech.systemSpeech;
+    TranscriptionService::Dependencies dependencies = serviceDependencies(areas);
+    dependencies.fileEngines = std::make_shared<PlatformFileTranscriptionEngines>(
+        system, areas.speech.nemotron, areas.speech.diarization, server);
+    dependencies.sampleEngines =
+        std::make_shared<SharedSampleSpeechEngines>(areas.speech.nemotron, areas.speech.parakeet, system, server);
+    m_transcription = std::make_unique<TranscriptionService>(std::move(dependencies));
+    // The published state belongs to the main thread, whichever thread asked first.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && m_transcription->thread() != application->thread())
+        m_transcription->moveToThread(application->thread());
+}
+
+ServicesObjects::~ServicesObjects() = default;
+
+ServicesObjects& ServicesObjects::makeProcess(const ServicesAreas& areas)
+{
+    std::lock_guard lock(processMutex);
+    if (!processObjects)
+        processObjects = new ServicesObjects(areas);
+    return *processObjects;
+}
+
+ServicesObjects& ServicesObjects::process()
+{
+    {
+        std::lock_guard lock(processMutex);
+        if (processObjects)
+            return *processObjects;
+    }
+    return makeProcess(processAreas());
+}
+
+ServicesAreas ServicesObjects::processAreas()
+{
+    return {ResourcesObjects::process().module(), ModelsObjects::process().module(),
+            LibraryObjects::process().module(), SpeechObjects::process().module()};
+}
+
+} // namespace qm
