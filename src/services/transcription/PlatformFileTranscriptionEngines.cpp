@@ -24,11 +24,12 @@ GigaAMEngine& gigaAM(FileTranscriptionEngines::GigaAMChoice choice)
 
 } // namespace
 
-PlatformFileTranscriptionEngines::PlatformFileTranscriptionEngines(AppleSpeechEngine& system,
+PlatformFileTranscriptionEngines::PlatformFileTranscriptionEngines(LocalComputeCoordinator& compute,
+                                                                   AppleSpeechEngine& system,
                                                                    NemotronStreamEngine& streaming,
                                                                    DiarizationService& diarization,
                                                                    SpeechServerUpload server)
-    : m_system(system), m_streaming(streaming), m_diarization(diarization), m_server(server)
+    : m_compute(compute), m_system(system), m_streaming(streaming), m_diarization(diarization), m_server(server)
 {
 }
 
@@ -40,7 +41,7 @@ quint64 PlatformFileTranscriptionEngines::physicalMemoryBytes() const
 PreparedMediaInput PlatformFileTranscriptionEngines::prepareMedia(const QString& mediaPath, std::stop_token token,
                                                                   const Progress& progress)
 {
-    return MediaInputPreparer(LocalComputeCoordinator::shared()).prepare(mediaPath, std::move(token), progress);
+    return MediaInputPreparer(m_compute).prepare(mediaPath, std::move(token), progress);
 }
 
 FileTranscriptionEngines::SystemTranscription PlatformFileTranscriptionEngines::systemTranscribe(

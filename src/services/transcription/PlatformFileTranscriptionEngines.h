@@ -6,6 +6,8 @@
 
 namespace qm {
 
+class LocalComputeCoordinator;
+
 class AppleSpeechEngine;
 class DiarizationService;
 class NemotronStreamEngine;
@@ -17,8 +19,9 @@ class NemotronStreamEngine;
 // accessors.
 class PlatformFileTranscriptionEngines final : public FileTranscriptionEngines {
 public:
-    PlatformFileTranscriptionEngines(AppleSpeechEngine& system, NemotronStreamEngine& streaming,
-                                     DiarizationService& diarization, SpeechServerUpload server);
+    PlatformFileTranscriptionEngines(LocalComputeCoordinator& compute, AppleSpeechEngine& system,
+                                     NemotronStreamEngine& streaming, DiarizationService& diarization,
+                                     SpeechServerUpload server);
 
     quint64 physicalMemoryBytes() const override;
     PreparedMediaInput prepareMedia(const QString& mediaPath, std::stop_token token,
@@ -42,6 +45,7 @@ public:
     std::optional<QString> diarizationError() const override;
 
 private:
+    LocalComputeCoordinator& m_compute; // the media conversion runs under its lease
     AppleSpeechEngine& m_system;
     NemotronStreamEngine& m_streaming;
     DiarizationService& m_diarization;

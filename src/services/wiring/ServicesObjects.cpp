@@ -51,7 +51,7 @@ ServicesObjects::ServicesObjects(const ServicesAreas& areas)
     AppleSpeechEngine& system = areas.speech.systemSpeech;
     TranscriptionService::Dependencies dependencies = serviceDependencies(areas);
     dependencies.fileEngines = std::make_shared<PlatformFileTranscriptionEngines>(
-        system, areas.speech.nemotron, areas.speech.diarization, server);
+        areas.resources.compute, system, areas.speech.nemotron, areas.speech.diarization, server);
     dependencies.sampleEngines =
         std::make_shared<SharedSampleSpeechEngines>(areas.speech.nemotron, areas.speech.parakeet, system, server);
     m_transcription = std::make_unique<TranscriptionService>(std::move(dependencies));

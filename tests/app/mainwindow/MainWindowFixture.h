@@ -144,7 +144,18 @@ struct MainWindowFixture {
         history = std::make_unique<HistoryStore>(historyDependencies);
     }
 
-    TranscriptionService transcription{test::transcriptionDependencies()};
+    // The service has no engine that reads media: a file job ends in a
+    // failure at once, before anything reaches the library.
+    static TranscriptionService::Dependencies transcriptionWithoutEngines()
+    {
+        TranscriptionService::Dependencies dependencies = test::transcriptionDependencies();
+        auto engines = std::make_shared<FakeFileTranscriptionEngines>();
+        engines->preparationFailure = std::make_exception_ptr(std::runtime_error("no media engine in this test"));
+        dependencies.fileEngines = engines;
+        return dependencies;
+    }
+
+    TranscriptionService transcription{transcriptionWithoutEngines()};
     std::unique_ptr<HistoryStore> history;
     std::shared_ptr<TranscriptWriter> transcriptWriter;
     std::shared_ptr<FakeSpeakerPreparation> speakers = std::make_shared<FakeSpeakerPreparation>();
