@@ -287,6 +287,28 @@ TEST_F(MainWindowViewTest, HomeHasNoHeaderBarAndShowsTheNoticeWithTheAssistantOf
     EXPECT_EQ(title->property("text").toString(), u"Activity"_qs);
 }
 
+// Switching the interface language while the window is open re-renders its
+// fixed labels at once, without loading the window again. With QM_RENDER_DIR
+// set, the window is drawn before and after the switch.
+TEST_F(MainWindowViewTest, TheLabelsFollowALiveLanguageSwitch)
+{
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+    ASSERT_NE(load(), nullptr);
+    window.setSelectedNav(QuillmarshNav::activity);
+    harness.settle();
+    QQuickItem* root = harness.window().contentItem();
+    QQuickItem* title = test::findNamed(root, QStringLiteral("headerTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), u"Activity"_qs);
+    test::keepPicture(harness.grab(), u"live-language-before-en"_qs);
+
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(title->property("text").toString() == u"Активность"_qs));
+    EXPECT_FALSE(test::shownTexts(root).contains(u"Activity"_qs));
+    harness.settle();
+    test::keepPicture(harness.grab(), u"live-language-after-ru"_qs);
+}
+
 TEST_F(MainWindowViewTest, TheSaveErrorIsHiddenOnTheLibraryAndGoesWhenDismissed)
 {
     static_cast<void>(fixture.history->save(HistoryItem{}));
