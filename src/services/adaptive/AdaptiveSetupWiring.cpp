@@ -55,8 +55,8 @@ AdaptiveSetupController* makeController(const AppContext& context)
         .streaming = &streaming,
         .speechPacks = &QwenSpeechPackLookup::shared(),
         .voice = &SupertonicTTS::shared(),
-        .speechServer = &QwenSpeechSidecarManager::shared(),
-        .runtimeInstaller = &QwenSpeechRuntimeInstaller::shared(),
+        .speechServer = []() -> QwenSpeechSidecarManager& { return QwenSpeechSidecarManager::shared(); },
+        .runtimeInstaller = []() -> QwenSpeechRuntimeInstaller& { return QwenSpeechRuntimeInstaller::shared(); },
     });
     auto reporting = std::make_shared<LiveAdaptiveSetupReporting>(context.productHealth);
     AdaptiveSetupController::Options options;

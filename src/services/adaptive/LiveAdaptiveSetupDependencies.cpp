@@ -69,12 +69,15 @@ SupertonicTTS& LiveAdaptiveSetupDependencies::voice() const
 
 QwenSpeechSidecarManager& LiveAdaptiveSetupDependencies::speechServer() const
 {
-    return requiredCollaborator(m_parts.speechServer, owner, "speech server");
+    return m_parts.speechServer ? m_parts.speechServer()
+                                : requiredCollaborator<QwenSpeechSidecarManager>(nullptr, owner, "speech server");
 }
 
 QwenSpeechRuntimeInstaller& LiveAdaptiveSetupDependencies::runtimeInstaller() const
 {
-    return requiredCollaborator(m_parts.runtimeInstaller, owner, "speech runtime installer");
+    return m_parts.runtimeInstaller
+               ? m_parts.runtimeInstaller()
+               : requiredCollaborator<QwenSpeechRuntimeInstaller>(nullptr, owner, "speech runtime installer");
 }
 
 HardwareAndPlan LiveAdaptiveSetupDependencies::scanAndPlan()

@@ -3,6 +3,7 @@
 
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 
+#include <functional>
 #include <memory>
 
 namespace qm {
@@ -37,8 +38,10 @@ public:
         NemotronStreamEngine* streaming = nullptr;
         QwenSpeechPackLookup* speechPacks = nullptr;
         SupertonicTTS* voice = nullptr;
-        QwenSpeechSidecarManager* speechServer = nullptr;
-        QwenSpeechRuntimeInstaller* runtimeInstaller = nullptr;
+        // The optional speech server's objects, made only when a call first
+        // asks for them (start-up never does).
+        std::function<QwenSpeechSidecarManager&()> speechServer;
+        std::function<QwenSpeechRuntimeInstaller&()> runtimeInstaller;
     };
 
     explicit LiveAdaptiveSetupDependencies(Parts parts);
