@@ -25,6 +25,16 @@ function(qm_qml_bytecode_only target)
   set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
 endfunction()
 
+# qm_qt_test: Qt's test library for the tests and benchmarks, without the
+# compile definitions Qt6::Test brings along. Those name the target's absolute
+# source and build folders (for QFINDTESTDATA, which no test uses), so every
+# object that saw them differed between two clones and missed the build
+# cache's direct mode, costing a full preprocessing run per test source.
+add_library(qm_qt_test INTERFACE)
+target_link_libraries(qm_qt_test INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
+target_include_directories(qm_qt_test SYSTEM INTERFACE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(qm_qt_test INTERFACE QT_TESTLIB_LIB)
+
 # qm_add_test(<target> SOURCES ... DEPS ... [GUI] [ENVIRONMENT NAME=value ...])
 # One GoogleTest executable per area; every test case runs as its own CTest test
 # in a fresh temporary home (see tests/support/TestMain.cpp). Paths reach the
