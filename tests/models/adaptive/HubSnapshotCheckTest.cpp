@@ -258,7 +258,10 @@ TEST(HubSnapshotCheck, HashingALargeSnapshotOnAWorkerNeverStallsTheMainThread)
     large.close();
     hub.link(u"model.safetensors"_qs, blob);
     QList<HubSnapshotPins::File> pins = hub.pins();
+    QElapsedTimer hashing;
+    hashing.start();
     const QString digest = std::async(std::launch::async, [&] { return ArtifactIntegrity::sha256OfFile(blob); }).get();
+    const qint64 hashingTime = hashing.elapsed();
     pins.append({u"model.safetensors"_qs, 1LL << 30, digest});
 
     auto check = std::async(std::launch::async,
@@ -274,7 +277,10 @@ TEST(HubSnapshotCheck, HashingALargeSnapshotOnAWorkerNeverStallsTheMainThread)
     tick.start();
     EXPECT_TRUE(QM_PUMP_UNTIL(test::hasEnded(check)));
     EXPECT_TRUE(check.get());
-    EXPECT_LT(longestGap, 50);
+    // Hashing the blob on the main thread would stop the ticks for about as
+    // long as the hashing above took; a loaded machine delays single ticks by
+    // far less than half of that.
+    EXPECT_LT(longestGap, std::max<qint64>(50, hashingTime / 2));
 }
 
 } // namespace
