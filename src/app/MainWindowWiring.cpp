@@ -4,7 +4,6 @@
 #include "app/AdaptiveSetupBridge.h"
 #include "app/AppModules.h"
 #include "app/AppObjects.h"
-#include "app/ServiceJobTranscriber.h"
 #include "app/view/mainwindow/DialogMediaFileChooser.h"
 #include "app/view/mainwindow/ResourceModelInventory.h"
 #include "app/view/mainwindow/MainWindowModel.h"
@@ -37,8 +36,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     TranscriptionService& transcription = TranscriptionService::shared();
     env.transcription = &transcription.status();
     env.transcriptionJobs = &transcription.jobs();
-    env.whisperModels = &transcription;
-    env.transcriber = std::make_shared<ServiceJobTranscriber>(transcription);
+    env.transcriber = context.transcription;
     env.history = &modules.library.history;
     env.search = &modules.library.search;
     env.editingState = &modules.libraryEditing;

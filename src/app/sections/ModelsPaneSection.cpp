@@ -31,9 +31,9 @@ namespace {
 struct ModelsPaneLiveServices final {
     explicit ModelsPaneLiveServices(const MainWindowEnvironment& env)
     {
-        if (env.transcription && env.whisperModels && env.nemotron && env.supertonic)
+        if (env.transcription && env.transcriber && env.nemotron && env.supertonic)
             rolePreparation =
-                std::make_unique<LiveRolePreparation>(*env.transcription, *env.whisperModels, *env.nemotron, *env.supertonic);
+                std::make_unique<LiveRolePreparation>(*env.transcription, *env.transcriber, *env.nemotron, *env.supertonic);
         if (env.speechPacks)
             speechPacks = std::make_unique<LiveSpeechPackDownloader>(*env.speechPacks);
         if (env.nemotron)

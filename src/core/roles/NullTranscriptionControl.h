@@ -6,7 +6,8 @@
 
 namespace qm {
 
-// No transcription service: there is no model to prepare, so it is done at once.
+// No transcription service: there is no model to prepare, so preparing is done
+// at once; nothing is transcribed or saved, and no note is kept.
 class NullTranscriptionControl final : public NullRole<TranscriptionControl> {
 public:
     NullTranscriptionControl() : NullRole(QStringLiteral("Transcription")) {}
@@ -15,6 +16,16 @@ public:
         noteUse();
         done();
     }
+    void loadModel(const QString&, bool, bool, NoteRelay, std::stop_token) override { noteUse(); }
+    bool transcribeMedia(const QString&, std::stop_token) override { return noted(false); }
+    bool transcribeLink(const QString&, std::stop_token) override { return noted(false); }
+    void exportSRT(const QString&) override { noteUse(); }
+    QString transcribe(std::vector<float>, const QString&, bool, std::optional<LanguageChoice>, bool, bool,
+                       std::stop_token) override
+    {
+        return noted(QString());
+    }
+    void setProgressNote(const QString&) override { noteUse(); }
 };
 
 } // namespace qm

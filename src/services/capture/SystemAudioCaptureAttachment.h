@@ -5,7 +5,7 @@
 
 namespace qm {
 
-class SampleTranscriber;
+class TranscriptionControl;
 class SystemAudioCaptureController;
 
 // The start-up step that brings system-audio capture up: hands the capture
@@ -14,7 +14,7 @@ class SystemAudioCaptureController;
 class SystemAudioCaptureAttachment final : public SystemAudioCaptureControl {
 public:
     explicit SystemAudioCaptureAttachment(SystemAudioCaptureController& controller,
-                                          SampleTranscriber* transcriber = nullptr)
+                                          TranscriptionControl* transcriber = nullptr)
         : m_controller(controller), m_transcriber(transcriber)
     {
     }
@@ -23,7 +23,7 @@ public:
 
 private:
     SystemAudioCaptureController& m_controller;
-    SampleTranscriber* m_transcriber;
+    TranscriptionControl* m_transcriber;
 };
 
 } // namespace qm

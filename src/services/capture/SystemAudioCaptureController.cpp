@@ -7,10 +7,10 @@
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
+#include "core/roles/TranscriptionControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/SystemAudioError.h"
 #include "platform/pulse/PulseSystemAudioSource.h"
-#include "services/capture/SampleTranscriber.h"
 #include "services/capture/SystemAudioRecorder.h"
 
 #include <QCollator>

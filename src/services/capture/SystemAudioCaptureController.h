@@ -20,7 +20,7 @@
 
 namespace qm {
 
-class SampleTranscriber;
+class TranscriptionControl;
 class SystemAudioRecorder;
 
 // Recording what the computer or one program plays, then transcribing it, as
@@ -60,8 +60,8 @@ public:
     ~SystemAudioCaptureController() override;
 
     // The transcription service, not owned; null until start-up hands it over.
-    void setTranscriber(SampleTranscriber* transcriber) { m_transcriber = transcriber; }
-    SampleTranscriber* transcriber() const { return m_transcriber; }
+    void setTranscriber(TranscriptionControl* transcriber) { m_transcriber = transcriber; }
+    TranscriptionControl* transcriber() const { return m_transcriber; }
 
     // While a capture runs: stops and transcribes it, whatever is passed.
     // Otherwise starts capturing the programs `appIDs` under `label`. A toggle
@@ -114,7 +114,7 @@ private:
 
     std::shared_ptr<SystemAudioSource> m_source;
     SystemAudioRecorder* m_recorder;
-    SampleTranscriber* m_transcriber = nullptr;
+    TranscriptionControl* m_transcriber = nullptr;
     QTimer m_levelTimer{this}; // a child, so a test can see whether it runs
     std::stop_source m_transcriptions;
     bool m_pending = false; // a start or a stop is under way

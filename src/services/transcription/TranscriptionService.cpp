@@ -9,6 +9,8 @@
 #include "services/wiring/ServicesObjects.h"
 #include "speech/whisper/LinuxWhisperBackend.h"
 
+#include <thread>
+
 namespace qm {
 
 namespace {
@@ -96,6 +98,15 @@ void TranscriptionService::relaySpanProgress(const QString& text, std::weak_ptr<
                                              int position, int count)
 {
     postProgressNoteOnMainThread(std::move(service), FileTranscriptionService::spanProgressNote(text, position, count));
+}
+
+void TranscriptionService::prepareSpeechModel(std::function<void()> done)
+{
+    const QString model = state().currentModel;
+    std::thread([this, model, done = std::move(done)] {
+        loadModel(model, false, false);
+        done();
+    }).detach();
 }
 
 QString TranscriptionService::transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/roles/TranscriptionControl.h"
 #include "library/HistorySource.h"
 #include "library/VideoMetadata.h"
 #include "models/RegionalModelDistribution.h"
 #include "models/RegionalModelDownloader.h"
 #include "resources/LocalWorkerDescriptor.h"
-#include "services/capture/SampleTranscriber.h"
 #include "services/transcription/FileTranscriptionService.h"
 #include "services/transcription/LinkTranscriptionService.h"
 #include "services/transcription/PublishedResult.h"
@@ -60,16 +60,17 @@ struct HistoryItem;
 // sample entries are the `FileTranscriptionService`, `LinkTranscriptionService`
 // and `SampleTranscriptionService`, and what becomes of a result belongs to
 // its `TranscriptionResults`. The members of the same names here hand on to
-// them.
+// them. It is itself the role `TranscriptionControl` through which every other
+// area reaches it.
 //
 // It lives on the main thread. Its entries (model preparation, engine load,
 // link runs, saving) block and run on worker threads with a stop token. Job
 // bookkeeping and notes may be called from any thread.
-class TranscriptionService final : public QObject, public SampleTranscriber, public WhisperModelLoader {
+class TranscriptionService final : public QObject, public TranscriptionControl {
     Q_OBJECT
 
 public:
-    using NoteRelay = WhisperModelLoader::NoteRelay;
+    using NoteRelay = TranscriptionControl::NoteRelay;
     using JobHandle = std::shared_ptr<const TranscriptionJob>;
     using ModelGate = WhisperModelHost::ModelGate;
     // The file entry a link run hands its downloaded media to.
@@ -168,6 +169,11 @@ public:
     {
         return m_link.transcribeLink(link, publishSavedID, std::move(token));
     }
+    // The same with the saved transcript published, as the window's jobs run it.
+    bool transcribeLink(const QString& link, std::stop_token token) override
+    {
+        return transcribeLink(link, true, std::move(token));
+    }
     // Turns one line of a link download's output (a stage note or a helper
     // line) into the progress note: a line with a percentage becomes
     // "Downloading audio… <whole percent>%", posted only when the whole
@@ -188,6 +194,13 @@ public:
     {
         return m_file.transcribeMedia(mediaPath, title, folderID, folderName, videoMetadata, publishSavedID,
                                       std::move(token));
+    }
+    // The same under the file's own name, in no folder, with the saved
+    // transcript published, as the window's jobs run it.
+    bool transcribeMedia(const QString& mediaPath, std::stop_token token) override
+    {
+        return transcribeMedia(mediaPath, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true,
+                               std::move(token));
     }
     // Shows a progress text of an engine or the preparer, when the service
     // still exists; true when it was already gone. Any thread.
@@ -219,9 +232,12 @@ public:
     }
     // Writes the latest result as SRT beside the media file it came from,
     // never over an existing file. Blocking.
-    void exportSRT(const QString& mediaPath) { m_results.exportSRT(mediaPath); }
+    void exportSRT(const QString& mediaPath) override { m_results.exportSRT(mediaPath); }
 
     // --- the Whisper-family model, handed on to its host ---------------------
+    // The start-up step: prepares the selected model, without a download, on
+    // a worker thread of its own.
+    void prepareSpeechModel(std::function<void()> done) override;
     void loadModel(const QString& modelName, bool asUserChoice, bool allowDownload, NoteRelay noteRelay = {},
                    std::stop_token token = {}) override
     {

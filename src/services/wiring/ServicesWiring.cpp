@@ -13,7 +13,6 @@
 #include "services/output/TranscriptWriter.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/transcription/TranscriptionService.h"
-#include "services/transcription/TranscriptionServiceAttachment.h"
 #include "services/wiring/ServicesObjects.h"
 
 #include <QGuiApplication>
@@ -31,7 +30,9 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         context.paste = std::make_shared<FrontAppPaster>();
     wireSystemAudioCapture(context);
-    context.transcription = std::make_shared<TranscriptionServiceAttachment>(services.transcription);
+    // The service lives as long as its composition root; the context only borrows it.
+    context.transcription =
+        std::shared_ptr<TranscriptionControl>(&services.transcription, [](TranscriptionControl*) {});
     wireAdaptiveSetup(context);
     return services;
 }

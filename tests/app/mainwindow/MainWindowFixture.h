@@ -4,7 +4,6 @@
 #include "MainWindowModel.h"
 #include "AdaptiveSetupStatus.h"
 #include "MediaFileChooser.h"
-#include "app/ServiceJobTranscriber.h"
 #include "base/Clock.h"
 #include "core/ApplicationPackage.h"
 #include "library/HistoryStore.h"
@@ -127,8 +126,8 @@ struct MainWindowFixture {
     {
         env.transcription = &service.status();
         env.transcriptionJobs = &service.jobs();
-        env.whisperModels = &service;
-        env.transcriber = std::make_shared<ServiceJobTranscriber>(service);
+        // The fixture owns the service; the window only borrows it.
+        env.transcriber = std::shared_ptr<TranscriptionControl>(&service, [](TranscriptionControl*) {});
     }
 
     // Replaces the library with one whose folder cannot be written (it lies

@@ -3,7 +3,6 @@
 
 #include "MainWindowFixture.h"
 #include "harness/ViewHarness.h"
-#include "JobTranscriber.h"
 #include "WindowJobs.h"
 #include "core/settings/SettingsKeys.h"
 #include "services/transcription/FakeFileTranscriptionEngines.h"
@@ -16,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <memory>
 
 namespace qm::test {
@@ -82,17 +80,6 @@ struct WindowJobsFixture {
     QTemporaryDir folder;
     MainWindowModel model{environment()};
     WindowJobs& jobs = *model.jobs();
-};
-
-// Entries whose answers the test decides; each runs on the job's worker.
-class FakeJobTranscriber final : public JobTranscriber {
-public:
-    std::function<bool(const QString&)> media = [](const QString&) { return true; };
-    std::function<bool(const QString&)> link = [](const QString&) { return true; };
-
-    bool transcribeMedia(const QString& mediaPath, std::stop_token) override { return media(mediaPath); }
-    bool transcribeLink(const QString& address, std::stop_token) override { return link(address); }
-    void exportSRT(const QString&) override {}
 };
 
 } // namespace qm::test

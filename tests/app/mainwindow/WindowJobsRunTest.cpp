@@ -5,6 +5,7 @@
 
 #include "library/UsageTelemetry.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeTranscriptionControl.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -191,7 +192,7 @@ TEST(WindowJobsRun, AFailedJobIsTaggedWithTheStoredCodeOrWhyItEnded)
         WindowJobsFixture f;
         // A code left from before the job is never reported.
         UsageTelemetry::FailureBox::shared().store(u"stale.code"_qs);
-        auto transcriber = std::make_shared<test::FakeJobTranscriber>();
+        auto transcriber = std::make_shared<test::FakeTranscriptionControl>();
         auto fail = [&f, c](const QString&) {
             if (c.userCancels) {
                 const auto job = f.service.beginJob(TranscriptionJob::Kind::link);
@@ -228,7 +229,7 @@ TEST(WindowJobsRun, AFailedJobIsTaggedWithTheStoredCodeOrWhyItEnded)
 TEST(WindowJobsRun, ALinkStagedByTheLinkFieldRunsTheLinkJobAndWinsOverStagedFiles)
 {
     WindowJobsFixture f;
-    auto transcriber = std::make_shared<test::FakeJobTranscriber>();
+    auto transcriber = std::make_shared<test::FakeTranscriptionControl>();
     QStringList links;
     QStringList media;
     transcriber->link = [&links](const QString& link) {
@@ -272,7 +273,7 @@ TEST(WindowJobsRun, DurationsAreNeverNegativeAndKeepOneDecimalRoundingHalvesUp)
 TEST(WindowJobsRun, TheReportedSecondsAreThoseOfTheWindowsClock)
 {
     WindowJobsFixture f;
-    auto transcriber = std::make_shared<test::FakeJobTranscriber>();
+    auto transcriber = std::make_shared<test::FakeTranscriptionControl>();
     transcriber->media = [&f](const QString&) {
         f.window.clock.advance(std::chrono::milliseconds(12'340));
         return true;

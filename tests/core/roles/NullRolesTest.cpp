@@ -113,6 +113,16 @@ const QList<NullCase>& nullCases()
              bool done = false;
              c.transcription->prepareSpeechModel([&] { done = true; });
              EXPECT_TRUE(done) << "no model to wait for";
+             c.transcription->loadModel(QStringLiteral("openai_whisper-small_216MB"), true, true);
+             EXPECT_FALSE(c.transcription->transcribeMedia(QStringLiteral("/data/talk.m4a"), {})) << "nothing saved";
+             EXPECT_FALSE(c.transcription->transcribeLink(QStringLiteral("https://example.org/talk"), {}));
+             c.transcription->exportSRT(QStringLiteral("/data/talk.m4a"));
+             EXPECT_TRUE(c.transcription
+                             ->transcribe(std::vector<float>(16'000, 0.25F), QStringLiteral("Player capture"), true,
+                                          std::nullopt, false, true, {})
+                             .isEmpty())
+                 << "no transcript";
+             c.transcription->setProgressNote(QStringLiteral("Cancelled"));
          }},
         {"The Qwen voice",
          [](const AppContext& c) {

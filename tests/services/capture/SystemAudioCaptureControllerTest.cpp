@@ -2,11 +2,11 @@
 #include "services/capture/SystemAudioCaptureController.h"
 #include "services/capture/SystemAudioRecorder.h"
 
-#include "services/FakeSampleTranscriber.h"
 #include "services/FakeSystemAudioSource.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeTranscriptionControl.h"
 #include "support/LoggedText.h"
 
 #include <QSignalSpy>
@@ -19,9 +19,9 @@
 namespace qm {
 namespace {
 
-using test::FakeSampleTranscriber;
+using test::FakeTranscriptionControl;
 using test::FakeSystemAudioSource;
-using Outcome = FakeSampleTranscriber::Outcome;
+using Outcome = FakeTranscriptionControl::Outcome;
 
 // At the target format the samples pass through unchanged, so counts are exact.
 constexpr SystemAudioSource::Format mono16k{16'000, 1};
@@ -31,7 +31,7 @@ const QString captureFallback =
 
 struct SystemAudioCaptureControllerTest : ::testing::Test {
     std::shared_ptr<FakeSystemAudioSource> source = std::make_shared<FakeSystemAudioSource>();
-    FakeSampleTranscriber transcriber;
+    FakeTranscriptionControl transcriber;
     std::unique_ptr<SystemAudioCaptureController> controller;
 
     void SetUp() override
@@ -91,13 +91,13 @@ TEST_F(SystemAudioCaptureControllerTest, HalfASecondIsTooShortAndMoreIsTranscrib
         EXPECT_EQ(controller->note(), QStringLiteral("Recording All system audio"));
         deliver(c.samples);
         toggleAll();
-        EXPECT_EQ(transcriber.calls().size(), c.calls);
+        EXPECT_EQ(transcriber.sampleCalls().size(), c.calls);
         EXPECT_EQ(controller->note(), c.note);
         EXPECT_FALSE(controller->noteIsFailure());
         EXPECT_FALSE(controller->isRecording());
         EXPECT_EQ(controller->level(), 0.0F);
     }
-    const FakeSampleTranscriber::Call call = transcriber.calls().front();
+    const FakeTranscriptionControl::SampleCall call = transcriber.sampleCalls().front();
     EXPECT_EQ(call.sampleCount, 8'001U);
     EXPECT_EQ(call.sourceName, QStringLiteral("All system audio capture"));
     EXPECT_TRUE(call.saveToHistory);
@@ -112,8 +112,8 @@ TEST_F(SystemAudioCaptureControllerTest, TheSourceNameStaysEnglishInEveryInterfa
     toggleAll();
     deliver(16'000);
     toggleAll();
-    ASSERT_EQ(transcriber.calls().size(), 1U);
-    EXPECT_EQ(transcriber.calls().front().sourceName, QStringLiteral("All system audio capture"));
+    ASSERT_EQ(transcriber.sampleCalls().size(), 1U);
+    EXPECT_EQ(transcriber.sampleCalls().front().sourceName, QStringLiteral("All system audio capture"));
     EXPECT_EQ(controller->note(), QStringLiteral("Расшифровка «All system audio» сохранена в библиотеке."));
 }
 
@@ -143,7 +143,7 @@ TEST_F(SystemAudioCaptureControllerTest, HowTheTranscriptionEndedDecidesTheNotes
         EXPECT_EQ(controller->note(), c.note);
         EXPECT_FALSE(controller->noteIsFailure());
         EXPECT_EQ(transcriber.progressNote, c.progressNote);
-        EXPECT_EQ(transcriber.calls().back().sourceName, QStringLiteral("Player capture"));
+        EXPECT_EQ(transcriber.sampleCalls().back().sourceName, QStringLiteral("Player capture"));
     }
     EXPECT_THAT(test::loggedLines().toStdString(),
                 testing::HasSubstr("Interactive transcription failed: The speech engine stopped"));
@@ -217,8 +217,8 @@ TEST_F(SystemAudioCaptureControllerTest, AStreamThatStopsByItselfIsReportedAndSt
     EXPECT_TRUE(controller->isRecording());
 
     toggleAll();
-    ASSERT_EQ(transcriber.calls().size(), 1U);
-    EXPECT_EQ(transcriber.calls().front().sampleCount, 16'000U);
+    ASSERT_EQ(transcriber.sampleCalls().size(), 1U);
+    EXPECT_EQ(transcriber.sampleCalls().front().sampleCount, 16'000U);
     EXPECT_EQ(controller->note(), QStringLiteral("All system audio transcription saved to the Library."));
 }
 
@@ -229,10 +229,10 @@ TEST_F(SystemAudioCaptureControllerTest, AtTheCapTheRecordingStopsAndIsTranscrib
     deliver(16'000);
     deliver(16'000);
     deliver(16'000);
-    ASSERT_TRUE(QM_PUMP_UNTIL(!transcriber.calls().empty()
+    ASSERT_TRUE(QM_PUMP_UNTIL(!transcriber.sampleCalls().empty()
                               && !controller->note().startsWith(QStringLiteral("Transcribing"))));
     EXPECT_FALSE(controller->isRecording());
-    EXPECT_EQ(transcriber.calls().front().sampleCount, 32'000U);
+    EXPECT_EQ(transcriber.sampleCalls().front().sampleCount, 32'000U);
     EXPECT_EQ(controller->note(), QStringLiteral("Recording reached the 2-hour limit and was stopped. "
                                                  "All system audio transcription saved to the Library."));
 }
@@ -248,7 +248,7 @@ TEST_F(SystemAudioCaptureControllerTest, DiscardDropsARecordingAndChangesNothing
     runToEnd([&](auto done) { controller->discard(done); });
     EXPECT_EQ(controller->note(), QStringLiteral("Recording discarded — nothing was saved."));
     EXPECT_FALSE(controller->isRecording());
-    EXPECT_TRUE(transcriber.calls().empty());
+    EXPECT_TRUE(transcriber.sampleCalls().empty());
     EXPECT_FALSE(source->isRunning());
 }
 

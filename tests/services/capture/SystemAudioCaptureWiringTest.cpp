@@ -50,8 +50,8 @@ TEST(SystemAudioCaptureWiringTest, TheCaptureControllerTranscribesThroughTheShar
     AppContext context;
     wireSystemAudioCapture(context);
     context.systemAudio->attach();
-    SampleTranscriber* transcriber = SystemAudioCaptureController::shared().transcriber();
-    ASSERT_EQ(transcriber, static_cast<SampleTranscriber*>(&TranscriptionService::shared()));
+    TranscriptionControl* transcriber = SystemAudioCaptureController::shared().transcriber();
+    ASSERT_EQ(transcriber, static_cast<TranscriptionControl*>(&TranscriptionService::shared()));
 
     SettingsKeys::languageRaw.write(UserDefaults::standard(), QStringLiteral("en"));
     auto source = std::make_shared<test::FakeSystemAudioSource>();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/WhisperPreparationFixture.h"
 
-#include "services/transcription/TranscriptionServiceAttachment.h"
 #include "speech/whisper/LinuxWhisperBackend.h"
 #include "speech/whisper/WhisperUnavailableError.h"
 #include "support/EventLoop.h"
@@ -146,9 +145,9 @@ TEST_F(WhisperEngineLoadTest, OnLinuxTheStartUpStepEndsWithTheRefusalAndTouchesN
     d.clock = &clock;
     service = std::make_unique<TranscriptionService>(d);
 
-    TranscriptionServiceAttachment attachment(*service);
+    TranscriptionControl& startUp = *service;
     std::atomic_bool done = false;
-    attachment.prepareSpeechModel([&] { done = true; });
+    startUp.prepareSpeechModel([&] { done = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(done.load()));
     drainMainThread();
 

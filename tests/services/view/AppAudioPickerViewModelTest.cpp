@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/AppAudioPickerViewModel.h"
 
-#include "services/FakeSampleTranscriber.h"
 #include "services/FakeSystemAudioSource.h"
 #include "services/capture/SystemAudioCaptureController.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeTranscriptionControl.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,7 +15,7 @@
 namespace qm {
 namespace {
 
-using test::FakeSampleTranscriber;
+using test::FakeTranscriptionControl;
 using test::FakeSystemAudioSource;
 
 QStringList namesIn(RunningAppListModel& model)
@@ -40,7 +40,7 @@ struct AppAudioPickerViewModelTest : ::testing::Test {
     }
 
     std::shared_ptr<FakeSystemAudioSource> source = std::make_shared<FakeSystemAudioSource>();
-    FakeSampleTranscriber transcriber;
+    FakeTranscriptionControl transcriber;
     SystemAudioCaptureController controller{source};
     AppAudioPickerViewModel model{controller};
 };
@@ -91,8 +91,8 @@ TEST_F(AppAudioPickerViewModelTest, APickWhileRecordingStopsTranscribesAndCloses
     ASSERT_TRUE(closed.wait(5000));
     EXPECT_FALSE(controller.isRecording());
     EXPECT_EQ(source->startCount, 1); // the picked program was not started
-    ASSERT_EQ(transcriber.calls().size(), 1U);
-    EXPECT_EQ(transcriber.calls().front().sourceName, QStringLiteral("All system audio capture"));
+    ASSERT_EQ(transcriber.sampleCalls().size(), 1U);
+    EXPECT_EQ(transcriber.sampleCalls().front().sourceName, QStringLiteral("All system audio capture"));
     EXPECT_EQ(controller.note(), QStringLiteral("All system audio transcription saved to the Library."));
 }
 

@@ -4,6 +4,9 @@
 #include "core/AppContext.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/ProvisionError.h"
+#include "services/transcription/TranscriptionService.h"
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,19 @@ TEST(ServicesWiringTest, StartUpHandsHelperInstallationToTheProvisioner)
     } catch (const YtDlpProvisioner::ProvisionError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("URL import is not available in this build."));
     }
+}
+
+// Every area outside the service reaches it through its one role: the
+// context holds the module's service itself, and only borrows it.
+TEST(ServicesWiringTest, TheContextsTranscriptionRoleIsTheModulesServiceBorrowed)
+{
+    std::optional<AppContext> context(std::in_place);
+    const ServicesModule services = wireServices(*context);
+    EXPECT_TRUE(context->transcription->isPartOfBuild());
+    EXPECT_EQ(context->transcription.get(), static_cast<TranscriptionControl*>(&services.transcription));
+    EXPECT_EQ(&services.transcription, &TranscriptionService::shared());
+    context.reset();
+    EXPECT_FALSE(services.transcription.isBusy()) << "the service outlives the context";
 }
 
 } // namespace

@@ -1,25 +1,101 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/CancellationError.h"
 #include "core/roles/TranscriptionControl.h"
 #include "support/fakes/CallRecorder.h"
 
+#include <mutex>
+#include <stdexcept>
+
 namespace qm::test {
 
-// A model preparation that ends when the test calls `pendingPreparation`.
+// The transcription service as the test scripts it: a model preparation ends
+// when the test calls `pendingPreparation`; the file and link entries answer
+// through `media` and `link`; the sample entry answers at once with the text,
+// cancellation or failure the test chose and keeps what it was given. Every
+// call is recorded; the entries may be called from any thread.
 class FakeTranscriptionControl final : public TranscriptionControl, public CallRecorder {
 public:
+    enum class Outcome { text, cancelled, failed };
+
+    // What the sample entry was given.
+    struct SampleCall {
+        std::size_t sampleCount = 0;
+        QString sourceName;
+        bool saveToHistory = false;
+        std::optional<LanguageChoice> language;
+        bool quiet = true;
+        bool interactive = true;
+    };
+
     explicit FakeTranscriptionControl(std::shared_ptr<QStringList> journal = {})
         : CallRecorder("transcription", journal)
     {
     }
+
     std::function<void()> pendingPreparation;
+    std::function<bool(const QString&)> media = [](const QString&) { return true; };
+    std::function<bool(const QString&)> link = [](const QString&) { return true; };
+    Outcome outcome = Outcome::text;
+    QString text = QStringLiteral("hello there");
+    QString progressNote;
 
     void prepareSpeechModel(std::function<void()> done) override
     {
         record("prepareSpeechModel");
         pendingPreparation = std::move(done);
     }
+    void loadModel(const QString& modelName, bool, bool, NoteRelay, std::stop_token) override
+    {
+        record("loadModel(" + modelName + ")");
+    }
+    bool transcribeMedia(const QString& mediaPath, std::stop_token) override
+    {
+        record("transcribeMedia");
+        return media(mediaPath);
+    }
+    bool transcribeLink(const QString& address, std::stop_token) override
+    {
+        record("transcribeLink");
+        return link(address);
+    }
+    void exportSRT(const QString&) override { record("exportSRT"); }
+
+    QString transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
+                       std::optional<LanguageChoice> language, bool quiet, bool interactive,
+                       std::stop_token) override
+    {
+        record("transcribe");
+        {
+            std::lock_guard lock(m_mutex);
+            m_sampleCalls.push_back({samples.size(), sourceName, saveToHistory, language, quiet, interactive});
+        }
+        switch (outcome) {
+        case Outcome::cancelled:
+            throw CancellationError();
+        case Outcome::failed:
+            throw std::runtime_error("The speech engine stopped");
+        case Outcome::text:
+            break;
+        }
+        return text;
+    }
+    void setProgressNote(const QString& note) override
+    {
+        record("setProgressNote");
+        progressNote = note;
+    }
+
+    std::vector<SampleCall> sampleCalls() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sampleCalls;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<SampleCall> m_sampleCalls;
 };
 
 } // namespace qm::test

@@ -16,7 +16,6 @@ class ChannelSubscriptionsControl;
 class Clock;
 class DictationControl;
 class HistoryStore;
-class JobTranscriber;
 class LibraryEditingControl;
 class LibraryEditingState;
 class ListeningControl;
@@ -35,6 +34,7 @@ class SpeakerPreparation;
 class SpeechSynthesizerControl;
 class SupertonicTTS;
 class SystemAudioCaptureController;
+class TranscriptionControl;
 class TranscriptionJobs;
 class TranscriptionStatus;
 class TranscriptWriter;
@@ -42,7 +42,6 @@ class TranslationJobControl;
 class UserDefaults;
 class VideoDownloadController;
 class VoiceControl;
-class WhisperModelLoader;
 
 // Everything the main window and its sections observe and call: the areas'
 // objects directly, the others through their roles (a null object until the
@@ -53,7 +52,6 @@ class WhisperModelLoader;
 struct MainWindowEnvironment {
     TranscriptionStatus* transcription = nullptr;
     TranscriptionJobs* transcriptionJobs = nullptr; // the cancels of running jobs
-    WhisperModelLoader* whisperModels = nullptr;    // none: the settings cannot prepare the model
     HistoryStore* history = nullptr;
     SemanticSearch* search = nullptr;               // none: the library matches words only
     LibraryEditingState* editingState = nullptr;    // none: an open edit is not shared
@@ -91,8 +89,10 @@ struct MainWindowEnvironment {
     std::shared_ptr<TranscriptWriter> transcriptWriter;
     // The speaker detection's preparation the job setup sheet cancels.
     std::shared_ptr<SpeakerPreparation> speakers;
-    // Runs the window's file and link jobs and their subtitles.
-    std::shared_ptr<JobTranscriber> transcriber;
+    // The transcription service: runs the window's file and link jobs and
+    // their subtitles, and prepares the model the settings choose (none: the
+    // settings cannot prepare it).
+    std::shared_ptr<TranscriptionControl> transcriber;
 };
 
 } // namespace qm

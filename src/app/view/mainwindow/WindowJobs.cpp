@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/view/mainwindow/WindowJobs.h"
 
-#include "app/view/mainwindow/JobTranscriber.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/MediaFileChooser.h"
 #include "app/view/mainwindow/MediaFolderExpansion.h"
@@ -9,6 +8,7 @@
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
 #include "core/PlaceholderFormat.h"
+#include "core/roles/TranscriptionControl.h"
 #include "library/UsageTelemetry.h"
 #include "platform/UserDefaults.h"
 #include "services/transcription/TranscriptionJobs.h"
@@ -56,7 +56,7 @@ struct WindowJobs::BatchRun {
     int failed = 0;
 };
 
-WindowJobs::WindowJobs(MainWindowModel& window, std::shared_ptr<JobTranscriber> transcriber, QObject* parent)
+WindowJobs::WindowJobs(MainWindowModel& window, std::shared_ptr<TranscriptionControl> transcriber, QObject* parent)
     : QObject(parent)
     , m_window(window)
     , m_status(*window.environment().transcription)

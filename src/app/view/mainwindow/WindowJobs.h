@@ -19,8 +19,8 @@
 
 namespace qm {
 
-class JobTranscriber;
 class MainWindowModel;
+class TranscriptionControl;
 class TranscriptionJobs;
 class TranscriptionStatus;
 
@@ -46,7 +46,7 @@ class WindowJobs : public QObject {
 
 public:
     // `transcriber` none: the window environment's transcriber runs the jobs.
-    explicit WindowJobs(MainWindowModel& window, std::shared_ptr<JobTranscriber> transcriber = {},
+    explicit WindowJobs(MainWindowModel& window, std::shared_ptr<TranscriptionControl> transcriber = {},
                         QObject* parent = nullptr);
     ~WindowJobs() override;
 
@@ -116,7 +116,7 @@ private:
     MainWindowModel& m_window;
     TranscriptionStatus& m_status;
     TranscriptionJobs& m_jobs;
-    std::shared_ptr<JobTranscriber> m_transcriber;
+    std::shared_ptr<TranscriptionControl> m_transcriber;
     JobTelemetry m_telemetry;
     QuitStopSource m_stop;
     int m_runningJobs = 0;

@@ -5,8 +5,8 @@
 
 #include "base/MainThreadWait.h"
 #include "core/Localization.h"
+#include "core/roles/TranscriptionControl.h"
 #include "services/transcription/TranscriptionStatus.h"
-#include "services/transcription/WhisperModelLoader.h"
 #include "speech/gigaam/GigaAMEngine.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/nemotron/StreamingAsrError.h"
@@ -25,9 +25,9 @@ RolePreparation::Outcome failed(QString description)
 
 } // namespace
 
-LiveRolePreparation::LiveRolePreparation(TranscriptionStatus& transcription, WhisperModelLoader& whisperModels,
+LiveRolePreparation::LiveRolePreparation(TranscriptionStatus& transcription, TranscriptionControl& transcriber,
                                          NemotronStreamEngine& nemotron, SupertonicTTS& voice)
-    : m_transcription(transcription), m_whisperModels(whisperModels), m_nemotron(nemotron), m_voice(voice)
+    : m_transcription(transcription), m_transcriber(transcriber), m_nemotron(nemotron), m_voice(voice)
 {
 }
 
@@ -86,7 +86,7 @@ RolePreparation::Outcome LiveRolePreparation::prepareWhisper(const QString& mode
                                                              const std::function<void(const QString&)>& note,
                                                              std::stop_token stop)
 {
-    m_whisperModels.loadModel(model, false, true, note, stop);
+    m_transcriber.loadModel(model, false, true, note, stop);
     // The service publishes its outcome on the main thread.
     Outcome outcome;
     runOnMainThreadAndWait([&] {

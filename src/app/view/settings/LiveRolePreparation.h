@@ -7,8 +7,8 @@ namespace qm {
 
 class NemotronStreamEngine;
 class SupertonicTTS;
+class TranscriptionControl;
 class TranscriptionStatus;
-class WhisperModelLoader;
 
 // The role preparation over this build's engines: the Whisper-family model of
 // the transcription service, the speech area's streaming recogniser and neural
@@ -18,7 +18,7 @@ class WhisperModelLoader;
 class LiveRolePreparation final : public RolePreparation {
 public:
     // The services and engines must outlive this object.
-    LiveRolePreparation(TranscriptionStatus& transcription, WhisperModelLoader& whisperModels,
+    LiveRolePreparation(TranscriptionStatus& transcription, TranscriptionControl& transcriber,
                         NemotronStreamEngine& nemotron, SupertonicTTS& voice);
 
     RoleEngineReadings readings() const override;
@@ -33,7 +33,7 @@ private:
                            std::stop_token stop);
 
     TranscriptionStatus& m_transcription;
-    WhisperModelLoader& m_whisperModels;
+    TranscriptionControl& m_transcriber;
     NemotronStreamEngine& m_nemotron;
     SupertonicTTS& m_voice;
 };
