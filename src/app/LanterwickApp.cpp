@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LanterwickApp.h"
 
-#include "app/AdaptiveSetupBridge.h"
-#include "app/AdaptiveSetupBridgeFeed.h"
 #include "app/AppObjects.h"
 #include "app/MainWindowWiring.h"
 #include "app/view/mainwindow/MainWindowModel.h"
@@ -21,6 +19,7 @@
 #include "app/view/MainWindowViewModel.h"
 #include "core/ApplicationPackage.h"
 #include "app/view/RootViewModel.h"
+#include "base/MainThread.h"
 #include "core/CoreWiring.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/Localization.h"
@@ -98,10 +97,9 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
     m_runtimeActivation = std::make_unique<UserRuntimeActivationGate>();
     if (m_options.adaptiveSetup)
         m_context.adaptiveSetup = m_options.adaptiveSetup;
-    m_adaptiveSetup = std::make_unique<AdaptiveSetupBridge>(m_context.adaptiveSetup);
+    m_adaptiveSetup = m_context.adaptiveSetup;
+    m_adaptiveSetupPhase = m_adaptiveSetup->state().phase;
     AdaptiveSetupController* controller = m_objects->adaptiveSetupController();
-    if (controller && !m_options.adaptiveSetup)
-        feedAdaptiveSetupBridge(*m_adaptiveSetup, *controller);
     m_updater = m_options.updater ? m_options.updater : &m_objects->updater();
     readOnboardingDone();
     m_appDelegate = std::make_unique<AppDelegate>(m_context, *m_shell);
@@ -126,10 +124,7 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
     // finishing onboarding takes effect after the writer's call returns.
     connect(new SettingsWatch(m_defaults, {onboardingDoneKey}, this), &SettingsWatch::changed, this,
             &LanterwickApp::readOnboardingDone, Qt::QueuedConnection);
-    connect(m_adaptiveSetup.get(), &AdaptiveSetupBridge::phaseBecameInstalled, this, [this] {
-        if (m_onboardingDone)
-            activateRuntimeIfReady();
-    });
+    connect(m_adaptiveSetup.get(), &AdaptiveSetupControl::changed, this, &LanterwickApp::adaptiveSetupChanged);
     connect(m_rootViewModel.get(), &RootViewModel::continueStartingRequested, this,
             [this] { activateRuntimeIfReady(); });
     connect(m_rootViewModel.get(), &RootViewModel::appeared, this, &LanterwickApp::launchTask);
@@ -184,6 +179,15 @@ void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
     m_rootViewModel->setOnboarding(m_onboarding.get());
 }
 
+void LanterwickApp::adaptiveSetupChanged()
+{
+    const AdaptiveSetupControl::Phase phase = m_adaptiveSetup->state().phase;
+    const bool becameInstalled = phase == AdaptiveSetupControl::Phase::installed && m_adaptiveSetupPhase != phase;
+    m_adaptiveSetupPhase = phase;
+    if (becameInstalled && m_onboardingDone)
+        activateRuntimeIfReady();
+}
+
 void LanterwickApp::activateUpdater()
 {
     m_updater->activate();
@@ -234,7 +238,8 @@ void LanterwickApp::readOnboardingDone()
 
 bool LanterwickApp::needsSetup() const
 {
-    return !m_onboardingDone || !m_adaptiveSetup->hasVerifiedInventory() || m_adaptiveSetup->isSetupRequired();
+    const AdaptiveSetupControl::State setup = m_adaptiveSetup->state();
+    return !m_onboardingDone || !setup.hasVerifiedInventory || setup.isSetupRequired;
 }
 
 void LanterwickApp::activateRuntimeIfReady(std::stop_token token)
@@ -257,12 +262,17 @@ void LanterwickApp::launchTask()
         return;
     }
     m_context.productHealth->start();
-    if (m_onboardingDone && !m_adaptiveSetup->hasVerifiedInventory() &&
-        m_adaptiveSetup->phase() == AdaptiveSetupBridge::Phase::idle) {
+    const AdaptiveSetupControl::State setup = m_adaptiveSetup->state();
+    if (m_onboardingDone && !setup.hasVerifiedInventory && setup.phase == AdaptiveSetupControl::Phase::idle) {
         QPointer<LanterwickApp> self(this);
         m_adaptiveSetup->scanInstalledComponents([self, token] {
-            if (self && !token.stop_requested())
-                self->activateRuntimeIfReady(token);
+            // From the event loop, even when the scan ended at once: the window
+            // reports appearing twice while it loads, and the second launch
+            // stops this one before it starts a run of its own.
+            postToMainThread([self, token] {
+                if (self && !token.stop_requested())
+                    self->activateRuntimeIfReady(token);
+            });
         });
         return;
     }
@@ -307,7 +317,7 @@ bool LanterwickApp::showMainWindow()
     // The window's own view model lives as long as the engine that shows it.
     MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
     // The main screen's shared state, over the process-wide controllers and the roles.
-    MainWindowModel* mainModel = wireMainWindow(m_context, *m_modules, *m_objects, *m_adaptiveSetup, m_engine.get());
+    MainWindowModel* mainModel = wireMainWindow(m_context, *m_modules, *m_objects, m_adaptiveSetup, m_engine.get());
     m_engine->setInitialProperties({
         {QStringLiteral("rootModel"), QVariant::fromValue(m_rootViewModel.get())},
         {QStringLiteral("windowModel"), QVariant::fromValue(windowModel)},

@@ -6,6 +6,7 @@
 #include "app/MenuBarController.h"
 #include "app/AppModules.h"
 #include "core/AppContext.h"
+#include "core/roles/AdaptiveSetupControl.h"
 
 #include <QObject>
 
@@ -18,10 +19,8 @@ class QQmlApplicationEngine;
 
 namespace qm {
 
-class AdaptiveSetupBridge;
 class AppObjects;
 class AdaptiveSetupController;
-class AdaptiveSetupControl;
 class DictationPermissions;
 class OnboardingModel;
 class ApplicationShell;
@@ -52,7 +51,7 @@ public:
         // The alerts, the end of the event loop and the main window; by default this desktop's.
         ApplicationShell* shell = nullptr;
         // The adaptive setup the application waits for; by default the one the
-        // areas' wiring made, observed through the setup controller it made.
+        // areas' wiring put into the context.
         std::shared_ptr<AdaptiveSetupControl> adaptiveSetup;
     };
 
@@ -77,7 +76,9 @@ public:
     bool canCheckForUpdates() const;
 
     UserRuntimeActivationGate& runtimeActivation() const { return *m_runtimeActivation; }
-    AdaptiveSetupBridge& adaptiveSetup() const { return *m_adaptiveSetup; }
+    // The adaptive setup the application, the root view and the main window
+    // observe: the context's when the application object was made.
+    AdaptiveSetupControl& adaptiveSetup() const { return *m_adaptiveSetup; }
     RootViewModel& rootViewModel() const { return *m_rootViewModel; }
     AppDelegate& appDelegate() const { return *m_appDelegate; }
     UpdaterService& updater() const { return *m_updater; }
@@ -101,6 +102,8 @@ private:
     void readOnboardingDone();
     void wireAreas();
     void makeOnboarding(AdaptiveSetupController* controller);
+    // Starts the activation when the setup's phase becomes `installed` after onboarding.
+    void adaptiveSetupChanged();
     // ActivationHost
     void activateUpdater() override;
     bool hasMenuBar() const override;
@@ -117,7 +120,8 @@ private:
     bool m_onboardingDone = false;
     UpdaterService* m_updater = nullptr;
     std::unique_ptr<UserRuntimeActivationGate> m_runtimeActivation;
-    std::unique_ptr<AdaptiveSetupBridge> m_adaptiveSetup;
+    std::shared_ptr<AdaptiveSetupControl> m_adaptiveSetup;
+    AdaptiveSetupControl::Phase m_adaptiveSetupPhase = AdaptiveSetupControl::Phase::idle;
     std::unique_ptr<AppDelegate> m_appDelegate;
     std::unique_ptr<DictationPermissions> m_permissions;
     std::unique_ptr<OnboardingModel> m_onboarding;

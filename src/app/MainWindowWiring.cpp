@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindowWiring.h"
 
-#include "app/AdaptiveSetupBridge.h"
 #include "app/AppModules.h"
 #include "app/AppObjects.h"
 #include "app/view/mainwindow/DialogMediaFileChooser.h"
@@ -26,7 +25,7 @@
 namespace qm {
 
 MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, const AppObjects& objects,
-                                AdaptiveSetupBridge& setup, QObject* owner)
+                                std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner)
 {
     // Channel batches are not part of this build yet: an idle stand-in.
     auto* channelBatch = new NullChannelBatchController();
@@ -49,7 +48,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.speechPacks = &modules.speech.packLookup;
     env.speechServer = &QwenSpeechSidecarManager::shared();
     env.channelBatch = channelBatch;
-    env.adaptiveSetup = &setup;
+    env.adaptiveSetup = std::move(setup);
     env.fileChooser = fileChooser;
     env.defaults = &UserDefaults::standard();
     env.clock = &Clock::system();

@@ -3,20 +3,23 @@
 
 #include <QObject>
 
+#include <memory>
+
 namespace qm {
 
 struct AppContext;
 struct AppModules;
-class AdaptiveSetupBridge;
+class AdaptiveSetupControl;
 class AppObjects;
 class MainWindowModel;
 
 // Builds the main window's model over the areas' objects in `modules`, the
 // application's own in `objects` and the roles the wiring functions left in
-// `context`, and registers the sections over the same environment; `owner`
-// owns the model, which owns what stands in for a controller this build does
-// not have. The bridge, the objects and the roles must outlive it. Main thread.
+// `context`, and registers the sections over the same environment; `setup` is
+// the adaptive setup the application object observes. `owner` owns the model,
+// which owns what stands in for a controller this build does not have. The
+// objects and the roles must outlive it. Main thread.
 MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, const AppObjects& objects,
-                                AdaptiveSetupBridge& setup, QObject* owner);
+                                std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner);
 
 } // namespace qm

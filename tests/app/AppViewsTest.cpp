@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AdaptiveSetupBridge.h"
 #include "app/UserRuntimeActivationGate.h"
 #include "app/view/AppViewModule.h"
 #include "app/view/MainWindowViewModel.h"
@@ -8,6 +7,7 @@
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeAdaptiveSetupControl.h"
 
 #include <QDir>
 #include <QQuickWindow>
@@ -28,7 +28,7 @@ struct RootStates {
         model.setOnboardingDone(true);
         if (state == State::componentCheck)
             return;
-        setup.setHasVerifiedInventory(true);
+        setup.publish({.hasVerifiedInventory = true});
         if (state == State::finishStarting)
             degrade();
     }
@@ -44,7 +44,7 @@ struct RootStates {
         EXPECT_TRUE(QM_PUMP_UNTIL(gate.state() == UserRuntimeActivationGate::State::degraded));
     }
 
-    AdaptiveSetupBridge setup;
+    test::FakeAdaptiveSetupControl setup;
     UserRuntimeActivationGate gate;
     RootViewModel model;
 };

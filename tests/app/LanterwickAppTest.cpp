@@ -2,7 +2,6 @@
 #include "app/LanterwickApp.h"
 
 #include "AppTestSupport.h"
-#include "app/AdaptiveSetupBridge.h"
 #include "app/MenuBarStatusItem.h"
 #include "app/view/RootViewModel.h"
 #include "app/view/mainwindow/MainWindowModel.h"
@@ -19,6 +18,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/parakeet/ParakeetEngine.h"
+#include "support/fakes/FakeAdaptiveSetupControl.h"
 #include "support/fakes/FakeCrashReporting.h"
 #include "support/fakes/FakeResourcePressureMonitoring.h"
 #include "support/fakes/FakeRoles.h"
@@ -78,6 +78,14 @@ struct AppFixture {
         o.adaptiveSetup = std::make_shared<NullAdaptiveSetupControl>();
         return o;
     }
+
+    // The same with an adaptive setup whose state and scans the test drives.
+    LanterwickApp::Options options(std::shared_ptr<AdaptiveSetupControl> setup)
+    {
+        LanterwickApp::Options o = options();
+        o.adaptiveSetup = std::move(setup);
+        return o;
+    }
 };
 
 // Keeps the machine's real pressure monitor out of these tests: its signals and
@@ -104,9 +112,9 @@ TEST(LanterwickApp, OnAFreshHomeTheLaunchScanFindsSetupNeeded)
     withoutPressureMonitor(app);
     ASSERT_TRUE(app.context().adaptiveSetup->isPartOfBuild());
     ASSERT_TRUE(app.showMainWindow());
-    ASSERT_TRUE(QM_PUMP_UNTIL(app.adaptiveSetup().phase() == AdaptiveSetupBridge::Phase::ready));
-    EXPECT_TRUE(app.adaptiveSetup().hasVerifiedInventory());
-    EXPECT_TRUE(app.adaptiveSetup().isSetupRequired());
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.adaptiveSetup().state().phase == AdaptiveSetupControl::Phase::ready));
+    EXPECT_TRUE(app.adaptiveSetup().state().hasVerifiedInventory);
+    EXPECT_TRUE(app.adaptiveSetup().state().isSetupRequired);
     EXPECT_TRUE(app.needsSetup());
     EXPECT_NE(app.runtimeActivation().state(), State::active);
 }
@@ -283,7 +291,8 @@ TEST(LanterwickApp, TheViewsCanReadAloud)
 TEST(LanterwickApp, FinishingOnboardingStartsTheActivation)
 {
     AppFixture fixture;
-    LanterwickApp app(fixture.options());
+    auto setup = std::make_shared<test::FakeAdaptiveSetupControl>();
+    LanterwickApp app(fixture.options(setup));
     withoutPressureMonitor(app);
     ASSERT_TRUE(app.showMainWindow());
     test::drainMainThread();
@@ -292,12 +301,36 @@ TEST(LanterwickApp, FinishingOnboardingStartsTheActivation)
     EXPECT_EQ(app.runtimeActivation().state(), State::setupOnly);
 
     // The adaptive setup reaching `installed` before onboarding is done starts nothing.
-    app.adaptiveSetup().setHasVerifiedInventory(true);
-    app.adaptiveSetup().setPhase(AdaptiveSetupBridge::Phase::installed);
+    setup->publish({.phase = AdaptiveSetupControl::Phase::installed, .hasVerifiedInventory = true});
     test::drainMainThread();
     EXPECT_EQ(app.runtimeActivation().state(), State::setupOnly);
 
     fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
+    EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("main"));
+}
+
+// The launch waits for the setup's own scan of the installed components: the
+// scan's end alone verifies nothing (the inventory stays what the setup
+// publishes), and the setup reaching `installed` with a verified inventory
+// starts the activation.
+TEST(LanterwickApp, TheLaunchWaitsForTheSetupsScanAndGoesOnWhenTheSetupIsInstalled)
+{
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    auto setup = std::make_shared<test::FakeAdaptiveSetupControl>();
+    LanterwickApp app(fixture.options(setup));
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(QM_PUMP_UNTIL(bool(setup->pendingScan)));
+    EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("componentCheck"));
+
+    std::exchange(setup->pendingScan, nullptr)();
+    test::drainMainThread();
+    EXPECT_FALSE(app.adaptiveSetup().state().hasVerifiedInventory);
+    EXPECT_EQ(app.runtimeActivation().state(), State::setupOnly);
+
+    setup->publish({.phase = AdaptiveSetupControl::Phase::installed, .hasVerifiedInventory = true});
     ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     EXPECT_EQ(app.rootViewModel().screenName(), QStringLiteral("main"));
 }

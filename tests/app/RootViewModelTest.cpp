@@ -4,6 +4,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeAdaptiveSetupControl.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 namespace qm {
 namespace {
 
-using Phase = AdaptiveSetupBridge::Phase;
+using Phase = AdaptiveSetupControl::Phase;
 using Screen = RootViewModel::Screen;
 using Activation = UserRuntimeActivationGate::State;
 
@@ -73,7 +74,7 @@ TEST(RootViewModel, ChoosesTheScreenForEveryCombination)
 
 TEST(RootViewModel, FollowsTheObservedObjects)
 {
-    AdaptiveSetupBridge setup;
+    test::FakeAdaptiveSetupControl setup;
     UserRuntimeActivationGate gate;
     RootViewModel model(&setup, &gate, false);
     QSignalSpy changes(&model, &RootViewModel::changed);
@@ -81,7 +82,7 @@ TEST(RootViewModel, FollowsTheObservedObjects)
     EXPECT_EQ(model.screenName(), QStringLiteral("setup"));
     model.setOnboardingDone(true);
     EXPECT_EQ(model.screenName(), QStringLiteral("componentCheck"));
-    setup.setHasVerifiedInventory(true);
+    setup.publish({.hasVerifiedInventory = true});
     EXPECT_EQ(model.screenName(), QStringLiteral("main"));
     EXPECT_FALSE(model.showsFinishStarting());
 
@@ -94,6 +95,24 @@ TEST(RootViewModel, FollowsTheObservedObjects)
     ASSERT_TRUE(QM_PUMP_UNTIL(gate.state() == UserRuntimeActivationGate::State::degraded));
     EXPECT_TRUE(model.showsFinishStarting());
     EXPECT_GE(changes.count(), 4);
+}
+
+// A start with a finished setup: the check of the installed components ends
+// with the inventory verified and nothing to set up, published as one state.
+// The window must go from the component check straight to the main content.
+TEST(RootViewModel, AStateChangeReachesTheRootViewInOneStep)
+{
+    test::FakeAdaptiveSetupControl setup;
+    RootViewModel root(&setup, nullptr, false);
+    root.setOnboardingDone(true);
+    setup.publish({.phase = Phase::scanning, .hasVerifiedInventory = false, .isSetupRequired = true});
+    ASSERT_EQ(root.screen(), RootViewModel::Screen::componentCheck);
+
+    QList<RootViewModel::Screen> seen;
+    QObject::connect(&root, &RootViewModel::changed, [&] { seen.append(root.screen()); });
+    setup.publish({.phase = Phase::installed, .hasVerifiedInventory = true, .isSetupRequired = false});
+
+    EXPECT_EQ(seen, QList<RootViewModel::Screen>{RootViewModel::Screen::main});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "app/view/AppViewModule.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeAdaptiveSetupControl.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ int brightness(const QImage& image, QPoint at)
 }
 
 struct Screens {
-    AdaptiveSetupBridge setup;
+    test::FakeAdaptiveSetupControl setup;
     UserRuntimeActivationGate gate;
     RootViewModel model{&setup, &gate, false};
 };
@@ -52,12 +53,12 @@ TEST(RootViewRender, TheFinishStartingLayerDimsTheMainWindowUnderItsCard)
 {
     Screens plain;
     plain.model.setOnboardingDone(true);
-    plain.setup.setHasVerifiedInventory(true);
+    plain.setup.publish({.hasVerifiedInventory = true});
     const QImage main = render(plain.model, QStringLiteral("main"));
 
     Screens degraded;
     degraded.model.setOnboardingDone(true);
-    degraded.setup.setHasVerifiedInventory(true);
+    degraded.setup.publish({.hasVerifiedInventory = true});
     std::stop_source stop;
     degraded.gate.activate(true, [&](UserRuntimeActivationStep, UserRuntimeActivationGate::StepDone done) {
         stop.request_stop();

@@ -13,7 +13,7 @@ bool RootViewModel::needsSetup(const Inputs& inputs)
 
 RootViewModel::Screen RootViewModel::chooseScreen(const Inputs& inputs)
 {
-    using Phase = AdaptiveSetupBridge::Phase;
+    using Phase = AdaptiveSetupControl::Phase;
     if (inputs.isTestHost)
         return Screen::empty;
     if (!needsSetup(inputs))
@@ -30,12 +30,12 @@ bool RootViewModel::showsFinishStarting(const Inputs& inputs)
            inputs.activation == UserRuntimeActivationGate::State::degraded;
 }
 
-RootViewModel::RootViewModel(AdaptiveSetupBridge* setup, UserRuntimeActivationGate* gate, bool isTestHost,
+RootViewModel::RootViewModel(AdaptiveSetupControl* setup, UserRuntimeActivationGate* gate, bool isTestHost,
                              QObject* parent)
     : QObject(parent), m_setup(setup), m_gate(gate), m_isTestHost(isTestHost)
 {
     if (setup)
-        connect(setup, &AdaptiveSetupBridge::changed, this, &RootViewModel::changed);
+        connect(setup, &AdaptiveSetupControl::changed, this, &RootViewModel::changed);
     if (gate)
         connect(gate, &UserRuntimeActivationGate::stateChanged, this, &RootViewModel::changed);
     connect(this, &RootViewModel::changed, this, &RootViewModel::logScreen);
@@ -73,9 +73,10 @@ RootViewModel::Inputs RootViewModel::inputs() const
     inputs.isTestHost = m_isTestHost;
     inputs.onboardingDone = m_onboardingDone;
     if (m_setup) {
-        inputs.hasVerifiedInventory = m_setup->hasVerifiedInventory();
-        inputs.phase = m_setup->phase();
-        inputs.isSetupRequired = m_setup->isSetupRequired();
+        const AdaptiveSetupControl::State setup = m_setup->state();
+        inputs.hasVerifiedInventory = setup.hasVerifiedInventory;
+        inputs.phase = setup.phase;
+        inputs.isSetupRequired = setup.isSetupRequired;
     }
     if (m_gate)
         inputs.activation = m_gate->state();

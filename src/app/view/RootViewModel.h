@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/AdaptiveSetupBridge.h"
 #include "app/UserRuntimeActivationGate.h"
 #include "app/view/onboarding/OnboardingModel.h"
+#include "core/roles/AdaptiveSetupControl.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,7 +35,7 @@ public:
         bool isTestHost = false;
         bool onboardingDone = false;
         bool hasVerifiedInventory = false;
-        AdaptiveSetupBridge::Phase phase = AdaptiveSetupBridge::Phase::idle;
+        AdaptiveSetupControl::Phase phase = AdaptiveSetupControl::Phase::idle;
         bool isSetupRequired = false;
         UserRuntimeActivationGate::State activation = UserRuntimeActivationGate::State::setupOnly;
     };
@@ -45,7 +45,7 @@ public:
     // The first-run flow opens at its last step (index 2) once onboarding is done.
     static int onboardingInitialStep(const Inputs& inputs) { return inputs.onboardingDone ? 2 : 0; }
 
-    RootViewModel(AdaptiveSetupBridge* setup, UserRuntimeActivationGate* gate, bool isTestHost,
+    RootViewModel(AdaptiveSetupControl* setup, UserRuntimeActivationGate* gate, bool isTestHost,
                   QObject* parent = nullptr);
 
     void setOnboardingDone(bool done);
@@ -77,7 +77,7 @@ signals:
 private:
     void logScreen();
 
-    QPointer<AdaptiveSetupBridge> m_setup;
+    QPointer<AdaptiveSetupControl> m_setup;
     QPointer<UserRuntimeActivationGate> m_gate;
     bool m_isTestHost = false;
     bool m_onboardingDone = false;

@@ -3,16 +3,49 @@
 
 #include "core/roles/FeatureRole.h"
 
+#include <QObject>
+#include <QString>
+
 #include <functional>
 
 namespace qm {
 
-// The adaptive model setup's controller, as the application object reaches it at launch.
-class AdaptiveSetupControl : public FeatureRole {
+// The adaptive model setup's controller, as every other area reaches it: its
+// published state and the scan of the installed components that the launch
+// and the main window wait for. `changed` follows every change of the state.
+// Main thread only.
+class AdaptiveSetupControl : public QObject, public FeatureRole {
+    Q_OBJECT
+
 public:
-    // Scans the installed components from local files; calls `done` once, from
-    // any thread, when the scan has returned.
+    enum class Phase { idle, scanning, ready, installing, installed, failed };
+    Q_ENUM(Phase)
+
+    // What the controller publishes, all at one moment.
+    struct State {
+        Phase phase = Phase::idle;
+        // The note of the work in progress (a scan, an install step).
+        QString progressNote;
+        // The message of `failed`; empty in every other phase.
+        QString failureMessage;
+        // True once a scan has verified the installed models.
+        bool hasVerifiedInventory = false;
+        // No hardware scan exists, the stored profile needs a rescan, or the
+        // last readiness check left roles unavailable.
+        bool isSetupRequired = false;
+    };
+
+    using QObject::QObject;
+
+    virtual State state() const = 0;
+    // Scans the hardware and the installed models from local files (no
+    // download), or joins the scan already running, and publishes the outcome
+    // through the state. `done` runs once, on the main thread, when that scan
+    // has ended; at once when no scan can run (an install is running).
     virtual void scanInstalledComponents(std::function<void()> done) = 0;
+
+signals:
+    void changed();
 };
 
 } // namespace qm

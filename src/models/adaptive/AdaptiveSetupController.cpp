@@ -53,12 +53,16 @@ AdaptiveSetupController::AdaptiveSetupController(AppSettings& settings,
                                                  std::shared_ptr<AdaptiveSetupDependencies> dependencies,
                                                  std::shared_ptr<AdaptiveSetupReporting> reporting, Options options,
                                                  QObject* parent)
-    : QObject(parent), m_settings(settings), m_dependencies(std::move(dependencies)),
+    : AdaptiveSetupControl(parent), m_settings(settings), m_dependencies(std::move(dependencies)),
       m_reporting(reporting ? std::move(reporting) : std::make_shared<NullAdaptiveSetupReporting>()),
       m_options(std::move(options))
 {
     if (!m_options.clock)
         m_options.clock = &Clock::system();
+    // The role's one notification: every published value changes under one of these.
+    for (const auto notification : {&AdaptiveSetupController::phaseChanged, &AdaptiveSetupController::progressChanged,
+                                    &AdaptiveSetupController::inventoryChanged, &AdaptiveSetupController::planChanged})
+        connect(this, notification, this, &AdaptiveSetupControl::changed);
     // Quitting stops the scan and the install the usual way (the install
     // pauses and puts the settings back) while the event loop still runs.
     if (QCoreApplication* application = QCoreApplication::instance()) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/roles/AdaptiveSetupControl.h"
 #include "core/settings/AdaptiveCurrentSettingsReadiness.h"
 #include "core/settings/AdaptiveLocalEngineVerification.h"
 #include "core/settings/AdaptiveModelRole.h"
@@ -10,7 +11,6 @@
 #include <QHash>
 #include <QMap>
 #include <QMetaObject>
-#include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -37,10 +37,12 @@ struct VerifiedScanResult;
 // bar and note, and what the last verified scan found on disk. It lives on
 // the main thread; scans and installs run on worker threads and hand every
 // change back to it. A result that arrives after the controller is gone, or
-// after a newer scan started, changes nothing.
-class AdaptiveSetupController : public QObject {
+// after a newer scan started, changes nothing. It is its own role: other areas
+// read its state snapshot and call its scan through `AdaptiveSetupControl`,
+// and `changed` follows each of the notifications below.
+class AdaptiveSetupController : public AdaptiveSetupControl {
     Q_OBJECT
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(qm::AdaptiveSetupControl::Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY phaseChanged)
     Q_PROPERTY(QString progressNote READ progressNote NOTIFY progressChanged)
     Q_PROPERTY(double progressFraction READ progressFraction NOTIFY progressChanged)
@@ -51,8 +53,7 @@ class AdaptiveSetupController : public QObject {
     Q_PROPERTY(bool isSetupRequired READ isSetupRequired NOTIFY inventoryChanged)
     Q_PROPERTY(bool isReadyToUse READ isReadyToUse NOTIFY inventoryChanged)
 public:
-    enum class Phase { idle, scanning, ready, installing, installed, failed };
-    Q_ENUM(Phase)
+    using Phase = AdaptiveSetupControl::Phase;
 
     // What this build's platform offers the controller, and the seams a test
     // replaces. The two functions run on worker threads.
@@ -82,6 +83,11 @@ public:
     // The process-wide controller the services wiring creates; none before.
     static AdaptiveSetupController* shared();
     static void setShared(AdaptiveSetupController* controller);
+
+    // AdaptiveSetupControl
+    State state() const override;
+    // The verified scan, or the one already running (`rescanOrJoin`).
+    void scanInstalledComponents(std::function<void()> done) override;
 
     // Published state.
     Phase phase() const { return m_phase; }

@@ -9,6 +9,17 @@
 
 namespace qm {
 
+AdaptiveSetupControl::State AdaptiveSetupController::state() const
+{
+    State state;
+    state.phase = m_phase;
+    state.progressNote = m_progressNote;
+    state.failureMessage = failureMessage();
+    state.hasVerifiedInventory = m_hasVerifiedInventory;
+    state.isSetupRequired = isSetupRequired();
+    return state;
+}
+
 int AdaptiveSetupController::progressPercent() const
 {
     // std::lround rounds halves away from zero.

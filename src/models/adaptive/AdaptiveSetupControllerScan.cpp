@@ -13,6 +13,7 @@
 #include "models/adaptive/AdaptiveEngineVerification.h"
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 #include "models/adaptive/AdaptiveSetupReporting.h"
+#include "models/adaptive/AdaptiveSetupRescan.h"
 #include "models/adaptive/TelemetryFailureCode.h"
 #include "models/adaptive/internal/AdaptiveSetupJobs.h"
 #include "models/adaptive/internal/SetupErrorText.h"
@@ -32,6 +33,11 @@ bool AdaptiveSetupController::rescan(std::function<void(bool applied)> done, std
     m_runningScan = job;
     runBackgroundScan(job, m_settings.supertonicVoiceID(), std::move(cancel));
     return true;
+}
+
+void AdaptiveSetupController::scanInstalledComponents(std::function<void()> done)
+{
+    rescanThen(this, std::move(done));
 }
 
 std::shared_ptr<AdaptiveSetupController::ScanJob> AdaptiveSetupController::beginScan()

@@ -8,7 +8,6 @@
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/adaptive/SpeechModelFolderCheck.h"
 #include "models/adaptive/VoiceRuntimeInstallEstimate.h"
-#include "models/adaptive/AdaptiveSetupControlAdapter.h"
 #include "models/adaptive/AdaptiveSetupInventoryAdapter.h"
 #include "services/adaptive/AdaptiveSetupReadAloudHooks.h"
 #include "services/adaptive/LiveAdaptiveSetupDependencies.h"
@@ -82,7 +81,8 @@ void wireAdaptiveSetup(AppContext& context)
 {
     static AdaptiveSetupController* const controller = makeController(context);
     static AdaptiveSetupReadAloudHooks readAloudHooks(*controller);
-    context.adaptiveSetup = std::make_shared<AdaptiveSetupControlAdapter>(*controller);
+    // The controller lives as long as the process; the context only borrows it.
+    context.adaptiveSetup = std::shared_ptr<AdaptiveSetupControl>(controller, [](AdaptiveSetupControl*) {});
     // The read-aloud router, made by the speech area's wiring, asks the
     // setup whether the local voice is there.
     if (QuillmarshSpeechSynthesizer* readAloud = QuillmarshSpeechSynthesizer::sharedIfCreated())

@@ -39,7 +39,7 @@ void preparingDownload(test::MainWindowFixture& fixture)
 
 void failedSetup(test::MainWindowFixture& fixture)
 {
-    fixture.setup.set(AdaptiveSetupStatus::Phase::failed, {}, u"No space left for the models."_qs);
+    fixture.setup->set(AdaptiveSetupControl::Phase::failed, {}, u"No space left for the models."_qs);
 }
 
 void recording(test::MainWindowFixture& fixture)

@@ -18,7 +18,7 @@ namespace qm {
 namespace {
 
 using Role = AdaptiveModelRole;
-using Phase = AdaptiveSetupStatus::Phase;
+using Phase = AdaptiveSetupControl::Phase;
 using RoleLine = AssistantModelInventory::RoleLine;
 
 const RoleLine& speechLine = test::healthySpeechLine;
@@ -101,22 +101,22 @@ TEST(LocalEngineStatusModel, EveryInputsChangeRedrawsThePill)
     EXPECT_EQ(pill.lamp(), SystemLamp::ready);
 
     // The adaptive setup's phase is observed: a failure and its end both show at once.
-    fixture.setup.set(Phase::failed, {}, u"No space left for the models."_qs);
+    fixture.setup->set(Phase::failed, {}, u"No space left for the models."_qs);
     EXPECT_EQ(pill.lamp(), SystemLamp::failed);
     EXPECT_TRUE(pill.failed());
     EXPECT_EQ(pill.tooltip(), u"No space left for the models."_qs);
-    fixture.setup.set(Phase::scanning, u"Checking this computer…"_qs);
+    fixture.setup->set(Phase::scanning, u"Checking this computer…"_qs);
     EXPECT_EQ(pill.lamp(), SystemLamp::preparing);
     EXPECT_EQ(pill.tooltip(), u"Checking this computer…"_qs);
-    fixture.setup.set(Phase::installed);
+    fixture.setup->set(Phase::installed);
     EXPECT_EQ(pill.lamp(), SystemLamp::ready);
 
     // With names hidden a failure reads as the summary sentence.
-    fixture.setup.set(Phase::failed, {}, u"No space left for the models."_qs);
+    fixture.setup->set(Phase::failed, {}, u"No space left for the models."_qs);
     UserDefaults::standard().setBoolean(SettingsKeys::showModelNames.name(), false);
     ASSERT_TRUE(QM_PUMP_UNTIL(pill.modelText() == u"Quality: Efficient local AI"_qs));
     EXPECT_EQ(pill.tooltip(), u"Local AI needs attention. Open Models & Quality to repair it."_qs);
-    fixture.setup.set(Phase::idle);
+    fixture.setup->set(Phase::idle);
 
     // The inventory: the assistant turned on brings the language-model line, which alone decides.
     const int before = changed.count();

@@ -10,7 +10,7 @@ namespace qm {
 namespace {
 
 using Role = AdaptiveModelRole;
-using Phase = AdaptiveSetupStatus::Phase;
+using Phase = AdaptiveSetupControl::Phase;
 using RoleLine = AssistantModelInventory::RoleLine;
 
 const RoleLine& speechLine = test::healthySpeechLine;

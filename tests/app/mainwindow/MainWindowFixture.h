@@ -2,7 +2,6 @@
 #pragma once
 
 #include "MainWindowModel.h"
-#include "AdaptiveSetupStatus.h"
 #include "MediaFileChooser.h"
 #include "base/Clock.h"
 #include "core/ApplicationPackage.h"
@@ -14,6 +13,7 @@
 #include "services/output/TranscriptWriter.h"
 #include "services/transcription/TranscriptionService.h"
 #include "support/TemporaryHome.h"
+#include "support/fakes/FakeAdaptiveSetupControl.h"
 #include "support/fakes/FakeDictationControl.h"
 #include "support/fakes/FakeListeningControl.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
@@ -34,42 +34,6 @@
 #include <utility>
 
 namespace qm::test {
-
-// A setup phase the test sets.
-class FakeAdaptiveSetupStatus final : public AdaptiveSetupStatus {
-public:
-    Phase phase() const override { return m_phase; }
-    QString progressNote() const override { return m_note; }
-    QString failureMessage() const override { return m_failure; }
-    void set(Phase phase, const QString& note = {}, const QString& failure = {})
-    {
-        m_phase = phase;
-        m_note = note;
-        m_failure = failure;
-        emit changed();
-    }
-    Phase m_phase = Phase::idle;
-    QString m_note;
-    QString m_failure;
-
-    // The inventory check: verified unless the test says otherwise; a check
-    // keeps its completion until the test finishes it.
-    bool hasVerifiedInventory() const override { return verified; }
-    void verifyInventory(std::function<void()> done) override
-    {
-        ++verifications;
-        pendingVerification = std::move(done);
-    }
-    void finishVerification()
-    {
-        verified = true;
-        if (auto done = std::exchange(pendingVerification, {}))
-            done();
-    }
-    bool verified = true;
-    int verifications = 0;
-    std::function<void()> pendingVerification;
-};
 
 // An open panel that only counts its openings; the test emits `chosen`.
 class FakeMediaFileChooser final : public MediaFileChooser {
@@ -101,7 +65,7 @@ struct MainWindowFixture {
         env.systemAudio = &systemAudio;
         env.modelDownloads = &modelDownloads;
         env.channelBatch = &channelBatch;
-        env.adaptiveSetup = &setup;
+        env.adaptiveSetup = setup;
         env.fileChooser = &chooser;
         env.defaults = &UserDefaults::standard();
         env.clock = &clock;
@@ -118,6 +82,13 @@ struct MainWindowFixture {
         env.transcriptWriter = transcriptWriter;
         env.speakers = speakers;
         return env;
+    }
+
+    static std::shared_ptr<FakeAdaptiveSetupControl> verifiedSetup()
+    {
+        auto setup = std::make_shared<FakeAdaptiveSetupControl>();
+        setup->published.hasVerifiedInventory = true;
+        return setup;
     }
 
     // Points the window at `service`: its status, its jobs, its model
@@ -164,7 +135,8 @@ struct MainWindowFixture {
     SystemAudioCaptureController systemAudio{audioSource};
     ModelDownloadCenter modelDownloads;
     FakeChannelBatchController channelBatch;
-    FakeAdaptiveSetupStatus setup;
+    // The inventory is verified unless the test says otherwise.
+    std::shared_ptr<FakeAdaptiveSetupControl> setup = verifiedSetup();
     FakeMediaFileChooser chooser;
     ManualClock clock;
     std::shared_ptr<FakeDictationControl> dictation = std::make_shared<FakeDictationControl>();

@@ -35,14 +35,14 @@ TEST(MainWindowStartup, WaitsForTheInventoryThenTheModelsBeforeRecordingTheScree
     setNoticeShown(true);
     SettingsKeys::assistantEnabled.write(UserDefaults::standard(), true);
     test::MainWindowFixture fixture;
-    fixture.setup.verified = false;
+    fixture.setup->published.hasVerifiedInventory = false;
     MainWindowModel model(fixture.environment());
     QSignalSpy finished(&model, &MainWindowModel::startupTaskFinished);
 
     model.start();
-    EXPECT_EQ(fixture.setup.verifications, 1);
+    EXPECT_EQ(fixture.setup->scans, 1);
     EXPECT_FALSE(fixture.translationJobs->pendingRefresh) << "the models wait for the inventory";
-    fixture.setup.finishVerification();
+    fixture.setup->finishScan();
     ASSERT_TRUE(fixture.translationJobs->pendingRefresh);
     EXPECT_TRUE(screensOpened(*fixture.productHealth).isEmpty()) << "the screen waits for the models";
     fixture.translationJobs->finishRefresh();
@@ -53,7 +53,7 @@ TEST(MainWindowStartup, WaitsForTheInventoryThenTheModelsBeforeRecordingTheScree
 
     // Shown again, the content starts nothing a second time.
     model.start();
-    EXPECT_EQ(fixture.setup.verifications, 1);
+    EXPECT_EQ(fixture.setup->scans, 1);
     EXPECT_FALSE(fixture.translationJobs->pendingRefresh);
     EXPECT_EQ(screensOpened(*fixture.productHealth).size(), 1);
 }
@@ -64,7 +64,7 @@ TEST(MainWindowStartup, AVerifiedInventoryIsNotCheckedAgain)
     test::MainWindowFixture fixture;
     MainWindowModel model(fixture.environment());
     model.start();
-    EXPECT_EQ(fixture.setup.verifications, 0);
+    EXPECT_EQ(fixture.setup->scans, 0);
     EXPECT_TRUE(fixture.translationJobs->pendingRefresh);
 }
 
@@ -129,11 +129,11 @@ TEST(MainWindowStartup, CompletionsArrivingAfterTheWindowClosedAreDropped)
 {
     setNoticeShown(true);
     test::MainWindowFixture fixture;
-    fixture.setup.verified = false;
+    fixture.setup->published.hasVerifiedInventory = false;
     auto model = std::make_unique<MainWindowModel>(fixture.environment());
     model->start();
     model.reset();
-    fixture.setup.finishVerification();
+    fixture.setup->finishScan();
     EXPECT_FALSE(fixture.translationJobs->pendingRefresh);
     EXPECT_TRUE(fixture.productHealth->events.isEmpty());
 }

@@ -6,7 +6,6 @@
 #include "MainWindowModule.h"
 #include "ReadyBannerModel.h"
 #include "SectionRegistry.h"
-#include "app/AdaptiveSetupBridge.h"
 #include "app/sections/SectionWiring.h"
 #include "app/UserRuntimeActivationGate.h"
 #include "app/view/AppViewModule.h"
@@ -459,8 +458,8 @@ TEST_F(WindowViewTest, TheApplicationsMainScreenIsTheWindow)
 {
     test::MainWindowFixture fixture;
     MainWindowModel mainModel(fixture.environment());
-    AdaptiveSetupBridge setup;
-    setup.setHasVerifiedInventory(true);
+    test::FakeAdaptiveSetupControl setup;
+    setup.publish({.hasVerifiedInventory = true});
     UserRuntimeActivationGate gate;
     RootViewModel root(&setup, &gate, false);
     root.setOnboardingDone(true);

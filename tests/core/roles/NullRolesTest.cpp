@@ -25,6 +25,7 @@ const QList<NullCase>& nullCases()
              bool done = false;
              c.adaptiveSetup->scanInstalledComponents([&] { done = true; });
              EXPECT_TRUE(done) << "nothing installed to scan";
+             EXPECT_TRUE(c.adaptiveSetup->state().hasVerifiedInventory) << "the scan finds the inventory complete";
          }},
         {"The Ask bar",
          [](const AppContext& c) {

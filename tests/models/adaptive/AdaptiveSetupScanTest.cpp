@@ -86,22 +86,62 @@ TEST(AdaptiveSetupScan, NoticeFollowsTheLanguageModelEngineAndTheArchitecture)
     }
 }
 
-TEST(AdaptiveSetupScan, CompletedProfileWithAvailableEnginesEndsInstalledWithoutOpening)
+// Settings as a finished install on `hardware` left them, with the small
+// Whisper model chosen and the assistant off.
+void completeProfile(AppSettings& settings, const MacHardwareSnapshot& hardware)
 {
-    SetupHarness h;
-    const MacHardwareSnapshot hardware = largeComputer();
-    AppSettings& settings = *h.settings;
     settings.setAdaptiveSetupSchemaVersion(7);
     settings.setAdaptiveSetupHardwareFingerprint(hardware.fingerprint());
     settings.setAdaptiveSetupInstallCompleted(true);
     settings.setWhisperModelRaw(u"openai_whisper-small_216MB"_qs);
     settings.setAssistantEnabled(false);
+}
+
+TEST(AdaptiveSetupScan, CompletedProfileWithAvailableEnginesEndsInstalledWithoutOpening)
+{
+    SetupHarness h;
+    const MacHardwareSnapshot hardware = largeComputer();
+    completeProfile(*h.settings, hardware);
     h.scan(scanResult(fullPlan(), hardware, {ID::whisperSmall216MB}));
 
     EXPECT_EQ(h.controller->phase(), Phase::installed);
     EXPECT_TRUE(h.controller->isReadyToUse());
     EXPECT_FALSE(h.controller->isSetupRequired());
     EXPECT_TRUE(h.reporting->named(u"setup.opened"_qs).isEmpty());
+}
+
+// Other areas see the controller through its role, one snapshot per
+// `changed`. A scan that finds a finished setup never shows its verified
+// inventory still marked as needing setup (the window would flash the setup
+// screen), and a failed scan's message reaches the snapshot.
+TEST(AdaptiveSetupScan, TheRoleFollowsAScanInConsistentSnapshots)
+{
+    SetupHarness h;
+    const MacHardwareSnapshot hardware = largeComputer();
+    completeProfile(*h.settings, hardware);
+    AdaptiveSetupControl& role = *h.controller;
+    QList<AdaptiveSetupControl::State> seen;
+    QObject::connect(&role, &AdaptiveSetupControl::changed, [&] { seen.append(role.state()); });
+
+    h.scan(scanResult(fullPlan(), hardware, {ID::whisperSmall216MB}));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first().phase, Phase::scanning);
+    for (const AdaptiveSetupControl::State& state : seen)
+        EXPECT_FALSE(state.hasVerifiedInventory && state.isSetupRequired) << int(state.phase);
+    EXPECT_EQ(seen.last().phase, Phase::installed);
+    EXPECT_TRUE(seen.last().hasVerifiedInventory);
+    EXPECT_TRUE(seen.last().progressNote.isEmpty());
+
+    const QString message = u"Could not determine free disk capacity for /home/user."_qs;
+    h.dependencies->verifiedScan = [message](std::stop_token) -> VerifiedScanResult {
+        throw SetupError(message, u"disk.unknown"_qs);
+    };
+    bool ended = false;
+    role.scanInstalledComponents([&] { ended = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(ended));
+    EXPECT_EQ(seen.last().phase, Phase::failed);
+    EXPECT_EQ(seen.last().failureMessage, message);
+    EXPECT_FALSE(seen.last().hasVerifiedInventory);
 }
 
 TEST(AdaptiveSetupScan, FailingScanAfterASuccessfulOneLeavesNothingBehind)

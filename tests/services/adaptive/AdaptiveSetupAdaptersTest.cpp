@@ -4,7 +4,6 @@
 #include "models/adaptive/LinuxEngineAvailability.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/InMemoryUserDefaults.h"
-#include "models/adaptive/AdaptiveSetupControlAdapter.h"
 #include "models/adaptive/AdaptiveSetupInventoryAdapter.h"
 #include "services/adaptive/AdaptiveSetupReadAloudHooks.h"
 #include "services/adaptive/AdaptiveTestComputer.h"
@@ -74,7 +73,7 @@ TEST(AdaptiveSetupAdapters, TheTranscriptionServiceWaitsOnItsWorkerForTheScan)
 TEST(AdaptiveSetupAdapters, TheLaunchScanAndTheReadAloudHooksFollowTheController)
 {
     Adapted adapted;
-    AdaptiveSetupControlAdapter control(adapted.controller);
+    AdaptiveSetupControl& control = adapted.controller;
     AdaptiveSetupReadAloudHooks hooks(adapted.controller);
     EXPECT_TRUE(control.isPartOfBuild());
     EXPECT_FALSE(hooks.hasHardwareSnapshot());

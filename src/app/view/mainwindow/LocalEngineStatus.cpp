@@ -13,7 +13,7 @@ namespace qm {
 namespace {
 
 using RoleLine = AssistantModelInventory::RoleLine;
-using Phase = AdaptiveSetupStatus::Phase;
+using Phase = AdaptiveSetupControl::Phase;
 
 const QString partSeparator = QStringLiteral(" · ");
 const QString stateSeparator = QStringLiteral(" — ");

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AdaptiveSetupStatus.h"
 #include "RoleLampInputs.h"
 #include "SystemLamp.h"
+#include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/AssistantModelInventory.h"
 
 #include <QString>
@@ -22,7 +22,7 @@ struct LocalEngineStatus {
         // The first running model download, when one runs.
         std::optional<QString> downloadName;
         QString downloadNote;
-        AdaptiveSetupStatus::Phase setupPhase = AdaptiveSetupStatus::Phase::idle;
+        AdaptiveSetupControl::Phase setupPhase = AdaptiveSetupControl::Phase::idle;
         QString setupProgressNote;
         QString setupFailureMessage;
     };

@@ -5,6 +5,7 @@
 #include "MainWindowModel.h"
 #include "ui/SettingsWatch.h"
 #include "core/Localization.h"
+#include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/AssistantModelInventory.h"
 #include "core/roles/SpeechSynthesizerControl.h"
 #include "core/settings/SettingsKeys.h"
@@ -72,7 +73,7 @@ void LocalEngineStatusModel::observeInputs()
     // The setup's phase and note decide the pill while the assistant is off;
     // without this the pill would keep a finished setup's "preparing".
     if (env.adaptiveSetup)
-        connect(env.adaptiveSetup, &AdaptiveSetupStatus::changed, this, changedNow);
+        connect(env.adaptiveSetup.get(), &AdaptiveSetupControl::changed, this, changedNow);
     if (env.speechServer)
         connect(env.speechServer, &QwenSpeechSidecarManager::stateChanged, this, changedOnDisk);
     // The local voice tells its states to the read-aloud router only; every
@@ -123,9 +124,10 @@ LocalEngineStatus::Inputs LocalEngineStatusModel::gatherInputs() const
         inputs.downloadNote = env.modelDownloads->items().first().note;
     }
     if (env.adaptiveSetup) {
-        inputs.setupPhase = env.adaptiveSetup->phase();
-        inputs.setupProgressNote = env.adaptiveSetup->progressNote();
-        inputs.setupFailureMessage = env.adaptiveSetup->failureMessage();
+        const AdaptiveSetupControl::State setup = env.adaptiveSetup->state();
+        inputs.setupPhase = setup.phase;
+        inputs.setupProgressNote = setup.progressNote;
+        inputs.setupFailureMessage = setup.failureMessage;
     }
     return inputs;
 }

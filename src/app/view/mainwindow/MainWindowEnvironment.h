@@ -5,8 +5,8 @@
 
 namespace qm {
 
+class AdaptiveSetupControl;
 class AdaptiveSetupController;
-class AdaptiveSetupStatus;
 class AppSettings;
 class ApplicationPackage;
 class AssistantChatControl;
@@ -64,7 +64,7 @@ struct MainWindowEnvironment {
     QwenSpeechPackLookup* speechPacks = nullptr;      // none: the models pane downloads no speech pack
     QwenSpeechSidecarManager* speechServer = nullptr; // none: the speech server was never requested
     ChannelBatchController* channelBatch = nullptr;
-    AdaptiveSetupStatus* adaptiveSetup = nullptr;
+    std::shared_ptr<AdaptiveSetupControl> adaptiveSetup; // none: no inventory check; the setup never decides a lamp
     MediaFileChooser* fileChooser = nullptr;
     UserDefaults* defaults = nullptr;
     Clock* clock = nullptr;

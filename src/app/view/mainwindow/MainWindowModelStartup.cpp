@@ -3,10 +3,10 @@
 // translation models' refresh, the opened screen and the beta notice.
 #include "MainWindowModel.h"
 
-#include "AdaptiveSetupStatus.h"
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "base/MainThread.h"
+#include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/TranslationJobControl.h"
 #include "core/settings/SettingsKeys.h"
 
@@ -30,9 +30,9 @@ void MainWindowModel::start()
         return;
     // Every step's completion may come after the window is gone.
     QPointer<MainWindowModel> self(this);
-    AdaptiveSetupStatus* setup = m_env.adaptiveSetup;
-    if (setup && !setup->hasVerifiedInventory()) {
-        setup->verifyInventory([self] {
+    AdaptiveSetupControl* setup = m_env.adaptiveSetup.get();
+    if (setup && !setup->state().hasVerifiedInventory) {
+        setup->scanInstalledComponents([self] {
             if (self)
                 self->startupRefreshModels();
         });
