@@ -25,6 +25,20 @@ function(qm_qml_bytecode_only target)
   set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
 endfunction()
 
+# qm_link_without_debug_info(<target>)
+# Test programs, replayed fuzz targets and benchmarks link without their
+# objects' debug information: copying it was the largest part of a build from
+# the cache (the main window's tests made a 390 MB program, three quarters of
+# it debug information), and linking without it takes a third of the time.
+# Their symbols stay, so a crash still names its functions. To step through a
+# test in a debugger, configure with -DQM_TEST_DEBUG_INFO=ON.
+option(QM_TEST_DEBUG_INFO "Keep debug information in test programs" OFF)
+function(qm_link_without_debug_info target)
+  if(NOT QM_TEST_DEBUG_INFO)
+    target_link_options(${target} PRIVATE -Wl,--strip-debug)
+  endif()
+endfunction()
+
 # qm_qt_test: Qt's test library for the tests and benchmarks, without the
 # compile definitions Qt6::Test brings along. Those name the target's absolute
 # source and build folders (for QFINDTESTDATA, which no test uses), so every
@@ -51,6 +65,7 @@ function(qm_add_test target)
     target_link_libraries(${target} PRIVATE qm_test_support)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  qm_link_without_debug_info(${target})
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
@@ -70,6 +85,7 @@ function(qm_add_benchmark target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  qm_link_without_debug_info(${target})
 endfunction()
 
 include(GoogleTest)
