@@ -86,6 +86,34 @@ function(qm_add_benchmark target)
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   qm_link_without_debug_info(${target})
+  # A benchmark declares no QObject of its own; one that does turns this on.
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
 include(GoogleTest)
+
+# qm_skip_moc_in_qt_generated_libraries()
+# Called once every target exists. The resource and bytecode libraries that
+# qt_add_qml_module makes compile generated sources only, which never declare a
+# QObject; without moc they skip the code generation step every target would
+# otherwise run (a scan of its sources, the compiler's predefined macros and an
+# empty compilation), some forty of them in a build.
+function(qm_skip_moc_in_qt_generated_libraries)
+  qm_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    if(target MATCHES "_(resources_[0-9]+|qmlcache)$")
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    endif()
+  endforeach()
+endfunction()
+
+# qm_targets_below(<folder> <variable>): every target made in <folder> and below.
+function(qm_targets_below folder variable)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    qm_targets_below(${subfolder} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${variable} ${targets} PARENT_SCOPE)
+endfunction()
