@@ -20,6 +20,9 @@ MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* par
 {
     m_channel = new ChannelBatchConfirmation(m_env, this);
     forwardChannelConfirmation();
+    m_startup = new WindowStartupTask(m_env, [this] { recordScreenOpened(m_selectedNav); }, this);
+    connect(m_startup, &WindowStartupTask::showBetaNoticeChanged, this, &MainWindowModel::showBetaNoticeChanged);
+    connect(m_startup, &WindowStartupTask::finished, this, &MainWindowModel::startupTaskFinished);
     connectFlows();
     m_engineStatus = new LocalEngineStatusModel(this);
     m_recordingPill = new RecordingPillModel(this);
@@ -255,14 +258,6 @@ void MainWindowModel::setReadyResultID(const std::optional<QUuid>& value)
         return;
     m_readyResultID = value;
     emit readyResultIDChanged();
-}
-
-void MainWindowModel::setShowBetaNotice(bool value)
-{
-    if (m_showBetaNotice == value)
-        return;
-    m_showBetaNotice = value;
-    emit showBetaNoticeChanged();
 }
 
 } // namespace qm

@@ -6,6 +6,7 @@
 #include "QuillmarshNav.h"
 #include "SettingsSection.h"
 #include "SectionRegistry.h"
+#include "WindowStartupTask.h"
 #include "library/HistoryItem.h"
 #include "services/media/ChannelMetadata.h"
 #include "services/media/VideoDownloadOutcome.h"
@@ -20,8 +21,6 @@
 
 #include <functional>
 #include <optional>
-#include <stop_token>
-#include <thread>
 
 namespace qm {
 
@@ -131,12 +130,9 @@ public:
     // --- end of the library leave guard ---
 
     // --- flows: start-up and observers ----------------------------------------
-    // The start-up task, run once when the window's content is first shown:
-    // waits for the model inventory check and the translation models' refresh,
-    // records the opened screen, and on a first start shows the beta notice
-    // 0.6 s later (on the environment's clock, off the main thread). Ends with
-    // `startupTaskFinished`; a destroyed window ends it silently.
-    Q_INVOKABLE void start();
+    // Runs the start-up task (see WindowStartupTask) once, when the window's
+    // content is first shown; it ends with `startupTaskFinished`.
+    Q_INVOKABLE void start() { m_startup->start(); }
     // Records the "screen.opened" usage event for `nav`.
     void recordScreenOpened(QuillmarshNav nav);
     // What a newly saved transcript does: nothing on the assistant's screen, the
@@ -223,7 +219,7 @@ public:
     std::optional<QUuid> readyResultID() const { return m_readyResultID; }
     QString readyResultIDForView() const { return uuidText(m_readyResultID); }
     // Presents the beta notice sheet.
-    bool showBetaNotice() const { return m_showBetaNotice; }
+    bool showBetaNotice() const { return m_startup->showBetaNotice(); }
 
     void setSelectedNav(QuillmarshNav value);
     void setSettingsInitialSection(SettingsSection value);
@@ -253,7 +249,7 @@ public:
     void setShowJobSheet(bool value);
     void setJobSheetDeferred(bool value);
     void setReadyResultID(const std::optional<QUuid>& value);
-    void setShowBetaNotice(bool value);
+    void setShowBetaNotice(bool value) { m_startup->setShowBetaNotice(value); }
 
 signals:
     void selectedNavChanged();
@@ -296,9 +292,6 @@ private:
     void connectFlows();
     void connectNotifications();
     void observeSavedResults();
-    void startupRefreshModels();
-    void startupFinishing();
-    void showBetaNoticeIfStillUnseen();
     bool assistantEnabled() const;
     UserDefaults& defaults() const;
     void refuseLink(const QString& key);
@@ -328,7 +321,6 @@ private:
     bool m_showJobSheet = false;
     bool m_jobSheetDeferred = false;
     std::optional<QUuid> m_readyResultID;
-    bool m_showBetaNotice = false;
 
     // --- library leave guard ---
     bool libraryHoldsLeaving(QuillmarshNav next);
@@ -336,11 +328,7 @@ private:
     // --- end of the library leave guard ---
 
     // --- flows ---
-    bool m_started = false;
     std::optional<QUuid> m_seenSavedID;
-    // The beta notice's pause; stopped and joined on destruction. It touches
-    // only the clock and a guarded pointer to the window.
-    std::jthread m_betaNoticeWait;
     // The window's parts, children of this object.
     LocalEngineStatusModel* m_engineStatus = nullptr;
     RecordingPillModel* m_recordingPill = nullptr;
@@ -349,6 +337,7 @@ private:
     WindowJobs* m_jobs = nullptr;
     SidebarModel* m_sidebar = nullptr;
     ChannelBatchConfirmation* m_channel = nullptr;
+    WindowStartupTask* m_startup = nullptr;
 };
 
 } // namespace qm
