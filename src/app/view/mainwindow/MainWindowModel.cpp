@@ -20,6 +20,8 @@ MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* par
 {
     m_channel = new ChannelBatchConfirmation(m_env, this);
     forwardChannelConfirmation();
+    m_link = new LinkFieldFlow(m_env, *m_channel, this);
+    forwardLinkField();
     m_startup = new WindowStartupTask(m_env, [this] { recordScreenOpened(m_selectedNav); }, this);
     connect(m_startup, &WindowStartupTask::showBetaNoticeChanged, this, &MainWindowModel::showBetaNoticeChanged);
     connect(m_startup, &WindowStartupTask::finished, this, &MainWindowModel::startupTaskFinished);
@@ -45,6 +47,20 @@ void MainWindowModel::forwardChannelConfirmation()
             &MainWindowModel::pendingSubscribeURLChanged);
     connect(m_channel, &ChannelBatchConfirmation::isListingChanged, this, &MainWindowModel::isListingChannelChanged);
     connect(m_channel, &ChannelBatchConfirmation::textsChanged, this, &MainWindowModel::textsChanged);
+}
+
+void MainWindowModel::forwardLinkField()
+{
+    connect(m_link, &LinkFieldFlow::urlInputChanged, this, &MainWindowModel::urlInputChanged);
+    connect(m_link, &LinkFieldFlow::downloadFormatsChanged, this, &MainWindowModel::downloadFormatsChanged);
+    connect(m_link, &LinkFieldFlow::showFormatPickerChanged, this, &MainWindowModel::showFormatPickerChanged);
+    connect(m_link, &LinkFieldFlow::pendingDownloadURLChanged, this, &MainWindowModel::pendingDownloadURLChanged);
+    connect(m_link, &LinkFieldFlow::localFileSubmitted, this, &MainWindowModel::transcribeFileRequested);
+    // Any other web link waits in the job setup sheet.
+    connect(m_link, &LinkFieldFlow::webLinkSubmitted, this, [this](const QUrl& url) {
+        setPendingRemoteURL(url);
+        setShowJobSheet(true);
+    });
 }
 
 DialogMediaFileChooser* MainWindowModel::openPanel() const
@@ -124,14 +140,6 @@ void MainWindowModel::setHistoryInitialSelection(const std::optional<QUuid>& val
     emit historyInitialSelectionChanged();
 }
 
-void MainWindowModel::setUrlInput(const QString& value)
-{
-    if (m_urlInput == value)
-        return;
-    m_urlInput = value;
-    emit urlInputChanged();
-}
-
 void MainWindowModel::setIsTargetedDrop(bool value)
 {
     if (m_isTargetedDrop == value)
@@ -186,30 +194,6 @@ void MainWindowModel::setSubtitleDubbingItem(const std::optional<HistoryItem>& v
         return;
     m_subtitleDubbingItem = value;
     emit subtitleDubbingItemChanged();
-}
-
-void MainWindowModel::setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value)
-{
-    if (m_downloadFormats == value)
-        return;
-    m_downloadFormats = value;
-    emit downloadFormatsChanged();
-}
-
-void MainWindowModel::setShowFormatPicker(bool value)
-{
-    if (m_showFormatPicker == value)
-        return;
-    m_showFormatPicker = value;
-    emit showFormatPickerChanged();
-}
-
-void MainWindowModel::setPendingDownloadURL(const std::optional<QUrl>& value)
-{
-    if (m_pendingDownloadURL == value)
-        return;
-    m_pendingDownloadURL = value;
-    emit pendingDownloadURLChanged();
 }
 
 void MainWindowModel::setPendingJobURL(const std::optional<QUrl>& value)

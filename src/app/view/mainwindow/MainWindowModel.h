@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ChannelBatchConfirmation.h"
+#include "LinkFieldFlow.h"
 #include "MainWindowEnvironment.h"
 #include "QuillmarshNav.h"
 #include "SettingsSection.h"
@@ -9,8 +10,6 @@
 #include "WindowStartupTask.h"
 #include "library/HistoryItem.h"
 #include "services/media/ChannelMetadata.h"
-#include "services/media/VideoDownloadOutcome.h"
-#include "services/media/VideoFormat.h"
 
 #include <QList>
 #include <QMap>
@@ -140,13 +139,13 @@ public:
     // library), else the library opens on it.
     void handleSavedResult(const std::optional<QUuid>& savedID);
 
-    // --- flows: link field ------------------------------------------------------
+    // --- flows: link field (see LinkFieldFlow) ------------------------------------
     // Transcribes what the link field holds: a local file at once (through
     // `transcribeFileRequested`), a channel, playlist or feed after listing it
     // and asking, any other web link through the job setup sheet.
-    Q_INVOKABLE void submitLink();
+    Q_INVOKABLE void submitLink() { m_link->submit(); }
     // Offers the formats of the link in the field for saving.
-    Q_INVOKABLE void downloadLink();
+    Q_INVOKABLE void downloadLink() { m_link->download(); }
     // A channel listing of the link field is running.
     bool isListingChannel() const { return m_channel->isListing(); }
     using ChannelLister = ChannelBatchConfirmation::ChannelLister;
@@ -169,7 +168,7 @@ public:
     std::optional<QUuid> historyInitialSelection() const { return m_historyInitialSelection; }
     QString historyInitialSelectionForView() const { return uuidText(m_historyInitialSelection); }
     // The text of the link field.
-    QString urlInput() const { return m_urlInput; }
+    QString urlInput() const { return m_link->urlInput(); }
     // A drag carrying files hovers over the window.
     bool isTargetedDrop() const { return m_isTargetedDrop; }
     // Presents the app-audio picker sheet.
@@ -196,13 +195,13 @@ public:
     std::optional<QUrl> pendingSubscribeURL() const { return m_channel->pendingSubscribeURL(); }
     QUrl pendingSubscribeURLForView() const { return m_channel->pendingSubscribeURL().value_or(QUrl()); }
     // The formats the link's format picker offers.
-    QList<MediaDownloader::VideoFormat> downloadFormats() const { return m_downloadFormats; }
-    int downloadFormatsForView() const { return int(m_downloadFormats.size()); }
+    QList<MediaDownloader::VideoFormat> downloadFormats() const { return m_link->downloadFormats(); }
+    int downloadFormatsForView() const { return int(m_link->downloadFormats().size()); }
     // Presents the format picker.
-    bool showFormatPicker() const { return m_showFormatPicker; }
+    bool showFormatPicker() const { return m_link->showFormatPicker(); }
     // The link whose formats the picker offers.
-    std::optional<QUrl> pendingDownloadURL() const { return m_pendingDownloadURL; }
-    QUrl pendingDownloadURLForView() const { return m_pendingDownloadURL.value_or(QUrl()); }
+    std::optional<QUrl> pendingDownloadURL() const { return m_link->pendingDownloadURL(); }
+    QUrl pendingDownloadURLForView() const { return m_link->pendingDownloadURL().value_or(QUrl()); }
     // The first file of a staged job.
     std::optional<QUrl> pendingJobURL() const { return m_pendingJobURL; }
     QUrl pendingJobURLForView() const { return m_pendingJobURL.value_or(QUrl()); }
@@ -226,7 +225,7 @@ public:
     // The settings view's pane choice, as a raw value; other text is ignored.
     void setSettingsInitialSectionForView(const QString& raw);
     void setHistoryInitialSelection(const std::optional<QUuid>& value);
-    void setUrlInput(const QString& value);
+    void setUrlInput(const QString& value) { m_link->setUrlInput(value); }
     void setIsTargetedDrop(bool value);
     void setShowAppAudioPicker(bool value);
     void setIsLiveTranscriptExpanded(bool value);
@@ -240,9 +239,9 @@ public:
     }
     void setShowChannelConfirm(bool value) { m_channel->setShowConfirm(value); }
     void setPendingSubscribeURL(const std::optional<QUrl>& value) { m_channel->setPendingSubscribeURL(value); }
-    void setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value);
-    void setShowFormatPicker(bool value);
-    void setPendingDownloadURL(const std::optional<QUrl>& value);
+    void setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value) { m_link->setDownloadFormats(value); }
+    void setShowFormatPicker(bool value) { m_link->setShowFormatPicker(value); }
+    void setPendingDownloadURL(const std::optional<QUrl>& value) { m_link->setPendingDownloadURL(value); }
     void setPendingJobURL(const std::optional<QUrl>& value);
     void setPendingJobURLs(const QList<QUrl>& value);
     void setPendingRemoteURL(const std::optional<QUrl>& value);
@@ -294,17 +293,14 @@ private:
     void observeSavedResults();
     bool assistantEnabled() const;
     UserDefaults& defaults() const;
-    void refuseLink(const QString& key);
     void forwardChannelConfirmation();
-    void formatsProbed(const QUrl& url, VideoDownloadOutcome outcome,
-                       const QList<MediaDownloader::VideoFormat>& formats);
+    void forwardLinkField();
 
     MainWindowEnvironment m_env;
 
     QuillmarshNav m_selectedNav = QuillmarshNav::home;
     SettingsSection m_settingsInitialSection = SettingsSection::general;
     std::optional<QUuid> m_historyInitialSelection;
-    QString m_urlInput;
     bool m_isTargetedDrop = false;
     bool m_showAppAudioPicker = false;
     bool m_isLiveTranscriptExpanded = false;
@@ -312,9 +308,6 @@ private:
     std::optional<HistoryItem> m_subtitleDeleteTarget;
     std::optional<QUuid> m_subtitleItemID;
     std::optional<HistoryItem> m_subtitleDubbingItem;
-    QList<MediaDownloader::VideoFormat> m_downloadFormats;
-    bool m_showFormatPicker = false;
-    std::optional<QUrl> m_pendingDownloadURL;
     std::optional<QUrl> m_pendingJobURL;
     QList<QUrl> m_pendingJobURLs;
     std::optional<QUrl> m_pendingRemoteURL;
@@ -338,6 +331,7 @@ private:
     SidebarModel* m_sidebar = nullptr;
     ChannelBatchConfirmation* m_channel = nullptr;
     WindowStartupTask* m_startup = nullptr;
+    LinkFieldFlow* m_link = nullptr;
 };
 
 } // namespace qm
