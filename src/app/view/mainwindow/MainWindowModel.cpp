@@ -8,10 +8,6 @@
 #include "SidebarModel.h"
 #include "WindowJobs.h"
 #include "base/RequiredCollaborator.h"
-#include "core/MenuBarNotifications.h"
-#include "core/roles/LiveCaptionsControl.h"
-
-#include <QVariantMap>
 
 namespace qm {
 
@@ -22,10 +18,13 @@ MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* par
     forwardChannelConfirmation();
     m_link = new LinkFieldFlow(m_env, *m_channel, this);
     forwardLinkField();
-    m_startup = new WindowStartupTask(m_env, [this] { recordScreenOpened(m_selectedNav); }, this);
+    m_navigation = new WindowNavigation(m_env, this);
+    forwardNavigation();
+    m_startup = new WindowStartupTask(
+        m_env, [navigation = m_navigation] { navigation->recordScreenOpened(navigation->selectedNav()); }, this);
     connect(m_startup, &WindowStartupTask::showBetaNoticeChanged, this, &MainWindowModel::showBetaNoticeChanged);
     connect(m_startup, &WindowStartupTask::finished, this, &MainWindowModel::startupTaskFinished);
-    connectFlows();
+    connectNotifications();
     m_engineStatus = new LocalEngineStatusModel(this);
     m_recordingPill = new RecordingPillModel(this);
     m_headerRow = new AssistantHeaderRowModel(this);
@@ -63,41 +62,19 @@ void MainWindowModel::forwardLinkField()
     });
 }
 
+void MainWindowModel::forwardNavigation()
+{
+    connect(m_navigation, &WindowNavigation::selectedNavChanged, this, &MainWindowModel::selectedNavChanged);
+    connect(m_navigation, &WindowNavigation::settingsInitialSectionChanged, this,
+            &MainWindowModel::settingsInitialSectionChanged);
+    connect(m_navigation, &WindowNavigation::historyInitialSelectionChanged, this,
+            &MainWindowModel::historyInitialSelectionChanged);
+    connect(m_navigation, &WindowNavigation::readyResultIDChanged, this, &MainWindowModel::readyResultIDChanged);
+}
+
 DialogMediaFileChooser* MainWindowModel::openPanel() const
 {
     return qobject_cast<DialogMediaFileChooser*>(m_env.fileChooser);
-}
-
-void MainWindowModel::selectSection(QuillmarshNav nav)
-{
-    if (libraryHoldsLeaving(nav))
-        return;
-    if (nav == QuillmarshNav::subtitles && m_env.liveCaptions)
-        m_env.liveCaptions->attach();
-    setSelectedNav(nav);
-}
-
-void MainWindowModel::returnHome()
-{
-    if (libraryHoldsLeaving(QuillmarshNav::home))
-        return;
-    setSelectedNav(QuillmarshNav::home);
-}
-
-// --- library leave guard ---
-bool MainWindowModel::libraryHoldsLeaving(QuillmarshNav next)
-{
-    return m_selectedNav == QuillmarshNav::library && next != QuillmarshNav::library && m_libraryLeaveGuard
-           && !m_libraryLeaveGuard(next);
-}
-// --- end of the library leave guard ---
-
-void MainWindowModel::openModelsAndQuality()
-{
-    setSettingsInitialSection(SettingsSection::models);
-    setSelectedNav(QuillmarshNav::settings);
-    emit MenuBarNotifications::shared().ostrelSettingsSection(
-        {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSectionRawValue(SettingsSection::models)}});
 }
 
 QString MainWindowModel::uuidText(const std::optional<QUuid>& id)
@@ -110,34 +87,10 @@ QString MainWindowModel::itemIDText(const std::optional<HistoryItem>& item)
     return item ? item->id.toString(QUuid::WithoutBraces) : QString();
 }
 
-void MainWindowModel::setSelectedNav(QuillmarshNav value)
-{
-    if (m_selectedNav == value)
-        return;
-    m_selectedNav = value;
-    emit selectedNavChanged();
-}
-
-void MainWindowModel::setSettingsInitialSection(SettingsSection value)
-{
-    if (m_settingsInitialSection == value)
-        return;
-    m_settingsInitialSection = value;
-    emit settingsInitialSectionChanged();
-}
-
 void MainWindowModel::setSettingsInitialSectionForView(const QString& raw)
 {
     if (const auto section = settingsSectionFromRawValue(raw))
         setSettingsInitialSection(*section);
-}
-
-void MainWindowModel::setHistoryInitialSelection(const std::optional<QUuid>& value)
-{
-    if (m_historyInitialSelection == value)
-        return;
-    m_historyInitialSelection = value;
-    emit historyInitialSelectionChanged();
 }
 
 void MainWindowModel::setIsTargetedDrop(bool value)
@@ -234,14 +187,6 @@ void MainWindowModel::setJobSheetDeferred(bool value)
         return;
     m_jobSheetDeferred = value;
     emit jobSheetDeferredChanged();
-}
-
-void MainWindowModel::setReadyResultID(const std::optional<QUuid>& value)
-{
-    if (m_readyResultID == value)
-        return;
-    m_readyResultID = value;
-    emit readyResultIDChanged();
 }
 
 } // namespace qm

@@ -5,20 +5,19 @@
 #include "LinkFieldFlow.h"
 #include "MainWindowEnvironment.h"
 #include "QuillmarshNav.h"
-#include "SettingsSection.h"
 #include "SectionRegistry.h"
+#include "SettingsSection.h"
+#include "WindowNavigation.h"
 #include "WindowStartupTask.h"
 #include "library/HistoryItem.h"
 #include "services/media/ChannelMetadata.h"
 
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QUrl>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <optional>
 
 namespace qm {
@@ -34,7 +33,9 @@ class WindowJobs;
 // staged value that its sections, sheets and banners share, each a property
 // with its own change signal. Views reach the window only through these
 // fields and the actions below; opening a section is always a write of
-// `selectedNav`, and sheets and banners show while their field is set.
+// `selectedNav`, and sheets and banners show while their field is set. The
+// flows with state of their own (navigation, the link field, the channel
+// confirmation, the start-up task) are parts it owns and forwards.
 // Lives as long as the window's content. Main thread only.
 class MainWindowModel : public QObject {
     Q_OBJECT
@@ -102,42 +103,30 @@ public:
     SectionRegistry* sections() const { return m_sections; }
     // Staging, the drop, the open panel and the transcription jobs.
     WindowJobs* jobs() const { return m_jobs; }
-    // The listing of a pasted channel and the confirmation before its batch;
-    // the window forwards its state under the names the views use.
+    // The listing of a pasted channel and the confirmation before its batch,
+    // the link field, where the window is, and the start-up task; the window
+    // forwards their state under the names the views use.
     ChannelBatchConfirmation* channelConfirmation() const { return m_channel; }
+    LinkFieldFlow* linkField() const { return m_link; }
+    WindowNavigation* navigation() const { return m_navigation; }
+    WindowStartupTask* startupTask() const { return m_startup; }
     DialogMediaFileChooser* openPanel() const;
     // The sidebar's rows, brand and menus.
     SidebarModel* sidebar() const { return m_sidebar; }
 
-    // --- navigation ------------------------------------------------------------
-    // A sidebar row's or the assistant's choice of section. Opening subtitles
-    // first hands the transcription service to the live captions, every time.
-    Q_INVOKABLE void selectSection(qm::QuillmarshNavs::Value nav);
-    // Back to the home section (the library's done and the translation
-    // workspace's close action).
-    Q_INVOKABLE void returnHome();
-    // Opens the settings section on Models & Quality, and asks a settings view
-    // already on screen to switch to that pane.
-    Q_INVOKABLE void openModelsAndQuality();
+    // --- navigation (see WindowNavigation) ---------------------------------------
+    Q_INVOKABLE void selectSection(qm::QuillmarshNavs::Value nav) { m_navigation->selectSection(nav); }
+    Q_INVOKABLE void returnHome() { m_navigation->returnHome(); }
+    Q_INVOKABLE void openModelsAndQuality() { m_navigation->openModelsAndQuality(); }
+    using SectionLeaveGuard = WindowNavigation::SectionLeaveGuard;
+    void setLibraryLeaveGuard(SectionLeaveGuard guard) { m_navigation->setLibraryLeaveGuard(std::move(guard)); }
+    void recordScreenOpened(QuillmarshNav nav) { m_navigation->recordScreenOpened(nav); }
+    void handleSavedResult(const std::optional<QUuid>& savedID) { m_navigation->handleSavedResult(savedID); }
 
-    // --- library leave guard ---
-    // Asked before the user's choice of section takes them out of the
-    // library; false keeps the library on screen (it asks about an open edit
-    // first and goes on later itself). No guard: the library is left at once.
-    using SectionLeaveGuard = std::function<bool(QuillmarshNav next)>;
-    void setLibraryLeaveGuard(SectionLeaveGuard guard) { m_libraryLeaveGuard = std::move(guard); }
-    // --- end of the library leave guard ---
-
-    // --- flows: start-up and observers ----------------------------------------
-    // Runs the start-up task (see WindowStartupTask) once, when the window's
-    // content is first shown; it ends with `startupTaskFinished`.
+    // --- flows: start-up (see WindowStartupTask) -----------------------------
+    // Runs the start-up task once, when the window's content is first shown;
+    // it ends with `startupTaskFinished`.
     Q_INVOKABLE void start() { m_startup->start(); }
-    // Records the "screen.opened" usage event for `nav`.
-    void recordScreenOpened(QuillmarshNav nav);
-    // What a newly saved transcript does: nothing on the assistant's screen, the
-    // ready banner where the user is busy (subtitles, settings, an editing
-    // library), else the library opens on it.
-    void handleSavedResult(const std::optional<QUuid>& savedID);
 
     // --- flows: link field (see LinkFieldFlow) ------------------------------------
     // Transcribes what the link field holds: a local file at once (through
@@ -160,13 +149,13 @@ public:
 
     // --- view state ----------------------------------------------------------
     // The selected section.
-    QuillmarshNav selectedNav() const { return m_selectedNav; }
+    QuillmarshNav selectedNav() const { return m_navigation->selectedNav(); }
     // The pane the settings section shows.
-    SettingsSection settingsInitialSection() const { return m_settingsInitialSection; }
-    QString settingsInitialSectionForView() const { return settingsSectionRawValue(m_settingsInitialSection); }
+    SettingsSection settingsInitialSection() const { return m_navigation->settingsInitialSection(); }
+    QString settingsInitialSectionForView() const { return settingsSectionRawValue(settingsInitialSection()); }
     // The transcript the library opens with.
-    std::optional<QUuid> historyInitialSelection() const { return m_historyInitialSelection; }
-    QString historyInitialSelectionForView() const { return uuidText(m_historyInitialSelection); }
+    std::optional<QUuid> historyInitialSelection() const { return m_navigation->historyInitialSelection(); }
+    QString historyInitialSelectionForView() const { return uuidText(historyInitialSelection()); }
     // The text of the link field.
     QString urlInput() const { return m_link->urlInput(); }
     // A drag carrying files hovers over the window.
@@ -215,16 +204,19 @@ public:
     // The job sheet waits until the user leaves settings.
     bool jobSheetDeferred() const { return m_jobSheetDeferred; }
     // The saved transcript the ready banner announces.
-    std::optional<QUuid> readyResultID() const { return m_readyResultID; }
-    QString readyResultIDForView() const { return uuidText(m_readyResultID); }
+    std::optional<QUuid> readyResultID() const { return m_navigation->readyResultID(); }
+    QString readyResultIDForView() const { return uuidText(readyResultID()); }
     // Presents the beta notice sheet.
     bool showBetaNotice() const { return m_startup->showBetaNotice(); }
 
-    void setSelectedNav(QuillmarshNav value);
-    void setSettingsInitialSection(SettingsSection value);
+    void setSelectedNav(QuillmarshNav value) { m_navigation->setSelectedNav(value); }
+    void setSettingsInitialSection(SettingsSection value) { m_navigation->setSettingsInitialSection(value); }
     // The settings view's pane choice, as a raw value; other text is ignored.
     void setSettingsInitialSectionForView(const QString& raw);
-    void setHistoryInitialSelection(const std::optional<QUuid>& value);
+    void setHistoryInitialSelection(const std::optional<QUuid>& value)
+    {
+        m_navigation->setHistoryInitialSelection(value);
+    }
     void setUrlInput(const QString& value) { m_link->setUrlInput(value); }
     void setIsTargetedDrop(bool value);
     void setShowAppAudioPicker(bool value);
@@ -247,7 +239,7 @@ public:
     void setPendingRemoteURL(const std::optional<QUrl>& value);
     void setShowJobSheet(bool value);
     void setJobSheetDeferred(bool value);
-    void setReadyResultID(const std::optional<QUuid>& value);
+    void setReadyResultID(const std::optional<QUuid>& value) { m_navigation->setReadyResultID(value); }
     void setShowBetaNotice(bool value) { m_startup->setShowBetaNotice(value); }
 
 signals:
@@ -288,19 +280,13 @@ private:
     static QString itemIDText(const std::optional<HistoryItem>& item);
 
     // --- flows ---
-    void connectFlows();
     void connectNotifications();
-    void observeSavedResults();
-    bool assistantEnabled() const;
-    UserDefaults& defaults() const;
     void forwardChannelConfirmation();
     void forwardLinkField();
+    void forwardNavigation();
 
     MainWindowEnvironment m_env;
 
-    QuillmarshNav m_selectedNav = QuillmarshNav::home;
-    SettingsSection m_settingsInitialSection = SettingsSection::general;
-    std::optional<QUuid> m_historyInitialSelection;
     bool m_isTargetedDrop = false;
     bool m_showAppAudioPicker = false;
     bool m_isLiveTranscriptExpanded = false;
@@ -313,15 +299,7 @@ private:
     std::optional<QUrl> m_pendingRemoteURL;
     bool m_showJobSheet = false;
     bool m_jobSheetDeferred = false;
-    std::optional<QUuid> m_readyResultID;
 
-    // --- library leave guard ---
-    bool libraryHoldsLeaving(QuillmarshNav next);
-    SectionLeaveGuard m_libraryLeaveGuard;
-    // --- end of the library leave guard ---
-
-    // --- flows ---
-    std::optional<QUuid> m_seenSavedID;
     // The window's parts, children of this object.
     LocalEngineStatusModel* m_engineStatus = nullptr;
     RecordingPillModel* m_recordingPill = nullptr;
@@ -330,6 +308,7 @@ private:
     WindowJobs* m_jobs = nullptr;
     SidebarModel* m_sidebar = nullptr;
     ChannelBatchConfirmation* m_channel = nullptr;
+    WindowNavigation* m_navigation = nullptr;
     WindowStartupTask* m_startup = nullptr;
     LinkFieldFlow* m_link = nullptr;
 };
