@@ -14,6 +14,8 @@ namespace qm {
 MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment))
 {
+    m_stagedJob = new StagedJobSheet(this);
+    forwardStagedJob();
     m_channel = new ChannelBatchConfirmation(m_env, this);
     forwardChannelConfirmation();
     m_link = new LinkFieldFlow(m_env, *m_channel, this);
@@ -56,10 +58,7 @@ void MainWindowModel::forwardLinkField()
     connect(m_link, &LinkFieldFlow::pendingDownloadURLChanged, this, &MainWindowModel::pendingDownloadURLChanged);
     connect(m_link, &LinkFieldFlow::localFileSubmitted, this, &MainWindowModel::transcribeFileRequested);
     // Any other web link waits in the job setup sheet.
-    connect(m_link, &LinkFieldFlow::webLinkSubmitted, this, [this](const QUrl& url) {
-        setPendingRemoteURL(url);
-        setShowJobSheet(true);
-    });
+    connect(m_link, &LinkFieldFlow::webLinkSubmitted, m_stagedJob, &StagedJobSheet::stageLink);
 }
 
 void MainWindowModel::forwardNavigation()
@@ -70,6 +69,15 @@ void MainWindowModel::forwardNavigation()
     connect(m_navigation, &WindowNavigation::historyInitialSelectionChanged, this,
             &MainWindowModel::historyInitialSelectionChanged);
     connect(m_navigation, &WindowNavigation::readyResultIDChanged, this, &MainWindowModel::readyResultIDChanged);
+}
+
+void MainWindowModel::forwardStagedJob()
+{
+    connect(m_stagedJob, &StagedJobSheet::pendingJobURLChanged, this, &MainWindowModel::pendingJobURLChanged);
+    connect(m_stagedJob, &StagedJobSheet::pendingJobURLsChanged, this, &MainWindowModel::pendingJobURLsChanged);
+    connect(m_stagedJob, &StagedJobSheet::pendingRemoteURLChanged, this, &MainWindowModel::pendingRemoteURLChanged);
+    connect(m_stagedJob, &StagedJobSheet::shownChanged, this, &MainWindowModel::showJobSheetChanged);
+    connect(m_stagedJob, &StagedJobSheet::deferredChanged, this, &MainWindowModel::jobSheetDeferredChanged);
 }
 
 DialogMediaFileChooser* MainWindowModel::openPanel() const
@@ -147,46 +155,6 @@ void MainWindowModel::setSubtitleDubbingItem(const std::optional<HistoryItem>& v
         return;
     m_subtitleDubbingItem = value;
     emit subtitleDubbingItemChanged();
-}
-
-void MainWindowModel::setPendingJobURL(const std::optional<QUrl>& value)
-{
-    if (m_pendingJobURL == value)
-        return;
-    m_pendingJobURL = value;
-    emit pendingJobURLChanged();
-}
-
-void MainWindowModel::setPendingJobURLs(const QList<QUrl>& value)
-{
-    if (m_pendingJobURLs == value)
-        return;
-    m_pendingJobURLs = value;
-    emit pendingJobURLsChanged();
-}
-
-void MainWindowModel::setPendingRemoteURL(const std::optional<QUrl>& value)
-{
-    if (m_pendingRemoteURL == value)
-        return;
-    m_pendingRemoteURL = value;
-    emit pendingRemoteURLChanged();
-}
-
-void MainWindowModel::setShowJobSheet(bool value)
-{
-    if (m_showJobSheet == value)
-        return;
-    m_showJobSheet = value;
-    emit showJobSheetChanged();
-}
-
-void MainWindowModel::setJobSheetDeferred(bool value)
-{
-    if (m_jobSheetDeferred == value)
-        return;
-    m_jobSheetDeferred = value;
-    emit jobSheetDeferredChanged();
 }
 
 } // namespace qm

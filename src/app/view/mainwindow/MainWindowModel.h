@@ -7,6 +7,7 @@
 #include "QuillmarshNav.h"
 #include "SectionRegistry.h"
 #include "SettingsSection.h"
+#include "StagedJobSheet.h"
 #include "WindowNavigation.h"
 #include "WindowStartupTask.h"
 #include "library/HistoryItem.h"
@@ -104,11 +105,13 @@ public:
     // Staging, the drop, the open panel and the transcription jobs.
     WindowJobs* jobs() const { return m_jobs; }
     // The listing of a pasted channel and the confirmation before its batch,
-    // the link field, where the window is, and the start-up task; the window
-    // forwards their state under the names the views use.
+    // the link field, where the window is, the job setup sheet's staged job and
+    // the start-up task; the window forwards their state under the names the
+    // views use.
     ChannelBatchConfirmation* channelConfirmation() const { return m_channel; }
     LinkFieldFlow* linkField() const { return m_link; }
     WindowNavigation* navigation() const { return m_navigation; }
+    StagedJobSheet* stagedJob() const { return m_stagedJob; }
     WindowStartupTask* startupTask() const { return m_startup; }
     DialogMediaFileChooser* openPanel() const;
     // The sidebar's rows, brand and menus.
@@ -192,17 +195,17 @@ public:
     std::optional<QUrl> pendingDownloadURL() const { return m_link->pendingDownloadURL(); }
     QUrl pendingDownloadURLForView() const { return m_link->pendingDownloadURL().value_or(QUrl()); }
     // The first file of a staged job.
-    std::optional<QUrl> pendingJobURL() const { return m_pendingJobURL; }
-    QUrl pendingJobURLForView() const { return m_pendingJobURL.value_or(QUrl()); }
+    std::optional<QUrl> pendingJobURL() const { return m_stagedJob->pendingJobURL(); }
+    QUrl pendingJobURLForView() const { return pendingJobURL().value_or(QUrl()); }
     // Every file of a staged job.
-    QList<QUrl> pendingJobURLs() const { return m_pendingJobURLs; }
+    QList<QUrl> pendingJobURLs() const { return m_stagedJob->pendingJobURLs(); }
     // The link of a staged link job.
-    std::optional<QUrl> pendingRemoteURL() const { return m_pendingRemoteURL; }
-    QUrl pendingRemoteURLForView() const { return m_pendingRemoteURL.value_or(QUrl()); }
+    std::optional<QUrl> pendingRemoteURL() const { return m_stagedJob->pendingRemoteURL(); }
+    QUrl pendingRemoteURLForView() const { return pendingRemoteURL().value_or(QUrl()); }
     // Presents the job setup sheet.
-    bool showJobSheet() const { return m_showJobSheet; }
+    bool showJobSheet() const { return m_stagedJob->isShown(); }
     // The job sheet waits until the user leaves settings.
-    bool jobSheetDeferred() const { return m_jobSheetDeferred; }
+    bool jobSheetDeferred() const { return m_stagedJob->isDeferred(); }
     // The saved transcript the ready banner announces.
     std::optional<QUuid> readyResultID() const { return m_navigation->readyResultID(); }
     QString readyResultIDForView() const { return uuidText(readyResultID()); }
@@ -234,11 +237,11 @@ public:
     void setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value) { m_link->setDownloadFormats(value); }
     void setShowFormatPicker(bool value) { m_link->setShowFormatPicker(value); }
     void setPendingDownloadURL(const std::optional<QUrl>& value) { m_link->setPendingDownloadURL(value); }
-    void setPendingJobURL(const std::optional<QUrl>& value);
-    void setPendingJobURLs(const QList<QUrl>& value);
-    void setPendingRemoteURL(const std::optional<QUrl>& value);
-    void setShowJobSheet(bool value);
-    void setJobSheetDeferred(bool value);
+    void setPendingJobURL(const std::optional<QUrl>& value) { m_stagedJob->setPendingJobURL(value); }
+    void setPendingJobURLs(const QList<QUrl>& value) { m_stagedJob->setPendingJobURLs(value); }
+    void setPendingRemoteURL(const std::optional<QUrl>& value) { m_stagedJob->setPendingRemoteURL(value); }
+    void setShowJobSheet(bool value) { m_stagedJob->setShown(value); }
+    void setJobSheetDeferred(bool value) { m_stagedJob->setDeferred(value); }
     void setReadyResultID(const std::optional<QUuid>& value) { m_navigation->setReadyResultID(value); }
     void setShowBetaNotice(bool value) { m_startup->setShowBetaNotice(value); }
 
@@ -284,6 +287,7 @@ private:
     void forwardChannelConfirmation();
     void forwardLinkField();
     void forwardNavigation();
+    void forwardStagedJob();
 
     MainWindowEnvironment m_env;
 
@@ -294,11 +298,6 @@ private:
     std::optional<HistoryItem> m_subtitleDeleteTarget;
     std::optional<QUuid> m_subtitleItemID;
     std::optional<HistoryItem> m_subtitleDubbingItem;
-    std::optional<QUrl> m_pendingJobURL;
-    QList<QUrl> m_pendingJobURLs;
-    std::optional<QUrl> m_pendingRemoteURL;
-    bool m_showJobSheet = false;
-    bool m_jobSheetDeferred = false;
 
     // The window's parts, children of this object.
     LocalEngineStatusModel* m_engineStatus = nullptr;
@@ -309,6 +308,7 @@ private:
     SidebarModel* m_sidebar = nullptr;
     ChannelBatchConfirmation* m_channel = nullptr;
     WindowNavigation* m_navigation = nullptr;
+    StagedJobSheet* m_stagedJob = nullptr;
     WindowStartupTask* m_startup = nullptr;
     LinkFieldFlow* m_link = nullptr;
 };
