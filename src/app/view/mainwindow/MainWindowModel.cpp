@@ -8,19 +8,25 @@
 #include "SidebarModel.h"
 #include "WindowJobs.h"
 #include "base/RequiredCollaborator.h"
-#include "core/MenuBarNotifications.h"
-#include "core/roles/LiveCaptionsControl.h"
-
-#include <QVariantMap>
 
 namespace qm {
 
 MainWindowModel::MainWindowModel(MainWindowEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment))
 {
+    m_stagedJob = new StagedJobSheet(this);
+    forwardStagedJob();
     m_channel = new ChannelBatchConfirmation(m_env, this);
     forwardChannelConfirmation();
-    connectFlows();
+    m_link = new LinkFieldFlow(m_env, *m_channel, this);
+    forwardLinkField();
+    m_navigation = new WindowNavigation(m_env, this);
+    forwardNavigation();
+    m_startup = new WindowStartupTask(
+        m_env, [navigation = m_navigation] { navigation->recordScreenOpened(navigation->selectedNav()); }, this);
+    connect(m_startup, &WindowStartupTask::showBetaNoticeChanged, this, &MainWindowModel::showBetaNoticeChanged);
+    connect(m_startup, &WindowStartupTask::finished, this, &MainWindowModel::startupTaskFinished);
+    connectNotifications();
     m_engineStatus = new LocalEngineStatusModel(this);
     m_recordingPill = new RecordingPillModel(this);
     m_headerRow = new AssistantHeaderRowModel(this);
@@ -44,41 +50,39 @@ void MainWindowModel::forwardChannelConfirmation()
     connect(m_channel, &ChannelBatchConfirmation::textsChanged, this, &MainWindowModel::textsChanged);
 }
 
+void MainWindowModel::forwardLinkField()
+{
+    connect(m_link, &LinkFieldFlow::urlInputChanged, this, &MainWindowModel::urlInputChanged);
+    connect(m_link, &LinkFieldFlow::downloadFormatsChanged, this, &MainWindowModel::downloadFormatsChanged);
+    connect(m_link, &LinkFieldFlow::showFormatPickerChanged, this, &MainWindowModel::showFormatPickerChanged);
+    connect(m_link, &LinkFieldFlow::pendingDownloadURLChanged, this, &MainWindowModel::pendingDownloadURLChanged);
+    connect(m_link, &LinkFieldFlow::localFileSubmitted, this, &MainWindowModel::transcribeFileRequested);
+    // Any other web link waits in the job setup sheet.
+    connect(m_link, &LinkFieldFlow::webLinkSubmitted, m_stagedJob, &StagedJobSheet::stageLink);
+}
+
+void MainWindowModel::forwardNavigation()
+{
+    connect(m_navigation, &WindowNavigation::selectedNavChanged, this, &MainWindowModel::selectedNavChanged);
+    connect(m_navigation, &WindowNavigation::settingsInitialSectionChanged, this,
+            &MainWindowModel::settingsInitialSectionChanged);
+    connect(m_navigation, &WindowNavigation::historyInitialSelectionChanged, this,
+            &MainWindowModel::historyInitialSelectionChanged);
+    connect(m_navigation, &WindowNavigation::readyResultIDChanged, this, &MainWindowModel::readyResultIDChanged);
+}
+
+void MainWindowModel::forwardStagedJob()
+{
+    connect(m_stagedJob, &StagedJobSheet::pendingJobURLChanged, this, &MainWindowModel::pendingJobURLChanged);
+    connect(m_stagedJob, &StagedJobSheet::pendingJobURLsChanged, this, &MainWindowModel::pendingJobURLsChanged);
+    connect(m_stagedJob, &StagedJobSheet::pendingRemoteURLChanged, this, &MainWindowModel::pendingRemoteURLChanged);
+    connect(m_stagedJob, &StagedJobSheet::shownChanged, this, &MainWindowModel::showJobSheetChanged);
+    connect(m_stagedJob, &StagedJobSheet::deferredChanged, this, &MainWindowModel::jobSheetDeferredChanged);
+}
+
 DialogMediaFileChooser* MainWindowModel::openPanel() const
 {
     return qobject_cast<DialogMediaFileChooser*>(m_env.fileChooser);
-}
-
-void MainWindowModel::selectSection(QuillmarshNav nav)
-{
-    if (libraryHoldsLeaving(nav))
-        return;
-    if (nav == QuillmarshNav::subtitles && m_env.liveCaptions)
-        m_env.liveCaptions->attach();
-    setSelectedNav(nav);
-}
-
-void MainWindowModel::returnHome()
-{
-    if (libraryHoldsLeaving(QuillmarshNav::home))
-        return;
-    setSelectedNav(QuillmarshNav::home);
-}
-
-// --- library leave guard ---
-bool MainWindowModel::libraryHoldsLeaving(QuillmarshNav next)
-{
-    return m_selectedNav == QuillmarshNav::library && next != QuillmarshNav::library && m_libraryLeaveGuard
-           && !m_libraryLeaveGuard(next);
-}
-// --- end of the library leave guard ---
-
-void MainWindowModel::openModelsAndQuality()
-{
-    setSettingsInitialSection(SettingsSection::models);
-    setSelectedNav(QuillmarshNav::settings);
-    emit MenuBarNotifications::shared().ostrelSettingsSection(
-        {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSectionRawValue(SettingsSection::models)}});
 }
 
 QString MainWindowModel::uuidText(const std::optional<QUuid>& id)
@@ -91,42 +95,10 @@ QString MainWindowModel::itemIDText(const std::optional<HistoryItem>& item)
     return item ? item->id.toString(QUuid::WithoutBraces) : QString();
 }
 
-void MainWindowModel::setSelectedNav(QuillmarshNav value)
-{
-    if (m_selectedNav == value)
-        return;
-    m_selectedNav = value;
-    emit selectedNavChanged();
-}
-
-void MainWindowModel::setSettingsInitialSection(SettingsSection value)
-{
-    if (m_settingsInitialSection == value)
-        return;
-    m_settingsInitialSection = value;
-    emit settingsInitialSectionChanged();
-}
-
 void MainWindowModel::setSettingsInitialSectionForView(const QString& raw)
 {
     if (const auto section = settingsSectionFromRawValue(raw))
         setSettingsInitialSection(*section);
-}
-
-void MainWindowModel::setHistoryInitialSelection(const std::optional<QUuid>& value)
-{
-    if (m_historyInitialSelection == value)
-        return;
-    m_historyInitialSelection = value;
-    emit historyInitialSelectionChanged();
-}
-
-void MainWindowModel::setUrlInput(const QString& value)
-{
-    if (m_urlInput == value)
-        return;
-    m_urlInput = value;
-    emit urlInputChanged();
 }
 
 void MainWindowModel::setIsTargetedDrop(bool value)
@@ -183,86 +155,6 @@ void MainWindowModel::setSubtitleDubbingItem(const std::optional<HistoryItem>& v
         return;
     m_subtitleDubbingItem = value;
     emit subtitleDubbingItemChanged();
-}
-
-void MainWindowModel::setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value)
-{
-    if (m_downloadFormats == value)
-        return;
-    m_downloadFormats = value;
-    emit downloadFormatsChanged();
-}
-
-void MainWindowModel::setShowFormatPicker(bool value)
-{
-    if (m_showFormatPicker == value)
-        return;
-    m_showFormatPicker = value;
-    emit showFormatPickerChanged();
-}
-
-void MainWindowModel::setPendingDownloadURL(const std::optional<QUrl>& value)
-{
-    if (m_pendingDownloadURL == value)
-        return;
-    m_pendingDownloadURL = value;
-    emit pendingDownloadURLChanged();
-}
-
-void MainWindowModel::setPendingJobURL(const std::optional<QUrl>& value)
-{
-    if (m_pendingJobURL == value)
-        return;
-    m_pendingJobURL = value;
-    emit pendingJobURLChanged();
-}
-
-void MainWindowModel::setPendingJobURLs(const QList<QUrl>& value)
-{
-    if (m_pendingJobURLs == value)
-        return;
-    m_pendingJobURLs = value;
-    emit pendingJobURLsChanged();
-}
-
-void MainWindowModel::setPendingRemoteURL(const std::optional<QUrl>& value)
-{
-    if (m_pendingRemoteURL == value)
-        return;
-    m_pendingRemoteURL = value;
-    emit pendingRemoteURLChanged();
-}
-
-void MainWindowModel::setShowJobSheet(bool value)
-{
-    if (m_showJobSheet == value)
-        return;
-    m_showJobSheet = value;
-    emit showJobSheetChanged();
-}
-
-void MainWindowModel::setJobSheetDeferred(bool value)
-{
-    if (m_jobSheetDeferred == value)
-        return;
-    m_jobSheetDeferred = value;
-    emit jobSheetDeferredChanged();
-}
-
-void MainWindowModel::setReadyResultID(const std::optional<QUuid>& value)
-{
-    if (m_readyResultID == value)
-        return;
-    m_readyResultID = value;
-    emit readyResultIDChanged();
-}
-
-void MainWindowModel::setShowBetaNotice(bool value)
-{
-    if (m_showBetaNotice == value)
-        return;
-    m_showBetaNotice = value;
-    emit showBetaNoticeChanged();
 }
 
 } // namespace qm

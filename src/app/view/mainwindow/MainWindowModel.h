@@ -2,26 +2,24 @@
 #pragma once
 
 #include "ChannelBatchConfirmation.h"
+#include "LinkFieldFlow.h"
 #include "MainWindowEnvironment.h"
 #include "QuillmarshNav.h"
-#include "SettingsSection.h"
 #include "SectionRegistry.h"
+#include "SettingsSection.h"
+#include "StagedJobSheet.h"
+#include "WindowNavigation.h"
+#include "WindowStartupTask.h"
 #include "library/HistoryItem.h"
 #include "services/media/ChannelMetadata.h"
-#include "services/media/VideoDownloadOutcome.h"
-#include "services/media/VideoFormat.h"
 
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QUrl>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <optional>
-#include <stop_token>
-#include <thread>
 
 namespace qm {
 
@@ -36,7 +34,9 @@ class WindowJobs;
 // staged value that its sections, sheets and banners share, each a property
 // with its own change signal. Views reach the window only through these
 // fields and the actions below; opening a section is always a write of
-// `selectedNav`, and sheets and banners show while their field is set.
+// `selectedNav`, and sheets and banners show while their field is set. The
+// flows with state of their own (navigation, the link field, the channel
+// confirmation, the start-up task) are parts it owns and forwards.
 // Lives as long as the window's content. Main thread only.
 class MainWindowModel : public QObject {
     Q_OBJECT
@@ -104,53 +104,40 @@ public:
     SectionRegistry* sections() const { return m_sections; }
     // Staging, the drop, the open panel and the transcription jobs.
     WindowJobs* jobs() const { return m_jobs; }
-    // The listing of a pasted channel and the confirmation before its batch;
-    // the window forwards its state under the names the views use.
+    // The listing of a pasted channel and the confirmation before its batch,
+    // the link field, where the window is, the job setup sheet's staged job and
+    // the start-up task; the window forwards their state under the names the
+    // views use.
     ChannelBatchConfirmation* channelConfirmation() const { return m_channel; }
+    LinkFieldFlow* linkField() const { return m_link; }
+    WindowNavigation* navigation() const { return m_navigation; }
+    StagedJobSheet* stagedJob() const { return m_stagedJob; }
+    WindowStartupTask* startupTask() const { return m_startup; }
     DialogMediaFileChooser* openPanel() const;
     // The sidebar's rows, brand and menus.
     SidebarModel* sidebar() const { return m_sidebar; }
 
-    // --- navigation ------------------------------------------------------------
-    // A sidebar row's or the assistant's choice of section. Opening subtitles
-    // first hands the transcription service to the live captions, every time.
-    Q_INVOKABLE void selectSection(qm::QuillmarshNavs::Value nav);
-    // Back to the home section (the library's done and the translation
-    // workspace's close action).
-    Q_INVOKABLE void returnHome();
-    // Opens the settings section on Models & Quality, and asks a settings view
-    // already on screen to switch to that pane.
-    Q_INVOKABLE void openModelsAndQuality();
+    // --- navigation (see WindowNavigation) ---------------------------------------
+    Q_INVOKABLE void selectSection(qm::QuillmarshNavs::Value nav) { m_navigation->selectSection(nav); }
+    Q_INVOKABLE void returnHome() { m_navigation->returnHome(); }
+    Q_INVOKABLE void openModelsAndQuality() { m_navigation->openModelsAndQuality(); }
+    using SectionLeaveGuard = WindowNavigation::SectionLeaveGuard;
+    void setLibraryLeaveGuard(SectionLeaveGuard guard) { m_navigation->setLibraryLeaveGuard(std::move(guard)); }
+    void recordScreenOpened(QuillmarshNav nav) { m_navigation->recordScreenOpened(nav); }
+    void handleSavedResult(const std::optional<QUuid>& savedID) { m_navigation->handleSavedResult(savedID); }
 
-    // --- library leave guard ---
-    // Asked before the user's choice of section takes them out of the
-    // library; false keeps the library on screen (it asks about an open edit
-    // first and goes on later itself). No guard: the library is left at once.
-    using SectionLeaveGuard = std::function<bool(QuillmarshNav next)>;
-    void setLibraryLeaveGuard(SectionLeaveGuard guard) { m_libraryLeaveGuard = std::move(guard); }
-    // --- end of the library leave guard ---
+    // --- flows: start-up (see WindowStartupTask) -----------------------------
+    // Runs the start-up task once, when the window's content is first shown;
+    // it ends with `startupTaskFinished`.
+    Q_INVOKABLE void start() { m_startup->start(); }
 
-    // --- flows: start-up and observers ----------------------------------------
-    // The start-up task, run once when the window's content is first shown:
-    // waits for the model inventory check and the translation models' refresh,
-    // records the opened screen, and on a first start shows the beta notice
-    // 0.6 s later (on the environment's clock, off the main thread). Ends with
-    // `startupTaskFinished`; a destroyed window ends it silently.
-    Q_INVOKABLE void start();
-    // Records the "screen.opened" usage event for `nav`.
-    void recordScreenOpened(QuillmarshNav nav);
-    // What a newly saved transcript does: nothing on the assistant's screen, the
-    // ready banner where the user is busy (subtitles, settings, an editing
-    // library), else the library opens on it.
-    void handleSavedResult(const std::optional<QUuid>& savedID);
-
-    // --- flows: link field ------------------------------------------------------
+    // --- flows: link field (see LinkFieldFlow) ------------------------------------
     // Transcribes what the link field holds: a local file at once (through
     // `transcribeFileRequested`), a channel, playlist or feed after listing it
     // and asking, any other web link through the job setup sheet.
-    Q_INVOKABLE void submitLink();
+    Q_INVOKABLE void submitLink() { m_link->submit(); }
     // Offers the formats of the link in the field for saving.
-    Q_INVOKABLE void downloadLink();
+    Q_INVOKABLE void downloadLink() { m_link->download(); }
     // A channel listing of the link field is running.
     bool isListingChannel() const { return m_channel->isListing(); }
     using ChannelLister = ChannelBatchConfirmation::ChannelLister;
@@ -165,15 +152,15 @@ public:
 
     // --- view state ----------------------------------------------------------
     // The selected section.
-    QuillmarshNav selectedNav() const { return m_selectedNav; }
+    QuillmarshNav selectedNav() const { return m_navigation->selectedNav(); }
     // The pane the settings section shows.
-    SettingsSection settingsInitialSection() const { return m_settingsInitialSection; }
-    QString settingsInitialSectionForView() const { return settingsSectionRawValue(m_settingsInitialSection); }
+    SettingsSection settingsInitialSection() const { return m_navigation->settingsInitialSection(); }
+    QString settingsInitialSectionForView() const { return settingsSectionRawValue(settingsInitialSection()); }
     // The transcript the library opens with.
-    std::optional<QUuid> historyInitialSelection() const { return m_historyInitialSelection; }
-    QString historyInitialSelectionForView() const { return uuidText(m_historyInitialSelection); }
+    std::optional<QUuid> historyInitialSelection() const { return m_navigation->historyInitialSelection(); }
+    QString historyInitialSelectionForView() const { return uuidText(historyInitialSelection()); }
     // The text of the link field.
-    QString urlInput() const { return m_urlInput; }
+    QString urlInput() const { return m_link->urlInput(); }
     // A drag carrying files hovers over the window.
     bool isTargetedDrop() const { return m_isTargetedDrop; }
     // Presents the app-audio picker sheet.
@@ -200,37 +187,40 @@ public:
     std::optional<QUrl> pendingSubscribeURL() const { return m_channel->pendingSubscribeURL(); }
     QUrl pendingSubscribeURLForView() const { return m_channel->pendingSubscribeURL().value_or(QUrl()); }
     // The formats the link's format picker offers.
-    QList<MediaDownloader::VideoFormat> downloadFormats() const { return m_downloadFormats; }
-    int downloadFormatsForView() const { return int(m_downloadFormats.size()); }
+    QList<MediaDownloader::VideoFormat> downloadFormats() const { return m_link->downloadFormats(); }
+    int downloadFormatsForView() const { return int(m_link->downloadFormats().size()); }
     // Presents the format picker.
-    bool showFormatPicker() const { return m_showFormatPicker; }
+    bool showFormatPicker() const { return m_link->showFormatPicker(); }
     // The link whose formats the picker offers.
-    std::optional<QUrl> pendingDownloadURL() const { return m_pendingDownloadURL; }
-    QUrl pendingDownloadURLForView() const { return m_pendingDownloadURL.value_or(QUrl()); }
+    std::optional<QUrl> pendingDownloadURL() const { return m_link->pendingDownloadURL(); }
+    QUrl pendingDownloadURLForView() const { return m_link->pendingDownloadURL().value_or(QUrl()); }
     // The first file of a staged job.
-    std::optional<QUrl> pendingJobURL() const { return m_pendingJobURL; }
-    QUrl pendingJobURLForView() const { return m_pendingJobURL.value_or(QUrl()); }
+    std::optional<QUrl> pendingJobURL() const { return m_stagedJob->pendingJobURL(); }
+    QUrl pendingJobURLForView() const { return pendingJobURL().value_or(QUrl()); }
     // Every file of a staged job.
-    QList<QUrl> pendingJobURLs() const { return m_pendingJobURLs; }
+    QList<QUrl> pendingJobURLs() const { return m_stagedJob->pendingJobURLs(); }
     // The link of a staged link job.
-    std::optional<QUrl> pendingRemoteURL() const { return m_pendingRemoteURL; }
-    QUrl pendingRemoteURLForView() const { return m_pendingRemoteURL.value_or(QUrl()); }
+    std::optional<QUrl> pendingRemoteURL() const { return m_stagedJob->pendingRemoteURL(); }
+    QUrl pendingRemoteURLForView() const { return pendingRemoteURL().value_or(QUrl()); }
     // Presents the job setup sheet.
-    bool showJobSheet() const { return m_showJobSheet; }
+    bool showJobSheet() const { return m_stagedJob->isShown(); }
     // The job sheet waits until the user leaves settings.
-    bool jobSheetDeferred() const { return m_jobSheetDeferred; }
+    bool jobSheetDeferred() const { return m_stagedJob->isDeferred(); }
     // The saved transcript the ready banner announces.
-    std::optional<QUuid> readyResultID() const { return m_readyResultID; }
-    QString readyResultIDForView() const { return uuidText(m_readyResultID); }
+    std::optional<QUuid> readyResultID() const { return m_navigation->readyResultID(); }
+    QString readyResultIDForView() const { return uuidText(readyResultID()); }
     // Presents the beta notice sheet.
-    bool showBetaNotice() const { return m_showBetaNotice; }
+    bool showBetaNotice() const { return m_startup->showBetaNotice(); }
 
-    void setSelectedNav(QuillmarshNav value);
-    void setSettingsInitialSection(SettingsSection value);
+    void setSelectedNav(QuillmarshNav value) { m_navigation->setSelectedNav(value); }
+    void setSettingsInitialSection(SettingsSection value) { m_navigation->setSettingsInitialSection(value); }
     // The settings view's pane choice, as a raw value; other text is ignored.
     void setSettingsInitialSectionForView(const QString& raw);
-    void setHistoryInitialSelection(const std::optional<QUuid>& value);
-    void setUrlInput(const QString& value);
+    void setHistoryInitialSelection(const std::optional<QUuid>& value)
+    {
+        m_navigation->setHistoryInitialSelection(value);
+    }
+    void setUrlInput(const QString& value) { m_link->setUrlInput(value); }
     void setIsTargetedDrop(bool value);
     void setShowAppAudioPicker(bool value);
     void setIsLiveTranscriptExpanded(bool value);
@@ -244,16 +234,16 @@ public:
     }
     void setShowChannelConfirm(bool value) { m_channel->setShowConfirm(value); }
     void setPendingSubscribeURL(const std::optional<QUrl>& value) { m_channel->setPendingSubscribeURL(value); }
-    void setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value);
-    void setShowFormatPicker(bool value);
-    void setPendingDownloadURL(const std::optional<QUrl>& value);
-    void setPendingJobURL(const std::optional<QUrl>& value);
-    void setPendingJobURLs(const QList<QUrl>& value);
-    void setPendingRemoteURL(const std::optional<QUrl>& value);
-    void setShowJobSheet(bool value);
-    void setJobSheetDeferred(bool value);
-    void setReadyResultID(const std::optional<QUuid>& value);
-    void setShowBetaNotice(bool value);
+    void setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value) { m_link->setDownloadFormats(value); }
+    void setShowFormatPicker(bool value) { m_link->setShowFormatPicker(value); }
+    void setPendingDownloadURL(const std::optional<QUrl>& value) { m_link->setPendingDownloadURL(value); }
+    void setPendingJobURL(const std::optional<QUrl>& value) { m_stagedJob->setPendingJobURL(value); }
+    void setPendingJobURLs(const QList<QUrl>& value) { m_stagedJob->setPendingJobURLs(value); }
+    void setPendingRemoteURL(const std::optional<QUrl>& value) { m_stagedJob->setPendingRemoteURL(value); }
+    void setShowJobSheet(bool value) { m_stagedJob->setShown(value); }
+    void setJobSheetDeferred(bool value) { m_stagedJob->setDeferred(value); }
+    void setReadyResultID(const std::optional<QUuid>& value) { m_navigation->setReadyResultID(value); }
+    void setShowBetaNotice(bool value) { m_startup->setShowBetaNotice(value); }
 
 signals:
     void selectedNavChanged();
@@ -293,25 +283,14 @@ private:
     static QString itemIDText(const std::optional<HistoryItem>& item);
 
     // --- flows ---
-    void connectFlows();
     void connectNotifications();
-    void observeSavedResults();
-    void startupRefreshModels();
-    void startupFinishing();
-    void showBetaNoticeIfStillUnseen();
-    bool assistantEnabled() const;
-    UserDefaults& defaults() const;
-    void refuseLink(const QString& key);
     void forwardChannelConfirmation();
-    void formatsProbed(const QUrl& url, VideoDownloadOutcome outcome,
-                       const QList<MediaDownloader::VideoFormat>& formats);
+    void forwardLinkField();
+    void forwardNavigation();
+    void forwardStagedJob();
 
     MainWindowEnvironment m_env;
 
-    QuillmarshNav m_selectedNav = QuillmarshNav::home;
-    SettingsSection m_settingsInitialSection = SettingsSection::general;
-    std::optional<QUuid> m_historyInitialSelection;
-    QString m_urlInput;
     bool m_isTargetedDrop = false;
     bool m_showAppAudioPicker = false;
     bool m_isLiveTranscriptExpanded = false;
@@ -319,28 +298,7 @@ private:
     std::optional<HistoryItem> m_subtitleDeleteTarget;
     std::optional<QUuid> m_subtitleItemID;
     std::optional<HistoryItem> m_subtitleDubbingItem;
-    QList<MediaDownloader::VideoFormat> m_downloadFormats;
-    bool m_showFormatPicker = false;
-    std::optional<QUrl> m_pendingDownloadURL;
-    std::optional<QUrl> m_pendingJobURL;
-    QList<QUrl> m_pendingJobURLs;
-    std::optional<QUrl> m_pendingRemoteURL;
-    bool m_showJobSheet = false;
-    bool m_jobSheetDeferred = false;
-    std::optional<QUuid> m_readyResultID;
-    bool m_showBetaNotice = false;
 
-    // --- library leave guard ---
-    bool libraryHoldsLeaving(QuillmarshNav next);
-    SectionLeaveGuard m_libraryLeaveGuard;
-    // --- end of the library leave guard ---
-
-    // --- flows ---
-    bool m_started = false;
-    std::optional<QUuid> m_seenSavedID;
-    // The beta notice's pause; stopped and joined on destruction. It touches
-    // only the clock and a guarded pointer to the window.
-    std::jthread m_betaNoticeWait;
     // The window's parts, children of this object.
     LocalEngineStatusModel* m_engineStatus = nullptr;
     RecordingPillModel* m_recordingPill = nullptr;
@@ -349,6 +307,10 @@ private:
     WindowJobs* m_jobs = nullptr;
     SidebarModel* m_sidebar = nullptr;
     ChannelBatchConfirmation* m_channel = nullptr;
+    WindowNavigation* m_navigation = nullptr;
+    StagedJobSheet* m_stagedJob = nullptr;
+    WindowStartupTask* m_startup = nullptr;
+    LinkFieldFlow* m_link = nullptr;
 };
 
 } // namespace qm

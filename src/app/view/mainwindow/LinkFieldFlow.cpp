@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The link field's two actions: transcribe what it holds, or offer the
-// formats of the video behind it for saving. Problems are shown in the
-// transcription service's status line or the video download's, never in alerts.
-#include "MainWindowModel.h"
+#include "LinkFieldFlow.h"
 
+#include "ChannelBatchConfirmation.h"
 #include "LinkFieldTarget.h"
+#include "MainWindowEnvironment.h"
 #include "core/Localization.h"
 #include "services/media/ChannelListing.h"
 #include "services/media/VideoDownloadController.h"
@@ -14,46 +13,51 @@
 
 namespace qm {
 
-void MainWindowModel::submitLink()
+LinkFieldFlow::LinkFieldFlow(const MainWindowEnvironment& environment, ChannelBatchConfirmation& channel,
+                             QObject* parent)
+    : QObject(parent), m_env(environment), m_channel(channel)
+{
+}
+
+void LinkFieldFlow::submit()
 {
     const QString trimmed = m_urlInput.trimmed();
     if (trimmed.isEmpty())
         return;
     const LinkFieldTarget target = LinkFieldTarget::of(trimmed);
     if (target.kind == LinkFieldTarget::Kind::none) {
-        refuseLink(QStringLiteral("That does not look like a link — paste a full URL such as https://…"));
+        refuse(QStringLiteral("That does not look like a link — paste a full URL such as https://…"));
         return;
     }
     setUrlInput(trimmed);
     if (target.kind == LinkFieldTarget::Kind::localFile) {
-        emit transcribeFileRequested(target.url);
+        emit localFileSubmitted(target.url);
         return;
     }
     if (MediaDownloader::isChannelLink(target.url)) {
-        m_channel->list(target.url);
+        m_channel.list(target.url);
         return;
     }
-    setPendingRemoteURL(target.url);
-    setShowJobSheet(true);
+    emit webLinkSubmitted(target.url);
 }
 
-void MainWindowModel::downloadLink()
+void LinkFieldFlow::download()
 {
     const QString trimmed = m_urlInput.trimmed();
     if (trimmed.isEmpty())
         return;
     const LinkFieldTarget target = LinkFieldTarget::of(trimmed);
     if (target.kind != LinkFieldTarget::Kind::webLink) {
-        refuseLink(QStringLiteral("That does not look like a video link — paste a full URL such as https://…"));
+        refuse(QStringLiteral("That does not look like a video link — paste a full URL such as https://…"));
         return;
     }
     setUrlInput(trimmed);
     // A probe would be refused and must not touch the running download's status line.
     if (m_env.videoDownload->isWorking()) {
-        refuseLink(QStringLiteral("A download is already running."));
+        refuse(QStringLiteral("A download is already running."));
         return;
     }
-    QPointer<MainWindowModel> self(this);
+    QPointer<LinkFieldFlow> self(this);
     m_env.videoDownload->probeFormats(
         target.url, [self, url = target.url](VideoDownloadOutcome outcome,
                                              const QList<MediaDownloader::VideoFormat>& formats) {
@@ -62,11 +66,11 @@ void MainWindowModel::downloadLink()
         });
 }
 
-void MainWindowModel::formatsProbed(const QUrl& url, VideoDownloadOutcome outcome,
-                                    const QList<MediaDownloader::VideoFormat>& formats)
+void LinkFieldFlow::formatsProbed(const QUrl& url, VideoDownloadOutcome outcome,
+                                  const QList<MediaDownloader::VideoFormat>& formats)
 {
     if (outcome == VideoDownloadOutcome::busy) {
-        refuseLink(QStringLiteral("A download is already running."));
+        refuse(QStringLiteral("A download is already running."));
         return;
     }
     if (outcome == VideoDownloadOutcome::cancelled)
@@ -82,10 +86,42 @@ void MainWindowModel::formatsProbed(const QUrl& url, VideoDownloadOutcome outcom
         m_env.videoDownload->showLinkProblem(localized(QStringLiteral("Could not read that link — check the URL or try again.")));
 }
 
-void MainWindowModel::refuseLink(const QString& key)
+void LinkFieldFlow::refuse(const QString& key)
 {
     m_env.transcription->setProgressNote(localized(key));
     m_env.transcription->setLastJobFailed(true);
+}
+
+void LinkFieldFlow::setUrlInput(const QString& value)
+{
+    if (m_urlInput == value)
+        return;
+    m_urlInput = value;
+    emit urlInputChanged();
+}
+
+void LinkFieldFlow::setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value)
+{
+    if (m_downloadFormats == value)
+        return;
+    m_downloadFormats = value;
+    emit downloadFormatsChanged();
+}
+
+void LinkFieldFlow::setShowFormatPicker(bool value)
+{
+    if (m_showFormatPicker == value)
+        return;
+    m_showFormatPicker = value;
+    emit showFormatPickerChanged();
+}
+
+void LinkFieldFlow::setPendingDownloadURL(const std::optional<QUrl>& value)
+{
+    if (m_pendingDownloadURL == value)
+        return;
+    m_pendingDownloadURL = value;
+    emit pendingDownloadURLChanged();
 }
 
 } // namespace qm

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The start-up task of the window's content: the model inventory check, the
-// translation models' refresh, the opened screen and the beta notice.
-#include "MainWindowModel.h"
+#include "WindowStartupTask.h"
 
+#include "MainWindowEnvironment.h"
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "base/MainThread.h"
 #include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/TranslationJobControl.h"
 #include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 
 #include <QPointer>
 
@@ -24,12 +24,20 @@ constexpr auto betaNoticeDelay = std::chrono::milliseconds(600);
 
 } // namespace
 
-void MainWindowModel::start()
+WindowStartupTask::WindowStartupTask(const MainWindowEnvironment& environment, std::function<void()> recordOpenedScreen,
+                                     QObject* parent)
+    : QObject(parent), m_env(environment), m_recordOpenedScreen(std::move(recordOpenedScreen))
+{
+}
+
+WindowStartupTask::~WindowStartupTask() = default;
+
+void WindowStartupTask::start()
 {
     if (std::exchange(m_started, true))
         return;
     // Every step's completion may come after the window is gone.
-    QPointer<MainWindowModel> self(this);
+    QPointer<WindowStartupTask> self(this);
     AdaptiveSetupControl* setup = m_env.adaptiveSetup.get();
     if (setup && !setup->state().hasVerifiedInventory) {
         setup->scanInstalledComponents([self] {
@@ -41,9 +49,9 @@ void MainWindowModel::start()
     startupRefreshModels();
 }
 
-void MainWindowModel::startupRefreshModels()
+void WindowStartupTask::startupRefreshModels()
 {
-    QPointer<MainWindowModel> self(this);
+    QPointer<WindowStartupTask> self(this);
     if (m_env.translationJobs) {
         m_env.translationJobs->refreshAvailableModels([self] {
             if (self)
@@ -54,17 +62,17 @@ void MainWindowModel::startupRefreshModels()
     startupFinishing();
 }
 
-void MainWindowModel::startupFinishing()
+void WindowStartupTask::startupFinishing()
 {
-    recordScreenOpened(m_selectedNav);
+    m_recordOpenedScreen();
     if (SettingsKeys::betaNoticeShown.read(defaults())) {
-        emit startupTaskFinished();
+        emit finished();
         return;
     }
     // The pause runs on a worker so the window stays responsive; the window's
     // destruction stops and joins it, and its result then finds no window.
     Clock* clock = m_env.clock ? m_env.clock : &Clock::system();
-    QPointer<MainWindowModel> self(this);
+    QPointer<WindowStartupTask> self(this);
     m_betaNoticeWait = std::jthread([clock, self](std::stop_token token) {
         try {
             clock->sleepUntil(clock->now() + betaNoticeDelay, token);
@@ -78,12 +86,25 @@ void MainWindowModel::startupFinishing()
     });
 }
 
-void MainWindowModel::showBetaNoticeIfStillUnseen()
+void WindowStartupTask::showBetaNoticeIfStillUnseen()
 {
     // The notice may have been seen (in another window) during the pause.
     if (!SettingsKeys::betaNoticeShown.read(defaults()))
         setShowBetaNotice(true);
-    emit startupTaskFinished();
+    emit finished();
+}
+
+void WindowStartupTask::setShowBetaNotice(bool value)
+{
+    if (m_showBetaNotice == value)
+        return;
+    m_showBetaNotice = value;
+    emit showBetaNoticeChanged();
+}
+
+UserDefaults& WindowStartupTask::defaults() const
+{
+    return m_env.defaults ? *m_env.defaults : UserDefaults::standard();
 }
 
 } // namespace qm
