@@ -62,17 +62,21 @@ void TranscriptionJobs::cancel()
     // Only this object changes whether the status is busy, and it does so under its lock.
     if (!m_status.state().isBusy)
         return;
-    for (const auto& [id, job] : m_running) {
-        if (job->kind() != TranscriptionJob::Kind::samples) {
-            job->requestCancel();
-            m_cancelRequestCount += 1;
-        }
-    }
-    const bool cancelled = anyCancelledLocked();
+    const auto cancellable = [](const auto& entry) { return entry.second->kind() != TranscriptionJob::Kind::samples; };
+    const bool cancelled = anyCancelledLocked() || std::any_of(m_running.begin(), m_running.end(), cancellable);
+    // The note changes before any job hears of the cancel: a job that then
+    // ends at once notes "Cancelled" from its own thread, which a later
+    // "Cancelling…" would cover for good.
     m_status.change([cancelled](TranscriptionState& s) {
         s.cancelRequested = cancelled;
         s.progressNote = cancellingNote();
     });
+    for (const auto& entry : m_running) {
+        if (cancellable(entry)) {
+            entry.second->requestCancel();
+            m_cancelRequestCount += 1;
+        }
+    }
 }
 
 void TranscriptionJobs::cancel(quint64 jobID)
@@ -81,33 +85,34 @@ void TranscriptionJobs::cancel(quint64 jobID)
     const auto found = m_running.find(jobID);
     if (found == m_running.end())
         return;
-    found->second->requestCancel();
-    m_cancelRequestCount += 1;
+    // The note first, as in cancel(): the job may end as soon as it hears.
     m_status.change([](TranscriptionState& s) {
         s.cancelRequested = true;
         s.progressNote = cancellingNote();
     });
+    found->second->requestCancel();
+    m_cancelRequestCount += 1;
 }
 
 void TranscriptionJobs::cancelRemote()
 {
     std::lock_guard lock(m_mutex);
-    bool stopped = false;
+    const bool linkRunning = std::any_of(m_running.begin(), m_running.end(), [](const auto& entry) {
+        return entry.second->kind() == TranscriptionJob::Kind::link;
+    });
+    if (!linkRunning && m_remoteRuns.empty())
+        return;
+    // The note first, as in cancel(): a stopped run may end at once.
+    m_cancelRequestCount += 1;
+    m_status.setProgressNote(cancellingNote());
     for (const auto& [id, job] : m_running) {
         if (job->kind() != TranscriptionJob::Kind::link)
             continue;
         job->tracker().terminate();
         job->requestCancel();
-        stopped = true;
     }
-    for (auto& [id, run] : m_remoteRuns) {
+    for (auto& [id, run] : m_remoteRuns)
         run.request_stop();
-        stopped = true;
-    }
-    if (!stopped)
-        return;
-    m_cancelRequestCount += 1;
-    m_status.setProgressNote(cancellingNote());
 }
 
 quint64 TranscriptionJobs::addRemoteRun(std::stop_source run)
