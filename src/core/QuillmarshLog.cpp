@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <fcntl.h>
@@ -192,10 +193,21 @@ public:
     }
 
 private:
-    Mirror() : m_thread([this] { run(); })
+    Mirror()
     {
-        m_thread.detach();
         qAddPostRoutine([] { Mirror::shared().drainAndClose(std::chrono::seconds(2)); });
+        // A process without an application object (a tool, a fuzz replay)
+        // never runs the post routine, so exit() stops the writer instead.
+        // exit() tears down static objects in the reverse order they were
+        // made, Qt's own among them: every one the writer uses (the calendar
+        // and locale behind the timestamp, the file name codec) is made here,
+        // before the handler is registered, so that none is gone while the
+        // writer still formats a line.
+        encodedLine(Line{QuillmarshLog::Level::Info, QString(), QString()});
+        QFile::encodeName(QString());
+        std::atexit([] { Mirror::shared().drainAndClose(std::chrono::seconds(2)); });
+        m_thread = std::thread([this] { run(); });
+        m_thread.detach();
     }
 
     void run()
