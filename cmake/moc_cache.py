@@ -40,7 +40,8 @@ def cache_folder():
 
 
 class Invocation:
-    """The parts of a moc command line the cache needs; None when unsupported."""
+    """The parts of a moc command line the cache needs; cacheable() says
+    whether the wrapper understands the command line well enough to key it."""
 
     def __init__(self, args):
         self.args = args
@@ -77,7 +78,10 @@ class Invocation:
 
     def cacheable(self):
         # Without a dependency list the wrapper cannot know what the output
-        # depends on, so such runs always go to moc.
+        # depends on, and an argument file (@file) hides arguments from the
+        # key: such runs always go to moc.
+        if any(a.startswith("@") for a in self.args):
+            return False
         return bool(self.output and self.input and self.dep_file and os.path.isfile(self.input))
 
     def outputs(self):
