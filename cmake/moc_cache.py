@@ -273,7 +273,7 @@ def main(argv):
         if result:
             restore(os.path.join(folder, "results", result[:2], result), invocation, roots)
             return 0
-    except OSError:
+    except Exception:  # a damaged or unreadable cache entry: moc makes the outputs
         key = None
     completed = run_moc(moc, args)
     sys.stdout.buffer.write(completed.stdout)
@@ -282,7 +282,7 @@ def main(argv):
         try:
             store(folder, key, invocation, roots, completed)
             forget_unused(folder)
-        except OSError:
+        except Exception:  # keeping the outputs is never worth failing the build
             pass
     return completed.returncode
 
