@@ -5,8 +5,8 @@
 Two clones of a small tree in different folders run the wrapper on the same
 header: the second must get moc's exact outputs for its own folder (the
 dependency list naming its own paths), a changed header or a changed included
-header must run moc again, and a header moc rejects must fail as moc does and
-leave nothing in the cache.
+header must run moc again, a header moc rejects must fail as moc does and
+leave nothing in the cache; a damaged entry must fall back to moc.
 
 Usage: moc_cache_test.py <moc>
 """
@@ -108,6 +108,20 @@ class MocCacheTest(unittest.TestCase):
             self.assertEqual(clone.run(self.cache, wrapped=False).returncode, 0)
             self.assertEqual(cached, clone.outputs(), relative)
         self.assertEqual(results_in(self.cache), 3)
+
+    def test_a_damaged_entry_falls_back_to_moc(self):
+        clone = Clone(self.folder, "one", self.moc)
+        self.assertEqual(clone.run(self.cache).returncode, 0)
+        manifests = os.path.join(self.cache, "quillmarsh", "moc", "manifests")
+        for folder, _, files in os.walk(manifests):
+            for name in files:
+                with open(os.path.join(folder, name), "w") as f:
+                    f.write('[{"no deps": true}]')
+        os.remove(clone.output())
+        self.assertEqual(clone.run(self.cache).returncode, 0)
+        cached = clone.outputs()
+        self.assertEqual(clone.run(self.cache, wrapped=False).returncode, 0)
+        self.assertEqual(cached, clone.outputs())
 
     def test_a_header_moc_rejects_fails_and_is_not_kept(self):
         clone = Clone(self.folder, "one", self.moc)
