@@ -35,17 +35,6 @@ QString describe(const std::exception_ptr& error)
     }
 }
 
-bool isCancellation(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 UserRuntimeActivationGate::UserRuntimeActivationGate(QObject* parent) : QObject(parent) {}

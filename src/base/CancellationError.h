@@ -20,4 +20,18 @@ inline void throwIfCancelled(const std::stop_token& token)
         throw CancellationError();
 }
 
+// Whether `failure` is a CancellationError (false for no failure at all).
+inline bool isCancellation(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace qm

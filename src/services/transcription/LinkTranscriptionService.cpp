@@ -89,15 +89,7 @@ QString errorDescription(const std::exception_ptr& error)
 
 bool isCancellation(const std::exception_ptr& error, const QString& description)
 {
-    if (description == u"Cancelled")
-        return true;
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return description == u"Cancelled" || qm::isCancellation(error);
 }
 
 // A log line may name the link only by scheme, host and path: its query and

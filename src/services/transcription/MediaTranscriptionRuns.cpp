@@ -49,17 +49,6 @@ QString longNoSpeechNote(const QString& title)
         text(u"No speech detected in “%@” — the audio is silent or has no speech. Nothing to save."_qs), {title});
 }
 
-bool isCancellation(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 // --- the system speech engine -------------------------------------------------------
