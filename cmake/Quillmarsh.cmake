@@ -39,6 +39,17 @@ function(qm_link_without_debug_info target)
   endif()
 endfunction()
 
+# qm_compile_without_debug_info()
+# Called at the top of the tests, fuzz and bench folders: their own sources
+# compile without debug information too, since their programs drop it when
+# they link. With it, those objects were 1.6 of the 2.7 GB a build from the
+# cache wrote and the linker then read, for nothing.
+function(qm_compile_without_debug_info)
+  if(NOT QM_TEST_DEBUG_INFO)
+    add_compile_options(-g0)
+  endif()
+endfunction()
+
 # qm_qt_test: Qt's test library for the tests and benchmarks, without the
 # compile definitions Qt6::Test brings along. Those name the target's absolute
 # source and build folders (for QFINDTESTDATA, which no test uses), so every
