@@ -25,15 +25,19 @@ function(qm_qml_bytecode_only target)
   set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
 endfunction()
 
-# qm_link_without_debug_info(<target>)
+# qm_link_test_program(<target>)
 # Test programs, replayed fuzz targets and benchmarks link without their
 # objects' debug information: copying it was the largest part of a build from
 # the cache (the main window's tests made a 390 MB program, three quarters of
 # it debug information), and linking without it takes a third of the time.
 # Their symbols stay, so a crash still names its functions. To step through a
 # test in a debugger, configure with -DQM_TEST_DEBUG_INFO=ON.
+# They also link at the linker's lowest optimisation level, which skips
+# merging equal constant strings: the programs came out no larger, and a test
+# program linked in about 40% less time.
 option(QM_TEST_DEBUG_INFO "Keep debug information in test programs" OFF)
-function(qm_link_without_debug_info target)
+function(qm_link_test_program target)
+  target_link_options(${target} PRIVATE -Wl,-O0)
   if(NOT QM_TEST_DEBUG_INFO)
     target_link_options(${target} PRIVATE -Wl,--strip-debug)
   endif()
@@ -76,7 +80,7 @@ function(qm_add_test target)
     target_link_libraries(${target} PRIVATE qm_test_support)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-  qm_link_without_debug_info(${target})
+  qm_link_test_program(${target})
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
@@ -96,26 +100,90 @@ function(qm_add_benchmark target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
-  qm_link_without_debug_info(${target})
+  qm_link_test_program(${target})
   # A benchmark declares no QObject of its own; one that does turns this on.
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
 include(GoogleTest)
 
-# qm_skip_moc_in_qt_generated_libraries()
-# Called once every target exists. The resource and bytecode libraries that
-# qt_add_qml_module makes compile generated sources only, which never declare a
-# QObject; without moc they skip the code generation step every target would
-# otherwise run (a scan of its sources, the compiler's predefined macros and an
-# empty compilation), some forty of them in a build.
-function(qm_skip_moc_in_qt_generated_libraries)
+# qm_run_moc_only_where_needed()
+# Called once every target exists. moc runs only for targets whose sources
+# declare a QObject, a gadget or a meta-object namespace: every other target
+# would still pay for the code generation step (a scan of its sources, a run
+# of the compiler for its predefined macros, two helper runs and an empty
+# compilation), which for the forty-odd such targets was a tenth of a build
+# from the cache. A source counts with the header of the same name beside it,
+# the one moc would scan too. Targets that are QML modules keep moc whatever
+# their sources hold (their type registration reads moc's output), and so does
+# any target with a source that does not exist yet or depends on the build
+# configuration. The scan runs when CMake configures: a target that gains its
+# first QObject after that needs CMake run again.
+function(qm_run_moc_only_where_needed)
   qm_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT automoc)
+      continue()
+    endif()
     if(target MATCHES "_(resources_[0-9]+|qmlcache)$")
+      # The resource and bytecode libraries of a QML module compile generated
+      # sources only, which never declare a QObject.
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+      continue()
+    endif()
+    get_target_property(qml_uri ${target} QT_QML_MODULE_URI)
+    if(qml_uri)
+      continue()
+    endif()
+    qm_sources_declare_qobjects(${target} declares)
+    if(NOT declares)
       set_target_properties(${target} PROPERTIES AUTOMOC OFF)
     endif()
   endforeach()
+endfunction()
+
+# qm_sources_declare_qobjects(<target> <variable>): TRUE when one of the
+# target's sources, or the header beside one, holds a macro moc acts on, or
+# when a source cannot be read yet; FALSE otherwise.
+function(qm_sources_declare_qobjects target variable)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  set(moc_macros "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\$<")
+      set(${variable} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
+    if(NOT EXISTS ${path})
+      set(${variable} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    set(candidates ${path})
+    if(path MATCHES "\\.(cpp|cc|cxx)$")
+      string(REGEX REPLACE "\\.[^.]+$" "" stem ${path})
+      foreach(suffix .h .hpp _p.h)
+        if(EXISTS ${stem}${suffix})
+          list(APPEND candidates ${stem}${suffix})
+        endif()
+      endforeach()
+    endif()
+    foreach(candidate IN LISTS candidates)
+      if(candidate MATCHES "\\.(h|hpp|hxx|cpp|cc|cxx)$")
+        file(STRINGS ${candidate} hits REGEX "${moc_macros}" LIMIT_COUNT 1)
+        if(hits)
+          set(${variable} TRUE PARENT_SCOPE)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(${variable} FALSE PARENT_SCOPE)
 endfunction()
 
 # qm_targets_below(<folder> <variable>): every target made in <folder> and below.
