@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Two of Qt's code generators run through small wrappers, so that a fresh clone
-# or build folder reuses what earlier builds made instead of generating it anew.
+# Qt's tools and QML module steps run through small wrappers, so that a fresh
+# clone or build folder reuses what earlier builds made instead of generating it
+# anew, and does not start a program where a shell command does the job.
 
 # qm_wrap_qt_tool(<tool> <template>): Qt6::<tool> runs the script made from
 # cmake/<template> (with QM_REAL_TOOL set to the installed tool) instead of the
@@ -51,3 +52,21 @@ endif()
 if(TARGET Qt6::rcc)
   qm_wrap_qt_tool(rcc rcc.in)
 endif()
+
+# qm_add_qml_module(<target> ...): qt_add_qml_module with the same arguments.
+# The steps Qt writes for a QML module copy every QML file into the build
+# folder (once while CMake configures, again as a build step), make the
+# bytecode's folder and mark the type registration done, each by starting
+# CMake: some 430 starts in a build, and 136 of them one after another while
+# configuring, each slower than the QML compiler's own run. Within this call
+# those steps go to cmake/qml_file_steps.in, which does them with cp, mkdir and
+# touch and hands anything else to CMake.
+set(QM_REAL_CMAKE "${CMAKE_COMMAND}")
+set(QM_QML_FILE_STEPS ${CMAKE_BINARY_DIR}/tools/qml-file-steps)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/qml_file_steps.in ${QM_QML_FILE_STEPS}
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+  @ONLY)
+function(qm_add_qml_module target)
+  set(CMAKE_COMMAND ${QM_QML_FILE_STEPS})
+  qt_add_qml_module(${target} ${ARGN})
+endfunction()

@@ -44,7 +44,7 @@ public:
     std::function<void()> runtimeInstallWork;
 
     // Blocks until `token` is stopped, then ends as a cancelled dependency does.
-    static void waitForCancellation(std::stop_token token)
+    [[noreturn]] static void waitForCancellation(std::stop_token token)
     {
         waitForStop(std::move(token));
         throw CancellationError();

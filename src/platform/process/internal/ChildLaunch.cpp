@@ -110,34 +110,37 @@ bool resetSignals()
     return ::sigprocmask(SIG_SETMASK, &emptyMask, nullptr) == 0;
 }
 
+// In the forked child: hands errno to the parent through `errorPipe` and ends.
+[[noreturn]] void failInChild(int errorPipe)
+{
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = ::write(errorPipe, &error, sizeof error);
+    ::_exit(127);
+}
+
 // Runs in the forked child. posix_spawn cannot set the parent-death signal,
 // hence the fork; every call here is async-signal-safe. A failure is written
 // to `errorPipe` as an errno value.
 [[noreturn]] void becomeChild(const PreparedLaunch& prepared, const ChildLaunch& launch, pid_t parent, int errorPipe)
 {
-    const auto fail = [errorPipe] {
-        const int error = errno;
-        [[maybe_unused]] const ssize_t written = ::write(errorPipe, &error, sizeof error);
-        ::_exit(127);
-    };
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
-        fail();
+        failInChild(errorPipe);
     // The parent died before the signal was armed: end at once.
     if (::getppid() != parent)
         ::_exit(127);
     if (::setpgid(0, 0) != 0 || !resetSignals())
-        fail();
+        failInChild(errorPipe);
     if (!connectStream(-1, STDIN_FILENO, O_RDONLY) || !connectStream(launch.standardOutput, STDOUT_FILENO, O_WRONLY)
         || !connectStream(launch.standardError, STDERR_FILENO, O_WRONLY))
-        fail();
+        failInChild(errorPipe);
     // Nothing the application has open (sockets, databases, other children's
     // pipes) leaks into the program, so a pipe's reader sees its end on time.
     // Marked close-on-exec rather than closed: the error pipe must stay open
     // until the exec succeeds.
     if (::syscall(SYS_close_range, STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
-        fail();
+        failInChild(errorPipe);
     ::execve(prepared.path.constData(), prepared.argv.data(), prepared.envp.data());
-    fail();
+    failInChild(errorPipe);
 }
 
 // The child's errno when it could not exec, or 0 once the exec closed the pipe.
