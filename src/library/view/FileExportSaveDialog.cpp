@@ -4,6 +4,7 @@
 #include "platform/StandardFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace qm {
 
@@ -18,7 +19,12 @@ void FileExportSaveDialog::ask(const Request& request, Answer answer)
 
 QUrl FileExportSaveDialog::proposedFile() const
 {
-    return QUrl::fromLocalFile(QDir(StandardFolders::documents()).filePath(m_request.proposedName));
+    // A folder that does not exist would make the save fail after the user
+    // confirmed it, with a message about permissions; the home folder always
+    // exists, and the application does not make folders the user did not ask for.
+    const QString documents = StandardFolders::documents();
+    const QString folder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return QUrl::fromLocalFile(QDir(folder).filePath(m_request.proposedName));
 }
 
 void FileExportSaveDialog::accept(const QUrl& file)

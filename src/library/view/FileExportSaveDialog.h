@@ -19,7 +19,8 @@ class FileExportSaveDialog : public QObject, public ExportSaveDialog {
     QML_UNCREATABLE("Owned by the transcript's action bar")
     Q_PROPERTY(QString proposedName READ proposedName NOTIFY requestChanged)
     Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY requestChanged)
-    // The proposed name in the user's Documents folder, where the dialog starts.
+    // The proposed name in the user's Documents folder, where the dialog
+    // starts, or in the home folder when there is no Documents folder.
     Q_PROPERTY(QUrl proposedFile READ proposedFile NOTIFY requestChanged)
 
 public:

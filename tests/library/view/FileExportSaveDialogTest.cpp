@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,7 +30,6 @@ TEST(FileExportSaveDialogTest, EachRequestIsAnsweredOnceWithALocalPathOrNothing)
     ask(QStringLiteral("a.txt"));
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(dialog.proposedName(), QStringLiteral("a.txt"));
-    EXPECT_EQ(dialog.proposedFile(), QUrl::fromLocalFile(QDir(StandardFolders::documents()).filePath(u"a.txt"_qs)));
     // A new request cancels the open one.
     ask(QStringLiteral("b.txt"));
     dialog.accept(QUrl::fromLocalFile(QStringLiteral("/exports/b.txt")));
@@ -63,6 +63,20 @@ TEST(FileExportSaveDialogTest, WithoutAGivenDialogTheBarAsksItsOwnAndWritesTheCh
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("Hello there."));
+}
+
+// The dialog starts in a folder that exists: Documents when the user has one,
+// the home folder otherwise (a fresh home has no Documents folder).
+TEST(FileExportSaveDialogTest, TheProposedFileLiesInAFolderThatExists)
+{
+    FileExportSaveDialog dialog;
+    dialog.ask({QStringLiteral("a.txt"), {}}, [](std::optional<QString>) {});
+    const QString documents = StandardFolders::documents();
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    EXPECT_EQ(dialog.proposedFile(), QUrl::fromLocalFile(QDir::home().filePath(u"a.txt"_qs)));
+
+    ASSERT_TRUE(QDir().mkpath(documents));
+    EXPECT_EQ(dialog.proposedFile(), QUrl::fromLocalFile(QDir(documents).filePath(u"a.txt"_qs)));
 }
 
 } // namespace
