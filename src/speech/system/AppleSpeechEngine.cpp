@@ -91,7 +91,9 @@ AppleSpeechEngine& AppleSpeechEngine::shared()
 
 std::optional<QString> AppleSpeechEngine::resolveLocale(const std::optional<QString>& language) const
 {
-    return m_provider->supportedLocale(language ? *language : QLocale().name());
+    if (language)
+        return m_provider->supportedLocale(*language);
+    return m_provider->automaticLocale(QLocale().name());
 }
 
 AppleSpeechEngine::Transcription AppleSpeechEngine::transcribe(const QString& path,

@@ -91,6 +91,9 @@ public:
     Transcription transcribe(const QString& path, const std::optional<QString>& language,
                              const Progress& progress = {}, std::stop_token token = {});
 
+    // The locale a recognition runs in: the supported equivalent of `language`,
+    // or with none given, the provider's automatic locale for the user's current
+    // locale; none when nothing here serves it.
     std::optional<QString> resolveLocale(const std::optional<QString>& language) const;
 
     // Runs the recognition and joins its results as they come: pieces are

@@ -33,6 +33,11 @@ std::optional<QString> PocketsphinxSpeechProvider::supportedLocale(const QString
     return std::nullopt;
 }
 
+std::optional<QString> PocketsphinxSpeechProvider::automaticLocale(const QString&) const
+{
+    return QString::fromLatin1(localeIdentifier);
+}
+
 std::unique_ptr<SystemSpeechAssetRequest> PocketsphinxSpeechProvider::assetInstallationRequest(const QString& locale)
 {
     if (!modelIsPresent())

@@ -8,8 +8,9 @@ namespace qm {
 class SpeechAudioReader;
 
 // The system recogniser on Linux: pocketsphinx with Debian's US English model.
-// Every English code, and no code under an English locale, maps to en_US;
-// nothing else is served. The model comes with the system packages, so there
+// Every English code maps to en_US; nothing else is served. An automatic
+// language choice is English whatever the user's locale (C, es_ES, ru_RU): it
+// is the one language the model recognises. The model comes with the system packages, so there
 // is never anything to download: a missing model is reported as no model.
 // By default it reads any audio the media libraries decode.
 class PocketsphinxSpeechProvider final : public SystemSpeechProvider {
@@ -23,6 +24,7 @@ public:
                                         std::shared_ptr<const SpeechAudioReader> reader = {});
 
     std::optional<QString> supportedLocale(const QString& identifier) const override;
+    std::optional<QString> automaticLocale(const QString& currentLocale) const override;
     std::unique_ptr<SystemSpeechAssetRequest> assetInstallationRequest(const QString& locale) override;
     std::unique_ptr<SystemSpeechRecognition> openFile(const QString& path, const QString& locale) override;
 

@@ -22,6 +22,16 @@ public:
     // as a locale identifier such as "en_US"; none when no model serves it.
     virtual std::optional<QString> supportedLocale(const QString& identifier) const = 0;
 
+    // The locale an automatic language choice recognises in, for a user whose
+    // current locale is `currentLocale`: by default its supported equivalent,
+    // none when no model serves it. A recogniser that serves only some
+    // languages names one of its own instead, so that "Auto" never asks for a
+    // language nothing here can recognise.
+    virtual std::optional<QString> automaticLocale(const QString& currentLocale) const
+    {
+        return supportedLocale(currentLocale);
+    }
+
     // What must be installed before `locale` can be recognised; null when
     // everything is in place. Throws when the inventory cannot tell.
     virtual std::unique_ptr<SystemSpeechAssetRequest> assetInstallationRequest(const QString& locale) = 0;

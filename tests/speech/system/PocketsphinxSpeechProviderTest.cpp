@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -78,6 +79,25 @@ TEST(PocketsphinxSpeechProviderTest, EveryEnglishCodeIsUSEnglishAndNothingElseIs
     };
     for (const auto& [identifier, locale] : cases)
         EXPECT_EQ(provider.supportedLocale(identifier), locale) << identifier.toStdString();
+}
+
+// "Auto" recognises English under every locale, since English is all the model
+// knows; a language asked for by name is served only when it is English. Before,
+// an automatic choice under C, es_ES or ru_RU asked for the locale's own language
+// and every file failed as though speech were not set up.
+TEST(PocketsphinxSpeechProviderTest, AnAutomaticChoiceRecognisesEnglishUnderEveryLocale)
+{
+    const QLocale original;
+    const std::vector<QString> locales = {u"en_US"_qs, u"C"_qs, u"es_ES"_qs, u"ru_RU"_qs, u"de_DE"_qs};
+    const std::vector<std::pair<std::optional<QString>, std::optional<QString>>> choices = {
+        {std::nullopt, u"en_US"_qs}, {u"en"_qs, u"en_US"_qs}, {u"es"_qs, std::nullopt}, {u"ru"_qs, std::nullopt}};
+    for (const QString& locale : locales) {
+        QLocale::setDefault(QLocale(locale));
+        for (const auto& [language, resolved] : choices)
+            EXPECT_EQ(AppleSpeechEngine::shared().resolveLocale(language), resolved)
+                << locale.toStdString() << " / " << language.value_or(u"auto"_qs).toStdString();
+    }
+    QLocale::setDefault(original);
 }
 
 TEST(PocketsphinxSpeechProviderTest, TheInventoryHasNothingToInstallOrReportsNoModel)
