@@ -63,6 +63,12 @@ QString relativeDateText(const QDateTime& date, const QDateTime& now, const QStr
     if (U_FAILURE(status))
         return {};
     const Offset offset = largestDifference(icutext::icuDate(date), icutext::icuDate(now), locale.c_str());
+    // Within the same second the numeric style reads "in 0 sec.", as though
+    // the result were still to come; the spelled-out style says "now".
+    if (offset.amount == 0)
+        return icutext::formatted([&](UChar* buffer, int32_t capacity, UErrorCode* error) {
+            return ureldatefmt_format(formatter.getAlias(), 0.0, UDAT_REL_UNIT_SECOND, buffer, capacity, error);
+        });
     return icutext::formatted([&](UChar* buffer, int32_t capacity, UErrorCode* error) {
         return ureldatefmt_formatNumeric(formatter.getAlias(), offset.amount, offset.unit, buffer, capacity, error);
     });

@@ -95,7 +95,8 @@ TEST(RelativeDateText, LargestCalendarUnitInWhichTheTimesDiffer)
         {now.addDays(-40), "1 mo. ago"},
         {now.addDays(-400), "1 yr. ago"},
         {now.addDays(1), "in 1 day"},
-        {now.addMSecs(-400), "in 0 sec."},
+        {now.addMSecs(-400), "now"}, // not "in 0 sec.": a result made this second is not still to come
+        {now, "now"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(plainSpaces(relativeDateText(c.date, now, QStringLiteral("en"))), QLatin1String(c.english))
@@ -104,6 +105,8 @@ TEST(RelativeDateText, LargestCalendarUnitInWhichTheTimesDiffer)
     const QDateTime twoHoursAgo = now.addSecs(-7200);
     EXPECT_EQ(plainSpaces(relativeDateText(twoHoursAgo, now, QStringLiteral("ru"))), QStringLiteral("2 ч назад"));
     EXPECT_EQ(plainSpaces(relativeDateText(twoHoursAgo, now, QStringLiteral("es"))), QStringLiteral("hace 2 h"));
+    EXPECT_EQ(relativeDateText(now, now, QStringLiteral("ru")), QStringLiteral("сейчас"));
+    EXPECT_EQ(relativeDateText(now, now, QStringLiteral("es")), QStringLiteral("ahora"));
     EXPECT_EQ(relativeDateText(QDateTime(), now, QStringLiteral("en")), QString());
 }
 

@@ -58,6 +58,12 @@ void RecentHistoryStripModel::refresh()
     emit itemsChanged();
 }
 
+void RecentHistoryStripModel::refreshTimes()
+{
+    const QDateTime now = m_now();
+    m_rows.refreshRelativeDates([&](const QDateTime& createdAt) { return relativeDateText(createdAt, now); });
+}
+
 RecentResultRow RecentHistoryStripModel::rowOf(const HistoryItem& item, const QDateTime& now) const
 {
     RecentResultRow row;
@@ -67,6 +73,7 @@ RecentResultRow RecentHistoryStripModel::rowOf(const HistoryItem& item, const QD
     row.duration = itemDurationText(item).value_or(QString());
     row.language = item.language.value_or(QString()).toUpper();
     row.relativeDate = relativeDateText(item.createdAt, now);
+    row.createdAt = item.createdAt;
     row.actionsLabel = localized(u"Result actions"_qs) + u": "_qs + item.sourceName;
     return row;
 }

@@ -80,6 +80,9 @@ public:
     // Moves the item to the Trash at once, with an undo named after it; a
     // refused deletion leaves the row (the store reports why).
     Q_INVOKABLE void deleteResult(const QString& id);
+    // Rewrites the rows' relative times ("5 min. ago") for the current time;
+    // the strip calls it on a timer while it is shown, so they keep advancing.
+    Q_INVOKABLE void refreshTimes();
 
 signals:
     void collapsedChanged();

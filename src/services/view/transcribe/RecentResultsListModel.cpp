@@ -49,4 +49,15 @@ void RecentResultsListModel::setRows(QList<RecentResultRow> rows)
     endResetModel();
 }
 
+void RecentResultsListModel::refreshRelativeDates(const std::function<QString(const QDateTime&)>& text)
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        QString date = text(m_rows[row].createdAt);
+        if (date == m_rows[row].relativeDate)
+            continue;
+        m_rows[row].relativeDate = std::move(date);
+        emit dataChanged(index(row), index(row), {RelativeDateRole});
+    }
+}
+
 } // namespace qm

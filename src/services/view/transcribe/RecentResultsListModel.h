@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 namespace qm {
 
 // One row of the recent-results strip, with its texts already written out.
@@ -17,6 +19,7 @@ struct RecentResultRow {
     QString duration;     // empty without segments
     QString language;     // upper-case code; empty without one
     QString relativeDate;
+    QDateTime createdAt;  // what `relativeDate` counts from
     QString actionsLabel; // "Result actions: <name>"
 };
 
@@ -44,6 +47,10 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setRows(QList<RecentResultRow> rows);
+    // Rewrites each row's relative date with `text` of its creation time and
+    // reports the rows whose text changed, without resetting the list (a reset
+    // would drop the focus and hover of the row under the pointer).
+    void refreshRelativeDates(const std::function<QString(const QDateTime&)>& text);
     const QList<RecentResultRow>& rows() const { return m_rows; }
 
 private:

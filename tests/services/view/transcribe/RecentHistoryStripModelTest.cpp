@@ -56,6 +56,36 @@ TEST_F(RecentHistoryStripModelTest, ShowsTheFiveNewestWhileCountingTheWholeLibra
     EXPECT_EQ(strip->pillCount(), u"· 6"_qs);
 }
 
+// A result saved this second reads "now", and the rows' times move on as the
+// clock does without the list being rebuilt: before, the newest row read
+// "in 0 sec." and kept that text for as long as the pane stayed open.
+TEST_F(RecentHistoryStripModelTest, RelativeTimesStartAtNowAndAdvanceInPlace)
+{
+    makeStrip();
+    f.addItem(u"older"_qs, f.now.addSecs(-120));
+    f.addItem(u"newest"_qs, f.now);
+    const auto dates = [&] {
+        QStringList texts;
+        for (const RecentResultRow& row : strip->rows()->rows())
+            texts << row.relativeDate;
+        return texts;
+    };
+    EXPECT_EQ(dates(), (QStringList{u"now"_qs, u"2 min. ago"_qs}));
+
+    QSignalSpy reset(strip->rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(strip->rows(), &QAbstractItemModel::dataChanged);
+    f.now = f.now.addSecs(3 * 3600);
+    strip->refreshTimes();
+    EXPECT_EQ(dates(), (QStringList{u"3 hr. ago"_qs, u"3 hr. ago"_qs}));
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{RecentResultsListModel::RelativeDateRole});
+
+    // Nothing changed, nothing reported.
+    strip->refreshTimes();
+    EXPECT_EQ(changed.count(), 2);
+}
+
 TEST_F(RecentHistoryStripModelTest, RowsShowDurationLanguageKindAndRelativeDate)
 {
     f.addItem(u"no segments"_qs, f.now.addSecs(-2 * 3600));

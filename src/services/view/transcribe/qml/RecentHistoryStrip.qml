@@ -16,6 +16,16 @@ Item {
     implicitWidth: viewModel.collapsed ? pill.implicitWidth : card.implicitWidth
     implicitHeight: viewModel.collapsed ? pill.implicitHeight : card.implicitHeight
 
+    // The rows' "5 min. ago" keep advancing while the card is shown, and are
+    // brought up to date at once when it shows again.
+    Timer {
+        interval: 15000
+        repeat: true
+        triggeredOnStart: true
+        running: strip.visible && !strip.viewModel.collapsed
+        onTriggered: strip.viewModel.refreshTimes()
+    }
+
     T.AbstractButton {
         id: pill
         objectName: "recentPill"
