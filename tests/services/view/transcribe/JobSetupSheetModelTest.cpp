@@ -9,9 +9,13 @@
 #include "support/fakes/FakeSpeechModelInventory.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qm {
 namespace {
@@ -46,6 +50,30 @@ TEST_F(JobSetupSheetModelTest, DefaultsShowSpeechQualityAutoDetectAndNoSpeakerRo
     EXPECT_FALSE(sheet.detectSpeakers());
     EXPECT_EQ(sheet.languages()->rowCount(), 18);
     EXPECT_EQ(sheet.languages()->valueAt(17), u"uz"_qs);
+}
+
+// Every language name the picker shows is written in its own script (中文,
+// 日本語, 한국어, ...), and some installed font must have its characters:
+// without one they drew as empty boxes.
+TEST_F(JobSetupSheetModelTest, EveryLanguageNameHasAnInstalledFontThatDrawsIt)
+{
+    std::vector<QRawFont> fonts;
+    for (const QString& family : QFontDatabase::families()) {
+        QFont font(family);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        fonts.push_back(QRawFont::fromFont(font));
+    }
+    const auto drawn = [&](char32_t character) {
+        return std::any_of(fonts.begin(), fonts.end(), [&](const QRawFont& font) {
+            return font.isValid() && font.supportsCharacter(character);
+        });
+    };
+    for (int row = 0; row < sheet.languages()->rowCount(); ++row) {
+        const QString name = sheet.languages()->titleAt(row);
+        for (const char32_t character : name.toUcs4())
+            EXPECT_TRUE(QChar::isSpace(character) || drawn(character))
+                << name.toStdString() << " U+" << std::hex << std::uint32_t(character);
+    }
 }
 
 TEST_F(JobSetupSheetModelTest, SpeechModelLabelFollowsEngineModelRouteAndInventory)
