@@ -33,6 +33,10 @@ public:
         // No hardware scan exists, the stored profile needs a rescan, or the
         // last readiness check left roles unavailable.
         bool isSetupRequired = false;
+        // Why the plan refuses the language model's engine on this computer
+        // (the key of an interface string, looked up where it is shown);
+        // empty when it can run, or before the first plan.
+        QString languageModelUnavailableReason;
     };
 
     using QObject::QObject;

@@ -110,6 +110,15 @@ AdaptivePlanDiskAdmission planDiskAdmission(const std::vector<AdaptiveModelDecis
     return {required, std::max<qint64>(hardware.freeDiskBytes, 0)};
 }
 
+std::optional<QString> AdaptiveModelAdmission::engineUnavailableReason() const
+{
+    for (const AdaptiveAdmissionFailure& failure : failures) {
+        if (failure.kind == AdaptiveAdmissionFailure::Kind::engineUnavailable)
+            return failure.reason;
+    }
+    return std::nullopt;
+}
+
 QJsonObject AdaptiveModelAdmission::toJson() const
 {
     QJsonArray failureList;

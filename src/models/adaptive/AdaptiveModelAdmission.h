@@ -23,6 +23,9 @@ struct AdaptiveModelAdmission {
     std::vector<AdaptiveAdmissionFailure> failures;
 
     bool isAdmitted() const { return failures.empty(); }
+    // Why the model's engine cannot run on this computer at all (the key of
+    // an interface string); none when only memory, disk or nothing refused it.
+    std::optional<QString> engineUnavailableReason() const;
     bool operator==(const AdaptiveModelAdmission&) const = default;
     QJsonObject toJson() const;
 };

@@ -17,6 +17,8 @@ AdaptiveSetupControl::State AdaptiveSetupController::state() const
     state.failureMessage = failureMessage();
     state.hasVerifiedInventory = m_hasVerifiedInventory;
     state.isSetupRequired = isSetupRequired();
+    if (m_plan)
+        state.languageModelUnavailableReason = m_plan->languageModel.admission.engineUnavailableReason().value_or(QString());
     return state;
 }
 

@@ -61,6 +61,31 @@ TEST(AssistantHeaderRowModel, TheButtonFollowsTheAssistantSwitchAndTheGenerating
     }
 }
 
+// Where the language model cannot run, the turned-off assistant's button does
+// not lead to a switch that cannot be turned on: it is disabled and says why.
+TEST(AssistantHeaderRowModel, WithoutARunnableLanguageModelTheTurnOnButtonIsDisabledAndSaysWhy)
+{
+    test::SettingsRestorer restore({SettingsKeys::assistantEnabled.name(), SettingsKeys::uiLanguageRaw.name()});
+    UserDefaults::standard().setBoolean(SettingsKeys::assistantEnabled.name(), false);
+    test::MainWindowFixture fixture;
+    MainWindowModel window(fixture.environment());
+    AssistantHeaderRowModel& row = *window.headerRow();
+    ASSERT_TRUE(row.buttonEnabled());
+
+    AdaptiveSetupControl::State state = fixture.setup->published;
+    state.languageModelUnavailableReason = u"The local language model is not available on Linux yet."_qs;
+    fixture.setup->publish(state);
+    EXPECT_FALSE(row.buttonEnabled());
+    EXPECT_EQ(row.buttonTooltip(), u"The local language model is not available on Linux yet."_qs);
+    EXPECT_EQ(row.buttonAccessibleHint(), u"The local language model is not available on Linux yet."_qs);
+    window.setSelectedNav(QuillmarshNav::home);
+    row.pressButton();
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::home);
+
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(row.buttonTooltip() == u"Локальная языковая модель пока недоступна в Linux."_qs));
+}
+
 TEST(AssistantHeaderRowModel, TheRecordingPillShowsWhileDictationIsBusy)
 {
     test::MainWindowFixture fixture;

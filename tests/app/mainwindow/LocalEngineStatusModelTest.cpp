@@ -31,6 +31,15 @@ QStringList writtenKeys()
             SettingsKeys::builtinLLMModelRaw.name()};
 }
 
+// Switches the interface language; true once the pill has redrawn for it
+// (English is the language every test starts in, so it redraws nothing).
+bool switchLanguage(const char* language, const QSignalSpy& changed)
+{
+    const int before = changed.count();
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromUtf8(language));
+    return QString::fromUtf8(language) == u"en" || QM_PUMP_UNTIL(changed.count() > before);
+}
+
 TEST(LocalEngineStatusModel, AllReadyShowsTheQualityWordsAndTheSummaryInEveryLanguage)
 {
     test::SettingsRestorer restore(writtenKeys());
@@ -65,11 +74,7 @@ TEST(LocalEngineStatusModel, AllReadyShowsTheQualityWordsAndTheSummaryInEveryLan
     };
     for (const auto& l : languages) {
         SCOPED_TRACE(l.language);
-        const int before = changed.count();
-        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromUtf8(l.language));
-        if (QString::fromUtf8(l.language) != u"en") {
-            ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() > before));
-        }
+        ASSERT_TRUE(switchLanguage(l.language, changed));
         EXPECT_EQ(pill.lamp(), SystemLamp::ready);
         EXPECT_EQ(pill.tone(), QuillmarshStatusTone::Success);
         EXPECT_EQ(pill.stateText(), QString::fromUtf8(l.state));
@@ -78,6 +83,50 @@ TEST(LocalEngineStatusModel, AllReadyShowsTheQualityWordsAndTheSummaryInEveryLan
         EXPECT_EQ(pill.accessibleName(), QString::fromUtf8(l.name));
         EXPECT_EQ(pill.accessibleHint(), QString::fromUtf8(l.hint));
     }
+}
+
+// Where the plan refuses the language model's engine, the pill does not name
+// the built-in model's quality nor say that local AI is ready: it says speech
+// only, and the tooltip gives the plan's reason. Names shown keep the engine
+// line, and a plan that admits the model again brings the quality words back.
+TEST(LocalEngineStatusModel, WithoutARunnableLanguageModelThePillSaysSpeechOnlyAndWhy)
+{
+    test::SettingsRestorer restore(writtenKeys());
+    test::MainWindowFixture fixture;
+    fixture.inventory->setLines({speechLine, voiceLine});
+    AdaptiveSetupControl::State state = fixture.setup->published;
+    state.languageModelUnavailableReason = u"The local language model is not available on Linux yet."_qs;
+    fixture.setup->publish(state);
+    MainWindowModel window(fixture.environment());
+    LocalEngineStatusModel& pill = *window.engineStatus();
+    QSignalSpy changed(&pill, &LocalEngineStatusModel::changed);
+
+    const struct {
+        const char* language;
+        const char* model;
+        const char* tooltip;
+    } languages[] = {
+        {"en", "Speech only",
+         "Local speech recognition is ready. The local language model is not available on Linux yet."},
+        {"ru", "Только речь", "Локальное распознавание речи готово. Локальная языковая модель пока недоступна в Linux."},
+        {"es", "Solo voz",
+         "El reconocimiento de voz local está listo. El modelo de lenguaje local aún no está disponible en Linux."},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(switchLanguage(l.language, changed));
+        EXPECT_EQ(pill.lamp(), SystemLamp::ready);
+        EXPECT_EQ(pill.modelText(), QString::fromUtf8(l.model));
+        EXPECT_EQ(pill.tooltip(), QString::fromUtf8(l.tooltip));
+        EXPECT_TRUE(pill.accessibleName().endsWith(QString::fromUtf8(l.model)));
+    }
+
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(pill.modelText() == u"Speech only"_qs));
+    state.languageModelUnavailableReason.clear();
+    fixture.setup->publish(state);
+    EXPECT_EQ(pill.modelText(), u"Quality: Efficient local AI"_qs);
+    EXPECT_EQ(pill.tooltip(), u"Local AI is ready. Quillmarsh selected the strongest setup this computer can run."_qs);
 }
 
 TEST(LocalEngineStatusModel, EveryInputsChangeRedrawsThePill)

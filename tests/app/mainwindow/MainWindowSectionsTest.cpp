@@ -111,6 +111,7 @@ TEST_F(SectionRegistryTest, HomeShowsTheUnavailableNoticeWhileTheAssistantIsOff)
     auto* notice = qobject_cast<SectionPlaceholderModel*>(sections.currentViewModel());
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->title(), u"The assistant is off"_qs);
+    EXPECT_EQ(notice->subtitle(), u"Turn it on in Settings \u2192 Models & Quality."_qs);
 
     // Other sections do not follow the switch.
     window.setSelectedNav(QuillmarshNav::settings);
@@ -122,6 +123,23 @@ TEST_F(SectionRegistryTest, HomeShowsTheUnavailableNoticeWhileTheAssistantIsOff)
     window.setSelectedNav(QuillmarshNav::home);
     EXPECT_EQ(sections.currentName(), u"home"_qs);
     EXPECT_NE(sections.currentViewModel(), notice);
+}
+
+// Where the language model cannot run, the notice says why instead of
+// pointing to the switch in Models & Quality, which cannot be turned on.
+TEST_F(SectionRegistryTest, WithoutARunnableLanguageModelTheNoticeSaysWhyInsteadOfPointingToTheSwitch)
+{
+    test::MainWindowFixture fixture;
+    AdaptiveSetupControl::State state = fixture.setup->published;
+    state.languageModelUnavailableReason = u"The local language model is not available on Linux yet."_qs;
+    fixture.setup->publish(state);
+    MainWindowModel window(fixture.environment());
+    SectionRegistry& sections = *window.sections();
+    setAssistantEnabled(sections, false);
+    auto* notice = qobject_cast<SectionPlaceholderModel*>(sections.currentViewModel());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->title(), u"The assistant is off"_qs);
+    EXPECT_EQ(notice->subtitle(), u"The local language model is not available on Linux yet."_qs);
 }
 
 TEST_F(SectionRegistryTest, TheAppAudioPickerSheetClosesItselfAndOtherSheetsStartEmpty)

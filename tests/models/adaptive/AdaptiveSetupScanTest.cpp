@@ -144,6 +144,24 @@ TEST(AdaptiveSetupScan, TheRoleFollowsAScanInConsistentSnapshots)
     EXPECT_FALSE(seen.last().hasVerifiedInventory);
 }
 
+// The snapshot says why the plan refuses the language model's engine, so the
+// window never offers an assistant that cannot run; a plan that admits it
+// clears the reason.
+TEST(AdaptiveSetupScan, TheRoleSaysWhyTheLanguageModelCannotRun)
+{
+    SetupHarness h;
+    const MacHardwareSnapshot hardware = largeComputer();
+    AdaptiveSetupPlan refused = fullPlan();
+    refused.languageModel.admission.failures.push_back(
+        AdaptiveAdmissionFailure::engineUnavailable(u"The local language model is not available on Linux yet."_qs));
+    h.scan(scanResult(refused, hardware, {ID::whisperSmall216MB}));
+    const AdaptiveSetupControl& role = *h.controller;
+    EXPECT_EQ(role.state().languageModelUnavailableReason, u"The local language model is not available on Linux yet."_qs);
+
+    h.scan(scanResult(fullPlan(), hardware, {ID::whisperSmall216MB}));
+    EXPECT_TRUE(role.state().languageModelUnavailableReason.isEmpty());
+}
+
 TEST(AdaptiveSetupScan, FailingScanAfterASuccessfulOneLeavesNothingBehind)
 {
     SetupHarness h;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantHeaderRowModel.h"
 
+#include "LanguageModelAvailability.h"
 #include "MainWindowModel.h"
 #include "ui/SettingsWatch.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
+#include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/AssistantChatControl.h"
 #include "core/roles/DictationControl.h"
 #include "core/settings/SettingsKeys.h"
@@ -32,6 +34,9 @@ AssistantHeaderRowModel::AssistantHeaderRowModel(MainWindowModel* window)
         connect(env.dictation.get(), &DictationControl::changed, this, &AssistantHeaderRowModel::changed);
     if (env.assistant)
         connect(env.assistant.get(), &AssistantChatControl::changed, this, &AssistantHeaderRowModel::changed);
+    // The plan says whether the assistant can be turned on at all.
+    if (env.adaptiveSetup)
+        connect(env.adaptiveSetup.get(), &AdaptiveSetupControl::changed, this, &AssistantHeaderRowModel::changed);
     InterfaceLanguage::followChanges(this, &AssistantHeaderRowModel::changed);
 }
 
@@ -52,9 +57,18 @@ bool AssistantHeaderRowModel::isGenerating() const
     return assistant && assistant->isGenerating();
 }
 
+QString AssistantHeaderRowModel::cannotTurnOnReason() const
+{
+    return assistantEnabled() ? QString() : languageModelUnavailableKey(m_window.environment());
+}
+
 bool AssistantHeaderRowModel::buttonEnabled() const
 {
-    return !assistantEnabled() || !isGenerating();
+    // Models & Quality could not turn on an assistant whose language model
+    // cannot run here, so the button does not lead there.
+    if (!assistantEnabled())
+        return cannotTurnOnReason().isEmpty();
+    return !isGenerating();
 }
 
 QString AssistantHeaderRowModel::buttonSymbol() const
@@ -64,6 +78,8 @@ QString AssistantHeaderRowModel::buttonSymbol() const
 
 QString AssistantHeaderRowModel::buttonTooltip() const
 {
+    if (const QString reason = cannotTurnOnReason(); !reason.isEmpty())
+        return localized(reason);
     if (!assistantEnabled())
         return localized(QStringLiteral("Turn on in Models & Quality"));
     return localized(isGenerating() ? QStringLiteral("Stop generation before starting a new conversation")
@@ -77,6 +93,8 @@ QString AssistantHeaderRowModel::buttonAccessibleName() const
 
 QString AssistantHeaderRowModel::buttonAccessibleHint() const
 {
+    if (const QString reason = cannotTurnOnReason(); !reason.isEmpty())
+        return localized(reason);
     if (!assistantEnabled())
         return localized(QStringLiteral("Open Models & Quality"));
     return isGenerating() ? localized(QStringLiteral("Stop generation before starting a new conversation")) : QString();
@@ -86,7 +104,7 @@ void AssistantHeaderRowModel::pressButton()
 {
     if (assistantEnabled())
         startNewChat();
-    else
+    else if (buttonEnabled())
         m_window.openModelsAndQuality();
 }
 

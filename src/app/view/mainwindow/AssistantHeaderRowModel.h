@@ -12,8 +12,9 @@ class SettingsWatch;
 
 // The home section's header row: whether the recording pill shows, and its
 // one trailing button, which starts a new chat while the assistant is on
-// and otherwise leads to Models & Quality, where it can be turned on. Texts
-// are in the interface language. Main thread only.
+// and otherwise leads to Models & Quality, where it can be turned on; where
+// the language model cannot run, the button is disabled and its tooltip says
+// why. Texts are in the interface language. Main thread only.
 class AssistantHeaderRowModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -52,6 +53,9 @@ signals:
 
 private:
     bool isGenerating() const;
+    // While the assistant is off: why it cannot be turned on here (a lookup
+    // key); empty when it can, and always while it is on.
+    QString cannotTurnOnReason() const;
 
     MainWindowModel& m_window;
     SettingsWatch* m_settings;

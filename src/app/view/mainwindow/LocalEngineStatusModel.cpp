@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LocalEngineStatusModel.h"
 
+#include "LanguageModelAvailability.h"
+
 #include "LanguageModelQuality.h"
 #include "MainWindowModel.h"
 #include "ui/SettingsWatch.h"
@@ -135,16 +137,29 @@ LocalEngineStatus::Inputs LocalEngineStatusModel::gatherInputs() const
 LocalEngineStatusModel::Presentation LocalEngineStatusModel::present(const LocalEngineStatus& status) const
 {
     const bool showNames = SettingsKeys::showModelNames.read(defaults());
-    const QString model = showNames ? status.detail
-                                    : languageModelQualityLabel(SettingsKeys::builtinLLMModelRaw.read(defaults()));
+    // Where the language model cannot run, the quality words of the built-in
+    // model and "Local AI is ready" would promise an assistant that is not
+    // there: the pill says speech only, and the tooltip says why.
+    const QString unavailable = languageModelUnavailableKey(m_window.environment());
+    const bool speechOnly = !unavailable.isEmpty() && !showNames;
+    const QString model = showNames    ? status.detail
+                          : speechOnly ? localized(QStringLiteral("Speech only"))
+                                       : languageModelQualityLabel(SettingsKeys::builtinLLMModelRaw.read(defaults()));
     const QString title = systemLampTitle(status.lamp);
     const QString engine = localized(QStringLiteral("Local engine"));
     Presentation shown;
     shown.status = status;
     shown.stateText = engine + QStringLiteral(" · ") + title;
-    shown.modelText = localized(showNames ? QStringLiteral("Model") : QStringLiteral("Quality")) + QStringLiteral(": ")
-                      + model;
-    shown.tooltip = showNames ? status.help : systemLampSummary(status.lamp);
+    shown.modelText = speechOnly ? model
+                                 : localized(showNames ? QStringLiteral("Model") : QStringLiteral("Quality"))
+                                       + QStringLiteral(": ") + model;
+    if (showNames)
+        shown.tooltip = status.help;
+    else if (speechOnly && status.lamp == SystemLamp::ready)
+        shown.tooltip = localized(QStringLiteral("Local speech recognition is ready.")) + QLatin1Char(' ')
+                        + localized(unavailable);
+    else
+        shown.tooltip = systemLampSummary(status.lamp);
     shown.accessibleName = engine + QStringLiteral(": ") + title + QStringLiteral(". ") + model;
     shown.accessibleHint = shown.tooltip + QLatin1Char(' ') + localized(QStringLiteral("Open Models & Quality"));
     return shown;

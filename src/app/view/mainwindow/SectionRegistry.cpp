@@ -3,6 +3,7 @@
 
 #include "DetailColumnModel.h"
 #include "HeaderBarModel.h"
+#include "LanguageModelAvailability.h"
 #include "MainWindowModel.h"
 #include "ReadyBannerModel.h"
 #include "SectionPlaceholderModel.h"
@@ -23,14 +24,18 @@ QUrl viewUrl(const char* file)
 
 const QString assistantUnavailableName = QStringLiteral("assistantUnavailable");
 
-// Shown in home while the assistant is off, until the assistant's own notice is registered.
+// Shown in home while the assistant is off, until the assistant's own notice
+// is registered. Where the language model cannot run, it says why instead of
+// pointing to a switch that cannot be turned on.
 SectionRegistry::Entry assistantUnavailablePlaceholder()
 {
-    return {[](MainWindowModel&, QObject* parent) -> QObject* {
-                return new SectionPlaceholderModel(QStringLiteral("bubble.left.and.exclamationmark.bubble.right"),
-                                                   QStringLiteral("The assistant is off"),
-                                                   QStringLiteral("Turn it on in Settings \u2192 Models & Quality."),
-                                                   parent);
+    return {[](MainWindowModel& window, QObject* parent) -> QObject* {
+                const QString unavailable = languageModelUnavailableKey(window.environment());
+                return new SectionPlaceholderModel(
+                    QStringLiteral("bubble.left.and.exclamationmark.bubble.right"),
+                    QStringLiteral("The assistant is off"),
+                    unavailable.isEmpty() ? QStringLiteral("Turn it on in Settings \u2192 Models & Quality.") : unavailable,
+                    parent);
             },
             viewUrl("AssistantUnavailable.qml")};
 }

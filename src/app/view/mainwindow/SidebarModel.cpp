@@ -2,12 +2,14 @@
 #include "SidebarModel.h"
 
 #include "AppearanceMenuModel.h"
+#include "LanguageModelAvailability.h"
 #include "MainWindowModel.h"
 #include "ui/SettingsWatch.h"
 #include "SidebarRowsModel.h"
 #include "core/ApplicationPackage.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
+#include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/DictationControl.h"
 #include "core/roles/ListeningControl.h"
 #include "core/roles/LiveCaptionsControl.h"
@@ -99,6 +101,8 @@ void SidebarModel::observeInputs()
     auto* assistantSwitch =
         new SettingsWatch(defaultsOf(env), {SettingsKeys::assistantEnabled.name()}, this);
     connect(assistantSwitch, &SettingsWatch::changed, this, recompute);
+    if (env.adaptiveSetup)
+        connect(env.adaptiveSetup.get(), &AdaptiveSetupControl::changed, this, recompute);
     InterfaceLanguage::followChanges(this, [this] {
         refresh();
         emit textsChanged();
@@ -121,6 +125,9 @@ void SidebarModel::refresh()
         row.nav = nav;
         row.title = localized(navTitle(nav, assistant));
         row.hint = localized(navSubtitle(nav, assistant));
+        // Home's hint would point to a switch that cannot be turned on here.
+        if (nav == QuillmarshNav::home && !assistant && !languageModelUnavailableKey(m_window.environment()).isEmpty())
+            row.hint = localized(QStringLiteral("Home \u2014 the assistant cannot run on this computer"));
         row.symbol = navSymbol(nav);
         row.isSelected = m_window.selectedNav() == nav;
         row.isActive = activity.isSectionActive(nav);

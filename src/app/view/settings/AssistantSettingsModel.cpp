@@ -35,11 +35,9 @@ AssistantSettingsModel::AssistantSettingsModel(const ModelsPaneContext& context,
 QString AssistantSettingsModel::unavailableReason() const
 {
     if (m_context.adaptive && m_context.adaptive->plan()) {
-        for (const AdaptiveAdmissionFailure& failure : m_context.adaptive->plan()->languageModel.admission.failures) {
-            if (failure.kind == AdaptiveAdmissionFailure::Kind::engineUnavailable)
-                return localized(failure.reason); // a reason read in another language stays as it was
-        }
-        return {};
+        // A reason read in another language stays as it was.
+        const auto reason = m_context.adaptive->plan()->languageModel.admission.engineUnavailableReason();
+        return reason ? localized(*reason) : QString();
     }
     // No plan yet (never scanned, or the scan failed): the engine's own answer.
     if (m_context.engineAvailability) {
