@@ -5,6 +5,8 @@
 
 #include "app/view/AppViewModule.h"
 #include "app/view/RootViewModel.h"
+#include "core/Localization.h"
+#include "core/UILanguage.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
@@ -162,6 +164,75 @@ TEST(OnboardingKeys, EscapeDoesNothingAndReturnContinues)
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_EQ(flow.step(), 1);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// The flow loaded at `step` in a window of `size`, laid out.
+QQuickItem* loadFlow(test::ViewHarness& harness, OnboardingModel& flow, int step, QSize size)
+{
+    OnboardingViewModule::prepareEngine(harness.engine());
+    QQuickItem* item = harness.load(
+        QStringLiteral("OnboardingFlow"),
+        {{QStringLiteral("viewModel"), QVariant::fromValue(&flow)}, {QStringLiteral("initialStep"), step}}, imports);
+    if (item == nullptr)
+        return nullptr;
+    harness.window().resize(size);
+    item->setSize(QSizeF(size));
+    harness.settle();
+    return item;
+}
+
+// An item's box in the window.
+QRectF sceneBox(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The first item under `root` whose text is `text`.
+QQuickItem* itemShowing(QQuickItem* root, const QString& text)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (child->property("text").toString() == text)
+            return child;
+        if (QQuickItem* found = itemShowing(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// The welcome step laid out at its first show, with the interface language
+// the system gives from the start (never switched live): the heading block
+// ends above the introduction in every language, however many lines the
+// introduction takes.
+TEST(WelcomeLayout, HeadingEndsAboveTheIntroductionAtFirstShow)
+{
+    const struct {
+        const char* name;
+        QLocale::Language language;
+    } languages[] = {{"en", QLocale::English}, {"ru", QLocale::Russian}, {"es", QLocale::Spanish}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.name);
+        UILanguage::overrideSystemLocale(QLocale(language.language));
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"system"_qs);
+        Inputs inputs(viewCases[0]);
+        OnboardingModel flow(inputs.s.context());
+        test::ViewHarness harness;
+        QQuickItem* item = loadFlow(harness, flow, 0, QSize(668, 760));
+        ASSERT_NE(item, nullptr);
+        auto* intro = test::findNamed<QQuickItem>(item, QStringLiteral("welcomeIntro"));
+        ASSERT_NE(intro, nullptr);
+        const QRectF introBox = sceneBox(intro);
+        // The heading text and the tile beside it, by what they show.
+        QQuickItem* heading = itemShowing(item, localized(u"Welcome to Quillmarsh"_qs));
+        ASSERT_NE(heading, nullptr);
+        EXPECT_LE(sceneBox(heading).bottom(), introBox.top());
+        EXPECT_LE(sceneBox(heading->parentItem()).bottom(), introBox.top());
+        // The introduction is drawn whole: its box holds every wrapped line.
+        EXPECT_GE(intro->height(), intro->property("contentHeight").toReal());
+        test::keepPicture(harness.grab(), QStringLiteral("welcome-first-show-%1").arg(QLatin1String(language.name)));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+    UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
+    UILanguage::overrideSystemLocale(std::nullopt);
 }
 
 // With the licence sheet up on the package step, Return and Escape belong to
