@@ -181,6 +181,25 @@ QQuickItem* loadFlow(test::ViewHarness& harness, OnboardingModel& flow, int step
     return item;
 }
 
+// Whether an item is drawn: visible, opaque enough to see, with a drawn part.
+bool shows(const QQuickItem* item)
+{
+    const auto* content = item->property("contentItem").value<QQuickItem*>();
+    return item->isVisible() && item->opacity() > 0 && item->height() > 0
+        && (content == nullptr || (content->isVisible() && content->opacity() > 0));
+}
+
+// A scroll view's vertical scroll bar.
+QQuickItem* verticalBar(QQuickItem* scrollView)
+{
+    QObject* attached = nullptr;
+    for (QObject* child : scrollView->children()) {
+        if (QString::fromLatin1(child->metaObject()->className()).contains(u"ScrollBarAttached"))
+            attached = child;
+    }
+    return attached ? attached->property("vertical").value<QQuickItem*>() : nullptr;
+}
+
 // An item's box in the window.
 QRectF sceneBox(const QQuickItem* item)
 {
@@ -233,6 +252,51 @@ TEST(WelcomeLayout, HeadingEndsAboveTheIntroductionAtFirstShow)
     }
     UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
     UILanguage::overrideSystemLocale(std::nullopt);
+}
+
+// The package step in windows 760 and 800 high (the setup screen insets the
+// flow by 24 on each side), before and after the install: the step area ends
+// above the footer, its content scrolls with a visible scroll bar whenever it
+// is taller than the area, and scrolled to its end the status card shows
+// whole above the footer.
+TEST(PackageStepLayout, ContentScrollsWithAnIndicatorAndNeverSitsUnderTheFooter)
+{
+    const std::pair<const char*, int> states[] = {{"ready", 4}, {"installed", 9}};
+    for (const char* language : {"en", "ru", "es"}) {
+        for (const auto& [state, viewCase] : states) {
+            for (int windowHeight : {760, 800}) {
+                SCOPED_TRACE(std::string(language) + " " + state + " " + std::to_string(windowHeight));
+                UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
+                Inputs inputs(viewCases[viewCase]);
+                OnboardingModel flow(inputs.s.context());
+                test::ViewHarness harness;
+                QQuickItem* item = loadFlow(harness, flow, 2, QSize(620, windowHeight - 48));
+                ASSERT_NE(item, nullptr);
+                auto* area = test::findNamed<QQuickItem>(item, QStringLiteral("stepArea"));
+                auto* footer = test::findNamed<QQuickItem>(item, QStringLiteral("footer"));
+                auto* card = test::findNamed<QQuickItem>(item, QStringLiteral("statusCard"));
+                ASSERT_NE(area, nullptr);
+                ASSERT_NE(footer, nullptr);
+                ASSERT_NE(card, nullptr);
+                EXPECT_LE(sceneBox(area).bottom(), sceneBox(footer).top());
+                // The scroll view's flickable, and its vertical bar as drawn.
+                auto* flickable = area->property("contentItem").value<QQuickItem*>();
+                ASSERT_NE(flickable, nullptr);
+                const qreal overflow = flickable->property("contentHeight").toReal() - flickable->height();
+                auto* bar = verticalBar(area);
+                ASSERT_NE(bar, nullptr);
+                EXPECT_EQ(shows(bar), overflow > 0);
+                flickable->setProperty("contentY", std::max<qreal>(0, overflow));
+                harness.settle();
+                EXPECT_LE(sceneBox(card).bottom(), sceneBox(area).bottom());
+                test::keepPicture(harness.grab(), QStringLiteral("package-%1-%2-%3")
+                                                      .arg(QLatin1String(state), QLatin1String(language))
+                                                      .arg(windowHeight));
+                EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+            }
+        }
+    }
+    UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
 }
 
 // With the licence sheet up on the package step, Return and Escape belong to
