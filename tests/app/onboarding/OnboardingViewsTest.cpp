@@ -13,11 +13,15 @@
 #include "support/EventLoop.h"
 #include "support/Gate.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace qm {
 namespace {
@@ -297,6 +301,87 @@ TEST(PackageStepLayout, ContentScrollsWithAnIndicatorAndNeverSitsUnderTheFooter)
         }
     }
     UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
+}
+
+// The contrast ratio of two opaque colours, from their relative luminance.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `over` laid on `under` by its alpha.
+QColor blended(const QColor& over, const QColor& under)
+{
+    const double a = over.alphaF();
+    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)),
+                            float(over.greenF() * a + under.greenF() * (1 - a)),
+                            float(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+// The colour of an item's `color`, laid on `under`.
+QColor drawnColor(const QQuickItem* item, const QColor& under)
+{
+    return blended(item->property("color").value<QColor>(), under);
+}
+
+// The welcome step's language picker, open: its box and every item of its
+// list, the current one included, read clearly in both themes, on a light
+// and on a dark desktop palette alike.
+TEST(WelcomeLanguagePicker, EveryItemIsReadableInBothThemes)
+{
+    const QPalette desktop = QGuiApplication::palette();
+    QPalette darkDesktop(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a));
+    darkDesktop.setColor(QPalette::HighlightedText, QColor(0x20, 0x20, 0x20));
+    for (const QPalette& palette : {desktop, darkDesktop}) {
+        QGuiApplication::setPalette(palette);
+        for (const char* theme : {"dark", "light"}) {
+            SCOPED_TRACE(std::string(theme) + (&palette == &desktop ? "" : " on a dark desktop"));
+            Inputs inputs(viewCases[0]);
+            OnboardingModel flow(inputs.s.context());
+            test::ViewHarness harness;
+            harness.defaults().setString(SettingsKeys::themeModeRaw.name(), QString::fromLatin1(theme));
+            QQuickItem* item = loadFlow(harness, flow, 0, QSize(620, 712));
+            ASSERT_NE(item, nullptr);
+            auto* picker = test::findNamed<QQuickItem>(item, QStringLiteral("languagePicker"));
+            ASSERT_NE(picker, nullptr);
+            QObject* popup = picker->property("popup").value<QObject*>();
+            ASSERT_NE(popup, nullptr);
+            picker->forceActiveFocus();
+            QMetaObject::invokeMethod(popup, "open");
+            harness.settle();
+            // The keyboard highlights the second row; the first stays current.
+            QTest::keyClick(&harness.window(), Qt::Key_Down);
+            harness.settle();
+            EXPECT_EQ(picker->property("highlightedIndex").toInt(), 1);
+            // The box shows the current item while its list is open.
+            const QColor box = picker->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+            EXPECT_GE(contrast(drawnColor(picker->property("contentItem").value<QQuickItem*>(), box), box), 4.5);
+            const QColor list = popup->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+            QQuickItem* rows = popup->property("contentItem").value<QQuickItem*>()->property("contentItem").value<QQuickItem*>();
+            ASSERT_NE(rows, nullptr);
+            int checked = 0;
+            for (QQuickItem* row : rows->childItems()) {
+                auto* label = row->property("contentItem").value<QQuickItem*>();
+                auto* background = row->property("background").value<QQuickItem*>();
+                if (label == nullptr)
+                    continue;
+                const QColor ground = background && background->isVisible() ? drawnColor(background, list) : list;
+                SCOPED_TRACE(row->property("text").toString().toStdString());
+                EXPECT_GE(contrast(drawnColor(label, ground), ground), 4.5);
+                ++checked;
+            }
+            EXPECT_EQ(checked, 4);
+            test::keepPicture(harness.grab(), QStringLiteral("welcome-language-list-%1").arg(QLatin1String(theme)));
+            EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+        }
+    }
+    QGuiApplication::setPalette(desktop);
 }
 
 // With the licence sheet up on the package step, Return and Escape belong to

@@ -114,14 +114,9 @@ ColumnLayout {
                     color: QuillmarshPalette.inkTertiary
                 }
             }
-            Basic.ComboBox {
+            LanguagePicker {
                 objectName: "languagePicker"
                 Layout.preferredWidth: 190
-                palette.button: QuillmarshPalette.surfaceRaised
-                palette.buttonText: QuillmarshPalette.ink
-                palette.text: QuillmarshPalette.ink
-                palette.base: QuillmarshPalette.surfaceRaised
-                palette.window: QuillmarshPalette.surface
                 model: step.viewModel.languageOptions
                 currentIndex: step.viewModel.languageIndex
                 onActivated: index => step.viewModel.languageIndex = index
