@@ -65,6 +65,8 @@ Basic.ScrollView {
             PaneSection {
                 objectName: "regionalSection"
                 title: qsTr("Regional file recognition")
+                // Shown only while this build can install a pack.
+                visible: pane.viewModel.regionalPack.hasPacks
                 Layout.fillWidth: true
                 Component.onCompleted: pane.viewModel.regionalSectionShown()
 
