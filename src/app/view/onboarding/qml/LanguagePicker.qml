@@ -37,8 +37,9 @@ Basic.ComboBox {
         implicitHeight: 36
         radius: 8
         color: picker.down ? Qt.tint(QuillmarshPalette.surfaceRaised, picker.rowHighlight) : QuillmarshPalette.surfaceRaised
-        border.width: 1
-        border.color: QuillmarshPalette.hairline
+        // Keyboard focus shows as an accent ring, as the style's own box did.
+        border.width: picker.visualFocus ? 2 : 1
+        border.color: picker.visualFocus ? QuillmarshPalette.accent : QuillmarshPalette.hairline
     }
 
     delegate: Basic.ItemDelegate {
