@@ -5,17 +5,23 @@
 
 #include "app/view/AppViewModule.h"
 #include "app/view/RootViewModel.h"
+#include "core/Localization.h"
+#include "core/UILanguage.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace qm {
 namespace {
@@ -162,6 +168,220 @@ TEST(OnboardingKeys, EscapeDoesNothingAndReturnContinues)
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_EQ(flow.step(), 1);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// The flow loaded at `step` in a window of `size`, laid out.
+QQuickItem* loadFlow(test::ViewHarness& harness, OnboardingModel& flow, int step, QSize size)
+{
+    OnboardingViewModule::prepareEngine(harness.engine());
+    QQuickItem* item = harness.load(
+        QStringLiteral("OnboardingFlow"),
+        {{QStringLiteral("viewModel"), QVariant::fromValue(&flow)}, {QStringLiteral("initialStep"), step}}, imports);
+    if (item == nullptr)
+        return nullptr;
+    harness.window().resize(size);
+    item->setSize(QSizeF(size));
+    harness.settle();
+    return item;
+}
+
+// Whether an item is drawn: visible, opaque enough to see, with a drawn part.
+bool shows(const QQuickItem* item)
+{
+    const auto* content = item->property("contentItem").value<QQuickItem*>();
+    return item->isVisible() && item->opacity() > 0 && item->height() > 0
+        && (content == nullptr || (content->isVisible() && content->opacity() > 0));
+}
+
+// A scroll view's vertical scroll bar.
+QQuickItem* verticalBar(QQuickItem* scrollView)
+{
+    QObject* attached = nullptr;
+    for (QObject* child : scrollView->children()) {
+        if (QString::fromLatin1(child->metaObject()->className()).contains(u"ScrollBarAttached"))
+            attached = child;
+    }
+    return attached ? attached->property("vertical").value<QQuickItem*>() : nullptr;
+}
+
+// An item's box in the window.
+QRectF sceneBox(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The first item under `root` whose text is `text`.
+QQuickItem* itemShowing(QQuickItem* root, const QString& text)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (child->property("text").toString() == text)
+            return child;
+        if (QQuickItem* found = itemShowing(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// The welcome step laid out at its first show, with the interface language
+// the system gives from the start (never switched live): the heading block
+// ends above the introduction in every language, however many lines the
+// introduction takes.
+TEST(WelcomeLayout, HeadingEndsAboveTheIntroductionAtFirstShow)
+{
+    const struct {
+        const char* name;
+        QLocale::Language language;
+    } languages[] = {{"en", QLocale::English}, {"ru", QLocale::Russian}, {"es", QLocale::Spanish}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.name);
+        UILanguage::overrideSystemLocale(QLocale(language.language));
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"system"_qs);
+        Inputs inputs(viewCases[0]);
+        OnboardingModel flow(inputs.s.context());
+        test::ViewHarness harness;
+        QQuickItem* item = loadFlow(harness, flow, 0, QSize(668, 760));
+        ASSERT_NE(item, nullptr);
+        auto* intro = test::findNamed<QQuickItem>(item, QStringLiteral("welcomeIntro"));
+        ASSERT_NE(intro, nullptr);
+        const QRectF introBox = sceneBox(intro);
+        // The heading text and the tile beside it, by what they show.
+        QQuickItem* heading = itemShowing(item, localized(u"Welcome to Quillmarsh"_qs));
+        ASSERT_NE(heading, nullptr);
+        EXPECT_LE(sceneBox(heading).bottom(), introBox.top());
+        EXPECT_LE(sceneBox(heading->parentItem()).bottom(), introBox.top());
+        // The introduction is drawn whole: its box holds every wrapped line.
+        EXPECT_GE(intro->height(), intro->property("contentHeight").toReal());
+        test::keepPicture(harness.grab(), QStringLiteral("welcome-first-show-%1").arg(QLatin1String(language.name)));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+    UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
+    UILanguage::overrideSystemLocale(std::nullopt);
+}
+
+// The package step in windows 760 and 800 high (the setup screen insets the
+// flow by 24 on each side), before and after the install: the step area ends
+// above the footer, its content scrolls with a visible scroll bar whenever it
+// is taller than the area, and scrolled to its end the status card shows
+// whole above the footer.
+TEST(PackageStepLayout, ContentScrollsWithAnIndicatorAndNeverSitsUnderTheFooter)
+{
+    const std::pair<const char*, int> states[] = {{"ready", 4}, {"installed", 9}};
+    for (const char* language : {"en", "ru", "es"}) {
+        for (const auto& [state, viewCase] : states) {
+            for (int windowHeight : {760, 800}) {
+                SCOPED_TRACE(std::string(language) + " " + state + " " + std::to_string(windowHeight));
+                UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
+                Inputs inputs(viewCases[viewCase]);
+                OnboardingModel flow(inputs.s.context());
+                test::ViewHarness harness;
+                QQuickItem* item = loadFlow(harness, flow, 2, QSize(620, windowHeight - 48));
+                ASSERT_NE(item, nullptr);
+                auto* area = test::findNamed<QQuickItem>(item, QStringLiteral("stepArea"));
+                auto* footer = test::findNamed<QQuickItem>(item, QStringLiteral("footer"));
+                auto* card = test::findNamed<QQuickItem>(item, QStringLiteral("statusCard"));
+                ASSERT_NE(area, nullptr);
+                ASSERT_NE(footer, nullptr);
+                ASSERT_NE(card, nullptr);
+                EXPECT_LE(sceneBox(area).bottom(), sceneBox(footer).top());
+                // The scroll view's flickable, and its vertical bar as drawn.
+                auto* flickable = area->property("contentItem").value<QQuickItem*>();
+                ASSERT_NE(flickable, nullptr);
+                const qreal overflow = flickable->property("contentHeight").toReal() - flickable->height();
+                auto* bar = verticalBar(area);
+                ASSERT_NE(bar, nullptr);
+                EXPECT_EQ(shows(bar), overflow > 0);
+                flickable->setProperty("contentY", std::max<qreal>(0, overflow));
+                harness.settle();
+                EXPECT_LE(sceneBox(card).bottom(), sceneBox(area).bottom());
+                test::keepPicture(harness.grab(), QStringLiteral("package-%1-%2-%3")
+                                                      .arg(QLatin1String(state), QLatin1String(language))
+                                                      .arg(windowHeight));
+                EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+            }
+        }
+    }
+    UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
+}
+
+// The contrast ratio of two opaque colours, from their relative luminance.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `over` laid on `under` by its alpha.
+QColor blended(const QColor& over, const QColor& under)
+{
+    const double a = over.alphaF();
+    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)),
+                            float(over.greenF() * a + under.greenF() * (1 - a)),
+                            float(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+// The colour of an item's `color`, laid on `under`.
+QColor drawnColor(const QQuickItem* item, const QColor& under)
+{
+    return blended(item->property("color").value<QColor>(), under);
+}
+
+// The welcome step's language picker, open: its box and every item of its
+// list, the current one included, read clearly in both themes, on a light
+// and on a dark desktop palette alike.
+TEST(WelcomeLanguagePicker, EveryItemIsReadableInBothThemes)
+{
+    const QPalette desktop = QGuiApplication::palette();
+    QPalette darkDesktop(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a));
+    darkDesktop.setColor(QPalette::HighlightedText, QColor(0x20, 0x20, 0x20));
+    for (const QPalette& palette : {desktop, darkDesktop}) {
+        QGuiApplication::setPalette(palette);
+        for (const char* theme : {"dark", "light"}) {
+            SCOPED_TRACE(std::string(theme) + (&palette == &desktop ? "" : " on a dark desktop"));
+            Inputs inputs(viewCases[0]);
+            OnboardingModel flow(inputs.s.context());
+            test::ViewHarness harness;
+            harness.defaults().setString(SettingsKeys::themeModeRaw.name(), QString::fromLatin1(theme));
+            QQuickItem* item = loadFlow(harness, flow, 0, QSize(620, 712));
+            ASSERT_NE(item, nullptr);
+            auto* picker = test::findNamed<QQuickItem>(item, QStringLiteral("languagePicker"));
+            ASSERT_NE(picker, nullptr);
+            QObject* popup = picker->property("popup").value<QObject*>();
+            ASSERT_NE(popup, nullptr);
+            picker->forceActiveFocus();
+            QMetaObject::invokeMethod(popup, "open");
+            harness.settle();
+            // The keyboard highlights the second row; the first stays current.
+            QTest::keyClick(&harness.window(), Qt::Key_Down);
+            harness.settle();
+            EXPECT_EQ(picker->property("highlightedIndex").toInt(), 1);
+            // The box shows the current item while its list is open.
+            const QColor box = picker->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+            EXPECT_GE(contrast(drawnColor(picker->property("contentItem").value<QQuickItem*>(), box), box), 4.5);
+            const QColor list = popup->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+            QQuickItem* rows = popup->property("contentItem").value<QQuickItem*>()->property("contentItem").value<QQuickItem*>();
+            ASSERT_NE(rows, nullptr);
+            int checked = 0;
+            for (QQuickItem* row : rows->childItems()) {
+                auto* label = row->property("contentItem").value<QQuickItem*>();
+                auto* background = row->property("background").value<QQuickItem*>();
+                if (label == nullptr)
+                    continue;
+                const QColor ground = background && background->isVisible() ? drawnColor(background, list) : list;
+                SCOPED_TRACE(row->property("text").toString().toStdString());
+                EXPECT_GE(contrast(drawnColor(label, ground), ground), 4.5);
+                ++checked;
+            }
+            EXPECT_EQ(checked, 4);
+            test::keepPicture(harness.grab(), QStringLiteral("welcome-language-list-%1").arg(QLatin1String(theme)));
+            EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+        }
+    }
+    QGuiApplication::setPalette(desktop);
 }
 
 // With the licence sheet up on the package step, Return and Escape belong to

@@ -36,6 +36,45 @@ TEST(PackageContentsModel, LinuxPlanShowsInstalledSpeechAndTheRefusedAssistantWi
     EXPECT_FALSE(contents.showsLicenceNotice());
 }
 
+// A plan without a voice says why: when a voice would fit on this computer,
+// only the build keeps it out, and the notice must not ask to free space;
+// short of space or memory, it still points at the computer.
+TEST(PackageContentsModel, NoVoiceNoticeBlamesTheBuildOnlyWhenAVoiceWouldFit)
+{
+    const QString notReleased = u"No voice pack is released for this build, so this package has no local voice. "
+                                u"Read-aloud uses the system voice."_qs;
+    const QString doesNotFit = u"No local voice in this package — it does not fit this computer's free space or "
+                               u"capabilities. Read-aloud uses the system voice; free up space and check this "
+                               u"computer again to add it."_qs;
+    const struct {
+        const char* name;
+        bool pc; // a PC without Apple silicon or a GPU, as Linux reports it
+        quint64 memory;
+        qint64 freeDisk;
+        const QString& notice;
+    } cases[] = {
+        {"large computer, 67 GB free", false, 64 * gib, 67 * gib, notReleased},
+        {"PC with 16 GB, 67 GB free", true, 16 * gib, 67 * gib, notReleased},
+        {"PC with 16 GB, 2 GB free", true, 16 * gib, 2 * gib, doesNotFit},
+        {"PC with 4 GB, 67 GB free", true, 4 * gib, 67 * gib, doesNotFit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnboardingSetup s;
+        MacHardwareSnapshot hardware = largeComputer();
+        if (c.pc) {
+            hardware.architecture = MacHardwareSnapshot::Architecture::x86_64;
+            hardware.metalDeviceName.reset();
+            hardware.metalRecommendedWorkingSetBytes.reset();
+        }
+        hardware.physicalMemoryBytes = c.memory;
+        hardware.freeDiskBytes = c.freeDisk;
+        s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
+        PackageContentsModel contents(s.context());
+        EXPECT_EQ(contents.noVoiceNotice(), c.notice);
+    }
+}
+
 TEST(PackageContentsModel, SwitchingTheAssistantOffMarksItSkippedAndOnRestoresItsSize)
 {
     OnboardingSetup s;

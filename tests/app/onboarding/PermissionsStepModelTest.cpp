@@ -61,6 +61,8 @@ TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
         EXPECT_EQ(!step.accessibilityHint().isEmpty(), c.hint) << c.status;
         EXPECT_EQ(step.accessibilityGranted(), !c.accessibilityMissing);
         EXPECT_EQ(step.microphoneGranted(), !c.microphoneMissing);
+        // The main window shows no list of what is missing: the line never sends the user there.
+        EXPECT_FALSE(step.statusText().contains(u"Home"_qs)) << c.status;
     }
 }
 

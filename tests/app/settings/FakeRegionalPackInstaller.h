@@ -28,6 +28,14 @@ public:
     bool holdInstall = false;
     QStringList messages;
 
+    // The packs this pretend build has pinned.
+    bool compactReleased = true;
+    bool qualityReleased = true;
+
+    bool isReleased(GigaAMMultilingualMode mode) const override
+    {
+        return mode == GigaAMMultilingualMode::compact220M ? compactReleased : qualityReleased;
+    }
     qint64 downloadBytes(GigaAMMultilingualMode mode) const override
     {
         return mode == GigaAMMultilingualMode::compact220M ? 157'286'400 : 1'610'612'736;

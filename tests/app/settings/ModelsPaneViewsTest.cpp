@@ -2,6 +2,7 @@
 #include "ModelsQualityPaneModel.h"
 #include "PaneFixture.h"
 #include "SettingsViewModule.h"
+#include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "models/adaptive/SetupError.h"
@@ -10,6 +11,8 @@
 #include "support/Gate.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 #include <tuple>
@@ -122,6 +125,99 @@ TEST_P(ModelsPaneViewsTest, ThePaneLoadsWithoutAWarningInEveryState)
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ModelsPaneViewsTest,
                          ::testing::Combine(::testing::Values("dark", "light"), ::testing::Values("en", "ru", "es")));
+
+// The texts of the visible text items under `item`, in tree order.
+QStringList visibleTexts(QQuickItem* item)
+{
+    QStringList texts;
+    if (!item->isVisible())
+        return texts;
+    if (qstrcmp(item->metaObject()->className(), "QQuickText") == 0 && !item->property("text").toString().isEmpty())
+        texts << item->property("text").toString();
+    for (QQuickItem* child : item->childItems())
+        texts << visibleTexts(child);
+    return texts;
+}
+
+// A sentence's words, in lower case.
+QSet<QString> wordsOf(const QString& sentence)
+{
+    QSet<QString> words;
+    for (const QString& word : sentence.toLower().split(QRegularExpression(u"[^\\w-]+"_qs), Qt::SkipEmptyParts))
+        words.insert(word);
+    return words;
+}
+
+// Pairs of sentences that say the same: four words or more, differing in one
+// word at most ("... work on this computer" and "... still work on this computer").
+QStringList repeatedSentences(const QStringList& texts)
+{
+    QStringList sentences;
+    for (const QString& text : texts)
+        sentences << text.split(QRegularExpression(u"(?<=[.!?])\\s+"_qs), Qt::SkipEmptyParts);
+    QStringList repeats;
+    for (qsizetype i = 0; i < sentences.size(); ++i) {
+        for (qsizetype j = i + 1; j < sentences.size(); ++j) {
+            const QSet<QString> a = wordsOf(sentences[i]);
+            const QSet<QString> b = wordsOf(sentences[j]);
+            const qsizetype differing = (a - b).size() + (b - a).size();
+            if (std::min(a.size(), b.size()) >= 4 && differing <= 1)
+                repeats << sentences[i] + u" | "_qs + sentences[j];
+        }
+    }
+    return repeats;
+}
+
+QRectF sceneBox(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The page in a window shorter than its content: a heading above the first
+// section, no sentence said twice, and scrolled to its end a margin between
+// the last card and the window's bottom edge.
+TEST(ModelsPanePage, HasAHeadingSaysEachSentenceOnceAndKeepsABottomMargin)
+{
+    for (const char* language : {"en", "ru", "es"}) {
+        SCOPED_TRACE(language);
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(language));
+        PaneFixture fixture;
+        fixture.setup.scan(scanResult(linuxPlan(), largeComputer()));
+        ModelsQualityPaneModel pane(fixture.context());
+        {
+            ViewHarness harness;
+            SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
+            const QSize size(860, 700);
+            QQuickItem* item = harness.load(u"ModelsQualityPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&pane)}},
+                                            {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
+            ASSERT_NE(item, nullptr);
+            harness.window().resize(size);
+            item->setSize(size);
+            harness.settle();
+
+            auto* first = findNamed<QQuickItem>(item, u"thisComputerSection"_qs);
+            ASSERT_NE(first, nullptr);
+            const QStringList texts = visibleTexts(item);
+            const qsizetype heading = texts.indexOf(localized(u"Models & Quality"_qs));
+            EXPECT_NE(heading, -1);
+            EXPECT_LT(heading, texts.indexOf(localized(u"This computer"_qs)));
+            EXPECT_THAT(repeatedSentences(visibleTexts(first)), ::testing::IsEmpty());
+
+            auto* flickable = item->property("contentItem").value<QQuickItem*>();
+            ASSERT_NE(flickable, nullptr);
+            flickable->setProperty("contentY", std::max<qreal>(0, flickable->property("contentHeight").toReal()
+                                                                      - flickable->height()));
+            harness.settle();
+            auto* last = findNamed<QQuickItem>(item, u"technicalSection"_qs);
+            ASSERT_NE(last, nullptr);
+            EXPECT_LE(sceneBox(last).bottom(), size.height() - 20);
+            keepPicture(harness.grab(), u"models-pane-end-%1"_qs.arg(QString::fromLatin1(language)));
+            EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+        }
+        EXPECT_TRUE(QM_PUMP_UNTIL(fixture.setup.controller->phase() != AdaptiveSetupController::Phase::scanning));
+    }
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+}
 
 } // namespace
 } // namespace qm

@@ -105,6 +105,49 @@ TEST_F(RegionalPackCardTest, OptionRowsFollowTheModeTheMemoryAndWhatIsInstalled)
     EXPECT_EQ(regionalPacks.installs, 0) << "showing and choosing never downloads";
 }
 
+// A pack this build has not pinned can never install: it is not offered, a
+// choice of it stored earlier reads as Off and installs nothing, and without
+// any pack the card is not shown at all.
+TEST_F(RegionalPackCardTest, OnlyThePacksThisBuildReleasesAreOffered)
+{
+    const QString compact = QStringLiteral("Regional recognition · compact");
+    const QString quality = QStringLiteral("Regional recognition · quality");
+    const struct {
+        const char* name;
+        bool compactReleased;
+        bool qualityReleased;
+        bool hasPacks;
+        QStringList titles;
+    } cases[] = {
+        {"none released", false, false, false, {QStringLiteral("Off")}},
+        {"compact only", true, false, true, {QStringLiteral("Off"), compact}},
+        {"quality only", false, true, true, {QStringLiteral("Off"), quality}},
+        {"both", true, true, true, {QStringLiteral("Off"), compact, quality}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        regionalPacks.compactReleased = c.compactReleased;
+        regionalPacks.qualityReleased = c.qualityReleased;
+        settings.setGigaAMMultilingualModeRaw(QStringLiteral("maximum600M"));
+        RegionalPackCardModel card(context());
+        show(card);
+        EXPECT_EQ(card.hasPacks(), c.hasPacks);
+        QStringList titles;
+        for (const RegionalPackOption& row : card.options()->options())
+            titles << row.title;
+        EXPECT_EQ(titles, c.titles);
+        // The stored quality pack is chosen only where this build can install it.
+        EXPECT_EQ(card.showsStatus(), c.qualityReleased);
+        EXPECT_EQ(card.canInstall(), c.qualityReleased);
+        EXPECT_TRUE(card.options()->options().first().selected == !c.qualityReleased);
+        if (!c.qualityReleased) {
+            card.install();
+            EXPECT_FALSE(jobs.isBusy(packSlot));
+        }
+    }
+    EXPECT_EQ(regionalPacks.installs, 0);
+}
+
 TEST_F(RegionalPackCardTest, ChoosingASizeStoresItClearsAFailureAndDownloadsNothing)
 {
     RegionalPackCardModel card(context());

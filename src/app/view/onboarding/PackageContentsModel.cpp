@@ -4,6 +4,8 @@
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
+#include "models/adaptive/AdaptiveEngineAvailability.h"
+#include "models/adaptive/AdaptiveModelAdmission.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "speech/voice/SupertonicTermsNotAccepted.h"
 #include "ui/InterfaceLanguage.h"
@@ -17,6 +19,24 @@ using Phase = AdaptiveSetupController::Phase;
 bool isSupertonic(const std::optional<AdaptiveModelDecision>& decision)
 {
     return decision && decision->model.id == AdaptiveModelID::supertonic3;
+}
+
+// Whether some voice of the catalog would be in this plan if this build could
+// run it: the computer admits it, engines aside, and it fits on the disk with
+// the plan's other parts. Then only the build keeps the voice out.
+bool voiceFitsButIsNotReleased(const AdaptiveSetupPlan& plan, const MacHardwareSnapshot& hardware,
+                               const AdaptiveModelIDs& installed)
+{
+    const AllEnginesAvailable anyEngine;
+    for (const AdaptiveModelSpec& spec : AdaptiveModelSpec::catalog()) {
+        if (spec.role != AdaptiveModelRole::textToSpeech)
+            continue;
+        const AdaptiveModelDecision voice{spec, admitModel(spec, hardware, installed.contains(spec.id), anyEngine)};
+        if (voice.isAdmitted()
+            && planDiskAdmission({plan.whisperModel, plan.languageModel, voice}, hardware, installed).fits())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -169,8 +189,15 @@ bool PackageContentsModel::switchesEnabled() const
 
 QString PackageContentsModel::noVoiceNotice() const
 {
-    if (!m_context.adaptive || !m_context.adaptive->plan() || m_context.adaptive->plan()->textToSpeechModel)
+    const AdaptiveSetupController* adaptive = m_context.adaptive;
+    if (!adaptive || !adaptive->plan() || adaptive->plan()->textToSpeechModel)
         return {};
+    // Neither space nor the computer is to blame when a voice would fit: the
+    // notice must not send the user to free up space that is already free.
+    if (adaptive->hardware()
+        && voiceFitsButIsNotReleased(*adaptive->plan(), *adaptive->hardware(), adaptive->installedModelIDsAtLastScan()))
+        return localized(QStringLiteral("No voice pack is released for this build, so this package has no local "
+                                        "voice. Read-aloud uses the system voice."));
     return localized(QStringLiteral(
         "No local voice in this package — it does not fit this computer's free space or capabilities. Read-aloud "
         "uses the system voice; free up space and check this computer again to add it."));

@@ -62,8 +62,9 @@ QString PermissionsStepModel::statusText() const
     if (current == u"restart")
         return localized(QStringLiteral("Permissions granted — restart Quillmarsh to apply"));
     if (current == u"missing")
-        return localized(QStringLiteral("Quillmarsh checks these permissions automatically. You can grant them "
-                                        "later; the Home screen will show only what is still missing."));
+        // The main window keeps no list of missing permissions, so the line
+        // promises none: the rows above are where the user sees them.
+        return localized(QStringLiteral("Quillmarsh checks these permissions automatically. You can grant them later."));
     return localized(QStringLiteral("All set — dictation works everywhere."));
 }
 

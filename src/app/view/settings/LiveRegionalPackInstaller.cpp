@@ -18,6 +18,11 @@ GigaAMEngine& engineFor(GigaAMMultilingualMode mode)
 
 } // namespace
 
+bool LiveRegionalPackInstaller::isReleased(GigaAMMultilingualMode mode) const
+{
+    return engineFor(mode).isPinned();
+}
+
 qint64 LiveRegionalPackInstaller::downloadBytes(GigaAMMultilingualMode mode) const
 {
     return qm::downloadBytes(mode);

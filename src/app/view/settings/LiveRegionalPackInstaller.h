@@ -10,6 +10,7 @@ namespace qm {
 // loading the engine with downloads allowed.
 class LiveRegionalPackInstaller final : public RegionalPackInstaller {
 public:
+    bool isReleased(GigaAMMultilingualMode mode) const override;
     qint64 downloadBytes(GigaAMMultilingualMode mode) const override;
     quint64 physicalMemoryBytes() const override;
     bool isReady(GigaAMMultilingualMode mode) override;

@@ -12,6 +12,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -51,11 +53,26 @@ RegionalPackCardModel::RegionalPackCardModel(const ModelsPaneContext& context, Q
     rebuild();
 }
 
+bool RegionalPackCardModel::isReleased(GigaAMMultilingualMode mode) const
+{
+    return m_context.regionalPacks != nullptr && m_context.regionalPacks->isReleased(mode);
+}
+
+bool RegionalPackCardModel::hasPacks() const
+{
+    const auto modes = GigaAMMultilingualModes::allCases();
+    return std::any_of(modes.begin(), modes.end(), [this](GigaAMMultilingualMode mode) { return isReleased(mode); });
+}
+
 std::optional<GigaAMMultilingualMode> RegionalPackCardModel::selectedMode() const
 {
     if (m_context.settings == nullptr)
         return std::nullopt;
-    return gigaAMMultilingualModeFromRaw(m_context.settings->gigaAMMultilingualModeRaw());
+    const auto mode = gigaAMMultilingualModeFromRaw(m_context.settings->gigaAMMultilingualModeRaw());
+    // A stored pack this build cannot install reads as Off: nothing can run it.
+    if (!mode || !isReleased(*mode))
+        return std::nullopt;
+    return mode;
 }
 
 bool RegionalPackCardModel::qualityFits() const
@@ -122,16 +139,21 @@ void RegionalPackCardModel::rebuild()
     const QString installed = lookedUp("installed");
     QList<RegionalPackOption> rows;
     rows.append({QString(), lookedUp("Off"), lookedUp("Keep the normal automatic speech route."), QString(), !mode, false});
-    rows.append({rawValue(GigaAMMultilingualMode::compact220M),
-                 names ? QStringLiteral("GigaAM Multilingual CTC 220M") : lookedUp("Regional recognition · compact"),
-                 packDetail("Russian, Kazakh, Kyrgyz and Uzbek files", GigaAMMultilingualMode::compact220M),
-                 compactReady() ? installed : QString(), mode == GigaAMMultilingualMode::compact220M, false});
-    rows.append({rawValue(GigaAMMultilingualMode::maximum600M),
-                 names ? QStringLiteral("GigaAM Multilingual Large CTC 600M") : lookedUp("Regional recognition · quality"),
-                 packDetail(qualityFits() ? "Higher-capacity regional file recognition"
-                                          : "Requires a computer with at least 24 GB of memory",
-                            GigaAMMultilingualMode::maximum600M),
-                 qualityReady() ? installed : QString(), mode == GigaAMMultilingualMode::maximum600M, !qualityFits()});
+    // Only the packs this build can install are offered.
+    if (isReleased(GigaAMMultilingualMode::compact220M))
+        rows.append({rawValue(GigaAMMultilingualMode::compact220M),
+                     names ? QStringLiteral("GigaAM Multilingual CTC 220M") : lookedUp("Regional recognition · compact"),
+                     packDetail("Russian, Kazakh, Kyrgyz and Uzbek files", GigaAMMultilingualMode::compact220M),
+                     compactReady() ? installed : QString(), mode == GigaAMMultilingualMode::compact220M, false});
+    if (isReleased(GigaAMMultilingualMode::maximum600M))
+        rows.append({rawValue(GigaAMMultilingualMode::maximum600M),
+                     names ? QStringLiteral("GigaAM Multilingual Large CTC 600M")
+                           : lookedUp("Regional recognition · quality"),
+                     packDetail(qualityFits() ? "Higher-capacity regional file recognition"
+                                              : "Requires a computer with at least 24 GB of memory",
+                                GigaAMMultilingualMode::maximum600M),
+                     qualityReady() ? installed : QString(), mode == GigaAMMultilingualMode::maximum600M,
+                     !qualityFits()});
     m_options.setOptions(rows);
     emit changed();
 }

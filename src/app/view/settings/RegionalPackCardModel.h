@@ -22,6 +22,7 @@ class RegionalPackCardModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Created by the models pane")
     Q_PROPERTY(RegionalPackOptionListModel* options READ options CONSTANT)
+    Q_PROPERTY(bool hasPacks READ hasPacks NOTIFY changed)
     Q_PROPERTY(bool showsStatus READ showsStatus NOTIFY changed)
     Q_PROPERTY(bool statusReady READ statusReady NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
@@ -34,6 +35,8 @@ public:
     RegionalPackCardModel(const ModelsPaneContext& context, QObject* parent = nullptr);
 
     RegionalPackOptionListModel* options() { return &m_options; }
+    // Whether this build can install any pack; without one the card is not shown.
+    bool hasPacks() const;
     // Whether a pack is chosen (its status row, note and error are shown).
     bool showsStatus() const { return selectedMode().has_value(); }
     bool statusReady() const;
@@ -68,7 +71,9 @@ private:
         bool quality = false;
     };
 
+    // The stored mode, when this build can install its pack.
     std::optional<GigaAMMultilingualMode> selectedMode() const;
+    bool isReleased(GigaAMMultilingualMode mode) const;
     bool qualityFits() const;
     bool showModelNames() const;
     QString packDetail(const char* lead, GigaAMMultilingualMode mode) const;

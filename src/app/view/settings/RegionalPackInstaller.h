@@ -19,6 +19,10 @@ public:
 
     virtual ~RegionalPackInstaller() = default;
 
+    // Whether this build can install the pack at all: the repository and the
+    // digest of every file are pinned. A pack without its pins fails before
+    // any download, so it is never offered. Any thread, no disk.
+    virtual bool isReleased(GigaAMMultilingualMode mode) const = 0;
     // The summed download size of the pack's pinned files. Any thread, no disk.
     virtual qint64 downloadBytes(GigaAMMultilingualMode mode) const = 0;
     // The machine's physical memory. Any thread, no disk.

@@ -70,7 +70,25 @@ FocusScope {
                 Layout.fillHeight: true
                 contentWidth: availableWidth
                 clip: true
-                Basic.ScrollBar.vertical.policy: Basic.ScrollBar.AsNeeded
+                // A step taller than the card (the package step in a window
+                // under about 800 px) keeps its bar on screen, so the user sees
+                // there is more below; the style's own bar shows only while
+                // scrolling.
+                Basic.ScrollBar.vertical: Basic.ScrollBar {
+                    objectName: "stepScrollBar"
+                    parent: scroller
+                    x: scroller.width - width - 4
+                    y: scroller.topPadding
+                    height: scroller.availableHeight
+                    policy: scroller.contentHeight > scroller.availableHeight ? Basic.ScrollBar.AlwaysOn
+                                                                             : Basic.ScrollBar.AlwaysOff
+                    contentItem: Rectangle {
+                        implicitWidth: 6
+                        radius: 3
+                        color: QuillmarshPalette.inkTertiary
+                        opacity: 0.7
+                    }
+                }
 
                 Loader {
                     id: stepLoader
@@ -82,7 +100,11 @@ FocusScope {
             }
 
             OnboardingFooter {
+                objectName: "footer"
                 Layout.fillWidth: true
+                // Scrolled content ends in a gap above the footer, never
+                // cut at its edge as if it went on beneath it.
+                Layout.topMargin: 8
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 Layout.bottomMargin: 16

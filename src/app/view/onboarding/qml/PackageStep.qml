@@ -16,11 +16,12 @@ ColumnLayout {
 
     spacing: 16
 
-    RowLayout {
-        spacing: 12
-        Rectangle {
-            implicitWidth: 44
-            implicitHeight: 44
+    StepHeadingRow {
+        Layout.fillWidth: true
+        flow: step.flow
+        index: 2
+        title: qsTr("Optimized for this computer")
+        tile: Rectangle {
             radius: 12
             color: Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g, QuillmarshPalette.accent.b, 0.10)
             Accessible.ignored: true
@@ -30,12 +31,6 @@ ColumnLayout {
                 size: 17
                 color: QuillmarshPalette.accent
             }
-        }
-        StepHeading {
-            Layout.fillWidth: true
-            flow: step.flow
-            index: 2
-            text: qsTr("Optimized for this computer")
         }
     }
 

@@ -14,11 +14,12 @@ ColumnLayout {
 
     spacing: 16
 
-    RowLayout {
-        spacing: 12
-        Rectangle {
-            implicitWidth: 44
-            implicitHeight: 44
+    StepHeadingRow {
+        Layout.fillWidth: true
+        flow: step.flow
+        index: 1
+        title: qsTr("Permissions for global dictation")
+        tile: Rectangle {
             radius: 12
             color: Qt.rgba(QuillmarshPalette.teal.r, QuillmarshPalette.teal.g, QuillmarshPalette.teal.b, 0.10)
             Accessible.ignored: true
@@ -28,12 +29,6 @@ ColumnLayout {
                 size: 17
                 color: QuillmarshPalette.teal
             }
-        }
-        StepHeading {
-            Layout.fillWidth: true
-            flow: step.flow
-            index: 1
-            text: qsTr("Permissions for global dictation")
         }
     }
 

@@ -23,13 +23,15 @@ ColumnLayout {
         color: QuillmarshPalette.accent
     }
 
-    RowLayout {
-        spacing: 12
-        QuillmarshFunctionalGlassModifier {
+    StepHeadingRow {
+        objectName: "welcomeHeading"
+        Layout.fillWidth: true
+        flow: step.flow
+        index: 0
+        title: qsTr("Welcome to Quillmarsh")
+        tile: QuillmarshFunctionalGlassModifier {
             cornerRadius: 16
             tint: Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g, QuillmarshPalette.accent.b, 0.10)
-            implicitWidth: 44
-            implicitHeight: 44
             Accessible.ignored: true
             SymbolImage {
                 anchors.centerIn: parent
@@ -38,15 +40,10 @@ ColumnLayout {
                 color: QuillmarshPalette.accent
             }
         }
-        StepHeading {
-            Layout.fillWidth: true
-            flow: step.flow
-            index: 0
-            text: qsTr("Welcome to Quillmarsh")
-        }
     }
 
     Text {
+        objectName: "welcomeIntro"
         Layout.fillWidth: true
         text: qsTr("Quillmarsh is local-first: dictation, local-file transcription, and supported translations run on this computer after setup. Network access is used for model and language-pack downloads, updates, URL imports, optional web search, and any remote AI server you configure.")
         font.pixelSize: 13
@@ -117,14 +114,9 @@ ColumnLayout {
                     color: QuillmarshPalette.inkTertiary
                 }
             }
-            Basic.ComboBox {
+            LanguagePicker {
                 objectName: "languagePicker"
                 Layout.preferredWidth: 190
-                palette.button: QuillmarshPalette.surfaceRaised
-                palette.buttonText: QuillmarshPalette.ink
-                palette.text: QuillmarshPalette.ink
-                palette.base: QuillmarshPalette.surfaceRaised
-                palette.window: QuillmarshPalette.surface
                 model: step.viewModel.languageOptions
                 currentIndex: step.viewModel.languageIndex
                 onActivated: index => step.viewModel.languageIndex = index

@@ -13,92 +13,111 @@ Basic.ScrollView {
 
     required property ModelsQualityPaneModel viewModel
 
+    // Around the column, on every side.
+    readonly property int margin: 24
+
     contentWidth: availableWidth
     Component.onCompleted: pane.viewModel.viewShown()
     Component.onDestruction: pane.viewModel.viewHidden()
 
-    ColumnLayout {
-        x: Math.max(24, (pane.availableWidth - width) / 2)
-        y: 24
-        width: Math.min(900, pane.availableWidth - 48)
-        spacing: 20
+    // The scrolled content: the column with its margins, so that the bottom
+    // margin is part of what scrolls and the last card never touches the
+    // window's edge.
+    Item {
+        implicitWidth: pane.availableWidth
+        implicitHeight: column.implicitHeight + 2 * pane.margin
 
-        PaneSection {
-            objectName: "thisComputerSection"
-            title: qsTr("This computer")
-            Layout.fillWidth: true
+        ColumnLayout {
+            id: column
+            x: Math.max(pane.margin, (pane.availableWidth - width) / 2)
+            y: pane.margin
+            width: Math.min(900, pane.availableWidth - 2 * pane.margin)
+            spacing: 20
 
-            SetupBanner {
-                viewModel: pane.viewModel.banner
+            QuillmarshSectionHeading {
+                objectName: "paneHeading"
+                title: qsTr("Models & Quality")
+                systemImage: "cpu"
                 Layout.fillWidth: true
             }
-        }
-        PaneSection {
-            objectName: "speechSection"
-            title: qsTr("Speech recognition")
-            subtitle: qsTr("Transcription, dictation, Listen Mode")
-            systemImage: "waveform"
-            Layout.fillWidth: true
-
-            RoleSection {
+            PaneSection {
+                objectName: "thisComputerSection"
+                title: qsTr("This computer")
                 Layout.fillWidth: true
-                viewModel: pane.viewModel.speechSection
+
+                SetupBanner {
+                    viewModel: pane.viewModel.banner
+                    Layout.fillWidth: true
+                }
             }
-        }
-        PaneSection {
-            objectName: "regionalSection"
-            title: qsTr("Regional file recognition")
-            Layout.fillWidth: true
-            Component.onCompleted: pane.viewModel.regionalSectionShown()
-
-            RegionalPackCard {
+            PaneSection {
+                objectName: "speechSection"
+                title: qsTr("Speech recognition")
+                subtitle: qsTr("Transcription, dictation, Listen Mode")
+                systemImage: "waveform"
                 Layout.fillWidth: true
-                viewModel: pane.viewModel.regionalPack
+
+                RoleSection {
+                    Layout.fillWidth: true
+                    viewModel: pane.viewModel.speechSection
+                }
             }
-        }
-        PaneSection {
-            objectName: "languageModelSection"
-            title: qsTr("Language model")
-            subtitle: pane.viewModel.languageModelDescription
-            systemImage: "brain"
-            Layout.fillWidth: true
-
-            RoleSection {
+            PaneSection {
+                objectName: "regionalSection"
+                title: qsTr("Regional file recognition")
+                // Shown only while this build can install a pack.
+                visible: pane.viewModel.regionalPack.hasPacks
                 Layout.fillWidth: true
-                viewModel: pane.viewModel.languageModelSection
+                Component.onCompleted: pane.viewModel.regionalSectionShown()
+
+                RegionalPackCard {
+                    Layout.fillWidth: true
+                    viewModel: pane.viewModel.regionalPack
+                }
             }
-        }
-        PaneSection {
-            objectName: "voiceSection"
-            title: qsTr("Voice")
-            subtitle: qsTr("Read aloud, spoken answers")
-            systemImage: "speaker.wave.2"
-            Layout.fillWidth: true
-
-            RoleSection {
+            PaneSection {
+                objectName: "languageModelSection"
+                title: qsTr("Language model")
+                subtitle: pane.viewModel.languageModelDescription
+                systemImage: "brain"
                 Layout.fillWidth: true
-                viewModel: pane.viewModel.voiceSection
+
+                RoleSection {
+                    Layout.fillWidth: true
+                    viewModel: pane.viewModel.languageModelSection
+                }
             }
-        }
-        PaneSection {
-            objectName: "assistantSection"
-            title: qsTr("AI Assistant")
-            Layout.fillWidth: true
-
-            AssistantSection {
-                viewModel: pane.viewModel.assistantSettings
+            PaneSection {
+                objectName: "voiceSection"
+                title: qsTr("Voice")
+                subtitle: qsTr("Read aloud, spoken answers")
+                systemImage: "speaker.wave.2"
                 Layout.fillWidth: true
+
+                RoleSection {
+                    Layout.fillWidth: true
+                    viewModel: pane.viewModel.voiceSection
+                }
             }
-        }
-        PaneSection {
-            objectName: "technicalSection"
-            title: qsTr("Technical details")
-            Layout.fillWidth: true
-            Layout.bottomMargin: 24
-
-            TechnicalDetailsSection {
-                viewModel: pane.viewModel.assistantSettings
+            PaneSection {
+                objectName: "assistantSection"
+                title: qsTr("AI Assistant")
                 Layout.fillWidth: true
+
+                AssistantSection {
+                    viewModel: pane.viewModel.assistantSettings
+                    Layout.fillWidth: true
+                }
+            }
+            PaneSection {
+                objectName: "technicalSection"
+                title: qsTr("Technical details")
+                Layout.fillWidth: true
+
+                TechnicalDetailsSection {
+                    viewModel: pane.viewModel.assistantSettings
+                    Layout.fillWidth: true
+                }
             }
         }
     }

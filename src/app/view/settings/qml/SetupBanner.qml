@@ -44,8 +44,10 @@ ColumnLayout {
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
+                // The notice above already says what still works here; this
+                // line adds only what does not.
                 Text {
-                    text: qsTr("Transcription and read-aloud still work on this computer. The assistant, summaries and document translation do not.")
+                    text: qsTr("The assistant, summaries and document translation are not available here yet.")
                     font.pixelSize: 11
                     color: QuillmarshPalette.inkSecondary
                     wrapMode: Text.Wrap
