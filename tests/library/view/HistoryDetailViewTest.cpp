@@ -321,7 +321,7 @@ TEST_F(HistoryDetailViewTest, TheFindBarCountTakesTheFormOfItsNumber)
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(c.language));
         states.search(QString::fromUtf8(c.query));
         harness.settle();
-        EXPECT_EQ(textOf(named("findCount")), QString::fromUtf8(c.shown));
+        EXPECT_EQ(textOf(named("findCount")).toStdString(), std::string(c.shown));
     }
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
 }
