@@ -3,6 +3,7 @@
 #include "library/HistoryStore.h"
 
 #include "core/Localization.h"
+#include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
 #include "core/SanitizedFileName.h"
@@ -183,7 +184,7 @@ void HistoryStore::deleteFolder(const QUuid& folderID)
     if (ids.isEmpty())
         return;
     const QString folder = name.value_or(localized(QStringLiteral("folder")));
-    deleteItems(ids, formatPlaceholders(localized(QStringLiteral("Deleted “%@” · %d items")), {folder, count(ids.size())}));
+    deleteItems(ids, formatPlaceholders(localizedCount(QStringLiteral("Deleted “%@” · %d items"), qint64(ids.size())), {folder, count(ids.size())}));
 }
 
 void HistoryStore::clearAll()
@@ -191,7 +192,7 @@ void HistoryStore::clearAll()
     QList<QUuid> ids;
     for (const HistoryItem& item : m_items)
         ids.append(item.id);
-    deleteItems(ids, formatPlaceholders(localized(QStringLiteral("Cleared all history · %d items")), {count(ids.size())}));
+    deleteItems(ids, formatPlaceholders(localizedCount(QStringLiteral("Cleared all history · %d items"), qint64(ids.size())), {count(ids.size())}));
 }
 
 void HistoryStore::pruneOldResults()
@@ -207,7 +208,7 @@ void HistoryStore::pruneOldResults()
     }
     if (old.isEmpty())
         return;
-    if (!deleteItems(old, formatPlaceholders(localized(QStringLiteral("Deleted %d old result(s)")), {count(old.size())})))
+    if (!deleteItems(old, formatPlaceholders(localizedCount(QStringLiteral("Deleted %d old results"), qint64(old.size())), {count(old.size())})))
         return;
     setPendingUndo(std::nullopt);
     QuillmarshLog::history.info(QStringLiteral("HistoryStore: pruned %1 item(s) older than %2 days.").arg(old.size()).arg(days));
@@ -260,13 +261,13 @@ int HistoryStore::purgeDictations(bool offerUndo)
         QuillmarshLog::history.info(QStringLiteral("HistoryStore: purged %1 dictation(s) from Library.").arg(purged.size()));
     if (kept > 0) {
         SettingsKeys::didPurgeLegacyDictations.write(UserDefaults::standard(), false);
-        setLastSaveError(formatPlaceholders(localized(QStringLiteral(
-            "Could not remove %d old dictation(s). They were kept in the Library; check disk permissions and try again.")),
+        setLastSaveError(formatPlaceholders(localizedCount(QStringLiteral(
+            "Could not remove %d old dictations. They were kept in the Library; check disk permissions and try again."), kept),
             {count(static_cast<std::size_t>(kept))}));
     }
     if (offerUndo && !purged.empty()) {
         setPendingUndo(PendingUndo{QUuid::createUuid(),
-            formatPlaceholders(localized(QStringLiteral("Deleted %d dictation(s)")), {count(purged.size())}), purged, {},
+            formatPlaceholders(localizedCount(QStringLiteral("Deleted %d dictations"), qint64(purged.size())), {count(purged.size())}), purged, {},
             {}, {}, now()});
     }
     return static_cast<int>(purged.size());

@@ -180,7 +180,7 @@ TEST_F(HistoryStoreDeletion, FolderAndClearAllLabelsCountTheirResults)
     store->deleteFolder(QUuid::createUuid());
     EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Eliminado «Talks» · 3 elementos"));
     store->clearAll();
-    EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Todo el historial borrado · 1 elementos"));
+    EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Todo el historial borrado · 1 elemento"));
     EXPECT_TRUE(store->items().empty());
 }
 
@@ -205,7 +205,7 @@ TEST_F(HistoryStoreDeletion, DictationThatCannotBeErasedIsKeptAndReported)
     EXPECT_FALSE(names(*store).contains("erased"));
     EXPECT_FALSE(QFileInfo::exists(recordOf(erased)));
     EXPECT_FALSE(SettingsKeys::didPurgeLegacyDictations.read());
-    EXPECT_EQ(store->lastSaveError(), QStringLiteral("Could not remove 1 old dictation(s). They were kept in the Library; "
+    EXPECT_EQ(store->lastSaveError(), QStringLiteral("Could not remove 1 old dictation. It was kept in the Library; "
                                                      "check disk permissions and try again."));
     EXPECT_FALSE(store->pendingUndo().has_value()) << "no undo was offered";
     EXPECT_TRUE(loggedLines().contains(QStringLiteral("HistoryStore: legacy dictation purge kept ")

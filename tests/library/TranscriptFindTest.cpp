@@ -45,7 +45,7 @@ TEST(TranscriptFind, FirstStepBackGoesToTheLastRowAndNoRowsMeansNoPosition)
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
     EXPECT_EQ(FindPosition::countText(0), u"No matches"_qs);
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"ru"_qs);
-    EXPECT_EQ(FindPosition::countText(7), u"Совпадений: 7"_qs);
+    EXPECT_EQ(FindPosition::countText(7), u"7 совпадений"_qs);
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/localization/LocalizationTable.h"
 
+#include "core/localization/PluralCategory.h"
+
 #include <atomic>
 #include <iterator>
 
@@ -57,7 +59,19 @@ void insertOnce(QHash<QString, QString>& map, const char16_t* key, const char16_
         map.insert(english, QString::fromUtf16(rendering));
 }
 
+// The text of a form, or of the row's own text when the row leaves the form out.
+QString formOr(const char16_t* form, const char16_t* fallback)
+{
+    return QString::fromUtf16(form != nullptr ? form : fallback);
+}
+
 } // namespace
+
+bool LocalizationTable::Row::isCounted() const
+{
+    return counted.englishOne != nullptr || counted.russianOne != nullptr || counted.russianFew != nullptr
+           || counted.spanishOne != nullptr;
+}
 
 std::span<const LocalizationTable::Row> LocalizationTable::rows()
 {
@@ -73,6 +87,9 @@ LocalizationTable::LocalizationTable()
     for (const Row& row : allRows) {
         insertOnce(russian, row.english, row.russian);
         insertOnce(spanish, row.english, row.spanish);
+        const QString key = QString::fromUtf16(row.english);
+        if (row.isCounted() && !m_counted.contains(key))
+            m_counted.insert(key, &row);
     }
     m_languages.insert(QStringLiteral("ru"), std::move(russian));
     m_languages.insert(QStringLiteral("es"), std::move(spanish));
@@ -100,6 +117,24 @@ QString LocalizationTable::rendering(const QString& languageCode, const QString&
     if (found == language->constEnd() || found->isEmpty())
         return key;
     return *found;
+}
+
+QString LocalizationTable::countRendering(const QString& languageCode, const QString& key, qint64 count) const
+{
+    const Row* row = m_counted.value(key);
+    if (row == nullptr)
+        return languageCode == u"en" ? key : rendering(languageCode, key);
+    const PluralCategory category = pluralCategory(languageCode, count);
+    const bool one = category == PluralCategory::one;
+    if (languageCode == u"ru") {
+        if (one)
+            return formOr(row->counted.russianOne, row->russian);
+        return category == PluralCategory::few ? formOr(row->counted.russianFew, row->russian)
+                                               : QString::fromUtf16(row->russian);
+    }
+    if (languageCode == u"es")
+        return one ? formOr(row->counted.spanishOne, row->spanish) : QString::fromUtf16(row->spanish);
+    return one ? formOr(row->counted.englishOne, row->english) : key;
 }
 
 } // namespace qm

@@ -14,10 +14,24 @@ namespace qm {
 // first use that needs them, and only read afterwards, so any thread may use them.
 class LocalizationTable {
 public:
+    // The forms a counted text ("%d matches") takes besides the row's own three
+    // texts, which are its English "other", Russian "many" and Spanish "other"
+    // forms. Absent (all null) for a text that shows no count.
+    struct CountForms {
+        const char16_t* englishOne = nullptr;
+        const char16_t* russianOne = nullptr;
+        const char16_t* russianFew = nullptr;
+        const char16_t* spanishOne = nullptr;
+    };
+
     struct Row {
         const char16_t* english;
         const char16_t* russian;
         const char16_t* spanish;
+        CountForms counted{};
+
+        // Whether the row is a counted text: it names at least one more form.
+        bool isCounted() const;
     };
 
     // Every row of the data files, in file order.
@@ -31,11 +45,17 @@ public:
     // The rendering of `key` for "ru" or "es"; the key itself when the language
     // has no map or the map no rendering.
     QString rendering(const QString& languageCode, const QString& key) const;
+    // The form of the counted text `key` that `count` takes in "en", "ru" or
+    // "es"; a key without count forms falls back to `rendering`, and a form
+    // the row leaves out to the row's own text of that language.
+    QString countRendering(const QString& languageCode, const QString& key, qint64 count) const;
 
 private:
     LocalizationTable();
 
     QHash<QString, QHash<QString, QString>> m_languages;
+    // The counted rows by their English key, the first row of a key winning.
+    QHash<QString, const Row*> m_counted;
 };
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "library/detail/FindPosition.h"
 
 #include "core/Localization.h"
+#include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
 
 namespace qm {
@@ -29,7 +30,7 @@ QString FindPosition::countText(int total)
 {
     if (total <= 0)
         return localized(QStringLiteral("No matches"));
-    return formatPlaceholders(localized(QStringLiteral("%d matches")), {QString::number(total)});
+    return formatPlaceholders(localizedCount(QStringLiteral("%d matches"), total), {QString::number(total)});
 }
 
 } // namespace qm

@@ -7,7 +7,7 @@
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
-#include "core/types/HotkeyModifier.h"
+#include "core/types/DictationKeyName.h"
 #include "library/HistoryStore.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/HistoryViewWindow.h"
@@ -30,14 +30,7 @@ QString text(const char* key)
 QString dictationKeyName(UserDefaults* defaults)
 {
     const QString raw = defaults ? SettingsKeys::hotkeyModifierRaw.read(*defaults) : SettingsKeys::hotkeyModifierRaw.read();
-    switch (hotkeyModifierFromRaw(raw).value_or(HotkeyModifier::rightCommand)) {
-    case HotkeyModifier::rightOption: return text("Right ⌥");
-    case HotkeyModifier::rightShift: return text("Right ⇧");
-    case HotkeyModifier::rightControl: return text("Right ⌃");
-    case HotkeyModifier::fn: return text("Fn");
-    case HotkeyModifier::rightCommand: break;
-    }
-    return text("Right ⌘");
+    return qm::dictationKeyName(raw);
 }
 
 std::optional<QUuid> uuidFromText(const QString& id)

@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
+#include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
 #include "library/HistoryStore.h"
 #include "library/LibrarySearchInput.h"
@@ -527,8 +528,8 @@ int LibraryListModel::folderItemCount(const QString& folderId) const
 
 QString LibraryListModel::deleteFolderTitle(const QString& folderId) const
 {
-    return formatPlaceholders(localized(QStringLiteral("Delete folder (%d items)")),
-                              {QString::number(folderItemCount(folderId))});
+    const int count = folderItemCount(folderId);
+    return formatPlaceholders(localizedCount(QStringLiteral("Delete folder (%d items)"), count), {QString::number(count)});
 }
 
 bool LibraryListModel::hasItems() const

@@ -122,13 +122,23 @@ void AdaptiveSetupController::setPhase(Phase phase, const QString& failureMessag
     emit inventoryChanged(); // the readiness queries read the phase
 }
 
+void AdaptiveSetupController::setProgress(double fraction, NoteText note)
+{
+    const bool same = m_progressFraction == fraction && (note ? note() : QString()) == progressNote();
+    m_progressFraction = fraction;
+    m_progressNote = std::move(note);
+    if (!same)
+        emit progressChanged();
+}
+
 void AdaptiveSetupController::setProgress(double fraction, const QString& note)
 {
-    if (m_progressFraction == fraction && m_progressNote == note)
-        return;
-    m_progressFraction = fraction;
-    m_progressNote = note;
-    emit progressChanged();
+    setProgress(fraction, note.isEmpty() ? NoteText() : NoteText([note] { return note; }));
+}
+
+void AdaptiveSetupController::setProgressNote(NoteText note)
+{
+    setProgress(m_progressFraction, std::move(note));
 }
 
 void AdaptiveSetupController::setProgressNote(const QString& note)
@@ -252,7 +262,7 @@ void AdaptiveSetupController::keepCurrentSettings()
     }
     m_currentEngineReadiness = readiness;
     setPhase(Phase::installed);
-    setProgress(1.0, localized(QStringLiteral("Your verified local model choices were preserved.")));
+    setProgress(1.0, [] { return localized(QStringLiteral("Your verified local model choices were preserved.")); });
     emit inventoryChanged();
     declined("kept");
 }

@@ -89,12 +89,16 @@ public:
     // The verified scan, or the one already running (`rescanOrJoin`).
     void scanInstalledComponents(std::function<void()> done) override;
 
+    // A text composed anew each time it is read, so that a note on screen
+    // follows a change of the interface language; empty: no text.
+    using NoteText = std::function<QString()>;
+
     // Published state.
     Phase phase() const { return m_phase; }
     QString failureMessage() const; // the message of `failed`, else empty
-    QString progressNote() const { return m_progressNote; }
+    QString progressNote() const { return m_progressNote ? m_progressNote() : QString(); }
     double progressFraction() const { return m_progressFraction; }
-    QString unsupportedNotice() const { return m_unsupportedNotice.value_or(QString()); }
+    QString unsupportedNotice() const { return m_unsupportedNotice ? m_unsupportedNotice() : QString(); }
     bool hasVerifiedInventory() const { return m_hasVerifiedInventory; }
     bool isNemotronVerifiedAtLastScan() const { return m_isNemotronVerifiedAtLastScan; }
     const std::optional<MacHardwareSnapshot>& hardware() const { return m_hardware; }
@@ -203,7 +207,11 @@ private:
     };
 
     void setPhase(Phase phase, const QString& failureMessage = {});
+    // A note given as text stays as it is; one given as a composer is
+    // rendered in the interface language of each read.
+    void setProgress(double fraction, NoteText note);
     void setProgress(double fraction, const QString& note);
+    void setProgressNote(NoteText note);
     void setProgressNote(const QString& note);
     void recordEvent(const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
 
@@ -214,7 +222,7 @@ private:
     void cancelScan(ScanJob& job);
     void failScan(const std::exception_ptr& error, ScanJob& job);
     void finishScan(ScanJob& job, bool applied);
-    std::optional<QString> noticeFor(const MacHardwareSnapshot& hardware) const;
+    NoteText noticeFor(const MacHardwareSnapshot& hardware) const;
     bool isSpeechDownloadIncomplete(const AdaptiveSetupPlan& plan) const;
 
     // Queries shared by the run (AdaptiveSetupControllerQueries.cpp).
@@ -254,9 +262,9 @@ private:
     std::optional<AdaptiveSetupPlan> m_plan;
     Phase m_phase = Phase::idle;
     QString m_failureMessage;
-    QString m_progressNote;
+    NoteText m_progressNote;
     double m_progressFraction = 0;
-    std::optional<QString> m_unsupportedNotice;
+    NoteText m_unsupportedNotice;
     bool m_hasExplicitInstallConsent = false;
     bool m_hasReportedSetupOpened = false;
     QString m_reportedStep = QStringLiteral("plan");

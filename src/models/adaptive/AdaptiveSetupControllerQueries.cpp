@@ -13,7 +13,7 @@ AdaptiveSetupControl::State AdaptiveSetupController::state() const
 {
     State state;
     state.phase = m_phase;
-    state.progressNote = m_progressNote;
+    state.progressNote = progressNote();
     state.failureMessage = failureMessage();
     state.hasVerifiedInventory = m_hasVerifiedInventory;
     state.isSetupRequired = isSetupRequired();

@@ -50,7 +50,7 @@ std::shared_ptr<AdaptiveSetupController::ScanJob> AdaptiveSetupController::begin
     m_hasExplicitInstallConsent = false;
     m_preserveManualRolesOnNextInstall = false;
     setPhase(Phase::scanning);
-    setProgressNote(localized(QStringLiteral("Checking this computer…")));
+    setProgressNote([] { return localized(QStringLiteral("Checking this computer…")); });
     return job;
 }
 
@@ -118,16 +118,21 @@ void AdaptiveSetupController::finishScan(ScanJob& job, bool applied)
         job.done(applied);
 }
 
-std::optional<QString> AdaptiveSetupController::noticeFor(const MacHardwareSnapshot& hardware) const
+AdaptiveSetupController::NoteText AdaptiveSetupController::noticeFor(const MacHardwareSnapshot& hardware) const
 {
     if (!m_options.hasLanguageModelEngine) {
-        return localized(QStringLiteral("Quillmarsh's local AI assistant is not available on Linux yet. Transcription "
-                                        "and read-aloud work on this computer."));
+        return [] {
+            return localized(QStringLiteral("Quillmarsh's local AI assistant is not available on Linux yet. "
+                                            "Transcription and read-aloud work on this computer."));
+        };
     }
     const MacHardwareSnapshot::Architecture architecture = hardware.architecture;
-    if (architecture != MacHardwareSnapshot::Architecture::arm64)
-        return AdaptiveAdmissionFailure::message(AdaptiveAdmissionFailure::unsupportedArchitecture(architecture));
-    return std::nullopt;
+    if (architecture != MacHardwareSnapshot::Architecture::arm64) {
+        return [architecture] {
+            return AdaptiveAdmissionFailure::message(AdaptiveAdmissionFailure::unsupportedArchitecture(architecture));
+        };
+    }
+    return {};
 }
 
 bool AdaptiveSetupController::applyScan(ScanJob& job, const ScanOutcome& outcome)
@@ -209,7 +214,7 @@ void AdaptiveSetupController::failScan(const std::exception_ptr& error, ScanJob&
     m_adoptableAtLastScan.clear();
     m_hardware.reset();
     m_plan.reset();
-    m_unsupportedNotice.reset();
+    m_unsupportedNotice = nullptr;
     emit planChanged();
     emit inventoryChanged();
     setPhase(Phase::failed, message);

@@ -19,6 +19,7 @@
 #include "services/transcription/TranscriptionStatus.h"
 #include "services/transcription/WhisperModelHost.h"
 #include "speech/gigaam/GigaAMMultilingualMode.h"
+#include "speech/system/AppleSpeechEngine.h"
 #include "speech/voice/SpeechLanguages.h"
 #include "speech/whisper/WhisperEngineBackend.h"
 
@@ -27,7 +28,6 @@ namespace qm {
 namespace {
 
 const auto whisperEngineName = u"Whisper"_qs;
-const auto systemEngineName = u"Apple Speech"_qs;
 
 QString text(const QString& key)
 {
@@ -214,7 +214,7 @@ bool MediaTranscription::runFallbackEngine()
     if (whisperFamilyCanRun())
         return runWhisperEngine();
     showReasonNote(SpeechFallbackReason::engineFailed(text(u"This speech engine is not available on this platform."_qs)),
-                   systemEngineName);
+                   AppleSpeechEngine::displayName());
     return runSystemSpeech(true);
 }
 

@@ -23,6 +23,7 @@
 #include "services/transcription/WordStampSegments.h"
 #include "speech/LocalInferenceSerialLane.h"
 #include "speech/Notifier.h"
+#include "speech/system/AppleSpeechEngine.h"
 #include "speech/voice/SpeechLanguages.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/WhisperEngine.h"
@@ -55,7 +56,7 @@ QString longNoSpeechNote(const QString& title)
 
 bool MediaTranscription::runSystemSpeech(bool inPlaceOfWhisper)
 {
-    const JobHandle job = openJob(withEngineName(text(u"Transcribing…"_qs), u"Apple Speech"_qs));
+    const JobHandle job = openJob(withEngineName(text(u"Transcribing…"_qs), AppleSpeechEngine::displayName()));
     FileTranscriptionEngines::SystemTranscription result;
     try {
         result = m_engines.systemTranscribe(m_prepared.url, languageCode(language()), noteRelay(), job->token());
@@ -75,7 +76,7 @@ bool MediaTranscription::runSystemSpeech(bool inPlaceOfWhisper)
             endJob(job);
             return false;
         }
-        showEngineNote(u"Apple Speech"_qs, description);
+        showEngineNote(AppleSpeechEngine::displayName(), description);
         QuillmarshLog::transcribe.error(u"AppleSpeech failed, falling back: "_qs + description);
         endJob(job);
         return runWhisperEngine();
@@ -84,8 +85,9 @@ bool MediaTranscription::runSystemSpeech(bool inPlaceOfWhisper)
         return cancelledEnding(job);
     if (result.text.isEmpty())
         return noSpeechEnding(job, text(u"No speech detected — nothing to save."_qs));
-    PublishedResult published{result.text, std::move(result.segments), result.localeIdentifier.left(2), {}};
-    return saveEnding(job, published, withEngineName(text(u"Done"_qs), u"Apple Speech"_qs));
+    PublishedResult published{result.text, std::move(result.segments), result.localeIdentifier.left(2), {},
+                              AppleSpeechEngine::modelIdentifier()};
+    return saveEnding(job, published, withEngineName(text(u"Done"_qs), AppleSpeechEngine::displayName()));
 }
 
 // --- the Whisper-family engine ------------------------------------------------------
@@ -193,7 +195,8 @@ MediaTranscription::RunAnswer MediaTranscription::runStreaming()
         return noSpeechEnding(job, longNoSpeechNote(m_title));
     const float seconds = float(samples->size()) / 16000.0f;
     PublishedResult published{result->text, {builtSegment(0, 0, seconds, result->text)},
-                              resultLanguageCode(result->language, choice), {}};
+                              resultLanguageCode(result->language, choice), {},
+                              rawValue(TranscriptionEngineKind::nemotron35)};
     return saveEnding(job, published, withEngineName(text(u"Done"_qs), u"Nemotron"_qs));
 }
 
@@ -249,7 +252,8 @@ bool MediaTranscription::recognizeWithGigaAM(const JobHandle& job, Choice choice
         Notifier::post(u"Quillmarsh"_qs, formatPlaceholders(text(u"No speech detected in “%@”."_qs), {m_title}));
         return noSpeechEnding(job, longNoSpeechNote(m_title));
     }
-    PublishedResult published{result->text, segmentsFromWordStamps(result->words), languageCode, {}};
+    PublishedResult published{result->text, segmentsFromWordStamps(result->words), languageCode, {},
+                              rawValue(TranscriptionEngineKind::gigaamV3)};
     return saveEnding(job, published, closingNote);
 }
 
@@ -281,7 +285,7 @@ MediaTranscription::RunAnswer MediaTranscription::runServer(const MLXAudioModelH
     const QString trimmed = recognised.trimmed();
     if (trimmed.isEmpty())
         return noSpeechEnding(job, text(u"No speech detected — nothing to save."_qs));
-    PublishedResult published{trimmed, {builtSegment(0, 0, 0, trimmed)}, languageCode(choice), {}};
+    PublishedResult published{trimmed, {builtSegment(0, 0, 0, trimmed)}, languageCode(choice), {}, model.modelID};
     return saveEnding(job, published, withEngineName(text(u"Done"_qs), u"Qwen3-ASR"_qs));
 }
 

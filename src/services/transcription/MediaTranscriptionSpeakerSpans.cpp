@@ -45,7 +45,11 @@ std::optional<PublishedResult> MediaTranscription::transcribeTurns(const JobHand
 {
     FileRunRecognizer recognizer(m_engines, choice);
     try {
-        return m_service.transcribeSpeakerSpans(turns, samples, recognizer, languageCode, false, job->token());
+        std::optional<PublishedResult> spoken =
+            m_service.transcribeSpeakerSpans(turns, samples, recognizer, languageCode, false, job->token());
+        if (spoken)
+            spoken->model = rawValue(TranscriptionEngineKind::gigaamV3);
+        return spoken;
     } catch (const CancellationError&) {
         // The caller sees the job cancelled and keeps none of the pieces.
         return std::nullopt;

@@ -177,6 +177,7 @@ std::optional<QString> SampleTranscription::runStreaming()
     published.text = text;
     published.segments = {builtSegment(0, 0, float(double(m_request.samples.size()) / sampleRate), text)};
     published.language = resultLanguageCode(result->language, m_language);
+    published.model = rawValue(TranscriptionEngineKind::nemotron35);
     return endSaved(published, u"Nemotron"_qs);
 }
 
@@ -200,6 +201,7 @@ std::optional<QString> SampleTranscription::runGigaAM()
     PublishedResult published;
     published.text = text->trimmed();
     published.language = u"ru"_qs;
+    published.model = rawValue(TranscriptionEngineKind::gigaamV3);
     return endSaved(published, u"GigaAM"_qs);
 }
 
@@ -228,6 +230,7 @@ std::optional<QString> SampleTranscription::runOnServer(const MLXAudioModelHandl
     PublishedResult published;
     published.text = text;
     published.language = languageCode(m_language);
+    published.model = handle.modelID;
     return endSaved(published, u"Qwen3-ASR"_qs);
 }
 
@@ -245,6 +248,7 @@ QString SampleTranscription::runFallbackChain()
             PublishedResult published;
             published.text = *text;
             published.language = code;
+            published.model = u"parakeet"_qs;
             return endSaved(published, u"Parakeet"_qs);
         }
     }
@@ -276,6 +280,7 @@ QString SampleTranscription::runSystemEngine()
         return endNoSpeech();
     published.segments = std::move(result.segments);
     published.language = languageCode(m_language);
+    published.model = AppleSpeechEngine::modelIdentifier();
     return endSaved(published, {});
 }
 

@@ -61,7 +61,9 @@ bool TranscriptionResults::saveToHistory(const PublishedResult& result, HistoryS
     item.sourceName = sourceName;
     item.sourceType = kind;
     item.language = result.language;
-    item.model = m_status.state().currentModel;
+    // The item names the model that really ran: a fallback engine is not the
+    // Whisper variant the settings name.
+    item.model = result.model.isEmpty() ? m_status.state().currentModel : result.model;
     item.text = result.text;
     item.segments = historySegments(result);
     item.folderID = keepsFolder ? folderID : std::nullopt;

@@ -13,7 +13,7 @@ StreamingAsrError::StreamingAsrError(const QString& key)
 
 StreamingAsrError StreamingAsrError::requiresAppleSilicon()
 {
-    return StreamingAsrError(u"Nemotron multilingual int8 streaming models require Apple Silicon (ANE)."_qs);
+    return StreamingAsrError(u"The Nemotron streaming speech engine is not available on Linux yet."_qs);
 }
 
 QString StreamingAsrError::localizedDescription() const

@@ -11,7 +11,7 @@ namespace qm {
 // hardware this platform does not have.
 class BatchAsrUnavailableError : public std::runtime_error {
 public:
-    static constexpr auto englishMessage = "Parakeet Core ML models require Apple Silicon (ANE).";
+    static constexpr auto englishMessage = "The Parakeet speech engine is not available on Linux yet.";
 
     BatchAsrUnavailableError() : std::runtime_error(englishMessage) {}
 

@@ -43,6 +43,16 @@ float finiteSeconds(double seconds)
 
 } // namespace
 
+QString AppleSpeechEngine::displayName()
+{
+    return text(u"System speech (English)");
+}
+
+QString AppleSpeechEngine::modelIdentifier()
+{
+    return u"pocketsphinx-en-us"_qs;
+}
+
 AppleSpeechEngine::EngineError::EngineError(const QString& message)
     : std::runtime_error(message.toStdString())
     , m_message(message)
@@ -51,8 +61,8 @@ AppleSpeechEngine::EngineError::EngineError(const QString& message)
 
 AppleSpeechEngine::EngineError AppleSpeechEngine::EngineError::noModel(const QString& name)
 {
-    return EngineError(text(u"Apple Speech has no model for “%@” on this computer. Pick another language, or switch "
-                            u"to the built-in speech engine in Settings → Models & Quality.")
+    return EngineError(text(u"System speech (English) has no model for “%@” on this computer. Pick another language, "
+                            u"or switch to the built-in speech engine in Settings → Models & Quality.")
                            .replace(u"%@"_qs, name));
 }
 

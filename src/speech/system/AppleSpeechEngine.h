@@ -84,6 +84,13 @@ public:
     // The engine over pocketsphinx that the speech area's composition root made.
     static AppleSpeechEngine& shared();
 
+    // What the user is told runs when this engine transcribes, in the
+    // interface language: "System speech (English)", the one model it has here.
+    static QString displayName();
+    // The identifier a saved transcript records as its model when this engine
+    // made it: the recogniser and its model, "pocketsphinx-en-us".
+    static QString modelIdentifier();
+
     // Recognises the audio file at `path` in the locale equivalent to
     // `language` (none: the current locale). `progress` receives only
     // model-download texts. Throws EngineError, the provider's errors unchanged,

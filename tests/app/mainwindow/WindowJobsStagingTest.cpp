@@ -159,7 +159,7 @@ TEST(WindowJobsStaging, TheSheetNamesAStagedLinkAndFollowsTheInterfaceLanguage)
     f.model.setPendingRemoteURL(std::nullopt);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
     ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() == 5));
-    EXPECT_EQ(f.jobs.jobSheetFileName(), u"Файлов: 3"_qs);
+    EXPECT_EQ(f.jobs.jobSheetFileName(), u"3 файла"_qs);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"es"_qs);
     ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() == 6));
     EXPECT_EQ(f.jobs.jobSheetFileName(), u"3 archivos"_qs);

@@ -14,7 +14,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace qm {
@@ -121,6 +123,70 @@ TEST_P(ModelsPaneViewsTest, ThePaneLoadsWithoutAWarningInEveryState)
         // The refreshes the view started end before the fixture goes.
         EXPECT_TRUE(QM_PUMP_UNTIL(fixture.setup.controller->phase() != AdaptiveSetupController::Phase::scanning));
     }
+}
+
+// Every text the pane shows in one state: rendered in `start`, then, when
+// `switchTo` is given, after the interface language changes while it is shown.
+QStringList paneTexts(const ViewCase& view, const QString& start, const std::optional<QString>& switchTo)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), start);
+    PaneFixture fixture;
+    Gate scanGate;
+    view.apply(fixture, scanGate);
+    ModelsQualityPaneModel pane(fixture.context());
+    QStringList texts;
+    {
+        ViewHarness harness;
+        SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        harness.window().resize(860, 1500);
+        QQuickItem* item = harness.load(u"ModelsQualityPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&pane)}},
+                                        {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
+        EXPECT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
+        if (item == nullptr)
+            return {};
+        // A scan the view started ends first: both panes are compared at rest.
+        const auto atRest = [&] {
+            EXPECT_TRUE(QM_PUMP_UNTIL(fixture.setup.controller->phase() != AdaptiveSetupController::Phase::scanning));
+            harness.settle();
+        };
+        atRest();
+        if (switchTo) {
+            SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), *switchTo);
+            atRest();
+        }
+        texts = shownTexts(item);
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+    scanGate.open();
+    EXPECT_TRUE(QM_PUMP_UNTIL(fixture.setup.controller->phase() != AdaptiveSetupController::Phase::scanning));
+    return texts;
+}
+
+// A live switch of the interface language re-renders every text of the pane:
+// after it, the pane reads exactly as one opened in the new language, the
+// notice and the setup status line included.
+TEST(ModelsPaneLanguageSwitch, EveryTextReadsAsInAPaneOpenedInTheNewLanguage)
+{
+    const std::pair<const char*, const char*> switches[] = {{"en", "ru"}, {"ru", "es"}, {"es", "en"}};
+    for (const ViewCase& view : viewCases) {
+        if (view.installs || QLatin1String(view.name) == QLatin1String("checking"))
+            continue;
+        for (const auto& [from, to] : switches) {
+            SCOPED_TRACE(std::string(view.name) + ": " + from + " -> " + to);
+            const QString target = QString::fromLatin1(to);
+            const QStringList switched = paneTexts(view, QString::fromLatin1(from), target);
+            const QStringList opened = paneTexts(view, target, std::nullopt);
+            EXPECT_FALSE(opened.isEmpty());
+            EXPECT_EQ(switched.size(), opened.size());
+            QStringList stale;
+            for (qsizetype i = 0; i < std::min(switched.size(), opened.size()); ++i) {
+                if (switched[i] != opened[i])
+                    stale << u"\"%1\" where a fresh pane shows \"%2\""_qs.arg(switched[i], opened[i]);
+            }
+            EXPECT_THAT(stale, ::testing::IsEmpty()) << stale.join(u"\n"_qs).toStdString();
+        }
+    }
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ModelsPaneViewsTest,

@@ -49,19 +49,21 @@ QStringList lookupNames(const QString& source)
 {
     static const QRegularExpression wrapper(QStringLiteral(
         R"(QString\s+(\w+)\s*\(\s*const\s+(?:char|char16_t)\s*\*\s*\w+\s*\)\s*\{\s*return\s+localized\()"));
-    QStringList names{QStringLiteral("qsTr"), QStringLiteral("localized"), QStringLiteral("localizedFromDefaults")};
+    QStringList names{QStringLiteral("qsTr"), QStringLiteral("localized"), QStringLiteral("localizedFromDefaults"),
+                      QStringLiteral("localizedCount")};
     for (auto it = wrapper.globalMatch(source); it.hasNext();)
         names << it.next().captured(1);
     return names;
 }
 
-// Every literal key a source file looks up, in order. A key may be written as
-// adjacent literals, bare or inside QStringLiteral, QString::fromUtf8 and the like.
-QStringList lookedUpKeys(const QString& source)
+// Every literal key a source file looks up through one of `names`, in order. A
+// key may be written as adjacent literals, bare or inside QStringLiteral,
+// QString::fromUtf8 and the like.
+QStringList keysLookedUpBy(const QString& source, const QStringList& names)
 {
     const QRegularExpression call(
         QStringLiteral(R"(\b(?:%1)\(\s*(?:QStringLiteral\(|QString::fromUtf(?:8|16)\(|QLatin1String\(|QLatin1StringView\()?\s*((?:%2\s*)+))")
-            .arg(lookupNames(source).join(u'|'), literal));
+            .arg(names.join(u'|'), literal));
     const QRegularExpression piece(literal);
     QStringList keys;
     for (auto it = call.globalMatch(source); it.hasNext();) {
@@ -71,6 +73,35 @@ QStringList lookedUpKeys(const QString& source)
         keys << key;
     }
     return keys;
+}
+
+// Every literal key a source file looks up, counted or not.
+QStringList lookedUpKeys(const QString& source)
+{
+    return keysLookedUpBy(source, lookupNames(source));
+}
+
+// The keys a source file looks up as counted texts, whose form follows a count.
+QStringList countedKeys(const QString& source)
+{
+    return keysLookedUpBy(source, {QStringLiteral("localizedCount")});
+}
+
+// The texts of a row that are empty or missing, by language and form.
+QStringList missingForms(const LocalizationTable::Row& row, bool counted)
+{
+    const std::pair<const char*, const char16_t*> forms[] = {
+        {"ru many", row.russian},   {"es other", row.spanish},
+        {"en one", row.counted.englishOne}, {"ru one", row.counted.russianOne},
+        {"ru few", row.counted.russianFew}, {"es one", row.counted.spanishOne},
+    };
+    QStringList missing;
+    for (const auto& [name, text] : forms) {
+        const bool required = counted || text == row.russian || text == row.spanish;
+        if (required && (text == nullptr || QString::fromUtf16(text).isEmpty()))
+            missing << QString::fromLatin1(name);
+    }
+    return missing;
 }
 
 TEST(InterfaceTextCoverage, TheScanFindsEveryWayAKeyIsWritten)
@@ -89,6 +120,7 @@ TEST(InterfaceTextCoverage, TheScanFindsEveryWayAKeyIsWritten)
          "QString A::title() const { return text(\"Source\"); }",
          {"Source"}},
         // A key built at run time is no literal; a plain call of another function is no lookup.
+        {R"(formatPlaceholders(localizedCount(u"%d matches"_qs, total), {n}))", {"%d matches"}},
         {R"(localized(key); tr("x"); notlocalized("y"); context(QStringLiteral("z")))", {}},
     };
     for (const auto& c : cases) {
@@ -97,7 +129,9 @@ TEST(InterfaceTextCoverage, TheScanFindsEveryWayAKeyIsWritten)
     }
 }
 
-TEST(InterfaceTextCoverage, EveryLiteralKeyInTheSourcesHasRussianAndSpanish)
+// A counted text needs every form of every language: the singular of English
+// and Spanish, and the one, few and many forms of Russian.
+TEST(InterfaceTextCoverage, EveryLiteralKeyInTheSourcesHasRussianAndSpanishInEveryForm)
 {
     QHash<QString, const LocalizationTable::Row*> table;
     for (const LocalizationTable::Row& row : LocalizationTable::rows())
@@ -111,13 +145,15 @@ TEST(InterfaceTextCoverage, EveryLiteralKeyInTheSourcesHasRussianAndSpanish)
     while (it.hasNext()) {
         QFile file(it.next());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-        for (const QString& key : lookedUpKeys(QString::fromUtf8(file.readAll()))) {
+        const QString source = QString::fromUtf8(file.readAll());
+        const QStringList counted = countedKeys(source);
+        for (const QString& key : lookedUpKeys(source)) {
             ++keys;
             const LocalizationTable::Row* row = table.value(key);
-            const bool complete = row != nullptr && !QString::fromUtf16(row->russian).isEmpty()
-                                  && !QString::fromUtf16(row->spanish).isEmpty();
-            if (!complete)
-                missing << QStringLiteral("%1: \"%2\"").arg(file.fileName(), key);
+            const QStringList forms = row == nullptr ? QStringList{QStringLiteral("row")}
+                                                     : missingForms(*row, counted.contains(key));
+            if (!forms.isEmpty())
+                missing << QStringLiteral("%1: \"%2\" lacks %3").arg(file.fileName(), key, forms.join(u", "));
         }
     }
     EXPECT_GT(keys, 0);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Localization.h"
+#include "core/LocalizedCount.h"
 #include "core/localization/LocalizationTable.h"
 
 #include <QHash>
@@ -77,7 +78,17 @@ TEST(LocalizationTableTest, EveryRenderingKeepsExactlyThePlaceholdersOfItsKey)
     for (const LocalizationTable::Row& row : LocalizationTable::rows()) {
         const QString key = QString::fromUtf16(row.english);
         const auto expected = placeholders(key);
-        for (const auto& [language, rendering] : {std::pair{"ru", row.russian}, std::pair{"es", row.spanish}}) {
+        const std::pair<const char*, const char16_t*> forms[] = {
+            {"ru", row.russian},
+            {"es", row.spanish},
+            {"en one", row.counted.englishOne},
+            {"ru one", row.counted.russianOne},
+            {"ru few", row.counted.russianFew},
+            {"es one", row.counted.spanishOne},
+        };
+        for (const auto& [language, rendering] : forms) {
+            if (rendering == nullptr)
+                continue;
             const QString text = QString::fromUtf16(rendering);
             const auto found = placeholders(text);
             if (found != expected) {
@@ -102,6 +113,10 @@ TEST(LocalizationTableTest, RowsAreCompleteAndAKeyHasOneRendering)
         const Seen renderings{QString::fromUtf16(row.russian), QString::fromUtf16(row.spanish)};
         if (key.isEmpty() || renderings.russian.isEmpty() || renderings.spanish.isEmpty())
             faults << QStringLiteral("empty text in the row of \"%1\"").arg(key);
+        const LocalizationTable::CountForms& counted = row.counted;
+        const bool everyForm = counted.englishOne && counted.russianOne && counted.russianFew && counted.spanishOne;
+        if (row.isCounted() && !everyForm)
+            faults << QStringLiteral("the counted text \"%1\" lacks a form").arg(key);
         const auto previous = seen.constFind(key);
         if (previous != seen.constEnd()
             && (previous->russian != renderings.russian || previous->spanish != renderings.spanish)) {
@@ -132,5 +147,46 @@ TEST(LocalizationTableTest, TellingRowsLookUpAsWritten)
     for (const Case& c : cases) {
         EXPECT_EQ(localizedForLanguage(c.english, QStringLiteral("ru")), c.russian);
         EXPECT_EQ(localizedForLanguage(c.english, QStringLiteral("es")), c.spanish);
+    }
+}
+
+// Every count a view shows, in every language, against the common locale
+// data's rules: the Russian forms turn on the last two digits (11-14 take
+// "many"), English and Spanish on whether the count is exactly one.
+TEST(LocalizationTableTest, CountedTextsTakeTheFormOfTheirCount)
+{
+    const QString key = QStringLiteral("%d matches");
+    const QString en1 = QStringLiteral("%d match"), enN = QStringLiteral("%d matches");
+    const QString ru1 = QStringLiteral("%d совпадение"), ru2 = QStringLiteral("%d совпадения"),
+                  ru5 = QStringLiteral("%d совпадений");
+    const QString es1 = QStringLiteral("%d coincidencia"), esN = QStringLiteral("%d coincidencias");
+    struct Case {
+        qint64 count;
+        QString english;
+        QString russian;
+        QString spanish;
+    };
+    const std::vector<Case> cases = {
+        {0, enN, ru5, esN},   {1, en1, ru1, es1},   {2, enN, ru2, esN},   {3, enN, ru2, esN},
+        {5, enN, ru5, esN},   {11, enN, ru5, esN},  {12, enN, ru5, esN},  {21, enN, ru1, esN},
+        {22, enN, ru2, esN},  {25, enN, ru5, esN},  {101, enN, ru1, esN}, {111, enN, ru5, esN},
+        {112, enN, ru5, esN}, {114, enN, ru5, esN}, {1001, enN, ru1, esN}, {-1, en1, ru1, es1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(localizedCountForLanguage(key, c.count, QStringLiteral("en")), c.english);
+        EXPECT_EQ(localizedCountForLanguage(key, c.count, QStringLiteral("ru")), c.russian);
+        EXPECT_EQ(localizedCountForLanguage(key, c.count, QStringLiteral("es")), c.spanish);
+    }
+}
+
+// A text without count forms reads as the plain lookup gives it, so a counted
+// call never blanks or garbles a text that has no forms yet.
+TEST(LocalizationTableTest, AnUncountedTextReadsAsThePlainLookup)
+{
+    for (const char* language : {"en", "ru", "es"}) {
+        const QString code = QString::fromLatin1(language);
+        for (const QString& key : {QStringLiteral("Help & Feedback"), QStringLiteral("No such text %d")})
+            EXPECT_EQ(localizedCountForLanguage(key, 1, code), code == u"en" ? key : localizedForLanguage(key, code));
     }
 }

@@ -296,6 +296,36 @@ TEST_F(HistoryDetailViewTest, TheFindBarStepsThroughTheRowsWithHitsAndHidesWhile
     EXPECT_FALSE(named("findBar")->isVisible());
 }
 
+// The find bar's count takes the form of its number in every language: one
+// hit reads "1 match", never "1 matches".
+TEST_F(HistoryDetailViewTest, TheFindBarCountTakesTheFormOfItsNumber)
+{
+    HistoryItem item = timedItem();
+    // "e needle" hits once in the first row and once in the second.
+    item.segments = {{0, 1, u"one needle"_qs, std::nullopt, std::nullopt},
+                     {1, 2, u"two needle needle"_qs, std::nullopt, std::nullopt},
+                     {2, 3, u"nothing"_qs, std::nullopt, std::nullopt}};
+    states.model->setItem(item);
+    view = load();
+    const struct {
+        const char* language;
+        const char* query;
+        const char* shown;
+    } cases[] = {
+        {"en", "one needle", "1 match"},        {"en", "e needle", "2 matches"},      {"en", "needle", "3 matches"},
+        {"ru", "one needle", "1 совпадение"},   {"ru", "e needle", "2 совпадения"},
+        {"es", "one needle", "1 coincidencia"}, {"es", "e needle", "2 coincidencias"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.query);
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(c.language));
+        states.search(QString::fromUtf8(c.query));
+        harness.settle();
+        EXPECT_EQ(textOf(named("findCount")).toStdString(), std::string(c.shown));
+    }
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+}
+
 // The texts drawn by the visible rows of a list, in row order.
 QStringList drawnTexts(QQuickItem* list, const QString& textName)
 {

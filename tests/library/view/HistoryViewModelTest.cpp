@@ -232,23 +232,32 @@ TEST_F(HistoryViewModelTest, TheSourceMenuMarksOnlyTheCurrentChoice)
     EXPECT_EQ(checkedNames(), QStringList{QStringLiteral("All")});
 }
 
-// The empty state names the dictation key of "hotkey.modifier"; a value that
-// names no key reads as the default key.
-TEST_F(HistoryViewModelTest, TheEmptyStateNamesTheDictationKey)
+// The empty state names the dictation key of "hotkey.modifier" as a Linux
+// keyboard labels it, in every interface language; a value that names no key
+// reads as the default key.
+TEST_F(HistoryViewModelTest, TheEmptyStateNamesTheDictationKeyByItsLinuxName)
 {
     open({});
     const struct {
         const char* raw;
         const char* key;
-    } cases[] = {{"rightOption", "Right ⌥"}, {"rightShift", "Right ⇧"}, {"rightControl", "Right ⌃"},
-                 {"fn", "Fn"},               {"rightCommand", "Right ⌘"}, {"capsLock", "Right ⌘"}};
-    for (const auto& c : cases) {
+    } english[] = {{"rightOption", "Right Alt"}, {"rightShift", "Right Shift"}, {"rightControl", "Right Ctrl"},
+                   {"fn", "Fn"},                 {"rightCommand", "Right Super"}, {"capsLock", "Right Super"}};
+    for (const auto& c : english) {
         defaults.setString(SettingsKeys::hotkeyModifierRaw.name(), QString::fromUtf8(c.raw));
         EXPECT_EQ(view->emptyMessage(),
                   QStringLiteral("Open a file, record a Voice Memo, or press %1 anywhere — your transcripts show up here.")
                       .arg(QString::fromUtf8(c.key)))
             << c.raw;
     }
+
+    defaults.setString(SettingsKeys::hotkeyModifierRaw.name(), QStringLiteral("rightCommand"));
+    for (const auto& [language, key] : {std::pair{"ru", "Правый Super"}, std::pair{"es", "Super derecho"}}) {
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromUtf8(language));
+        EXPECT_TRUE(view->emptyMessage().contains(QString::fromUtf8(key))) << view->emptyMessage().toStdString();
+        EXPECT_FALSE(view->emptyMessage().contains(u'⌘')) << language;
+    }
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
 }
 
 // A failed store operation shows in its user-facing form (the plain fallback

@@ -108,31 +108,35 @@ TEST_F(FileEngineChoiceTest, EveryRowOfTheChoiceCallsItsEngineWithItsNote)
         std::optional<QString> note;    // a note shown before it
         bool saved;
         std::optional<QString> language; // of the saved item
+        QString model;                   // of the saved item: the engine that really ran
     };
+    const QString system = u"pocketsphinx-en-us"_qs;
     const MLXAudioModelHandle model{QUrl(u"http://127.0.0.1:8123"_qs), u"asr-live"_qs};
     const Case cases[] = {
-        {"default kind", {}, {}, {}, 32 * gibibyte, u"system"_qs, platformNote, true, u"en"_qs},
-        {"system kind", {u"appleSpeech"_qs}, {}, {}, 32 * gibibyte, u"system"_qs, std::nullopt, true, u"en"_qs},
+        {"default kind", {}, {}, {}, 32 * gibibyte, u"system"_qs, platformNote, true, u"en"_qs, system},
+        {"system kind", {u"appleSpeech"_qs}, {}, {}, 32 * gibibyte, u"system"_qs, std::nullopt, true, u"en"_qs, system},
         {"qwen off", {u"qwen3asr"_qs}, {}, model, 32 * gibibyte, u"system"_qs,
-         u"The optional local speech pack is switched off in settings Using the fallback engine…"_qs, true, u"en"_qs},
+         u"The optional local speech pack is switched off in settings Using the fallback engine…"_qs, true, u"en"_qs,
+         system},
         {"qwen not ready", {u"qwen3asr"_qs, u"en"_qs, {}, true}, {}, {}, 32 * gibibyte, u"system"_qs,
-         u"Live multilingual speech recognition is not set up yet Using the fallback engine…"_qs, true, u"en"_qs},
+         u"Live multilingual speech recognition is not set up yet Using the fallback engine…"_qs, true, u"en"_qs, system},
         {"qwen ready", {u"qwen3asr"_qs, u"en"_qs, {}, true}, {}, model, 32 * gibibyte, u"server"_qs, std::nullopt, true,
-         u"en"_qs},
+         u"en"_qs, u"asr-live"_qs},
         {"gigaam v3 missing", {u"gigaamV3"_qs}, {}, {}, 32 * gibibyte, u"system"_qs,
          u"The selected speech recognition pack is not installed. Install it in Settings. Using the fallback engine…"_qs,
-         true, u"en"_qs},
+         true, u"en"_qs, system},
         {"gigaam v3 passes ru", {u"gigaamV3"_qs, u"en"_qs}, {{u"gigaam:ru"_qs, true}}, {}, 32 * gibibyte,
-         u"gigaam:ru"_qs, std::nullopt, true, u"ru"_qs},
+         u"gigaam:ru"_qs, std::nullopt, true, u"ru"_qs, u"gigaamV3"_qs},
         {"compact multilingual", {u"whisper"_qs, u"kk"_qs, u"compact220M"_qs}, {{u"gigaam:compact220M"_qs, true}}, {},
-         32 * gibibyte, u"gigaam:compact220M"_qs, std::nullopt, true, u"kk"_qs},
+         32 * gibibyte, u"gigaam:compact220M"_qs, std::nullopt, true, u"kk"_qs, u"gigaamV3"_qs},
         // On 16 GiB the maximum model is never asked for, even when the compact
         // one is installed: the Russian file reaches the system engine, which
         // has no Russian model.
         {"maximum on 16 GiB", {u"whisper"_qs, u"ru"_qs, u"maximum600M"_qs},
          {{u"gigaam:maximum600M"_qs, true}, {u"gigaam:compact220M"_qs, true}}, {}, 16 * gibibyte, u"system"_qs,
-         platformNote, false, std::nullopt},
-        {"streaming", {u"nemotron35"_qs}, {}, {}, 32 * gibibyte, u"streaming"_qs, std::nullopt, true, u"en"_qs},
+         platformNote, false, std::nullopt, {}},
+        {"streaming", {u"nemotron35"_qs}, {}, {}, 32 * gibibyte, u"streaming"_qs, std::nullopt, true, u"en"_qs,
+         u"nemotron35"_qs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +164,7 @@ TEST_F(FileEngineChoiceTest, EveryRowOfTheChoiceCallsItsEngineWithItsNote)
         if (!c.saved) {
             EXPECT_EQ(state.lastSavedHistoryID, before);
             EXPECT_TRUE(state.lastJobFailed);
-            EXPECT_TRUE(state.progressNote.startsWith(u"Apple Speech has no model for “ru”"_qs));
+            EXPECT_TRUE(state.progressNote.startsWith(u"System speech (English) has no model for “ru”"_qs));
             continue;
         }
         EXPECT_EQ(state.progressNote, u"Done"_qs);
@@ -169,12 +173,37 @@ TEST_F(FileEngineChoiceTest, EveryRowOfTheChoiceCallsItsEngineWithItsNote)
         ASSERT_FALSE(items.empty());
         EXPECT_EQ(items.front().id, *state.lastSavedHistoryID);
         EXPECT_EQ(items.front().language, c.language);
+        EXPECT_EQ(items.front().model, c.model);
         EXPECT_EQ(items.front().sourceName, u"Interview 3"_qs);
         EXPECT_EQ(items.front().audioPath, std::nullopt); // the media sits in a temporary folder
     }
     // The 16 GiB case never asked for the maximum model.
     EXPECT_TRUE(std::find(engines->installQueries.begin(), engines->installQueries.end(),
                           u"gigaam:maximum600M"_qs) == engines->installQueries.end());
+}
+
+// With model names shown, the system engine's notes name what runs on this
+// platform, in the interface language.
+TEST_F(FileEngineChoiceTest, TheSystemEngineIsNamedAsWhatRunsHere)
+{
+    apply({u"appleSpeech"_qs});
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), true);
+    const std::pair<const char*, const char*> languages[] = {
+        {"en", "System speech (English)"},
+        {"ru", "Системное распознавание речи (английский)"},
+        {"es", "Reconocimiento de voz del sistema (inglés)"},
+    };
+    for (const auto& [language, name] : languages) {
+        SCOPED_TRACE(language);
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(language));
+        notes.clear();
+        EXPECT_TRUE(transcribe());
+        const QString shown = notes.join(u" | "_qs);
+        EXPECT_TRUE(shown.contains(u" · "_qs + QString::fromUtf8(name))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(u"Apple"_qs)) << shown.toStdString();
+    }
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
 }
 
 TEST_F(FileEngineChoiceTest, EnginesGetTheLanguageTheirRunGivesThem)
@@ -316,6 +345,7 @@ TEST_F(FileEngineChoiceTest, SpeakerTurnsOfAGigaAMRunAreSavedLabelledOrNotAtAllW
     ASSERT_EQ(saved.segments.size(), 2u);
     EXPECT_EQ(saved.segments[0].speakerId, u"A"_qs);
     EXPECT_EQ(saved.segments[1].speakerId, u"B"_qs);
+    EXPECT_EQ(saved.model, u"gigaamV3"_qs);
     EXPECT_TRUE(noted(u"Detecting speakers…"_qs));
 
     // A cancel while the second piece is recognised keeps none of the pieces

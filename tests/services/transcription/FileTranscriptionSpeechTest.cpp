@@ -148,7 +148,7 @@ TEST_F(FileTranscriptionSpeechTest, RussianEndsWithTheNoModelMessageAndNoItem)
     SettingsKeys::languageRaw.write(UserDefaults::standard(), u"ru"_qs);
     EXPECT_FALSE(transcribe(writeFixture(u"wav"_qs)));
     const TranscriptionState state = service.state();
-    EXPECT_TRUE(state.progressNote.startsWith(u"Apple Speech has no model for “ru” on this computer."_qs))
+    EXPECT_TRUE(state.progressNote.startsWith(u"System speech (English) has no model for “ru” on this computer."_qs))
         << state.progressNote.toStdString();
     EXPECT_TRUE(state.lastJobFailed);
     EXPECT_EQ(state.activeJobs, 0);

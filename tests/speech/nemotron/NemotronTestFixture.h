@@ -36,7 +36,7 @@ inline QString sha256Hex(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-inline const QString appleSiliconText = u"Nemotron multilingual int8 streaming models require Apple Silicon (ANE)."_qs;
+inline const QString appleSiliconText = u"The Nemotron streaming speech engine is not available on Linux yet."_qs;
 
 // A released manifest whose one pack is the pinned streaming pack with these
 // files, under a test licence.

@@ -132,7 +132,7 @@ TEST_F(NemotronTranscribeTest, TheFailureStatusIsInTheInterfaceLanguage)
     installVerifiedFolder();
     EXPECT_FALSE(transcribe(100).has_value());
     EXPECT_EQ(statuses.texts(),
-              QStringList{u"Сбой потоковой модели: Многоязычным потоковым моделям Nemotron int8 нужен Apple Silicon (ANE)."_qs});
+              QStringList{u"Сбой потоковой модели: Потоковый движок распознавания речи Nemotron пока недоступен в Linux."_qs});
 }
 
 // The process-wide engine in the running application, over the bundled
@@ -152,7 +152,7 @@ TEST(NemotronStreamEngineOnLinuxTest, TheSharedEngineEndsEveryLoadAsNoneWithTheA
     EXPECT_FALSE(result.has_value());
     ASSERT_EQ(statuses.texts().size(), 1);
     EXPECT_EQ(statuses.texts().first(),
-              u"Streaming model failed: Nemotron multilingual int8 streaming models require Apple Silicon (ANE)."_qs);
+              u"Streaming model failed: The Nemotron streaming speech engine is not available on Linux yet."_qs);
     EXPECT_FALSE(engine.hasSharedModels());
 }
 

@@ -173,7 +173,7 @@ TEST_F(ParakeetEngineTest, ThisPlatformsBackendFailsWithTheAppleSiliconText)
     install();
     engine = makeEngine(std::make_shared<LinuxBatchAsrBackend>());
     EXPECT_FALSE(ensureLoaded(false));
-    const QString description = u"Parakeet Core ML models require Apple Silicon (ANE)."_qs;
+    const QString description = u"The Parakeet speech engine is not available on Linux yet."_qs;
     EXPECT_EQ(count(loggedLines(), u"ParakeetEngine: load failed — "_qs + description + u". Falling back."_qs), 1);
     EXPECT_EQ(takeNotes(), QStringList{u"Fast speech engine could not load ("_qs + description
                                        + u") — using the fallback engine."_qs});

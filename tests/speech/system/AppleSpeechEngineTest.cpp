@@ -156,7 +156,7 @@ TEST_F(AppleSpeechEngineTest, AnUnsupportedLanguageNamesTheCodeOrAutoAndTakesNoP
 {
     const QLocale original;
     EXPECT_EQ(messageOf([&] { engine.transcribe(u"talk.wav"_qs, u"ru"_qs); }),
-              u"Apple Speech has no model for “ru” on this computer. Pick another language, or switch to the built-in "
+              u"System speech (English) has no model for “ru” on this computer. Pick another language, or switch to the built-in "
               u"speech engine in Settings → Models & Quality."_qs);
 
     QLocale::setDefault(QLocale(u"ru_RU"_qs));
@@ -172,7 +172,7 @@ TEST_F(AppleSpeechEngineTest, AnUnsupportedLanguageNamesTheCodeOrAutoAndTakesNoP
 TEST_F(AppleSpeechEngineTest, MessagesFollowTheInterfaceLanguage)
 {
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
-    EXPECT_TRUE(messageOf([&] { engine.transcribe(u"talk.wav"_qs, u"de"_qs); }).startsWith(u"В Apple Speech нет модели для «de»"_qs));
+    EXPECT_TRUE(messageOf([&] { engine.transcribe(u"talk.wav"_qs, u"de"_qs); }).startsWith(u"У системного распознавания речи (английский) нет модели для «de»"_qs));
     EXPECT_EQ(AppleSpeechEngine::EngineError::downloadCancelled().message(), u"Загрузка отменена."_qs);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"es"_qs);
     EXPECT_EQ(AppleSpeechEngine::EngineError::downloadCancelled().message(), u"Descarga cancelada."_qs);

@@ -117,7 +117,7 @@ TEST(PocketsphinxSpeechProviderTest, TheInventoryHasNothingToInstallOrReportsNoM
             missing.assetInstallationRequest(u"en_US"_qs);
             ADD_FAILURE() << "a missing model was reported installed";
         } catch (const AppleSpeechEngine::EngineError& error) {
-            EXPECT_TRUE(error.message().startsWith(u"Apple Speech has no model for “en_US”"_qs));
+            EXPECT_TRUE(error.message().startsWith(u"System speech (English) has no model for “en_US”"_qs));
         }
     }
 }
@@ -139,7 +139,7 @@ TEST(PocketsphinxSpeechProviderTest, RussianFailsWithTheNoModelMessageBeforeAnyP
         AppleSpeechEngine::shared().transcribe(librivox + u"/sense_and_sensibility_01_austen_64kb-0880.wav"_qs, u"ru"_qs);
         ADD_FAILURE() << "Russian was recognised";
     } catch (const AppleSpeechEngine::EngineError& error) {
-        EXPECT_TRUE(error.message().startsWith(u"Apple Speech has no model for “ru” on this computer."_qs));
+        EXPECT_TRUE(error.message().startsWith(u"System speech (English) has no model for “ru” on this computer."_qs));
     }
     EXPECT_EQ(nextPermitSequence(), before + 1);
 }

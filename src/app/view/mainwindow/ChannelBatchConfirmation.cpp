@@ -6,6 +6,7 @@
 
 #include "base/MainThread.h"
 #include "core/Localization.h"
+#include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
@@ -118,8 +119,9 @@ QString ChannelBatchConfirmation::title() const
 {
     if (!m_pendingMetadata)
         return {};
-    return formatPlaceholders(localized(QStringLiteral("Transcribe %d videos from “%@”?")),
-                              {QString::number(m_pendingMetadata->videos.size()), m_pendingMetadata->title});
+    const qint64 count = m_pendingMetadata->videos.size();
+    return formatPlaceholders(localizedCount(QStringLiteral("Transcribe %d videos from “%@”?"), count),
+                              {QString::number(count), m_pendingMetadata->title});
 }
 
 QString ChannelBatchConfirmation::message() const

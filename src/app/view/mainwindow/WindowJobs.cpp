@@ -6,6 +6,7 @@
 #include "app/view/mainwindow/MediaFolderExpansion.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
+#include "core/LocalizedCount.h"
 #include "core/MenuBarNotifications.h"
 #include "core/PlaceholderFormat.h"
 #include "core/roles/TranscriptionControl.h"
@@ -122,7 +123,7 @@ QString WindowJobs::jobSheetFileName() const
         return link->toString();
     const QList<QUrl> files = m_window.pendingJobURLs();
     if (files.size() >= 2)
-        return formatPlaceholders(localized(u"%d files"_qs), {QString::number(files.size())});
+        return formatPlaceholders(localizedCount(u"%d files"_qs, files.size()), {QString::number(files.size())});
     if (const auto file = m_window.pendingJobURL())
         return file->fileName();
     return {};
@@ -350,11 +351,11 @@ void WindowJobs::finishBatch(const BatchRun& batch)
         const QString failed = QString::number(batch.failed);
         QString summary;
         if (cancelledSince(batch.cancelMark))
-            summary = formatPlaceholders(localized(u"Stopped · %d transcribed · %d failed"_qs), {done, failed});
+            summary = formatPlaceholders(localizedCount(u"Stopped · %d transcribed · %d failed"_qs, batch.done), {done, failed});
         else if (batch.failed > 0)
-            summary = formatPlaceholders(localized(u"Done · %d transcribed · %d failed"_qs), {done, failed});
+            summary = formatPlaceholders(localizedCount(u"Done · %d transcribed · %d failed"_qs, batch.done), {done, failed});
         else
-            summary = formatPlaceholders(localized(u"Done · %d files transcribed"_qs), {done});
+            summary = formatPlaceholders(localizedCount(u"Done · %d files transcribed"_qs, batch.done), {done});
         m_status.setProgressNote(summary);
         m_status.setLastJobFailed(batch.failed > 0);
     }

@@ -9,6 +9,7 @@
 #include "core/types/TranscriptionEngineKind.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "ui/InterfaceLanguage.h"
 
 #include <algorithm>
 
@@ -90,6 +91,8 @@ void RoleSectionModel::observe()
         if (job == paneJobFor(m_role))
             refresh();
     });
+    // The picker's rows and the card hold texts composed in one language.
+    InterfaceLanguage::followChanges(this, again);
 }
 
 std::optional<QString> RoleSectionModel::liveSpeechUnavailable() const

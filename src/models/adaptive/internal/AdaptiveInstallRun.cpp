@@ -266,7 +266,7 @@ void AdaptiveInstallRun::begin()
         c.stopStepObservation();
         c.m_completedWeight = c.m_currentStepWeight = c.m_lastStepFraction = 0;
         c.m_totalWeight = std::max(double(total), 1.0);
-        c.setProgress(0, localized(QStringLiteral("Checking the recommended local package…")));
+        c.setProgress(0, [] { return localized(QStringLiteral("Checking the recommended local package…")); });
 
         const double quoted = double(c.selectedDownloadTotal());
         const QString tier = rawValue(m_plan->tier);
@@ -353,7 +353,7 @@ void AdaptiveInstallRun::takeStep(const AdaptiveModelDecision& decision)
     bool isInstalled = installed;
     if (!installed && adoptable) {
         onMain([](Controller& c) {
-            c.setProgressNote(localized(QStringLiteral("Registering verified local files for Quillmarsh…")));
+            c.setProgressNote([] { return localized(QStringLiteral("Registering verified local files for Quillmarsh…")); });
         });
         if (!m_dependencies->adoptPinnedLocalModel(model, m_token)) {
             throw SetupError(localizedFromDefaults(QStringLiteral("The verified local model could not be registered. "
@@ -394,12 +394,12 @@ void AdaptiveInstallRun::takeStep(const AdaptiveModelDecision& decision)
 
     if (isInstalled && !studio) {
         onMain([](Controller& c) {
-            c.setProgressNote(localized(QStringLiteral("Using verified local files already on this computer…")));
+            c.setProgressNote([] { return localized(QStringLiteral("Using verified local files already on this computer…")); });
         });
         return finished(0, QStringLiteral("reused"));
     }
 
-    const auto observe = [&](const QString& note, std::function<bool(const QString&)> accepts) {
+    const auto observe = [&](Controller::NoteText note, std::function<bool(const QString&)> accepts) {
         return onMain([&](Controller& c) {
             c.setProgressNote(note);
             c.observeDownloads(std::move(accepts));
@@ -411,12 +411,12 @@ void AdaptiveInstallRun::takeStep(const AdaptiveModelDecision& decision)
     };
     switch (model.role) {
     case Role::speechRecognition: {
-        const QString note = localizedFromDefaults(QStringLiteral("Installing speech recognition…"));
+        const auto note = [] { return localized(QStringLiteral("Installing speech recognition…")); };
         m_dependencies->preloadSpeech(model.preferenceValue, observe(note, idIs("whisper")), m_token);
         break;
     }
     case Role::languageModel: {
-        const QString note = localizedFromDefaults(QStringLiteral("Installing local language AI…"));
+        const auto note = [] { return localized(QStringLiteral("Installing local language AI…")); };
         m_dependencies->preloadLanguageModel(model.preferenceValue, observe(note, idIs("mlx")), m_token);
         break;
     }
@@ -425,7 +425,7 @@ void AdaptiveInstallRun::takeStep(const AdaptiveModelDecision& decision)
             installStudioVoice(decision);
             break;
         }
-        observe(localizedFromDefaults(QStringLiteral("Installing the local voice…")), idIs("supertonic"));
+        observe([] { return localized(QStringLiteral("Installing the local voice…")); }, idIs("supertonic"));
         try {
             const QString voiceID = onMain([](Controller& c) { return c.m_settings.supertonicVoiceID(); });
             m_dependencies->preloadVoice(voiceID, m_token);
@@ -455,8 +455,11 @@ void AdaptiveInstallRun::installStudioVoice(const AdaptiveModelDecision& decisio
     const bool large = model.id == AdaptiveModelID::qwen3TTS17B;
     const bool installed = onMain([&](Controller& c) {
         AppSettings& settings = c.m_settings;
-        c.setProgressNote(settings.showModelNames() ? localized(QStringLiteral("Installing the Qwen3-TTS voice…"))
-                                                    : localized(QStringLiteral("Installing the studio voice…")));
+        const bool names = settings.showModelNames();
+        c.setProgressNote([names] {
+            return names ? localized(QStringLiteral("Installing the Qwen3-TTS voice…"))
+                         : localized(QStringLiteral("Installing the studio voice…"));
+        });
         settings.setQwenSpeechPackEnabled(true);
         settings.setQwenTTSModeRaw(large ? QStringLiteral("studio") : QStringLiteral("fast"));
         settings.sendChangeNotification();
@@ -465,7 +468,8 @@ void AdaptiveInstallRun::installStudioVoice(const AdaptiveModelDecision& decisio
 
     if (installed) {
         onMain([](Controller& c) {
-            c.setProgressNote(localized(QStringLiteral("Using the verified studio voice already on this computer…")));
+            c.setProgressNote(
+                [] { return localized(QStringLiteral("Using the verified studio voice already on this computer…")); });
         });
         throwIfCancelled(m_token);
     } else {
@@ -502,7 +506,7 @@ void AdaptiveInstallRun::installVoiceEngine()
 {
     const auto notes = onMain([](Controller& c) {
         c.beginStep(0);
-        c.setProgressNote(localized(QStringLiteral("Setting up the voice engine (about 300 MB)…")));
+        c.setProgressNote([] { return localized(QStringLiteral("Setting up the voice engine (about 300 MB)…")); });
         c.observeDownloads([](const QString& item) { return item.startsWith(QLatin1String("voice-runtime")); });
         c.startRuntimeInstallPoll();
         return c.stepNoteSink();
@@ -554,22 +558,30 @@ void AdaptiveInstallRun::complete()
     });
 }
 
-QString AdaptiveInstallRun::summaryNote(bool voiceOk) const
+AdaptiveSetupController::NoteText AdaptiveInstallRun::summaryNote(bool voiceOk) const
 {
-    const std::optional<QString> voiceNote =
-        voiceOk ? std::nullopt : std::optional<QString>(voiceFallbackNote(m_voiceFailure.value_or(QString())));
-    if (!m_blocked.empty()) {
-        QStringList parts{AdaptiveAdmissionFailure::message(m_blocked.front().admission.failures.front())};
-        if (voiceNote)
-            parts.append(*voiceNote);
-        return localized(QStringLiteral("Installed what this computer can run — %@"))
-            .replace(QStringLiteral("%@"), parts.join(u' '));
-    }
-    if (voiceNote) {
-        return localized(QStringLiteral("Speech and language AI are ready. Voice: system for now — %@"))
-            .replace(QStringLiteral("%@"), *voiceNote);
-    }
-    return localized(QStringLiteral("Local engines are installed and ready."));
+    // The note outlives the run, so it keeps copies of what it names.
+    const std::optional<QString> voiceFailure =
+        voiceOk ? std::nullopt : std::optional<QString>(m_voiceFailure.value_or(QString()));
+    std::optional<AdaptiveAdmissionFailure> blocked;
+    if (!m_blocked.empty())
+        blocked = m_blocked.front().admission.failures.front();
+    return [voiceFailure, blocked] {
+        const std::optional<QString> voiceNote =
+            voiceFailure ? std::optional<QString>(voiceFallbackNote(*voiceFailure)) : std::nullopt;
+        if (blocked) {
+            QStringList parts{AdaptiveAdmissionFailure::message(*blocked)};
+            if (voiceNote)
+                parts.append(*voiceNote);
+            return localized(QStringLiteral("Installed what this computer can run — %@"))
+                .replace(QStringLiteral("%@"), parts.join(u' '));
+        }
+        if (voiceNote) {
+            return localized(QStringLiteral("Speech and language AI are ready. Voice: system for now — %@"))
+                .replace(QStringLiteral("%@"), *voiceNote);
+        }
+        return localized(QStringLiteral("Local engines are installed and ready."));
+    };
 }
 
 // A cancellation pauses: the settings go back and the phase is `ready`. Any
@@ -591,8 +603,10 @@ void AdaptiveInstallRun::endWithError(const std::exception_ptr& error)
         if (cancelled) {
             c.stopStepObservation();
             c.setPhase(Phase::ready);
-            c.setProgress(0, localized(QStringLiteral("Installation paused. What was already downloaded is kept — "
-                                                      "press Install to continue.")));
+            c.setProgress(0, [] {
+                return localized(QStringLiteral("Installation paused. What was already downloaded is kept — "
+                                                "press Install to continue."));
+            });
         } else {
             c.fail(setupErrorText(error));
             c.m_reporting->reportOperationFailure(error);

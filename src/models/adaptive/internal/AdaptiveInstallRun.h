@@ -54,7 +54,7 @@ private:
     // Helpers.
     void skipVoice(const QString& logPrefix, const QString& reason);
     double secondsSince(Clock::TimePoint start) const;
-    QString summaryNote(bool voiceOk) const;
+    AdaptiveSetupController::NoteText summaryNote(bool voiceOk) const;
     bool hasRole(const AdaptiveModelRoles& roles, AdaptiveModelRole role) const { return roles.contains(role); }
 
     // Runs `work` with the controller on the main thread and returns its

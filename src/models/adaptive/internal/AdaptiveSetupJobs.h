@@ -16,7 +16,7 @@ struct AdaptiveSetupController::ScanJob {
     quint64 generation = 0;
     Phase previousPhase = Phase::idle;
     QString previousFailureMessage;
-    QString previousNote;
+    NoteText previousNote;
     std::stop_source stop;
     std::function<void(bool applied)> done;
     bool finished = false;

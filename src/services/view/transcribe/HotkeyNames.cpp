@@ -2,8 +2,8 @@
 #include "services/view/transcribe/HotkeyNames.h"
 
 #include "core/Localization.h"
+#include "core/types/DictationKeyName.h"
 #include "core/types/HotkeyKeyChoice.h"
-#include "core/types/HotkeyModifier.h"
 #include "core/types/HotkeyModifierMask.h"
 
 #include <QStringList>
@@ -12,19 +12,7 @@ namespace qm::HotkeyNames {
 
 QString dictationKeyName(const QString& rawModifier)
 {
-    switch (hotkeyModifierFromRaw(rawModifier).value_or(HotkeyModifier::rightCommand)) {
-    case HotkeyModifier::rightOption:
-        return localized(QStringLiteral("Right Alt"));
-    case HotkeyModifier::rightShift:
-        return localized(QStringLiteral("Right Shift"));
-    case HotkeyModifier::rightControl:
-        return localized(QStringLiteral("Right Ctrl"));
-    case HotkeyModifier::fn:
-        return localized(QStringLiteral("Fn"));
-    case HotkeyModifier::rightCommand:
-        break;
-    }
-    return localized(QStringLiteral("Right Super"));
+    return qm::dictationKeyName(rawModifier);
 }
 
 QString chordText(std::int64_t keyCode, std::int64_t modifierMask)

@@ -2,6 +2,7 @@
 #include "services/view/transcribe/RecentHistoryStripModel.h"
 
 #include "core/Localization.h"
+#include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
 #include "library/DurationText.h"
 #include "library/HistoryStore.h"
@@ -80,7 +81,8 @@ RecentResultRow RecentHistoryStripModel::rowOf(const HistoryItem& item, const QD
 
 QString RecentHistoryStripModel::countText() const
 {
-    return QString::number(m_store.items().size()) + QLatin1Char(' ') + localized(u"items"_qs);
+    const qint64 count = qint64(m_store.items().size());
+    return formatPlaceholders(localizedCount(u"%d items"_qs, count), {QString::number(count)});
 }
 
 QString RecentHistoryStripModel::pillCount() const

@@ -6,6 +6,7 @@
 #include "core/types/LanguageChoice.h"
 #include "core/types/TranscriptionEngineKind.h"
 #include "services/view/transcribe/SpeechModelInventory.h"
+#include "speech/system/AppleSpeechEngine.h"
 
 namespace qm {
 
@@ -52,7 +53,7 @@ QString speechModelLabel(const UserDefaults& defaults, const SpeechModelInventor
     case TranscriptionEngineKind::nemotron35:
         return showNames ? u"NVIDIA Nemotron 3.5 ASR Streaming 0.6B"_qs : localized(u"Live speech recognition"_qs);
     case TranscriptionEngineKind::appleSpeech:
-        return localized(showNames ? u"Apple Speech"_qs : u"Fast speech recognition"_qs);
+        return showNames ? AppleSpeechEngine::displayName() : localized(u"Fast speech recognition"_qs);
     case TranscriptionEngineKind::qwen3asr:
         return showNames ? u"Qwen3-ASR"_qs : localized(u"Maximum speech accuracy"_qs);
     case TranscriptionEngineKind::whisper:

@@ -2,6 +2,8 @@
 #include "services/view/transcribe/SubtitleRecordingListModel.h"
 
 #include "core/Localization.h"
+#include "core/LocalizedCount.h"
+#include "core/PlaceholderFormat.h"
 #include "library/LibraryDateText.h"
 
 #include <QStringList>
@@ -47,7 +49,8 @@ void SubtitleRecordingListModel::setLibrary(const std::vector<HistoryItem>& item
 
 QString SubtitleRecordingListModel::facts(const HistoryItem& item, bool withDate)
 {
-    QStringList parts{QString::number(item.segments.size()) + QLatin1Char(' ') + localized(QStringLiteral("segments"))};
+    const qint64 segments = qint64(item.segments.size());
+    QStringList parts{formatPlaceholders(localizedCount(QStringLiteral("%d segments"), segments), {QString::number(segments)})};
     if (item.language && !item.language->isEmpty())
         parts << item.language->toUpper();
     if (withDate)

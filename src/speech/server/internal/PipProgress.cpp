@@ -2,6 +2,7 @@
 #include "speech/server/internal/PipProgress.h"
 
 #include "core/Localization.h"
+#include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
 
 #include <QStringList>
@@ -63,7 +64,7 @@ PipProgress::Effect PipProgress::publishDownloadProgress()
     if (percent == m_lastPublishedPercent)
         return {};
     m_lastPublishedPercent = percent;
-    const QString format = localizedFromDefaults(QStringLiteral("Downloading the voice runtime… %d of %d packages"));
+    const QString format = localizedCount(QStringLiteral("Downloading the voice runtime… %d of %d packages"), m_total);
     return {false, formatPlaceholders(format, {QString::number(m_seen), QString::number(m_total)}), overall};
 }
 

@@ -112,7 +112,7 @@ TEST_F(JobSetupSheetModelTest, SpeechModelLabelFollowsEngineModelRouteAndInvento
         {"Nemotron", u"en"_qs, u"nemotron35"_qs, smallWhisper, false, false, u"Live speech recognition"_qs,
          u"NVIDIA Nemotron 3.5 ASR Streaming 0.6B"_qs},
         {"system speech", u"en"_qs, u"appleSpeech"_qs, smallWhisper, false, false, u"Fast speech recognition"_qs,
-         u"Apple Speech"_qs},
+         u"System speech (English)"_qs},
     };
     for (const Case& c : cases) {
         SettingsKeys::languageRaw.write(defaults, c.language);
