@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every button a pane shows does something: a real click reaches a controller
 // or the window, or the button is switched off with a tooltip that says why.
+#include "CaptureFixture.h"
 #include "PaneFixture.h"
 #include "core/MenuBarNotifications.h"
 #include "core/roles/NullDictationControl.h"
@@ -9,6 +10,8 @@
 #include "harness/ViewHarness.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "services/view/transcribe/LiveCaptionsCardModel.h"
+#include "services/view/transcribe/RecordPaneModel.h"
+#include "services/view/transcribe/RecordPaneWindow.h"
 #include "services/view/transcribe/TranscribePaneModel.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
 #include "services/view/transcribe/VoiceNoteCardModel.h"
@@ -27,6 +30,14 @@ namespace {
 
 const QStringList imports{u"Quillmarsh.Transcribe"_qs, u"Quillmarsh.Ui"_qs};
 
+// The record pane's window: it records the picker's opening.
+struct RecordingWindow final : RecordPaneWindow, test::CallRecorder {
+    explicit RecordingWindow(std::shared_ptr<QStringList> journal) : CallRecorder("window", std::move(journal)) {}
+    void openAppAudioPicker() override { record(u"openAppAudioPicker"_qs); }
+    void showLibrary() override { record(u"showLibrary"_qs); }
+    void openLibraryItem(const QUuid&) override { record(u"openLibraryItem"_qs); }
+};
+
 // The controllers and the window behind the panes, each recording its calls
 // in one journal, so any call a click causes shows there.
 struct Controls {
@@ -37,6 +48,8 @@ struct Controls {
     NullLiveCaptionsControl noCaptions;
     InMemoryUserDefaults defaults;
     test::PaneFixture fixture;
+    test::CaptureFixture capture;
+    RecordingWindow recordWindow{journal};
     std::unique_ptr<QObject> model;
 };
 
@@ -56,20 +69,36 @@ const PaneCase paneCases[] = {
      [](Controls& c) { return new LiveCaptionsCardModel(c.captions, c.defaults); }},
     {"live captions without captions", "LiveCaptionsCard",
      [](Controls& c) { return new LiveCaptionsCardModel(c.noCaptions, c.defaults); }},
+    {"record pane", "RecordPane",
+     [](Controls& c) {
+         return new RecordPaneModel({&c.dictation, &c.capture.capture, nullptr, &c.defaults, &c.recordWindow,
+                                     c.fixture.environment().history});
+     }},
+    {"record pane without dictation", "RecordPane",
+     [](Controls& c) {
+         return new RecordPaneModel({&c.noDictation, &c.capture.capture, nullptr, &c.defaults, &c.recordWindow});
+     }},
     {"transcribe pane", "TranscribePane",
      [](Controls& c) { return new TranscribePaneModel(c.fixture.environment(), c.fixture.window); }},
 };
 
-// The help `item` shows while the pointer rests on it: its own tooltip, or
-// that of the help tip around it (which a disabled button needs); empty when none.
+// The help shown while the pointer rests on `item`: a tooltip on the button
+// or on the holder just around it, which a disabled button needs since it
+// hears no hover (a help tip is such a holder); empty when there is none.
 QString tooltipOf(const QQuickItem* item)
 {
-    for (const QObject* child : item->children())
-        if (QString::fromLatin1(child->metaObject()->className()).contains(u"ToolTipAttached"_qs))
-            return child->property("text").toString();
-    for (const QQuickItem* above = item->parentItem(); above != nullptr; above = above->parentItem())
-        if (const auto* tip = above->findChild<QObject*>(u"helpTip"_qs, Qt::FindDirectChildrenOnly))
-            return tip->property("text").toString();
+    const QQuickItem* holders[] = {item, item->parentItem(),
+                                   item->parentItem() ? item->parentItem()->parentItem() : nullptr};
+    for (const QQuickItem* holder : holders) {
+        if (holder == nullptr)
+            continue;
+        for (const QObject* child : holder->children()) {
+            const QString type = QString::fromLatin1(child->metaObject()->className());
+            if (type.contains(u"ToolTipAttached"_qs) || child->objectName() == u"helpTip")
+                if (const QString text = child->property("text").toString(); !text.isEmpty())
+                    return text;
+        }
+    }
     return {};
 }
 

@@ -35,6 +35,8 @@ struct NoRelaunch final : ApplicationRelaunch {
 };
 struct NoWindow final : RecordPaneWindow {
     void openAppAudioPicker() override {}
+    void showLibrary() override {}
+    void openLibraryItem(const QUuid&) override {}
 };
 
 using test::keepPicture;
