@@ -69,6 +69,7 @@ static MainWindowViewModel* makeWindowModel(LanterwickApp& app, QObject* owner)
                                            LanterwickApp::minimumWidth, LanterwickApp::minimumHeight},
                                           owner);
     model->setCanCheckForUpdates(app.canCheckForUpdates());
+    model->setCanShowHelpAndFeedback(app.canShowHelpAndFeedback());
     QObject::connect(&app, &LanterwickApp::canCheckForUpdatesChanged, model,
                      [&app, model] { model->setCanCheckForUpdates(app.canCheckForUpdates()); });
     QObject::connect(model, &MainWindowViewModel::checkForUpdatesRequested, &app, &LanterwickApp::checkForUpdates);
@@ -296,6 +297,11 @@ void LanterwickApp::checkForUpdates()
 {
     if (m_updater->canCheckForUpdates())
         m_updater->checkForUpdates();
+}
+
+bool LanterwickApp::canShowHelpAndFeedback() const
+{
+    return m_context.helpWindow && m_context.helpWindow->isPartOfBuild();
 }
 
 void LanterwickApp::showHelpAndFeedback()

@@ -74,6 +74,8 @@ public:
     Q_INVOKABLE void showHelpAndFeedback();
     Q_INVOKABLE void quit();
     bool canCheckForUpdates() const;
+    // Help and feedback are part of this build (not the stand-in that opens nothing).
+    bool canShowHelpAndFeedback() const;
 
     UserRuntimeActivationGate& runtimeActivation() const { return *m_runtimeActivation; }
     // The adaptive setup the application, the root view and the main window

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <vector>
 
@@ -157,6 +159,58 @@ TEST_P(AppViewsTest, TheMainWindowLoadsWithoutAWarningAndShowsItsScreen)
         keepPicture(picture, QStringLiteral("main-window-%1-%2").arg(QLatin1String(stateName(state)), theme()));
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
+}
+
+// The action of the window's menus whose title is `title`.
+QObject* menuAction(QQuickWindow& window, const QString& title)
+{
+    const auto objects = window.findChildren<QObject*>();
+    for (QObject* object : objects)
+        if (object->inherits("QQuickAction") && object->property("text").toString() == title)
+            return object;
+    return nullptr;
+}
+
+// The application menu offers About and Quit (Ctrl+Q); About opens a popup
+// with the version that Escape closes. Help and feedback that are not part of
+// the build are offered switched off, with a title that says so.
+TEST(AppViews, TheApplicationMenuHasAboutAndQuitAndHelpSaysWhenItIsMissing)
+{
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
+    RootStates states(State::main);
+    MainWindowViewModel windowModel(windowSize());
+    QSignalSpy quits(&windowModel, &MainWindowViewModel::quitRequested);
+    test::ViewHarness harness;
+    AppViewModule::prepareEngine(harness.engine());
+    QQuickWindow* window = harness.loadWindow(QStringLiteral("Main"),
+                                              {{QStringLiteral("rootModel"), QVariant::fromValue(&states.model)},
+                                               {QStringLiteral("windowModel"), QVariant::fromValue(&windowModel)}},
+                                              moduleImports);
+    ASSERT_NE(window, nullptr);
+
+    QObject* help = menuAction(*window, QStringLiteral("Help && Feedback — not part of this build yet"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->property("enabled").toBool());
+    windowModel.setCanShowHelpAndFeedback(true);
+    EXPECT_TRUE(help->property("enabled").toBool());
+    EXPECT_EQ(help->property("text").toString(), QStringLiteral("Help && Feedback"));
+
+    QObject* quit = menuAction(*window, QStringLiteral("Quit Quillmarsh"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->property("shortcut").toString(), QStringLiteral("Ctrl+Q"));
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits.count(), 1);
+
+    QObject* about = menuAction(*window, QStringLiteral("About Quillmarsh"));
+    ASSERT_NE(about, nullptr);
+    QMetaObject::invokeMethod(about, "trigger");
+    QObject* popup = test::findNamed<QObject>(window->contentItem(), QStringLiteral("aboutQuillmarsh"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(QM_PUMP_UNTIL(popup->property("opened").toBool()));
+    keepPicture(window->grabWindow(), QStringLiteral("main-window-about"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QM_PUMP_UNTIL(!popup->property("visible").toBool()));
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
 // The screens' texts follow the interface language while they are on screen.

@@ -485,7 +485,9 @@ TEST(LanterwickApp, MenuCommandsShowTheirTitlesAsWritten)
         shown << shownMenuText(title);
     ASSERT_FALSE(titles.hasError()) << titles.error().toString().toStdString();
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Check for Updates…"), QStringLiteral("Help & Feedback"),
+    // Help and feedback are not part of this build: the item says so.
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("About Quillmarsh"), QStringLiteral("Check for Updates…"),
+                                  QStringLiteral("Help & Feedback — not part of this build yet"),
                                   QStringLiteral("Quit Quillmarsh")}));
 }
 

@@ -62,6 +62,10 @@ TEST(MainWindowViewModel, CommandsReachTheOwnerAndUpdatesOnlyWhenTheyCanBeChecke
     model.checkForUpdates();
     EXPECT_EQ(checks.count(), 1);
 
+    // Help that is not part of the build opens nothing.
+    model.showHelpAndFeedback();
+    EXPECT_EQ(help.count(), 0);
+    model.setCanShowHelpAndFeedback(true);
     model.showHelpAndFeedback();
     model.quit();
     EXPECT_EQ(help.count(), 1);

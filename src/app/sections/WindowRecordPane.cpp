@@ -10,4 +10,15 @@ void WindowRecordPane::openAppAudioPicker()
     m_window.setShowAppAudioPicker(true);
 }
 
+void WindowRecordPane::showLibrary()
+{
+    m_window.setSelectedNav(QuillmarshNav::library);
+}
+
+void WindowRecordPane::openLibraryItem(const QUuid& id)
+{
+    m_window.setHistoryInitialSelection(id);
+    m_window.setSelectedNav(QuillmarshNav::library);
+}
+
 } // namespace qm

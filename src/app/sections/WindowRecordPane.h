@@ -12,6 +12,8 @@ class WindowRecordPane final : public RecordPaneWindow {
 public:
     explicit WindowRecordPane(MainWindowModel& window) : m_window(window) {}
     void openAppAudioPicker() override;
+    void showLibrary() override;
+    void openLibraryItem(const QUuid& id) override;
 
 private:
     MainWindowModel& m_window;

@@ -13,6 +13,14 @@ void MainWindowViewModel::setCanCheckForUpdates(bool value)
     emit canCheckForUpdatesChanged();
 }
 
+void MainWindowViewModel::setCanShowHelpAndFeedback(bool value)
+{
+    if (m_canShowHelpAndFeedback == value)
+        return;
+    m_canShowHelpAndFeedback = value;
+    emit canShowHelpAndFeedbackChanged();
+}
+
 QString MainWindowViewModel::menuTitle(const QString& text)
 {
     return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -26,7 +34,8 @@ void MainWindowViewModel::checkForUpdates()
 
 void MainWindowViewModel::showHelpAndFeedback()
 {
-    emit helpAndFeedbackRequested();
+    if (m_canShowHelpAndFeedback)
+        emit helpAndFeedbackRequested();
 }
 
 void MainWindowViewModel::quit()

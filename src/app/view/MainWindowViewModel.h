@@ -10,7 +10,8 @@ namespace qm {
 // The main window's own state: its default and smallest size, and the
 // application commands of its menu bar with their titles in the interface
 // language. The commands go to the application object through the `...Requested`
-// signals; the application object tells the model whether updates can be checked.
+// signals; the application object tells the model whether updates can be
+// checked and whether help and feedback are part of this build.
 class MainWindowViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -20,6 +21,7 @@ class MainWindowViewModel : public QObject {
     Q_PROPERTY(int minimumWidth READ minimumWidth CONSTANT)
     Q_PROPERTY(int minimumHeight READ minimumHeight CONSTANT)
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
+    Q_PROPERTY(bool canShowHelpAndFeedback READ canShowHelpAndFeedback NOTIFY canShowHelpAndFeedbackChanged)
 public:
     struct WindowSize {
         int width = 0;
@@ -37,18 +39,22 @@ public:
 
     bool canCheckForUpdates() const { return m_canCheckForUpdates; }
     void setCanCheckForUpdates(bool value);
+    bool canShowHelpAndFeedback() const { return m_canShowHelpAndFeedback; }
+    void setCanShowHelpAndFeedback(bool value);
 
     // A menu title as written: a menu reads "&" as the mark of a mnemonic, so
     // the title doubles it.
     Q_INVOKABLE static QString menuTitle(const QString& text);
 
-    // The menu commands. Checking for updates does nothing while it cannot be done.
+    // The menu commands. Checking for updates and showing help do nothing
+    // while they cannot be done.
     Q_INVOKABLE void checkForUpdates();
     Q_INVOKABLE void showHelpAndFeedback();
     Q_INVOKABLE void quit();
 
 signals:
     void canCheckForUpdatesChanged();
+    void canShowHelpAndFeedbackChanged();
     void checkForUpdatesRequested();
     void helpAndFeedbackRequested();
     void quitRequested();
@@ -56,6 +62,7 @@ signals:
 private:
     WindowSize m_size;
     bool m_canCheckForUpdates = false;
+    bool m_canShowHelpAndFeedback = false;
 };
 
 } // namespace qm

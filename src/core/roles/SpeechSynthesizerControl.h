@@ -29,6 +29,9 @@ public:
         std::optional<SpeechFallbackReason> lastFallback;
         // "system", "supertonic" or "qwen3tts"; none while silent.
         std::optional<QString> activeEngine;
+        // The last request could not be heard: no audio output would play
+        // it (`lastError` says so). Cleared by the next request and by stop.
+        bool lastRequestUnheard = false;
     };
 
     using QObject::QObject;

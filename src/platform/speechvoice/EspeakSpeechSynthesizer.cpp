@@ -107,7 +107,7 @@ void EspeakSpeechSynthesizer::receive(const SynthesizedSpeech& speech)
         // its last sound; starting it again would cut that off.
         if (!m_output.isRunning() && !m_output.start(speech.sampleRate)) {
             qCWarning(systemVoiceLog) << "the system voice has no audio output at" << speech.sampleRate << "Hz";
-            end(Ending::cancelled);
+            end(Ending::unplayable);
             return;
         }
         current.feed.emplace(std::size_t(speech.sampleRate / buffersPerSecond));
@@ -172,7 +172,17 @@ void EspeakSpeechSynthesizer::end(Ending ending)
 {
     m_current->cancelled->store(true);
     m_current.reset();
-    notify(ending == Ending::finished ? &Delegate::didFinish : &Delegate::didCancel);
+    switch (ending) {
+    case Ending::finished:
+        notify(&Delegate::didFinish);
+        break;
+    case Ending::cancelled:
+        notify(&Delegate::didCancel);
+        break;
+    case Ending::unplayable:
+        notify(&Delegate::didFailToPlay);
+        break;
+    }
     if (!m_waiting.empty()) {
         const SystemUtterance next = std::move(m_waiting.front());
         m_waiting.pop_front();

@@ -49,7 +49,7 @@ public:
 
 private:
     struct Utterance;
-    enum class Ending { finished, cancelled };
+    enum class Ending { finished, cancelled, unplayable };
     using MainThreadPoster = std::function<void(std::function<void()>)>;
 
     MainThreadPoster posterFor(int generation);

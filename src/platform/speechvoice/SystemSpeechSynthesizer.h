@@ -18,13 +18,15 @@ struct SystemUtterance {
 // thread only; the delegate is called on the main thread.
 class SystemSpeechSynthesizer {
 public:
-    // Hears an utterance start, finish on its own, or end because it was stopped.
+    // Hears an utterance start, finish on its own, end because it was
+    // stopped, or end unheard because no audio output would play it.
     class Delegate {
     public:
         virtual ~Delegate() = default;
         virtual void didStart() = 0;
         virtual void didFinish() = 0;
         virtual void didCancel() = 0;
+        virtual void didFailToPlay() = 0;
     };
 
     enum class StopBoundary { immediate, word };

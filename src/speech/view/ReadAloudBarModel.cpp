@@ -38,13 +38,22 @@ bool ReadAloudBarModel::isSpeaking() const
     return m_speech && m_speech->state().isSpeaking;
 }
 
+bool ReadAloudBarModel::isUnheard() const
+{
+    return m_speech && m_speech->state().lastRequestUnheard;
+}
+
 QString ReadAloudBarModel::voiceLine() const
 {
+    if (isUnheard())
+        return m_speech->state().lastError.value_or(QString());
     return line().text(m_defaults);
 }
 
 ReadAloudBarModel::VoiceLineKind ReadAloudBarModel::voiceLineKind() const
 {
+    if (isUnheard())
+        return VoiceLineKind::Error;
     switch (line().kind()) {
     case ReadAloudVoiceLine::Kind::fallback:
         return VoiceLineKind::Fallback;

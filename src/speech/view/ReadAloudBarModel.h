@@ -22,6 +22,7 @@ class ReadAloudBarModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the main window's wiring")
     Q_PROPERTY(bool isSpeaking READ isSpeaking NOTIFY changed)
+    Q_PROPERTY(bool isUnheard READ isUnheard NOTIFY changed)
     Q_PROPERTY(QString voiceLine READ voiceLine NOTIFY changed)
     Q_PROPERTY(VoiceLineKind voiceLineKind READ voiceLineKind NOTIFY changed)
     Q_PROPERTY(bool needsSetup READ needsSetup NOTIFY changed)
@@ -42,6 +43,9 @@ public:
     ReadAloudBarModel(SpeechSynthesizerControl* speech, UserDefaults& defaults, QObject* parent = nullptr);
 
     bool isSpeaking() const;
+    // The last request could not be heard (no audio output): the bar then
+    // says why in its voice line, as an error, until the next request or Stop.
+    bool isUnheard() const;
     QString voiceLine() const;
     VoiceLineKind voiceLineKind() const;
     // The chosen voice is not ready while a stand-in reads: the button leads to its setup.
@@ -52,7 +56,7 @@ public:
 
     // Opens Settings at Models & Quality.
     Q_INVOKABLE void openVoiceSettings();
-    // Silences every read-aloud output.
+    // Silences every read-aloud output; also dismisses a request that could not be heard.
     Q_INVOKABLE void stop();
 
 signals:

@@ -9,6 +9,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/audio/AudioOutput.h"
 #include "speech/server/SpeechTelemetry.h"
+#include "speech/voice/AudioOutputUnavailableError.h"
 #include "speech/voice/ReadAloudHooks.h"
 #include "speech/voice/ReadAloudLanguage.h"
 #include "speech/voice/ReadAloudLocalVoice.h"
@@ -118,6 +119,14 @@ void QuillmarshSpeechSynthesizer::setActiveEngine(const std::optional<QString>& 
     publish(m_state.activeEngine, value, &QuillmarshSpeechSynthesizer::activeEngineChanged);
 }
 
+void QuillmarshSpeechSynthesizer::setLastRequestUnheard(bool value)
+{
+    if (m_state.lastRequestUnheard == value)
+        return;
+    m_state.lastRequestUnheard = value;
+    emit changed();
+}
+
 // ---------------------------------------------------------------- requests
 
 void QuillmarshSpeechSynthesizer::speak(const QString& text, const std::optional<QString>& languageHint)
@@ -125,6 +134,7 @@ void QuillmarshSpeechSynthesizer::speak(const QString& text, const std::optional
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
+    setLastRequestUnheard(false);
     const QString engine = SettingsKeys::ttsEngineRaw.read(defaults());
     if (engine == u"qwen3tts")
         speakWithQwen(trimmed, languageHint);
@@ -183,6 +193,7 @@ void QuillmarshSpeechSynthesizer::stop()
     stopAllOutput();
     setIsSpeaking(false);
     setActiveEngine(std::nullopt);
+    setLastRequestUnheard(false);
 }
 
 void QuillmarshSpeechSynthesizer::stopAllOutput()
@@ -256,6 +267,28 @@ void QuillmarshSpeechSynthesizer::didFinish()
 void QuillmarshSpeechSynthesizer::didCancel()
 {
     didFinish();
+}
+
+void QuillmarshSpeechSynthesizer::didFailToPlay()
+{
+    postToMainThread([self = QPointer(this)] {
+        if (self)
+            self->systemVoiceUnheard();
+    });
+}
+
+// No audio output would play the system voice: the reader learns why, and
+// nothing reads on, since a waiting text would meet the same output.
+void QuillmarshSpeechSynthesizer::systemVoiceUnheard()
+{
+    const QString message = AudioOutputUnavailableError().localizedDescription();
+    QuillmarshLog::app.error(u"Speech: the system voice could not play (%1)"_qs.arg(message));
+    m_pendingText.reset();
+    m_pendingLang.reset();
+    setLastError(message);
+    setIsSpeaking(false);
+    setActiveEngine(std::nullopt);
+    setLastRequestUnheard(true);
 }
 
 void QuillmarshSpeechSynthesizer::utteranceEnded()

@@ -128,12 +128,15 @@ private:
     void setLastError(const std::optional<QString>& value);
     void setLastFallback(const std::optional<SpeechFallbackReason>& value);
     void setActiveEngine(const std::optional<QString>& value);
+    void setLastRequestUnheard(bool value);
 
     // The system voice.
     void speakSystemRequest(const QString& text, const std::optional<QString>& hint);
     void didStart() override;
     void didFinish() override;
     void didCancel() override;
+    void didFailToPlay() override;
+    void systemVoiceUnheard();
     void utteranceEnded();
     void startPendingTextLater();
     void silenceSystemVoice();

@@ -10,6 +10,8 @@
 #include "support/EventLoop.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -88,6 +90,107 @@ TEST_P(MediaOpenPanelViewTest, TheChoiceOfFilesOrAFolderOpensOnRequestInEveryLan
         EXPECT_EQ(chosen.count(), 0);
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
+}
+
+// The open panel over a chooser, with the choice of files or a folder shown.
+class OpenPanelFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MainWindowModule::prepareEngine(harness.engine(), &harness.appearance());
+        harness.window().resize(900, 640);
+    }
+    QQuickItem* loadAndOpen()
+    {
+        QQuickItem* panel = harness.load(u"MediaOpenPanel"_qs,
+                                         {{u"chooser"_qs, QVariant::fromValue(&chooser)}, {u"width"_qs, 900},
+                                          {u"height"_qs, 640}},
+                                         moduleImports);
+        if (panel != nullptr) {
+            chooser.open();
+            harness.settle();
+        }
+        return panel;
+    }
+    QQuickItem* shown(const char* name) { return test::findNamed(harness.window().contentItem(), QString::fromLatin1(name)); }
+    // Opens the dialog `dialog` in `folder` with the choice's `button`, and
+    // returns the entry that shows `entryName` once the dialog lists it.
+    QQuickItem* openDialogAt(const char* dialog, const char* button, const QString& folder, const QString& entryName)
+    {
+        QObject* opened = test::findNamed<QObject>(harness.window().contentItem(), QString::fromLatin1(dialog));
+        if (opened == nullptr)
+            return nullptr;
+        opened->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+        click(shown(button));
+        QM_PUMP_UNTIL(test::findShowing(harness.window().contentItem(), entryName) != nullptr);
+        harness.settle();
+        keepPicture(harness.grab(), u"media-open-panel-"_qs + QString::fromLatin1(dialog));
+        return test::findShowing(harness.window().contentItem(), entryName);
+    }
+    void click(QQuickItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+        harness.settle();
+    }
+
+    DialogMediaFileChooser chooser;
+    QSignalSpy chosen{&chooser, &MediaFileChooser::chosen};
+    test::ViewHarness harness;
+};
+
+// Qt's own file dialogs are built from the folder list module. Where it cannot
+// load (here a module that is not installed stands in for it), choosing files
+// or a folder keeps the choice open and says what is missing, instead of
+// taking the window down.
+TEST_F(OpenPanelFixture, ADialogThatCannotLoadSaysWhatIsMissingInsteadOfCrashing)
+{
+    QQuickItem* panel = loadAndOpen();
+    ASSERT_NE(panel, nullptr) << harness.warnings().join(u'\n').toStdString();
+    panel->setProperty("dialogModule", u"Qt.labs.notinstalled"_qs);
+
+    for (const char* button : {"openPanelFiles", "openPanelFolder"}) {
+        SCOPED_TRACE(button);
+        click(shown(button));
+        QQuickItem* failure = shown("openPanelFailure");
+        ASSERT_NE(failure, nullptr);
+        EXPECT_TRUE(failure->isVisible());
+        EXPECT_TRUE(failure->property("text").toString().contains(u"qml6-module-qt-labs-folderlistmodel"_qs));
+        EXPECT_TRUE(shown(button)->isVisible()) << "the choice stays open";
+    }
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    keepPicture(harness.grab(), u"media-open-panel-dialog-missing"_qs);
+}
+
+// Choosing files opens Qt's own dialog (offscreen there is no desktop one); a
+// double click on a WAV in it hands that file to the chooser, so to the
+// window's job preparation; choosing a folder hands over the folder picked in
+// its dialog.
+TEST_F(OpenPanelFixture, ChosenFilesAndAChosenFolderReachTheChooser)
+{
+    QTemporaryDir media;
+    const QUrl wav = QUrl::fromLocalFile(media.filePath(u"talk.wav"_qs));
+    QFile(wav.toLocalFile()).open(QIODevice::WriteOnly);
+    ASSERT_NE(loadAndOpen(), nullptr) << harness.warnings().join(u'\n').toStdString();
+
+    QQuickItem* entry = openDialogAt("filesDialog", "openPanelFiles", media.path(), u"talk.wav"_qs);
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseDClick(&harness.window(), Qt::LeftButton, Qt::NoModifier,
+                       entry->mapToScene({entry->width() / 2, entry->height() / 2}).toPoint());
+    ASSERT_TRUE(QM_PUMP_UNTIL(!chosen.isEmpty()));
+    EXPECT_EQ(chosen.takeFirst().first().value<QList<QUrl>>(), QList<QUrl>{wav});
+
+    ASSERT_TRUE(QDir(media.path()).mkdir(u"talks"_qs));
+    chooser.open();
+    harness.settle();
+    click(openDialogAt("folderDialog", "openPanelFolder", media.path(), u"talks"_qs));
+    click(test::findShowing(harness.window().contentItem(), chooser.acceptTitle()));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!chosen.isEmpty()));
+    EXPECT_EQ(chosen.takeFirst().first().value<QList<QUrl>>(),
+              QList<QUrl>{QUrl::fromLocalFile(media.filePath(u"talks"_qs))});
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
 TEST(DialogMediaFileChooser, APickIsHandedOnAndAnEmptyOneIsNot)

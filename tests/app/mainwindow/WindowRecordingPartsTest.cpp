@@ -81,6 +81,15 @@ TEST_F(WindowRecordingPartsTest, WhileSomethingIsReadAloudTheBarLoadsInItsPlace)
     readAloud->setSpeaking(true);
     ASSERT_TRUE(QM_PUMP_UNTIL(named("readAloudBar") != nullptr)) << harness.warnings().join(u'\n').toStdString();
     EXPECT_TRUE(named("readAloudBarSpot")->isVisible());
+
+    // A request that could not be heard keeps the bar, with the reason, after speaking ends.
+    SpeechSynthesizerControl::State unheard;
+    unheard.lastError = u"No audio output is available to play the voice."_qs;
+    unheard.lastRequestUnheard = true;
+    readAloud->publish(unheard);
+    harness.settle();
+    ASSERT_NE(named("readAloudBar"), nullptr);
+    EXPECT_EQ(named("voiceLine")->property("text").toString(), *unheard.lastError);
 }
 
 TEST_F(WindowRecordingPartsTest, TheRecordSectionShowsItsPaneAndOpensTheAppPicker)

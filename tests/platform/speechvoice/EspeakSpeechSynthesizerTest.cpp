@@ -37,6 +37,7 @@ public:
     void didStart() override { record("start"); }
     void didFinish() override { record("finish"); }
     void didCancel() override { record("cancel"); }
+    void didFailToPlay() override { record("unplayable"); }
 
     std::vector<std::string> events;
     std::vector<std::int64_t> samplesAtEvent;
@@ -186,7 +187,7 @@ TEST_F(EspeakSpeechSynthesizerTest, ASecondUtteranceWaitsForTheFirstAndNeverOver
     EXPECT_LE(maxPending, EspeakSpeechSynthesizer::buffersAhead);
 }
 
-TEST(EspeakSpeechSynthesizerOutputTest, WithoutAnOutputTheUtteranceEndsUnheard)
+TEST(EspeakSpeechSynthesizerOutputTest, WithoutAnOutputTheUtteranceEndsUnheardAndSaysSo)
 {
     NullAudioOutput refusing(false);
     RecordingDelegate delegate(refusing);
@@ -195,7 +196,7 @@ TEST(EspeakSpeechSynthesizerOutputTest, WithoutAnOutputTheUtteranceEndsUnheard)
     synthesizer.speak({shortText, std::nullopt});
     EXPECT_TRUE(QM_PUMP_UNTIL(!delegate.events.empty()));
 
-    EXPECT_THAT(delegate.events, ::testing::ElementsAre("cancel"));
+    EXPECT_THAT(delegate.events, ::testing::ElementsAre("unplayable"));
     EXPECT_FALSE(synthesizer.isSpeaking());
     EXPECT_TRUE(refusing.received().empty());
 }

@@ -195,6 +195,15 @@ TEST_P(ServicesViewsTest, TheOptionsSheetListsVideoThenSoundAndReportsThePick)
     auto* note = item->findChild<QQuickItem*>(QStringLiteral("noVideoNote"));
     ASSERT_NE(note, nullptr);
     EXPECT_FALSE(note->isVisible());
+
+    // A real click on a row's title picks that row's format.
+    QQuickItem* m4aTitle = test::findShowing(item, QStringLiteral("M4A — plays anywhere"));
+    ASSERT_NE(m4aTitle, nullptr);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier,
+                      m4aTitle->mapToScene({m4aTitle->width() / 2, m4aTitle->height() / 2}).toPoint());
+    harness.settle();
+    const VideoFormat m4a{0, QStringLiteral("M4A"), Kind::audioM4A, 3'400'000};
+    EXPECT_EQ(picked, m4a.id());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 

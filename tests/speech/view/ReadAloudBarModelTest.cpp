@@ -110,5 +110,25 @@ TEST(ReadAloudBarModelTest, TheBarDrawsTheRoutersStateAndStopsTheRouter)
     EXPECT_EQ(speech.calls(), QStringList{u"readAloud.stop"_qs});
 }
 
+// A request that could not be heard keeps the bar up as an error with the
+// router's reason, whatever the voice settings would say, until it is dismissed.
+TEST(ReadAloudBarModelTest, ARequestThatCouldNotBeHeardShowsItsReasonAsAnError)
+{
+    InMemoryUserDefaults defaults;
+    test::FakeSpeechSynthesizerControl speech;
+    ReadAloudBarModel bar(&speech, defaults);
+    SpeechSynthesizerControl::State unheard;
+    unheard.lastError = u"No audio output is available to play the voice."_qs;
+    unheard.lastRequestUnheard = true;
+    speech.publish(unheard);
+
+    EXPECT_TRUE(bar.isUnheard());
+    EXPECT_FALSE(bar.isSpeaking());
+    EXPECT_EQ(bar.voiceLineKind(), ReadAloudBarModel::VoiceLineKind::Error);
+    EXPECT_EQ(bar.voiceLine(), u"No audio output is available to play the voice."_qs);
+    bar.stop();
+    EXPECT_EQ(speech.calls(), QStringList{u"readAloud.stop"_qs});
+}
+
 } // namespace
 } // namespace qm

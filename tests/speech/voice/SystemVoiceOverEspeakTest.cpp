@@ -11,6 +11,7 @@
 #include "support/platform/EspeakJobs.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,18 @@ namespace {
 // The router over the real system voice, which plays into a null output.
 class SystemVoiceOverEspeakTest : public ::testing::Test {
 protected:
-    SystemVoiceOverEspeakTest()
+    SystemVoiceOverEspeakTest() { router = routerOver(output); }
+
+    // A router whose system voice plays into `systemOutput`.
+    std::unique_ptr<QuillmarshSpeechSynthesizer> routerOver(NullAudioOutput& systemOutput)
     {
         QuillmarshSpeechSynthesizer::Dependencies dependencies;
-        dependencies.systemVoice = std::make_unique<EspeakSpeechSynthesizer>(output, EspeakEngine::shared());
+        dependencies.systemVoice = std::make_unique<EspeakSpeechSynthesizer>(systemOutput, EspeakEngine::shared());
         dependencies.localVoice = std::make_unique<FakeLocalVoice>();
         dependencies.audioOutput = std::make_unique<NullAudioOutput>();
         dependencies.defaults = &defaults;
         dependencies.telemetry = &telemetry;
-        router = std::make_unique<QuillmarshSpeechSynthesizer>(std::move(dependencies));
+        return std::make_unique<QuillmarshSpeechSynthesizer>(std::move(dependencies));
     }
 
     // Plays the output's buffers as they come until `done`.
@@ -88,6 +92,29 @@ TEST_F(SystemVoiceOverEspeakTest, StopSilencesAtOnce)
     finishEspeakJobs();
     EXPECT_EQ(output.received().size(), received);
     EXPECT_FALSE(router->isSpeaking());
+}
+
+// With no audio output the request ends unheard: the reader is told why, the
+// button that started it goes back to "Read aloud", and the next request or
+// stop clears the failure.
+TEST_F(SystemVoiceOverEspeakTest, WithoutAnAudioOutputTheFailureIsPublishedAndSpeakingEnds)
+{
+    NullAudioOutput refusing(false);
+    const std::unique_ptr<QuillmarshSpeechSynthesizer> unheard = routerOver(refusing);
+    QSignalSpy changes(unheard.get(), &SpeechSynthesizerControl::changed);
+    unheard->speak(u"Hello there."_qs, u"en-US"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(unheard->state().lastError.has_value()));
+    EXPECT_TRUE(unheard->state().lastRequestUnheard);
+
+    const SpeechSynthesizerControl::State state = unheard->state();
+    EXPECT_EQ(state.lastError, u"No audio output is available to play the voice."_qs);
+    EXPECT_FALSE(state.isSpeaking);
+    EXPECT_EQ(state.activeEngine, std::nullopt);
+    EXPECT_GT(changes.count(), 0);
+    EXPECT_TRUE(refusing.received().empty());
+
+    unheard->stop();
+    EXPECT_FALSE(unheard->state().lastRequestUnheard);
 }
 
 } // namespace

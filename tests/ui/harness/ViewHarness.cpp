@@ -169,6 +169,16 @@ QImage ViewHarness::grab()
     return m_window->grabWindow();
 }
 
+QQuickItem* findShowing(QQuickItem* root, const QString& text)
+{
+    if (root == nullptr || root->property("text").toString() == text)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findShowing(child, text))
+            return found;
+    return nullptr;
+}
+
 QStringList shownTexts(QObject* root)
 {
     QStringList texts;

@@ -100,6 +100,9 @@ T* findNamed(QObject* root, const QString& objectName)
     return nullptr;
 }
 
+// The first item at or below `root`, in tree order, whose `text` is `text`.
+QQuickItem* findShowing(QQuickItem* root, const QString& text);
+
 // The texts the view under the item `root` shows or announces, in tree order:
 // every non-empty `text`, `title` and `placeholderText` of an item below it and
 // every accessible name and description.

@@ -28,7 +28,7 @@ bool DetailColumnModel::isHome() const
 bool DetailColumnModel::showsReadAloudBar() const
 {
     const std::shared_ptr<SpeechSynthesizerControl>& readAloud = m_window.environment().readAloud;
-    return readAloud && readAloud->state().isSpeaking;
+    return readAloud && (readAloud->state().isSpeaking || readAloud->state().lastRequestUnheard);
 }
 
 bool DetailColumnModel::showsSaveError() const

@@ -43,6 +43,10 @@ ApplicationWindow {
         Menu {
             title: "Quillmarsh"
             Action {
+                text: window.windowModel.menuTitle(qsTr("About Quillmarsh"))
+                onTriggered: about.open()
+            }
+            Action {
                 text: window.windowModel.menuTitle(qsTr("Check for Updates…"))
                 enabled: window.windowModel.canCheckForUpdates
                 onTriggered: window.windowModel.checkForUpdates()
@@ -50,14 +54,19 @@ ApplicationWindow {
             MenuSeparator {}
             Action {
                 text: window.windowModel.menuTitle(qsTr("Quit Quillmarsh"))
-                shortcut: StandardKey.Quit
+                shortcut: "Ctrl+Q"
                 onTriggered: window.windowModel.quit()
             }
         }
         Menu {
             title: window.windowModel.menuTitle(qsTr("Help"))
+            // Until help and feedback are part of the build, the item says so
+            // and stays off (a menu item shows no tooltip).
             Action {
-                text: window.windowModel.menuTitle(qsTr("Help & Feedback"))
+                text: window.windowModel.menuTitle(window.windowModel.canShowHelpAndFeedback
+                                                   ? qsTr("Help & Feedback")
+                                                   : qsTr("Help & Feedback — not part of this build yet"))
+                enabled: window.windowModel.canShowHelpAndFeedback
                 shortcut: "Ctrl+?"
                 onTriggered: window.windowModel.showHelpAndFeedback()
             }
@@ -71,5 +80,46 @@ ApplicationWindow {
         anchors.fill: parent
         rootModel: window.rootModel
         mainModel: window.mainModel
+    }
+
+    // "About Quillmarsh": the name and the version; Escape or Close ends it.
+    Popup {
+        id: about
+        objectName: "aboutQuillmarsh"
+        focus: true
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        padding: 24
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        background: Rectangle {
+            radius: 16
+            color: QuillmarshPalette.surface
+            border.width: 0.75
+            border.color: QuillmarshPalette.hairline
+        }
+        contentItem: Column {
+            spacing: 12
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Quillmarsh"
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                color: QuillmarshPalette.ink
+            }
+            Text {
+                objectName: "aboutVersion"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Version") + " " + Qt.application.version
+                font.pixelSize: 13
+                color: QuillmarshPalette.inkSecondary
+            }
+            LiquidGhostButtonStyle {
+                objectName: "aboutClose"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Close")
+                role: ButtonRole.Cancel
+                onClicked: about.close()
+            }
+        }
     }
 }

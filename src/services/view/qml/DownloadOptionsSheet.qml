@@ -18,14 +18,13 @@ QuillmarshSheetScaffold {
     focus: true
     Keys.onEscapePressed: viewModel.cancel()
 
-    component OptionRow: T.AbstractButton {
+    component OptionRow: Item {
         id: row
         // One row of the view model's lists (id, title, subtitle, symbol, size).
         required property var modelData
         readonly property var option: modelData
         Layout.fillWidth: true
         implicitHeight: surface.implicitHeight
-        onClicked: sheet.viewModel.pick(option.id)
 
         QuillmarshContentSurfaceModifier {
             id: surface
@@ -71,6 +70,15 @@ QuillmarshSheetScaffold {
                     color: QuillmarshPalette.inkTertiary
                 }
             }
+        }
+
+        // The surface takes every press made on it, so the click target lies
+        // over the whole row.
+        T.AbstractButton {
+            objectName: "formatRowButton"
+            anchors.fill: surface
+            Accessible.name: row.option.title
+            onClicked: sheet.viewModel.pick(row.option.id)
         }
     }
 

@@ -33,6 +33,16 @@ LiveCaptionsCardModel::LiveCaptionsCardModel(LiveCaptionsControl& captions, User
     InterfaceLanguage::followChanges(this, &LiveCaptionsCardModel::changed);
 }
 
+bool LiveCaptionsCardModel::isAvailable() const
+{
+    return m_captions.isPartOfBuild();
+}
+
+QString LiveCaptionsCardModel::buttonTooltip() const
+{
+    return isAvailable() ? QString() : text("Live captions are not part of this build yet");
+}
+
 bool LiveCaptionsCardModel::isRunning() const
 {
     return m_captions.isRunning();

@@ -20,6 +20,8 @@ class LiveCaptionsCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the subtitles pane's view model")
+    Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY changed)
+    Q_PROPERTY(QString buttonTooltip READ buttonTooltip NOTIFY changed)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY changed)
     Q_PROPERTY(QString icon READ icon NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -31,6 +33,10 @@ class LiveCaptionsCardModel : public QObject {
 public:
     LiveCaptionsCardModel(LiveCaptionsControl& captions, UserDefaults& defaults, QObject* parent = nullptr);
 
+    // Live captions are part of this build; the start button is disabled
+    // otherwise and its tooltip (empty when available) says so.
+    bool isAvailable() const;
+    QString buttonTooltip() const;
     bool isRunning() const;
     QString icon() const;
     QString title() const;

@@ -3,6 +3,7 @@
 
 #include "services/view/transcribe/MeetingAudioSectionModel.h"
 #include "services/view/transcribe/RecentHistoryStripModel.h"
+#include "services/view/transcribe/RecordPaneWindow.h"
 #include "services/view/transcribe/VoiceNoteCardModel.h"
 #include "core/settings/SettingsKeys.h"
 #include "services/view/transcribe/TranscribePaneStatus.h"
@@ -19,8 +20,13 @@ RecordPaneModel::RecordPaneModel(const Environment& environment, QObject* parent
       m_meetings(new MeetingAudioSectionModel(*environment.capture, *environment.window, this)),
       m_settings(new SettingsWatch(*environment.defaults, {SettingsKeys::showModelNames.name()}, this))
 {
-    if (m_env.history)
+    if (m_env.history) {
         m_recent = new RecentHistoryStripModel(*m_env.history, *m_env.defaults, {}, this);
+        RecordPaneWindow* window = m_env.window;
+        connect(m_recent, &RecentHistoryStripModel::openRequested, this,
+                [window](const QUuid& id) { window->openLibraryItem(id); });
+        connect(m_recent, &RecentHistoryStripModel::showAllRequested, this, [window] { window->showLibrary(); });
+    }
     if (m_env.transcription)
         connect(m_env.transcription, &TranscriptionStatus::stateChanged, this, &RecordPaneModel::changed);
     connect(m_settings, &SettingsWatch::changed, this, &RecordPaneModel::changed);

@@ -60,8 +60,15 @@ QString VoiceNoteCardModel::buttonIcon() const
     return isRecording() ? QStringLiteral("stop.fill") : QStringLiteral("mic.fill");
 }
 
+bool VoiceNoteCardModel::isAvailable() const
+{
+    return m_dictation.isPartOfBuild();
+}
+
 QString VoiceNoteCardModel::buttonTooltip() const
 {
+    if (!isAvailable())
+        return text("Voice notes need dictation, which is not part of this build yet");
     if (isRecording())
         return text("Stop & transcribe this recording");
     if (isTranscribing())

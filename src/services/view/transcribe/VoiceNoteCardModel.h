@@ -19,6 +19,7 @@ class VoiceNoteCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the record pane's view model")
+    Q_PROPERTY(bool isAvailable READ isAvailable NOTIFY changed)
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY changed)
     Q_PROPERTY(bool isTranscribing READ isTranscribing NOTIFY changed)
     Q_PROPERTY(bool permissionNeeded READ permissionNeeded NOTIFY changed)
@@ -35,6 +36,9 @@ class VoiceNoteCardModel : public QObject {
 public:
     VoiceNoteCardModel(DictationControl& dictation, UserDefaults& defaults, QObject* parent = nullptr);
 
+    // Dictation, which records the voice notes, is part of this build; the
+    // record button is disabled otherwise and its tooltip says so.
+    bool isAvailable() const;
     bool isRecording() const;
     // The button is disabled and shows a spinner (no icon) meanwhile.
     bool isTranscribing() const;

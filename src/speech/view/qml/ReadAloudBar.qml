@@ -7,7 +7,9 @@ import Quillmarsh.Speech
 
 // The bar below the section content while text is read aloud: "Reading
 // aloud…", the voice in use or why a stand-in voice reads, the way to the
-// voice settings and Stop. It rises from the bottom edge and fades in.
+// voice settings and Stop. A request that could not be heard keeps the bar,
+// in the danger tone, with the reason and a Dismiss button in place of Stop.
+// It rises from the bottom edge and fades in.
 Item {
     id: bar
 
@@ -27,7 +29,7 @@ Item {
         anchors.right: parent.right
         anchors.leftMargin: 24
         anchors.rightMargin: 24
-        tone: QuillmarshStatusTone.Information
+        tone: bar.viewModel.isUnheard ? QuillmarshStatusTone.Danger : QuillmarshStatusTone.Information
         cornerRadius: 16
         leftPadding: 16
         rightPadding: 16
@@ -56,12 +58,12 @@ Item {
 
             SymbolImage {
                 id: speaker
-                systemName: "speaker.wave.2.fill"
+                systemName: bar.viewModel.isUnheard ? "speaker.slash" : "speaker.wave.2.fill"
                 size: 13
                 font.weight: Font.DemiBold
-                color: QuillmarshPalette.accent
+                color: bar.viewModel.isUnheard ? QuillmarshPalette.danger : QuillmarshPalette.accent
                 SequentialAnimation on opacity {
-                    running: !Appearance.reduceMotion
+                    running: !Appearance.reduceMotion && !bar.viewModel.isUnheard
                     loops: Animation.Infinite
                     NumberAnimation { to: 0.45; duration: 600; easing.type: Easing.InOutSine }
                     NumberAnimation { to: 1; duration: 600; easing.type: Easing.InOutSine }
@@ -74,7 +76,8 @@ Item {
                 Layout.minimumWidth: 10
 
                 Text {
-                    text: qsTr("Reading aloud…")
+                    objectName: "readAloudTitle"
+                    text: bar.viewModel.isUnheard ? qsTr("Read aloud could not play") : qsTr("Reading aloud…")
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: QuillmarshPalette.ink
@@ -117,8 +120,8 @@ Item {
             }
             LiquidGhostButtonStyle {
                 objectName: "stopReadingButton"
-                text: qsTr("Stop")
-                icon.name: "stop.fill"
+                text: bar.viewModel.isUnheard ? qsTr("Dismiss") : qsTr("Stop")
+                icon.name: bar.viewModel.isUnheard ? "xmark" : "stop.fill"
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
                 onClicked: bar.viewModel.stop()

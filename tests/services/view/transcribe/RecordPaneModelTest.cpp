@@ -24,7 +24,10 @@ using State = DictationControl::State;
 
 struct CountingWindow final : RecordPaneWindow {
     void openAppAudioPicker() override { ++pickerRequests; }
+    void showLibrary() override { ++libraryRequests; }
+    void openLibraryItem(const QUuid&) override { ++libraryRequests; }
     int pickerRequests = 0;
+    int libraryRequests = 0;
 };
 
 class RecordPaneModelTest : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "support/EventLoop.h"
 #include "support/fakes/FakeDictationControl.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
+#include "support/fakes/FakeSpeechSynthesizerControl.h"
 #include "support/fakes/FakeTranslationJobControl.h"
 #include "support/services/TranscriptionDependencies.h"
 
@@ -34,6 +35,8 @@ struct NoRelaunch final : ApplicationRelaunch {
 };
 struct NoWindow final : RecordPaneWindow {
     void openAppAudioPicker() override {}
+    void showLibrary() override {}
+    void openLibraryItem(const QUuid&) override {}
 };
 
 using test::keepPicture;
@@ -150,6 +153,13 @@ TEST_P(RecordingViewsTest, TheReadAloudBarAndTheCaptionsCardLoad)
 {
     ReadAloudBarModel bar(nullptr, defaults);
     check("ReadAloudBar", "ReadAloudBarModel", &bar, QStringLiteral("speaking"), 100);
+    test::FakeSpeechSynthesizerControl speech;
+    SpeechSynthesizerControl::State unheard;
+    unheard.lastError = QStringLiteral("No audio output is available to play the voice.");
+    unheard.lastRequestUnheard = true;
+    speech.publish(unheard);
+    ReadAloudBarModel failedBar(&speech, defaults);
+    check("ReadAloudBar", "ReadAloudBarModel", &failedBar, QStringLiteral("unheard"), 100);
 
     LiveCaptionsCardModel card(captions, defaults);
     check("LiveCaptionsCard", "LiveCaptionsCardModel", &card, QStringLiteral("off"), 220);

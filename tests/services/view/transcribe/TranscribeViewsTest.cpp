@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QTest>
 
 #include <functional>
 #include <tuple>
@@ -144,6 +145,39 @@ TEST(TranscribeLinkRowView, WhiteSpaceHidesClearAndSave)
     EXPECT_TRUE(clear->isVisible());
     EXPECT_TRUE(save->isVisible());
     EXPECT_TRUE(transcribe->isEnabled());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// A real press and release of the mouse on the drop zone opens the window's
+// open panel, wherever on the card it lands: on its title, on the "Open file
+// or folder" label, near its edge.
+TEST(TranscribeDropZoneView, AClickAnywhereOnTheCardOpensTheWindowsPanel)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+    Views views;
+    test::ViewHarness harness;
+    TranscribeViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    harness.window().resize(900, 760);
+    QQuickItem* pane = harness.load(u"TranscribePane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&views.pane)}},
+                                    imports);
+    ASSERT_NE(pane, nullptr);
+    pane->setSize({900, 760});
+    harness.settle();
+    QQuickItem* zone = test::findNamed(pane, u"dropZone"_qs);
+    QQuickItem* title = test::findShowing(pane, views.pane.dropZoneTitle());
+    QQuickItem* label = test::findShowing(pane, views.pane.openFileTitle());
+    ASSERT_TRUE(zone && title && label);
+
+    const QPointF points[] = {title->mapToScene({title->width() / 2, title->height() / 2}),
+                              label->mapToScene({label->width() / 2, label->height() / 2}),
+                              zone->mapToScene({12, 12})};
+    for (const QPointF& point : points) {
+        SCOPED_TRACE(::testing::Message() << point.x() << "," << point.y());
+        views.fixture.window.clearCalls();
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
+        harness.settle();
+        EXPECT_EQ(views.fixture.window.calls(), QStringList{u"window.chooseFilesToTranscribe"_qs});
+    }
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 

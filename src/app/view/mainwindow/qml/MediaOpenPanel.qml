@@ -3,21 +3,51 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import QtQuick.Window
 import Quillmarsh.MainWindow
 import Quillmarsh.Ui
 
 // The open panel of the window. When the chooser asks, a small sheet offers
 // files or a folder (this toolkit has no single dialog for both); each choice
-// opens its own system dialog, and what the user confirms goes back to the
-// chooser. Closing any of them picks nothing. Fill the window with it.
+// opens its own dialog (the desktop's where the platform theme offers one,
+// Qt's own otherwise), and what the user confirms goes back to the chooser.
+// Closing any of them picks nothing. Fill the window with it.
 Item {
     id: panel
 
     required property DialogMediaFileChooser chooser
+    // The module Qt's own file and folder dialogs are built from, which the
+    // package qml6-module-qt-labs-folderlistmodel brings.
+    property string dialogModule: "Qt.labs.folderlistmodel"
 
     Connections {
         target: panel.chooser
-        function onOpenRequested() { choice.open() }
+        function onOpenRequested() {
+            choice.dialogMissing = false
+            choice.open()
+        }
+    }
+
+    // Opening one of Qt's own dialogs without their module takes the whole
+    // process down. The module is looked for first, so its absence is said
+    // in the choice sheet instead.
+    function dialogsCanLoad() {
+        try {
+            Qt.createQmlObject("import QtQml\nimport " + dialogModule + "\nQtObject {}", panel, "dialogModuleCheck")
+                .destroy()
+            return true
+        } catch (error) {
+            return false
+        }
+    }
+
+    function openDialog(dialog) {
+        if (!dialogsCanLoad()) {
+            choice.dialogMissing = true
+            return
+        }
+        choice.close()
+        dialog.open()
     }
 
     Popup {
@@ -29,18 +59,34 @@ Item {
         closePolicy: Popup.CloseOnEscape
         background: Item {}
 
+        // A dialog could not be opened: the sheet says why and stays.
+        property bool dialogMissing: false
+
         contentItem: QuillmarshSheetScaffold {
             sheetWidth: 520
             header: QuillmarshSheetHeader {
                 systemImage: "doc.badge.plus"
                 title: panel.chooser.acceptTitle
             }
-            content: Text {
-                objectName: "openPanelMessage"
-                text: panel.chooser.message
-                wrapMode: Text.Wrap
-                font.pixelSize: 13
-                color: QuillmarshPalette.inkSecondary
+            content: ColumnLayout {
+                spacing: 10
+                Text {
+                    objectName: "openPanelMessage"
+                    Layout.fillWidth: true
+                    text: panel.chooser.message
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: QuillmarshPalette.inkSecondary
+                }
+                Text {
+                    objectName: "openPanelFailure"
+                    Layout.fillWidth: true
+                    visible: choice.dialogMissing
+                    text: qsTr("The file dialog could not be opened: the package qml6-module-qt-labs-folderlistmodel is not installed.")
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: QuillmarshPalette.danger
+                }
             }
             footer: RowLayout {
                 spacing: 10
@@ -55,19 +101,13 @@ Item {
                     objectName: "openPanelFolder"
                     text: panel.chooser.folderTitle
                     icon.name: "folder"
-                    onClicked: {
-                        choice.close()
-                        folderDialog.open()
-                    }
+                    onClicked: panel.openDialog(folderDialog)
                 }
                 LiquidGoldButtonStyle {
                     objectName: "openPanelFiles"
                     text: panel.chooser.filesTitle
                     icon.name: "doc"
-                    onClicked: {
-                        choice.close()
-                        filesDialog.open()
-                    }
+                    onClicked: panel.openDialog(filesDialog)
                 }
             }
         }
@@ -75,6 +115,10 @@ Item {
 
     FileDialog {
         id: filesDialog
+        objectName: "filesDialog"
+        // The window the panel is shown in, which it may join only after it
+        // is made; without one Qt's own dialog has nowhere to open.
+        parentWindow: panel.Window.window
         title: panel.chooser.message
         acceptLabel: panel.chooser.acceptTitle
         rejectLabel: panel.chooser.cancelTitle
@@ -85,6 +129,8 @@ Item {
 
     FolderDialog {
         id: folderDialog
+        objectName: "folderDialog"
+        parentWindow: panel.Window.window
         title: panel.chooser.message
         acceptLabel: panel.chooser.acceptTitle
         rejectLabel: panel.chooser.cancelTitle

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quillmarsh.Ui
+import Quillmarsh.Services
 import Quillmarsh.Transcribe
 
 // The live captions card, the last block of the subtitles pane: whether the
@@ -54,10 +55,15 @@ QuillmarshContentSurfaceModifier {
                     Layout.fillWidth: true
                 }
             }
-            LiquidGoldButtonStyle {
-                objectName: "captionsToggleButton"
-                text: card.viewModel.buttonTitle
-                onClicked: card.viewModel.toggle()
+            // Off while captions are not part of the build; the tip says so.
+            HelpTip {
+                text: card.viewModel.buttonTooltip
+                LiquidGoldButtonStyle {
+                    objectName: "captionsToggleButton"
+                    text: card.viewModel.buttonTitle
+                    enabled: card.viewModel.isAvailable
+                    onClicked: card.viewModel.toggle()
+                }
             }
         }
 

@@ -8,15 +8,12 @@ import Quillmarsh.Transcribe
 // The drop-zone card: the whole card opens the window's open panel for files
 // and folders. Files dropped on it (as anywhere on the window) go to the
 // window's drop target, not to this card.
-T.AbstractButton {
+Item {
     id: zone
 
     required property TranscribePaneModel viewModel
 
     implicitHeight: surface.implicitHeight
-    hoverEnabled: true
-    Accessible.name: viewModel.dropZoneTitle
-    onClicked: viewModel.chooseFiles()
 
     QuillmarshContentSurfaceModifier {
         id: surface
@@ -65,7 +62,9 @@ T.AbstractButton {
                 color: QuillmarshPalette.inkTertiary
             }
             QuillmarshFunctionalGlassModifier {
+                objectName: "openFileLabel"
                 Layout.alignment: Qt.AlignHCenter
+                active: hitArea.hovered || hitArea.pressed
                 cornerRadius: 11
                 tint: Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g, QuillmarshPalette.accent.b, 0.1)
                 interactive: true
@@ -120,5 +119,17 @@ T.AbstractButton {
             ctx.roundedRect(inset, inset, w, h, r, r);
             ctx.stroke();
         }
+    }
+
+    // The surfaces take every press made on them, so the click target lies
+    // over the whole card: a press anywhere on it, the "Open file or folder"
+    // label included, opens the panel.
+    T.AbstractButton {
+        id: hitArea
+        objectName: "dropZoneButton"
+        anchors.fill: surface
+        hoverEnabled: true
+        Accessible.name: zone.viewModel.dropZoneTitle
+        onClicked: zone.viewModel.chooseFiles()
     }
 }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Quillmarsh.Ui
+import Quillmarsh.Services
 import Quillmarsh.Transcribe
 
 // The voice-note card of the record pane: the round record button, the
@@ -41,43 +42,45 @@ QuillmarshContentSurfaceModifier {
         anchors.right: parent.right
         spacing: 16
 
-        Basic.Button {
-            id: recordButton
-            objectName: "recordButton"
-            enabled: !card.viewModel.isTranscribing
-            padding: 0
-            flat: true
-            implicitWidth: 64
-            implicitHeight: 64
+        // The tip follows the state and, while dictation is not part of the
+        // build, says why the button is off.
+        HelpTip {
             Layout.alignment: Qt.AlignHCenter
-            Accessible.name: card.viewModel.accessibleName
-            Accessible.description: card.viewModel.accessibleHint
-            Basic.ToolTip.text: card.viewModel.buttonTooltip
-            Basic.ToolTip.visible: hovered
-            Basic.ToolTip.delay: 600
-            onClicked: card.viewModel.toggle()
+            text: card.viewModel.buttonTooltip
+            Basic.Button {
+                id: recordButton
+                objectName: "recordButton"
+                enabled: card.viewModel.isAvailable && !card.viewModel.isTranscribing
+                padding: 0
+                flat: true
+                implicitWidth: 64
+                implicitHeight: 64
+                Accessible.name: card.viewModel.accessibleName
+                Accessible.description: card.viewModel.accessibleHint
+                onClicked: card.viewModel.toggle()
 
-            background: Rectangle {
-                radius: 32
-                color: card.viewModel.isRecording ? card.faded(card.red, 0.18) : card.faded(card.accent, 0.12)
-                border.width: 1
-                border.color: card.viewModel.isRecording ? card.faded(card.red, 0.45) : card.faded(card.accent, 0.25)
-            }
-            contentItem: Item {
-                SymbolImage {
-                    anchors.centerIn: parent
-                    visible: card.viewModel.buttonIcon !== ""
-                    systemName: card.viewModel.buttonIcon !== "" ? card.viewModel.buttonIcon : "mic.fill"
-                    size: card.viewModel.isRecording ? 22 : 25
-                    color: card.viewModel.isRecording ? card.red : card.accent
+                background: Rectangle {
+                    radius: 32
+                    color: card.viewModel.isRecording ? card.faded(card.red, 0.18) : card.faded(card.accent, 0.12)
+                    border.width: 1
+                    border.color: card.viewModel.isRecording ? card.faded(card.red, 0.45) : card.faded(card.accent, 0.25)
                 }
-                Basic.BusyIndicator {
-                    anchors.centerIn: parent
-                    visible: card.viewModel.isTranscribing
-                    running: visible && !Appearance.reduceMotion
-                    implicitWidth: 28
-                    implicitHeight: 28
-                    palette.dark: card.accent
+                contentItem: Item {
+                    SymbolImage {
+                        anchors.centerIn: parent
+                        visible: card.viewModel.buttonIcon !== ""
+                        systemName: card.viewModel.buttonIcon !== "" ? card.viewModel.buttonIcon : "mic.fill"
+                        size: card.viewModel.isRecording ? 22 : 25
+                        color: card.viewModel.isRecording ? card.red : card.accent
+                    }
+                    Basic.BusyIndicator {
+                        anchors.centerIn: parent
+                        visible: card.viewModel.isTranscribing
+                        running: visible && !Appearance.reduceMotion
+                        implicitWidth: 28
+                        implicitHeight: 28
+                        palette.dark: card.accent
+                    }
                 }
             }
         }
