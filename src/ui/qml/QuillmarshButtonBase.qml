@@ -13,6 +13,8 @@ T.Button {
 
     property string look: "ghost"
     property int role: ButtonRole.None
+    // The popup this button sits in presses it on Return (`QuillmarshPopupKeys`).
+    property bool isDefaultAction: false
     // The label colour of the compact ghost look for every role but destructive.
     property color tint: QuillmarshPalette.ink
 

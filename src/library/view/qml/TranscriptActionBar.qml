@@ -267,14 +267,12 @@ Item {
         }
     }
 
-    Basic.Dialog {
+    QuillmarshDialog {
         id: failureAlert
         objectName: "exportFailureAlert"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
-        modal: true
         padding: 0
-        closePolicy: T.Popup.CloseOnEscape
         background: Item {}
         onClosed: bar.viewModel.dismissExportFailure()
 
@@ -297,6 +295,7 @@ Item {
                 LiquidGoldButtonStyle {
                     objectName: "exportFailureOk"
                     text: qsTr("OK")
+                    isDefaultAction: true
                     onClicked: failureAlert.close()
                 }
             }

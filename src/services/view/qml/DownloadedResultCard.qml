@@ -95,10 +95,9 @@ QuillmarshStatusSurfaceModifier {
         }
     }
 
-    Basic.Dialog {
+    QuillmarshDialog {
         id: confirmation
         objectName: "deleteConfirmation"
-        modal: true
         title: qsTr("Delete downloaded file?")
         Text {
             text: card.viewModel.confirmationMessage
@@ -109,6 +108,7 @@ QuillmarshStatusSurfaceModifier {
             Item { Layout.fillWidth: true }
             LiquidGhostButtonStyle {
                 text: qsTr("Cancel")
+                role: ButtonRole.Cancel
                 onClicked: confirmation.close()
             }
             QuillmarshDestructiveButtonStyle {

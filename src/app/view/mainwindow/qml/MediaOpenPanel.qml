@@ -20,14 +20,9 @@ Item {
         function onOpenRequested() { choice.open() }
     }
 
-    Popup {
+    QuillmarshPopup {
         id: choice
         objectName: "openPanelChoice"
-        anchors.centerIn: parent
-        modal: true
-        padding: 0
-        closePolicy: Popup.CloseOnEscape
-        background: Item {}
 
         contentItem: QuillmarshSheetScaffold {
             sheetWidth: 520
@@ -64,6 +59,7 @@ Item {
                     objectName: "openPanelFiles"
                     text: panel.chooser.filesTitle
                     icon.name: "doc"
+                    isDefaultAction: true
                     onClicked: {
                         choice.close()
                         filesDialog.open()

@@ -178,12 +178,8 @@ ColumnLayout {
     }
 
     // The voice's licence, presented over the window while it is asked for.
-    Basic.Popup {
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        padding: 0
-        closePolicy: Basic.Popup.CloseOnEscape
+    QuillmarshPopup {
+        objectName: "voiceTermsSheet"
         visible: section.viewModel.voiceTerms !== null
         background: Rectangle {
             radius: 18

@@ -16,13 +16,6 @@ QuillmarshSheetScaffold {
 
     sheetWidth: 500
     focus: true
-    Keys.onEscapePressed: viewModel.cancel()
-
-    // Return is the primary button's shortcut wherever the focus is in the sheet.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        onActivated: sheet.viewModel.start()
-    }
 
     // A row of the sheet: its heading at the leading edge, its control at the trailing edge.
     component SettingRow: RowLayout {
@@ -244,12 +237,15 @@ QuillmarshSheetScaffold {
             LiquidGhostButtonStyle {
                 objectName: "cancelButton"
                 text: sheet.viewModel.cancelTitle
+                // The popup presses Cancel on Escape and Start on Return.
+                role: ButtonRole.Cancel
                 onClicked: sheet.viewModel.cancel()
             }
             LiquidGoldButtonStyle {
                 objectName: "startButton"
                 text: sheet.viewModel.startTitle
                 font.weight: Font.DemiBold
+                isDefaultAction: true
                 enabled: sheet.viewModel.canStart
                 onClicked: sheet.viewModel.start()
             }

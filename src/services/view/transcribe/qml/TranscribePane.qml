@@ -195,14 +195,10 @@ Basic.ScrollView {
     }
 
     // The format picker of "Save video only…", while the window presents it.
-    Basic.Popup {
+    QuillmarshPopup {
         id: formatPicker
         objectName: "formatPicker"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        padding: 0
-        closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+        closePolicy: T.Popup.CloseOnPressOutside
         visible: pane.viewModel.formatPicker !== null
         background: Rectangle {
             radius: 18
