@@ -109,6 +109,11 @@ T.Button {
         }
     }
 
+    QuillmarshFocusRing {
+        cornerRadius: control.surfaceRadius
+        shown: control.visualFocus
+    }
+
     // The press darkening, over label and surface alike.
     Rectangle {
         objectName: "pressShade"

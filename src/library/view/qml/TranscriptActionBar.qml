@@ -296,6 +296,7 @@ Item {
                     objectName: "exportFailureOk"
                     text: qsTr("OK")
                     isDefaultAction: true
+                    isDefaultAction: true
                     onClicked: failureAlert.close()
                 }
             }

@@ -135,11 +135,9 @@ QuillmarshSheetScaffold {
 
                 SettingRow {
                     heading: sheet.viewModel.speakersHeading
-                    Basic.Switch {
+                    QuillmarshSwitch {
                         id: detectSwitch
                         objectName: "detectSpeakers"
-                        palette.dark: QuillmarshPalette.accent
-                        palette.midlight: QuillmarshPalette.hairline
                         visible: !sheet.viewModel.developerMode
                         text: sheet.viewModel.detectSpeakersTitle
                         checked: sheet.viewModel.detectSpeakers
@@ -210,11 +208,9 @@ QuillmarshSheetScaffold {
                     objectName: "speakerQualityRow"
                     visible: sheet.viewModel.detectSpeakers
                     heading: sheet.viewModel.speakerDetectionHeading
-                    Basic.Switch {
+                    QuillmarshSwitch {
                         id: qualitySwitch
                         objectName: "maxQuality"
-                        palette.dark: QuillmarshPalette.accent
-                        palette.midlight: QuillmarshPalette.hairline
                         text: sheet.viewModel.maxQualityTitle
                         checked: sheet.viewModel.maxQuality
                         onToggled: sheet.viewModel.maxQuality = checked

@@ -121,4 +121,9 @@ T.AbstractButton {
             ctx.stroke();
         }
     }
+
+    QuillmarshFocusRing {
+        cornerRadius: 17
+        shown: zone.visualFocus
+    }
 }

@@ -151,6 +151,10 @@ Basic.ScrollView {
                         font.weight: Font.DemiBold
                         color: QuillmarshPalette.accent
                     }
+                    QuillmarshFocusRing {
+                        cornerRadius: 4
+                        shown: openLibrary.visualFocus
+                    }
                 }
             }
             RecentHistoryStrip {
@@ -178,6 +182,7 @@ Basic.ScrollView {
                 color: QuillmarshPalette.inkTertiary
             }
             T.AbstractButton {
+                id: automationLink
                 objectName: "automationLink"
                 implicitWidth: automationText.implicitWidth
                 implicitHeight: automationText.implicitHeight
@@ -189,6 +194,10 @@ Basic.ScrollView {
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
                     color: QuillmarshPalette.accent
+                }
+                QuillmarshFocusRing {
+                    cornerRadius: 4
+                    shown: automationLink.visualFocus
                 }
             }
         }
