@@ -78,16 +78,17 @@ QuillmarshStatusSurfaceModifier {
             Basic.ToolTip.visible: hovered
             onClicked: actions.open()
 
-            Basic.Menu {
+            QuillmarshMenu {
                 id: actions
-                Basic.MenuItem {
+                QuillmarshMenuItem {
                     objectName: "deleteItem"
+                    destructive: true
                     text: qsTr("Delete result")
                     enabled: card.viewModel.canDelete
                     onTriggered: confirmation.open()
                 }
                 Basic.MenuSeparator {}
-                Basic.MenuItem {
+                QuillmarshMenuItem {
                     text: qsTr("Dismiss this card")
                     onTriggered: card.viewModel.dismiss()
                 }

@@ -105,13 +105,13 @@ RowLayout {
         Basic.ToolTip.visible: hovered
         onClicked: actions.open()
 
-        Basic.Menu {
+        QuillmarshMenu {
             id: actions
-            Basic.MenuItem {
+            QuillmarshMenuItem {
                 text: row.stripModel.openTitle
                 onTriggered: row.stripModel.open(row.itemId)
             }
-            Basic.MenuItem {
+            QuillmarshMenuItem {
                 objectName: "deleteResult"
                 text: row.stripModel.deleteTitle
                 onTriggered: row.stripModel.deleteResult(row.itemId)

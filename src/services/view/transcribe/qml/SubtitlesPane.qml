@@ -189,10 +189,11 @@ Basic.ScrollView {
                         background: Item {}
                         onClicked: actions.open()
 
-                        Basic.Menu {
+                        QuillmarshMenu {
                             id: actions
-                            Basic.MenuItem {
+                            QuillmarshMenuItem {
                                 objectName: "deleteFromLibrary"
+                                destructive: true
                                 text: qsTr("Delete from Library")
                                 icon.name: "trash"
                                 onTriggered: pane.viewModel.requestDelete(row.itemId)
