@@ -64,6 +64,8 @@ protected:
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
         test::drainMainThread();
     }
+    // Tabs through the window until the focus comes round again.
+    void walkWithTab(const QString& pane);
     QQuickItem* load()
     {
         QQuickItem* root = harness.load(u"MainWindowView"_qs, {{u"viewModel"_qs, QVariant::fromValue(&window)}},
@@ -82,6 +84,25 @@ TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlInReadingOrder)
 {
     window.setSelectedNav(QuillmarshNav::transcribe);
     ASSERT_NE(load(), nullptr);
+    walkWithTab(u"transcribe"_qs);
+}
+
+TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlOfTheLibrary)
+{
+    ASSERT_TRUE(QM_PUMP_UNTIL(!fixture.history->isLoading()));
+    HistoryItem item;
+    item.sourceName = u"Marsh lecture.wav"_qs;
+    item.sourceType = HistorySource::file;
+    item.text = u"Salt marshes store carbon."_qs;
+    fixture.history->insertAtFront(item);
+    ASSERT_TRUE(fixture.history->save(item));
+    window.setSelectedNav(QuillmarshNav::library);
+    ASSERT_NE(load(), nullptr);
+    walkWithTab(u"library"_qs);
+}
+
+void FocusRingTest::walkWithTab(const QString& pane)
+{
     QQuickWindow& shown = harness.window();
 
     QQuickItem* sidebar = test::findNamed(shown.contentItem(), u"sidebar"_qs);
@@ -100,7 +121,7 @@ TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlInReadingOrder)
         if (ring == nullptr || !ring->isVisible())
             withoutRing << describe(control);
         if (visited.size() == 3)
-            test::keepPicture(harness.grab(), u"focus-ring-tab-"_qs + QString::fromLatin1(GetParam()));
+            test::keepPicture(harness.grab(), u"focus-ring-tab-"_qs + pane + u"-"_qs + QString::fromLatin1(GetParam()));
     }
     ASSERT_GE(visited.size(), 5) << "Tab reaches the window's controls";
     EXPECT_THAT(withoutRing, ::testing::IsEmpty());
@@ -115,8 +136,10 @@ TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlInReadingOrder)
             EXPECT_TRUE(sidebar->isAncestorOf(visited[i - 1])) << "the detail column comes after the sidebar";
             continue;
         }
+        // A pane of several columns reads each column top to bottom.
         const bool sameRow = std::abs(before.y() - after.y()) < 8;
-        EXPECT_TRUE(sameRow ? before.x() < after.x() : before.y() < after.y())
+        const bool nextColumn = after.x() >= before.x() + visited[i - 1]->width();
+        EXPECT_TRUE(sameRow ? before.x() < after.x() : before.y() < after.y() || nextColumn)
             << describe(visited[i - 1]).toStdString() << " (" << before.x() << "," << before.y() << ") -> "
             << describe(visited[i]).toStdString() << " (" << after.x() << "," << after.y() << ")";
     }
