@@ -101,20 +101,38 @@ TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlOfTheLibrary)
     walkWithTab(u"library"_qs);
 }
 
+TEST_P(FocusRingTest, TabShowsTheRingInEveryOtherSection)
+{
+    ASSERT_NE(load(), nullptr);
+    for (QuillmarshNav nav : {QuillmarshNav::home, QuillmarshNav::record, QuillmarshNav::subtitles, QuillmarshNav::activity,
+                              QuillmarshNav::settings}) {
+        window.setSelectedNav(nav);
+        harness.settle();
+        SCOPED_TRACE(navRawValue(nav).toStdString());
+        walkWithTab(navRawValue(nav));
+    }
+}
+
 void FocusRingTest::walkWithTab(const QString& pane)
 {
     QQuickWindow& shown = harness.window();
 
     QQuickItem* sidebar = test::findNamed(shown.contentItem(), u"sidebar"_qs);
     ASSERT_NE(sidebar, nullptr);
+    // The walk starts on the sidebar's first row, as if Tab had brought it there.
+    QQuickItem* first = test::findNamed(sidebar, u"sidebarRow-"_qs + navRawValue(QuillmarshNav::home));
+    ASSERT_NE(first, nullptr);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    harness.settle();
     QList<QQuickItem*> visited;
     QStringList withoutRing;
     for (int step = 0; step < 60; ++step) {
-        QTest::keyClick(&shown, Qt::Key_Tab);
+        if (step > 0)
+            QTest::keyClick(&shown, Qt::Key_Tab);
         harness.settle();
         QQuickItem* control = focusedControl(shown);
         ASSERT_NE(control, nullptr) << "Tab left the window without focus";
-        if (!visited.isEmpty() && control == visited.first())
+        if (visited.contains(control))
             break;
         visited << control;
         QQuickItem* ring = ringOf(control);

@@ -89,6 +89,10 @@ ColumnLayout {
         onToggled: section.viewModel.expanded = checked
         Accessible.role: Accessible.Button
         Accessible.name: section.viewModel.otherLevelsLabel
+        QuillmarshFocusRing {
+            cornerRadius: 6
+            shown: disclosure.visualFocus
+        }
         RowLayout {
             id: disclosureRow
             anchors.fill: parent

@@ -37,6 +37,12 @@ RowLayout {
         Accessible.name: row.sourceName
         onClicked: row.stripModel.open(row.itemId)
 
+        QuillmarshFocusRing {
+            cornerRadius: 8
+            gap: 0
+            shown: openButton.visualFocus
+        }
+
         RowLayout {
             id: label
             anchors.fill: parent
