@@ -10,8 +10,8 @@ class Appearance;
 // The one place where the shared QML module "Quillmarsh.Ui" is made ready: its
 // C++ types (view models, the palette, the appearance) are registered with QML
 // from the module's type list, its files are found under qrc:/qt/qml, the
-// interface font is set, and the views' `qsTr` texts render in the interface
-// language and follow its changes. Every executable and test that shows a view calls
+// interface font is set, the views' `qsTr` texts render in the interface
+// language and follow its changes, and their tooltips are the kit's. Every executable and test that shows a view calls
 // `prepareEngine` on its engine before loading QML.
 class UiModule {
 public:
@@ -27,6 +27,10 @@ public:
     static void prepareEngine(QQmlEngine& engine, Appearance* appearance = nullptr);
 
     UiModule() = delete;
+
+private:
+    // Makes the kit's tooltip the one every attached tooltip of the engine shows.
+    static void installToolTip(QQmlEngine& engine);
 };
 
 } // namespace qm

@@ -13,6 +13,8 @@ T.Button {
 
     property string look: "ghost"
     property int role: ButtonRole.None
+    // The popup this button sits in presses it on Return (`QuillmarshPopupKeys`).
+    property bool isDefaultAction: false
     // The label colour of the compact ghost look for every role but destructive.
     property color tint: QuillmarshPalette.ink
 
@@ -105,6 +107,11 @@ T.Button {
             border.width: 0.75
             border.color: control.gold ? Qt.rgba(1, 1, 1, Appearance.dark ? 0.22 : 0.34) : QuillmarshPalette.hairline
         }
+    }
+
+    QuillmarshFocusRing {
+        cornerRadius: control.surfaceRadius
+        shown: control.visualFocus
     }
 
     // The press darkening, over label and surface alike.

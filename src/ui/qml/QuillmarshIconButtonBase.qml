@@ -71,4 +71,12 @@ T.Button {
             active: control.enabled && (control.hovered || control.down)
         }
     }
+
+    QuillmarshFocusRing {
+        cornerRadius: control.surfaceRadius
+        // The primary square clips its children: its ring lies just inside the edge.
+        gap: control.clip ? -2 : 3
+        border.color: control.clip ? QuillmarshPalette.onAccent : QuillmarshPalette.accent
+        shown: control.visualFocus
+    }
 }

@@ -52,4 +52,10 @@ T.TextField {
         border.width: control.focused ? 1.5 : 1
         border.color: control.focused ? QuillmarshPalette.accent : QuillmarshPalette.hairline
     }
+
+    // The accent border shows any focus; the ring adds where Tab brought it.
+    QuillmarshFocusRing {
+        cornerRadius: 10
+        textField: control
+    }
 }

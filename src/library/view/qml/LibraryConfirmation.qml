@@ -6,7 +6,7 @@ import Quillmarsh.Ui
 
 // A question of the library view with a destructive answer and a cancel
 // answer, shown while `shown` is true. Escape answers like cancel.
-Popup {
+QuillmarshPopup {
     id: dialog
 
     property bool shown: false
@@ -17,12 +17,6 @@ Popup {
 
     signal confirmed()
     signal cancelled()
-
-    anchors.centerIn: parent
-    modal: true
-    padding: 0
-    closePolicy: Popup.CloseOnEscape
-    background: Item {}
 
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()

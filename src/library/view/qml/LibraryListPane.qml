@@ -171,18 +171,24 @@ QuillmarshContentSurfaceModifier {
                 }
                 onClicked: sourceMenu.open()
 
-                Basic.Menu {
+                QuillmarshFocusRing {
+                    cornerRadius: 4
+                    shown: sourceButton.visualFocus
+                }
+
+                QuillmarshMenu {
                     id: sourceMenu
                     objectName: "sourceFilterMenu"
                     y: sourceButton.height
                     Instantiator {
                         model: pane.viewModel.sourceChoices
-                        delegate: Basic.MenuItem {
+                        delegate: QuillmarshMenuItem {
                             required property string name
                             required property string value
                             required property bool current
                             objectName: "sourceChoice-" + (value === "" ? "all" : value)
-                            text: (current ? "✓ " : "") + name
+                            text: name
+                            checked: current
                             onTriggered: pane.viewModel.chooseSource(value)
                         }
                         onObjectAdded: (index, object) => sourceMenu.insertItem(index, object)

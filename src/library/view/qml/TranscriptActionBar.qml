@@ -73,38 +73,6 @@ Item {
         }
     }
 
-    // An entry of the More menu, drawn in the palette like the Export menu's.
-    component MenuEntry: Basic.MenuItem {
-        id: entry
-        height: visible ? implicitHeight : 0
-        Accessible.name: text
-        background: Rectangle {
-            radius: 6
-            color: entry.highlighted ? Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g,
-                                               QuillmarshPalette.accent.b, 0.18)
-                                     : "transparent"
-        }
-        contentItem: RowLayout {
-            spacing: 8
-            opacity: entry.enabled ? 1 : 0.46
-            Text {
-                Layout.fillWidth: true
-                text: entry.text
-                font.pixelSize: 13
-                color: QuillmarshPalette.ink
-                elide: Text.ElideRight
-                Accessible.ignored: true
-            }
-            SymbolImage {
-                visible: entry.subMenu !== null
-                systemName: "chevron.right"
-                size: 11
-                color: QuillmarshPalette.inkSecondary
-            }
-        }
-        arrow: Item {}
-    }
-
     component DeleteButton: QuillmarshDestructiveButtonStyle {
         objectName: "deleteButton"
         text: qsTr("Delete")
@@ -199,34 +167,25 @@ Item {
             icon.name: "ellipsis.circle"
             onClicked: moreMenu.popup(moreButton, 0, moreButton.height)
 
-            Basic.Menu {
+            QuillmarshMenu {
                 id: moreMenu
                 objectName: "moreMenu"
-                // Draws the entry of the Export submenu.
-                delegate: MenuEntry {}
+                background.implicitWidth: 220
 
-                background: Rectangle {
-                    implicitWidth: 220
-                    radius: 10
-                    color: QuillmarshPalette.surfaceHigh
-                    border.width: 0.75
-                    border.color: QuillmarshPalette.hairline
-                }
-
-                MenuEntry {
+                QuillmarshMenuItem {
                     objectName: "moreDub"
                     visible: bar.viewModel.dubShown
                     text: qsTr("Dub with voice (experimental)")
                     enabled: bar.viewModel.actionsEnabled
                     onTriggered: bar.viewModel.startDubbing()
                 }
-                MenuEntry {
+                QuillmarshMenuItem {
                     objectName: "moreReadAloud"
                     text: bar.viewModel.readAloudTitle
                     enabled: bar.viewModel.actionsEnabled
                     onTriggered: bar.viewModel.toggleReadAloud()
                 }
-                MenuEntry {
+                QuillmarshMenuItem {
                     objectName: "moreMeetingBrief"
                     text: qsTr("Meeting brief")
                     enabled: bar.viewModel.meetingBriefEnabled
@@ -237,7 +196,7 @@ Item {
                     objectName: "moreExportMenu"
                     actions: bar.viewModel
                 }
-                MenuEntry {
+                QuillmarshMenuItem {
                     objectName: "moreReveal"
                     visible: bar.viewModel.revealShown
                     text: qsTr("Show in Folder")
@@ -267,14 +226,12 @@ Item {
         }
     }
 
-    Basic.Dialog {
+    QuillmarshDialog {
         id: failureAlert
         objectName: "exportFailureAlert"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
-        modal: true
         padding: 0
-        closePolicy: T.Popup.CloseOnEscape
         background: Item {}
         onClosed: bar.viewModel.dismissExportFailure()
 
@@ -297,6 +254,7 @@ Item {
                 LiquidGoldButtonStyle {
                     objectName: "exportFailureOk"
                     text: qsTr("OK")
+                    isDefaultAction: true
                     onClicked: failureAlert.close()
                 }
             }

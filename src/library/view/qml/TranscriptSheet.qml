@@ -7,7 +7,7 @@ import Quillmarsh.Ui
 // A sheet over the transcript detail for a tool that works on the transcript.
 // Its tool is not in this build, so the sheet says so; closing it any way
 // (the button, Escape, a click beside it) reports `dismissed`.
-Popup {
+QuillmarshPopup {
     id: sheet
 
     property bool shown: false
@@ -18,11 +18,7 @@ Popup {
 
     signal dismissed()
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    padding: 0
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: Popup.CloseOnPressOutside
     background: Rectangle {
         radius: 18
         color: QuillmarshPalette.surface

@@ -156,6 +156,7 @@ QuillmarshSheetScaffold {
             Item { Layout.fillWidth: true }
             LiquidGhostButtonStyle {
                 objectName: "cancelButton"
+                role: ButtonRole.Cancel
                 text: qsTr("Cancel")
                 onClicked: sheet.viewModel.cancel()
             }

@@ -78,16 +78,17 @@ QuillmarshStatusSurfaceModifier {
             Basic.ToolTip.visible: hovered
             onClicked: actions.open()
 
-            Basic.Menu {
+            QuillmarshMenu {
                 id: actions
-                Basic.MenuItem {
+                QuillmarshMenuItem {
                     objectName: "deleteItem"
+                    destructive: true
                     text: qsTr("Delete result")
                     enabled: card.viewModel.canDelete
                     onTriggered: confirmation.open()
                 }
                 Basic.MenuSeparator {}
-                Basic.MenuItem {
+                QuillmarshMenuItem {
                     text: qsTr("Dismiss this card")
                     onTriggered: card.viewModel.dismiss()
                 }
@@ -95,10 +96,9 @@ QuillmarshStatusSurfaceModifier {
         }
     }
 
-    Basic.Dialog {
+    QuillmarshDialog {
         id: confirmation
         objectName: "deleteConfirmation"
-        modal: true
         title: qsTr("Delete downloaded file?")
         Text {
             text: card.viewModel.confirmationMessage
@@ -109,6 +109,7 @@ QuillmarshStatusSurfaceModifier {
             Item { Layout.fillWidth: true }
             LiquidGhostButtonStyle {
                 text: qsTr("Cancel")
+                role: ButtonRole.Cancel
                 onClicked: confirmation.close()
             }
             QuillmarshDestructiveButtonStyle {

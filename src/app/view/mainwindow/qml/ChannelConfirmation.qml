@@ -9,21 +9,15 @@ import Quillmarsh.Ui
 // videos, where they go in the Library, and the subscription that comes with
 // it. Shown while the window holds a listing and asks for the confirmation;
 // either answer, or Escape, closes it.
-Popup {
+QuillmarshPopup {
     id: dialog
 
     required property MainWindowModel viewModel
     readonly property bool presentable: viewModel.showChannelConfirm && viewModel.pendingChannelMetadata
 
-    anchors.centerIn: parent
-    modal: true
-    padding: 0
-    closePolicy: Popup.CloseOnEscape
-    background: Item {}
-
     onPresentableChanged: presentable ? open() : close()
     Component.onCompleted: if (presentable) open()
-    // Escape answers like Cancel.
+    // Closing it any other way answers like Cancel.
     onClosed: if (presentable) viewModel.cancelChannel()
 
     contentItem: QuillmarshSheetScaffold {
@@ -52,6 +46,7 @@ Popup {
             LiquidGoldButtonStyle {
                 objectName: "channelConfirmStart"
                 text: dialog.viewModel.channelConfirmActionTitle
+                isDefaultAction: true
                 onClicked: dialog.viewModel.confirmChannel()
             }
         }

@@ -68,4 +68,9 @@ T.AbstractButton {
         choices: button.menus.languageChoices
         onChosen: value => button.menus.chooseLanguage(value)
     }
+
+    QuillmarshFocusRing {
+        cornerRadius: 10
+        shown: button.visualFocus
+    }
 }

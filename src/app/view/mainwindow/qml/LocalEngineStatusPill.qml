@@ -34,6 +34,11 @@ HelpTip {
         Accessible.description: pill.model.accessibleHint
         onClicked: pill.model.openModelsAndQuality()
 
+        QuillmarshFocusRing {
+            cornerRadius: button.height / 2
+            shown: button.visualFocus
+        }
+
         background: QuillmarshFunctionalGlassModifier {
             cornerRadius: height / 2
             interactive: true

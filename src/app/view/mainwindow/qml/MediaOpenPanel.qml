@@ -50,14 +50,9 @@ Item {
         dialog.open()
     }
 
-    Popup {
+    QuillmarshPopup {
         id: choice
         objectName: "openPanelChoice"
-        anchors.centerIn: parent
-        modal: true
-        padding: 0
-        closePolicy: Popup.CloseOnEscape
-        background: Item {}
 
         // A dialog could not be opened: the sheet says why and stays.
         property bool dialogMissing: false
@@ -107,6 +102,7 @@ Item {
                     objectName: "openPanelFiles"
                     text: panel.chooser.filesTitle
                     icon.name: "doc"
+                    isDefaultAction: true
                     onClicked: panel.openDialog(filesDialog)
                 }
             }

@@ -136,4 +136,11 @@ T.AbstractButton {
             label: row.activeLabel
         }
     }
+
+    // The list clips its rows: the ring lies on the row's own edge.
+    QuillmarshFocusRing {
+        cornerRadius: 13
+        gap: 0
+        shown: row.visualFocus
+    }
 }

@@ -47,4 +47,9 @@ T.AbstractButton {
         choices: button.menus.themeChoices
         onChosen: value => button.menus.chooseTheme(value)
     }
+
+    QuillmarshFocusRing {
+        cornerRadius: 10
+        shown: button.visualFocus
+    }
 }

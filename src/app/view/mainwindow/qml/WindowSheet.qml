@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
 import Quillmarsh.Ui
 
 // A sheet of the window: a modal panel over the window that shows `sheetComponent`
 // with `sheetModel` as its view model while `shown` is set. A sheet without a
-// component is never shown. Closing it any other way (Escape, a click beside
-// it) reports `dismissed`, so the window can reset the flag that shows it.
-Basic.Popup {
+// component is never shown. Escape presses the sheet's cancel-role button; a
+// sheet without one, or a click beside it, closes it and reports `dismissed`,
+// so the window can reset the flag that shows it.
+QuillmarshPopup {
     id: sheet
 
     property bool shown: false
@@ -17,10 +18,7 @@ Basic.Popup {
 
     signal dismissed()
 
-    anchors.centerIn: parent
-    modal: true
-    padding: 0
-    closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+    closePolicy: T.Popup.CloseOnPressOutside
 
     background: Rectangle {
         radius: 18

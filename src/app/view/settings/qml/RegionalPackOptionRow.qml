@@ -81,4 +81,11 @@ T.AbstractButton {
             }
         }
     }
+
+    // On the row's own edge: the list around the rows may clip.
+    QuillmarshFocusRing {
+        cornerRadius: 10
+        gap: 0
+        shown: row.visualFocus
+    }
 }

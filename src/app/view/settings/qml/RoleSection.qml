@@ -89,6 +89,10 @@ ColumnLayout {
         onToggled: section.viewModel.expanded = checked
         Accessible.role: Accessible.Button
         Accessible.name: section.viewModel.otherLevelsLabel
+        QuillmarshFocusRing {
+            cornerRadius: 6
+            shown: disclosure.visualFocus
+        }
         RowLayout {
             id: disclosureRow
             anchors.fill: parent
@@ -178,12 +182,8 @@ ColumnLayout {
     }
 
     // The voice's licence, presented over the window while it is asked for.
-    Basic.Popup {
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        padding: 0
-        closePolicy: Basic.Popup.CloseOnEscape
+    QuillmarshPopup {
+        objectName: "voiceTermsSheet"
         visible: section.viewModel.voiceTerms !== null
         background: Rectangle {
             radius: 18

@@ -162,6 +162,7 @@ Item {
             Item { Layout.fillWidth: true }
             LiquidGhostButtonStyle {
                 objectName: "cancelDeleteTranslations"
+                role: ButtonRole.Cancel
                 Layout.bottomMargin: 20
                 text: qsTr("Cancel")
                 onClicked: panel.viewModel.cancelDeleteTranslations()
@@ -194,6 +195,7 @@ Item {
                 Layout.bottomMargin: 20
                 Layout.rightMargin: 20
                 text: qsTr("OK")
+                isDefaultAction: true
                 onClicked: panel.viewModel.dismissDeletionError()
             }
         }

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Quillmarsh.Ui
 
 // A modal question or alert of the activity center, drawn in the palette: a
 // title, a message and the caller's row of buttons as the footer, centred in
-// its parent.
-Basic.Dialog {
+// its parent. Escape presses the footer's cancel-role button, Return its
+// default-action button.
+QuillmarshDialog {
     id: dialog
 
     property string message
 
-    modal: true
     x: (parent ? parent.width - width : 0) / 2
     y: (parent ? parent.height - height : 0) / 2
     width: Math.min(440, parent ? parent.width - 48 : 440)

@@ -16,13 +16,6 @@ QuillmarshSheetScaffold {
 
     sheetWidth: 500
     focus: true
-    Keys.onEscapePressed: viewModel.cancel()
-
-    // Return is the primary button's shortcut wherever the focus is in the sheet.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        onActivated: sheet.viewModel.start()
-    }
 
     // A row of the sheet: its heading at the leading edge, its control at the trailing edge.
     component SettingRow: RowLayout {
@@ -142,11 +135,9 @@ QuillmarshSheetScaffold {
 
                 SettingRow {
                     heading: sheet.viewModel.speakersHeading
-                    Basic.Switch {
+                    QuillmarshSwitch {
                         id: detectSwitch
                         objectName: "detectSpeakers"
-                        palette.dark: QuillmarshPalette.accent
-                        palette.midlight: QuillmarshPalette.hairline
                         visible: !sheet.viewModel.developerMode
                         text: sheet.viewModel.detectSpeakersTitle
                         checked: sheet.viewModel.detectSpeakers
@@ -217,11 +208,9 @@ QuillmarshSheetScaffold {
                     objectName: "speakerQualityRow"
                     visible: sheet.viewModel.detectSpeakers
                     heading: sheet.viewModel.speakerDetectionHeading
-                    Basic.Switch {
+                    QuillmarshSwitch {
                         id: qualitySwitch
                         objectName: "maxQuality"
-                        palette.dark: QuillmarshPalette.accent
-                        palette.midlight: QuillmarshPalette.hairline
                         text: sheet.viewModel.maxQualityTitle
                         checked: sheet.viewModel.maxQuality
                         onToggled: sheet.viewModel.maxQuality = checked
@@ -244,12 +233,15 @@ QuillmarshSheetScaffold {
             LiquidGhostButtonStyle {
                 objectName: "cancelButton"
                 text: sheet.viewModel.cancelTitle
+                // The popup presses Cancel on Escape and Start on Return.
+                role: ButtonRole.Cancel
                 onClicked: sheet.viewModel.cancel()
             }
             LiquidGoldButtonStyle {
                 objectName: "startButton"
                 text: sheet.viewModel.startTitle
                 font.weight: Font.DemiBold
+                isDefaultAction: true
                 enabled: sheet.viewModel.canStart
                 onClicked: sheet.viewModel.start()
             }

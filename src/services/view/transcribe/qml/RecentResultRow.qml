@@ -37,6 +37,12 @@ RowLayout {
         Accessible.name: row.sourceName
         onClicked: row.stripModel.open(row.itemId)
 
+        QuillmarshFocusRing {
+            cornerRadius: 8
+            gap: 0
+            shown: openButton.visualFocus
+        }
+
         RowLayout {
             id: label
             anchors.fill: parent
@@ -105,13 +111,13 @@ RowLayout {
         Basic.ToolTip.visible: hovered
         onClicked: actions.open()
 
-        Basic.Menu {
+        QuillmarshMenu {
             id: actions
-            Basic.MenuItem {
+            QuillmarshMenuItem {
                 text: row.stripModel.openTitle
                 onTriggered: row.stripModel.open(row.itemId)
             }
-            Basic.MenuItem {
+            QuillmarshMenuItem {
                 objectName: "deleteResult"
                 text: row.stripModel.deleteTitle
                 onTriggered: row.stripModel.deleteResult(row.itemId)

@@ -189,10 +189,11 @@ Basic.ScrollView {
                         background: Item {}
                         onClicked: actions.open()
 
-                        Basic.Menu {
+                        QuillmarshMenu {
                             id: actions
-                            Basic.MenuItem {
+                            QuillmarshMenuItem {
                                 objectName: "deleteFromLibrary"
+                                destructive: true
                                 text: qsTr("Delete from Library")
                                 icon.name: "trash"
                                 onTriggered: pane.viewModel.requestDelete(row.itemId)
@@ -231,13 +232,12 @@ Basic.ScrollView {
         }
     }
 
-    Basic.Dialog {
+    QuillmarshDialog {
         id: confirmation
         objectName: "deleteConfirmation"
         width: Math.min(440, pane.width - 48)
         x: (pane.width - width) / 2
         y: Math.max(24, (pane.height - height) / 3)
-        modal: true
         title: qsTr("Delete transcript?")
         // Shown while the window holds a recording to delete; any dismissal clears it.
         readonly property bool wanted: pane.viewModel.showsDeleteConfirmation
@@ -272,6 +272,7 @@ Basic.ScrollView {
             Item { Layout.fillWidth: true }
             LiquidGhostButtonStyle {
                 objectName: "cancelDeleteButton"
+                role: ButtonRole.Cancel
                 Layout.bottomMargin: 18
                 text: qsTr("Cancel")
                 onClicked: pane.viewModel.cancelDelete()

@@ -78,10 +78,11 @@ ColumnLayout {
                     Basic.ToolTip.visible: hovered
                     onClicked: actions.open()
 
-                    Basic.Menu {
+                    QuillmarshMenu {
                         id: actions
-                        Basic.MenuItem {
+                        QuillmarshMenuItem {
                             objectName: "deleteResultItem"
+                            destructive: true
                             text: qsTr("Delete result")
                             onTriggered: section.viewModel.deleteResult(row.resultId)
                         }

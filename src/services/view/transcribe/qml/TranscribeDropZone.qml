@@ -131,5 +131,10 @@ Item {
         hoverEnabled: true
         Accessible.name: zone.viewModel.dropZoneTitle
         onClicked: zone.viewModel.chooseFiles()
+
+        QuillmarshFocusRing {
+            cornerRadius: 17
+            shown: hitArea.visualFocus
+        }
     }
 }

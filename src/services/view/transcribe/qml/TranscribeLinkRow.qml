@@ -46,6 +46,13 @@ QuillmarshFunctionalGlassModifier {
             onTextEdited: row.viewModel.urlInput = text
             // Return submits even while a download runs; the button does not.
             onAccepted: row.viewModel.submitLink()
+
+            QuillmarshFocusRing {
+                anchors.leftMargin: -8
+                anchors.rightMargin: -8
+                cornerRadius: 8
+                textField: field
+            }
         }
         HelpTip {
             visible: row.viewModel.showsStopDownload

@@ -151,6 +151,10 @@ Basic.ScrollView {
                         font.weight: Font.DemiBold
                         color: QuillmarshPalette.accent
                     }
+                    QuillmarshFocusRing {
+                        cornerRadius: 4
+                        shown: openLibrary.visualFocus
+                    }
                 }
             }
             RecentHistoryStrip {
@@ -178,6 +182,7 @@ Basic.ScrollView {
                 color: QuillmarshPalette.inkTertiary
             }
             T.AbstractButton {
+                id: automationLink
                 objectName: "automationLink"
                 implicitWidth: automationText.implicitWidth
                 implicitHeight: automationText.implicitHeight
@@ -190,19 +195,19 @@ Basic.ScrollView {
                     font.weight: Font.DemiBold
                     color: QuillmarshPalette.accent
                 }
+                QuillmarshFocusRing {
+                    cornerRadius: 4
+                    shown: automationLink.visualFocus
+                }
             }
         }
     }
 
     // The format picker of "Save video only…", while the window presents it.
-    Basic.Popup {
+    QuillmarshPopup {
         id: formatPicker
         objectName: "formatPicker"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        padding: 0
-        closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+        closePolicy: T.Popup.CloseOnPressOutside
         visible: pane.viewModel.formatPicker !== null
         background: Rectangle {
             radius: 18

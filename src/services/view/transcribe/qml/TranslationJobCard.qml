@@ -253,22 +253,20 @@ QuillmarshStatusSurfaceModifier {
                 Basic.ToolTip.visible: hovered
                 onClicked: actions.open()
 
-                Basic.Menu {
+                QuillmarshMenu {
                     id: actions
                     // Below the button, its right edge on the button's.
                     x: parent.width - width
                     y: parent.height + 4
-                    Basic.MenuItem {
+                    QuillmarshMenuItem {
                         objectName: "deleteItem"
-                        // A destructive entry reads in the danger colour, faded while disabled.
-                        palette.windowText: Qt.rgba(QuillmarshPalette.danger.r, QuillmarshPalette.danger.g,
-                                                    QuillmarshPalette.danger.b, enabled ? 1 : 0.4)
+                        destructive: true
                         text: qsTr("Delete results")
                         enabled: card.viewModel.deleteEnabled
                         onTriggered: card.viewModel.deleteResults()
                     }
                     Basic.MenuSeparator {}
-                    Basic.MenuItem {
+                    QuillmarshMenuItem {
                         objectName: "dismissItem"
                         text: qsTr("Dismiss this card")
                         enabled: card.viewModel.dismissEnabled

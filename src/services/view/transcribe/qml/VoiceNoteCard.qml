@@ -59,6 +59,11 @@ QuillmarshContentSurfaceModifier {
                 Accessible.description: card.viewModel.accessibleHint
                 onClicked: card.viewModel.toggle()
 
+                QuillmarshFocusRing {
+                    cornerRadius: 32
+                    shown: recordButton.visualFocus
+                }
+
                 background: Rectangle {
                     radius: 32
                     color: card.viewModel.isRecording ? card.faded(card.red, 0.18) : card.faded(card.accent, 0.12)

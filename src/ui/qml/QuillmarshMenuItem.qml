@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Quillmarsh.Ui
+
+// An entry of a kit menu: an optional symbol (`icon.name`), the title, and at
+// the trailing edge a check mark while `checked` (every menu marks its current
+// choice this way) or the arrow of a submenu. A `destructive` entry reads in
+// the danger colour. A hidden entry takes no room; a disabled one is faded.
+Basic.MenuItem {
+    id: entry
+
+    property bool destructive: false
+
+    height: visible ? implicitHeight : 0
+    Accessible.name: text
+    Accessible.checkable: checkable
+    Accessible.checked: checked
+
+    background: Rectangle {
+        radius: 6
+        color: entry.highlighted ? Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g,
+                                           QuillmarshPalette.accent.b, 0.18)
+                                 : "transparent"
+    }
+    indicator: Item {}
+    arrow: Item {}
+    contentItem: RowLayout {
+        spacing: 8
+        opacity: entry.enabled ? 1 : 0.46
+        SymbolImage {
+            objectName: "entrySymbol"
+            visible: entry.icon.name !== ""
+            systemName: entry.icon.name
+            size: 13
+            color: entryTitle.color
+        }
+        Text {
+            id: entryTitle
+            objectName: "entryTitle"
+            Layout.fillWidth: true
+            text: entry.text
+            font.pixelSize: 13
+            color: entry.destructive ? QuillmarshPalette.danger : QuillmarshPalette.ink
+            elide: Text.ElideRight
+            Accessible.ignored: true
+        }
+        SymbolImage {
+            objectName: "checkmark"
+            visible: entry.checked
+            systemName: "checkmark"
+            size: 12
+            color: QuillmarshPalette.accent
+        }
+        SymbolImage {
+            visible: entry.subMenu !== null
+            systemName: "chevron.right"
+            size: 11
+            color: QuillmarshPalette.inkSecondary
+        }
+    }
+}

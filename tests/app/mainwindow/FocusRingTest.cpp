@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Keyboard focus is visible: Tab walks the main window's controls in reading
+// order and each one it reaches draws the kit's focus ring; a click gives focus
+// without a ring.
+#include "MainWindowFixture.h"
+#include "MainWindowModule.h"
+#include "app/sections/SectionWiring.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "library/view/HistoryViewModel.h"
+#include "support/EventLoop.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+// The control that holds keyboard focus: the focused item or the nearest
+// control above it (a text field's inner editor, a button's content).
+QQuickItem* focusedControl(QQuickWindow& window)
+{
+    for (QQuickItem* item = window.activeFocusItem(); item != nullptr; item = item->parentItem()) {
+        if (item->metaObject()->indexOfProperty("visualFocus") >= 0 || item->metaObject()->indexOfProperty("focusReason") >= 0)
+            return item;
+    }
+    return window.activeFocusItem();
+}
+
+// The ring of `control`: drawn in the control itself or in one of its parts
+// (a toggle's track), never in a control nested inside it.
+QQuickItem* ringOf(QQuickItem* control)
+{
+    for (QQuickItem* child : control->childItems()) {
+        if (child->objectName() == u"focusRing"_qs)
+            return child;
+        for (QQuickItem* part : child->childItems())
+            if (part->objectName() == u"focusRing"_qs)
+                return part;
+    }
+    return nullptr;
+}
+
+QString describe(QQuickItem* item)
+{
+    const QString name = item->objectName().isEmpty() ? item->property("text").toString() : item->objectName();
+    return QString::fromLatin1(item->metaObject()->className()) + u" "_qs + name;
+}
+
+class FocusRingTest : public ::testing::TestWithParam<const char*> {
+protected:
+    FocusRingTest()
+    {
+        registerSections(window);
+        MainWindowModule::prepareEngine(harness.engine());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), QString::fromLatin1(GetParam()));
+        harness.window().resize(1180, 760);
+    }
+    void TearDown() override
+    {
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+        test::drainMainThread();
+    }
+    // Tabs through the window until the focus comes round again.
+    void walkWithTab(const QString& pane);
+    QQuickItem* load()
+    {
+        QQuickItem* root = harness.load(u"MainWindowView"_qs, {{u"viewModel"_qs, QVariant::fromValue(&window)}},
+                                        {u"Quillmarsh.MainWindow"_qs, u"Quillmarsh.Ui"_qs});
+        harness.window().requestActivate();
+        harness.settle();
+        return root;
+    }
+
+    test::MainWindowFixture fixture;
+    MainWindowModel window{fixture.environment()};
+    test::ViewHarness harness;
+};
+
+TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlInReadingOrder)
+{
+    window.setSelectedNav(QuillmarshNav::transcribe);
+    ASSERT_NE(load(), nullptr);
+    walkWithTab(u"transcribe"_qs);
+}
+
+TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlOfTheLibrary)
+{
+    ASSERT_TRUE(QM_PUMP_UNTIL(!fixture.history->isLoading()));
+    HistoryItem item;
+    item.sourceName = u"Marsh lecture.wav"_qs;
+    item.sourceType = HistorySource::file;
+    item.text = u"Salt marshes store carbon."_qs;
+    fixture.history->insertAtFront(item);
+    ASSERT_TRUE(fixture.history->save(item));
+    window.setSelectedNav(QuillmarshNav::library);
+    ASSERT_NE(load(), nullptr);
+    walkWithTab(u"library"_qs);
+}
+
+TEST_P(FocusRingTest, TabShowsTheRingInEveryOtherSection)
+{
+    ASSERT_NE(load(), nullptr);
+    for (QuillmarshNav nav : {QuillmarshNav::home, QuillmarshNav::record, QuillmarshNav::subtitles, QuillmarshNav::activity,
+                              QuillmarshNav::settings}) {
+        window.setSelectedNav(nav);
+        harness.settle();
+        SCOPED_TRACE(navRawValue(nav).toStdString());
+        walkWithTab(navRawValue(nav));
+    }
+}
+
+void FocusRingTest::walkWithTab(const QString& pane)
+{
+    QQuickWindow& shown = harness.window();
+
+    QQuickItem* sidebar = test::findNamed(shown.contentItem(), u"sidebar"_qs);
+    ASSERT_NE(sidebar, nullptr);
+    // The walk starts on the sidebar's first row, as if Tab had brought it there.
+    QQuickItem* first = test::findNamed(sidebar, u"sidebarRow-"_qs + navRawValue(QuillmarshNav::home));
+    ASSERT_NE(first, nullptr);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    harness.settle();
+    QList<QQuickItem*> visited;
+    QStringList withoutRing;
+    for (int step = 0; step < 60; ++step) {
+        if (step > 0)
+            QTest::keyClick(&shown, Qt::Key_Tab);
+        harness.settle();
+        QQuickItem* control = focusedControl(shown);
+        ASSERT_NE(control, nullptr) << "Tab left the window without focus";
+        if (visited.contains(control))
+            break;
+        visited << control;
+        QQuickItem* ring = ringOf(control);
+        if (ring == nullptr || !ring->isVisible())
+            withoutRing << describe(control);
+        if (visited.size() == 3)
+            test::keepPicture(harness.grab(), u"focus-ring-tab-"_qs + pane + u"-"_qs + QString::fromLatin1(GetParam()));
+    }
+    ASSERT_GE(visited.size(), 5) << "Tab reaches the window's controls";
+    EXPECT_THAT(withoutRing, ::testing::IsEmpty());
+
+    // Reading order: the sidebar top to bottom, then the detail column top to
+    // bottom and, within a row, leading to trailing.
+    for (int i = 1; i < visited.size(); ++i) {
+        const QPointF before = visited[i - 1]->mapToScene({0, 0});
+        const QPointF after = visited[i]->mapToScene({0, 0});
+        const bool sameColumn = sidebar->isAncestorOf(visited[i - 1]) == sidebar->isAncestorOf(visited[i]);
+        if (!sameColumn) {
+            EXPECT_TRUE(sidebar->isAncestorOf(visited[i - 1])) << "the detail column comes after the sidebar";
+            continue;
+        }
+        // A pane of several columns reads each column top to bottom.
+        const bool sameRow = std::abs(before.y() - after.y()) < 8;
+        const bool nextColumn = after.x() >= before.x() + visited[i - 1]->width();
+        EXPECT_TRUE(sameRow ? before.x() < after.x() : before.y() < after.y() || nextColumn)
+            << describe(visited[i - 1]).toStdString() << " (" << before.x() << "," << before.y() << ") -> "
+            << describe(visited[i]).toStdString() << " (" << after.x() << "," << after.y() << ")";
+    }
+}
+
+TEST_P(FocusRingTest, AClickGivesFocusWithoutTheRing)
+{
+    ASSERT_NE(load(), nullptr);
+    QQuickItem* row = test::findNamed(harness.window().contentItem(), u"sidebarRow-library"_qs);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    harness.settle();
+    QQuickItem* control = focusedControl(harness.window());
+    ASSERT_NE(control, nullptr);
+    QQuickItem* ring = ringOf(control);
+    ASSERT_NE(ring, nullptr) << describe(control).toStdString();
+    EXPECT_FALSE(ring->isVisible());
+
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    harness.settle();
+    QQuickItem* next = focusedControl(harness.window());
+    ASSERT_NE(ringOf(next), nullptr) << describe(next).toStdString();
+    EXPECT_TRUE(ringOf(next)->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, FocusRingTest, ::testing::Values("dark", "light"));
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every popup of the main window answers the keyboard: a real Escape pressed on
+// the window closes it through the path its Cancel button runs, and Return
+// presses the default action where the popup has one.
+#include "DialogMediaFileChooser.h"
+#include "MainWindowFixture.h"
+#include "MainWindowModule.h"
+#include "WindowJobs.h"
+#include "app/sections/SectionWiring.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "library/view/HistoryDetailViewModel.h"
+#include "library/view/HistoryViewModel.h"
+#include "services/view/transcribe/ActivityCenterModel.h"
+#include "services/view/transcribe/SubtitlesPaneModel.h"
+#include "support/EventLoop.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qm {
+namespace {
+
+// The window over the fixture with the dialog open panel, every section registered.
+struct DialogChooserFixture : test::MainWindowFixture {
+    MainWindowEnvironment withDialogChooser()
+    {
+        MainWindowEnvironment env = environment();
+        env.fileChooser = &dialogChooser;
+        return env;
+    }
+    DialogMediaFileChooser dialogChooser;
+};
+
+class PopupKeysTest : public ::testing::Test {
+public:
+    PopupKeysTest()
+    {
+        registerSections(window);
+        MainWindowModule::prepareEngine(harness.engine());
+        harness.window().resize(1180, 760);
+        root = harness.load(u"MainWindowView"_qs, {{u"viewModel"_qs, QVariant::fromValue(&window)}},
+                            {u"Quillmarsh.MainWindow"_qs, u"Quillmarsh.Ui"_qs});
+        harness.settle();
+    }
+    void TearDown() override
+    {
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+        test::drainMainThread();
+    }
+
+    QObject* popup(const char* name) { return test::findNamed<QObject>(&harness.window(), QString::fromLatin1(name)); }
+    HistoryItem savedItem()
+    {
+        EXPECT_TRUE(QM_PUMP_UNTIL(!fixture.history->isLoading()));
+        HistoryItem item;
+        item.sourceName = u"talk.mp3"_qs;
+        item.sourceType = HistorySource::file;
+        item.text = u"hello"_qs;
+        item.segments = {{0, 1, u"hello"_qs, std::nullopt, {}}};
+        fixture.history->insertAtFront(item);
+        EXPECT_TRUE(fixture.history->save(item));
+        return item;
+    }
+    void stageFile() { window.jobs()->stageMediaURLs({QUrl::fromLocalFile(test::TemporaryHome::current().path() + u"/talk.mp3"_qs)}); }
+    void confirmChannelListing()
+    {
+        MediaDownloader::ChannelMetadata listing;
+        listing.title = u"Evening Lectures"_qs;
+        listing.videos.append({u"1"_qs, u"Lecture 1"_qs, QUrl(u"https://example.org/watch?v=1"_qs)});
+        window.setPendingChannelMetadata(listing);
+        window.setShowChannelConfirm(true);
+    }
+    template <typename Model>
+    Model* section(QuillmarshNav nav)
+    {
+        window.setSelectedNav(nav);
+        harness.settle();
+        return qobject_cast<Model*>(window.sections()->viewModel(nav));
+    }
+
+    DialogChooserFixture fixture;
+    MainWindowModel window{fixture.withDialogChooser()};
+    test::ViewHarness harness;
+    QQuickItem* root = nullptr;
+};
+
+// One popup: how the test opens it, and what its Cancel path leaves behind.
+struct PopupCase {
+    const char* popup;
+    std::function<void(PopupKeysTest&)> open;
+    std::function<bool(PopupKeysTest&)> cancelled;
+};
+
+class PopupEscapeTest : public PopupKeysTest {
+protected:
+    void run(const PopupCase& c)
+    {
+        SCOPED_TRACE(c.popup);
+        c.open(*this);
+        QObject* shown = popup(c.popup);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(QM_PUMP_UNTIL(shown->property("opened").toBool()));
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        EXPECT_TRUE(QM_PUMP_UNTIL(!shown->property("visible").toBool())) << "Escape left it open";
+        EXPECT_TRUE(c.cancelled(*this)) << "it closed without its cancel path";
+    }
+};
+
+TEST_F(PopupEscapeTest, EscapeClosesEveryPopupThroughItsCancelPath)
+{
+    const PopupCase cases[] = {
+        {"jobSetupSheet", [](PopupKeysTest& t) { t.stageFile(); },
+         [](PopupKeysTest& t) { return !t.window.showJobSheet() && t.window.pendingJobURLs().isEmpty(); }},
+        {"channelConfirmation", [](PopupKeysTest& t) { t.confirmChannelListing(); },
+         [](PopupKeysTest& t) { return !t.window.showChannelConfirm() && t.fixture.channelBatch.calls.filter(u"start"_qs).isEmpty(); }},
+        {"appAudioPickerSheet", [](PopupKeysTest& t) { t.window.setShowAppAudioPicker(true); },
+         [](PopupKeysTest& t) { return !t.window.showAppAudioPicker(); }},
+        {"openPanelChoice", [](PopupKeysTest& t) { t.fixture.dialogChooser.open(); },
+         [](PopupKeysTest& t) { return !t.window.showJobSheet(); }},
+        {"clearAllConfirmation",
+         [](PopupKeysTest& t) {
+             t.savedItem();
+             t.section<HistoryViewModel>(QuillmarshNav::library)->requestClearAll();
+         },
+         [](PopupKeysTest& t) {
+             auto* library = t.section<HistoryViewModel>(QuillmarshNav::library);
+             return !library->showClearConfirm() && !t.fixture.history->items().empty();
+         }},
+        {"deleteConfirmation",
+         [](PopupKeysTest& t) {
+             const HistoryItem item = t.savedItem();
+             t.section<SubtitlesPaneModel>(QuillmarshNav::subtitles)->requestDelete(item.id.toString(QUuid::WithoutBraces));
+         },
+         [](PopupKeysTest& t) {
+             auto* pane = t.section<SubtitlesPaneModel>(QuillmarshNav::subtitles);
+             return !pane->showsDeleteConfirmation() && !t.fixture.history->items().empty();
+         }},
+        {"subtitleEditorSheet",
+         [](PopupKeysTest& t) {
+             const HistoryItem item = t.savedItem();
+             auto* library = t.section<HistoryViewModel>(QuillmarshNav::library);
+             library->selectRow(item.id.toString(QUuid::WithoutBraces));
+             library->detail()->openSubtitleEditor();
+         },
+         [](PopupKeysTest& t) { return !t.section<HistoryViewModel>(QuillmarshNav::library)->detail()->showSubtitleEditor(); }},
+        {"deleteTranslationsConfirmation",
+         [](PopupKeysTest& t) { t.section<ActivityCenterModel>(QuillmarshNav::activity)->requestDeleteTranslations(); },
+         [](PopupKeysTest& t) { return !t.section<ActivityCenterModel>(QuillmarshNav::activity)->showDeleteTranslations(); }},
+        {"themeChoices",
+         [](PopupKeysTest& t) {
+             QMetaObject::invokeMethod(t.popup("themeMenu"), "clicked");
+         },
+         [](PopupKeysTest&) { return !UserDefaults::standard().contains(SettingsKeys::themeModeRaw.name()); }},
+    };
+    for (const PopupCase& c : cases) {
+        run(c);
+        if (HasFailure())
+            return;
+    }
+}
+
+// Return presses the default action of the popups that have one.
+TEST_F(PopupKeysTest, ReturnStartsTheDefaultActionOfTheSheet)
+{
+    stageFile();
+    QObject* sheet = popup("jobSetupSheet");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QM_PUMP_UNTIL(sheet->property("opened").toBool()));
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_TRUE(QM_PUMP_UNTIL(!window.showJobSheet()));
+    EXPECT_TRUE(QM_PUMP_UNTIL(!sheet->property("visible").toBool()));
+
+    confirmChannelListing();
+    QObject* question = popup("channelConfirmation");
+    ASSERT_TRUE(QM_PUMP_UNTIL(question->property("opened").toBool()));
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_TRUE(QM_PUMP_UNTIL(!window.showChannelConfirm()));
+    EXPECT_EQ(fixture.channelBatch.calls.filter(u"start"_qs).size(), 1);
+}
+
+} // namespace
+} // namespace qm

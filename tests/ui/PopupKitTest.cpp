@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The kit's popups, menus and tooltips: a modal popup dims the window behind
+// it, a menu marks its current choice and its destructive entries the same
+// way everywhere, and a control's attached tooltip is drawn by the kit.
+#include "harness/ColorMatchers.h"
+#include "harness/ViewHarness.h"
+#include "ui/Palette.h"
+
+#include <QQuickItem>
+
+namespace qm {
+namespace {
+
+using test::findNamed;
+using test::IsColor;
+
+class PopupKitTest : public test::ViewTest {
+protected:
+    QQuickItem* load(const QString& body)
+    {
+        return harness.loadSource(
+            ("import QtQuick\nimport QtQuick.Controls.Basic as Basic\nimport Quillmarsh.Ui\n" + body).toUtf8());
+    }
+    QQuickItem* shown(const char* name) { return findNamed(&harness.window(), QString::fromLatin1(name)); }
+};
+
+TEST_F(PopupKitTest, AModalPopupOrDialogOpensOverTheKitsScrim)
+{
+    for (const char* type : {"QuillmarshPopup", "QuillmarshDialog"}) {
+        SCOPED_TRACE(type);
+        test::ViewHarness own;
+        QQuickItem* root = own.loadSource(QStringLiteral("import QtQuick\nimport Quillmarsh.Ui\n"
+                                                         "Item { width: 400; height: 300\n"
+                                                         "  %1 { objectName: \"popup\"; width: 200; height: 100 }\n"
+                                                         "}\n").arg(QString::fromLatin1(type)).toUtf8());
+        ASSERT_NE(root, nullptr);
+        auto* popup = findNamed<QObject>(root, u"popup"_qs);
+        ASSERT_NE(popup, nullptr);
+        QMetaObject::invokeMethod(popup, "open");
+        own.settle();
+        QQuickItem* scrim = findNamed(&own.window(), u"popupScrim"_qs);
+        ASSERT_NE(scrim, nullptr);
+        EXPECT_TRUE(scrim->isVisible());
+        EXPECT_GT(scrim->property("color").value<QColor>().alphaF(), 0.1);
+        EXPECT_THAT(own.warnings(), ::testing::IsEmpty());
+    }
+}
+
+TEST_F(PopupKitTest, AMenuMarksTheCheckedEntryAndDrawsADestructiveOneInDanger)
+{
+    QQuickItem* root = load(QStringLiteral(
+        "Item { width: 400; height: 300\n"
+        "  QuillmarshMenu { objectName: \"menu\"\n"
+        "    QuillmarshMenuItem { objectName: \"current\"; text: \"Dark\"; checked: true }\n"
+        "    QuillmarshMenuItem { objectName: \"other\"; text: \"Light\" }\n"
+        "    QuillmarshMenuItem { objectName: \"delete\"; text: \"Delete\"; destructive: true }\n"
+        "  }\n"
+        "}\n"));
+    ASSERT_NE(root, nullptr);
+    QMetaObject::invokeMethod(findNamed<QObject>(root, u"menu"_qs), "open");
+    harness.settle();
+    const auto part = [&](const char* entry, const char* name) { return findNamed(shown(entry), QString::fromLatin1(name)); };
+    ASSERT_NE(shown("current"), nullptr);
+    EXPECT_TRUE(part("current", "checkmark")->isVisible());
+    EXPECT_FALSE(part("other", "checkmark")->isVisible());
+    EXPECT_FALSE(part("delete", "checkmark")->isVisible());
+    EXPECT_THAT(part("delete", "entryTitle")->property("color").value<QColor>(), IsColor(Palette::danger.resolve(ColorScheme::Dark)));
+    EXPECT_THAT(part("other", "entryTitle")->property("color").value<QColor>(), IsColor(Palette::ink.resolve(ColorScheme::Dark)));
+}
+
+TEST_F(PopupKitTest, AnAttachedToolTipIsTheKitsTooltip)
+{
+    QQuickItem* root = load(QStringLiteral(
+        "Item { id: root; width: 400; height: 300; property bool hovering: false\n"
+        "  LiquidGhostButtonStyle { text: \"Export\"; Basic.ToolTip.text: \"Save the transcript\"; Basic.ToolTip.visible: root.hovering }\n"
+        "}\n"));
+    ASSERT_NE(root, nullptr);
+    harness.settle();
+    root->setProperty("hovering", true);
+    harness.settle();
+    QQuickItem* text = shown("kitToolTipText");
+    ASSERT_NE(text, nullptr) << "the toolkit's own tooltip is shown";
+    EXPECT_EQ(text->property("text").toString(), u"Save the transcript"_qs);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_THAT(shown("kitToolTipSurface")->property("color").value<QColor>(), IsColor(Palette::surfaceHigh.resolve(ColorScheme::Dark)));
+}
+
+} // namespace
+} // namespace qm
