@@ -10,4 +10,11 @@ namespace qm {
 // "ostrelSettingsSection" notification the window observes. Main thread.
 void requestSettingsSection(const QString& section);
 
+// Whether the settings section has a pane for `section`. A view offers a link
+// to a pane only once it exists: a request for any other lands on whatever the
+// section shows, which would take the user somewhere the link did not say.
+// The application marks each pane it registers. Main thread.
+bool isSettingsSectionAvailable(const QString& section);
+void setSettingsSectionAvailable(const QString& section);
+
 } // namespace qm

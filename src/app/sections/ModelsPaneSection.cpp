@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/ModelsPaneSection.h"
 #include "base/RequiredCollaborator.h"
+#include "core/SettingsSectionRequest.h"
 
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
@@ -68,6 +69,8 @@ void registerModelsPaneSection(MainWindowModel& window)
 {
     // The pane's QML types, for whichever engine shows the window.
     SettingsViewModule::registerTypes();
+    // The settings section shows this one pane: links to any other stay hidden.
+    setSettingsSectionAvailable(QStringLiteral("models"));
     window.sections()->registerSection(
         QuillmarshNav::settings,
         {[voice = window.environment().voice](MainWindowModel& owner, QObject* parent) -> QObject* {

@@ -102,4 +102,9 @@ void LiveCaptionsCardModel::changeHotkey()
     requestSettingsSection(QStringLiteral("hotkeys"));
 }
 
+bool LiveCaptionsCardModel::changeHotkeyShown() const
+{
+    return isSettingsSectionAvailable(QStringLiteral("hotkeys"));
+}
+
 } // namespace qm

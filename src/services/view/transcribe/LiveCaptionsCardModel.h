@@ -29,6 +29,8 @@ class LiveCaptionsCardModel : public QObject {
     Q_PROPERTY(QString buttonTitle READ buttonTitle NOTIFY changed)
     Q_PROPERTY(bool showsError READ showsError NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // Whether "Change hotkey" shows: only once Settings has the hotkeys pane.
+    Q_PROPERTY(bool changeHotkeyShown READ changeHotkeyShown CONSTANT)
 
 public:
     LiveCaptionsCardModel(LiveCaptionsControl& captions, UserDefaults& defaults, QObject* parent = nullptr);
@@ -55,6 +57,7 @@ public:
     Q_INVOKABLE void toggle();
     // Opens Settings at the hotkeys.
     Q_INVOKABLE void changeHotkey();
+    bool changeHotkeyShown() const;
 
 signals:
     void changed();

@@ -179,6 +179,11 @@ void TranscribePaneModel::showLibrary()
     m_window.showLibrary();
 }
 
+bool TranscribePaneModel::automationLinkShown() const
+{
+    return isSettingsSectionAvailable(automationSection);
+}
+
 void TranscribePaneModel::openAutomationSettings()
 {
     requestSettingsSection(automationSection);

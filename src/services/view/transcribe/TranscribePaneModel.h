@@ -65,6 +65,8 @@ class TranscribePaneModel : public QObject {
     Q_PROPERTY(QString openLibraryTitle READ openLibraryTitle NOTIFY textsChanged)
     Q_PROPERTY(QString automationText READ automationText NOTIFY textsChanged)
     Q_PROPERTY(QString automationLinkTitle READ automationLinkTitle NOTIFY textsChanged)
+    // Whether the automation link shows: only once Settings has that pane.
+    Q_PROPERTY(bool automationLinkShown READ automationLinkShown CONSTANT)
 
 public:
     TranscribePaneModel(TranscribePaneEnvironment environment, TranscribePaneWindow& window,
@@ -110,6 +112,7 @@ public:
     QString openLibraryTitle() const;
     QString automationText() const;
     QString automationLinkTitle() const;
+    bool automationLinkShown() const;
 
     // The drop zone: the window's open panel for files and folders.
     Q_INVOKABLE void chooseFiles();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/TranscriptionCardModel.h"
 
+#include "core/SettingsSectionRequest.h"
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
 #include "core/UserFacingErrorText.h"
@@ -57,6 +58,11 @@ QString TranscriptionCardModel::failureReason() const
 QString TranscriptionCardModel::recoveryTitle() const
 {
     return TranscriptionFailureRecovery::actionLabel(TranscriptionFailureRecovery::settingsSection(recovery().category));
+}
+
+bool TranscriptionCardModel::recoveryShown() const
+{
+    return isSettingsSectionAvailable(TranscriptionFailureRecovery::settingsSection(recovery().category));
 }
 
 QString TranscriptionCardModel::recoverySymbol() const

@@ -35,6 +35,8 @@ class TranscriptionCardModel : public QObject {
     Q_PROPERTY(QString failureTitle READ failureTitle NOTIFY changed)
     Q_PROPERTY(QString failureReason READ failureReason NOTIFY changed)
     Q_PROPERTY(QString recoveryTitle READ recoveryTitle NOTIFY changed)
+    // Whether the recovery button shows: only when Settings has its pane.
+    Q_PROPERTY(bool recoveryShown READ recoveryShown NOTIFY changed)
     Q_PROPERTY(QString recoverySymbol READ recoverySymbol NOTIFY changed)
     Q_PROPERTY(bool detailShown READ detailShown NOTIFY changed)
     Q_PROPERTY(QString detailSource READ detailSource NOTIFY changed)
@@ -53,6 +55,7 @@ public:
     QString failureTitle() const;
     QString failureReason() const;
     QString recoveryTitle() const;
+    bool recoveryShown() const;
     QString recoverySymbol() const;
     bool detailShown() const { return detail().shown(); }
     QString detailSource() const { return detail().source; }

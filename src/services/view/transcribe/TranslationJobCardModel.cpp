@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/TranslationJobCardModel.h"
 
+#include "core/SettingsSectionRequest.h"
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
 #include "core/roles/NullTranslationJobControl.h"
@@ -229,7 +230,10 @@ QString TranslationJobCardModel::retryTooltip() const
                             : text("Try the translation again");
 }
 
-bool TranslationJobCardModel::settingsShown() const { return failedOrResumable(); }
+bool TranslationJobCardModel::settingsShown() const
+{
+    return failedOrResumable() && isSettingsSectionAvailable(settingsSection());
+}
 QString TranslationJobCardModel::settingsSection() const { return sectionOf(jobs().lastFailureCategory); }
 
 QString TranslationJobCardModel::settingsTitle() const

@@ -3,6 +3,7 @@
 
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
+#include "core/SettingsSectionRequest.h"
 #include "core/settings/SettingsKeys.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "services/view/transcribe/ActivityCenterModel.h"
@@ -58,6 +59,8 @@ TEST_F(ActivityCenterModelTest, AFailureSeenWhileShownOffersItsRecoveryAndTime)
         {"Transcription failed.", "Transcription was interrupted", "Open Transcription Settings", "waveform",
          "transcription"},
     };
+    // Settings has only the models pane: the action shows only where it leads there.
+    setSettingsSectionAvailable(u"models"_qs);
     model.setShown(true);
     TranscriptionCardModel& card = *model.transcription();
     for (const Case& c : cases) {
@@ -65,6 +68,7 @@ TEST_F(ActivityCenterModelTest, AFailureSeenWhileShownOffersItsRecoveryAndTime)
         failWith(QString::fromUtf8(c.failure));
         EXPECT_FALSE(model.showsEmptyState());
         EXPECT_EQ(card.failureTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(card.recoveryShown(), QString::fromUtf8(c.section) == u"models");
         EXPECT_EQ(card.recoveryTitle(), QString::fromUtf8(c.action));
         EXPECT_EQ(card.recoverySymbol(), QString::fromUtf8(c.symbol));
         EXPECT_EQ(model.transcriptionFailureObservedAt(), fixture.now);

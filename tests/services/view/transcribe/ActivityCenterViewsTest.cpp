@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ActivityFixture.h"
 
+#include "core/SettingsSectionRequest.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
@@ -70,6 +71,8 @@ const std::vector<ViewCase> viewCases = {
     {"failed",
      [](ActivityFixture& fixture, LocalResourceCoordinator&) {
          fixture.transcription.setProgressNote(QStringLiteral("Could not write media file"));
+         // The card offers its settings pane once Settings has it.
+         setSettingsSectionAvailable(QStringLiteral("transcription"));
          addTodayResults(fixture);
      },
      // Failing while shown stamps the time on the detail line.

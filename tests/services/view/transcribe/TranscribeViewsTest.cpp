@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PaneFixture.h"
+#include "core/SettingsSectionRequest.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "services/view/transcribe/JobSetupSheetModel.h"
@@ -148,6 +149,34 @@ TEST(TranscribeLinkRowView, WhiteSpaceHidesClearAndSave)
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
+// The transcribe pane over `views`, in a 900 × 760 window.
+QQuickItem* loadPane(test::ViewHarness& harness, Views& views)
+{
+    TranscribeViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    harness.window().resize(900, 760);
+    return harness.load(u"TranscribePane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&views.pane)}}, imports);
+}
+
+// Links to settings panes show only once Settings has that pane: today it has
+// Models & Quality alone, and every other request landed there. The pane's
+// "Settings → Automation" link stays hidden until an automation pane exists.
+TEST(TranscribeSettingsLinksView, TheAutomationLinkShowsOnlyOnceSettingsHasItsPane)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+    setSettingsSectionAvailable(u"models"_qs);
+    const auto linkShown = [] {
+        Views views;
+        test::ViewHarness harness;
+        QQuickItem* pane = loadPane(harness, views);
+        harness.settle();
+        QQuickItem* link = pane ? test::findNamed(pane, u"automationLink"_qs) : nullptr;
+        return link != nullptr && link->isVisible();
+    };
+    EXPECT_FALSE(linkShown());
+    setSettingsSectionAvailable(u"automation"_qs);
+    EXPECT_TRUE(linkShown());
+}
+
 // A real press and release of the mouse on the drop zone opens the window's
 // open panel, wherever on the card it lands: on its title, on the "Open file
 // or folder" label, near its edge.
@@ -156,10 +185,7 @@ TEST(TranscribeDropZoneView, AClickAnywhereOnTheCardOpensTheWindowsPanel)
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
     Views views;
     test::ViewHarness harness;
-    TranscribeViewModule::prepareEngine(harness.engine(), &harness.appearance());
-    harness.window().resize(900, 760);
-    QQuickItem* pane = harness.load(u"TranscribePane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&views.pane)}},
-                                    imports);
+    QQuickItem* pane = loadPane(harness, views);
     ASSERT_NE(pane, nullptr);
     pane->setSize({900, 760});
     harness.settle();

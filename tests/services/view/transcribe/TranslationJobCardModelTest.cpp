@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/MenuBarNotifications.h"
+#include "core/SettingsSectionRequest.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -300,11 +301,13 @@ TEST_F(TranslationJobCardModelTest, TheSettingsButtonOpensTheSectionOfTheCategor
         {Category::access, "general", "Relevant settings", "gearshape"},
         {Category::storage, "general", "Relevant settings", "gearshape"},
     };
+    // Settings has only the models pane: the button shows only where it leads there.
+    setSettingsSectionAvailable(u"models"_qs);
     QSignalSpy posted(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelSettingsSection);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section);
         finished(true, false, c.category);
-        EXPECT_TRUE(model.settingsShown());
+        EXPECT_EQ(model.settingsShown(), QString::fromUtf8(c.section) == u"models");
         EXPECT_EQ(model.settingsTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(model.settingsSymbol(), QString::fromUtf8(c.symbol));
         model.openSettings();

@@ -105,6 +105,7 @@ QuillmarshContentSurfaceModifier {
             }
             LiquidGhostButtonStyle {
                 objectName: "changeHotkeyButton"
+                visible: card.viewModel.changeHotkeyShown
                 text: qsTr("Change hotkey")
                 icon.name: "keyboard"
                 onClicked: card.viewModel.changeHotkey()

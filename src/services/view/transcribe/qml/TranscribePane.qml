@@ -184,6 +184,7 @@ Basic.ScrollView {
             T.AbstractButton {
                 id: automationLink
                 objectName: "automationLink"
+                visible: pane.viewModel.automationLinkShown
                 implicitWidth: automationText.implicitWidth
                 implicitHeight: automationText.implicitHeight
                 Accessible.name: pane.viewModel.automationLinkTitle

@@ -67,6 +67,7 @@ QuillmarshStatusSurfaceModifier {
         }
         LiquidGoldButtonStyle {
             objectName: "recoveryButton"
+            visible: card.viewModel.recoveryShown
             Layout.alignment: Qt.AlignTop
             text: card.viewModel.recoveryTitle
             icon.name: card.viewModel.recoverySymbol
