@@ -6,6 +6,7 @@
 #include "app/MenuBarStatusItem.h"
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/types/DictationKeyName.h"
 #include "core/types/HotkeyKeyChoice.h"
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
@@ -54,7 +55,7 @@ MenuBarController::~MenuBarController() = default;
 
 QString MenuBarController::initialToolTip()
 {
-    return QStringLiteral("Quillmarsh — hold right ⌘ to dictate");
+    return QStringLiteral("Quillmarsh — hold right Super to dictate");
 }
 
 void MenuBarController::setUp(std::unique_ptr<MenuBarStatusItem> statusItem)
@@ -116,15 +117,8 @@ MenuBarController::Appearance MenuBarController::appearanceFor(DictationState st
 
 QString MenuBarController::dictationKeyName(const QString& raw)
 {
-    if (raw == u"rightOption")
-        return localized(QStringLiteral("Right ⌥"));
-    if (raw == u"rightShift")
-        return localized(QStringLiteral("Right ⇧"));
-    if (raw == u"rightControl")
-        return localized(QStringLiteral("Right ⌃"));
-    if (raw == u"fn")
-        return localized(QStringLiteral("Fn"));
-    return localized(QStringLiteral("Right ⌘"));
+    // The key as this desktop's keyboard names it ("Right Super", not "Right ⌘").
+    return qm::dictationKeyName(raw);
 }
 
 QString MenuBarController::chord(const IntSetting& maskKey, const IntSetting& codeKey) const

@@ -71,7 +71,7 @@ TEST(MenuBarController, SymbolTintAndToolTipFollowDictationAndListenMode)
         Tint tint;
         const char* toolTip;
     };
-    const char* hotkeys = "Quillmarsh — hold Right ⌘ to dictate · ⌃⌥⇧L for Listen · ⌃⌥⇧Space to ask";
+    const char* hotkeys = "Quillmarsh — hold Right Super to dictate · ⌃⌥⇧L for Listen · ⌃⌥⇧Space to ask";
     const Case cases[] = {
         {State::idle, false, true, "waveform.badge.mic", Tint::templateImage, hotkeys},
         {State::idle, true, true, "ear.fill", Tint::yellow, "Quillmarsh — Listen Mode active"},
@@ -104,11 +104,11 @@ TEST(MenuBarController, ToolTipNamesTheDictationKeyAndTheChordsInUse)
     fixture.defaults.setInteger(QStringLiteral("hotkey.listen.key"), 46);
     const auto controller = fixture.controller();
     EXPECT_EQ(controller->appearanceFor(State::idle).toolTip,
-              QStringLiteral("Quillmarsh — hold Right ⌥ to dictate · ⌘M for Listen"));
+              QStringLiteral("Quillmarsh — hold Right Alt to dictate · ⌘M for Listen"));
 
-    const std::pair<const char*, const char*> keys[] = {{"rightCommand", "Right ⌘"}, {"rightShift", "Right ⇧"},
-                                                        {"rightControl", "Right ⌃"}, {"fn", "Fn"},
-                                                        {"leftPinky", "Right ⌘"},   {"", "Right ⌘"}};
+    const std::pair<const char*, const char*> keys[] = {{"rightCommand", "Right Super"}, {"rightShift", "Right Shift"},
+                                                        {"rightControl", "Right Ctrl"}, {"fn", "Fn"},
+                                                        {"leftPinky", "Right Super"},   {"", "Right Super"}};
     for (const auto& [raw, name] : keys)
         EXPECT_EQ(MenuBarController::dictationKeyName(QString::fromUtf8(raw)), QString::fromUtf8(name)) << raw;
 }
@@ -121,7 +121,7 @@ TEST(MenuBarController, SetUpShowsTheFirstToolTipThenTheCurrentState)
     const auto controller = fixture.controller();
     controller->setUp(std::make_unique<RecordingStatusItem>(&shown));
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.first().toolTip, QStringLiteral("Quillmarsh — hold right ⌘ to dictate"));
+    EXPECT_EQ(shown.first().toolTip, QStringLiteral("Quillmarsh — hold right Super to dictate"));
     EXPECT_EQ(shown.first().symbol, QStringLiteral("waveform.badge.mic"));
     ASSERT_TRUE(QM_PUMP_UNTIL(shown.size() == 2));
     EXPECT_EQ(shown.last().symbol, QStringLiteral("ellipsis.circle"));
