@@ -115,12 +115,6 @@ MenuBarController::Appearance MenuBarController::appearanceFor(DictationState st
     return appearance;
 }
 
-QString MenuBarController::dictationKeyName(const QString& raw)
-{
-    // The key as this desktop's keyboard names it ("Right Super", not "Right ⌘").
-    return qm::dictationKeyName(raw);
-}
-
 QString MenuBarController::chord(const IntSetting& maskKey, const IntSetting& codeKey) const
 {
     const qint64 mask = maskKey.read(m_defaults);

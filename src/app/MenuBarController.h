@@ -93,8 +93,6 @@ public:
     static constexpr int recentTitleLength = 60;
     // "1. first 60 characters…" for entry `number`.
     static QString recentDictationTitle(int number, const QString& text);
-    // The name of the key held to dictate, from its raw "hotkey.modifier" value.
-    static QString dictationKeyName(const QString& raw);
 
 signals:
     // The Quit entry was chosen; the application delegate runs its quit sequence.

@@ -5,6 +5,7 @@
 
 #include "AppTestSupport.h"
 #include "core/MenuBarNotifications.h"
+#include "core/types/DictationKeyName.h"
 #include "app/MenuBarStatusItem.h"
 #include "app/TrayStatusItem.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -110,7 +111,7 @@ TEST(MenuBarController, ToolTipNamesTheDictationKeyAndTheChordsInUse)
                                                         {"rightControl", "Right Ctrl"}, {"fn", "Fn"},
                                                         {"leftPinky", "Right Super"},   {"", "Right Super"}};
     for (const auto& [raw, name] : keys)
-        EXPECT_EQ(MenuBarController::dictationKeyName(QString::fromUtf8(raw)), QString::fromUtf8(name)) << raw;
+        EXPECT_EQ(dictationKeyName(QString::fromUtf8(raw)), QString::fromUtf8(name)) << raw;
 }
 
 TEST(MenuBarController, SetUpShowsTheFirstToolTipThenTheCurrentState)

@@ -2,18 +2,12 @@
 #include "services/view/transcribe/HotkeyNames.h"
 
 #include "core/Localization.h"
-#include "core/types/DictationKeyName.h"
 #include "core/types/HotkeyKeyChoice.h"
 #include "core/types/HotkeyModifierMask.h"
 
 #include <QStringList>
 
 namespace qm::HotkeyNames {
-
-QString dictationKeyName(const QString& rawModifier)
-{
-    return qm::dictationKeyName(rawModifier);
-}
 
 QString chordText(std::int64_t keyCode, std::int64_t modifierMask)
 {

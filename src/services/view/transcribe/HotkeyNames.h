@@ -11,10 +11,6 @@ namespace qm {
 // of the stored modifier bits (control, option, shift, command), joined by "+".
 namespace HotkeyNames {
 
-// The held dictation key of "hotkey.modifier", in the interface language
-// ("Right Super" for "rightCommand" and for any text that is not a key name).
-QString dictationKeyName(const QString& rawModifier);
-
 // A chord: the modifiers of `modifierMask` in the order Ctrl, Alt, Shift,
 // Super, then the key's label ("Ctrl+Alt+Shift+C" for key code 8 and mask 7;
 // "key#<code>" for a code outside the key table).

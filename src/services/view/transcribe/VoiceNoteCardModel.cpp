@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/VoiceNoteCardModel.h"
 
-#include "services/view/transcribe/HotkeyNames.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/roles/DictationControl.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/types/DictationKeyName.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"
 
@@ -112,7 +112,7 @@ QString VoiceNoteCardModel::subtitle() const
 {
     if (isRecording())
         return text("Click the button to stop & transcribe");
-    const QString key = HotkeyNames::dictationKeyName(SettingsKeys::hotkeyModifierRaw.read(m_defaults));
+    const QString key = dictationKeyName(SettingsKeys::hotkeyModifierRaw.read(m_defaults));
     return formatPlaceholders(
         text("Hold %@ in any app — the text pastes itself · here it is saved to the Library as a voice note"), {key});
 }
