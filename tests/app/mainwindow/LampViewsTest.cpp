@@ -58,6 +58,20 @@ void assistantOffWhileRecording(test::MainWindowFixture& fixture)
     recording(fixture);
 }
 
+// The language model cannot run on this computer (Linux today).
+void withoutLanguageModel(test::MainWindowFixture& fixture)
+{
+    AdaptiveSetupControl::State state = fixture.setup->published;
+    state.languageModelUnavailableReason = u"The local language model is not available on Linux yet."_qs;
+    fixture.setup->publish(state);
+}
+
+void assistantOffWithoutLanguageModel(test::MainWindowFixture& fixture)
+{
+    UserDefaults::standard().setBoolean(SettingsKeys::assistantEnabled.name(), false);
+    withoutLanguageModel(fixture);
+}
+
 void generating(test::MainWindowFixture& fixture)
 {
     fixture.assistant->generating = true;
@@ -69,12 +83,14 @@ const ViewCase viewCases[] = {
     {"ready", "LocalEngineStatusPill", [](test::MainWindowFixture&) {}},
     {"preparing", "LocalEngineStatusPill", preparingDownload},
     {"failed", "LocalEngineStatusPill", failedSetup},
+    {"speech-only", "LocalEngineStatusPill", withoutLanguageModel},
     {"recording", "RecordingPill", recording},
     {"transcribing", "RecordingPill", transcribing},
     {"idle", "AssistantHeaderRow", [](test::MainWindowFixture&) {}},
     {"recording", "AssistantHeaderRow", recording},
     {"generating", "AssistantHeaderRow", generating},
     {"assistant-off", "AssistantHeaderRow", assistantOffWhileRecording},
+    {"assistant-cannot-run", "AssistantHeaderRow", assistantOffWithoutLanguageModel},
 };
 
 QVariantMap propertiesFor(const QString& type, MainWindowModel& window)
