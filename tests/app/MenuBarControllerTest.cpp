@@ -72,7 +72,7 @@ TEST(MenuBarController, SymbolTintAndToolTipFollowDictationAndListenMode)
         Tint tint;
         const char* toolTip;
     };
-    const char* hotkeys = "Quillmarsh — hold Right Super to dictate · ⌃⌥⇧L for Listen · ⌃⌥⇧Space to ask";
+    const char* hotkeys = "Quillmarsh — hold Right Super to dictate · Ctrl+Alt+Shift+L for Listen · Ctrl+Alt+Shift+Space to ask";
     const Case cases[] = {
         {State::idle, false, true, "waveform.badge.mic", Tint::templateImage, hotkeys},
         {State::idle, true, true, "ear.fill", Tint::yellow, "Quillmarsh — Listen Mode active"},
@@ -105,7 +105,7 @@ TEST(MenuBarController, ToolTipNamesTheDictationKeyAndTheChordsInUse)
     fixture.defaults.setInteger(QStringLiteral("hotkey.listen.key"), 46);
     const auto controller = fixture.controller();
     EXPECT_EQ(controller->appearanceFor(State::idle).toolTip,
-              QStringLiteral("Quillmarsh — hold Right Alt to dictate · ⌘M for Listen"));
+              QStringLiteral("Quillmarsh — hold Right Alt to dictate · Super+M for Listen"));
 
     const std::pair<const char*, const char*> keys[] = {{"rightCommand", "Right Super"}, {"rightShift", "Right Shift"},
                                                         {"rightControl", "Right Ctrl"}, {"fn", "Fn"},

@@ -59,7 +59,7 @@ AdaptiveCurrentSettingsReadiness AppSettings::adaptiveReadiness(const AdaptiveCu
             unavailable(asrRole, "The selected streaming speech model is not installed locally.");
     } else if (asr == QLatin1String("appleSpeech")) {
         if (!verification.isAppleSpeechAvailable)
-            unavailable(asrRole, "Apple Speech is not available on this computer.");
+            unavailable(asrRole, "System speech is not available on this computer.");
     } else if (asr == QLatin1String("qwen3asr")) {
         if (!verification.isQwenASRVerified)
             unavailable(asrRole, "The selected external speech engine could not be verified.");

@@ -24,7 +24,8 @@ std::span<const HotkeyKeyChoice> hotkeyKeyChoices();
 // followed by the code in decimal.
 QString keyCodeDisplayName(std::int64_t keyCode);
 
-// A chord as shown: the modifier glyphs followed by the key's label.
+// A chord as a Linux desktop shows it: the modifier names followed by the
+// key's label, joined by "+" ("Ctrl+Alt+Shift+C" for key code 8 and mask 7).
 QString chordDisplayName(std::int64_t keyCode, std::int64_t modifierMask);
 
 } // namespace qm

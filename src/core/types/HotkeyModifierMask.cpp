@@ -9,25 +9,25 @@ namespace {
 
 struct Bit {
     std::int64_t bit;
-    char16_t glyph;
+    const char* name;
     std::uint32_t flag;
 };
 
 constexpr std::array<Bit, 4> bits{{
-    {HotkeyModifierMask::control, u'\u2303', 0x1000},
-    {HotkeyModifierMask::option, u'\u2325', 0x0800},
-    {HotkeyModifierMask::shift, u'\u21E7', 0x0200},
-    {HotkeyModifierMask::command, u'\u2318', 0x0100},
+    {HotkeyModifierMask::control, "Ctrl", 0x1000},
+    {HotkeyModifierMask::option, "Alt", 0x0800},
+    {HotkeyModifierMask::shift, "Shift", 0x0200},
+    {HotkeyModifierMask::command, "Super", 0x0100},
 }};
 
 } // namespace
 
-QString modifierSymbols(std::int64_t mask)
+QStringList modifierNames(std::int64_t mask)
 {
-    QString out;
+    QStringList out;
     for (const Bit& b : bits) {
         if (mask & b.bit)
-            out.append(QChar(b.glyph));
+            out.append(QString::fromLatin1(b.name));
     }
     return out;
 }

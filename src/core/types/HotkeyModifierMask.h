@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -23,9 +23,10 @@ constexpr bool hasModifier(std::int64_t mask)
 }
 } // namespace HotkeyModifierMask
 
-// The glyphs of the bits that are set, always in the order Control, Option,
-// Shift, Command ("⌃⌥⇧" for 7, empty text for 0).
-QString modifierSymbols(std::int64_t mask);
+// The names a Linux keyboard gives the bits that are set, always in the order
+// Control, Option, Shift, Command: "Ctrl", "Alt", "Shift", "Super" ({"Ctrl",
+// "Alt", "Shift"} for 7, an empty list for 0).
+QStringList modifierNames(std::int64_t mask);
 
 // The union of the hot-key registration flags of the bits that are set
 // (Control 0x1000, Option 0x800, Shift 0x200, Command 0x100; 7 gives 0x1a00).

@@ -190,3 +190,22 @@ TEST(LocalizationTableTest, AnUncountedTextReadsAsThePlainLookup)
             EXPECT_EQ(localizedCountForLanguage(key, 1, code), code == u"en" ? key : localizedForLanguage(key, code));
     }
 }
+
+// Texts name what a Linux desktop has: its key names ("Super", "Ctrl+Alt+C")
+// and the engine that runs here ("System speech"), never a Mac's key glyphs,
+// its speech service or a speed measured on its chips.
+TEST(LocalizationTableTest, NoTextNamesAMacKeyOrEngine)
+{
+    const QStringList macOnly = {QStringLiteral("⌘"), QStringLiteral("⌥"), QStringLiteral("⌃"),
+                                 QStringLiteral("Apple Speech"), QStringLiteral(" on Apple Silicon")};
+    QStringList faults;
+    for (const LocalizationTable::Row& row : LocalizationTable::rows()) {
+        for (const char16_t* text : {row.english, row.russian, row.spanish}) {
+            for (const QString& word : macOnly) {
+                if (QString::fromUtf16(text).contains(word))
+                    faults << QString::fromUtf16(text);
+            }
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}

@@ -61,7 +61,7 @@ TEST(AdaptiveSettings, ReadinessNamesEachUnavailableRoleInOrder)
          {Role::speechRecognition, Role::languageModel, Role::textToSpeech},
          {Role::languageModel}},
         {selection("appleSpeech", "claude", "piper"),
-         {"Apple Speech is not available on this computer.", "The selected AI engine could not be verified offline.",
+         {"System speech is not available on this computer.", "The selected AI engine could not be verified offline.",
           "The selected voice engine could not be verified offline."},
          {Role::speechRecognition, Role::languageModel, Role::textToSpeech},
          {Role::languageModel, Role::textToSpeech}},

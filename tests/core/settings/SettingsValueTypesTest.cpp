@@ -70,19 +70,19 @@ TEST(SettingsValueTypes, ModifierMaskGlyphsAndFlags)
 {
     const struct {
         std::int64_t mask;
-        const char16_t* symbols;
+        const char* names;
         std::uint32_t flags;
     } cases[] = {
-        {0, u"", 0},
-        {7, u"\u2303\u2325\u21E7", 0x1a00},
-        {8, u"\u2318", 0x100},
-        {15, u"\u2303\u2325\u21E7\u2318", 0x1b00},
-        {16, u"", 0},       // unknown bits are ignored
-        {16 | 4, u"\u21E7", 0x200},
-        {9, u"\u2303\u2318", 0x1100},
+        {0, "", 0},
+        {7, "Ctrl+Alt+Shift", 0x1a00},
+        {8, "Super", 0x100},
+        {15, "Ctrl+Alt+Shift+Super", 0x1b00},
+        {16, "", 0},       // unknown bits are ignored
+        {16 | 4, "Shift", 0x200},
+        {9, "Ctrl+Super", 0x1100},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(modifierSymbols(c.mask), QString::fromUtf16(c.symbols)) << c.mask;
+        EXPECT_EQ(modifierNames(c.mask).join(u'+'), QString::fromLatin1(c.names)) << c.mask;
         EXPECT_EQ(carbonModifierFlags(c.mask), c.flags) << c.mask;
     }
     EXPECT_FALSE(HotkeyModifierMask::hasModifier(16));
@@ -95,13 +95,16 @@ TEST(SettingsValueTypes, KeyCodeLabels)
     EXPECT_EQ(hotkeyKeyChoices().front().keyCode, 49);
     EXPECT_EQ(hotkeyKeyChoices().back().keyCode, 100);
     EXPECT_EQ(keyCodeDisplayName(49), u"Space");
-    EXPECT_EQ(keyCodeDisplayName(36), u"\u21A9");
+    EXPECT_EQ(keyCodeDisplayName(36), u"Enter");
+    EXPECT_EQ(keyCodeDisplayName(48), u"Tab");
     EXPECT_EQ(keyCodeDisplayName(122), u"F1");
     EXPECT_EQ(keyCodeDisplayName(9), u"key#9");
     EXPECT_EQ(keyCodeDisplayName(-3), u"key#-3");
-    EXPECT_EQ(chordDisplayName(37, 7), u"\u2303\u2325\u21E7L");
-    EXPECT_EQ(chordDisplayName(49, 7), u"\u2303\u2325\u21E7Space");
-    EXPECT_EQ(chordDisplayName(8, 7), u"\u2303\u2325\u21E7C");
+    EXPECT_EQ(chordDisplayName(37, 7), u"Ctrl+Alt+Shift+L");
+    EXPECT_EQ(chordDisplayName(49, 7), u"Ctrl+Alt+Shift+Space");
+    EXPECT_EQ(chordDisplayName(8, 15), u"Ctrl+Alt+Shift+Super+C");
+    EXPECT_EQ(chordDisplayName(8, 0), u"C");
+    EXPECT_EQ(chordDisplayName(8, 16 | 4), u"Shift+C");
 }
 
 TEST(SettingsValueTypes, ParseTranslateHotkeyMap)

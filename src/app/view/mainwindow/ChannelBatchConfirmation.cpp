@@ -128,9 +128,10 @@ QString ChannelBatchConfirmation::message() const
 {
     const QString title = m_pendingMetadata ? m_pendingMetadata->title : QString();
     const QString batch = formatPlaceholders(
+        // No time per video: it depends on this computer and the engine, and no
+        // figure has been measured for them.
         localized(QStringLiteral("Quillmarsh will download and transcribe each video in order. They'll be grouped in "
-                                 "the Library as a folder named “%@”. Allow roughly 1–2 minutes per 10-minute video "
-                                 "on Apple Silicon. You can stop the batch at any time.")),
+                                 "the Library as a folder named “%@”. You can stop the batch at any time.")),
         {title});
     return batch + QStringLiteral("\n\n")
            + localized(QStringLiteral("The channel is also added to Settings → Automation → Channel subscriptions, so "

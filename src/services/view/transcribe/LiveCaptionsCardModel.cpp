@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/LiveCaptionsCardModel.h"
 
-#include "services/view/transcribe/HotkeyNames.h"
+#include "core/types/HotkeyKeyChoice.h"
 #include "core/SettingsSectionRequest.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -83,8 +83,8 @@ QString LiveCaptionsCardModel::errorText() const
 
 QString LiveCaptionsCardModel::hotkeyText() const
 {
-    return HotkeyNames::chordText(SettingsKeys::captionsHotkeyKey.read(m_defaults),
-                                  SettingsKeys::captionsHotkeyMods.read(m_defaults));
+    return chordDisplayName(SettingsKeys::captionsHotkeyKey.read(m_defaults),
+                            SettingsKeys::captionsHotkeyMods.read(m_defaults));
 }
 
 void LiveCaptionsCardModel::toggle()

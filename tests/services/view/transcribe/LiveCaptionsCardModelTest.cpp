@@ -2,7 +2,6 @@
 #include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
-#include "services/view/transcribe/HotkeyNames.h"
 #include "services/view/transcribe/LiveCaptionsCardModel.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
 
@@ -30,14 +29,6 @@ TEST_F(LiveCaptionsCardModelTest, TheStoppedLineNamesTheHotkeyInDesktopModifierN
     SettingsKeys::captionsHotkeyMods.write(defaults, 8);
     ASSERT_TRUE(changed.wait(2000) || changed.count() > 0);
     EXPECT_EQ(card.hotkeyText(), u"Super+key#4242"_qs);
-}
-
-TEST(HotkeyNamesTest, ChordsListTheModifiersInDesktopOrder)
-{
-    EXPECT_EQ(HotkeyNames::chordText(8, 15), u"Ctrl+Alt+Shift+Super+C"_qs);
-    EXPECT_EQ(HotkeyNames::chordText(8, 0), u"C"_qs);
-    // Bits beyond the four modifiers are ignored.
-    EXPECT_EQ(HotkeyNames::chordText(8, 16 | 4), u"Shift+C"_qs);
 }
 
 TEST_F(LiveCaptionsCardModelTest, RunningShowsTheLatestCaptionOrListening)
