@@ -52,6 +52,7 @@ TEST(LocalizationWordingTest, RowsKeepTheGlossaryRegisterAndTerms)
         {"es", R"(\bcomputadora|\b(este|el|un) equipo\b)", "ordenador"},
         {"es", R"(\besta compilación\b)", "esta versión"},
         {"es", R"(\bmodo de escucha\b)", "modo Escucha"},
+        {"es", R"(\ben vivo\b)", "en directo"},
         {"ru", R"(в Настройках|в Настройки →)", "в настройках / в разделе «Настройки → …»"},
         {"ru", R"(«Моделях и качестве»)", "в разделе «Модели и качество»"},
         {"ru", R"(\b[Пп]арти(я|и|ю|ей)\b)", "пакет"},
