@@ -239,7 +239,7 @@ TEST(AppViews, TheScreensTextsFollowTheInterfaceLanguage)
          {{"Quillmarsh needs to finish starting", "Quillmarsh нужно завершить запуск",
            "Quillmarsh necesita terminar de iniciarse"},
           {"Your setup is safe. Finish starting the local services before continuing.",
-           "Ваша настройка в сохранности. Завершите запуск локальных служб, прежде чем продолжить.",
+           "Ваши настройки в сохранности. Завершите запуск локальных служб, прежде чем продолжить.",
            "Tu configuración está a salvo. Termina de iniciar los servicios locales antes de continuar."},
           {"Continue starting", "Продолжить запуск", "Continuar el inicio"}}},
     };

@@ -76,7 +76,7 @@ TEST_F(ViewFoundationTest, TextsAreReadAgainWhenTheInterfaceLanguageChanges)
     EXPECT_EQ(button->property("text").toString(), QStringLiteral("Cancel"));
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
-    ASSERT_TRUE(QM_PUMP_UNTIL(heading->property("title").toString() == QStringLiteral("Транскрипция")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(heading->property("title").toString() == QStringLiteral("Расшифровка")));
     EXPECT_EQ(button->property("text").toString(), QStringLiteral("Отмена"));
 }
 

@@ -88,7 +88,7 @@ TEST(RecordingPillModel, TextsFollowTheInterfaceLanguage)
         const char* name;
         const char* hint;
     } languages[] = {
-        {"ru", "Запись…", "Остановить и распознать", "Запись", "Остановить запись и распознать"},
+        {"ru", "Запись…", "Остановить и расшифровать", "Запись", "Остановить запись и расшифровать"},
         {"es", "Grabando…", "Detener y transcribir", "Grabando", "Detener la grabación y transcribir"},
     };
     QSignalSpy changed(&pill, &RecordingPillModel::changed);

@@ -138,7 +138,7 @@ TEST(LocalizationTableTest, TellingRowsLookUpAsWritten)
         {QStringLiteral("Help & Feedback"), QStringLiteral("Помощь и обратная связь"), QStringLiteral("Ayuda y comentarios")},
         {QStringLiteral("Checking for updates…"), QStringLiteral("Проверка обновлений…"), QStringLiteral("Buscando actualizaciones…")},
         {QStringLiteral("Update available: %@"), QStringLiteral("Доступно обновление: %@"), QStringLiteral("Actualización disponible: %@")},
-        {QStringLiteral("Downloading… %1$d%% of %2$@"), QStringLiteral("Скачиваю… %1$d%% из %2$@"),
+        {QStringLiteral("Downloading… %1$d%% of %2$@"), QStringLiteral("Загрузка… %1$d%% из %2$@"),
          QStringLiteral("Descargando… %1$d%% de %2$@")},
         {QStringLiteral("Delete folder (%d items)"), QStringLiteral("Удалить папку (%d элементов)"),
          QStringLiteral("Eliminar carpeta (%d elementos)")},

@@ -125,7 +125,7 @@ TEST_F(NemotronInstallTest, TheEntryNameAndTheRegionFollowTheSettings)
     };
     const Case cases[] = {
         {false, u"en"_qs, u"russia"_qs, u"Newest live speech · Russian"_qs, Distribution::RegionPreference::russia},
-        {false, u"ru"_qs, u"global"_qs, u"Новейшая живая речь · русский"_qs, Distribution::RegionPreference::global},
+        {false, u"ru"_qs, u"global"_qs, u"Новейшее живое распознавание · русский"_qs, Distribution::RegionPreference::global},
         {true, u"ru"_qs, u"rusia"_qs, u"NVIDIA Nemotron 3.5 ASR Streaming 0.6B"_qs,
          Distribution::RegionPreference::automatic},
     };

@@ -196,7 +196,7 @@ TEST_F(DownloadCardModelsTest, TextsFollowTheInterfaceLanguage)
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(card.header(), QStringLiteral("ЗАГРУЗКА ВИДЕО"));
-    EXPECT_EQ(card.statusText(), QStringLiteral("Скачиваю видео…"));
+    EXPECT_EQ(card.statusText(), QStringLiteral("Загрузка видео…"));
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
     EXPECT_EQ(localized(QStringLiteral("Cancel")), QStringLiteral("Cancelar"));
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
