@@ -84,7 +84,7 @@ const QList<KeywordRow>& sentenceRows()
          QStringLiteral("This site does not offer that quality as a single ready-made file. Choose another "
                         "quality and try again.")},
         {{QStringLiteral("ffmpeg"), QStringLiteral("ffprobe"), QStringLiteral("postprocessing")},
-         QStringLiteral("This build cannot convert this video. Choose another quality, or “Audio only”, and "
+         QStringLiteral("This build cannot convert this video. Choose another quality, or “Sound only”, and "
                         "try again.")},
         {{QStringLiteral("sign in"), QStringLiteral("private video"), QStringLiteral("members-only"),
           QStringLiteral("login")},

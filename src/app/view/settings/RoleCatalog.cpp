@@ -50,14 +50,15 @@ const AdaptiveModelSpec& speechServerModel()
 }
 
 // One row of a fixed list: plain texts looked up, the technical title as is;
-// `sizeSuffix` (such as " · 632 MB") follows either detail unchanged.
+// the download size (such as 632, in the interface language's units)
+// follows either detail when the row has one.
 struct FixedRow {
     const char* value;
     const char* plainTitle;
     const char* technicalTitle;
     const char* plainDetail;
     const char* technicalDetail;
-    const char* sizeSuffix;
+    std::int64_t downloadMegabytes; // 0: nothing to download
     const char* badge; // looked up; none when null
 };
 
@@ -67,7 +68,9 @@ CatalogEntry fixedEntry(const FixedRow& row, const RoleCatalogInputs& inputs)
     CatalogEntry entry;
     entry.value = QString::fromUtf8(row.value);
     entry.title = names ? QString::fromUtf8(row.technicalTitle) : lookUp(row.plainTitle);
-    entry.detail = lookUp(names ? row.technicalDetail : row.plainDetail) + QString::fromUtf8(row.sizeSuffix);
+    entry.detail = lookUp(names ? row.technicalDetail : row.plainDetail);
+    if (row.downloadMegabytes > 0)
+        entry.detail += separator + sizeText(row.downloadMegabytes * 1024 * 1024);
     if (row.badge)
         entry.badge = lookUp(row.badge);
     return entry;
@@ -92,12 +95,12 @@ std::vector<CatalogEntry> speechEntries(const RoleCatalogInputs& inputs)
     entries.push_back(refusedIf(
         fixedEntry({"openai_whisper-large-v3-v20240930_turbo_632MB", "Maximum accuracy · all languages",
                     "Whisper Large v3 Turbo", "Best for recordings, meetings, subtitles and difficult audio",
-                    "Universal, 99 languages, timestamps", " · 632 MB", "maximum"},
+                    "Universal, 99 languages, timestamps", 632, "maximum"},
                    inputs),
         engineReason(spec(ID::whisperLargeV3Turbo632MB), inputs)));
     CatalogEntry gigaAM = fixedEntry({"gigaam-v3", "Maximum accuracy · Russian", "GigaAM v3",
                                       "Optimized for natural Russian speech, calls and meetings",
-                                      "Best for Russian speech (Sber, 700k h RU)", " · 845 MB", nullptr},
+                                      "Best for Russian speech (Sber, 700k h RU)", 845, nullptr},
                                      inputs);
     if (inputs.showModelNames)
         gigaAM.detail += QStringLiteral(" · ONNX");
@@ -106,17 +109,17 @@ std::vector<CatalogEntry> speechEntries(const RoleCatalogInputs& inputs)
     entries.push_back(refusedIf(
         fixedEntry({"nemotron35", "Newest live speech · Russian", "NVIDIA Nemotron 3.5 ASR Streaming 0.6B",
                     "Best for dictation, live captions and Listen Mode; punctuation appears almost in real time",
-                    "40 locales, explicit ru-RU, streaming punctuation", " · 633 MB", "new"},
+                    "40 locales, explicit ru-RU, streaming punctuation", 633, "new"},
                    inputs),
         inputs.liveSpeechUnavailable));
     entries.push_back(refusedIf(fixedEntry({"openai_whisper-small_216MB", "Fast · all languages", "Whisper Small",
                                             "Uses less memory and starts faster", "Fast and light, lower accuracy",
-                                            " · 216 MB", "fast"},
+                                            216, "fast"},
                                            inputs),
                                 engineReason(spec(ID::whisperSmall216MB), inputs)));
     CatalogEntry server = fixedEntry({"qwen3asr", "Live multilingual", "Qwen3-ASR",
                                       "Live captions, mixed-language speech and long audio · optional local pack",
-                                      "Live captions, mixed-language speech and long audio · optional local pack", "",
+                                      "Live captions, mixed-language speech and long audio · optional local pack", 0,
                                       "live"},
                                      inputs);
     if (inputs.showModelNames)
@@ -129,7 +132,7 @@ std::vector<CatalogEntry> speechEntries(const RoleCatalogInputs& inputs)
     if (!engineReason(spec(ID::systemSpeech), inputs)) {
         entries.push_back(fixedEntry({"appleSpeech", "Instant · system", "pocketsphinx (en-US)",
                                       "No download and almost no startup delay · English only",
-                                      "No download and almost no startup delay · English only", "", "instant"},
+                                      "No download and almost no startup delay · English only", 0, "instant"},
                                      inputs));
     }
     return entries;
@@ -141,12 +144,12 @@ std::vector<CatalogEntry> voiceEntries(const RoleCatalogInputs& inputs)
     entries.push_back(refusedIf(
         fixedEntry({"supertonic", "Instant neural voice", "Supertonic 3",
                     "Fast offline speech in 31 languages with selectable voices",
-                    "Neural voice, 31 languages incl. RU/EN/ES, 5 voices per gender, instant", " · 415 MB", "fast"},
+                    "Neural voice, 31 languages incl. RU/EN/ES, 5 voices per gender, instant", 415, "fast"},
                    inputs),
         engineReason(AdaptiveModelSpec::spec(AdaptiveModelID::supertonic3), inputs)));
     CatalogEntry studio = fixedEntry({"qwen3tts", "Maximum studio voice", "Qwen3-TTS",
                                       "The most expressive offline voice, with presets and optional voice cloning",
-                                      "The most expressive offline voice, with presets and optional voice cloning", "",
+                                      "The most expressive offline voice, with presets and optional voice cloning", 0,
                                       "best"},
                                      inputs);
     if (inputs.showModelNames)

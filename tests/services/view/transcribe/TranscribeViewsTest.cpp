@@ -159,22 +159,26 @@ QQuickItem* loadPane(test::ViewHarness& harness, Views& views)
 
 // Links to settings panes show only once Settings has that pane: today it has
 // Models & Quality alone, and every other request landed there. The pane's
-// "Settings → Automation" link stays hidden until an automation pane exists.
-TEST(TranscribeSettingsLinksView, TheAutomationLinkShowsOnlyOnceSettingsHasItsPane)
+// "Settings → Automation" link stays hidden until an automation pane exists,
+// and so does the hint whose sentence ends in it ("… set them up in"), which
+// would otherwise stop mid-phrase.
+TEST(TranscribeSettingsLinksView, TheAutomationHintShowsOnlyOnceSettingsHasItsPane)
 {
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
     setSettingsSectionAvailable(u"models"_qs);
-    const auto linkShown = [] {
+    const auto shown = [](const QString& name) {
         Views views;
         test::ViewHarness harness;
         QQuickItem* pane = loadPane(harness, views);
         harness.settle();
-        QQuickItem* link = pane ? test::findNamed(pane, u"automationLink"_qs) : nullptr;
-        return link != nullptr && link->isVisible();
+        QQuickItem* item = pane ? test::findNamed(pane, name) : nullptr;
+        return item != nullptr && item->isVisible();
     };
-    EXPECT_FALSE(linkShown());
+    EXPECT_FALSE(shown(u"automationLink"_qs));
+    EXPECT_FALSE(shown(u"automationHint"_qs));
     setSettingsSectionAvailable(u"automation"_qs);
-    EXPECT_TRUE(linkShown());
+    EXPECT_TRUE(shown(u"automationLink"_qs));
+    EXPECT_TRUE(shown(u"automationHint"_qs));
 }
 
 // A real press and release of the mouse on the drop zone opens the window's

@@ -164,8 +164,11 @@ Basic.ScrollView {
             }
         }
 
+        // The hint's sentence ends in the link, so both show only once
+        // Settings has the automation pane.
         RowLayout {
             objectName: "automationHint"
+            visible: pane.viewModel.automationLinkShown
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
             Layout.bottomMargin: 24
@@ -184,7 +187,6 @@ Basic.ScrollView {
             T.AbstractButton {
                 id: automationLink
                 objectName: "automationLink"
-                visible: pane.viewModel.automationLinkShown
                 implicitWidth: automationText.implicitWidth
                 implicitHeight: automationText.implicitHeight
                 Accessible.name: pane.viewModel.automationLinkTitle
