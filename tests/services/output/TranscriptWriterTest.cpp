@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+#include <future>
 #include <set>
 #include <thread>
 
@@ -239,6 +242,33 @@ TEST_F(TranscriptWriterTest, AFileWrittenBeforeTheIdLineIsKnownByItsCreationTime
     EXPECT_FALSE(TranscriptWriter::fileMatches(other, path));
     writeFile(path, "History-ID: 00000000-0000-0000-0000-000000000001\nCreated:    2025-03-14T09:26:53Z\n");
     EXPECT_FALSE(TranscriptWriter::fileMatches(given, path)) << "an id line decides alone";
+}
+
+TEST_F(TranscriptWriterTest, AFifoUnderATranscriptOrAggregateNameIsNeverWaitedOn)
+{
+    // Opening a FIFO for reading waits for a writer: the mirror's own names must
+    // be checked without opening anything but regular files.
+    const HistoryItem plain = item(QStringLiteral("Lecture"), 100);
+    const HistoryItem channelled = inChannel(item(QStringLiteral("Talk"), 100), QStringLiteral("Ocean"));
+    const QString channelFolder = root + QStringLiteral("/Ocean");
+    QDir().mkpath(channelFolder);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/Lecture.txt")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(channelFolder + QStringLiteral("/_All videos.txt")).constData(), 0600), 0);
+
+    std::promise<std::pair<std::optional<QString>, std::optional<QString>>> promise;
+    auto written = promise.get_future();
+    std::thread([&writer = writer, plain, channelled, promise = std::move(promise)]() mutable {
+        promise.set_value({writer.write(plain), writer.write(channelled)});
+    }).detach();
+    ASSERT_EQ(written.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the write hangs";
+    const auto [plainPath, channelledPath] = written.get();
+    EXPECT_EQ(plainPath, root + QStringLiteral("/Lecture (") + plain.id.toString(QUuid::WithoutBraces).toUpper().left(6)
+                             + QStringLiteral(").txt"));
+    EXPECT_EQ(channelledPath, channelFolder + QStringLiteral("/01 - Talk.txt"));
+    for (const QString& fifo : {root + QStringLiteral("/Lecture.txt"), channelFolder + QStringLiteral("/_All videos.txt")}) {
+        struct stat status {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+    }
 }
 
 TEST_F(TranscriptWriterTest, RebuildRemovesAnEmptyAggregateAndNeverTouchesAForeignOne)
