@@ -6,13 +6,12 @@
 #include "base/AtomicFile.h"
 #include "support/LoggedText.h"
 #include "support/OrphanedTemporaryFiles.h"
+#include "support/ResultWithin.h"
 
 #include <QCryptographicHash>
 
 #include <chrono>
-#include <future>
 #include <map>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,20 +45,6 @@ QByteArray fingerprint(const QString& path)
         result += ' ' + hash.result().toHex();
     }
     return result;
-}
-
-// Runs the load on a thread of its own, so a load that hangs fails the test
-// instead of hanging it; the stuck thread is left to the end of the process.
-std::optional<std::vector<HistoryItem>> loadWithin(const QString& directory, std::chrono::milliseconds limit)
-{
-    std::promise<std::vector<HistoryItem>> promise;
-    std::future<std::vector<HistoryItem>> loaded = promise.get_future();
-    std::thread([directory, promise = std::move(promise)]() mutable {
-        promise.set_value(HistoryStore::loadItems(directory));
-    }).detach();
-    if (loaded.wait_for(limit) != std::future_status::ready)
-        return std::nullopt;
-    return loaded.get();
 }
 
 // The one temporary file a killed write to `path` left, dated a minute back
@@ -120,7 +105,7 @@ TEST_F(HistoryStoreHostileFiles, FirstLoadListsTheRecordsAndLeavesEverythingElse
         before[path] = fingerprint(path);
 
     const auto started = std::chrono::steady_clock::now();
-    const std::optional<std::vector<HistoryItem>> loaded = loadWithin(directory, 10s);
+    const auto loaded = resultWithin(10s, [directory = directory] { return HistoryStore::loadItems(directory); });
     ASSERT_TRUE(loaded.has_value()) << "the load hangs";
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
 

@@ -6,6 +6,7 @@
 #include "services/output/TranscriptText.h"
 #include "support/fakes/FakeFileManager.h"
 #include "support/LoggedText.h"
+#include "support/ResultWithin.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPaths.h"
 #include "support/EventLoop.h"
@@ -18,7 +19,6 @@
 
 #include <sys/stat.h>
 
-#include <future>
 #include <set>
 #include <thread>
 
@@ -255,13 +255,11 @@ TEST_F(TranscriptWriterTest, AFifoUnderATranscriptOrAggregateNameIsNeverWaitedOn
     ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/Lecture.txt")).constData(), 0600), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(channelFolder + QStringLiteral("/_All videos.txt")).constData(), 0600), 0);
 
-    std::promise<std::pair<std::optional<QString>, std::optional<QString>>> promise;
-    auto written = promise.get_future();
-    std::thread([&writer = writer, plain, channelled, promise = std::move(promise)]() mutable {
-        promise.set_value({writer.write(plain), writer.write(channelled)});
-    }).detach();
-    ASSERT_EQ(written.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the write hangs";
-    const auto [plainPath, channelledPath] = written.get();
+    const auto written = test::resultWithin(std::chrono::seconds(10), [&writer = writer, plain, channelled] {
+        return std::pair{writer.write(plain), writer.write(channelled)};
+    });
+    ASSERT_TRUE(written.has_value()) << "the write hangs";
+    const auto [plainPath, channelledPath] = *written;
     EXPECT_EQ(plainPath, root + QStringLiteral("/Lecture (") + plain.id.toString(QUuid::WithoutBraces).toUpper().left(6)
                              + QStringLiteral(").txt"));
     EXPECT_EQ(channelledPath, channelFolder + QStringLiteral("/01 - Talk.txt"));
