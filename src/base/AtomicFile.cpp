@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
@@ -55,15 +55,17 @@ struct TemporaryName {
     }
 };
 
+std::chrono::system_clock::time_point timePoint(const struct timespec& time)
+{
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec)));
+}
+
 // A regular file, not followed through a link, last modified before `before`.
 bool isOrphanedFile(const QByteArray& path, std::chrono::system_clock::time_point before)
 {
     struct stat status {};
-    if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    const auto modified = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
-    return modified < before;
+    return ::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) && timePoint(status.st_mtim) < before;
 }
 
 [[noreturn]] void fail(const QString& path, const char* what, int error)
@@ -167,8 +169,7 @@ std::chrono::system_clock::time_point fileStampNow()
 {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+    return timePoint(now);
 }
 
 int removeOrphanedTemporaryFilesIn(const QString& folder, std::chrono::system_clock::time_point modifiedBefore)
