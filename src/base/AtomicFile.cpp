@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,13 @@ namespace {
 // temporary files, and the sweep recognises them, from this one shape.
 constexpr char16_t temporaryNameShape[] = u".%1.%2.tmp";
 constexpr qsizetype temporaryIdLength = 32;
+
+bool isLowerHex(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+}
 
 // The temporary shape for one destination, split around the id.
 struct TemporaryName {
@@ -43,12 +51,22 @@ struct TemporaryName {
         if (candidate.size() != before.size() + temporaryIdLength + after.size() || !candidate.startsWith(before)
             || !candidate.endsWith(after))
             return false;
-        const QStringView id = QStringView(candidate).mid(before.size(), temporaryIdLength);
-        return std::all_of(id.begin(), id.end(), [](QChar c) {
-            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-        });
+        return isLowerHex(QStringView(candidate).mid(before.size(), temporaryIdLength));
     }
 };
+
+std::chrono::system_clock::time_point timePoint(const struct timespec& time)
+{
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec)));
+}
+
+// A regular file, not followed through a link, last modified before `before`.
+bool isOrphanedFile(const QByteArray& path, std::chrono::system_clock::time_point before)
+{
+    struct stat status {};
+    return ::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) && timePoint(status.st_mtim) < before;
+}
 
 [[noreturn]] void fail(const QString& path, const char* what, int error)
 {
@@ -131,6 +149,38 @@ int removeOrphanedTemporaryFiles(const QString& path)
         struct stat status {};
         if (::lstat(candidate.constData(), &status) == 0 && S_ISREG(status.st_mode)
             && ::unlink(candidate.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+bool isAtomicWriteTemporaryName(const QString& name)
+{
+    // ".<destination>.<id>.tmp" with a destination name of at least one character.
+    const QString shape = QString::fromUtf16(temporaryNameShape);
+    const QString before = shape.left(shape.indexOf(u"%1"));
+    const QString after = shape.mid(shape.indexOf(u"%2") + 2);
+    const qsizetype idStart = name.size() - after.size() - temporaryIdLength;
+    return idStart > before.size() + 1 && name.startsWith(before) && name.endsWith(after) && name[idStart - 1] == u'.'
+        && isLowerHex(QStringView(name).mid(idStart, temporaryIdLength));
+}
+
+std::chrono::system_clock::time_point fileStampNow()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return timePoint(now);
+}
+
+int removeOrphanedTemporaryFilesIn(const QString& folder, std::chrono::system_clock::time_point modifiedBefore)
+{
+    const QDir directory(folder);
+    int removed = 0;
+    for (const QString& name : directory.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!isAtomicWriteTemporaryName(name))
+            continue;
+        const QByteArray candidate = QFile::encodeName(directory.filePath(name));
+        if (isOrphanedFile(candidate, modifiedBefore) && ::unlink(candidate.constData()) == 0)
             ++removed;
     }
     return removed;

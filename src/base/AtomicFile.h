@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <stdexcept>
 #include <sys/types.h>
 
@@ -29,6 +30,23 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t
 // removed; anything else in the folder stays. A store calls this when it
 // starts, before its own first write. Returns how many files were removed.
 int removeOrphanedTemporaryFiles(const QString& path);
+
+// Whether `name` is the name of a temporary file of writeFileAtomically, for
+// any destination. Every sweep of the writer's leftovers matches through this
+// one predicate, so a change of the writer's names reaches all of them.
+bool isAtomicWriteTemporaryName(const QString& name);
+
+// The time the file system stamps on a file written now: its coarse clock, so
+// a file written after this call never carries an earlier time than it returns.
+std::chrono::system_clock::time_point fileStampNow();
+
+// Removes, directly in `folder`, the writer's temporary files of any
+// destination that were last modified before `modifiedBefore`. A store whose
+// folder holds one file per record calls this as it starts, with the time it
+// started: a temporary that old belongs to no write of this run. Links and
+// folders with a temporary's name are left alone, and nothing is followed.
+// Returns how many files were removed.
+int removeOrphanedTemporaryFilesIn(const QString& folder, std::chrono::system_clock::time_point modifiedBefore);
 
 // The mode the stores give their files.
 inline constexpr mode_t privateFileMode = 0600;

@@ -2,12 +2,24 @@
 #include "base/BoundedRead.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
 namespace {
 
 constexpr qint64 stepBytes = 4096;
+
+std::unique_ptr<QFile> refuse(QString* failure, const QString& reason)
+{
+    if (failure)
+        *failure = reason;
+    return nullptr;
+}
 
 } // namespace
 
@@ -38,6 +50,39 @@ std::optional<QByteArray> readAtMost(QIODevice& device, qint64 maximumBytes)
     QByteArray bytes = readPrefix(device, maximumBytes + 1);
     if (bytes.size() > maximumBytes)
         return std::nullopt;
+    return bytes;
+}
+
+std::unique_ptr<QFile> openRegularFile(const QString& path, FinalLink link, QString* failure)
+{
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == FinalLink::refuse ? O_NOFOLLOW : 0);
+    int fd = -1;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return refuse(failure, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return refuse(failure, QStringLiteral("not a regular file"));
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(failure, file->errorString());
+    }
+    return file;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumBytes, FinalLink link, QString* failure)
+{
+    const std::unique_ptr<QFile> file = openRegularFile(path, link, failure);
+    if (!file)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = readAtMost(*file, maximumBytes);
+    if (!bytes && failure)
+        *failure = QStringLiteral("larger than %1 bytes").arg(maximumBytes);
     return bytes;
 }
 

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
+#include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace qm {
@@ -20,5 +23,21 @@ QByteArray readPrefix(QIODevice& device, qint64 maximumBytes);
 // /dev/zero, is refused instead of filling memory. A read error ends the read
 // early, as QIODevice::readAll does.
 std::optional<QByteArray> readAtMost(QIODevice& device, qint64 maximumBytes);
+
+// Whether opening a path follows a symbolic link that the path itself names.
+enum class FinalLink { follow, refuse };
+
+// Opens `path` for reading when it is a regular file (through a link when
+// `link` allows it); none otherwise, with `failure` (when given) saying why.
+// A folder the application scans may hold anything under a matching name: a
+// FIFO, whose open would wait for a writer for ever, a device, a link loop. The
+// open never waits, and what it opened is checked on the descriptor itself,
+// so nothing swapped in between a check and the open is read.
+std::unique_ptr<QFile> openRegularFile(const QString& path, FinalLink link, QString* failure = nullptr);
+
+// The whole of the regular file at `path` when it holds at most `maximumBytes`;
+// none for anything else (see openRegularFile), with `failure` saying why.
+std::optional<QByteArray> readRegularFile(
+    const QString& path, qint64 maximumBytes, FinalLink link, QString* failure = nullptr);
 
 } // namespace qm

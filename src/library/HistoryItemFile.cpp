@@ -7,7 +7,6 @@
 #include "library/internal/RecordJson.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace qm::historyfile {
 
@@ -34,12 +33,12 @@ void writeItemFile(const QString& directory, const HistoryItem& item)
 
 HistoryItem readItemFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw json::JsonError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
-    const std::optional<QByteArray> bytes = readAtMost(file, maximumItemFileBytes);
+    // A record reached through a link is read where it leads; anything but a
+    // regular file there (a FIFO, a device, a loop) is refused without waiting.
+    QString failure;
+    const std::optional<QByteArray> bytes = readRegularFile(path, maximumItemFileBytes, FinalLink::follow, &failure);
     if (!bytes)
-        throw json::JsonError(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maximumItemFileBytes).toStdString());
+        throw json::JsonError(QStringLiteral("Cannot read %1: %2").arg(path, failure).toStdString());
     return HistoryItem::fromJson(json::parseObject(*bytes));
 }
 

@@ -29,7 +29,8 @@ void writeItemFile(const QString& directory, const HistoryItem& item);
 inline constexpr qint64 maximumItemFileBytes = 128 * 1024 * 1024;
 
 // Reads and decodes one item file; throws json::JsonError or a file error text,
-// also for a file larger than `maximumItemFileBytes`.
+// also for a file larger than `maximumItemFileBytes` and for anything that is
+// not a regular file (a link is followed to what it names).
 HistoryItem readItemFile(const QString& path);
 
 // True when the folder holds a file for the item's id that reads back as the

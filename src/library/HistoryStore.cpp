@@ -2,6 +2,7 @@
 #include "library/HistoryStore.h"
 #include "library/LibraryObjects.h"
 
+#include "base/AtomicFile.h"
 #include "base/MainThread.h"
 #include "base/PrivateFolder.h"
 #include "core/AppFolders.h"
@@ -35,6 +36,25 @@ void removeForGood(const QString& path)
     std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
     if (error)
         throw FileError::fromErrno(error.value(), FileError::Access::write, path);
+}
+
+// Removes the atomic writer's temporaries that a killed run left in the record
+// folder and in the readable mirror (its root and channel folders): hidden
+// files that hold whole transcripts. Only those older than this store are
+// removed; a save of this run may be writing one now. Linked channel folders
+// are not entered.
+void sweepOrphanedTemporaries(
+    const QString& directory, const QString& mirrorDirectory, std::chrono::system_clock::time_point storeStarted)
+{
+    QStringList folders{directory, mirrorDirectory};
+    const QDir mirror(mirrorDirectory);
+    for (const QString& channel : mirror.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot))
+        folders.append(mirror.filePath(channel));
+    int removed = 0;
+    for (const QString& folder : folders)
+        removed += removeOrphanedTemporaryFilesIn(folder, storeStarted);
+    if (removed > 0)
+        QuillmarshLog::history.info(QStringLiteral("HistoryStore: removed %1 temporary file(s) of interrupted saves.").arg(removed));
 }
 
 HistoryStore::Dependencies withDefaults(HistoryStore::Dependencies dependencies)
@@ -85,7 +105,8 @@ void HistoryStore::startFirstLoad()
 {
     m_isLoading = true;
     QPointer<HistoryStore> self(this);
-    std::thread([self, directory = m_directory] {
+    std::thread([self, directory = m_directory, mirror = m_mirrorDirectory, started = fileStampNow()] {
+        sweepOrphanedTemporaries(directory, mirror, started);
         auto loaded = loadItems(directory);
         postToMainThread([self, loaded = std::move(loaded)]() mutable {
             if (self)
@@ -130,8 +151,11 @@ std::vector<HistoryItem> HistoryStore::loadItems(const QString& directory)
             HistoryItem item = historyfile::readItemFile(entry.filePath());
             item.normalizeText();
             items.push_back(std::move(item));
-        } catch (const std::exception&) {
-            // Unreadable records are left where they are, unlisted.
+        } catch (const std::exception& error) {
+            // Unreadable records are left where they are, unlisted. The line
+            // names the file and why, never what it holds.
+            QuillmarshLog::history.info(QStringLiteral("HistoryStore: skipped %1: %2")
+                                            .arg(entry.fileName(), QString::fromUtf8(error.what())));
         }
     }
     return items;

@@ -22,7 +22,8 @@ namespace qm {
 
 // The transcript library: every kept transcript, newest first, one JSON file
 // per item in the library folder. Confined to the main thread; only the first
-// load reads the folder on a worker. Removal moves records and their files to
+// load reads the folder on a worker, after removing the temporaries of saves
+// that an earlier run did not finish. Removal moves records and their files to
 // the Trash with one level of undo; retention pruning runs after the load.
 class HistoryStore final : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "core/QuillmarshLog.h"
 #include "base/AtomicFile.h"
+#include "base/BoundedRead.h"
 #include "base/IsoDate.h"
 #include "base/Json.h"
 #include "models/internal/ModelFileSystem.h"
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace qm {
@@ -75,29 +75,6 @@ bool listsPackFilesInOrder(const Downloader::Receipt& receipt, const Downloader:
             return false;
     }
     return true;
-}
-
-// Reads exactly `size` bytes of a regular file without following a final link.
-std::optional<QByteArray> readWhole(const QString& path, qint64 size)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray data(size + 1, Qt::Uninitialized); // one spare byte shows a file that grew
-    qint64 total = 0;
-    while (total < data.size()) {
-        const ssize_t count = ::read(fd, data.data() + total, static_cast<size_t>(data.size() - total));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        total += count;
-    }
-    ::close(fd);
-    if (total != size)
-        return std::nullopt;
-    data.truncate(size);
-    return data;
 }
 
 } // namespace
@@ -172,12 +149,10 @@ std::optional<Downloader::Receipt> Downloader::Receipt::decode(const QByteArray&
 
 std::optional<Downloader::Receipt> Downloader::readReceipt(const QString& directory)
 {
-    const QString path = receiptPath(directory);
-    const auto st = modelfs::linkStatus(path);
-    if (!st || !S_ISREG(st->st_mode) || st->st_size < 1 || st->st_size > maximumReceiptSize)
-        return std::nullopt;
-    const auto data = readWhole(path, st->st_size);
-    if (!data)
+    // A receipt is a regular file in the pack's own folder; a link in its
+    // place is not followed.
+    const auto data = readRegularFile(receiptPath(directory), maximumReceiptSize, FinalLink::refuse);
+    if (!data || data->isEmpty())
         return std::nullopt;
     return Receipt::decode(*data);
 }

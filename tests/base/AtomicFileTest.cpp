@@ -96,5 +96,28 @@ TEST(AtomicFile, SweepRemovesWhatAKilledWriteLeftAndNothingElse)
     EXPECT_EQ(removeOrphanedTemporaryFiles(dir.filePath("missing/record.json")), 0);
 }
 
+TEST(AtomicFile, TemporaryNamesOfAnyDestinationAreRecognisedAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QStringList written = test::leftoversOfAKilledWrite(dir.filePath("01 - Talk.txt"));
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(isAtomicWriteTemporaryName(written.first()));
+
+    const QString id = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral(".record.json.%1.tmp").arg(id), true},
+        {QStringLiteral(".a.%1.tmp").arg(id), true},
+        {QStringLiteral("..%1.tmp").arg(id), false},                 // no destination
+        {QStringLiteral("record.json.%1.tmp").arg(id), false},       // not hidden
+        {QStringLiteral(".record.json.tmp"), false},                 // no id
+        {QStringLiteral(".record.json.%1.tmp").arg(id.left(31)), false},
+        {QStringLiteral(".record.json.%1.tmp").arg(id.toUpper()), false},
+        {QStringLiteral(".record.json%1.tmp").arg(id), false},       // no separator before the id
+        {QStringLiteral(".record.json.%1.tmp.keep").arg(id), false},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(isAtomicWriteTemporaryName(name), expected) << name.toStdString();
+}
+
 } // namespace
 } // namespace qm

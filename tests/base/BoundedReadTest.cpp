@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/BoundedRead.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace qm {
 namespace {
@@ -67,6 +70,44 @@ TEST(BoundedRead, ReadsWhatIsLeftFromTheCurrentPosition)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     file.read(7);
     EXPECT_EQ(readAtMost(file, 4), QByteArray("body"));
+}
+
+TEST(BoundedRead, OpensOnlyRegularFilesAndNeverWaitsOnWhatLiesAtThePath)
+{
+    QTemporaryDir dir;
+    const auto at = [&](const char* name) { return dir.filePath(QLatin1String(name)); };
+    {
+        QFile file(at("record"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("record");
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(at("fifo"), at("link to fifo")));
+    ASSERT_TRUE(QFile::link(at("record"), at("link to record")));
+    ASSERT_TRUE(QFile::link(at("loop"), at("loop")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), at("link to zero")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    struct Case {
+        const char* name;
+        FinalLink link;
+        bool read;
+    };
+    const Case cases[] = {
+        {"record", FinalLink::refuse, true},          {"link to record", FinalLink::follow, true},
+        {"link to record", FinalLink::refuse, false}, {"fifo", FinalLink::follow, false},
+        {"link to fifo", FinalLink::follow, false},   {"loop", FinalLink::follow, false},
+        {"link to zero", FinalLink::follow, false},   {"folder", FinalLink::follow, false},
+        {"missing", FinalLink::follow, false},
+    };
+    for (const Case& c : cases) {
+        QString failure;
+        const std::optional<QByteArray> bytes = readRegularFile(at(c.name), 100, c.link, &failure);
+        EXPECT_EQ(bytes == QByteArray("record"), c.read) << c.name;
+        EXPECT_EQ(failure.isEmpty(), c.read) << c.name;
+    }
+    QString failure;
+    EXPECT_FALSE(readRegularFile(at("record"), 5, FinalLink::refuse, &failure));
+    EXPECT_EQ(failure, QStringLiteral("larger than 5 bytes"));
 }
 
 } // namespace

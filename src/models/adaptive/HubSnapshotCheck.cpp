@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/adaptive/HubSnapshotCheck.h"
 
+#include "base/BoundedRead.h"
 #include "models/ArtifactIntegrity.h"
 #include "models/adaptive/HuggingFaceCacheRoots.h"
 
@@ -15,6 +16,8 @@
 namespace qm {
 
 namespace {
+
+constexpr qint64 maximumRefBytes = 1024;
 
 // The repository folder and the snapshot folder, both with links resolved.
 struct SnapshotFolders {
@@ -34,10 +37,11 @@ QString revisionToUse(const QString& repositoryFolder, const QString& revision)
 {
     if (revision != QLatin1String("main"))
         return revision;
-    QFile ref(repositoryFolder + QStringLiteral("/refs/main"));
-    if (!ref.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(ref.readAll()).trimmed();
+    // A ref holds one commit hash; anything larger or other than a regular
+    // file in the shared cache is not a ref to read.
+    const std::optional<QByteArray> ref = readRegularFile(
+        repositoryFolder + QStringLiteral("/refs/main"), maximumRefBytes, FinalLink::follow);
+    return ref ? QString::fromUtf8(*ref).trimmed() : QString();
 }
 
 std::optional<SnapshotFolders> locate(const QString& cacheRoot, const BuiltinHubSnapshot& snapshot)

@@ -2,6 +2,7 @@
 #include "services/output/TranscriptWriter.h"
 
 #include "base/AtomicFile.h"
+#include "base/BoundedRead.h"
 #include "core/QuillmarshLog.h"
 #include "core/SanitizedFileName.h"
 #include "library/FileError.h"
@@ -60,14 +61,15 @@ QString leadingDigits(const QString& name)
 }
 
 // The beginning of a file, decoded with invalid bytes replaced; nothing when
-// the file cannot be read.
+// the file cannot be read or is not a regular file (a FIFO or a device under a
+// transcript's name is never waited on).
 std::optional<QString> readHead(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = openRegularFile(path, FinalLink::follow);
+    if (!file)
         return std::nullopt;
-    const QByteArray bytes = file.read(headLength);
-    if (bytes.isNull() && file.error() != QFileDevice::NoError)
+    const QByteArray bytes = readPrefix(*file, headLength);
+    if (bytes.isEmpty() && file->error() != QFileDevice::NoError)
         return std::nullopt;
     return QString::fromUtf8(bytes);
 }

@@ -4,6 +4,7 @@
 #include "models/adaptive/HubSnapshotCheck.h"
 #include "models/adaptive/HuggingFaceCacheRoots.h"
 #include "support/EventLoop.h"
+#include "support/ResultWithin.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -159,6 +162,12 @@ TEST(HubSnapshotCheck, RevisionMainIsReadFromItsReference)
     viaMain.revision = u"main"_qs;
     EXPECT_FALSE(isHubSnapshotComplete(root.path(), viaMain, hub.pins()));
     QDir().mkpath(hub.repository() + u"/refs"_qs);
+    // A FIFO where the reference belongs is not waited on.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(hub.repository() + u"/refs/main"_qs).constData(), 0600), 0);
+    EXPECT_EQ(test::resultWithin(std::chrono::seconds(10),
+                                 [&] { return isHubSnapshotComplete(root.path(), viaMain, hub.pins()); }),
+              false);
+    QFile::remove(hub.repository() + u"/refs/main"_qs);
     writeBytes(hub.repository() + u"/refs/main"_qs, " \n");
     EXPECT_FALSE(isHubSnapshotComplete(root.path(), viaMain, hub.pins()));
     writeBytes(hub.repository() + u"/refs/main"_qs, fixtureSnapshot.revision.toLatin1() + "\n");

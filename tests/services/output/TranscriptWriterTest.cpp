@@ -6,6 +6,7 @@
 #include "services/output/TranscriptText.h"
 #include "support/fakes/FakeFileManager.h"
 #include "support/LoggedText.h"
+#include "support/ResultWithin.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPaths.h"
 #include "support/EventLoop.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <set>
 #include <thread>
@@ -239,6 +242,31 @@ TEST_F(TranscriptWriterTest, AFileWrittenBeforeTheIdLineIsKnownByItsCreationTime
     EXPECT_FALSE(TranscriptWriter::fileMatches(other, path));
     writeFile(path, "History-ID: 00000000-0000-0000-0000-000000000001\nCreated:    2025-03-14T09:26:53Z\n");
     EXPECT_FALSE(TranscriptWriter::fileMatches(given, path)) << "an id line decides alone";
+}
+
+TEST_F(TranscriptWriterTest, AFifoUnderATranscriptOrAggregateNameIsNeverWaitedOn)
+{
+    // Opening a FIFO for reading waits for a writer: the mirror's own names must
+    // be checked without opening anything but regular files.
+    const HistoryItem plain = item(QStringLiteral("Lecture"), 100);
+    const HistoryItem channelled = inChannel(item(QStringLiteral("Talk"), 100), QStringLiteral("Ocean"));
+    const QString channelFolder = root + QStringLiteral("/Ocean");
+    QDir().mkpath(channelFolder);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/Lecture.txt")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(channelFolder + QStringLiteral("/_All videos.txt")).constData(), 0600), 0);
+
+    const auto written = test::resultWithin(std::chrono::seconds(10), [&writer = writer, plain, channelled] {
+        return std::pair{writer.write(plain), writer.write(channelled)};
+    });
+    ASSERT_TRUE(written.has_value()) << "the write hangs";
+    const auto [plainPath, channelledPath] = *written;
+    EXPECT_EQ(plainPath, root + QStringLiteral("/Lecture (") + plain.id.toString(QUuid::WithoutBraces).toUpper().left(6)
+                             + QStringLiteral(").txt"));
+    EXPECT_EQ(channelledPath, channelFolder + QStringLiteral("/01 - Talk.txt"));
+    for (const QString& fifo : {root + QStringLiteral("/Lecture.txt"), channelFolder + QStringLiteral("/_All videos.txt")}) {
+        struct stat status {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+    }
 }
 
 TEST_F(TranscriptWriterTest, RebuildRemovesAnEmptyAggregateAndNeverTouchesAForeignOne)

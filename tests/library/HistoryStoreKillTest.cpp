@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kill -9 while the library saves, undoes a deletion or prunes old results: a
+// child process runs the store's operations in a loop and is killed at a
+// random point; afterwards every record is whole (its old or its new
+// version), none is lost or doubled between the library and the Trash, and
+// the next start leaves no temporary file behind.
+#include "HistoryStoreFixture.h"
+
+#include "base/AtomicFile.h"
+#include "core/settings/SettingsKeys.h"
+
+#include <QHash>
+
+#include <csignal>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qm::test {
+namespace {
+
+constexpr int kills = 40;
+
+// A child process running `work`, which writes one line to its report
+// descriptor after each step it finished; "ready" once it may be killed.
+class KilledChild {
+public:
+    explicit KilledChild(const std::function<void(FILE* report)>& work)
+    {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ends[0]);
+            FILE* report = ::fdopen(ends[1], "w");
+            ::setvbuf(report, nullptr, _IOLBF, 0);
+            try {
+                work(report);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+        m_report = ::fdopen(ends[0], "r");
+    }
+    ~KilledChild() { ::fclose(m_report); }
+
+    // Waits for "ready", lets the child run for `delay`, kills it and returns
+    // the steps it reported as finished.
+    QList<QByteArray> killAfter(std::chrono::microseconds delay)
+    {
+        QList<QByteArray> lines;
+        char line[256];
+        while (::fgets(line, sizeof line, m_report) && QByteArray(line) != "ready\n") {
+        }
+        std::this_thread::sleep_for(delay); // the random kill point, not a wait for anything
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        EXPECT_EQ(::waitpid(m_pid, &status, 0), m_pid);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the child ended before its kill, status " << status;
+        while (::fgets(line, sizeof line, m_report))
+            lines.append(QByteArray(line).trimmed());
+        return lines;
+    }
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_report = nullptr;
+};
+
+class HistoryStoreKills : public HistoryStoreFixture {
+protected:
+    std::mt19937 random{20261218};
+
+    std::chrono::microseconds killPoint() { return std::chrono::microseconds(std::uniform_int_distribution(0, 10000)(random)); }
+
+    // The store as a started child has it: loaded, so deletion and undo work.
+    std::unique_ptr<HistoryStore> childStore()
+    {
+        auto store = std::make_unique<HistoryStore>(dependencies());
+        if (!pumpUntil([&] { return !store->isLoading(); }))
+            ::_exit(1);
+        return store;
+    }
+
+    // The files of every record in a folder, by id; a record that cannot be
+    // read is a torn write and fails the test. The Trash keeps a record under
+    // another name when its own is taken ("<id>.json-0001").
+    QHash<QUuid, QStringList> recordsIn(const QString& folder, const QStringList& names)
+    {
+        QHash<QUuid, QStringList> found;
+        for (const QFileInfo& entry : QDir(folder).entryInfoList(names, QDir::Files)) {
+            try {
+                found[historyfile::readItemFile(entry.filePath()).id].append(entry.filePath());
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "a record is not whole: " << entry.filePath().toStdString() << ": " << error.what();
+            }
+        }
+        return found;
+    }
+    QHash<QUuid, QStringList> inLibrary() { return recordsIn(directory, {"*.json"}); }
+    QHash<QUuid, QStringList> inTrash() { return recordsIn(trash + "/files", {}); }
+
+    // The user takes a record back out of the Trash by hand.
+    void restoreByHand(const QString& trashed, const HistoryItem& record)
+    {
+        QFile::remove(trash + "/info/" + QFileInfo(trashed).fileName() + ".trashinfo");
+        QFile::remove(trashed);
+        stored(record);
+    }
+
+    QStringList temporariesIn(const QString& folder) const
+    {
+        QStringList found;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (isAtomicWriteTemporaryName(name))
+                found.append(name);
+        }
+        return found;
+    }
+
+    // The next start: once the file clock has passed the last kill, a store
+    // loads and sweeps; what a killed save left must be gone then.
+    std::unique_ptr<HistoryStore> nextStart()
+    {
+        const auto lastKill = fileStampNow();
+        while (fileStampNow() <= lastKill)
+            std::this_thread::yield();
+        auto store = loadedStore();
+        EXPECT_EQ(temporariesIn(directory), QStringList());
+        return store;
+    }
+
+    std::vector<HistoryItem> seed(int count)
+    {
+        std::vector<HistoryItem> items;
+        for (int i = 0; i < count; ++i) {
+            HistoryItem one = item(QStringLiteral("item %1").arg(i), 60 * i);
+            one.text = QStringLiteral("item %1 version 0").arg(i);
+            items.push_back(stored(one));
+        }
+        return items;
+    }
+};
+
+TEST_F(HistoryStoreKills, ASaveKilledAnywhereLeavesTheOldOrTheNewRecord)
+{
+    const std::vector<HistoryItem> items = seed(4);
+    QHash<QUuid, int> version; // the last version known to be saved
+    for (int kill = 1; kill <= kills; ++kill) {
+        const int base = kill * 1000;
+        KilledChild child([&](FILE* report) {
+            auto store = childStore();
+            std::fputs("ready\n", report);
+            for (int step = 1;; ++step) {
+                for (HistoryItem edited : items) {
+                    edited.text = edited.sourceName + QStringLiteral(" version %1").arg(base + step);
+                    if (store->update(edited))
+                        std::fprintf(report, "%s %d\n", qPrintable(edited.id.toString()), base + step);
+                }
+            }
+        });
+        for (const QByteArray& line : child.killAfter(killPoint()))
+            version[QUuid(QString::fromLatin1(line.split(' ').value(0)))] = line.split(' ').value(1).toInt();
+
+        const auto records = inLibrary();
+        for (const HistoryItem& seeded : items) {
+            ASSERT_EQ(records.value(seeded.id).size(), 1) << "kill " << kill;
+            // The one save that may have been under way: the next version of
+            // this run, or its first one.
+            const int saved = version.value(seeded.id);
+            const int underWay = saved > base ? saved + 1 : base + 1;
+            const QString text = historyfile::readItemFile(records.value(seeded.id).first()).text;
+            const int onDisk = text.section(u' ', -1).toInt();
+            EXPECT_TRUE(onDisk == saved || onDisk == underWay)
+                << "kill " << kill << ": " << text.toStdString() << ", last saved " << saved;
+            version[seeded.id] = onDisk;
+        }
+    }
+    const auto store = nextStart();
+    EXPECT_EQ(store->items().size(), items.size());
+}
+
+TEST_F(HistoryStoreKills, ADeletionOrUndoKilledAnywhereKeepsEachRecordOnceInTheLibraryOrTheTrash)
+{
+    const std::vector<HistoryItem> items = seed(4);
+    for (int kill = 1; kill <= kills; ++kill) {
+        KilledChild child([&](FILE* report) {
+            auto store = childStore();
+            std::fputs("ready\n", report);
+            for (int step = 0;; ++step) {
+                const std::vector<HistoryItem> listed = store->items();
+                if (listed.empty())
+                    ::_exit(0);
+                const QUuid id = listed[std::size_t(step) % listed.size()].id;
+                store->deleteItems({id}, QStringLiteral("Deleted"));
+                store->undoLastDelete();
+                std::fputs("step\n", report);
+            }
+        });
+        child.killAfter(killPoint());
+
+        const auto library = inLibrary();
+        const auto trashed = inTrash();
+        for (const HistoryItem& seeded : items) {
+            EXPECT_EQ(library.value(seeded.id).size() + trashed.value(seeded.id).size(), 1)
+                << "kill " << kill << ": " << seeded.sourceName.toStdString() << " in the library "
+                << library.value(seeded.id).size() << " times, in the Trash " << trashed.value(seeded.id).size();
+            // A kill between the move and its undo leaves the record deleted;
+            // it is put back so that the next run has all of them to work on.
+            if (library.value(seeded.id).isEmpty() && trashed.value(seeded.id).size() == 1)
+                restoreByHand(trashed.value(seeded.id).first(), seeded);
+        }
+    }
+    const auto store = nextStart();
+    EXPECT_EQ(store->items().size(), std::size_t(inLibrary().size()));
+}
+
+TEST_F(HistoryStoreKills, RetentionKilledAnywhereMovesEachOldRecordOnceAndKeepsTheRecentOnes)
+{
+    const std::vector<HistoryItem> recent = seed(3);
+    QSet<QUuid> saved; // old results whose save had finished
+    for (int kill = 1; kill <= kills; ++kill) {
+        KilledChild child([&, kill](FILE* report) {
+            SettingsKeys::historyRetentionDays.write(UserDefaults::standard(), 1);
+            auto store = childStore();
+            std::fputs("ready\n", report);
+            for (int step = 0;; ++step) {
+                HistoryItem old = item(QStringLiteral("old %1.%2").arg(kill).arg(step), 3 * 86400);
+                store->insertAtFront(old);
+                if (store->save(old))
+                    std::fprintf(report, "%s\n", qPrintable(old.id.toString()));
+                store->pruneOldResults();
+            }
+        });
+        for (const QByteArray& line : child.killAfter(killPoint()))
+            saved.insert(QUuid(QString::fromLatin1(line)));
+
+        const auto library = inLibrary();
+        const auto trashed = inTrash();
+        for (const HistoryItem& kept : recent)
+            EXPECT_EQ(library.value(kept.id).size(), 1) << "kill " << kill;
+        QSet<QUuid> everywhere(saved);
+        for (const QUuid& id : library.keys() + trashed.keys())
+            everywhere.insert(id);
+        for (const QUuid& id : everywhere) {
+            EXPECT_EQ(library.value(id).size() + trashed.value(id).size(), 1)
+                << "kill " << kill << ": " << id.toString().toStdString();
+        }
+    }
+    nextStart();
+}
+
+} // namespace
+} // namespace qm::test
