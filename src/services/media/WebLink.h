@@ -16,9 +16,15 @@ inline bool isWebLink(const QUrl& url)
 }
 
 // The link as it may appear in a log line: scheme, host and path, without the
-// query, fragment or user information that can carry tokens.
+// query, fragment or user information that can carry tokens. A link that names
+// no host other than a file's (data:, javascript:, blob:, mailto: ...) carries
+// its content in the address itself, so only its scheme and length are logged.
 inline QString loggableLink(const QUrl& url)
 {
+    if (url.host().isEmpty() && !url.isLocalFile()) {
+        return url.scheme().toLower() + QStringLiteral(": (") + QString::number(url.toString(QUrl::FullyEncoded).size())
+            + QStringLiteral(" characters)");
+    }
     return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemovePort);
 }
 

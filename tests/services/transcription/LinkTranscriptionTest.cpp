@@ -383,6 +383,25 @@ TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentials)
     EXPECT_EQ(health->failures[0], std::pair(FeedbackContext::transcription, FeedbackErrorCode::engineFailed));
 }
 
+TEST_F(LinkTranscriptionTest, ALinkCarryingItsContentIsLoggedAsItsSchemeAndLengthOnly)
+{
+    const QString payload = QString(3000, u'A');
+    const struct {
+        QString link;
+        QString logged;
+    } cases[] = {
+        {u"data:audio/mpeg;base64,"_qs + payload, u"data: (3023 characters)"_qs},
+        {u"javascript:alert('"_qs + payload + u"')"_qs, u"javascript: (3020 characters)"_qs},
+        {u"blob:https://example.org/"_qs + payload, u"blob: (3025 characters)"_qs},
+    };
+    for (const auto& item : cases) {
+        EXPECT_FALSE(transcribe(item.link));
+        const QString log = test::loggedLines();
+        EXPECT_TRUE(log.contains(u"URL transcription failed for "_qs + item.logged + u": "_qs)) << log.toStdString();
+        EXPECT_FALSE(log.contains(payload.left(64)));
+    }
+}
+
 TEST_F(LinkTranscriptionTest, StoppingOneOfTwoOverlappingLinksLeavesTheOtherToFinish)
 {
     SettingsKeys::downloadComments.write(UserDefaults::standard(), false);
