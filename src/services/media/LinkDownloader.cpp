@@ -2,16 +2,19 @@
 #include "services/media/LinkDownloader.h"
 
 #include "base/CancellationError.h"
+#include "base/LocalAddress.h"
 #include "core/Localization.h"
 #include "services/media/DownloadError.h"
 #include "services/media/HelperHosts.h"
 #include "services/media/MediaExtensions.h"
 #include "services/media/PageScraper.h"
+#include "services/media/RefusedRedirectError.h"
 #include "services/media/WebLink.h"
 
 #include <QFileInfo>
 
 #include <exception>
+#include <system_error>
 
 namespace qm::MediaDownloader {
 
@@ -35,6 +38,36 @@ VideoMetadata pageSearchRecord(const QUrl& url, const std::optional<QString>& ti
     metadata.webpageURL = url.toString(QUrl::FullyEncoded);
     metadata.extractor = QStringLiteral("page-scrape");
     return metadata;
+}
+
+// A failure that another way of getting the media cannot mend and must not
+// hide: a full disk stays full for the helper too, and a link that redirected
+// onto the local network is not handed to a helper that would follow it.
+bool endsTheDownload(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RefusedRedirectError&) {
+        return true;
+    } catch (const std::system_error& error) {
+        return error.code() == std::errc::no_space_on_device;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The candidates a page search may fetch: a public page does not get to send
+// the download to this computer or the local network.
+QList<QUrl> reachableCandidates(const QList<QUrl>& candidates, const QUrl& page)
+{
+    if (isLocalNetworkLink(page))
+        return candidates;
+    QList<QUrl> reachable;
+    for (const QUrl& candidate : candidates) {
+        if (!isLocalNetworkLink(candidate))
+            reachable.append(candidate);
+    }
+    return reachable;
 }
 
 } // namespace
@@ -64,6 +97,8 @@ DownloadResult LinkDownloader::download(const QUrl& url, std::stop_token token,
         throw CancellationError();
     } catch (...) {
         // Any other failure of the plain download only means the link needs the helper.
+        if (endsTheDownload(std::current_exception()))
+            throw;
     }
     report(progress, QStringLiteral("Trying yt-dlp") + QChar(0x2026));
     return extractOrSearch(url, token, onStart, progress);
@@ -112,7 +147,7 @@ std::optional<DownloadResult> LinkDownloader::searchPage(const QUrl& url, std::s
     try {
         const QString page = m_ways.fetchPageText(url, token);
         const auto hint = m_ways.streamFileName(url, token);
-        const QList<QUrl> candidates = scrapePage(page, url, hint);
+        const QList<QUrl> candidates = reachableCandidates(scrapePage(page, url, hint), url);
         const qsizetype checked = std::min<qsizetype>(candidates.size(), maximumCandidatesChecked);
         for (qsizetype index = 0; index < checked; ++index) {
             if (!m_ways.looksLikeMedia(candidates[index], token))
@@ -122,7 +157,9 @@ std::optional<DownloadResult> LinkDownloader::searchPage(const QUrl& url, std::s
             return DownloadResult{std::move(file), pageSearchRecord(url, pageTitle(page))};
         }
     } catch (...) {
-        // Every failure of the search ends with the helper's error instead.
+        // Every other failure of the search ends with the helper's error instead.
+        if (endsTheDownload(std::current_exception()))
+            throw;
     }
     return std::nullopt;
 }

@@ -11,6 +11,10 @@ namespace qm::MediaDownloader {
 // https links are taken: any other scheme fails before anything is fetched. When the helper
 // fails for any reason but a stop, the page behind the link is searched for a
 // media file, and when that finds nothing the helper's error is the answer.
+// A full disk, and a redirect from the public internet onto this computer or
+// the local network, end the download at once: no other way is tried. Media
+// files that a public page names on this computer or the local network are
+// not fetched.
 // Keeps no state between calls; blocking, so call it from a worker task.
 class LinkDownloader {
 public:

@@ -5,13 +5,16 @@
 #include "platform/UserDefaults.h"
 #include "services/media/DownloadError.h"
 #include "services/media/HelperHosts.h"
+#include "services/media/RefusedRedirectError.h"
 
 #include <QJsonValue>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 using namespace qm;
 using namespace qm::MediaDownloader;
@@ -24,7 +27,8 @@ const QString ellipsis = QString(QChar(0x2026));
 class ScriptedWays : public LinkAcquisitionWays {
 public:
     QStringList calls;
-    // Plain downloads: links that fail with the given error kind ("status", "cancel").
+    // Plain downloads: links that fail with the given error kind ("cancel",
+    // "full" disk, "refused" redirect), else with a DownloadError of that text.
     QMap<QString, QString> fetchFailures;
     // Helper: "ok", "fail", "cancelledWord", "cancel".
     QString helper = QStringLiteral("fail");
@@ -42,6 +46,10 @@ public:
         const QString failure = fetchFailures.value(url.toString());
         if (failure == QStringLiteral("cancel"))
             throw CancellationError();
+        if (failure == QStringLiteral("full"))
+            throw std::system_error(ENOSPC, std::generic_category(), "write failed");
+        if (failure == QStringLiteral("refused"))
+            throw RefusedRedirectError();
         if (!failure.isEmpty())
             throw DownloadError(failure);
         return QStringLiteral("/tmp/ostrel-file");
@@ -91,7 +99,8 @@ QString candidate(int index)
 
 struct Outcome {
     std::optional<DownloadResult> result;
-    QString error;  // "cancellation", or the DownloadError message
+    // "cancellation", "disk full", or the DownloadError message
+    QString error;
     QStringList progress;
 };
 
@@ -106,6 +115,9 @@ Outcome run(ScriptedWays& ways, const QString& link)
         outcome.error = QStringLiteral("cancellation");
     } catch (const DownloadError& error) {
         outcome.error = error.message();
+    } catch (const std::system_error& error) {
+        outcome.error = error.code() == std::errc::no_space_on_device ? QStringLiteral("disk full")
+                                                                       : QString::fromUtf8(error.what());
     }
     return outcome;
 }
@@ -262,5 +274,73 @@ TEST(LinkDownloader, ALinkOfAnotherSchemeFailsBeforeAnyWayIsTried)
         EXPECT_FALSE(outcome.result) << link.toStdString();
         EXPECT_EQ(outcome.error, QStringLiteral("Only web links (http or https) can be downloaded.")) << link.toStdString();
         EXPECT_TRUE(ways.calls.isEmpty()) << link.toStdString();
+    }
+}
+
+TEST(LinkDownloader, AFullDiskOrARefusedRedirectEndsTheDownloadWhereverItHappens)
+{
+    UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
+    const QString refused = RefusedRedirectError().message();
+    const QString unknown = QStringLiteral("https://example.org/show");
+    const struct {
+        const char* name;
+        QString failingFetch;  // the plain download that fails
+        QString failure;
+        QString expected;
+        QStringList calls;
+    } cases[] = {
+        {"link itself, disk full", unknown, QStringLiteral("full"), QStringLiteral("disk full"),
+         {QStringLiteral("fetch %1 check=1 cap=none").arg(unknown)}},
+        {"link itself, redirect refused", unknown, QStringLiteral("refused"), refused,
+         {QStringLiteral("fetch %1 check=1 cap=none").arg(unknown)}},
+        {"file found in the page, disk full", candidate(1), QStringLiteral("full"), QStringLiteral("disk full"),
+         {QStringLiteral("fetch %1 check=1 cap=none").arg(unknown), QStringLiteral("helper ") + unknown,
+          QStringLiteral("page ") + unknown, QStringLiteral("check ") + candidate(1),
+          QStringLiteral("fetch %1 check=0 cap=2147483648").arg(candidate(1))}},
+    };
+    for (const auto& item : cases) {
+        ScriptedWays ways;
+        ways.fetchFailures[unknown] = QStringLiteral("HTTP 404");
+        ways.fetchFailures[item.failingFetch] = item.failure;
+        ways.page = pageWithCandidates(1);
+        ways.mediaCandidates = {candidate(1)};
+        const Outcome outcome = run(ways, unknown);
+        EXPECT_EQ(outcome.error, item.expected) << item.name;
+        EXPECT_EQ(ways.calls, item.calls) << item.name;
+    }
+}
+
+TEST(LinkDownloader, APublicPageCannotSendTheDownloadToThisComputerOrTheLocalNetwork)
+{
+    const auto pageNaming = [](const QStringList& files) {
+        QString html = QStringLiteral("<html><head><title>Show</title>");
+        for (const QString& file : files)
+            html += QStringLiteral("<meta property=\"og:audio\" content=\"%1\">").arg(file);
+        return html + QStringLiteral("</head></html>");
+    };
+    const QStringList local{QStringLiteral("http://127.0.0.1:8080/e.mp3"), QStringLiteral("http://192.168.1.5/e.mp3"),
+                            QStringLiteral("http://[::1]/e.mp3"), QStringLiteral("http://localhost/e.mp3"),
+                            QStringLiteral("http://169.254.169.254/e.mp3")};
+    {
+        const QString page = QStringLiteral("https://vimeo.com/7");
+        ScriptedWays ways;
+        ways.page = pageNaming(local + QStringList{candidate(1)});
+        ways.mediaCandidates = QSet<QString>(local.begin(), local.end()) + QSet<QString>{candidate(1)};
+        const Outcome outcome = run(ways, page);
+        ASSERT_TRUE(outcome.result) << outcome.error.toStdString();
+        EXPECT_EQ(ways.calls, (QStringList{QStringLiteral("helper ") + page, QStringLiteral("page ") + page,
+                                           QStringLiteral("check ") + candidate(1),
+                                           QStringLiteral("fetch %1 check=0 cap=2147483648").arg(candidate(1))}));
+    }
+    {
+        // A page on the local network may name files there.
+        const QString page = QStringLiteral("http://192.168.1.2/show");
+        ScriptedWays ways;
+        ways.fetchFailures[page] = QStringLiteral("HTTP 404");
+        ways.page = pageNaming({local[1]});
+        ways.mediaCandidates = {local[1]};
+        const Outcome outcome = run(ways, page);
+        ASSERT_TRUE(outcome.result) << outcome.error.toStdString();
+        EXPECT_EQ(ways.calls.last(), QStringLiteral("fetch %1 check=0 cap=2147483648").arg(local[1]));
     }
 }

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/media/RefusedRedirectError.h"
+
+#include "core/Localization.h"
+
+namespace qm::MediaDownloader {
+
+RefusedRedirectError::RefusedRedirectError()
+    : DownloadError(localizedFromDefaults(QStringLiteral(
+          "The link redirected to an address on this computer or the local network, so it was not followed.")))
+{
+}
+
+} // namespace qm::MediaDownloader
