@@ -4,6 +4,8 @@
 #include "base/CancellationError.h"
 #include "base/LocalAddress.h"
 #include "core/Localization.h"
+#include "platform/http/HttpError.h"
+#include "services/media/DownloadDeadline.h"
 #include "services/media/DownloadError.h"
 #include "services/media/HelperHosts.h"
 #include "services/media/MediaExtensions.h"
@@ -72,8 +74,10 @@ QList<QUrl> reachableCandidates(const QList<QUrl>& candidates, const QUrl& page)
 
 } // namespace
 
-LinkDownloader::LinkDownloader(LinkAcquisitionWays& ways)
+LinkDownloader::LinkDownloader(LinkAcquisitionWays& ways, Clock& clock, Clock::Duration overallLimit)
     : m_ways(ways)
+    , m_clock(clock)
+    , m_overallLimit(overallLimit)
 {
 }
 
@@ -84,6 +88,22 @@ DownloadResult LinkDownloader::download(const QUrl& url, std::stop_token token,
     // A link of another scheme never reaches a request or the helper.
     if (!isWebLink(url))
         throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
+    const DownloadDeadline deadline(m_clock, m_overallLimit, token);
+    try {
+        return route(url, deadline.token(), onStart, progress);
+    } catch (...) {
+        // The limit stopped the ways (as a cancellation, or as a failure the
+        // stop caused): the download timed out, unless the caller stopped too.
+        if (deadline.expired() && !token.stop_requested())
+            throw HttpError(HttpError::Kind::TimedOut, QStringLiteral("the link download passed its overall limit"));
+        throw;
+    }
+}
+
+DownloadResult LinkDownloader::route(const QUrl& url, std::stop_token token,
+                                     const ChildProcessRunner::StartCallback& onStart,
+                                     const ProgressCallback& progress) const
+{
     if (mediaExtensions().contains(QFileInfo(url.path()).suffix().toLower()))
         return downloadDirectLink(url, token, progress);
     if (isHelperHost(url.host().toLower())) {

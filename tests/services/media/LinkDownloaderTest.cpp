@@ -3,9 +3,11 @@
 
 #include "base/CancellationError.h"
 #include "platform/UserDefaults.h"
+#include "platform/http/HttpError.h"
 #include "services/media/DownloadError.h"
 #include "services/media/HelperHosts.h"
 #include "services/media/RefusedRedirectError.h"
+#include "support/SettlingClock.h"
 
 #include <QJsonValue>
 #include <QStringList>
@@ -13,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -23,28 +28,41 @@ namespace {
 
 const QString ellipsis = QString(QChar(0x2026));
 
+// Blocks until `token` stops, as a transfer whose server trickles a byte now
+// and then would; the real ways end such a wait with a cancellation.
+void stallUntilStopped(std::stop_token token)
+{
+    std::mutex lock;
+    std::condition_variable_any never;
+    std::unique_lock held(lock);
+    never.wait(held, token, [] { return false; });
+}
+
 // Records every call in order and answers from a script set by each test.
 class ScriptedWays : public LinkAcquisitionWays {
 public:
     QStringList calls;
     // Plain downloads: links that fail with the given error kind ("cancel",
-    // "full" disk, "refused" redirect), else with a DownloadError of that text.
+    // "full" disk, "refused" redirect, "stall"), else with a DownloadError of that text.
     QMap<QString, QString> fetchFailures;
-    // Helper: "ok", "fail", "cancelledWord", "cancel".
+    // Helper: "ok", "fail", "cancelledWord", "cancel", "stall".
     QString helper = QStringLiteral("fail");
     QString page;
     bool pageFails = false;
+    bool pageStalls = false;
     QSet<QString> mediaCandidates;
 
     QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
-                        std::stop_token) override
+                        std::stop_token token) override
     {
         calls << QStringLiteral("fetch %1 check=%2 cap=%3")
                      .arg(url.toString())
                      .arg(checkMediaType)
                      .arg(byteCap ? QString::number(*byteCap) : QStringLiteral("none"));
         const QString failure = fetchFailures.value(url.toString());
-        if (failure == QStringLiteral("cancel"))
+        if (failure == QStringLiteral("stall"))
+            stallUntilStopped(token);
+        if (failure == QStringLiteral("cancel") || failure == QStringLiteral("stall"))
             throw CancellationError();
         if (failure == QStringLiteral("full"))
             throw std::system_error(ENOSPC, std::generic_category(), "write failed");
@@ -59,10 +77,14 @@ public:
         calls << QStringLiteral("check ") + url.toString();
         return mediaCandidates.contains(url.toString());
     }
-    DownloadResult extractAudio(const QUrl& url, std::stop_token, const ChildProcessRunner::StartCallback&,
+    DownloadResult extractAudio(const QUrl& url, std::stop_token token, const ChildProcessRunner::StartCallback&,
                                 const ProgressCallback&) override
     {
         calls << QStringLiteral("helper ") + url.toString();
+        if (helper == QStringLiteral("stall")) {
+            stallUntilStopped(token);
+            throw DownloadError::cancelled();  // as a stopped helper run ends
+        }
         if (helper == QStringLiteral("ok")) {
             VideoMetadata metadata;
             metadata.extractor = QStringLiteral("youtube");
@@ -74,9 +96,13 @@ public:
             throw DownloadError::cancelled();
         throw DownloadError(QStringLiteral("helper says no"));
     }
-    QString fetchPageText(const QUrl& url, std::stop_token) override
+    QString fetchPageText(const QUrl& url, std::stop_token token) override
     {
         calls << QStringLiteral("page ") + url.toString();
+        if (pageStalls) {
+            stallUntilStopped(token);
+            throw CancellationError();
+        }
         if (pageFails)
             throw std::runtime_error("page unreachable");
         return page;
@@ -99,22 +125,24 @@ QString candidate(int index)
 
 struct Outcome {
     std::optional<DownloadResult> result;
-    // "cancellation", "disk full", or the DownloadError message
+    // "cancellation", "timed out", "disk full", or the DownloadError message
     QString error;
     QStringList progress;
 };
 
-Outcome run(ScriptedWays& ways, const QString& link)
+Outcome run(ScriptedWays& ways, const QString& link, Clock& clock = Clock::system(), std::stop_token token = {})
 {
     Outcome outcome;
-    LinkDownloader downloader(ways);
+    LinkDownloader downloader(ways, clock);
     try {
-        outcome.result = downloader.download(QUrl(link), {}, {},
+        outcome.result = downloader.download(QUrl(link), token, {},
                                              [&](const QString& line) { outcome.progress << line; });
     } catch (const CancellationError&) {
         outcome.error = QStringLiteral("cancellation");
     } catch (const DownloadError& error) {
         outcome.error = error.message();
+    } catch (const HttpError& error) {
+        outcome.error = error.kind() == HttpError::Kind::TimedOut ? QStringLiteral("timed out") : error.message();
     } catch (const std::system_error& error) {
         outcome.error = error.code() == std::errc::no_space_on_device ? QStringLiteral("disk full")
                                                                        : QString::fromUtf8(error.what());
@@ -343,4 +371,42 @@ TEST(LinkDownloader, APublicPageCannotSendTheDownloadToThisComputerOrTheLocalNet
         ASSERT_TRUE(outcome.result) << outcome.error.toStdString();
         EXPECT_EQ(ways.calls.last(), QStringLiteral("fetch %1 check=0 cap=2147483648").arg(local[1]));
     }
+}
+
+TEST(LinkDownloader, TheWholeDownloadTimesOutAtItsOverallLimitWhicheverWayStalls)
+{
+    using namespace std::chrono_literals;
+    const QString unknown = QStringLiteral("https://example.org/show");
+    const struct {
+        const char* name;
+        std::function<void(ScriptedWays&)> stall;
+        qsizetype calls;
+    } cases[] = {
+        {"plain download", [&](ScriptedWays& w) { w.fetchFailures[unknown] = QStringLiteral("stall"); }, 1},
+        {"helper", [](ScriptedWays& w) { w.helper = QStringLiteral("stall"); }, 2},
+        {"page search", [](ScriptedWays& w) { w.pageStalls = true; }, 3},
+    };
+    for (const auto& item : cases) {
+        ScriptedWays ways;
+        ways.fetchFailures.insert(unknown, QStringLiteral("HTTP 404"));
+        item.stall(ways);
+        test::SettlingClock clock;
+        auto download = std::async(std::launch::async, [&] { return run(ways, unknown, clock); });
+        ASSERT_TRUE(clock.waitForSleepers(1)) << item.name;
+        clock.advance(LinkDownloader::defaultOverallLimit - 1s);
+        EXPECT_EQ(download.wait_for(0s), std::future_status::timeout) << item.name << ": still within the limit";
+        clock.advance(1s);
+        EXPECT_EQ(download.get().error, QStringLiteral("timed out")) << item.name;
+        EXPECT_EQ(ways.calls.size(), item.calls) << item.name << ": nothing is tried after the limit";
+    }
+
+    // The caller's stop still cancels a download that stalls, before its limit.
+    ScriptedWays ways;
+    ways.fetchFailures[unknown] = QStringLiteral("stall");
+    test::SettlingClock clock;
+    std::stop_source caller;
+    auto download = std::async(std::launch::async, [&] { return run(ways, unknown, clock, caller.get_token()); });
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    caller.request_stop();
+    EXPECT_EQ(download.get().error, QStringLiteral("cancellation"));
 }
