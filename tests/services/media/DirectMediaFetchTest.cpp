@@ -4,9 +4,12 @@
 #include "core/AppFolders.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/HttpError.h"
 #include "platform/http/HttpResponse.h"
 #include "services/media/DownloadError.h"
+#include "services/media/LinkDownloader.h"
 #include "services/media/RefusedRedirectError.h"
+#include "support/SettlingClock.h"
 #include "support/https/HttpsTestServer.h"
 
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <future>
 #include <system_error>
 
 #include <sys/mount.h>
@@ -295,6 +299,52 @@ TEST(DirectMediaFetch, AFullDiskEndsTheDownloadWithTheSystemsOutOfSpaceErrorAndL
         EXPECT_EQ(error.code(), std::errc::no_space_on_device) << error.what();
     }
     EXPECT_TRUE(fixture.temporaryFiles().isEmpty());
+}
+
+// The plain ways of a link download over real HTTP; no helper.
+class PlainWays final : public LinkAcquisitionWays {
+public:
+    explicit PlainWays(const DirectMediaFetch& fetch) : m_fetch(fetch) {}
+    QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
+                        std::stop_token token) override
+    {
+        return m_fetch.fetchDirect(url, checkMediaType, byteCap, token);
+    }
+    bool looksLikeMedia(const QUrl& url, std::stop_token token) override { return m_fetch.looksLikeMedia(url, token); }
+    DownloadResult extractAudio(const QUrl&, std::stop_token, const ChildProcessRunner::StartCallback&,
+                                const ProgressCallback&) override
+    {
+        throw DownloadError(QStringLiteral("no helper here"));
+    }
+    QString fetchPageText(const QUrl& url, std::stop_token token) override { return m_fetch.fetchPageText(url, token); }
+    std::optional<QString> streamFileName(const QUrl&, std::stop_token) override { return std::nullopt; }
+
+private:
+    const DirectMediaFetch& m_fetch;
+};
+
+TEST(DirectMediaFetch, ATransferThatNeverEndsStopsAtTheLinkDownloadsOverallLimitAndLeavesNoPart)
+{
+    FetchFixture fixture;
+    test::ServedFile trickle{std::string(4096, 'x'), "audio/mpeg"};
+    trickle.holdAfter = 1;  // one byte, then nothing more for as long as the test likes
+    fixture.server.expect("GET", "/talk.mp3", fixture.server.serveFile(trickle));
+    PlainWays ways(fixture.fetch);
+    test::SettlingClock clock;
+    auto download = std::async(std::launch::async, [&] {
+        return LinkDownloader(ways, clock).download(fixture.server.url(QStringLiteral("/talk.mp3")), {}, {}, {});
+    });
+    ASSERT_TRUE(fixture.server.waitUntilHolding());
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    clock.advance(LinkDownloader::defaultOverallLimit);
+    try {
+        download.get();
+        ADD_FAILURE() << "the download ended";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.kind(), HttpError::Kind::TimedOut);
+    }
+    EXPECT_TRUE(fixture.temporaryFiles().isEmpty());
+    fixture.server.release();
 }
 
 } // namespace
