@@ -2,7 +2,6 @@
 #include "services/media/DirectMediaFetch.h"
 
 #include "base/CancellationError.h"
-#include "base/LocalAddress.h"
 #include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -24,33 +23,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Whether a redirect from `origin` may lead to `target`: only to web links,
-// and onto this computer or the local network only from a link already there.
-bool mayRedirect(const QUrl& origin, const QUrl& target, const DirectMediaFetch::LocalAddressJudge& isLocal)
-{
-    return isWebLink(target) && (isLocal(origin) || !isLocal(target));
-}
-
 HttpRequest browserRequest(const QUrl& url, const QByteArray& method, std::chrono::milliseconds stallTimeout,
-                           const DirectMediaFetch::LocalAddressJudge& isLocal)
+                           const LocalAddressJudge& isLocal)
 {
     HttpRequest request;
     request.url = url;
     request.method = method;
     request.headers.set("User-Agent", DirectMediaFetch::userAgent);
     request.stallTimeout = stallTimeout;
-    request.redirectGuard = [url, isLocal](const RedirectTarget& target) { return mayRedirect(url, target, isLocal); };
+    request.redirectGuard = [url, isLocal](const RedirectTarget& target) {
+        return mayFollowRedirect(url, target, isLocal);
+    };
     return request;
-}
-
-// A redirect that was refused because it led from the public internet onto
-// this computer or the local network ends the operation with its own error.
-void refuseLocalRedirect(const HttpResponse& response, const QUrl& url,
-                         const DirectMediaFetch::LocalAddressJudge& isLocal)
-{
-    const std::optional<QUrl>& refused = response.refusedRedirect;
-    if (refused && isWebLink(*refused) && !mayRedirect(url, *refused, isLocal))
-        throw RefusedRedirectError();
 }
 
 QString contentTypeOf(const HttpResponse& response)
@@ -172,7 +156,7 @@ QString DirectMediaFetch::fetchDirect(const QUrl& url, bool checkMediaType, std:
         throw DownloadError(localizedFromDefaults(QStringLiteral("The temporary folder could not be created.")));
     PartialFileSink sink(partial.file, checkMediaType, byteCap);
     const HttpResponse response = m_client.send(browserRequest(url, "GET", 60s, m_isLocal), sink, token);
-    refuseLocalRedirect(response, url, m_isLocal);
+    RefusedRedirectError::throwIfLocal(response.refusedRedirect, url, m_isLocal);
 
     if (!isSuccess(response.status))
         fail(QStringLiteral("http.%1xx").arg(response.status / 100),
@@ -201,7 +185,7 @@ QString DirectMediaFetch::fetchPageText(const QUrl& url, std::stop_token token) 
     if (!isWebLink(url))
         throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
     const HttpResponse response = m_client.fetch(browserRequest(url, "GET", 25s, m_isLocal), maximumPageBytes, token);
-    refuseLocalRedirect(response, url, m_isLocal);
+    RefusedRedirectError::throwIfLocal(response.refusedRedirect, url, m_isLocal);
     if (response.status < 200 || response.status > 399)
         throw DownloadError(QStringLiteral("Page returned HTTP ") + QString::number(response.status));
     // A page in another encoding, or one cut inside a character, keeps its

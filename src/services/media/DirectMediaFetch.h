@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "services/media/WebLink.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -25,8 +27,6 @@ public:
     // Receives the short code of a countable failure ("http.4xx",
     // "url.notMedia", "file.tooLarge") right before the failure is thrown.
     using FailureRecorder = std::function<void(const QString& code)>;
-    // Whether a link's host is on this computer or the local network.
-    using LocalAddressJudge = std::function<bool(const QUrl& url)>;
 
     static const QByteArray userAgent;
     // The most of a web page that is read.

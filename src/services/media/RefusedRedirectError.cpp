@@ -11,4 +11,11 @@ RefusedRedirectError::RefusedRedirectError()
 {
 }
 
+void RefusedRedirectError::throwIfLocal(const std::optional<QUrl>& refused, const QUrl& origin,
+                                        const LocalAddressJudge& isLocal)
+{
+    if (refused && isWebLink(*refused) && !mayFollowRedirect(origin, *refused, isLocal))
+        throw RefusedRedirectError();
+}
+
 } // namespace qm::MediaDownloader

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "services/media/DownloadError.h"
+#include "services/media/WebLink.h"
+
+#include <QUrl>
 
 namespace qm::MediaDownloader {
 
@@ -11,6 +14,10 @@ namespace qm::MediaDownloader {
 class RefusedRedirectError : public DownloadError {
 public:
     RefusedRedirectError();
+
+    // Throws when the redirect a request for `origin` was refused (`refused`,
+    // the response's refusedRedirect) led onto this computer or the local network.
+    static void throwIfLocal(const std::optional<QUrl>& refused, const QUrl& origin, const LocalAddressJudge& isLocal);
 };
 
 } // namespace qm::MediaDownloader
