@@ -7,7 +7,6 @@
 #include "core/LockedInt.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
-#include "core/UserFacingErrorText.h"
 #include "core/roles/NullProductHealthControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -16,12 +15,11 @@
 #include "platform/process/ChildProcessHandle.h"
 #include "services/media/DownloadError.h"
 #include "services/media/MediaDownloader.h"
-#include "services/media/RefusedRedirectError.h"
 #include "services/media/WebLink.h"
 #include "services/transcription/CommentsDownloader.h"
 #include "services/transcription/CommentsFile.h"
-#include "services/transcription/DownloadFailureMessage.h"
 #include "services/transcription/FeedbackErrorCodeOf.h"
+#include "services/transcription/LinkFailureText.h"
 #include "services/transcription/LinkFallbackTitle.h"
 #include "services/transcription/LinkDownloadRemoval.h"
 #include "services/transcription/NullCommentsDownloader.h"
@@ -92,24 +90,6 @@ QString errorDescription(const std::exception_ptr& error)
 bool isCancellation(const std::exception_ptr& error, const QString& description)
 {
     return description == u"Cancelled" || qm::isCancellation(error);
-}
-
-// What the user is told about a failed link download. A full disk and a
-// redirect onto the local network have texts written for users, shown as they
-// are; every other failure is shown only as far as the user asked for
-// technical detail, else as the plain advice to check the address.
-QString linkFailureText(const std::exception_ptr& error, const QString& description)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const MediaDownloader::RefusedRedirectError& refused) {
-        return refused.message();
-    } catch (...) {
-    }
-    if (DownloadFailureMessage::isOutOfSpace(error))
-        return DownloadFailureMessage::forError(error);
-    return userFacingErrorMessage(
-        description, localizedFromDefaults(u"The link could not be processed. Check the address and try again."_qs));
 }
 
 // A log line may name the link only by scheme, host and path: its query and
