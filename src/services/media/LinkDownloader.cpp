@@ -153,6 +153,8 @@ DownloadResult LinkDownloader::extractOrSearch(const QUrl& url, std::stop_token 
         helperFailure = std::current_exception();
     } catch (...) {
         helperFailure = std::current_exception();
+        if (endsTheDownload(helperFailure))
+            throw;
     }
     report(progress, localizedFromDefaults(QStringLiteral("Looking for a media file on the page…")));
     if (auto found = searchPage(url, token, progress))

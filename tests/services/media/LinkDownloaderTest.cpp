@@ -45,7 +45,7 @@ public:
     // Plain downloads: links that fail with the given error kind ("cancel",
     // "full" disk, "refused" redirect, "stall"), else with a DownloadError of that text.
     QMap<QString, QString> fetchFailures;
-    // Helper: "ok", "fail", "cancelledWord", "cancel", "stall".
+    // Helper: "ok", "fail", "cancelledWord", "cancel", "stall", "full" (disk).
     QString helper = QStringLiteral("fail");
     QString page;
     bool pageFails = false;
@@ -94,6 +94,8 @@ public:
             throw CancellationError();
         if (helper == QStringLiteral("cancelledWord"))
             throw DownloadError::cancelled();
+        if (helper == QStringLiteral("full"))
+            throw std::system_error(ENOSPC, std::generic_category(), "the download helper could not write its file");
         throw DownloadError(QStringLiteral("helper says no"));
     }
     QString fetchPageText(const QUrl& url, std::stop_token token) override
@@ -336,6 +338,14 @@ TEST(LinkDownloader, AFullDiskOrARefusedRedirectEndsTheDownloadWhereverItHappens
         EXPECT_EQ(outcome.error, item.expected) << item.name;
         EXPECT_EQ(ways.calls, item.calls) << item.name;
     }
+
+    // A helper that fills the disk is not followed by a page search either.
+    ScriptedWays ways;
+    ways.helper = QStringLiteral("full");
+    ways.page = pageWithCandidates(1);
+    ways.mediaCandidates = {candidate(1)};
+    EXPECT_EQ(run(ways, QStringLiteral("https://vimeo.com/7")).error, QStringLiteral("disk full"));
+    EXPECT_EQ(ways.calls, QStringList{QStringLiteral("helper https://vimeo.com/7")});
 }
 
 TEST(LinkDownloader, APublicPageCannotSendTheDownloadToThisComputerOrTheLocalNetwork)
