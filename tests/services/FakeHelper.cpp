@@ -41,6 +41,7 @@ failures = {"longfail": "e\u0301" * 250,
             "forbidden": "ERROR: HTTP Error 403: Forbidden\n",
             "ratelimited": "ERROR: HTTP Error 429: Too Many Requests\n",
             "bignumber": "ERROR: fragment 14035 failed\n",
+            "diskfull": "ERROR: unable to write data: [Errno 28] No space left on device\n",
             "fail": "ERROR: Unable to download webpage: connection refused\n"}
 if action in failures:
     sys.stderr.write(failures[action])

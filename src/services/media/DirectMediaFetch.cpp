@@ -5,12 +5,14 @@
 #include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
+#include "platform/http/FileDescriptorSink.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpResponse.h"
 #include "platform/http/HttpResponseSink.h"
 #include "services/media/DownloadError.h"
 #include "services/media/MediaExtensions.h"
+#include "services/media/RefusedRedirectError.h"
 #include "services/media/WebLink.h"
 
 #include <QFile>
@@ -21,14 +23,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-HttpRequest browserRequest(const QUrl& url, const QByteArray& method, std::chrono::milliseconds stallTimeout)
+HttpRequest browserRequest(const QUrl& url, const QByteArray& method, std::chrono::milliseconds stallTimeout,
+                           const LocalAddressJudge& isLocal)
 {
     HttpRequest request;
     request.url = url;
     request.method = method;
     request.headers.set("User-Agent", DirectMediaFetch::userAgent);
     request.stallTimeout = stallTimeout;
-    request.redirectGuard = [](const RedirectTarget& target) { return isWebLink(target.url); };
+    request.redirectGuard = [url, isLocal](const RedirectTarget& target) {
+        return mayFollowRedirect(url, target, isLocal);
+    };
     return request;
 }
 
@@ -49,6 +54,8 @@ bool isSuccess(int status)
 
 // Writes the body of a download into the partial file; ends the exchange at
 // once when the head already decides the failure or the body passes the cap.
+// A failed write throws std::system_error with the system's error number (a
+// full disk is ENOSPC), which the exchange passes on unchanged.
 class PartialFileSink : public HttpResponseSink {
 public:
     PartialFileSink(QFile& file, bool checkMediaType, std::optional<qint64> byteCap)
@@ -68,11 +75,10 @@ public:
             m_overCap = true;
             return false;
         }
-        m_writeFailed = m_file.write(data, size) != size;
-        return !m_writeFailed;
+        FileDescriptorSink::writeAll(m_file.handle(), data, size);
+        return true;
     }
     bool overCap() const { return m_overCap; }
-    bool writeFailed() const { return m_writeFailed; }
 
 private:
     QFile& m_file;
@@ -80,7 +86,6 @@ private:
     std::optional<qint64> m_byteCap;
     qint64 m_received = 0;
     bool m_overCap = false;
-    bool m_writeFailed = false;
 };
 
 // Keeps only the head of a response and ends the exchange there.
@@ -126,9 +131,11 @@ const QByteArray DirectMediaFetch::userAgent =
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 "
     "Safari/605.1.15";
 
-DirectMediaFetch::DirectMediaFetch(const HttpClient& client, FailureRecorder recordFailure)
+DirectMediaFetch::DirectMediaFetch(const HttpClient& client, FailureRecorder recordFailure,
+                                   LocalAddressJudge isLocal)
     : m_client(client)
     , m_recordFailure(std::move(recordFailure))
+    , m_isLocal(isLocal ? std::move(isLocal) : LocalAddressJudge(isLocalNetworkLink))
 {
 }
 
@@ -145,10 +152,11 @@ QString DirectMediaFetch::fetchDirect(const QUrl& url, bool checkMediaType, std:
     if (!isWebLink(url))
         throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
     PartialFile partial(temporaryPath(QStringLiteral(".part")));
-    if (!partial.file.open(QIODevice::WriteOnly))
+    if (!partial.file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw DownloadError(localizedFromDefaults(QStringLiteral("The temporary folder could not be created.")));
     PartialFileSink sink(partial.file, checkMediaType, byteCap);
-    const HttpResponse response = m_client.send(browserRequest(url, "GET", 60s), sink, token);
+    const HttpResponse response = m_client.send(browserRequest(url, "GET", 60s, m_isLocal), sink, token);
+    RefusedRedirectError::throwIfLocal(response.refusedRedirect, url, m_isLocal);
 
     if (!isSuccess(response.status))
         fail(QStringLiteral("http.%1xx").arg(response.status / 100),
@@ -163,8 +171,6 @@ QString DirectMediaFetch::fetchDirect(const QUrl& url, bool checkMediaType, std:
         fail(QStringLiteral("file.tooLarge"),
              formatPlaceholders(localizedFromDefaults(QStringLiteral("File exceeds the %@ GB download cap.")),
                                 {QString::number(*byteCap / 1'073'741'824)}));
-    if (sink.writeFailed() || !partial.file.flush())
-        throw DownloadError(partial.file.errorString());
     partial.file.close();
 
     const QString destination = temporaryPath(destinationSuffix(url));
@@ -178,7 +184,8 @@ QString DirectMediaFetch::fetchPageText(const QUrl& url, std::stop_token token) 
 {
     if (!isWebLink(url))
         throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
-    const HttpResponse response = m_client.fetch(browserRequest(url, "GET", 25s), maximumPageBytes, token);
+    const HttpResponse response = m_client.fetch(browserRequest(url, "GET", 25s, m_isLocal), maximumPageBytes, token);
+    RefusedRedirectError::throwIfLocal(response.refusedRedirect, url, m_isLocal);
     if (response.status < 200 || response.status > 399)
         throw DownloadError(QStringLiteral("Page returned HTTP ") + QString::number(response.status));
     // A page in another encoding, or one cut inside a character, keeps its
@@ -191,7 +198,7 @@ bool DirectMediaFetch::looksLikeMedia(const QUrl& url, std::stop_token token) co
     if (!isWebLink(url))
         return false;
     for (const QByteArray& method : {QByteArray("HEAD"), QByteArray("GET")}) {
-        HttpRequest request = browserRequest(url, method, 15s);
+        HttpRequest request = browserRequest(url, method, 15s, m_isLocal);
         if (method == "GET")
             request.headers.set("Range", "bytes=0-1");
         HeadOnlySink sink;

@@ -24,6 +24,9 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <cerrno>
+#include <system_error>
+
 namespace qm::MediaDownloader {
 
 namespace {
@@ -58,6 +61,12 @@ void reportLastLine(const QByteArray& chunk, const HelperAudioExtraction::Progre
     if (stoppedBySignal)
         failWithCode(QStringLiteral("ytdlp.crashed"),
                      localizedFromDefaults(QStringLiteral("The download helper stopped unexpectedly. Try the link again.")));
+    // A full disk is the system's failure, not the site's: it is told as such.
+    if (reportsFullDisk(collected)) {
+        QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp extract failed: ") + collected.left(loggedErrorCharacters));
+        UsageTelemetry::FailureBox::shared().store(QStringLiteral("disk.full"));
+        throw std::system_error(ENOSPC, std::generic_category(), "the download helper could not write its file");
+    }
     const QString code = classifyFailure(collected);
     if (needsApplicationUpdate(code))
         failWithCode(code, updateAdvice());

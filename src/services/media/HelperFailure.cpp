@@ -112,6 +112,12 @@ QString friendlyFailure(const QString& errorText)
                        "different link.")));
 }
 
+bool reportsFullDisk(const QString& errorText)
+{
+    const QString text = errorText.toLower();
+    return text.contains(u"no space left on device") || text.contains(u"[errno 28]");
+}
+
 bool needsApplicationUpdate(const QString& code)
 {
     // A rate limit passes with time, so it gets the ordinary sentence instead.

@@ -16,6 +16,10 @@ QString classifyFailure(const QString& errorText);
 // The sentence for the user, in the interface language.
 QString friendlyFailure(const QString& errorText);
 
+// Whether the helper failed because the disk it wrote to is full (the
+// system's "No space left on device", or Python's "[Errno 28]").
+bool reportsFullDisk(const QString& errorText);
+
 // Whether a failure code means the site changed in a way only an update of the
 // application can follow (the user is told to update, not to retry).
 bool needsApplicationUpdate(const QString& code);

@@ -2,16 +2,21 @@
 #include "services/media/LinkDownloader.h"
 
 #include "base/CancellationError.h"
+#include "base/LocalAddress.h"
 #include "core/Localization.h"
+#include "platform/http/HttpError.h"
+#include "services/media/DownloadDeadline.h"
 #include "services/media/DownloadError.h"
 #include "services/media/HelperHosts.h"
 #include "services/media/MediaExtensions.h"
 #include "services/media/PageScraper.h"
+#include "services/media/RefusedRedirectError.h"
 #include "services/media/WebLink.h"
 
 #include <QFileInfo>
 
 #include <exception>
+#include <system_error>
 
 namespace qm::MediaDownloader {
 
@@ -37,10 +42,42 @@ VideoMetadata pageSearchRecord(const QUrl& url, const std::optional<QString>& ti
     return metadata;
 }
 
+// A failure that another way of getting the media cannot mend and must not
+// hide: a full disk stays full for the helper too, and a link that redirected
+// onto the local network is not handed to a helper that would follow it.
+bool endsTheDownload(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RefusedRedirectError&) {
+        return true;
+    } catch (const std::system_error& error) {
+        return error.code() == std::errc::no_space_on_device;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The candidates a page search may fetch: a public page does not get to send
+// the download to this computer or the local network.
+QList<QUrl> reachableCandidates(const QList<QUrl>& candidates, const QUrl& page)
+{
+    if (isLocalNetworkLink(page))
+        return candidates;
+    QList<QUrl> reachable;
+    for (const QUrl& candidate : candidates) {
+        if (!isLocalNetworkLink(candidate))
+            reachable.append(candidate);
+    }
+    return reachable;
+}
+
 } // namespace
 
-LinkDownloader::LinkDownloader(LinkAcquisitionWays& ways)
+LinkDownloader::LinkDownloader(LinkAcquisitionWays& ways, Clock& clock, Clock::Duration overallLimit)
     : m_ways(ways)
+    , m_clock(clock)
+    , m_overallLimit(overallLimit)
 {
 }
 
@@ -51,6 +88,22 @@ DownloadResult LinkDownloader::download(const QUrl& url, std::stop_token token,
     // A link of another scheme never reaches a request or the helper.
     if (!isWebLink(url))
         throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
+    const DownloadDeadline deadline(m_clock, m_overallLimit, token);
+    try {
+        return route(url, deadline.token(), onStart, progress);
+    } catch (...) {
+        // The limit stopped the ways (as a cancellation, or as a failure the
+        // stop caused): the download timed out, unless the caller stopped too.
+        if (deadline.expired() && !token.stop_requested())
+            throw HttpError(HttpError::Kind::TimedOut, QStringLiteral("the link download passed its overall limit"));
+        throw;
+    }
+}
+
+DownloadResult LinkDownloader::route(const QUrl& url, std::stop_token token,
+                                     const ChildProcessRunner::StartCallback& onStart,
+                                     const ProgressCallback& progress) const
+{
     if (mediaExtensions().contains(QFileInfo(url.path()).suffix().toLower()))
         return downloadDirectLink(url, token, progress);
     if (isHelperHost(url.host().toLower())) {
@@ -64,6 +117,8 @@ DownloadResult LinkDownloader::download(const QUrl& url, std::stop_token token,
         throw CancellationError();
     } catch (...) {
         // Any other failure of the plain download only means the link needs the helper.
+        if (endsTheDownload(std::current_exception()))
+            throw;
     }
     report(progress, QStringLiteral("Trying yt-dlp") + QChar(0x2026));
     return extractOrSearch(url, token, onStart, progress);
@@ -98,6 +153,8 @@ DownloadResult LinkDownloader::extractOrSearch(const QUrl& url, std::stop_token 
         helperFailure = std::current_exception();
     } catch (...) {
         helperFailure = std::current_exception();
+        if (endsTheDownload(helperFailure))
+            throw;
     }
     report(progress, localizedFromDefaults(QStringLiteral("Looking for a media file on the page…")));
     if (auto found = searchPage(url, token, progress))
@@ -112,7 +169,7 @@ std::optional<DownloadResult> LinkDownloader::searchPage(const QUrl& url, std::s
     try {
         const QString page = m_ways.fetchPageText(url, token);
         const auto hint = m_ways.streamFileName(url, token);
-        const QList<QUrl> candidates = scrapePage(page, url, hint);
+        const QList<QUrl> candidates = reachableCandidates(scrapePage(page, url, hint), url);
         const qsizetype checked = std::min<qsizetype>(candidates.size(), maximumCandidatesChecked);
         for (qsizetype index = 0; index < checked; ++index) {
             if (!m_ways.looksLikeMedia(candidates[index], token))
@@ -122,7 +179,9 @@ std::optional<DownloadResult> LinkDownloader::searchPage(const QUrl& url, std::s
             return DownloadResult{std::move(file), pageSearchRecord(url, pageTitle(page))};
         }
     } catch (...) {
-        // Every failure of the search ends with the helper's error instead.
+        // Every other failure of the search ends with the helper's error instead.
+        if (endsTheDownload(std::current_exception()))
+            throw;
     }
     return std::nullopt;
 }

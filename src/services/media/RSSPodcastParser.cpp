@@ -5,6 +5,7 @@
 #include "core/PlaceholderFormat.h"
 #include "platform/http/HttpClient.h"
 #include "services/media/DownloadError.h"
+#include "services/media/RefusedRedirectError.h"
 #include "services/media/WebLink.h"
 #include "services/media/internal/RssFeedReader.h"
 
@@ -23,8 +24,9 @@ using namespace std::chrono_literals;
 
 } // namespace
 
-RSSPodcastParser::RSSPodcastParser(const HttpClient& client)
+RSSPodcastParser::RSSPodcastParser(const HttpClient& client, LocalAddressJudge isLocal)
     : m_client(client)
+    , m_isLocal(isLocal ? std::move(isLocal) : LocalAddressJudge(isLocalNetworkLink))
 {
 }
 
@@ -36,8 +38,11 @@ ChannelMetadata RSSPodcastParser::parse(const QUrl& feed, std::stop_token token)
     request.url = feed;
     request.headers.set("User-Agent", "Quillmarsh/1.0");
     request.stallTimeout = 60s;
-    request.redirectGuard = [](const RedirectTarget& target) { return isWebLink(target.url); };
+    request.redirectGuard = [feed, isLocal = m_isLocal](const RedirectTarget& target) {
+        return mayFollowRedirect(feed, target, isLocal);
+    };
     const HttpResponse response = m_client.fetch(request, maximumFeedBytes, token);
+    RefusedRedirectError::throwIfLocal(response.refusedRedirect, feed, m_isLocal);
     if (response.status < 200 || response.status > 299)
         throw DownloadError(formatPlaceholders(
             localizedFromDefaults(

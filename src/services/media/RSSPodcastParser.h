@@ -2,6 +2,7 @@
 #pragma once
 
 #include "services/media/ChannelMetadata.h"
+#include "services/media/WebLink.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -21,10 +22,14 @@ public:
     // A feed longer than this is not read as a feed at all.
     static constexpr qint64 maximumFeedBytes = 64 * 1024 * 1024;
 
-    explicit RSSPodcastParser(const HttpClient& client);
+    // Redirects are followed only to http and https, and onto this computer
+    // or the local network (as `isLocal` judges, by default
+    // isLocalNetworkLink) only from a feed that is already there.
+    explicit RSSPodcastParser(const HttpClient& client, LocalAddressJudge isLocal = {});
 
     // Throws DownloadError (the server's error status, not a feed, no audio
-    // episodes, not a web link), HttpError or CancellationError. Blocking.
+    // episodes, not a web link, RefusedRedirectError), HttpError or
+    // CancellationError. Blocking.
     ChannelMetadata parse(const QUrl& feed, std::stop_token token) const;
 
     // The reading of a fetched feed body; throws DownloadError as `parse` does.
@@ -32,6 +37,7 @@ public:
 
 private:
     const HttpClient& m_client;
+    LocalAddressJudge m_isLocal;
 };
 
 } // namespace MediaDownloader

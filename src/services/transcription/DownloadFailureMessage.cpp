@@ -74,6 +74,15 @@ QString DownloadFailureMessage::localizedDescription(const std::exception_ptr& e
     }
 }
 
+bool DownloadFailureMessage::isOutOfSpace(const std::exception_ptr& error)
+{
+    const ErrorForm form = formOf(error);
+    if (form.domain == QLatin1String(posixErrorDomain) && form.code == ENOSPC)
+        return true;
+    const QString folded = localizedDescription(error).toLower();
+    return folded.contains(u"no space"_qs) || folded.contains(u"недостаточно места"_qs);
+}
+
 QString DownloadFailureMessage::forError(const std::exception_ptr& error)
 {
     const ErrorForm form = formOf(error);
@@ -81,12 +90,10 @@ QString DownloadFailureMessage::forError(const std::exception_ptr& error)
         if (const auto text = urlText(form.code))
             return localizedFromDefaults(*text);
     }
-    if (form.domain == QLatin1String(posixErrorDomain) && form.code == ENOSPC)
+    if (isOutOfSpace(error))
         return localizedFromDefaults(outOfSpace);
     const QString description = localizedDescription(error);
     const QString folded = description.toLower();
-    if (folded.contains(u"no space"_qs) || folded.contains(u"недостаточно места"_qs))
-        return localizedFromDefaults(outOfSpace);
     if (folded.contains(u"403"_qs) || folded.contains(u"forbidden"_qs))
         return localizedFromDefaults(u"The model host refused the download from this network. Try again later or through another network."_qs);
     return formatPlaceholders(

@@ -14,6 +14,9 @@ public:
     // no connection, a host that stopped answering, a stopped download, a full
     // disk, a refused download, else the error's own description.
     static QString forError(const std::exception_ptr& error);
+    // Whether `error` says the disk ran out of space: the system's ENOSPC, or
+    // a description that names it ("no space", "недостаточно места").
+    static bool isOutOfSpace(const std::exception_ptr& error);
     // The error's description in the interface language.
     static QString localizedDescription(const std::exception_ptr& error);
 };

@@ -7,7 +7,6 @@
 #include "core/LockedInt.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
-#include "core/UserFacingErrorText.h"
 #include "core/roles/NullProductHealthControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -20,6 +19,7 @@
 #include "services/transcription/CommentsDownloader.h"
 #include "services/transcription/CommentsFile.h"
 #include "services/transcription/FeedbackErrorCodeOf.h"
+#include "services/transcription/LinkFailureText.h"
 #include "services/transcription/LinkFallbackTitle.h"
 #include "services/transcription/LinkDownloadRemoval.h"
 #include "services/transcription/NullCommentsDownloader.h"
@@ -224,8 +224,7 @@ void LinkTranscriptionService::failLinkDownload(const QUrl& url, const std::exce
 {
     const QString description = errorDescription(error);
     const bool cancelled = stopped || isCancellation(error, description);
-    const QString userText = userFacingErrorMessage(
-        description, localizedFromDefaults(u"The link could not be processed. Check the address and try again."_qs));
+    const QString userText = linkFailureText(error, description);
     m_parts.status.change([&](TranscriptionState& s) {
         s.progressNote = cancelled ? localizedFromDefaults(u"Cancelled"_qs) : userText;
         s.lastJobFailed = !cancelled;

@@ -7,6 +7,7 @@
 #include "library/TelemetryFailureCategory.h"
 #include "library/UsageTelemetry.h"
 #include "services/media/DownloadError.h"
+#include "services/media/RefusedRedirectError.h"
 #include "support/EventLoop.h"
 
 #include <QSignalSpy>
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <future>
+#include <system_error>
 
 namespace qm {
 namespace {
@@ -193,6 +196,35 @@ TEST(MainWindowLinkField, AFailedListingRecordsTheDownloadersCodeOrTheErrorsCate
         EXPECT_TRUE(state.lastJobFailed);
         EXPECT_FALSE(state.isBusy);
         EXPECT_FALSE(model.showChannelConfirm());
+    }
+}
+
+TEST(MainWindowLinkField, AListingThatFillsTheDiskOrIsRedirectedInsideSaysSo)
+{
+    const struct {
+        const char* name;
+        std::exception_ptr failure;
+        QString note;
+    } cases[] = {
+        {"refused redirect", std::make_exception_ptr(MediaDownloader::RefusedRedirectError()),
+         u"The link redirected to an address on this computer or the local network, so it was not followed."_qs},
+        {"disk full", std::make_exception_ptr(std::system_error(ENOSPC, std::generic_category(), "write failed")),
+         u"This computer ran out of free space during the download. Free some space and press Install again."_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MainWindowFixture fixture;
+        HeldListing listing;
+        listing.failure = c.failure;
+        MainWindowModel model(fixture.environment());
+        model.setChannelLister(listing.lister());
+        model.setUrlInput(channel.toString());
+
+        model.submitLink();
+        listing.released.set_value();
+        ASSERT_TRUE(QM_PUMP_UNTIL(!model.isListingChannel()));
+        EXPECT_EQ(fixture.transcription.state().progressNote, c.note);
+        EXPECT_TRUE(fixture.transcription.state().lastJobFailed);
     }
 }
 

@@ -4,8 +4,12 @@
 #include "core/AppFolders.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/HttpError.h"
 #include "platform/http/HttpResponse.h"
 #include "services/media/DownloadError.h"
+#include "services/media/LinkDownloader.h"
+#include "services/media/RefusedRedirectError.h"
+#include "support/SettlingClock.h"
 #include "support/https/HttpsTestServer.h"
 
 #include <QDir>
@@ -14,6 +18,12 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <future>
+#include <system_error>
+
+#include <sys/mount.h>
 
 namespace qm::MediaDownloader {
 namespace {
@@ -203,6 +213,138 @@ TEST(PageText, LinksOfOtherSchemesAreRefusedBeforeAnyRequest)
     for (const char* link : {"file:///etc/hosts", "ftp://127.0.0.1/page.html", "data:text/html,hello"})
         EXPECT_THROW(fixture.fetch.fetchPageText(QUrl(QString::fromUtf8(link)), {}), DownloadError) << link;
     EXPECT_TRUE(fixture.server.requests().empty());
+}
+
+// The test server plays a public host under its address 127.0.0.1, and
+// "localhost" (the same server) plays this computer.
+bool onlyLocalhostIsLocal(const QUrl& url)
+{
+    return url.host() == QStringLiteral("localhost");
+}
+
+TEST(DirectMediaFetch, APublicLinkIsNotFollowedOntoThisComputerButALocalLinkIs)
+{
+    test::HttpsTestServer server;
+    HttpClient client{HttpClient::Configuration{server.certificatePem()}};
+    QStringList failureCodes;
+    DirectMediaFetch fetch{client, [&](const QString& code) { failureCodes.append(code); }, onlyLocalhostIsLocal};
+    UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
+    const std::string inside = "https://localhost:" + std::to_string(server.port()) + "/inside.mp3";
+    server.expect("GET", "/ep.mp3", HttpsTestServer::redirectTo(inside)).times(3);
+    server.expect("HEAD", "/ep.mp3", HttpsTestServer::redirectTo(inside));
+    server.expect("GET", "/page", HttpsTestServer::redirectTo(inside, 301));
+    server.expect("GET", "/moved.mp3", HttpsTestServer::redirectTo("/ep2.mp3"));
+    server.expect("GET", "/ep2.mp3", server.serveFile({"public", "audio/mpeg"}));
+
+    const QString refused = QStringLiteral(
+        "The link redirected to an address on this computer or the local network, so it was not followed.");
+    try {
+        fetch.fetchDirect(server.url(QStringLiteral("/ep.mp3")), false, std::nullopt, {});
+        ADD_FAILURE() << "the redirect was followed";
+    } catch (const RefusedRedirectError& error) {
+        EXPECT_EQ(error.message(), refused);
+    }
+    EXPECT_THROW(fetch.fetchPageText(server.url(QStringLiteral("/page")), {}), RefusedRedirectError);
+    EXPECT_FALSE(fetch.looksLikeMedia(server.url(QStringLiteral("/ep.mp3")), {}));
+    EXPECT_TRUE(server.requests("/inside.mp3").empty());
+    EXPECT_TRUE(FetchFixture::temporaryFiles().isEmpty());
+    EXPECT_TRUE(failureCodes.isEmpty());
+
+    // A redirect between public addresses is followed as before.
+    EXPECT_EQ(contentsOf(fetch.fetchDirect(server.url(QStringLiteral("/moved.mp3")), false, std::nullopt, {})),
+              QByteArray("public"));
+
+    // A link on this computer may lead anywhere on it.
+    server.expect("GET", "/inside.mp3", server.serveFile({"local", "audio/mpeg"}));
+    QUrl local = server.url(QStringLiteral("/ep.mp3"));
+    local.setHost(QStringLiteral("localhost"));
+    EXPECT_EQ(contentsOf(fetch.fetchDirect(local, false, std::nullopt, {})), QByteArray("local"));
+}
+
+// A tmpfs of a few pages mounted over the application's temporary folder, so a
+// download runs out of space there for real. Mounting needs root (the test
+// machines run the tests as root); elsewhere the test is skipped.
+class FullTemporaryFolder {
+public:
+    FullTemporaryFolder()
+        : m_path(QFile::encodeName(appTemporaryFolder()).toStdString())
+    {
+        m_mounted = ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0;
+    }
+    ~FullTemporaryFolder()
+    {
+        if (m_mounted)
+            ::umount2(m_path.c_str(), MNT_DETACH);
+    }
+    FullTemporaryFolder(const FullTemporaryFolder&) = delete;
+    FullTemporaryFolder& operator=(const FullTemporaryFolder&) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    std::string m_path;
+    bool m_mounted = false;
+};
+
+TEST(DirectMediaFetch, AFullDiskEndsTheDownloadWithTheSystemsOutOfSpaceErrorAndLeavesNoPart)
+{
+    FetchFixture fixture;
+    fixture.server.expect("GET", "/big.mp3", fixture.server.serveFile({std::string(1 << 20, 'x'), "audio/mpeg"}));
+    const FullTemporaryFolder full;
+    if (!full.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    try {
+        fixture.fetch.fetchDirect(fixture.server.url(QStringLiteral("/big.mp3")), false, std::nullopt, {});
+        ADD_FAILURE() << "the download fitted";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_space_on_device) << error.what();
+    }
+    EXPECT_TRUE(fixture.temporaryFiles().isEmpty());
+}
+
+// The plain ways of a link download over real HTTP; no helper.
+class PlainWays final : public LinkAcquisitionWays {
+public:
+    explicit PlainWays(const DirectMediaFetch& fetch) : m_fetch(fetch) {}
+    QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
+                        std::stop_token token) override
+    {
+        return m_fetch.fetchDirect(url, checkMediaType, byteCap, token);
+    }
+    bool looksLikeMedia(const QUrl& url, std::stop_token token) override { return m_fetch.looksLikeMedia(url, token); }
+    DownloadResult extractAudio(const QUrl&, std::stop_token, const ChildProcessRunner::StartCallback&,
+                                const ProgressCallback&) override
+    {
+        throw DownloadError(QStringLiteral("no helper here"));
+    }
+    QString fetchPageText(const QUrl& url, std::stop_token token) override { return m_fetch.fetchPageText(url, token); }
+    std::optional<QString> streamFileName(const QUrl&, std::stop_token) override { return std::nullopt; }
+
+private:
+    const DirectMediaFetch& m_fetch;
+};
+
+TEST(DirectMediaFetch, ATransferThatNeverEndsStopsAtTheLinkDownloadsOverallLimitAndLeavesNoPart)
+{
+    FetchFixture fixture;
+    test::ServedFile trickle{std::string(4096, 'x'), "audio/mpeg"};
+    trickle.holdAfter = 1;  // one byte, then nothing more for as long as the test likes
+    fixture.server.expect("GET", "/talk.mp3", fixture.server.serveFile(trickle));
+    PlainWays ways(fixture.fetch);
+    test::SettlingClock clock;
+    auto download = std::async(std::launch::async, [&] {
+        return LinkDownloader(ways, clock).download(fixture.server.url(QStringLiteral("/talk.mp3")), {}, {}, {});
+    });
+    ASSERT_TRUE(fixture.server.waitUntilHolding());
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    clock.advance(LinkDownloader::defaultOverallLimit);
+    try {
+        download.get();
+        ADD_FAILURE() << "the download ended";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.kind(), HttpError::Kind::TimedOut);
+    }
+    EXPECT_TRUE(fixture.temporaryFiles().isEmpty());
+    fixture.server.release();
 }
 
 } // namespace

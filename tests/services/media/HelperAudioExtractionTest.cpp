@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
 #include <thread>
 
 namespace qm::MediaDownloader {
@@ -140,6 +141,19 @@ TEST(HelperAudioExtraction, FailuresGiveTheirCodeAndSentence)
         EXPECT_EQ(code, QString::fromUtf8(c.code)) << c.action;
         EXPECT_TRUE(fixture.runFolders().isEmpty()) << c.action << ": a failed run leaves nothing";
     }
+}
+
+TEST(HelperAudioExtraction, AHelperThatFillsTheDiskFailsWithTheSystemsOutOfSpaceError)
+{
+    ExtractionFixture fixture;
+    try {
+        fixture.extraction.extractAudio(QUrl(QStringLiteral("https://video.example.org/diskfull")), {}, {}, {});
+        ADD_FAILURE() << "the run succeeded";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_space_on_device);
+    }
+    EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("disk.full"));
+    EXPECT_TRUE(fixture.runFolders().isEmpty());
 }
 
 TEST(HelperAudioExtraction, AStopThroughTheHeldChildIsCancelled)

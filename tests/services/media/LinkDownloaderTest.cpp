@@ -3,15 +3,23 @@
 
 #include "base/CancellationError.h"
 #include "platform/UserDefaults.h"
+#include "platform/http/HttpError.h"
 #include "services/media/DownloadError.h"
 #include "services/media/HelperHosts.h"
+#include "services/media/RefusedRedirectError.h"
+#include "support/SettlingClock.h"
 
 #include <QJsonValue>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
 
 using namespace qm;
 using namespace qm::MediaDownloader;
@@ -20,28 +28,46 @@ namespace {
 
 const QString ellipsis = QString(QChar(0x2026));
 
+// Blocks until `token` stops, as a transfer whose server trickles a byte now
+// and then would; the real ways end such a wait with a cancellation.
+void stallUntilStopped(std::stop_token token)
+{
+    std::mutex lock;
+    std::condition_variable_any never;
+    std::unique_lock held(lock);
+    never.wait(held, token, [] { return false; });
+}
+
 // Records every call in order and answers from a script set by each test.
 class ScriptedWays : public LinkAcquisitionWays {
 public:
     QStringList calls;
-    // Plain downloads: links that fail with the given error kind ("status", "cancel").
+    // Plain downloads: links that fail with the given error kind ("cancel",
+    // "full" disk, "refused" redirect, "stall"), else with a DownloadError of that text.
     QMap<QString, QString> fetchFailures;
-    // Helper: "ok", "fail", "cancelledWord", "cancel".
+    // Helper: "ok", "fail", "cancelledWord", "cancel", "stall", "full" (disk).
     QString helper = QStringLiteral("fail");
     QString page;
     bool pageFails = false;
+    bool pageStalls = false;
     QSet<QString> mediaCandidates;
 
     QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
-                        std::stop_token) override
+                        std::stop_token token) override
     {
         calls << QStringLiteral("fetch %1 check=%2 cap=%3")
                      .arg(url.toString())
                      .arg(checkMediaType)
                      .arg(byteCap ? QString::number(*byteCap) : QStringLiteral("none"));
         const QString failure = fetchFailures.value(url.toString());
-        if (failure == QStringLiteral("cancel"))
+        if (failure == QStringLiteral("stall"))
+            stallUntilStopped(token);
+        if (failure == QStringLiteral("cancel") || failure == QStringLiteral("stall"))
             throw CancellationError();
+        if (failure == QStringLiteral("full"))
+            throw std::system_error(ENOSPC, std::generic_category(), "write failed");
+        if (failure == QStringLiteral("refused"))
+            throw RefusedRedirectError();
         if (!failure.isEmpty())
             throw DownloadError(failure);
         return QStringLiteral("/tmp/ostrel-file");
@@ -51,10 +77,14 @@ public:
         calls << QStringLiteral("check ") + url.toString();
         return mediaCandidates.contains(url.toString());
     }
-    DownloadResult extractAudio(const QUrl& url, std::stop_token, const ChildProcessRunner::StartCallback&,
+    DownloadResult extractAudio(const QUrl& url, std::stop_token token, const ChildProcessRunner::StartCallback&,
                                 const ProgressCallback&) override
     {
         calls << QStringLiteral("helper ") + url.toString();
+        if (helper == QStringLiteral("stall")) {
+            stallUntilStopped(token);
+            throw DownloadError::cancelled();  // as a stopped helper run ends
+        }
         if (helper == QStringLiteral("ok")) {
             VideoMetadata metadata;
             metadata.extractor = QStringLiteral("youtube");
@@ -64,11 +94,17 @@ public:
             throw CancellationError();
         if (helper == QStringLiteral("cancelledWord"))
             throw DownloadError::cancelled();
+        if (helper == QStringLiteral("full"))
+            throw std::system_error(ENOSPC, std::generic_category(), "the download helper could not write its file");
         throw DownloadError(QStringLiteral("helper says no"));
     }
-    QString fetchPageText(const QUrl& url, std::stop_token) override
+    QString fetchPageText(const QUrl& url, std::stop_token token) override
     {
         calls << QStringLiteral("page ") + url.toString();
+        if (pageStalls) {
+            stallUntilStopped(token);
+            throw CancellationError();
+        }
         if (pageFails)
             throw std::runtime_error("page unreachable");
         return page;
@@ -91,21 +127,27 @@ QString candidate(int index)
 
 struct Outcome {
     std::optional<DownloadResult> result;
-    QString error;  // "cancellation", or the DownloadError message
+    // "cancellation", "timed out", "disk full", or the DownloadError message
+    QString error;
     QStringList progress;
 };
 
-Outcome run(ScriptedWays& ways, const QString& link)
+Outcome run(ScriptedWays& ways, const QString& link, Clock& clock = Clock::system(), std::stop_token token = {})
 {
     Outcome outcome;
-    LinkDownloader downloader(ways);
+    LinkDownloader downloader(ways, clock);
     try {
-        outcome.result = downloader.download(QUrl(link), {}, {},
+        outcome.result = downloader.download(QUrl(link), token, {},
                                              [&](const QString& line) { outcome.progress << line; });
     } catch (const CancellationError&) {
         outcome.error = QStringLiteral("cancellation");
     } catch (const DownloadError& error) {
         outcome.error = error.message();
+    } catch (const HttpError& error) {
+        outcome.error = error.kind() == HttpError::Kind::TimedOut ? QStringLiteral("timed out") : error.message();
+    } catch (const std::system_error& error) {
+        outcome.error = error.code() == std::errc::no_space_on_device ? QStringLiteral("disk full")
+                                                                       : QString::fromUtf8(error.what());
     }
     return outcome;
 }
@@ -263,4 +305,118 @@ TEST(LinkDownloader, ALinkOfAnotherSchemeFailsBeforeAnyWayIsTried)
         EXPECT_EQ(outcome.error, QStringLiteral("Only web links (http or https) can be downloaded.")) << link.toStdString();
         EXPECT_TRUE(ways.calls.isEmpty()) << link.toStdString();
     }
+}
+
+TEST(LinkDownloader, AFullDiskOrARefusedRedirectEndsTheDownloadWhereverItHappens)
+{
+    UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
+    const QString refused = RefusedRedirectError().message();
+    const QString unknown = QStringLiteral("https://example.org/show");
+    const struct {
+        const char* name;
+        QString failingFetch;  // the plain download that fails
+        QString failure;
+        QString expected;
+        QStringList calls;
+    } cases[] = {
+        {"link itself, disk full", unknown, QStringLiteral("full"), QStringLiteral("disk full"),
+         {QStringLiteral("fetch %1 check=1 cap=none").arg(unknown)}},
+        {"link itself, redirect refused", unknown, QStringLiteral("refused"), refused,
+         {QStringLiteral("fetch %1 check=1 cap=none").arg(unknown)}},
+        {"file found in the page, disk full", candidate(1), QStringLiteral("full"), QStringLiteral("disk full"),
+         {QStringLiteral("fetch %1 check=1 cap=none").arg(unknown), QStringLiteral("helper ") + unknown,
+          QStringLiteral("page ") + unknown, QStringLiteral("check ") + candidate(1),
+          QStringLiteral("fetch %1 check=0 cap=2147483648").arg(candidate(1))}},
+    };
+    for (const auto& item : cases) {
+        ScriptedWays ways;
+        ways.fetchFailures[unknown] = QStringLiteral("HTTP 404");
+        ways.fetchFailures[item.failingFetch] = item.failure;
+        ways.page = pageWithCandidates(1);
+        ways.mediaCandidates = {candidate(1)};
+        const Outcome outcome = run(ways, unknown);
+        EXPECT_EQ(outcome.error, item.expected) << item.name;
+        EXPECT_EQ(ways.calls, item.calls) << item.name;
+    }
+
+    // A helper that fills the disk is not followed by a page search either.
+    ScriptedWays ways;
+    ways.helper = QStringLiteral("full");
+    ways.page = pageWithCandidates(1);
+    ways.mediaCandidates = {candidate(1)};
+    EXPECT_EQ(run(ways, QStringLiteral("https://vimeo.com/7")).error, QStringLiteral("disk full"));
+    EXPECT_EQ(ways.calls, QStringList{QStringLiteral("helper https://vimeo.com/7")});
+}
+
+TEST(LinkDownloader, APublicPageCannotSendTheDownloadToThisComputerOrTheLocalNetwork)
+{
+    const auto pageNaming = [](const QStringList& files) {
+        QString html = QStringLiteral("<html><head><title>Show</title>");
+        for (const QString& file : files)
+            html += QStringLiteral("<meta property=\"og:audio\" content=\"%1\">").arg(file);
+        return html + QStringLiteral("</head></html>");
+    };
+    const QStringList local{QStringLiteral("http://127.0.0.1:8080/e.mp3"), QStringLiteral("http://192.168.1.5/e.mp3"),
+                            QStringLiteral("http://[::1]/e.mp3"), QStringLiteral("http://localhost/e.mp3"),
+                            QStringLiteral("http://169.254.169.254/e.mp3")};
+    {
+        const QString page = QStringLiteral("https://vimeo.com/7");
+        ScriptedWays ways;
+        ways.page = pageNaming(local + QStringList{candidate(1)});
+        ways.mediaCandidates = QSet<QString>(local.begin(), local.end()) + QSet<QString>{candidate(1)};
+        const Outcome outcome = run(ways, page);
+        ASSERT_TRUE(outcome.result) << outcome.error.toStdString();
+        EXPECT_EQ(ways.calls, (QStringList{QStringLiteral("helper ") + page, QStringLiteral("page ") + page,
+                                           QStringLiteral("check ") + candidate(1),
+                                           QStringLiteral("fetch %1 check=0 cap=2147483648").arg(candidate(1))}));
+    }
+    {
+        // A page on the local network may name files there.
+        const QString page = QStringLiteral("http://192.168.1.2/show");
+        ScriptedWays ways;
+        ways.fetchFailures[page] = QStringLiteral("HTTP 404");
+        ways.page = pageNaming({local[1]});
+        ways.mediaCandidates = {local[1]};
+        const Outcome outcome = run(ways, page);
+        ASSERT_TRUE(outcome.result) << outcome.error.toStdString();
+        EXPECT_EQ(ways.calls.last(), QStringLiteral("fetch %1 check=0 cap=2147483648").arg(local[1]));
+    }
+}
+
+TEST(LinkDownloader, TheWholeDownloadTimesOutAtItsOverallLimitWhicheverWayStalls)
+{
+    using namespace std::chrono_literals;
+    const QString unknown = QStringLiteral("https://example.org/show");
+    const struct {
+        const char* name;
+        std::function<void(ScriptedWays&)> stall;
+        qsizetype calls;
+    } cases[] = {
+        {"plain download", [&](ScriptedWays& w) { w.fetchFailures[unknown] = QStringLiteral("stall"); }, 1},
+        {"helper", [](ScriptedWays& w) { w.helper = QStringLiteral("stall"); }, 2},
+        {"page search", [](ScriptedWays& w) { w.pageStalls = true; }, 3},
+    };
+    for (const auto& item : cases) {
+        ScriptedWays ways;
+        ways.fetchFailures.insert(unknown, QStringLiteral("HTTP 404"));
+        item.stall(ways);
+        test::SettlingClock clock;
+        auto download = std::async(std::launch::async, [&] { return run(ways, unknown, clock); });
+        ASSERT_TRUE(clock.waitForSleepers(1)) << item.name;
+        clock.advance(LinkDownloader::defaultOverallLimit - 1s);
+        EXPECT_EQ(download.wait_for(0s), std::future_status::timeout) << item.name << ": still within the limit";
+        clock.advance(1s);
+        EXPECT_EQ(download.get().error, QStringLiteral("timed out")) << item.name;
+        EXPECT_EQ(ways.calls.size(), item.calls) << item.name << ": nothing is tried after the limit";
+    }
+
+    // The caller's stop still cancels a download that stalls, before its limit.
+    ScriptedWays ways;
+    ways.fetchFailures[unknown] = QStringLiteral("stall");
+    test::SettlingClock clock;
+    std::stop_source caller;
+    auto download = std::async(std::launch::async, [&] { return run(ways, unknown, clock, caller.get_token()); });
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    caller.request_stop();
+    EXPECT_EQ(download.get().error, QStringLiteral("cancellation"));
 }

@@ -7,6 +7,7 @@
 #include "services/media/ApplePodcastsResolver.h"
 #include "services/media/ChannelListing.h"
 #include "services/media/DownloadError.h"
+#include "services/media/RefusedRedirectError.h"
 #include "support/LoggedText.h"
 #include "support/https/HttpsTestServer.h"
 
@@ -236,6 +237,18 @@ TEST(RSSPodcastParser, FetchesWithItsOwnNameAndRefusesErrorsAndOversizedBodies)
     } catch (const DownloadError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("This link is not a podcast feed Quillmarsh can read."));
     }
+}
+
+TEST(RSSPodcastParser, AFeedOnAPublicHostIsNotFollowedOntoThisComputer)
+{
+    useEnglish();
+    DirectoryFixture fixture;
+    // 127.0.0.1 plays the public host; "localhost" (the same server) this computer.
+    const RSSPodcastParser parser(fixture.client, [](const QUrl& url) { return url.host() == u"localhost"; });
+    const std::string inside = "https://localhost:" + std::to_string(fixture.server.port()) + "/private.rss";
+    fixture.server.expect("GET", "/moved.rss", HttpsTestServer::redirectTo(inside));
+    EXPECT_THROW(parser.parse(fixture.server.url(QStringLiteral("/moved.rss")), {}), RefusedRedirectError);
+    EXPECT_TRUE(fixture.server.requests("/private.rss").empty());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "services/media/DownloadError.h"
 #include "services/FakeHelper.h"
 #include "services/media/MediaDownloader.h"
+#include "services/media/RefusedRedirectError.h"
 #include "services/media/WebLinkAcquisitionWays.h"
 #include "services/transcription/CommentsDownloader.h"
 #include "services/transcription/CommentsFile.h"
@@ -69,9 +70,13 @@ public:
     std::atomic<bool> childStarted{false};
     // Called once a download is complete, before it is handed back.
     std::function<void()> afterDownload;
+    // How a plain download fails; by default with a DownloadError.
+    std::exception_ptr plainFailure;
 
     QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token) override
     {
+        if (plainFailure)
+            std::rethrow_exception(plainFailure);
         throw DownloadError(u"No plain downloads in this test."_qs);
     }
     bool looksLikeMedia(const QUrl&, std::stop_token) override { return false; }
@@ -381,6 +386,60 @@ TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentials)
     test::drainMainThread();
     ASSERT_EQ(health->failures.size(), 1);
     EXPECT_EQ(health->failures[0], std::pair(FeedbackContext::transcription, FeedbackErrorCode::engineFailed));
+}
+
+TEST_F(LinkTranscriptionTest, AFullDiskAndARefusedRedirectAreToldAsTheyAreOtherFailuresAsPlainAdvice)
+{
+    const struct {
+        const char* name;
+        std::exception_ptr failure;
+        QString note;
+        QString logged;
+    } cases[] = {
+        {"disk full", std::make_exception_ptr(std::system_error(ENOSPC, std::generic_category(), "write failed")),
+         u"This computer ran out of free space during the download. Free some space and press Install again."_qs,
+         u"write failed: No space left on device"_qs},
+        {"redirect refused", std::make_exception_ptr(MediaDownloader::RefusedRedirectError()),
+         u"The link redirected to an address on this computer or the local network, so it was not followed."_qs,
+         u"The link redirected to an address on this computer or the local network, so it was not followed."_qs},
+        {"server error", std::make_exception_ptr(DownloadError(u"Server returned HTTP 500 for ep.mp3"_qs)),
+         u"The link could not be processed. Check the address and try again."_qs,
+         u"Server returned HTTP 500 for ep.mp3"_qs},
+    };
+    for (const auto& item : cases) {
+        ways->plainFailure = item.failure;
+        EXPECT_FALSE(transcribe(u"https://example.org/ep.mp3"_qs)) << item.name;
+        EXPECT_EQ(service->state().progressNote, item.note) << item.name;
+        EXPECT_TRUE(service->state().lastJobFailed) << item.name;
+        ASSERT_FALSE(notifications.shown().empty());
+        EXPECT_EQ(notifications.shown().back().body, item.note) << item.name;
+        EXPECT_TRUE(test::loggedLines().contains(u"URL transcription failed for https://example.org/ep.mp3: "_qs
+                                                 + item.logged))
+            << item.name;
+    }
+    EXPECT_FALSE(test::loggedLines().contains(u"Unknown error"_qs));
+    test::drainMainThread();
+    ASSERT_EQ(health->failures.size(), 3);
+    EXPECT_EQ(health->failures[0], std::pair(FeedbackContext::transcription, FeedbackErrorCode::storageFull));
+}
+
+TEST_F(LinkTranscriptionTest, ALinkCarryingItsContentIsLoggedAsItsSchemeAndLengthOnly)
+{
+    const QString payload = QString(3000, u'A');
+    const struct {
+        QString link;
+        QString logged;
+    } cases[] = {
+        {u"data:audio/mpeg;base64,"_qs + payload, u"data: (3023 characters)"_qs},
+        {u"javascript:alert('"_qs + payload + u"')"_qs, u"javascript: (3020 characters)"_qs},
+        {u"blob:https://example.org/"_qs + payload, u"blob: (3025 characters)"_qs},
+    };
+    for (const auto& item : cases) {
+        EXPECT_FALSE(transcribe(item.link));
+        const QString log = test::loggedLines();
+        EXPECT_TRUE(log.contains(u"URL transcription failed for "_qs + item.logged + u": "_qs)) << log.toStdString();
+        EXPECT_FALSE(log.contains(payload.left(64)));
+    }
 }
 
 TEST_F(LinkTranscriptionTest, StoppingOneOfTwoOverlappingLinksLeavesTheOtherToFinish)

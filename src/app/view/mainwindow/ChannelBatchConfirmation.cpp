@@ -9,7 +9,6 @@
 #include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
-#include "core/UserFacingErrorText.h"
 #include "core/roles/ChannelSubscriptionsControl.h"
 #include "core/roles/ProductHealthControl.h"
 #include "library/TelemetryFailureCategory.h"
@@ -18,6 +17,7 @@
 #include "services/media/MediaDownloader.h"
 #include "services/sources/ChannelBatchController.h"
 #include "services/transcription/FileRunErrorText.h"
+#include "services/transcription/LinkFailureText.h"
 #include "services/transcription/TranscriptionStatus.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -95,8 +95,7 @@ void ChannelBatchConfirmation::listingFailed(const std::exception_ptr& error)
         m_env.productHealth->recordTelemetryEvent(QStringLiteral("job.transcribe.failed"), {}, telemetryTags(code));
     const QString description = failureText(error);
     QuillmarshLog::transcribe.error(QStringLiteral("Channel enumeration failed: ") + description);
-    m_env.transcription->setProgressNote(userFacingErrorMessage(
-        description, QStringLiteral("The link could not be processed. Check the address and try again.")));
+    m_env.transcription->setProgressNote(linkFailureText(error, description));
     m_env.transcription->setLastJobFailed(true);
 }
 

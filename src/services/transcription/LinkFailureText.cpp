@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/transcription/LinkFailureText.h"
+
+#include "core/Localization.h"
+#include "core/UserFacingErrorText.h"
+#include "services/media/RefusedRedirectError.h"
+#include "services/transcription/DownloadFailureMessage.h"
+
+namespace qm {
+
+QString linkFailureText(const std::exception_ptr& error, const QString& description)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const MediaDownloader::RefusedRedirectError& refused) {
+        return refused.message();
+    } catch (...) {
+    }
+    if (DownloadFailureMessage::isOutOfSpace(error))
+        return DownloadFailureMessage::forError(error);
+    return userFacingErrorMessage(
+        description, localizedFromDefaults(u"The link could not be processed. Check the address and try again."_qs));
+}
+
+} // namespace qm
