@@ -240,6 +240,24 @@ TEST_F(JobSheetEnginesTest, NamesWhatADownloadAddsAndWhySpeakersAreOff)
     EXPECT_EQ(sheet.languages()->rowCount(), 18);
 }
 
+// Without the system recogniser's model nothing here can transcribe, not even
+// "Auto-detect": the sheet says so instead of starting a job that would fail.
+TEST_F(JobSheetEnginesTest, WithoutAnyInstalledEngineEvenAutoIsRefused)
+{
+    const PocketsphinxSpeechProvider system;
+    SpeechEngineFacts facts;
+    facts.system = &system;
+    facts.currentLocale = u"en_US"_qs;
+    AdaptiveSetupControl::State state;
+    state.speechLanguages = facts.languageSupport();
+    setup.publish(state);
+    choose(u"auto"_qs);
+    EXPECT_EQ(sheet.languages()->rowCount(), 1);
+    EXPECT_EQ(sheet.languageNotice(),
+              u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs);
+    EXPECT_FALSE(sheet.canStart());
+}
+
 TEST_F(JobSetupSheetModelTest, AFinishedScanRedrawsTheSheet)
 {
     QSignalSpy changed(&sheet, &JobSetupSheetModel::changed);
