@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Quillmarsh.Ui
+import Quillmarsh.Services
 import Quillmarsh.Transcribe
 
 // The job setup sheet: the speech model the job will use, its language and
@@ -170,20 +171,23 @@ QuillmarshSheetScaffold {
                     spacing: 4
                     SettingRow {
                         heading: sheet.viewModel.speakersHeading
-                        QuillmarshSwitch {
-                            id: detectSwitch
-                            objectName: "detectSpeakers"
+                        HelpTip {
                             visible: !sheet.viewModel.developerMode
-                            enabled: sheet.viewModel.speakerDetectionAvailable
-                            text: sheet.viewModel.detectSpeakersTitle
-                            checked: sheet.viewModel.detectSpeakers && sheet.viewModel.speakerDetectionAvailable
-                            onToggled: sheet.viewModel.detectSpeakers = checked
-                            contentItem: Text {
-                                leftPadding: detectSwitch.indicator.width + detectSwitch.spacing
-                                verticalAlignment: Text.AlignVCenter
-                                text: detectSwitch.text
-                                font.pixelSize: 13
-                                color: detectSwitch.enabled ? QuillmarshPalette.ink : QuillmarshPalette.inkSecondary
+                            text: sheet.viewModel.speakerDetectionNotice
+                            QuillmarshSwitch {
+                                id: detectSwitch
+                                objectName: "detectSpeakers"
+                                enabled: sheet.viewModel.speakerDetectionAvailable
+                                text: sheet.viewModel.detectSpeakersTitle
+                                checked: sheet.viewModel.detectSpeakers && sheet.viewModel.speakerDetectionAvailable
+                                onToggled: sheet.viewModel.detectSpeakers = checked
+                                contentItem: Text {
+                                    leftPadding: detectSwitch.indicator.width + detectSwitch.spacing
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: detectSwitch.text
+                                    font.pixelSize: 13
+                                    color: detectSwitch.enabled ? QuillmarshPalette.ink : QuillmarshPalette.inkSecondary
+                                }
                             }
                         }
                         SheetPicker {
@@ -269,13 +273,17 @@ QuillmarshSheetScaffold {
                 role: ButtonRole.Cancel
                 onClicked: sheet.viewModel.cancel()
             }
-            LiquidGoldButtonStyle {
-                objectName: "startButton"
-                text: sheet.viewModel.startTitle
-                font.weight: Font.DemiBold
-                isDefaultAction: true
-                enabled: sheet.viewModel.canStart
-                onClicked: sheet.viewModel.start()
+            // Off while the language cannot be transcribed here; the tip says why.
+            HelpTip {
+                text: sheet.viewModel.languageNotice
+                LiquidGoldButtonStyle {
+                    objectName: "startButton"
+                    text: sheet.viewModel.startTitle
+                    font.weight: Font.DemiBold
+                    isDefaultAction: true
+                    enabled: sheet.viewModel.canStart
+                    onClicked: sheet.viewModel.start()
+                }
             }
         }
     }
