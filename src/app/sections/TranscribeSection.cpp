@@ -6,6 +6,7 @@
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
 #include "base/RequiredCollaborator.h"
+#include "core/roles/NullAdaptiveSetupControl.h"
 #include "platform/UserDefaults.h"
 #include "services/view/transcribe/JobSetupSheetModel.h"
 #include "services/view/transcribe/NullSpeechModelInventory.h"
@@ -47,12 +48,17 @@ QObject* makeJobSheet(MainWindowModel& window, QObject* parent)
     std::shared_ptr<SpeakerPreparation> speakers = window.environment().speakers;
     auto* sheetWindow = new WindowJobSheet(window);
     auto* inventory = new NullSpeechModelInventory();
+    // Without an adaptive setup nothing is known of the engines, and the sheet offers every language.
+    std::shared_ptr<AdaptiveSetupControl> setup = window.environment().adaptiveSetup;
+    if (!setup)
+        setup = std::make_shared<NullAdaptiveSetupControl>();
     auto* sheet = new JobSetupSheetModel(*sheetWindow, defaultsOf(window), *inventory,
-                                         requiredCollaborator(speakers.get(), "TranscribeSection", "speakers"), parent);
+                                         requiredCollaborator(speakers.get(), "TranscribeSection", "speakers"), *setup,
+                                         parent);
     sheetWindow->setParent(sheet);
     inventory->setParent(sheet);
-    // The speaker preparation lives as long as the sheet that cancels it.
-    QObject::connect(sheet, &QObject::destroyed, [speakers] {});
+    // The speaker preparation and the setup live as long as the sheet that calls them.
+    QObject::connect(sheet, &QObject::destroyed, [speakers, setup] {});
     return sheet;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/roles/FeatureRole.h"
+#include "core/types/SpeechLanguageSupport.h"
 
 #include <QObject>
 #include <QString>
@@ -37,6 +38,9 @@ public:
         // (the key of an interface string, looked up where it is shown);
         // empty when it can run, or before the first plan.
         QString languageModelUnavailableReason;
+        // What the installed speech engines recognise and what a download
+        // would add; unknown until the engines were asked after a scan.
+        SpeechLanguageSupport speechLanguages;
     };
 
     using QObject::QObject;

@@ -119,6 +119,10 @@ public:
     {
         return m_currentEngineReadiness;
     }
+    // What the installed speech engines can do, as read after a scan by the
+    // services that know the engines; published in the state. Main thread.
+    void setSpeechLanguages(SpeechLanguageSupport support);
+    const SpeechLanguageSupport& speechLanguages() const { return m_speechLanguages; }
     // The step that failure events name: "plan", "validate", a role code, "done".
     QString reportedStep() const { return m_reportedStep; }
 
@@ -272,6 +276,7 @@ private:
     AdaptiveModelIDs m_installedAtLastScan;
     AdaptiveModelIDs m_adoptableAtLastScan;
     bool m_hasVerifiedInventory = false;
+    SpeechLanguageSupport m_speechLanguages;
     std::optional<AdaptiveCurrentSettingsReadiness> m_currentEngineReadiness;
     bool m_isNemotronVerifiedAtLastScan = false;
     QSet<QString> m_verifiedQwenRepositories;

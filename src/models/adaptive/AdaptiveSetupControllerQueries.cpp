@@ -5,6 +5,7 @@
 #include "core/settings/AppSettings.h"
 
 #include <cmath>
+#include <utility>
 #include <limits>
 
 namespace qm {
@@ -19,7 +20,16 @@ AdaptiveSetupControl::State AdaptiveSetupController::state() const
     state.isSetupRequired = isSetupRequired();
     if (m_plan)
         state.languageModelUnavailableReason = m_plan->languageModel.admission.engineUnavailableReason().value_or(QString());
+    state.speechLanguages = m_speechLanguages;
     return state;
+}
+
+void AdaptiveSetupController::setSpeechLanguages(SpeechLanguageSupport support)
+{
+    if (support == m_speechLanguages)
+        return;
+    m_speechLanguages = std::move(support);
+    emit changed();
 }
 
 int AdaptiveSetupController::progressPercent() const

@@ -13,6 +13,7 @@
 #include "services/adaptive/LiveAdaptiveSetupDependencies.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 #include "services/adaptive/LiveAdaptiveSetupReporting.h"
+#include "services/adaptive/SpeechLanguageFollower.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/server/QwenSpeechPackLookup.h"
@@ -72,6 +73,8 @@ AdaptiveSetupController* makeController(const AppContext& context)
     AdaptiveSetupController::setShared(controller);
     TranscriptionService::shared().setAdaptiveSetupInventory(
         std::make_shared<AdaptiveSetupInventoryAdapter>(*controller));
+    // Owned by the controller: publishes what the installed speech engines can do.
+    new SpeechLanguageFollower(*controller);
     return controller;
 }
 

@@ -6,6 +6,9 @@
 
 namespace qm {
 
+// Whether speaker detection can run on this platform: neither back end below can.
+inline constexpr bool linuxSpeakerDetectionRuns = false;
+
 // This platform has neither speaker-diarization back end: creating either
 // fails with SpeakerDetectionUnavailableError.
 class LinuxOfflineDiarizerBackend final : public OfflineDiarizerBackend {

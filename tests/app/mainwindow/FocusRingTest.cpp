@@ -4,6 +4,7 @@
 // without a ring.
 #include "MainWindowFixture.h"
 #include "MainWindowModule.h"
+#include "WindowJobs.h"
 #include "app/sections/SectionWiring.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
@@ -12,6 +13,8 @@
 
 #include <QQuickItem>
 #include <QTest>
+
+#include <functional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -66,6 +69,17 @@ protected:
     }
     // Tabs through the window until the focus comes round again.
     void walkWithTab(const QString& pane);
+    // The controls one round of Tab reaches, and those among them without a visible ring.
+    struct TabRound {
+        QList<QQuickItem*> visited;
+        QStringList withoutRing;
+    };
+    // Presses Tab until the focus comes back to a control already reached (at
+    // most `steps` times), starting on the control that holds focus when
+    // `fromFocused`, else on the one the first Tab reaches; keeps the picture
+    // `picture` once `pictureAt` holds for the controls reached so far.
+    TabRound tabRound(bool fromFocused, int steps, const QString& picture,
+                      const std::function<bool(const QList<QQuickItem*>&)>& pictureAt);
     QQuickItem* load()
     {
         QQuickItem* root = harness.load(u"MainWindowView"_qs, {{u"viewModel"_qs, QVariant::fromValue(&window)}},
@@ -113,6 +127,29 @@ TEST_P(FocusRingTest, TabShowsTheRingInEveryOtherSection)
     }
 }
 
+FocusRingTest::TabRound FocusRingTest::tabRound(bool fromFocused, int steps, const QString& picture,
+                                                const std::function<bool(const QList<QQuickItem*>&)>& pictureAt)
+{
+    QQuickWindow& shown = harness.window();
+    TabRound round;
+    for (int step = 0; step < steps; ++step) {
+        if (step > 0 || !fromFocused)
+            QTest::keyClick(&shown, Qt::Key_Tab);
+        harness.settle();
+        QQuickItem* control = focusedControl(shown);
+        EXPECT_NE(control, nullptr) << "Tab left the window without focus";
+        if (control == nullptr || round.visited.contains(control))
+            break;
+        round.visited << control;
+        QQuickItem* ring = ringOf(control);
+        if (ring == nullptr || !ring->isVisible())
+            round.withoutRing << describe(control);
+        if (pictureAt(round.visited))
+            test::keepPicture(harness.grab(), picture + u"-"_qs + QString::fromLatin1(GetParam()));
+    }
+    return round;
+}
+
 void FocusRingTest::walkWithTab(const QString& pane)
 {
     QQuickWindow& shown = harness.window();
@@ -124,25 +161,11 @@ void FocusRingTest::walkWithTab(const QString& pane)
     ASSERT_NE(first, nullptr);
     first->forceActiveFocus(Qt::TabFocusReason);
     harness.settle();
-    QList<QQuickItem*> visited;
-    QStringList withoutRing;
-    for (int step = 0; step < 60; ++step) {
-        if (step > 0)
-            QTest::keyClick(&shown, Qt::Key_Tab);
-        harness.settle();
-        QQuickItem* control = focusedControl(shown);
-        ASSERT_NE(control, nullptr) << "Tab left the window without focus";
-        if (visited.contains(control))
-            break;
-        visited << control;
-        QQuickItem* ring = ringOf(control);
-        if (ring == nullptr || !ring->isVisible())
-            withoutRing << describe(control);
-        if (visited.size() == 3)
-            test::keepPicture(harness.grab(), u"focus-ring-tab-"_qs + pane + u"-"_qs + QString::fromLatin1(GetParam()));
-    }
+    const TabRound round = tabRound(true, 60, u"focus-ring-tab-"_qs + pane,
+                                    [](const QList<QQuickItem*>& visited) { return visited.size() == 3; });
+    const QList<QQuickItem*>& visited = round.visited;
     ASSERT_GE(visited.size(), 5) << "Tab reaches the window's controls";
-    EXPECT_THAT(withoutRing, ::testing::IsEmpty());
+    EXPECT_THAT(round.withoutRing, ::testing::IsEmpty());
 
     // Reading order: the sidebar top to bottom, then the detail column top to
     // bottom and, within a row, leading to trailing.
@@ -161,6 +184,25 @@ void FocusRingTest::walkWithTab(const QString& pane)
             << describe(visited[i - 1]).toStdString() << " (" << before.x() << "," << before.y() << ") -> "
             << describe(visited[i]).toStdString() << " (" << after.x() << "," << after.y() << ")";
     }
+}
+
+// The job setup sheet's controls (the way to Models & Quality, the language
+// picker, the speaker switch, the buttons) draw the ring when Tab reaches them.
+TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlOfTheJobSetupSheet)
+{
+    ASSERT_NE(load(), nullptr);
+    window.jobs()->stageMediaURLs({QUrl::fromLocalFile(test::TemporaryHome::current().path() + u"/talk.mp3"_qs)});
+    auto* sheet = test::findNamed<QObject>(&harness.window(), u"jobSetupSheet"_qs);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QM_PUMP_UNTIL(sheet->property("opened").toBool()));
+    const TabRound round = tabRound(false, 20, u"focus-ring-job-sheet"_qs, [](const QList<QQuickItem*>& visited) {
+        return visited.last()->objectName() == u"languagePicker"_qs;
+    });
+    QStringList names;
+    for (QQuickItem* control : round.visited)
+        names << control->objectName();
+    EXPECT_THAT(names, ::testing::IsSupersetOf({u"changeModels"_qs, u"languagePicker"_qs, u"startButton"_qs}));
+    EXPECT_THAT(round.withoutRing, ::testing::IsEmpty());
 }
 
 TEST_P(FocusRingTest, AClickGivesFocusWithoutTheRing)

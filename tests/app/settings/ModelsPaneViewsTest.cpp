@@ -4,6 +4,7 @@
 #include "SettingsViewModule.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/types/SpeechLanguageSupport.h"
 #include "harness/ViewHarness.h"
 #include "models/adaptive/SetupError.h"
 #include "platform/UserDefaults.h"
@@ -30,6 +31,16 @@ AdaptiveSetupPlan linuxPlan()
     return handPlan(largeComputer(), ID::systemSpeech, ID::gemma4E2B4Bit, std::nullopt,
                     RefusingAvailability(AdaptiveModelRuntime::mlx,
                                          u"The local language model is not available on Linux yet."_qs));
+}
+
+// This build's engines: the English system recogniser, nothing to download, no speaker detection.
+SpeechLanguageSupport systemEnglishOnly()
+{
+    SpeechLanguageSupport support;
+    support.isKnown = true;
+    support.installed = {LanguageChoice::en};
+    support.automaticResolves = true;
+    return support;
 }
 
 struct ViewCase {
@@ -79,6 +90,12 @@ const ViewCase viewCases[] = {
          f.setup.settings->setAssistantEnabled(false);
          f.setup.scan(scanResult(handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt),
                                  largeComputer()));
+     }},
+    {"russian-default-english-engine",
+     [](PaneFixture& f, Gate&) {
+         f.setup.settings->setLanguageRaw(u"ru"_qs);
+         f.setup.scan(scanResult(linuxPlan(), largeComputer(), {ID::systemSpeech}));
+         f.setup.controller->setSpeechLanguages(systemEnglishOnly());
      }},
 };
 
@@ -191,6 +208,41 @@ TEST(ModelsPaneLanguageSwitch, EveryTextReadsAsInAPaneOpenedInTheNewLanguage)
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ModelsPaneViewsTest,
                          ::testing::Combine(::testing::Values("dark", "light"), ::testing::Values("en", "ru", "es")));
+
+// A default transcription language that no installed engine recognises is
+// said in the speech section before any job starts, in the sentence the job
+// setup sheet says, and the line goes once the language is one they can do.
+TEST(ModelsPaneTranscriptionLanguage, SaysTheSheetsSentenceForALanguageNoInstalledEngineRecognises)
+{
+    for (const char* language : {"en", "ru", "es"}) {
+        SCOPED_TRACE(language);
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(language));
+        PaneFixture fixture;
+        fixture.setup.settings->setLanguageRaw(u"ru"_qs);
+        fixture.setup.controller->setSpeechLanguages(systemEnglishOnly());
+        ModelsQualityPaneModel pane(fixture.context());
+        ViewHarness harness;
+        SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        QQuickItem* item = harness.load(u"ModelsQualityPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&pane)}},
+                                        {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
+        ASSERT_NE(item, nullptr);
+        harness.settle();
+        auto* notice = findNamed<QQuickItem>(item, u"transcriptionLanguageNotice"_qs);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        const QString said = notice->property("text").toString();
+        EXPECT_EQ(said, languageRefusal(systemEnglishOnly(), LanguageChoice::ru).value_or(QString()));
+        if (QLatin1String(language) == QLatin1String("en"))
+            EXPECT_EQ(said, u"No speech engine on this computer can transcribe “Русский”, and none that can is "
+                            u"available for this build yet. Choose another language."_qs);
+
+        fixture.setup.settings->setLanguageRaw(u"en"_qs);
+        harness.settle();
+        EXPECT_FALSE(notice->isVisible());
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+}
 
 // The texts of the visible text items under `item`, in tree order.
 QStringList visibleTexts(QQuickItem* item)

@@ -7,6 +7,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "services/adaptive/LiveAdaptiveSetupDependencies.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
+#include "services/adaptive/SpeechLanguageFollower.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
@@ -30,22 +31,31 @@ namespace {
 // A fresh home on this computer: the system recogniser's English model is
 // installed by the system packages, nothing else. The plan this computer
 // gets downloads nothing, so the install quotes no bytes and starts no download.
-TEST(AdaptiveSetupOnThisComputer, InstallsWhatThisComputerCanRunWithoutAnyRequest)
-{
-    // As the services wiring does: the streaming engine belongs to the main thread.
-    NemotronStreamEngine::shared();
+// The setup as the services wiring makes it, over this computer's engines in a fresh home.
+class AdaptiveSetupOnThisComputer : public ::testing::Test {
+protected:
+    static std::shared_ptr<LiveAdaptiveSetupDependencies> liveDependencies(AppSettings& settings)
+    {
+        // As the services wiring does: the streaming engine belongs to the main thread.
+        NemotronStreamEngine::shared();
+        LiveAdaptiveSetupReadings::Options readingOptions;
+        readingOptions.catalog = &RegionalModelCatalog::shared();
+        readingOptions.streaming = &NemotronStreamEngine::shared();
+        LiveAdaptiveSetupDependencies::Parts parts{std::make_shared<LiveAdaptiveSetupReadings>(readingOptions),
+                                                   &RegionalModelCatalog::shared(), nullptr, &settings};
+        parts.streaming = &NemotronStreamEngine::shared();
+        return std::make_shared<LiveAdaptiveSetupDependencies>(parts);
+    }
+
     InMemoryUserDefaults defaults;
     InMemoryKeychain keychain;
-    AppSettings settings(defaults, keychain);
-    auto reporting = std::make_shared<test::FakeAdaptiveSetupReporting>();
-    LiveAdaptiveSetupReadings::Options readingOptions;
-    readingOptions.catalog = &RegionalModelCatalog::shared();
-    readingOptions.streaming = &NemotronStreamEngine::shared();
-    LiveAdaptiveSetupDependencies::Parts parts{std::make_shared<LiveAdaptiveSetupReadings>(readingOptions),
-                                               &RegionalModelCatalog::shared(), nullptr, &settings};
-    parts.streaming = &NemotronStreamEngine::shared();
-    auto dependencies = std::make_shared<LiveAdaptiveSetupDependencies>(parts);
-    AdaptiveSetupController controller(settings, dependencies, reporting, AdaptiveSetupController::Options{});
+    AppSettings settings{defaults, keychain};
+    std::shared_ptr<test::FakeAdaptiveSetupReporting> reporting = std::make_shared<test::FakeAdaptiveSetupReporting>();
+    AdaptiveSetupController controller{settings, liveDependencies(settings), reporting, AdaptiveSetupController::Options{}};
+};
+
+TEST_F(AdaptiveSetupOnThisComputer, InstallsWhatThisComputerCanRunWithoutAnyRequest)
+{
 
     ASSERT_TRUE(runUntilFinished([&](auto finished) { controller.rescan([finished](bool) { finished(); }); }));
     ASSERT_EQ(controller.phase(), AdaptiveSetupController::Phase::ready) << controller.failureMessage().toStdString();
@@ -77,6 +87,22 @@ TEST(AdaptiveSetupOnThisComputer, InstallsWhatThisComputerCanRunWithoutAnyReques
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].numbers.value(u"quotedBytes"_qs), 0.0);
     EXPECT_TRUE(ModelDownloadCenter::shared().items().isEmpty());
+}
+
+// What the setup publishes of the speech engines is what they do here: the
+// system recogniser's English (its model comes with the system packages),
+// "Auto" landing on it, no download that adds a language and no speaker
+// detection on this build.
+TEST_F(AdaptiveSetupOnThisComputer, PublishesTheLanguagesThisComputersEnginesRecognise)
+{
+    new SpeechLanguageFollower(controller); // owned by the controller, as in the wiring
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller.state().speechLanguages.isKnown));
+    const SpeechLanguageSupport support = controller.state().speechLanguages;
+    EXPECT_EQ(support.installed, std::vector<LanguageChoice>{LanguageChoice::en});
+    EXPECT_TRUE(support.automaticResolves);
+    EXPECT_TRUE(support.downloadModelName.isEmpty());
+    EXPECT_FALSE(support.speakerDetectionRuns);
+    EXPECT_TRUE(languageRefusal(support, LanguageChoice::ru).has_value());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "ModelsPaneStatus.h"
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
+#include "core/types/SpeechLanguageSupport.h"
+#include "models/adaptive/AdaptiveSetupController.h"
 #include "ui/InterfaceLanguage.h"
 
 namespace qm {
@@ -27,7 +29,10 @@ ModelsQualityPaneModel::ModelsQualityPaneModel(ModelsPaneContext context, QObjec
     if (m_context.settings) {
         connect(m_context.settings, &AppSettings::assistantEnabledChanged, this,
                 &ModelsQualityPaneModel::textsChanged);
+        connect(m_context.settings, &AppSettings::languageRawChanged, this, &ModelsQualityPaneModel::textsChanged);
     }
+    if (m_context.adaptive)
+        connect(m_context.adaptive, &AdaptiveSetupControl::changed, this, &ModelsQualityPaneModel::textsChanged);
     InterfaceLanguage::followChanges(this, &ModelsQualityPaneModel::textsChanged);
 }
 
@@ -44,6 +49,15 @@ QString ModelsQualityPaneModel::languageModelDescription() const
         return localized(QStringLiteral("Assistant, Ask, summaries, document translation"));
     return localized(
         QStringLiteral("Document translation, summaries and meeting briefs (the assistant itself is off)"));
+}
+
+QString ModelsQualityPaneModel::transcriptionLanguageNotice() const
+{
+    if (!m_context.settings || !m_context.adaptive)
+        return {};
+    const LanguageChoice choice =
+        languageChoiceFromRaw(m_context.settings->languageRaw()).value_or(LanguageChoice::auto_);
+    return languageRefusal(m_context.adaptive->state().speechLanguages, choice).value_or(QString());
 }
 
 void ModelsQualityPaneModel::viewShown()

@@ -36,6 +36,9 @@ class ModelsQualityPaneModel : public QObject {
     Q_PROPERTY(RegionalPackCardModel* regionalPack READ regionalPack CONSTANT)
     Q_PROPERTY(AssistantSettingsModel* assistantSettings READ assistantSettings CONSTANT)
     Q_PROPERTY(QString languageModelDescription READ languageModelDescription NOTIFY textsChanged)
+    // The sentence the job setup sheet also says when no installed engine
+    // recognises the default transcription language; empty when one does.
+    Q_PROPERTY(QString transcriptionLanguageNotice READ transcriptionLanguageNotice NOTIFY textsChanged)
 
 public:
     // `context.jobs` and `context.status` are ignored: the pane makes its own.
@@ -56,6 +59,7 @@ public:
     // Follows "assistant.enabled": with the assistant off the model still
     // serves translation, summaries and briefs.
     QString languageModelDescription() const;
+    QString transcriptionLanguageNotice() const;
 
     // The view came on screen / left it: the refreshes that belong to the
     // view start, and are dropped when it leaves. Jobs go on either way.

@@ -2,6 +2,7 @@
 #include "services/view/transcribe/JobSetupSheetModel.h"
 
 #include "core/Localization.h"
+#include "core/roles/AdaptiveSetupControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/types/LanguageChoice.h"
 #include "services/view/transcribe/JobSheetWindow.h"
@@ -28,12 +29,13 @@ const auto offlineDiarizerName = u"Offline diarizer"_qs;
 
 JobSetupSheetModel::JobSetupSheetModel(JobSheetWindow& window, UserDefaults& defaults,
                                        SpeechModelInventory& inventory, SpeakerPreparation& speakers,
-                                       QObject* parent)
+                                       AdaptiveSetupControl& setup, QObject* parent)
     : QObject(parent)
     , m_window(window)
     , m_defaults(defaults)
     , m_inventory(inventory)
     , m_speakers(speakers)
+    , m_setup(setup)
     , m_seenSpeakerCount(SettingsKeys::diarSpeakerCount.read(defaults))
     , m_seenMaxQuality(SettingsKeys::diarMaxQuality.read(defaults))
 {
@@ -47,7 +49,8 @@ JobSetupSheetModel::JobSetupSheetModel(JobSheetWindow& window, UserDefaults& def
                                 this);
     m_speakerWatch = new SettingsWatch(
         m_defaults, {SettingsKeys::diarSpeakerCount.name(), SettingsKeys::diarMaxQuality.name()}, this);
-    connect(m_watch, &SettingsWatch::changed, this, &JobSetupSheetModel::changed);
+    connect(m_watch, &SettingsWatch::changed, this, &JobSetupSheetModel::choicesChanged);
+    connect(&m_setup, &AdaptiveSetupControl::changed, this, &JobSetupSheetModel::choicesChanged);
     connect(m_speakerWatch, &SettingsWatch::changed, this, &JobSetupSheetModel::speakerSettingChanged);
     connect(&m_inventory, &SpeechModelInventory::changed, this, &JobSetupSheetModel::changed);
     connect(&m_window, &JobSheetWindow::changed, this, &JobSetupSheetModel::changed);
@@ -59,16 +62,35 @@ JobSetupSheetModel::JobSetupSheetModel(JobSheetWindow& window, UserDefaults& def
 
 JobSetupSheetModel::~JobSetupSheetModel() = default;
 
+// The languages offered are those an installed engine recognises, with
+// "Auto-detect" first; a saved choice they cannot do stays listed, so the
+// picker shows what is chosen beside the sentence that refuses it.
 void JobSetupSheetModel::fillChoices()
 {
+    const SpeechLanguageSupport support = m_setup.state().speechLanguages;
+    const LanguageChoice saved = savedLanguage();
     QList<JobSheetChoice> languages;
-    for (LanguageChoice choice : LanguageChoices::allCases())
-        languages.append({rawValue(choice), localized(displayName(choice))});
+    for (LanguageChoice choice : LanguageChoices::allCases()) {
+        const bool offered = choice == LanguageChoice::auto_ || support.recognises(choice);
+        if (offered || choice == saved)
+            languages.append({rawValue(choice), localized(displayName(choice))});
+    }
     m_languages.setChoices(std::move(languages));
     m_speakerEngines.setChoices({{QString::fromLatin1(speakersOff), localized(u"Off"_qs)},
                                  {QString::fromLatin1(SettingsKeys::diarMethodOffline), offlineDiarizerName},
                                  {QString::fromLatin1(SettingsKeys::diarMethodPipeline),
                                   QString::fromLatin1(DiarizationService::pyannoteEngineName)}});
+}
+
+void JobSetupSheetModel::choicesChanged()
+{
+    fillChoices();
+    emit changed();
+}
+
+LanguageChoice JobSetupSheetModel::savedLanguage() const
+{
+    return languageChoiceFromRaw(SettingsKeys::languageRaw.read(m_defaults)).value_or(LanguageChoice::auto_);
 }
 
 // A changed speaker count or quality makes a running preparation stale; the
@@ -91,7 +113,10 @@ void JobSetupSheetModel::speakerSettingChanged()
 QString JobSetupSheetModel::fileName() const { return m_window.fileName(); }
 bool JobSetupSheetModel::isRemoteURL() const { return m_window.isRemoteURL(); }
 QString JobSetupSheetModel::headerSymbol() const { return isRemoteURL() ? u"link"_qs : u"doc.text"_qs; }
-bool JobSetupSheetModel::canStart() const { return m_window.canStart(); }
+bool JobSetupSheetModel::canStart() const
+{
+    return m_window.canStart() && languageNotice().isEmpty();
+}
 
 QString JobSetupSheetModel::startTitle() const
 {
@@ -100,6 +125,9 @@ QString JobSetupSheetModel::startTitle() const
 
 void JobSetupSheetModel::start()
 {
+    // Return reaches here too: a language nothing here recognises never starts a job that would fail after the wait.
+    if (!languageNotice().isEmpty())
+        return;
     m_window.start();
 }
 
@@ -128,8 +156,7 @@ QString JobSetupSheetModel::speechModelLabel() const
 
 int JobSetupSheetModel::languageIndex() const
 {
-    const auto choice = languageChoiceFromRaw(SettingsKeys::languageRaw.read(m_defaults));
-    return m_languages.indexOf(rawValue(choice.value_or(LanguageChoice::auto_)));
+    return m_languages.indexOf(rawValue(savedLanguage()));
 }
 
 void JobSetupSheetModel::setLanguageIndex(int row)
@@ -142,6 +169,26 @@ void JobSetupSheetModel::setLanguageIndex(int row)
 QString JobSetupSheetModel::languageName() const
 {
     return m_languages.titleAt(languageIndex());
+}
+
+QString JobSetupSheetModel::languageNotice() const
+{
+    return languageRefusal(m_setup.state().speechLanguages, savedLanguage()).value_or(QString());
+}
+
+QString JobSetupSheetModel::languageDownloadLine() const
+{
+    return qm::languageDownloadLine(m_setup.state().speechLanguages);
+}
+
+bool JobSetupSheetModel::speakerDetectionAvailable() const
+{
+    return speakerDetectionNotice().isEmpty();
+}
+
+QString JobSetupSheetModel::speakerDetectionNotice() const
+{
+    return speakerDetectionRefusal(m_setup.state().speechLanguages).value_or(QString());
 }
 
 bool JobSetupSheetModel::developerMode() const

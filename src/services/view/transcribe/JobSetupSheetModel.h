@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/types/LanguageChoice.h"
 #include "services/view/transcribe/JobSheetChoiceListModel.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 
 namespace qm {
 
+class AdaptiveSetupControl;
 class JobSheetWindow;
 class SettingsWatch;
 class SpeakerPreparation;
@@ -37,6 +39,12 @@ class JobSetupSheetModel : public QObject {
     Q_PROPERTY(QString speechModelLabel READ speechModelLabel NOTIFY changed)
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY changed)
     Q_PROPERTY(QString languageName READ languageName NOTIFY changed)
+    // The sentence that refuses a language no installed engine recognises; empty otherwise.
+    Q_PROPERTY(QString languageNotice READ languageNotice NOTIFY changed)
+    // What a download would add to the languages offered; empty when all are.
+    Q_PROPERTY(QString languageDownloadLine READ languageDownloadLine NOTIFY changed)
+    Q_PROPERTY(bool speakerDetectionAvailable READ speakerDetectionAvailable NOTIFY changed)
+    Q_PROPERTY(QString speakerDetectionNotice READ speakerDetectionNotice NOTIFY changed)
     Q_PROPERTY(bool developerMode READ developerMode NOTIFY changed)
     Q_PROPERTY(bool detectSpeakers READ detectSpeakers WRITE setDetectSpeakers NOTIFY changed)
     Q_PROPERTY(int speakerEngineIndex READ speakerEngineIndex WRITE setSpeakerEngineIndex NOTIFY changed)
@@ -64,8 +72,10 @@ public:
     // The developer picker's value for speaker detection turned off.
     static constexpr const char* speakersOff = "off";
 
+    // `setup` tells which languages and options the installed engines can
+    // do: the pickers offer those, and a choice they cannot do is refused here.
     JobSetupSheetModel(JobSheetWindow& window, UserDefaults& defaults, SpeechModelInventory& inventory,
-                       SpeakerPreparation& speakers, QObject* parent = nullptr);
+                       SpeakerPreparation& speakers, AdaptiveSetupControl& setup, QObject* parent = nullptr);
     ~JobSetupSheetModel() override;
 
     JobSheetChoiceListModel* languages() { return &m_languages; }
@@ -75,6 +85,7 @@ public:
     bool isRemoteURL() const;
     QString headerSymbol() const;
     QString startTitle() const;
+    // The window can start a job and an installed engine recognises the language.
     bool canStart() const;
 
     QString speechHeading() const;
@@ -83,6 +94,10 @@ public:
     int languageIndex() const;
     void setLanguageIndex(int row);
     QString languageName() const;
+    QString languageNotice() const;
+    QString languageDownloadLine() const;
+    bool speakerDetectionAvailable() const;
+    QString speakerDetectionNotice() const;
     bool developerMode() const;
     bool detectSpeakers() const;
     // Only the switch: it does not cancel a preparation.
@@ -122,12 +137,15 @@ signals:
 
 private:
     void fillChoices();
+    void choicesChanged();
     void speakerSettingChanged();
+    LanguageChoice savedLanguage() const;
 
     JobSheetWindow& m_window;
     UserDefaults& m_defaults;
     SpeechModelInventory& m_inventory;
     SpeakerPreparation& m_speakers;
+    AdaptiveSetupControl& m_setup;
     JobSheetChoiceListModel m_languages{this};
     JobSheetChoiceListModel m_speakerEngines{this};
     SettingsWatch* m_watch = nullptr;

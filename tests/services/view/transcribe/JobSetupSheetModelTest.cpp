@@ -2,8 +2,11 @@
 #include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "services/adaptive/SpeechEngineFacts.h"
 #include "services/view/transcribe/JobSetupSheetModel.h"
+#include "speech/system/PocketsphinxSpeechProvider.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeAdaptiveSetupControl.h"
 #include "support/fakes/FakeJobSheetWindow.h"
 #include "support/fakes/FakeSpeakerPreparation.h"
 #include "support/fakes/FakeSpeechModelInventory.h"
@@ -38,7 +41,8 @@ protected:
     test::FakeJobSheetWindow window;
     test::FakeSpeechModelInventory inventory;
     test::FakeSpeakerPreparation speakers;
-    JobSetupSheetModel sheet{window, defaults, inventory, speakers};
+    test::FakeAdaptiveSetupControl setup;
+    JobSetupSheetModel sheet{window, defaults, inventory, speakers, setup};
 };
 
 TEST_F(JobSetupSheetModelTest, DefaultsShowSpeechQualityAutoDetectAndNoSpeakerRows)
@@ -133,6 +137,125 @@ TEST_F(JobSetupSheetModelTest, SpeechModelLabelFollowsEngineModelRouteAndInvento
     inventory.verified = true;
     inventory.installed = {u"gigaAMV3"_qs};
     EXPECT_EQ(sheet.speechModelLabel(), u"Whisper Small · 216 MB"_qs);
+}
+
+// The engines a job can meet on a computer: the system recogniser alone (this
+// build), or with a multilingual Whisper model beside it. The recogniser's
+// answers about locales need no model files.
+enum class Engines { systemEnglish, systemAndWhisper, systemWithWhisperToDownload };
+
+SpeechLanguageSupport supportOf(Engines engines, const QString& locale)
+{
+    static const PocketsphinxSpeechProvider system;
+    SpeechEngineFacts facts;
+    facts.system = &system;
+    facts.systemModelPresent = true;
+    facts.currentLocale = locale;
+    facts.multilingualRuns = engines != Engines::systemEnglish;
+    facts.multilingualInstalled = engines == Engines::systemAndWhisper;
+    facts.multilingualDownloadName = u"Whisper Small · 216 MB"_qs;
+    return facts.languageSupport();
+}
+
+class JobSheetEnginesTest : public JobSetupSheetModelTest {
+protected:
+    void installed(Engines engines, const QString& locale = u"en_US"_qs)
+    {
+        AdaptiveSetupControl::State state;
+        state.speechLanguages = supportOf(engines, locale);
+        setup.publish(state);
+    }
+    void choose(const QString& raw)
+    {
+        SettingsKeys::languageRaw.write(defaults, raw);
+        test::drainMainThread();
+    }
+};
+
+// Under every locale, the sheet offers the languages the installed engines
+// recognise and "Auto-detect"; a saved language none of them can do stays
+// shown, is refused with a sentence before the job starts, and Start (the
+// button and Return alike) does nothing.
+TEST_F(JobSheetEnginesTest, OffersWhatTheInstalledEnginesRecogniseAndRefusesTheRestUnderAnyLocale)
+{
+    const QString onlySystem = u"No speech engine on this computer can transcribe “%1”, and none that can is "
+                               u"available for this build yet. Choose another language."_qs;
+    struct Case {
+        LanguageChoice choice;
+        Engines engines;
+        QString refusal; // empty: offered
+    };
+    const Case cases[] = {
+        {LanguageChoice::auto_, Engines::systemEnglish, {}},
+        {LanguageChoice::en, Engines::systemEnglish, {}},
+        {LanguageChoice::ru, Engines::systemEnglish, onlySystem.arg(u"Русский"_qs)},
+        {LanguageChoice::es, Engines::systemEnglish, onlySystem.arg(u"Español"_qs)},
+        {LanguageChoice::auto_, Engines::systemAndWhisper, {}},
+        {LanguageChoice::en, Engines::systemAndWhisper, {}},
+        {LanguageChoice::ru, Engines::systemAndWhisper, {}},
+        {LanguageChoice::es, Engines::systemAndWhisper, {}},
+    };
+    for (const QString& locale : {u"C"_qs, u"en_US"_qs, u"es_ES"_qs, u"ru_RU"_qs}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((locale + u" "_qs + rawValue(c.choice) + u" engines "_qs
+                          + QString::number(int(c.engines))).toStdString());
+            window.clearCalls();
+            installed(c.engines, locale);
+            choose(u"auto"_qs);
+            EXPECT_EQ(sheet.languages()->indexOf(rawValue(c.choice)) >= 0, c.refusal.isEmpty()) << "offered";
+
+            choose(rawValue(c.choice));
+            EXPECT_EQ(sheet.languageIndex(), sheet.languages()->indexOf(rawValue(c.choice))) << "shown as chosen";
+            EXPECT_EQ(sheet.languageNotice(), c.refusal);
+            EXPECT_EQ(sheet.canStart(), c.refusal.isEmpty());
+            sheet.start();
+            EXPECT_EQ(window.calls().size(), c.refusal.isEmpty() ? 1 : 0) << "started";
+        }
+    }
+    // The English system recogniser alone offers "Auto-detect" and English.
+    installed(Engines::systemEnglish, u"ru_RU"_qs);
+    choose(u"auto"_qs);
+    EXPECT_EQ(sheet.languages()->rowCount(), 2);
+}
+
+// What a download would add is named from the catalog, and only where its
+// engine runs here; speaker detection that cannot run is refused with its reason.
+TEST_F(JobSheetEnginesTest, NamesWhatADownloadAddsAndWhySpeakersAreOff)
+{
+    installed(Engines::systemEnglish);
+    EXPECT_EQ(sheet.languageDownloadLine(),
+              u"Other languages need a speech engine that is not available for this build yet."_qs);
+    EXPECT_FALSE(sheet.speakerDetectionAvailable());
+    EXPECT_EQ(sheet.speakerDetectionNotice(), u"Speaker detection is not available on this platform."_qs);
+
+    installed(Engines::systemWithWhisperToDownload);
+    EXPECT_EQ(sheet.languageDownloadLine(),
+              u"Download Whisper Small · 216 MB in Models & Quality to transcribe 16 more languages."_qs);
+    choose(u"ru"_qs);
+    EXPECT_EQ(sheet.languageNotice(), u"No speech engine on this computer can transcribe “Русский”. Download Whisper "
+                                      u"Small · 216 MB in Models & Quality, or choose another language."_qs);
+
+    installed(Engines::systemAndWhisper);
+    EXPECT_EQ(sheet.languageDownloadLine(), QString());
+    EXPECT_EQ(sheet.languages()->rowCount(), 18);
+}
+
+// Without the system recogniser's model nothing here can transcribe, not even
+// "Auto-detect": the sheet says so instead of starting a job that would fail.
+TEST_F(JobSheetEnginesTest, WithoutAnyInstalledEngineEvenAutoIsRefused)
+{
+    const PocketsphinxSpeechProvider system;
+    SpeechEngineFacts facts;
+    facts.system = &system;
+    facts.currentLocale = u"en_US"_qs;
+    AdaptiveSetupControl::State state;
+    state.speechLanguages = facts.languageSupport();
+    setup.publish(state);
+    choose(u"auto"_qs);
+    EXPECT_EQ(sheet.languages()->rowCount(), 1);
+    EXPECT_EQ(sheet.languageNotice(),
+              u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs);
+    EXPECT_FALSE(sheet.canStart());
 }
 
 TEST_F(JobSetupSheetModelTest, AFinishedScanRedrawsTheSheet)

@@ -9,6 +9,7 @@
 #include "services/view/transcribe/TranscribePaneModel.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeAdaptiveSetupControl.h"
 #include "support/fakes/FakeJobSheetWindow.h"
 #include "support/fakes/FakeSpeakerPreparation.h"
 #include "support/fakes/FakeSpeechModelInventory.h"
@@ -35,7 +36,8 @@ struct Views {
     test::FakeJobSheetWindow sheetWindow;
     test::FakeSpeechModelInventory inventory;
     test::FakeSpeakerPreparation speakers;
-    JobSetupSheetModel sheet{sheetWindow, fixture.defaults, inventory, speakers};
+    test::FakeAdaptiveSetupControl setup;
+    JobSetupSheetModel sheet{sheetWindow, fixture.defaults, inventory, speakers, setup};
 };
 
 // One picture: the view, its size, and the state it is put in before it is drawn.
@@ -82,6 +84,19 @@ const ViewCase viewCases[] = {
      [](Views& v) {
          SettingsKeys::developerMode.write(v.fixture.defaults, true);
          SettingsKeys::showModelNames.write(v.fixture.defaults, true);
+     }},
+    // This build: the English system recogniser only, a saved Russian default
+    // and speaker detection on from before.
+    {"job-sheet-english-engine-russian-saved", "JobSetupSheet", {500, 520},
+     [](Views& v) {
+         AdaptiveSetupControl::State state;
+         state.speechLanguages.isKnown = true;
+         state.speechLanguages.installed = {LanguageChoice::en};
+         state.speechLanguages.automaticResolves = true;
+         v.setup.publish(state);
+         v.sheetWindow.name = u"interview.m4a"_qs;
+         SettingsKeys::languageRaw.write(v.fixture.defaults, u"ru"_qs);
+         SettingsKeys::enableDiarization.write(v.fixture.defaults, true);
      }},
 };
 

@@ -57,6 +57,18 @@ Basic.ScrollView {
                 systemImage: "waveform"
                 Layout.fillWidth: true
 
+                // The default transcription language, when nothing installed
+                // recognises it: the same words the job setup sheet says.
+                Text {
+                    objectName: "transcriptionLanguageNotice"
+                    visible: text.length > 0
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: pane.viewModel.transcriptionLanguageNotice
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: QuillmarshPalette.ink
+                }
                 RoleSection {
                     Layout.fillWidth: true
                     viewModel: pane.viewModel.speechSection

@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Quillmarsh.Ui
+import Quillmarsh.Services
 import Quillmarsh.Transcribe
 
 // The job setup sheet: the speech model the job will use, its language and
@@ -37,6 +38,35 @@ QuillmarshSheetScaffold {
             id: trailing
             spacing: 8
         }
+    }
+
+    // A picker of the sheet in the kit's colours, with the kit's ring while
+    // the keyboard brought focus to it.
+    component SheetPicker: Basic.ComboBox {
+        id: picker
+        palette.button: QuillmarshPalette.surfaceRaised
+        palette.buttonText: QuillmarshPalette.ink
+        palette.text: QuillmarshPalette.ink
+        palette.base: QuillmarshPalette.surfaceRaised
+        palette.window: QuillmarshPalette.surface
+        palette.windowText: QuillmarshPalette.ink
+        palette.mid: QuillmarshPalette.hairline
+        Layout.preferredWidth: 190
+        textRole: "title"
+        valueRole: "value"
+        QuillmarshFocusRing {
+            cornerRadius: 4
+            shown: picker.visualFocus
+        }
+    }
+
+    // A line under a control: a notice, or what a download would add.
+    component NoteLine: Text {
+        Layout.fillWidth: true
+        visible: text.length > 0
+        wrapMode: Text.WordWrap
+        font.pixelSize: 11
+        color: QuillmarshPalette.inkSecondary
     }
 
     header: Component {
@@ -83,6 +113,7 @@ QuillmarshSheetScaffold {
                         color: QuillmarshPalette.ink
                     }
                     T.AbstractButton {
+                        id: changeModels
                         objectName: "changeModels"
                         implicitWidth: changeText.implicitWidth
                         implicitHeight: changeText.implicitHeight
@@ -90,6 +121,10 @@ QuillmarshSheetScaffold {
                         Basic.ToolTip.text: sheet.viewModel.changeModelsHelp
                         Basic.ToolTip.visible: hovered
                         onClicked: sheet.viewModel.openModelSettings()
+                        QuillmarshFocusRing {
+                            cornerRadius: 4
+                            shown: changeModels.visualFocus
+                        }
                         Text {
                             id: changeText
                             text: sheet.viewModel.changeModelsTitle
@@ -105,75 +140,76 @@ QuillmarshSheetScaffold {
                     spacing: 4
                     SettingRow {
                         heading: sheet.viewModel.languageHeading
-                        Basic.ComboBox {
+                        SheetPicker {
                             objectName: "languagePicker"
-                            palette.button: QuillmarshPalette.surfaceRaised
-                            palette.buttonText: QuillmarshPalette.ink
-                            palette.text: QuillmarshPalette.ink
-                            palette.base: QuillmarshPalette.surfaceRaised
-                            palette.window: QuillmarshPalette.surface
-                            palette.windowText: QuillmarshPalette.ink
-                            palette.mid: QuillmarshPalette.hairline
-                            Layout.preferredWidth: 190
                             model: sheet.viewModel.languages
-                            textRole: "title"
-                            valueRole: "value"
                             currentIndex: sheet.viewModel.languageIndex
                             onActivated: index => sheet.viewModel.languageIndex = index
                             Accessible.name: sheet.viewModel.languageHeading
                             Accessible.description: sheet.viewModel.languageName
                         }
                     }
-                    Text {
-                        Layout.fillWidth: true
-                        wrapMode: Text.WordWrap
+                    // A saved language nothing here recognises is said before the job starts.
+                    NoteLine {
+                        objectName: "languageNotice"
+                        text: sheet.viewModel.languageNotice
+                        font.weight: Font.DemiBold
+                        color: QuillmarshPalette.ink
+                    }
+                    NoteLine {
+                        objectName: "languageDownloadLine"
+                        text: sheet.viewModel.languageDownloadLine
+                    }
+                    NoteLine {
                         text: sheet.viewModel.languageCaption
-                        font.pixelSize: 11
-                        color: QuillmarshPalette.inkSecondary
                     }
                 }
 
-                SettingRow {
-                    heading: sheet.viewModel.speakersHeading
-                    QuillmarshSwitch {
-                        id: detectSwitch
-                        objectName: "detectSpeakers"
-                        visible: !sheet.viewModel.developerMode
-                        text: sheet.viewModel.detectSpeakersTitle
-                        checked: sheet.viewModel.detectSpeakers
-                        onToggled: sheet.viewModel.detectSpeakers = checked
-                        contentItem: Text {
-                            leftPadding: detectSwitch.indicator.width + detectSwitch.spacing
-                            verticalAlignment: Text.AlignVCenter
-                            text: detectSwitch.text
-                            font.pixelSize: 13
-                            color: QuillmarshPalette.ink
+                // Speaker detection: disabled with its reason where no engine for it runs here.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    SettingRow {
+                        heading: sheet.viewModel.speakersHeading
+                        HelpTip {
+                            visible: !sheet.viewModel.developerMode
+                            text: sheet.viewModel.speakerDetectionNotice
+                            QuillmarshSwitch {
+                                id: detectSwitch
+                                objectName: "detectSpeakers"
+                                enabled: sheet.viewModel.speakerDetectionAvailable
+                                text: sheet.viewModel.detectSpeakersTitle
+                                checked: sheet.viewModel.detectSpeakers && sheet.viewModel.speakerDetectionAvailable
+                                onToggled: sheet.viewModel.detectSpeakers = checked
+                                contentItem: Text {
+                                    leftPadding: detectSwitch.indicator.width + detectSwitch.spacing
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: detectSwitch.text
+                                    font.pixelSize: 13
+                                    color: detectSwitch.enabled ? QuillmarshPalette.ink : QuillmarshPalette.inkSecondary
+                                }
+                            }
+                        }
+                        SheetPicker {
+                            objectName: "speakerEnginePicker"
+                            visible: sheet.viewModel.developerMode
+                            enabled: sheet.viewModel.speakerDetectionAvailable
+                            model: sheet.viewModel.speakerEngines
+                            currentIndex: sheet.viewModel.speakerEngineIndex
+                            onActivated: index => sheet.viewModel.speakerEngineIndex = index
+                            Accessible.name: sheet.viewModel.speakerEngineAccessibleName
+                            Accessible.description: sheet.viewModel.speakerEngineValue
                         }
                     }
-                    Basic.ComboBox {
-                        objectName: "speakerEnginePicker"
-                        palette.button: QuillmarshPalette.surfaceRaised
-                        palette.buttonText: QuillmarshPalette.ink
-                        palette.text: QuillmarshPalette.ink
-                        palette.base: QuillmarshPalette.surfaceRaised
-                        palette.window: QuillmarshPalette.surface
-                        palette.windowText: QuillmarshPalette.ink
-                        palette.mid: QuillmarshPalette.hairline
-                        visible: sheet.viewModel.developerMode
-                        Layout.preferredWidth: 190
-                        model: sheet.viewModel.speakerEngines
-                        textRole: "title"
-                        valueRole: "value"
-                        currentIndex: sheet.viewModel.speakerEngineIndex
-                        onActivated: index => sheet.viewModel.speakerEngineIndex = index
-                        Accessible.name: sheet.viewModel.speakerEngineAccessibleName
-                        Accessible.description: sheet.viewModel.speakerEngineValue
+                    NoteLine {
+                        objectName: "speakerDetectionNotice"
+                        text: sheet.viewModel.speakerDetectionNotice
                     }
                 }
 
                 SettingRow {
                     objectName: "speakerCountRow"
-                    visible: sheet.viewModel.detectSpeakers
+                    visible: sheet.viewModel.detectSpeakers && sheet.viewModel.speakerDetectionAvailable
                     heading: sheet.viewModel.speakerCountHeading
                     Text {
                         objectName: "speakerCountText"
@@ -206,7 +242,7 @@ QuillmarshSheetScaffold {
 
                 SettingRow {
                     objectName: "speakerQualityRow"
-                    visible: sheet.viewModel.detectSpeakers
+                    visible: sheet.viewModel.detectSpeakers && sheet.viewModel.speakerDetectionAvailable
                     heading: sheet.viewModel.speakerDetectionHeading
                     QuillmarshSwitch {
                         id: qualitySwitch
@@ -237,13 +273,17 @@ QuillmarshSheetScaffold {
                 role: ButtonRole.Cancel
                 onClicked: sheet.viewModel.cancel()
             }
-            LiquidGoldButtonStyle {
-                objectName: "startButton"
-                text: sheet.viewModel.startTitle
-                font.weight: Font.DemiBold
-                isDefaultAction: true
-                enabled: sheet.viewModel.canStart
-                onClicked: sheet.viewModel.start()
+            // Off while the language cannot be transcribed here; the tip says why.
+            HelpTip {
+                text: sheet.viewModel.languageNotice
+                LiquidGoldButtonStyle {
+                    objectName: "startButton"
+                    text: sheet.viewModel.startTitle
+                    font.weight: Font.DemiBold
+                    isDefaultAction: true
+                    enabled: sheet.viewModel.canStart
+                    onClicked: sheet.viewModel.start()
+                }
             }
         }
     }

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/types/SpeechLanguageSupport.h"
+
+#include "core/Localization.h"
+#include "core/LocalizedCount.h"
+#include "core/PlaceholderFormat.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+bool installs(const SpeechLanguageSupport& support, LanguageChoice choice)
+{
+    return std::find(support.installed.begin(), support.installed.end(), choice) != support.installed.end();
+}
+
+} // namespace
+
+bool SpeechLanguageSupport::recognises(LanguageChoice choice) const
+{
+    if (!isKnown)
+        return true;
+    if (choice == LanguageChoice::auto_)
+        return automaticResolves && !installed.empty();
+    return installs(*this, choice);
+}
+
+std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, LanguageChoice choice)
+{
+    if (support.recognises(choice))
+        return std::nullopt;
+    if (support.installed.empty())
+        return localized(u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs);
+    if (choice == LanguageChoice::auto_)
+        return localized(u"Auto-detect cannot pick a language that this computer can transcribe. Choose a language from the list."_qs);
+    const QString language = localized(displayName(choice));
+    if (support.downloadModelName.isEmpty()) {
+        return formatPlaceholders(localized(u"No speech engine on this computer can transcribe “%@”, and none that "
+                                            u"can is available for this build yet. Choose another language."_qs),
+                                  {language});
+    }
+    return formatPlaceholders(localized(u"No speech engine on this computer can transcribe “%@”. Download %@ in "
+                                        u"Models & Quality, or choose another language."_qs),
+                              {language, support.downloadModelName});
+}
+
+QString languageDownloadLine(const SpeechLanguageSupport& support)
+{
+    const qint64 languages = qint64(LanguageChoices::allCases().size()) - 1; // every case but auto
+    if (!support.isKnown || qint64(support.installed.size()) >= languages)
+        return {};
+    if (support.downloadModelName.isEmpty() || support.languagesADownloadAdds <= 0)
+        return localized(u"Other languages need a speech engine that is not available for this build yet."_qs);
+    const qint64 added = support.languagesADownloadAdds;
+    return formatPlaceholders(
+        localizedCount(u"Download %@ in Models & Quality to transcribe %d more languages."_qs, added),
+        {support.downloadModelName, QString::number(added)});
+}
+
+std::optional<QString> speakerDetectionRefusal(const SpeechLanguageSupport& support)
+{
+    if (!support.isKnown || support.speakerDetectionRuns)
+        return std::nullopt;
+    return localized(u"Speaker detection is not available on this platform."_qs);
+}
+
+} // namespace qm

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/types/LanguageChoice.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// What the speech engines installed on this computer can do, as every view
+// that offers a transcription language or speaker detection tells it: the
+// languages they recognise, whether an automatic choice lands on one of them,
+// and what a download from the model catalog would add. Filled from the
+// engines' own answers; the default (nothing known yet) makes no claim.
+struct SpeechLanguageSupport {
+    // False until the engines have been asked: nothing is offered or refused.
+    bool isKnown = false;
+    // The languages an installed engine recognises, in declaration order; never auto.
+    std::vector<LanguageChoice> installed;
+    // "Auto" resolves, under the user's locale, to a language an installed engine recognises.
+    bool automaticResolves = false;
+    // The catalog name of the model whose download adds languages, and how many
+    // it adds; empty and 0 when no download can add one on this build.
+    QString downloadModelName;
+    int languagesADownloadAdds = 0;
+    // Speaker detection can run here.
+    bool speakerDetectionRuns = false;
+
+    // Whether a job in `choice` can be transcribed by what is installed; every
+    // choice counts as possible while nothing is known.
+    bool recognises(LanguageChoice choice) const;
+    bool operator==(const SpeechLanguageSupport&) const = default;
+};
+
+// The sentence said wherever a language no installed engine recognises is
+// chosen (the job setup sheet and Models & Quality say the same words); none
+// when the choice can be transcribed. In the interface language.
+std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, LanguageChoice choice);
+
+// The line under a language picker that offers only what is installed: what a
+// download would add, or that no download adds a language on this build;
+// empty when every language is offered.
+QString languageDownloadLine(const SpeechLanguageSupport& support);
+
+// Why speaker detection cannot be turned on here; none when it can (or
+// nothing is known yet).
+std::optional<QString> speakerDetectionRefusal(const SpeechLanguageSupport& support);
+
+} // namespace qm

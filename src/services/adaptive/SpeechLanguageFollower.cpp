@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/adaptive/SpeechLanguageFollower.h"
+
+#include "base/MainThread.h"
+#include "models/adaptive/AdaptiveModelSpec.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+#include "services/adaptive/LiveAdaptiveSetupReadings.h"
+#include "services/adaptive/SpeechEngineFacts.h"
+#include "services/transcription/TranscriptionService.h"
+#include "speech/diarization/LinuxDiarizationBackends.h"
+#include "speech/system/PocketsphinxSpeechProvider.h"
+#include "speech/whisper/LinuxWhisperBackend.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace qm {
+
+namespace {
+
+bool isWhisperFamily(const AdaptiveModelSpec& model)
+{
+    return model.role == AdaptiveModelRole::speechRecognition && model.runtime == AdaptiveModelRuntime::coreMLWhisper;
+}
+
+// Reads files: the system recogniser's model and the Whisper models' folders.
+SpeechLanguageSupport readSupport(const QString& locale)
+{
+    const PocketsphinxSpeechProvider system;
+    SpeechEngineFacts facts;
+    facts.system = &system;
+    facts.systemModelPresent = LiveAdaptiveSetupReadings({}).isSystemSpeechInstalled();
+    facts.currentLocale = locale;
+    facts.multilingualRuns = LinuxWhisperBackend().isAvailable();
+    for (const AdaptiveModelSpec& model : AdaptiveModelSpec::catalog()) {
+        if (!isWhisperFamily(model))
+            continue;
+        if (facts.multilingualDownloadName.isEmpty())
+            facts.multilingualDownloadName = model.displayName;
+        facts.multilingualInstalled = facts.multilingualInstalled || TranscriptionService::isModelInstalled(model.preferenceValue);
+    }
+    facts.speakerDetectionRuns = linuxSpeakerDetectionRuns;
+    return facts.languageSupport();
+}
+
+} // namespace
+
+SpeechLanguageFollower::SpeechLanguageFollower(AdaptiveSetupController& controller)
+    : QObject(&controller), m_controller(controller)
+{
+    connect(&controller, &AdaptiveSetupController::inventoryChanged, this, &SpeechLanguageFollower::refresh);
+    refresh();
+}
+
+void SpeechLanguageFollower::refresh()
+{
+    const QString locale = QLocale::system().name();
+    QPointer<AdaptiveSetupController> controller(&m_controller);
+    QThreadPool::globalInstance()->start([locale, controller] {
+        SpeechLanguageSupport support = readSupport(locale);
+        postToMainThread([controller, support = std::move(support)]() mutable {
+            if (controller)
+                controller->setSpeechLanguages(std::move(support));
+        });
+    });
+}
+
+} // namespace qm
