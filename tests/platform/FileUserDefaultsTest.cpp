@@ -158,6 +158,49 @@ mode_t modeOf(const QString& path)
     return info.st_mode & 07777;
 }
 
+// A damaged file that held one of the secrets earlier versions kept in the
+// clear: its copy keeps everything but the secret values (found by text, as
+// the file cannot be parsed), and a copy an earlier version kept whole is
+// emptied of them at the next start, even when the settings file is sound.
+TEST(FileUserDefaultsTest, DamagedCopiesNeverKeepTheLegacySecrets)
+{
+    struct Case {
+        const char* label;
+        QByteArray damaged;
+        QByteArray kept;
+    };
+    const std::vector<Case> cases = {
+        {"truncated after both",
+         "{\n  \"deepsearch.apiKey\": \"ds-SECRET\",\n  \"ui.language\": \"ru\",\n  \"web.braveAPIKey\": \"BSA-SECRET\",\n  \"onb",
+         "{\n  \"deepsearch.apiKey\": \"\",\n  \"ui.language\": \"ru\",\n  \"web.braveAPIKey\": \"\",\n  \"onb"},
+        {"cut inside the secret", "{\"ui.language\": \"ru\", \"web.braveAPIKey\": \"BSA-SEC",
+         "{\"ui.language\": \"ru\", \"web.braveAPIKey\": \""},
+        {"escaped quote, one line", "{\"web.braveAPIKey\":\"BSA\\\"SECRET\",\"ui.language\":\"ru\"",
+         "{\"web.braveAPIKey\":\"\",\"ui.language\":\"ru\""},
+        {"value not quoted", "{\"web.braveAPIKey\": BSA-SECRET, \"x\": 1\n\"ui.language\": \"ru\"",
+         "{\"web.braveAPIKey\": \n\"ui.language\": \"ru\""},
+        {"no secret", "{\"ui.language\": \"ru\"", "{\"ui.language\": \"ru\""},
+    };
+    const QString copy = storePath() + QStringLiteral(".corrupt");
+    for (const Case& c : cases) {
+        QFile::remove(copy);
+        writeFile(storePath(), c.damaged);
+        {
+            FileUserDefaults defaults(storePath());
+            EXPECT_EQ(readAll(copy), c.kept) << c.label;
+            EXPECT_EQ(modeOf(copy), 0600u) << c.label;
+            EXPECT_EQ(readAll(storePath()), c.damaged) << c.label << ": written over before a change";
+        }
+
+        // The copy an earlier version kept whole, beside a sound file.
+        writeFile(copy, c.damaged);
+        writeFile(storePath(), "{\"ui.language\": \"ru\"}\n");
+        FileUserDefaults defaults(storePath());
+        EXPECT_EQ(defaults.string(QStringLiteral("ui.language")), QStringLiteral("ru")) << c.label;
+        EXPECT_EQ(readAll(copy), c.kept) << c.label << ": an earlier copy";
+    }
+}
+
 TEST(FileUserDefaultsTest, UnreadableFileIsNeverWrittenOver)
 {
     const QByteArray mine = "{\"ui.language\": \"ru\"}\n";
