@@ -30,10 +30,23 @@ void showWindowForAnotherStart()
         qm::QuillmarshLog::app.info(QStringLiteral("Another start asked for the window, but none is open yet."));
 }
 
+// Termination handlers in place before `main`, and before the shared
+// libraries' own initialisers: the executable's pre-initialisers run first,
+// once every library is loaded. Only system calls and constant-initialised
+// data are used there.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const installSignalHandlersFirst)() = [] {
+    qm::TerminationSignals::installEarly();
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A logout or `kill` quits through the same orderly sequence as the Quit
+    // command, however early it comes: the handlers went in before anything
+    // else (above; this call only makes sure), and a signal that arrives while
+    // the application starts waits until the event loop runs.
+    qm::TerminationSignals::installEarly();
     // The widget application: the tray item and its menu need it.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmarsh"));
@@ -56,7 +69,6 @@ int main(int argc, char** argv)
     if (!guard.failure().isEmpty())
         qm::QuillmarshLog::app.error(QStringLiteral("Single-instance guard: ") + guard.failure());
     QObject::connect(&guard, &qm::SingleInstanceGuard::activationRequested, &app, showWindowForAnotherStart);
-    // A logout or `kill` quits through the same orderly sequence as the Quit command.
     qm::TerminationSignals termination;
     QObject::connect(&termination, &qm::TerminationSignals::terminationRequested, &app, &qm::LanterwickApp::quit);
     if (!app.showMainWindow())
