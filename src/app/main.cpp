@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LanterwickApp.h"
 #include "app/SingleInstanceGuard.h"
+#include "app/UnsavedSettingsNotice.h"
 #include "app/WindowChrome.h"
 
 #include "core/QuillmarshLog.h"
+#include "platform/FileUserDefaults.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 
@@ -66,6 +68,8 @@ int main(int argc, char** argv)
     }
 
     qm::LanterwickApp app;
+    // Settings that cannot be kept are named in the log, and the user is told once.
+    qm::UnsavedSettingsNotice::attach(qm::FileUserDefaults::standard());
     if (!guard.failure().isEmpty())
         qm::QuillmarshLog::app.error(QStringLiteral("Single-instance guard: ") + guard.failure());
     QObject::connect(&guard, &qm::SingleInstanceGuard::activationRequested, &app, showWindowForAnotherStart);

@@ -367,6 +367,79 @@ TEST(FileUserDefaultsTest, ConcurrentWritersLeaveEveryValueOnDisk)
     }
 }
 
+// A write that fails (here the store's folder turned into a file; a full disk
+// is the same to the store) is reported, not swallowed: `flush` says the
+// changes are not on disk, and a burst of failed writes gives one message.
+// Once a write works again, the next failure is news and is reported again.
+TEST(FileUserDefaultsTest, FailedWritesAreReportedOncePerRunOfFailures)
+{
+    const QString folder = QFileInfo(storePath()).absolutePath();
+    QStringList reports;
+    FileUserDefaults defaults(storePath(), [&](const QString& message) { reports << message; });
+    const auto breakFolder = [&] {
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        writeFile(folder, "not a folder");
+    };
+    const auto mendFolder = [&] {
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+    };
+
+    defaults.setString(QStringLiteral("ui.language"), QStringLiteral("ru"));
+    ASSERT_TRUE(defaults.flush());
+    breakFolder();
+    defaults.setString(QStringLiteral("ui.language"), QStringLiteral("es"));
+    EXPECT_FALSE(defaults.flush()) << "a failed write reads as saved";
+    defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    EXPECT_FALSE(defaults.flush());
+    ASSERT_EQ(reports.size(), 1) << reports.join(u'\n').toStdString();
+    EXPECT_TRUE(reports.first().contains(storePath())) << reports.first().toStdString();
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("could not be saved"))) << reports.first().toStdString();
+    EXPECT_EQ(defaults.string(QStringLiteral("ui.language")), QStringLiteral("es")) << "the session lost the change";
+
+    mendFolder();
+    defaults.setString(QStringLiteral("ui.theme"), QStringLiteral("light"));
+    ASSERT_TRUE(defaults.flush());
+    EXPECT_EQ(FileUserDefaults(storePath()).string(QStringLiteral("ui.language")), QStringLiteral("es"));
+    breakFolder();
+    defaults.setString(QStringLiteral("ui.theme"), QStringLiteral("dark"));
+    EXPECT_FALSE(defaults.flush());
+    EXPECT_EQ(reports.size(), 2);
+    mendFolder(); // the destructor's flush writes into the home again
+}
+
+// A report named after the store was made still learns what went wrong
+// before (the application's log is opened after the settings, whose first
+// writes may already fail): the session-only reason, or a write failure not
+// mended since; once, however often a report is named.
+TEST(FileUserDefaultsTest, ALaterReportReceivesWhatNoReportHadYetOnce)
+{
+    const QString folder = QFileInfo(storePath()).absolutePath();
+    for (const bool sessionOnly : {true, false}) {
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        QDir().mkpath(sessionOnly ? storePath() : folder); // session only: a folder where the file should be
+        QStringList reports;
+        FileUserDefaults defaults(storePath());
+        EXPECT_EQ(defaults.sessionOnlyReason().isEmpty(), !sessionOnly);
+        if (!sessionOnly) {
+            QDir(folder).removeRecursively();
+            writeFile(folder, "not a folder"); // every write fails from now on
+        }
+        defaults.setString(QStringLiteral("ui.language"), QStringLiteral("es"));
+        EXPECT_EQ(defaults.flush(), sessionOnly) << "only a change kept for the session needs no write";
+        defaults.setProblemReport([&](const QString& message) { reports << message; });
+        defaults.setProblemReport([&](const QString& message) { reports << message; });
+        ASSERT_EQ(reports.size(), 1) << sessionOnly;
+        EXPECT_TRUE(reports.first().contains(sessionOnly ? QStringLiteral("is not a regular file")
+                                                         : QStringLiteral("could not be saved")))
+            << reports.first().toStdString();
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+}
+
 TEST(FileUserDefaultsTest, StandardStoreLivesInTheConfigurationFolder)
 {
     EXPECT_EQ(UserDefaults::standardFilePath(),
