@@ -8,8 +8,10 @@ namespace qm {
 std::vector<std::int16_t> DecodedSpeechAudioReader::read(const QString& path) const
 {
     std::vector<std::int16_t> samples;
-    open(path)->stream([&](std::span<const std::int16_t> piece) { samples.insert(samples.end(), piece.begin(), piece.end()); },
-                       {});
+    const auto gather = [&](std::span<const std::int16_t> piece) {
+        samples.insert(samples.end(), piece.begin(), piece.end());
+    };
+    open(path)->stream(gather, {});
     return samples;
 }
 
