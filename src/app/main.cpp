@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LanterwickApp.h"
 #include "app/SingleInstanceGuard.h"
+#include "app/UnsavedSettingsNotice.h"
 #include "app/WindowChrome.h"
 
 #include "core/QuillmarshLog.h"
+#include "platform/FileUserDefaults.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 
@@ -30,10 +32,23 @@ void showWindowForAnotherStart()
         qm::QuillmarshLog::app.info(QStringLiteral("Another start asked for the window, but none is open yet."));
 }
 
+// Termination handlers in place before `main`, and before the shared
+// libraries' own initialisers: the executable's pre-initialisers run first,
+// once every library is loaded. Only system calls and constant-initialised
+// data are used there.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const installSignalHandlersFirst)() = [] {
+    qm::TerminationSignals::installEarly();
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A logout or `kill` quits through the same orderly sequence as the Quit
+    // command, however early it comes: the handlers went in before anything
+    // else (above; this call only makes sure), and a signal that arrives while
+    // the application starts waits until the event loop runs.
+    qm::TerminationSignals::installEarly();
     // The widget application: the tray item and its menu need it.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmarsh"));
@@ -53,10 +68,11 @@ int main(int argc, char** argv)
     }
 
     qm::LanterwickApp app;
+    // Settings that cannot be kept are named in the log, and the user is told once.
+    qm::UnsavedSettingsNotice::attach(qm::FileUserDefaults::standard());
     if (!guard.failure().isEmpty())
         qm::QuillmarshLog::app.error(QStringLiteral("Single-instance guard: ") + guard.failure());
     QObject::connect(&guard, &qm::SingleInstanceGuard::activationRequested, &app, showWindowForAnotherStart);
-    // A logout or `kill` quits through the same orderly sequence as the Quit command.
     qm::TerminationSignals termination;
     QObject::connect(&termination, &qm::TerminationSignals::terminationRequested, &app, &qm::LanterwickApp::quit);
     if (!app.showMainWindow())

@@ -12,8 +12,12 @@ namespace qm {
 
 namespace {
 
-// Written by the handler, read by the notifier; -1 while no instance exists.
+// Written by the handler, read by the notifier; -1 while no handler is installed.
 int signalSocket[2] = {-1, -1};
+// The handlers stay for the rest of the process (installed by installEarly).
+bool installedForProcess = false;
+// A watcher exists (only one reads the socket).
+bool watcherExists = false;
 
 void onSignal(int signalNumber)
 {
@@ -32,31 +36,71 @@ bool install(int signalNumber, struct sigaction& previous)
     return ::sigaction(signalNumber, &action, &previous) == 0;
 }
 
+bool openSocket()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSocket) == 0)
+        return true;
+    signalSocket[0] = signalSocket[1] = -1;
+    return false;
+}
+
+void closeSocket()
+{
+    ::close(signalSocket[0]);
+    ::close(signalSocket[1]);
+    signalSocket[0] = signalSocket[1] = -1;
+}
+
 } // namespace
+
+bool TerminationSignals::installEarly()
+{
+    if (installedForProcess)
+        return true;
+    if (signalSocket[0] >= 0 || !openSocket())
+        return false; // a watcher already owns handlers of its own
+    struct sigaction ignored {};
+    installedForProcess = install(SIGTERM, ignored) && install(SIGINT, ignored);
+    if (!installedForProcess)
+        return false;
+    sigset_t termination;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    sigaddset(&termination, SIGINT);
+    ::sigprocmask(SIG_UNBLOCK, &termination, nullptr);
+    return true;
+}
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 {
-    if (signalSocket[0] >= 0)
-        return; // another instance owns the handlers
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSocket) != 0) {
-        signalSocket[0] = signalSocket[1] = -1;
-        return;
+    if (watcherExists)
+        return; // another instance reads the socket
+    if (!installedForProcess) {
+        if (signalSocket[0] >= 0 || !openSocket())
+            return;
+        m_ownsHandlers = true;
+        m_installed = install(SIGTERM, m_previousTerm) && install(SIGINT, m_previousInt);
+    } else {
+        m_installed = true;
     }
+    watcherExists = true;
+    // A signal that came before this watcher is already in the socket: the
+    // notifier reports it as soon as the event loop runs.
     m_notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPending);
-    m_installed = install(SIGTERM, m_previousTerm) && install(SIGINT, m_previousInt);
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (m_notifier == nullptr)
         return;
+    delete m_notifier;
+    watcherExists = false;
+    if (!m_ownsHandlers)
+        return;
     ::sigaction(SIGTERM, &m_previousTerm, nullptr);
     ::sigaction(SIGINT, &m_previousInt, nullptr);
-    delete m_notifier;
-    ::close(signalSocket[0]);
-    ::close(signalSocket[1]);
-    signalSocket[0] = signalSocket[1] = -1;
+    closeSocket();
 }
 
 void TerminationSignals::readPending()

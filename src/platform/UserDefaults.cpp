@@ -90,8 +90,7 @@ QString UserDefaults::standardFilePath()
 
 UserDefaults& UserDefaults::standard()
 {
-    static FileUserDefaults defaults(standardFilePath());
-    return defaults;
+    return FileUserDefaults::standard();
 }
 
 } // namespace qm

@@ -3,6 +3,7 @@
 
 #include "base/BoundedRead.h"
 #include "base/Json.h"
+#include "platform/DamagedDefaultsCopy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,15 +27,6 @@ UserDefaultsFile sessionOnly(const QString& path, const QString& why)
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// A file that exists but cannot be parsed is copied aside before the first
-// change replaces it, so the user's earlier values can still be recovered.
-void keepDamagedCopy(const QString& path)
-{
-    const QString copy = path + QStringLiteral(".corrupt");
-    QFile::remove(copy);
-    QFile::copy(path, copy);
 }
 
 std::optional<QHash<QString, QJsonValue>> parse(const QByteArray& text)
@@ -64,7 +56,9 @@ UserDefaultsFile openRegular(const QString& path, const QString& readPath, bool 
     if (isLinkTarget)
         return sessionOnly(path, QStringLiteral("links to %1, which cannot be parsed").arg(readPath));
     file.close();
-    keepDamagedCopy(path);
+    // Copied aside before the first change replaces it, so the user's earlier
+    // values can still be recovered.
+    DamagedDefaultsCopy::keep(path, *text);
     return {{}, path, {}};
 }
 
@@ -85,6 +79,8 @@ UserDefaultsFile openLink(const QString& path)
 
 UserDefaultsFile UserDefaultsFile::open(const QString& path)
 {
+    // A copy kept by an earlier version may still hold a secret in the clear.
+    DamagedDefaultsCopy::scrub(path, maximumFileBytes);
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         if (errno == ENOENT)

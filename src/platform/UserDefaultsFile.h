@@ -13,7 +13,9 @@ namespace qm {
 // - No file: no values; changes create the file.
 // - A regular file: its values. One that cannot be parsed is first copied to
 //   "<path>.corrupt", so its values can still be recovered by hand, and the
-//   first change replaces it.
+//   first change replaces it. The copy never keeps the values of the secrets
+//   earlier versions held in the clear (see DamagedDefaultsCopy), nor does a
+//   copy an earlier version left.
 // - A symbolic link to a regular file the user owns (dotfile managers keep the
 //   file elsewhere and link it here): the target's values; changes replace the
 //   target, beside it, so the link stays and points to the new contents.

@@ -158,6 +158,49 @@ mode_t modeOf(const QString& path)
     return info.st_mode & 07777;
 }
 
+// A damaged file that held one of the secrets earlier versions kept in the
+// clear: its copy keeps everything but the secret values (found by text, as
+// the file cannot be parsed), and a copy an earlier version kept whole is
+// emptied of them at the next start, even when the settings file is sound.
+TEST(FileUserDefaultsTest, DamagedCopiesNeverKeepTheLegacySecrets)
+{
+    struct Case {
+        const char* label;
+        QByteArray damaged;
+        QByteArray kept;
+    };
+    const std::vector<Case> cases = {
+        {"truncated after both",
+         "{\n  \"deepsearch.apiKey\": \"ds-SECRET\",\n  \"ui.language\": \"ru\",\n  \"web.braveAPIKey\": \"BSA-SECRET\",\n  \"onb",
+         "{\n  \"deepsearch.apiKey\": \"\",\n  \"ui.language\": \"ru\",\n  \"web.braveAPIKey\": \"\",\n  \"onb"},
+        {"cut inside the secret", "{\"ui.language\": \"ru\", \"web.braveAPIKey\": \"BSA-SEC",
+         "{\"ui.language\": \"ru\", \"web.braveAPIKey\": \""},
+        {"escaped quote, one line", "{\"web.braveAPIKey\":\"BSA\\\"SECRET\",\"ui.language\":\"ru\"",
+         "{\"web.braveAPIKey\":\"\",\"ui.language\":\"ru\""},
+        {"value not quoted", "{\"web.braveAPIKey\": BSA-SECRET, \"x\": 1\n\"ui.language\": \"ru\"",
+         "{\"web.braveAPIKey\": \n\"ui.language\": \"ru\""},
+        {"no secret", "{\"ui.language\": \"ru\"", "{\"ui.language\": \"ru\""},
+    };
+    const QString copy = storePath() + QStringLiteral(".corrupt");
+    for (const Case& c : cases) {
+        QFile::remove(copy);
+        writeFile(storePath(), c.damaged);
+        {
+            FileUserDefaults defaults(storePath());
+            EXPECT_EQ(readAll(copy), c.kept) << c.label;
+            EXPECT_EQ(modeOf(copy), 0600u) << c.label;
+            EXPECT_EQ(readAll(storePath()), c.damaged) << c.label << ": written over before a change";
+        }
+
+        // The copy an earlier version kept whole, beside a sound file.
+        writeFile(copy, c.damaged);
+        writeFile(storePath(), "{\"ui.language\": \"ru\"}\n");
+        FileUserDefaults defaults(storePath());
+        EXPECT_EQ(defaults.string(QStringLiteral("ui.language")), QStringLiteral("ru")) << c.label;
+        EXPECT_EQ(readAll(copy), c.kept) << c.label << ": an earlier copy";
+    }
+}
+
 TEST(FileUserDefaultsTest, UnreadableFileIsNeverWrittenOver)
 {
     const QByteArray mine = "{\"ui.language\": \"ru\"}\n";
@@ -321,6 +364,79 @@ TEST(FileUserDefaultsTest, ConcurrentWritersLeaveEveryValueOnDisk)
     for (int w = 0; w < writers; ++w) {
         for (int i = 0; i < perWriter; ++i)
             EXPECT_EQ(reopened.integer(QStringLiteral("w%1.%2").arg(w).arg(i)), qint64(w) * 1000 + i);
+    }
+}
+
+// A write that fails (here the store's folder turned into a file; a full disk
+// is the same to the store) is reported, not swallowed: `flush` says the
+// changes are not on disk, and a burst of failed writes gives one message.
+// Once a write works again, the next failure is news and is reported again.
+TEST(FileUserDefaultsTest, FailedWritesAreReportedOncePerRunOfFailures)
+{
+    const QString folder = QFileInfo(storePath()).absolutePath();
+    QStringList reports;
+    FileUserDefaults defaults(storePath(), [&](const QString& message) { reports << message; });
+    const auto breakFolder = [&] {
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        writeFile(folder, "not a folder");
+    };
+    const auto mendFolder = [&] {
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+    };
+
+    defaults.setString(QStringLiteral("ui.language"), QStringLiteral("ru"));
+    ASSERT_TRUE(defaults.flush());
+    breakFolder();
+    defaults.setString(QStringLiteral("ui.language"), QStringLiteral("es"));
+    EXPECT_FALSE(defaults.flush()) << "a failed write reads as saved";
+    defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    EXPECT_FALSE(defaults.flush());
+    ASSERT_EQ(reports.size(), 1) << reports.join(u'\n').toStdString();
+    EXPECT_TRUE(reports.first().contains(storePath())) << reports.first().toStdString();
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("could not be saved"))) << reports.first().toStdString();
+    EXPECT_EQ(defaults.string(QStringLiteral("ui.language")), QStringLiteral("es")) << "the session lost the change";
+
+    mendFolder();
+    defaults.setString(QStringLiteral("ui.theme"), QStringLiteral("light"));
+    ASSERT_TRUE(defaults.flush());
+    EXPECT_EQ(FileUserDefaults(storePath()).string(QStringLiteral("ui.language")), QStringLiteral("es"));
+    breakFolder();
+    defaults.setString(QStringLiteral("ui.theme"), QStringLiteral("dark"));
+    EXPECT_FALSE(defaults.flush());
+    EXPECT_EQ(reports.size(), 2);
+    mendFolder(); // the destructor's flush writes into the home again
+}
+
+// A report named after the store was made still learns what went wrong
+// before (the application's log is opened after the settings, whose first
+// writes may already fail): the session-only reason, or a write failure not
+// mended since; once, however often a report is named.
+TEST(FileUserDefaultsTest, ALaterReportReceivesWhatNoReportHadYetOnce)
+{
+    const QString folder = QFileInfo(storePath()).absolutePath();
+    for (const bool sessionOnly : {true, false}) {
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        QDir().mkpath(sessionOnly ? storePath() : folder); // session only: a folder where the file should be
+        QStringList reports;
+        FileUserDefaults defaults(storePath());
+        EXPECT_EQ(defaults.sessionOnlyReason().isEmpty(), !sessionOnly);
+        if (!sessionOnly) {
+            QDir(folder).removeRecursively();
+            writeFile(folder, "not a folder"); // every write fails from now on
+        }
+        defaults.setString(QStringLiteral("ui.language"), QStringLiteral("es"));
+        EXPECT_EQ(defaults.flush(), sessionOnly) << "only a change kept for the session needs no write";
+        defaults.setProblemReport([&](const QString& message) { reports << message; });
+        defaults.setProblemReport([&](const QString& message) { reports << message; });
+        ASSERT_EQ(reports.size(), 1) << sessionOnly;
+        EXPECT_TRUE(reports.first().contains(sessionOnly ? QStringLiteral("is not a regular file")
+                                                         : QStringLiteral("could not be saved")))
+            << reports.first().toStdString();
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "speech/system/PocketsphinxResultSplitter.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
 #include "speech/system/PocketsphinxUtterancePlan.h"
+#include "speech/system/PocketsphinxUtteranceStream.h"
+#include "speech/system/SpeechAudioStream.h"
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
@@ -70,38 +72,46 @@ void appendSegmentation(ps_decoder_t* decoder, int firstFrame, std::vector<Pocke
 
 } // namespace
 
-PocketsphinxRecognition::PocketsphinxRecognition(PocketsphinxModelFiles model, std::vector<std::int16_t> samples)
+PocketsphinxRecognition::PocketsphinxRecognition(PocketsphinxModelFiles model,
+                                                 std::unique_ptr<SpeechAudioStream> audio)
     : m_model(std::move(model))
-    , m_samples(std::move(samples))
+    , m_audio(std::move(audio))
 {
 }
+
+PocketsphinxRecognition::~PocketsphinxRecognition() = default;
 
 void PocketsphinxRecognition::run(const std::function<void(const SystemSpeechResult&)>& deliver,
                                   std::stop_token token)
 {
     std::vector<PocketsphinxWord> words;
-    for (const auto& [first, end] : PocketsphinxUtterancePlan::ranges(m_samples)) {
+    std::size_t decoded = 0;
+    PocketsphinxUtteranceStream utterances([&](std::size_t first, std::span<const std::int16_t> samples) {
         throwIfCancelled(token);
         // A fresh decoder for each utterance: a reused one numbers the frames of
         // its later utterances from an offset it does not report.
         const Decoder decoder = makeDecoder(m_model);
-        decodeUtterance(decoder.get(), first, end, token);
+        decodeUtterance(decoder.get(), samples, token);
         appendSegmentation(decoder.get(), int(first / PocketsphinxUtterancePlan::samplesPerFrame), words);
-    }
+        decoded += samples.size();
+    });
+    m_audio->stream([&](std::span<const std::int16_t> piece) { utterances.take(piece); }, token);
+    utterances.finish();
+    m_statistics = {utterances.peakHeldSamples(), decoded, utterances.skippedSamples()};
     // Split over the whole file, so a pause across an utterance cut counts too.
     for (const SystemSpeechResult& result : PocketsphinxResultSplitter::split(words))
         deliver(result);
 }
 
-void PocketsphinxRecognition::decodeUtterance(ps_decoder_t* decoder, std::size_t first, std::size_t end,
+void PocketsphinxRecognition::decodeUtterance(ps_decoder_t* decoder, std::span<const std::int16_t> samples,
                                               const std::stop_token& token) const
 {
     if (ps_start_utt(decoder) < 0)
         throw decoderFailure();
-    for (std::size_t at = first; at < end; at += chunkSamples) {
+    for (std::size_t at = 0; at < samples.size(); at += chunkSamples) {
         throwIfCancelled(token);
-        const std::size_t count = std::min(chunkSamples, end - at);
-        if (ps_process_raw(decoder, m_samples.data() + at, count, FALSE, FALSE) < 0)
+        const std::size_t count = std::min(chunkSamples, samples.size() - at);
+        if (ps_process_raw(decoder, samples.data() + at, count, FALSE, FALSE) < 0)
             throw decoderFailure();
     }
     if (ps_end_utt(decoder) < 0)

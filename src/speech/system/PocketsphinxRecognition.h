@@ -5,27 +5,44 @@
 #include "speech/system/SystemSpeechRecognition.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <span>
 
 struct ps_decoder_s;
 
 namespace qm {
 
-// One pocketsphinx decoding of a whole file, in utterances of at most half a
-// minute, each with a decoder of its own. Silence is kept in the feature
-// stream so that frame numbers stay those of the audio. Recognitions share
-// nothing.
+class SpeechAudioStream;
+
+// One pocketsphinx decoding of a whole file, read a piece at a time and
+// decoded in utterances of at most half a minute (PocketsphinxUtteranceStream),
+// each with a decoder of its own, so memory stays bounded however long the
+// file is; seconds of silence are skipped before they reach a decoder. Within
+// an utterance silence stays in the feature stream, and each utterance's
+// frames are counted from its place in the file, so frame numbers stay those
+// of the audio. Recognitions share nothing.
 class PocketsphinxRecognition final : public SystemSpeechRecognition {
 public:
-    PocketsphinxRecognition(PocketsphinxModelFiles model, std::vector<std::int16_t> samples);
+    // What the last run held and decoded, in samples.
+    struct Statistics {
+        std::size_t peakHeldSamples = 0;
+        std::size_t decodedSamples = 0;
+        std::size_t skippedSamples = 0;
+    };
+
+    PocketsphinxRecognition(PocketsphinxModelFiles model, std::unique_ptr<SpeechAudioStream> audio);
+    ~PocketsphinxRecognition() override;
 
     void run(const std::function<void(const SystemSpeechResult&)>& deliver, std::stop_token token) override;
 
+    Statistics statistics() const { return m_statistics; }
+
 private:
-    void decodeUtterance(ps_decoder_s* decoder, std::size_t first, std::size_t end, const std::stop_token& token) const;
+    void decodeUtterance(ps_decoder_s* decoder, std::span<const std::int16_t> samples, const std::stop_token& token) const;
 
     PocketsphinxModelFiles m_model;
-    std::vector<std::int16_t> m_samples;
+    std::unique_ptr<SpeechAudioStream> m_audio;
+    Statistics m_statistics;
 };
 
 } // namespace qm

@@ -47,7 +47,7 @@ std::unique_ptr<SystemSpeechAssetRequest> PocketsphinxSpeechProvider::assetInsta
 
 std::unique_ptr<SystemSpeechRecognition> PocketsphinxSpeechProvider::openFile(const QString& path, const QString&)
 {
-    return std::make_unique<PocketsphinxRecognition>(PocketsphinxModelFiles(m_modelFolder), m_reader->read(path));
+    return std::make_unique<PocketsphinxRecognition>(PocketsphinxModelFiles(m_modelFolder), m_reader->open(path));
 }
 
 bool PocketsphinxSpeechProvider::modelIsPresent() const

@@ -12,7 +12,8 @@ class SpeechAudioReader;
 // language choice is English whatever the user's locale (C, es_ES, ru_RU): it
 // is the one language the model recognises. The model comes with the system packages, so there
 // is never anything to download: a missing model is reported as no model.
-// By default it reads any audio the media libraries decode.
+// By default it reads any audio the media libraries decode, a piece at a
+// time while it recognises.
 class PocketsphinxSpeechProvider final : public SystemSpeechProvider {
 public:
     static constexpr const char* localeIdentifier = "en_US";

@@ -2,6 +2,7 @@
 #include "SettingsTestSupport.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "platform/DamagedDefaultsCopy.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
@@ -235,6 +236,14 @@ TEST(SettingsSecrets, NoSecretReachesTheDefaultsFileOrTheLog)
     }
     EXPECT_FALSE(stored.contains("apiKey"));
     EXPECT_FALSE(stored.contains("braveAPIKey"));
+}
+
+// The copy of a damaged defaults file drops the values of the keys the
+// platform knows as secrets: they must be the keys the legacy copies use.
+TEST(SettingsSecrets, ADamagedFilesCopyDropsTheLegacyCopiesKeys)
+{
+    EXPECT_STREQ(SettingsKeys::legacyBraveAPIKey.rawName(), DamagedDefaultsCopy::legacyBraveAPIKey);
+    EXPECT_STREQ(SettingsKeys::legacyDeepSearchAPIKey.rawName(), DamagedDefaultsCopy::legacyDeepSearchAPIKey);
 }
 
 } // namespace

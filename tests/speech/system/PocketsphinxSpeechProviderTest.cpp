@@ -3,6 +3,9 @@
 
 #include "resources/LocalComputeCoordinator.h"
 #include "speech/system/AppleSpeechEngine.h"
+#include "speech/system/DecodedSpeechAudioReader.h"
+#include "speech/system/PocketsphinxRecognition.h"
+#include "speech/system/PocketsphinxUtteranceStream.h"
 #include "speech/system/PocketsphinxUtterancePlan.h"
 #include "speech/system/SystemSpeechAssetRequest.h"
 #include "speech/system/WavSpeechAudioReader.h"
@@ -42,10 +45,9 @@ std::vector<std::pair<QString, QStringList>> transcripts()
     return entries;
 }
 
-// Writes 16 kHz mono 16-bit samples as a WAV file.
-void writeWave(const QString& path, const std::vector<std::int16_t>& samples)
+// The 44-byte header of a 16 kHz mono 16-bit WAV file with `dataBytes` of samples.
+QByteArray waveHeader(std::uint32_t dataBytes)
 {
-    const auto dataBytes = std::uint32_t(samples.size() * 2);
     QByteArray bytes;
     const auto put32 = [&](std::uint32_t v) { char raw[4]; qToLittleEndian(v, raw); bytes.append(raw, 4); };
     const auto put16 = [&](std::uint16_t v) { char raw[2]; qToLittleEndian(v, raw); bytes.append(raw, 2); };
@@ -61,8 +63,18 @@ void writeWave(const QString& path, const std::vector<std::int16_t>& samples)
     put16(16);
     bytes += "data";
     put32(dataBytes);
-    for (std::int16_t sample : samples)
-        put16(std::uint16_t(sample));
+    return bytes;
+}
+
+// Writes 16 kHz mono 16-bit samples as a WAV file.
+void writeWave(const QString& path, const std::vector<std::int16_t>& samples)
+{
+    QByteArray bytes = waveHeader(std::uint32_t(samples.size() * 2));
+    for (std::int16_t sample : samples) {
+        char raw[2];
+        qToLittleEndian(std::uint16_t(sample), raw);
+        bytes.append(raw, 2);
+    }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -221,6 +233,44 @@ TEST(PocketsphinxSpeechProviderTest, AFileLongerThanOneUtteranceKeepsItsWordsAnd
         double(test::wordEditDistance(reference, words(transcription.text))) / double(reference.size());
     std::cout << "word error rate over the joined set: " << wordErrorRate * 100 << "%\n";
     EXPECT_LE(wordErrorRate, 0.40);
+}
+
+// An hour of silence before one spoken sentence, written a second at a time
+// (115 MB): the recogniser reads it a piece at a time, holds about one
+// utterance at once, never hands the silent hour to a decoder, and still
+// places the sentence's words after the hour.
+TEST(PocketsphinxSpeechProviderTest, AnHourOfSilenceIsStreamedAndSkippedBeforeDecoding)
+{
+    const auto entries = transcripts();
+    ASSERT_FALSE(entries.empty());
+    const auto sentence = WavSpeechAudioReader().read(librivox + u'/' + entries.front().first + u".wav"_qs);
+    constexpr std::size_t second = 16000;
+    constexpr std::size_t silentSeconds = 3600;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"long.wav"_qs);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(waveHeader(std::uint32_t((silentSeconds * second + sentence.size()) * 2)));
+        const std::vector<std::int16_t> silence(second, 0);
+        for (std::size_t s = 0; s < silentSeconds; ++s)
+            ASSERT_EQ(file.write(reinterpret_cast<const char*>(silence.data()), qint64(second * 2)), qint64(second * 2));
+        file.write(reinterpret_cast<const char*>(sentence.data()), qint64(sentence.size() * 2));
+    }
+
+    PocketsphinxRecognition recognition(PocketsphinxModelFiles(PocketsphinxSpeechProvider::defaultModelFolder()),
+                                        DecodedSpeechAudioReader().open(path));
+    std::vector<SystemSpeechResult> results;
+    recognition.run([&](const SystemSpeechResult& result) { results.push_back(result); }, {});
+
+    const PocketsphinxRecognition::Statistics statistics = recognition.statistics();
+    EXPECT_LE(statistics.peakHeldSamples, PocketsphinxUtterancePlan::maximumSamples + 2 * PocketsphinxUtteranceStream::blockSamples);
+    EXPECT_GE(statistics.skippedSamples, silentSeconds * second) << "the silent hour reached a decoder";
+    EXPECT_LE(statistics.decodedSamples, sentence.size());
+    EXPECT_GT(statistics.decodedSamples, sentence.size() / 2);
+    ASSERT_FALSE(results.empty());
+    for (const SystemSpeechResult& result : results)
+        EXPECT_GE(result.start, double(silentSeconds)) << result.text.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/DamagedDefaultsCopy.h"
+
+#include "base/AtomicFile.h"
+#include "base/BoundedRead.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace qm {
+
+namespace {
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+qsizetype skipSpaces(const QByteArray& text, qsizetype at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    return at;
+}
+
+// Where the value after a key's name ends: the closing quote of a quoted value
+// (an escaped quote does not close it), else the end of the line or the text.
+qsizetype valueEnd(const QByteArray& text, qsizetype at, bool quoted)
+{
+    for (; at < text.size() && !isLineEnd(text[at]); ++at) {
+        if (quoted && text[at] == '\\')
+            ++at;
+        else if (quoted && text[at] == '"')
+            return at;
+    }
+    return std::min(at, text.size());
+}
+
+// Empties the value after each occurrence of `key` in `text`.
+void blankValuesOf(QByteArray& text, const QByteArray& key)
+{
+    for (qsizetype found = text.indexOf(key); found >= 0; found = text.indexOf(key, found + key.size())) {
+        qsizetype at = found + key.size();
+        if (at < text.size() && text[at] == '"')
+            ++at;
+        at = skipSpaces(text, at);
+        if (at < text.size() && text[at] == ':')
+            at = skipSpaces(text, at + 1);
+        const bool quoted = at < text.size() && text[at] == '"';
+        const qsizetype first = quoted ? at + 1 : at;
+        text.remove(first, valueEnd(text, first, quoted) - first);
+    }
+}
+
+} // namespace
+
+QString DamagedDefaultsCopy::copyPath(const QString& path)
+{
+    return path + QStringLiteral(".corrupt");
+}
+
+QByteArray DamagedDefaultsCopy::withoutSecrets(QByteArray text)
+{
+    for (const char* key : {legacyBraveAPIKey, legacyDeepSearchAPIKey})
+        blankValuesOf(text, QByteArray(key));
+    return text;
+}
+
+void DamagedDefaultsCopy::keep(const QString& path, const QByteArray& damaged)
+{
+    try {
+        writeFileAtomically(copyPath(path), withoutSecrets(damaged), privateFileMode);
+    } catch (const AtomicWriteError&) {
+        // The copy is a courtesy: without it the first change still replaces
+        // the damaged file, as it would have anyway.
+    }
+}
+
+void DamagedDefaultsCopy::scrub(const QString& path, qint64 maximumBytes)
+{
+    const QString copy = copyPath(path);
+    struct stat status {};
+    if (::lstat(QFile::encodeName(copy).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const std::optional<QByteArray> text = readAtMost(file, maximumBytes);
+    file.close();
+    if (!text)
+        return;
+    const QByteArray scrubbed = withoutSecrets(*text);
+    if (scrubbed != *text)
+        keep(path, *text);
+}
+
+} // namespace qm

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/system/SpeechAudioStream.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace qm {
+
+class MediaDecoder;
+
+// Any audio the media libraries decode, converted to 16 kHz mono and handed
+// over frame by frame as the decoder produces it: memory stays that of one
+// decoded frame whatever the length of the file.
+class DecodedSpeechAudioStream final : public SpeechAudioStream {
+public:
+    // Opens the file and its audio stream; throws SpeechAudioFileError when
+    // either cannot be opened.
+    explicit DecodedSpeechAudioStream(const QString& path);
+    ~DecodedSpeechAudioStream() override;
+
+    void stream(const Take& take, std::stop_token token) override;
+
+private:
+    std::unique_ptr<MediaDecoder> m_decoder;
+};
+
+} // namespace qm
