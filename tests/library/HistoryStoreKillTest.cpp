@@ -14,8 +14,8 @@
 #include <csignal>
 #include <functional>
 #include <random>
-#include <thread>
 
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,10 +25,13 @@ namespace {
 constexpr int kills = 40;
 
 // A child process running `work`, which writes one line to its report
-// descriptor after each step it finished; "ready" once it may be killed.
+// descriptor after each step it finished. Once `work` calls `ready`, a
+// one-shot timer of the child's own sends it SIGKILL after `delay`: the kill
+// lands at a random point of the child's work, and the test itself never
+// waits out a time, it waits for the child to be gone.
 class KilledChild {
 public:
-    explicit KilledChild(const std::function<void(FILE* report)>& work)
+    KilledChild(std::chrono::microseconds delay, const std::function<void(FILE* report)>& work)
     {
         int ends[2];
         EXPECT_EQ(::pipe(ends), 0);
@@ -37,6 +40,7 @@ public:
             ::close(ends[0]);
             FILE* report = ::fdopen(ends[1], "w");
             ::setvbuf(report, nullptr, _IOLBF, 0);
+            killDelay = delay;
             try {
                 work(report);
             } catch (...) {
@@ -48,25 +52,35 @@ public:
     }
     ~KilledChild() { ::fclose(m_report); }
 
-    // Waits for "ready", lets the child run for `delay`, kills it and returns
-    // the steps it reported as finished.
-    QList<QByteArray> killAfter(std::chrono::microseconds delay)
+    // Called by `work` in the child once it may be killed.
+    static void ready()
+    {
+        std::signal(SIGALRM, [](int) { ::kill(::getpid(), SIGKILL); });
+        itimerval timer{};
+        timer.it_value.tv_sec = static_cast<time_t>(killDelay.count() / 1'000'000);
+        timer.it_value.tv_usec = static_cast<suseconds_t>(killDelay.count() % 1'000'000);
+        if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0)
+            timer.it_value.tv_usec = 1; // a zero timer would never fire
+        ::setitimer(ITIMER_REAL, &timer, nullptr);
+    }
+
+    // Reads the steps the child reported as finished until it is gone, and
+    // checks that it ended by the kill.
+    QList<QByteArray> finishedSteps()
     {
         QList<QByteArray> lines;
         char line[256];
-        while (::fgets(line, sizeof line, m_report) && QByteArray(line) != "ready\n") {
-        }
-        std::this_thread::sleep_for(delay); // the random kill point, not a wait for anything
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        EXPECT_EQ(::waitpid(m_pid, &status, 0), m_pid);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the child ended before its kill, status " << status;
         while (::fgets(line, sizeof line, m_report))
             lines.append(QByteArray(line).trimmed());
+        int status = 0;
+        EXPECT_EQ(::waitpid(m_pid, &status, 0), m_pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child ended before its kill, status " << status;
         return lines;
     }
 
 private:
+    static inline std::chrono::microseconds killDelay{0};
     pid_t m_pid = -1;
     FILE* m_report = nullptr;
 };
@@ -152,9 +166,9 @@ TEST_F(HistoryStoreKills, ASaveKilledAnywhereLeavesTheOldOrTheNewRecord)
     QHash<QUuid, int> version; // the last version known to be saved
     for (int kill = 1; kill <= kills; ++kill) {
         const int base = kill * 1000;
-        KilledChild child([&](FILE* report) {
+        KilledChild child(killPoint(), [&](FILE* report) {
             auto store = childStore();
-            std::fputs("ready\n", report);
+            KilledChild::ready();
             for (int step = 1;; ++step) {
                 for (HistoryItem edited : items) {
                     edited.text = edited.sourceName + QStringLiteral(" version %1").arg(base + step);
@@ -163,7 +177,7 @@ TEST_F(HistoryStoreKills, ASaveKilledAnywhereLeavesTheOldOrTheNewRecord)
                 }
             }
         });
-        for (const QByteArray& line : child.killAfter(killPoint()))
+        for (const QByteArray& line : child.finishedSteps())
             version[QUuid(QString::fromLatin1(line.split(' ').value(0)))] = line.split(' ').value(1).toInt();
 
         const auto records = inLibrary();
@@ -188,9 +202,9 @@ TEST_F(HistoryStoreKills, ADeletionOrUndoKilledAnywhereKeepsEachRecordOnceInTheL
 {
     const std::vector<HistoryItem> items = seed(4);
     for (int kill = 1; kill <= kills; ++kill) {
-        KilledChild child([&](FILE* report) {
+        KilledChild child(killPoint(), [&](FILE* report) {
             auto store = childStore();
-            std::fputs("ready\n", report);
+            KilledChild::ready();
             for (int step = 0;; ++step) {
                 const std::vector<HistoryItem> listed = store->items();
                 if (listed.empty())
@@ -201,7 +215,7 @@ TEST_F(HistoryStoreKills, ADeletionOrUndoKilledAnywhereKeepsEachRecordOnceInTheL
                 std::fputs("step\n", report);
             }
         });
-        child.killAfter(killPoint());
+        child.finishedSteps();
 
         const auto library = inLibrary();
         const auto trashed = inTrash();
@@ -224,10 +238,10 @@ TEST_F(HistoryStoreKills, RetentionKilledAnywhereMovesEachOldRecordOnceAndKeepsT
     const std::vector<HistoryItem> recent = seed(3);
     QSet<QUuid> saved; // old results whose save had finished
     for (int kill = 1; kill <= kills; ++kill) {
-        KilledChild child([&, kill](FILE* report) {
+        KilledChild child(killPoint(), [&, kill](FILE* report) {
             SettingsKeys::historyRetentionDays.write(UserDefaults::standard(), 1);
             auto store = childStore();
-            std::fputs("ready\n", report);
+            KilledChild::ready();
             for (int step = 0;; ++step) {
                 HistoryItem old = item(QStringLiteral("old %1.%2").arg(kill).arg(step), 3 * 86400);
                 store->insertAtFront(old);
@@ -236,7 +250,7 @@ TEST_F(HistoryStoreKills, RetentionKilledAnywhereMovesEachOldRecordOnceAndKeepsT
                 store->pruneOldResults();
             }
         });
-        for (const QByteArray& line : child.killAfter(killPoint()))
+        for (const QByteArray& line : child.finishedSteps())
             saved.insert(QUuid(QString::fromLatin1(line)));
 
         const auto library = inLibrary();
