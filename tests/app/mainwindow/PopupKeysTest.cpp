@@ -4,9 +4,8 @@
 // presses the default action where the popup has one.
 #include "DialogMediaFileChooser.h"
 #include "MainWindowFixture.h"
-#include "MainWindowModule.h"
+#include "MainWindowOnScreen.h"
 #include "WindowJobs.h"
-#include "app/sections/SectionWiring.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "library/view/HistoryDetailViewModel.h"
@@ -43,15 +42,7 @@ struct DialogChooserFixture : test::MainWindowFixture {
 
 class PopupKeysTest : public ::testing::Test {
 public:
-    PopupKeysTest()
-    {
-        registerSections(window);
-        MainWindowModule::prepareEngine(harness.engine());
-        harness.window().resize(1180, 760);
-        root = harness.load(u"MainWindowView"_qs, {{u"viewModel"_qs, QVariant::fromValue(&window)}},
-                            {u"Quillmarsh.MainWindow"_qs, u"Quillmarsh.Ui"_qs});
-        harness.settle();
-    }
+    PopupKeysTest() : root(test::showMainWindow(harness, window, {1180, 760})) {}
     void TearDown() override
     {
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
@@ -117,7 +108,7 @@ public:
     DialogChooserFixture fixture;
     MainWindowModel window{fixture.withDialogChooser()};
     test::ViewHarness harness;
-    QQuickItem* root = nullptr;
+    QQuickItem* root;
 };
 
 // One popup: how the test opens it, and what its Cancel path leaves behind.

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "MainWindowModel.h"
+#include "MainWindowModule.h"
+#include "app/sections/SectionWiring.h"
+#include "harness/ViewHarness.h"
+
+#include <QSize>
+
+namespace qm::test {
+
+// Registers every section of `window` and shows its view in the harness at
+// `size`, settled: the window as a person meets it. The view's root item, or
+// none when it did not load.
+inline QQuickItem* showMainWindow(ViewHarness& harness, MainWindowModel& window, QSize size)
+{
+    registerSections(window);
+    MainWindowModule::prepareEngine(harness.engine());
+    harness.window().resize(size);
+    QQuickItem* root = harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
+                                    {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")});
+    if (root != nullptr)
+        harness.settle();
+    return root;
+}
+
+} // namespace qm::test
