@@ -159,22 +159,25 @@ QQuickItem* loadPane(test::ViewHarness& harness, Views& views)
 
 // Links to settings panes show only once Settings has that pane: today it has
 // Models & Quality alone, and every other request landed there. The pane's
-// "Settings → Automation" link stays hidden until an automation pane exists.
+// "Settings → Automation" link stays hidden until an automation pane exists,
+// and so does the sentence that leads to it ("… set them up in").
 TEST(TranscribeSettingsLinksView, TheAutomationLinkShowsOnlyOnceSettingsHasItsPane)
 {
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
     setSettingsSectionAvailable(u"models"_qs);
-    const auto linkShown = [] {
+    // Whether the link and its sentence show.
+    const auto shown = [] {
         Views views;
         test::ViewHarness harness;
         QQuickItem* pane = loadPane(harness, views);
         harness.settle();
         QQuickItem* link = pane ? test::findNamed(pane, u"automationLink"_qs) : nullptr;
-        return link != nullptr && link->isVisible();
+        QQuickItem* hint = pane ? test::findNamed(pane, u"automationHint"_qs) : nullptr;
+        return std::pair(link != nullptr && link->isVisible(), hint != nullptr && hint->isVisible());
     };
-    EXPECT_FALSE(linkShown());
+    EXPECT_EQ(shown(), std::pair(false, false));
     setSettingsSectionAvailable(u"automation"_qs);
-    EXPECT_TRUE(linkShown());
+    EXPECT_EQ(shown(), std::pair(true, true));
 }
 
 // A real press and release of the mouse on the drop zone opens the window's

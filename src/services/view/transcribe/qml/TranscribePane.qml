@@ -164,8 +164,10 @@ Basic.ScrollView {
             }
         }
 
+        // The sentence leads into the link, so it shows only with it.
         RowLayout {
             objectName: "automationHint"
+            visible: pane.viewModel.automationLinkShown
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
             Layout.bottomMargin: 24
