@@ -5,6 +5,8 @@
 // shows; a switched-off button carries a tooltip that says why.
 #include "MainWindowFixture.h"
 #include "MainWindowOnScreen.h"
+#include "RestoredWindowState.h"
+#include "WindowJobs.h"
 #include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ButtonWalk.h"
@@ -16,7 +18,6 @@
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -73,7 +74,7 @@ QStringList visibleTexts(QQuickItem* item)
 struct WalkedWindow {
     // Each window starts with an empty library: the test's home is shared.
     struct EmptyLibrary {
-        EmptyLibrary() { QDir(test::TemporaryHome::current().path() + u"/library"_qs).removeRecursively(); }
+        EmptyLibrary() { test::RestoredWindowState::emptyLibrary(); }
     };
 
     WalkedWindow() : root(test::showMainWindow(harness, window, {1180, 1500})) {}
@@ -93,6 +94,17 @@ struct WalkedWindow {
         fixture.history->insertAtFront(item);
         EXPECT_TRUE(fixture.history->save(item));
         return item.id.toString(QUuid::WithoutBraces);
+    }
+    // A file job that fails at once: the fixture's service reads no media.
+    void failedJob()
+    {
+        const QString path = test::homeFile(u"talk.mp3"_qs, "not really sound");
+        QSignalSpy staged(window.jobs(), &WindowJobs::stagingFinished);
+        window.jobs()->stageMediaURLs({QUrl::fromLocalFile(path)});
+        ASSERT_TRUE(staged.wait(10000));
+        window.jobs()->startStagedJob();
+        ASSERT_TRUE(QM_PUMP_UNTIL(window.jobs()->canStartJob()));
+        harness.settle();
     }
     QStringList calls() const
     {
@@ -145,6 +157,8 @@ const PaneCase paneCases[] = {
     {"subtitles with a recording chosen", QuillmarshNav::subtitles,
      [](WalkedWindow& w) { w.section<SubtitlesPaneModel>(QuillmarshNav::subtitles)->choose(w.savedItem()); }},
     {"activity", QuillmarshNav::activity, {}},
+    {"transcribe after a failed job", QuillmarshNav::transcribe, [](WalkedWindow& w) { w.failedJob(); }},
+    {"activity after a failed job", QuillmarshNav::activity, [](WalkedWindow& w) { w.failedJob(); }},
     {"library with a transcript in its detail", QuillmarshNav::library,
      [](WalkedWindow& w) { w.section<HistoryViewModel>(QuillmarshNav::library)->selectRow(w.savedItem()); }},
     {"settings", QuillmarshNav::settings, {}},
@@ -183,6 +197,7 @@ QQuickItem* show(WalkedWindow& w, const PaneCase& pane)
 // click changes on screen never hides the next button.
 TEST(MainWindowButtons, EveryVisibleButtonOfEveryPaneActsOrIsSwitchedOffWithAReason)
 {
+    const test::RestoredWindowState restored;
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
     // As on a computer whose language model cannot run: the assistant is off.
     SettingsKeys::assistantEnabled.write(UserDefaults::standard(), false);

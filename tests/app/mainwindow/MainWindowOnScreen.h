@@ -6,9 +6,24 @@
 #include "app/sections/SectionWiring.h"
 #include "harness/ViewHarness.h"
 
+#include "support/TemporaryHome.h"
+
+#include <QFile>
 #include <QSize>
 
+#include <gtest/gtest.h>
+
 namespace qm::test {
+
+// Writes `content` to the file `name` in the test's home; its path.
+inline QString homeFile(const QString& name, const QByteArray& content)
+{
+    const QString path = TemporaryHome::current().path() + u'/' + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+}
 
 // Registers every section of `window` and shows its view in the harness at
 // `size`, settled: the window as a person meets it. The view's root item, or

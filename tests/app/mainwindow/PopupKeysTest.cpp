@@ -5,6 +5,7 @@
 #include "DialogMediaFileChooser.h"
 #include "MainWindowFixture.h"
 #include "MainWindowOnScreen.h"
+#include "RestoredWindowState.h"
 #include "WindowJobs.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
@@ -16,7 +17,6 @@
 #include "services/view/transcribe/SubtitlesPaneModel.h"
 #include "support/EventLoop.h"
 
-#include <QFile>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -88,11 +88,8 @@ public:
     // whatever component a section registers, so this one is a plain file.
     void registerBetaNotice()
     {
-        const QString path = test::TemporaryHome::current().path() + u"/Notice.qml"_qs;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("import QtQuick\nItem { property var viewModel; implicitWidth: 240; implicitHeight: 90 }\n");
-        file.close();
+        const QString path = test::homeFile(
+            u"Notice.qml"_qs, "import QtQuick\nItem { property var viewModel; implicitWidth: 240; implicitHeight: 90 }\n");
         window.sections()->registerSheet(SectionRegistry::Sheet::betaNotice,
                                          {[](MainWindowModel&, QObject* parent) { return new QObject(parent); },
                                           QUrl::fromLocalFile(path)});
@@ -105,6 +102,8 @@ public:
         return qobject_cast<Model*>(window.sections()->viewModel(nav));
     }
 
+    // First made, last gone: what the popups' paths change is put back.
+    test::RestoredWindowState restored;
     DialogChooserFixture fixture;
     MainWindowModel window{fixture.withDialogChooser()};
     test::ViewHarness harness;
