@@ -5,10 +5,12 @@
 #include "MainWindowFixture.h"
 #include "MainWindowModule.h"
 #include "WindowJobs.h"
+#include "RestoredWindowState.h"
 #include "app/sections/SectionWiring.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "library/view/HistoryViewModel.h"
+#include "services/view/transcribe/RecentHistoryStripModel.h"
 #include "support/EventLoop.h"
 
 #include <QQuickItem>
@@ -99,6 +101,16 @@ TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlInReadingOrder)
     window.setSelectedNav(QuillmarshNav::transcribe);
     ASSERT_NE(load(), nullptr);
     walkWithTab(u"transcribe"_qs);
+}
+
+// The recent results, folded to their pill, still show where Tab is.
+TEST_P(FocusRingTest, TabShowsTheRingOnTheFoldedRecentResults)
+{
+    const test::RestoredWindowState restored;
+    RecentHistoryStripModel::collapsedKey.write(UserDefaults::standard(), true);
+    window.setSelectedNav(QuillmarshNav::transcribe);
+    ASSERT_NE(load(), nullptr);
+    walkWithTab(u"transcribe-folded"_qs);
 }
 
 TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlOfTheLibrary)

@@ -4,13 +4,15 @@
 // presses the default action where the popup has one.
 #include "DialogMediaFileChooser.h"
 #include "MainWindowFixture.h"
-#include "MainWindowModule.h"
+#include "MainWindowOnScreen.h"
+#include "RestoredWindowState.h"
 #include "WindowJobs.h"
-#include "app/sections/SectionWiring.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/HistoryViewModel.h"
+#include "library/view/LibraryListModel.h"
+#include "SectionRegistry.h"
 #include "services/view/transcribe/ActivityCenterModel.h"
 #include "services/view/transcribe/SubtitlesPaneModel.h"
 #include "support/EventLoop.h"
@@ -40,15 +42,7 @@ struct DialogChooserFixture : test::MainWindowFixture {
 
 class PopupKeysTest : public ::testing::Test {
 public:
-    PopupKeysTest()
-    {
-        registerSections(window);
-        MainWindowModule::prepareEngine(harness.engine());
-        harness.window().resize(1180, 760);
-        root = harness.load(u"MainWindowView"_qs, {{u"viewModel"_qs, QVariant::fromValue(&window)}},
-                            {u"Quillmarsh.MainWindow"_qs, u"Quillmarsh.Ui"_qs});
-        harness.settle();
-    }
+    PopupKeysTest() : root(test::showMainWindow(harness, window, {1180, 760})) {}
     void TearDown() override
     {
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
@@ -56,14 +50,16 @@ public:
     }
 
     QObject* popup(const char* name) { return test::findNamed<QObject>(&harness.window(), QString::fromLatin1(name)); }
-    HistoryItem savedItem()
+    // A saved transcript; a timed one opens the subtitle editor to be edited.
+    HistoryItem savedItem(bool timed = true)
     {
         EXPECT_TRUE(QM_PUMP_UNTIL(!fixture.history->isLoading()));
         HistoryItem item;
         item.sourceName = u"talk.mp3"_qs;
         item.sourceType = HistorySource::file;
         item.text = u"hello"_qs;
-        item.segments = {{0, 1, u"hello"_qs, std::nullopt, {}}};
+        if (timed)
+            item.segments = {{0, 1, u"hello"_qs, std::nullopt, {}}};
         fixture.history->insertAtFront(item);
         EXPECT_TRUE(fixture.history->save(item));
         return item;
@@ -77,6 +73,27 @@ public:
         window.setPendingChannelMetadata(listing);
         window.setShowChannelConfirm(true);
     }
+    // The library showing a saved transcript in its detail.
+    HistoryViewModel* libraryShowingItem(bool timed = true)
+    {
+        const HistoryItem item = savedItem(timed);
+        auto* library = section<HistoryViewModel>(QuillmarshNav::library);
+        library->selectRow(item.id.toString(QUuid::WithoutBraces));
+        harness.settle();
+        return library;
+    }
+    // Clicks the button named `name` as the pointer would, through its signal.
+    void click(const char* name) { QMetaObject::invokeMethod(popup(name), "clicked"); }
+    // A window sheet that has no cancel button: the window's sheets take
+    // whatever component a section registers, so this one is a plain file.
+    void registerBetaNotice()
+    {
+        const QString path = test::homeFile(
+            u"Notice.qml"_qs, "import QtQuick\nItem { property var viewModel; implicitWidth: 240; implicitHeight: 90 }\n");
+        window.sections()->registerSheet(SectionRegistry::Sheet::betaNotice,
+                                         {[](MainWindowModel&, QObject* parent) { return new QObject(parent); },
+                                          QUrl::fromLocalFile(path)});
+    }
     template <typename Model>
     Model* section(QuillmarshNav nav)
     {
@@ -85,10 +102,12 @@ public:
         return qobject_cast<Model*>(window.sections()->viewModel(nav));
     }
 
+    // First made, last gone: what the popups' paths change is put back.
+    test::RestoredWindowState restored;
     DialogChooserFixture fixture;
     MainWindowModel window{fixture.withDialogChooser()};
     test::ViewHarness harness;
-    QQuickItem* root = nullptr;
+    QQuickItem* root;
 };
 
 // One popup: how the test opens it, and what its Cancel path leaves behind.
@@ -153,6 +172,48 @@ TEST_F(PopupEscapeTest, EscapeClosesEveryPopupThroughItsCancelPath)
         {"deleteTranslationsConfirmation",
          [](PopupKeysTest& t) { t.section<ActivityCenterModel>(QuillmarshNav::activity)->requestDeleteTranslations(); },
          [](PopupKeysTest& t) { return !t.section<ActivityCenterModel>(QuillmarshNav::activity)->showDeleteTranslations(); }},
+        {"discardConfirmation",
+         [](PopupKeysTest& t) {
+             auto* library = t.libraryShowingItem(false);
+             library->detail()->beginEditing();
+             library->detail()->setEditedText(u"hello there"_qs);
+             EXPECT_FALSE(library->mayLeave());
+         },
+         [](PopupKeysTest& t) {
+             auto* library = t.section<HistoryViewModel>(QuillmarshNav::library);
+             return !library->showDiscardConfirm() && library->detail()->isEditing();
+         }},
+        {"meetingBriefSheet", [](PopupKeysTest& t) { t.libraryShowingItem()->detail()->openMeetingBrief(); },
+         [](PopupKeysTest& t) { return !t.section<HistoryViewModel>(QuillmarshNav::library)->detail()->showMeetingBrief(); }},
+        {"dubbingSheet", [](PopupKeysTest& t) { t.libraryShowingItem()->detail()->openDubbing(); },
+         [](PopupKeysTest& t) { return !t.section<HistoryViewModel>(QuillmarshNav::library)->detail()->showDubbing(); }},
+        {"sourceFilterMenu",
+         [](PopupKeysTest& t) {
+             t.libraryShowingItem();
+             t.click("sourceFilterButton");
+         },
+         [](PopupKeysTest& t) { return !t.section<HistoryViewModel>(QuillmarshNav::library)->list()->sourceFilter().has_value(); }},
+        {"moreMenu",
+         [](PopupKeysTest& t) {
+             t.libraryShowingItem();
+             t.click("moreButton");
+         },
+         [](PopupKeysTest& t) {
+             auto* detail = t.section<HistoryViewModel>(QuillmarshNav::library)->detail();
+             return !detail->showMeetingBrief() && !detail->showDubbing();
+         }},
+        {"formatPicker",
+         [](PopupKeysTest& t) {
+             t.section<QObject>(QuillmarshNav::transcribe);
+             t.window.setShowFormatPicker(true);
+         },
+         [](PopupKeysTest& t) { return !t.window.showFormatPicker(); }},
+        {"betaNoticeSheet",
+         [](PopupKeysTest& t) {
+             t.registerBetaNotice();
+             t.window.setShowBetaNotice(true);
+         },
+         [](PopupKeysTest& t) { return !t.window.showBetaNotice(); }},
         {"themeChoices",
          [](PopupKeysTest& t) {
              QMetaObject::invokeMethod(t.popup("themeMenu"), "clicked");

@@ -9,6 +9,8 @@
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -122,6 +124,43 @@ TEST_P(RoleSectionViewsTest, TheVoiceAsksForItsTermsAndShowsTheSheet)
     section.triggerAction();
     ASSERT_NE(section.voiceTerms(), nullptr);
     check(section, u"voice-sheet"_qs, 760);
+}
+
+// The voice's licence over the window answers the keyboard as every sheet
+// does: Escape leaves the terms unaccepted and closes it; once the box is
+// ticked, Return accepts them and the voice is prepared.
+TEST(VoiceTermsKeysTest, EscapeSaysNotNowAndReturnAcceptsOnceAgreed)
+{
+    test::RoleSectionFixture f;
+    f.scan(ID::systemSpeech, ID::gemma4E2B4Bit, std::nullopt);
+    f.setup.settings->setAdaptiveTTSManualOverride(true);
+    f.setup.settings->setAdaptivePreferredTTSModelRaw(u"supertonic"_qs);
+    f.setup.settings->setTtsEngineRaw(u"supertonic"_qs);
+    RoleSectionModel section(AdaptiveModelRole::textToSpeech, f.context);
+    test::ViewHarness harness;
+    SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    ASSERT_NE(harness.loadSource(onBackdrop(760), {{u"viewModel"_qs, QVariant::fromValue(&section)}}), nullptr);
+    harness.settle();
+    auto* sheet = test::findNamed<QObject>(&harness.window(), u"voiceTermsSheet"_qs);
+    ASSERT_NE(sheet, nullptr);
+
+    section.triggerAction();
+    ASSERT_TRUE(QM_PUMP_UNTIL(sheet->property("opened").toBool()));
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_TRUE(QM_PUMP_UNTIL(!sheet->property("visible").toBool())) << "Escape left the terms open";
+    EXPECT_TRUE(QM_PUMP_UNTIL(section.voiceTerms() == nullptr));
+    EXPECT_EQ(section.actionKind().toStdString(), "acceptVoiceTerms");
+
+    section.triggerAction();
+    ASSERT_TRUE(QM_PUMP_UNTIL(sheet->property("opened").toBool()));
+    section.voiceTerms()->setAgree(true);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_TRUE(QM_PUMP_UNTIL(!sheet->property("visible").toBool())) << "Return did not accept the terms";
+    // Accepting goes on to prepare the voice; the test ends that job.
+    ASSERT_TRUE(QM_PUMP_UNTIL(f.preparation.callCount() == 1));
+    f.preparation.call(0)->end({true, {}});
+    EXPECT_TRUE(QM_PUMP_UNTIL(!section.busy()));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, RoleSectionViewsTest,

@@ -19,10 +19,13 @@ QuillmarshContentSurfaceModifier {
 
     cornerRadius: 18
 
-    // Tells the view model where the search field and each row in view sit in
-    // the window, once the layout has settled (see notePlacement).
+    // Tells the view model where the search field, the add and clear-all
+    // buttons and each row in view sit in the window, once the layout has
+    // settled (see notePlacement).
     function notePlacements() {
         pane.viewModel.notePlacement("search field", searchField.mapToItem(null, 0, 0, searchField.width, searchField.height));
+        pane.viewModel.notePlacement("add button", addFilesButton.mapToItem(null, 0, 0, addFilesButton.width, addFilesButton.height));
+        pane.viewModel.notePlacement("clear all button", clearAllButton.mapToItem(null, 0, 0, clearAllButton.width, clearAllButton.height));
         const entries = listView.contentItem.children;
         for (let i = 0; i < entries.length; ++i) {
             const entry = entries[i];
@@ -58,6 +61,7 @@ QuillmarshContentSurfaceModifier {
             }
             Item { Layout.fillWidth: true }
             QuillmarshDestructiveIconButtonStyle {
+                id: clearAllButton
                 objectName: "clearAllButton"
                 size: 36
                 icon.name: "trash"
@@ -120,6 +124,7 @@ QuillmarshContentSurfaceModifier {
                     onClicked: pane.list.toggleSemantic()
                 }
                 QuillmarshPrimaryIconButtonStyle {
+                    id: addFilesButton
                     objectName: "addFilesButton"
                     icon.name: "plus"
                     font.pixelSize: 11

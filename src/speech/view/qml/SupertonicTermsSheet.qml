@@ -193,12 +193,15 @@ QuillmarshSheetScaffold {
             LiquidGhostButtonStyle {
                 objectName: "notNowButton"
                 text: qsTr("Not now")
+                role: ButtonRole.Cancel
                 onClicked: sheet.viewModel.notNow()
             }
             Item { Layout.fillWidth: true }
             LiquidGoldButtonStyle {
                 objectName: "acceptButton"
                 text: qsTr("Accept and enable the voice")
+                // Return presses it when the sheet is shown in a popup of the kit.
+                isDefaultAction: true
                 enabled: sheet.viewModel.canAccept
                 onClicked: sheet.viewModel.accept()
             }

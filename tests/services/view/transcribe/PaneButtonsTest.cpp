@@ -7,6 +7,7 @@
 #include "core/roles/NullDictationControl.h"
 #include "core/roles/NullLiveCaptionsControl.h"
 #include "core/settings/SettingsKeys.h"
+#include "harness/ButtonWalk.h"
 #include "harness/ViewHarness.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "services/view/transcribe/LiveCaptionsCardModel.h"
@@ -82,39 +83,6 @@ const PaneCase paneCases[] = {
      [](Controls& c) { return new TranscribePaneModel(c.fixture.environment(), c.fixture.window); }},
 };
 
-// The help shown while the pointer rests on `item`: a tooltip on the button
-// or on the holder just around it, which a disabled button needs since it
-// hears no hover (a help tip is such a holder); empty when there is none.
-QString tooltipOf(const QQuickItem* item)
-{
-    const QQuickItem* holders[] = {item, item->parentItem(),
-                                   item->parentItem() ? item->parentItem()->parentItem() : nullptr};
-    for (const QQuickItem* holder : holders) {
-        if (holder == nullptr)
-            continue;
-        for (const QObject* child : holder->children()) {
-            const QString type = QString::fromLatin1(child->metaObject()->className());
-            if (type.contains(u"ToolTipAttached"_qs) || child->objectName() == u"helpTip")
-                if (const QString text = child->property("text").toString(); !text.isEmpty())
-                    return text;
-        }
-    }
-    return {};
-}
-
-// The visible buttons at or below `root`, in tree order.
-QList<QQuickItem*> buttonsBelow(QQuickItem* root)
-{
-    QList<QQuickItem*> buttons;
-    if (!root->isVisible())
-        return buttons;
-    if (root->inherits("QQuickAbstractButton"))
-        buttons.append(root);
-    for (QQuickItem* child : root->childItems())
-        buttons += buttonsBelow(child);
-    return buttons;
-}
-
 // What a click can change: the calls the controllers and the window
 // received, the settings sections asked for, and what the window shows.
 struct Effects {
@@ -161,18 +129,17 @@ TEST(PaneButtons, EveryVisibleButtonActsOrIsSwitchedOffWithAReason)
         SCOPED_TRACE(pane.name);
         const qsizetype count = [&] {
             LoadedPane counted(pane);
-            return counted.view ? buttonsBelow(counted.view).size() : 0;
+            return counted.view ? test::buttonsBelow(counted.view).size() : 0;
         }();
         EXPECT_GT(count, 0);
         for (qsizetype index = 0; index < count; ++index) {
             LoadedPane loaded(pane);
             ASSERT_NE(loaded.view, nullptr) << loaded.harness.warnings().join(u'\n').toStdString();
-            QQuickItem* button = buttonsBelow(loaded.view).at(index);
-            const QString name = button->objectName().isEmpty() ? button->property("text").toString()
-                                                                : button->objectName();
+            QQuickItem* button = test::buttonsBelow(loaded.view).at(index);
+            const QString name = test::buttonName(button);
             SCOPED_TRACE(name.toStdString());
             if (!button->isEnabled()) {
-                EXPECT_FALSE(tooltipOf(button).isEmpty()) << "a switched-off button says why";
+                EXPECT_FALSE(test::tooltipOf(button).isEmpty()) << "a switched-off button says why";
                 continue;
             }
             const Effects before = loaded.now();

@@ -24,21 +24,40 @@ ColumnLayout {
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }
-    SettingsRow {
-        objectName: "assistantRow"
-        enabled: section.viewModel.assistantAvailable
-        systemName: "sparkles"
-        title: qsTr("Enable the AI Assistant")
-        subtitle: qsTr("Off = no language model is loaded or warmed, Ask and the Assistant Hub are hidden. Transcription, translation and read-aloud keep working.")
+    // The row with the reason as its tooltip while it is off: a disabled
+    // switch gets no hover of its own, so the holder around it listens.
+    Item {
+        objectName: "assistantRowHolder"
         Layout.fillWidth: true
+        implicitHeight: assistantRow.implicitHeight
 
-        SettingSwitch {
-            objectName: "assistantSwitch"
-            accessibleTitle: qsTr("Enable the AI Assistant")
-            onText: qsTr("On")
-            offText: qsTr("Off")
-            checked: section.viewModel.assistantEnabled
-            onToggled: section.viewModel.assistantEnabled = checked
+        SettingsRow {
+            id: assistantRow
+            objectName: "assistantRow"
+            enabled: section.viewModel.assistantAvailable
+            systemName: "sparkles"
+            title: qsTr("Enable the AI Assistant")
+            subtitle: qsTr("Off = no language model is loaded or warmed, Ask and the Assistant Hub are hidden. Transcription, translation and read-aloud keep working.")
+            anchors.left: parent.left
+            anchors.right: parent.right
+
+            SettingSwitch {
+                objectName: "assistantSwitch"
+                accessibleTitle: qsTr("Enable the AI Assistant")
+                onText: qsTr("On")
+                offText: qsTr("Off")
+                checked: section.viewModel.assistantEnabled
+                onToggled: section.viewModel.assistantEnabled = checked
+            }
+        }
+        HoverHandler {
+            id: assistantHover
+        }
+        Basic.ToolTip {
+            objectName: "helpTip"
+            delay: 600
+            text: section.viewModel.assistantAvailable ? "" : section.viewModel.unavailableReason
+            visible: assistantHover.hovered && text !== ""
         }
     }
     SettingsRow {

@@ -39,6 +39,11 @@ Item {
         Basic.ToolTip.visible: hovered
         onClicked: strip.viewModel.collapsed = false
 
+        QuillmarshFocusRing {
+            cornerRadius: pill.height / 2
+            shown: pill.visualFocus
+        }
+
         QuillmarshFunctionalGlassModifier {
             id: pillSurface
             cornerRadius: 999
