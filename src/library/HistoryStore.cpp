@@ -84,6 +84,7 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject* parent)
     , m_mirrorDirectory(m_dependencies.mirrorDirectory)
     , m_mirror(std::make_shared<NullTranscriptMirror>())
 {
+    m_removalWorker.setMaxThreadCount(1); // removals run in the order they were asked for
     // The library names what the user transcribed: only the user may enter it.
     createPrivateFolder(m_directory); // a failure shows later, as a failed save
     startFirstLoad();
@@ -107,19 +108,22 @@ void HistoryStore::startFirstLoad()
     QPointer<HistoryStore> self(this);
     std::thread([self, directory = m_directory, mirror = m_mirrorDirectory, started = fileStampNow()] {
         sweepOrphanedTemporaries(directory, mirror, started);
-        auto loaded = loadItems(directory);
-        postToMainThread([self, loaded = std::move(loaded)]() mutable {
+        QHash<QUuid, QStringList> recordFiles;
+        auto loaded = loadItems(directory, &recordFiles);
+        postToMainThread([self, loaded = std::move(loaded), recordFiles = std::move(recordFiles)]() mutable {
             if (self)
-                self->finishFirstLoad(std::move(loaded));
+                self->finishFirstLoad(std::move(loaded), std::move(recordFiles));
         });
     }).detach();
 }
 
-void HistoryStore::finishFirstLoad(std::vector<HistoryItem> loaded)
+void HistoryStore::finishFirstLoad(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles)
 {
+    m_recordFiles = std::move(recordFiles);
     // Items added or edited while the folder was read are newer than their
     // files: they stay, and the loaded copies of them are dropped.
     std::vector<HistoryItem> merged = m_items;
+    merged.reserve(m_items.size() + loaded.size());
     QSet<QUuid> inMemory;
     for (const HistoryItem& kept : m_items)
         inMemory.insert(kept.id);
@@ -139,7 +143,7 @@ void HistoryStore::finishFirstLoad(std::vector<HistoryItem> loaded)
     }
 }
 
-std::vector<HistoryItem> HistoryStore::loadItems(const QString& directory)
+std::vector<HistoryItem> HistoryStore::loadItems(const QString& directory, QHash<QUuid, QStringList>* recordFiles)
 {
     std::vector<HistoryItem> items;
     const QFileInfoList entries
@@ -150,6 +154,8 @@ std::vector<HistoryItem> HistoryStore::loadItems(const QString& directory)
         try {
             HistoryItem item = historyfile::readItemFile(entry.filePath());
             item.normalizeText();
+            if (recordFiles)
+                (*recordFiles)[item.id].append(entry.filePath());
             items.push_back(std::move(item));
         } catch (const std::exception& error) {
             // Unreadable records are left where they are, unlisted. The line

@@ -3,14 +3,17 @@
 
 #include "library/FileIdentity.h"
 #include "library/HistoryItem.h"
+#include "library/LibraryRemoval.h"
 #include "library/PendingUndo.h"
 #include "library/ResultTrash.h"
 #include "library/TranscriptMirror.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <functional>
@@ -24,7 +27,8 @@ namespace qm {
 // per item in the library folder. Confined to the main thread; only the first
 // load reads the folder on a worker, after removing the temporaries of saves
 // that an earlier run did not finish. Removal moves records and their files to
-// the Trash with one level of undo; retention pruning runs after the load.
+// the Trash on a worker, one removal after another, with one level of undo;
+// retention pruning runs after the load.
 class HistoryStore final : public QObject {
     Q_OBJECT
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
@@ -84,19 +88,27 @@ public:
     bool update(const HistoryItem& item);
 
     // Removes the items to the Trash with an undo record labelled `label`.
-    // False (with lastSaveError) when nothing was removed.
+    // They leave the list at once; the files are moved on a worker, and the
+    // undo record (or lastSaveError, with the items listed again) arrives when
+    // that ends. False when nothing is to be removed or the library is loading.
     bool deleteItems(const QList<QUuid>& ids, const QString& label);
+    // Whether a removal's file work is still running.
+    bool isRemoving() const { return m_removalsRunning > 0; }
     void deleteFolder(const QUuid& folderID);
     void clearAll();
-    // Removes the results older than the retention setting, offering no undo.
+    // Removes the results older than the retention setting item by item,
+    // offering no undo: one that cannot be removed stays and is named in
+    // lastSaveError, the others go.
     void pruneOldResults();
     // Erases the saved dictations outright; returns how many were removed.
     int purgeDictations(bool offerUndo);
     void undoLastDelete();
 
     // Every record of a folder, normalised, in listing order; unreadable files
-    // are left out. Any thread.
-    static std::vector<HistoryItem> loadItems(const QString& directory);
+    // are left out. With `recordFiles`, the path of each record read is added
+    // under its id. Any thread.
+    static std::vector<HistoryItem> loadItems(
+        const QString& directory, QHash<QUuid, QStringList>* recordFiles = nullptr);
     void writeItemFile(const HistoryItem& item) const;
     bool storedFileMatches(const HistoryItem& item) const;
 
@@ -109,17 +121,17 @@ signals:
 private:
 
     void startFirstLoad();
-    void finishFirstLoad(std::vector<HistoryItem> loaded);
+    void finishFirstLoad(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles);
     void setItems(std::vector<HistoryItem> items);
     void setLastSaveError(std::optional<QString> error);
     QDateTime now() const;
     QStringList associatedFiles(const HistoryItem& item) const;
 
-    std::vector<HistoryItem> folderMembers(const QString& folderName, const std::vector<HistoryItem>& items) const;
-    std::optional<QString> ownAggregate(const QString& folderName) const;
-    bool rebuildAggregates(const QStringList& folderNames, const std::vector<HistoryItem>& items, QStringList* rewritten);
-    bool failDeletion(const std::vector<HistoryItem>& removed, const std::vector<ResultTrash::Move>& moves,
-        const QStringList& rewritten);
+    bool startRemoval(const QList<QUuid>& ids, const QString& label, bool pruning);
+    void finishRemoval(LibraryRemoval::Outcome outcome, const QString& label, bool pruning);
+    void reportRemoval(LibraryRemoval::Outcome& outcome, const QString& label, bool pruning);
+    LibraryRemoval::Tools removalTools() const;
+    void relist(const std::vector<HistoryItem>& records);
     void relistVerified(const std::vector<HistoryItem>& records);
     bool eraseDictation(const HistoryItem& item);
 
@@ -132,6 +144,12 @@ private:
     std::optional<QString> m_lastSaveError;
     bool m_isLoading = false;
     bool m_pendingPurgeDictations = false;
+    QHash<QUuid, QStringList> m_recordFiles; // the record files the load read, by id
+    int m_removalsRunning = 0;
+    std::optional<QUuid> m_undoAfterRemovals; // the undo record asked for while removals ran
+    // Runs the removals' file work one after another; destroyed first, so it
+    // waits for a running removal before the rest of the store goes.
+    QThreadPool m_removalWorker;
 };
 
 } // namespace qm

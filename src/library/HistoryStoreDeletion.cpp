@@ -6,166 +6,175 @@
 #include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
-#include "core/SanitizedFileName.h"
 #include "core/settings/SettingsKeys.h"
+#include "base/MainThread.h"
+#include "library/ChannelAggregates.h"
 #include "library/FileError.h"
 #include "library/HistoryItemFile.h"
 #include "library/internal/ItemOrder.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace qm {
 
 namespace {
-
-constexpr qsizetype folderNameLimit = 80;
-
-QStringList distinctFolderNames(const std::vector<HistoryItem>& items)
-{
-    QStringList names;
-    for (const HistoryItem& item : items) {
-        if (item.folderName && !names.contains(*item.folderName))
-            names.append(*item.folderName);
-    }
-    return names;
-}
 
 bool containsId(const std::vector<HistoryItem>& items, const QUuid& id)
 {
     return std::any_of(items.begin(), items.end(), [&](const HistoryItem& item) { return item.id == id; });
 }
 
-
 QString count(std::size_t number)
 {
     return QString::number(number);
 }
 
+// Why a removal held back: the item named when one is known.
+QString heldBackText(const std::optional<QString>& name)
+{
+    if (!name)
+        return localized(QStringLiteral("The results could not be deleted. They remain in the Library. Try again."));
+    return formatPlaceholders(
+        localized(QStringLiteral("“%@” could not be deleted. It remains in the Library. Try again.")), {*name});
+}
+
+// Splits the items into those that `isRemoved` picks and the others, both in
+// library order. The larger part keeps the list's own storage and only the
+// smaller one is moved out: a new copy of a large library would hold the main
+// thread for tens of milliseconds.
+template <typename Predicate>
+std::pair<std::vector<HistoryItem>, std::vector<HistoryItem>> split(std::vector<HistoryItem> items, Predicate isRemoved)
+{
+    const auto removedCount = static_cast<std::size_t>(std::count_if(items.begin(), items.end(), isRemoved));
+    const bool removedIsSmaller = removedCount * 2 <= items.size();
+    std::vector<HistoryItem> smaller;
+    smaller.reserve(removedIsSmaller ? removedCount : items.size() - removedCount);
+    std::size_t kept = 0;
+    for (std::size_t read = 0; read < items.size(); ++read) {
+        if (isRemoved(items[read]) == removedIsSmaller) {
+            smaller.push_back(std::move(items[read]));
+            continue;
+        }
+        if (kept != read)
+            items[kept] = std::move(items[read]);
+        ++kept;
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+    if (removedIsSmaller)
+        return {std::move(smaller), std::move(items)};
+    return {std::move(items), std::move(smaller)};
+}
+
 } // namespace
 
-// The items of a channel: those whose folder name sanitises to the same folder.
-std::vector<HistoryItem> HistoryStore::folderMembers(const QString& folderName, const std::vector<HistoryItem>& items) const
+LibraryRemoval::Tools HistoryStore::removalTools() const
 {
-    const QString folder = sanitizedFileName(folderName, folderNameLimit);
-    std::vector<HistoryItem> members;
-    for (const HistoryItem& item : items) {
-        if (item.folderName && sanitizedFileName(*item.folderName, folderNameLimit) == folder)
-            members.push_back(item);
-    }
-    return members;
-}
-
-// The folder's existing aggregate when it is this folder's own. An aggregate
-// that names another channel (two channel names can sanitise to one folder) is
-// left alone: it is neither moved nor rewritten, and the operation goes on.
-std::optional<QString> HistoryStore::ownAggregate(const QString& folderName) const
-{
-    const QString path = m_mirror->aggregatePath(folderName, m_mirrorDirectory);
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return std::nullopt;
-    if (!m_mirror->aggregateMatches(path, folderName)) {
-        QuillmarshLog::history.info(
-            QStringLiteral("HistoryStore: left alone the aggregate %1, which belongs to another channel than %2.")
-                .arg(path, folderName));
-        return std::nullopt;
-    }
-    return path;
-}
-
-// Rewrites the aggregates of the named folders from the listed items, skipping
-// foreign ones. Records in `rewritten` the aggregates that exist afterwards.
-bool HistoryStore::rebuildAggregates(
-    const QStringList& folderNames, const std::vector<HistoryItem>& items, QStringList* rewritten)
-{
-    for (const QString& name : folderNames) {
-        const QString path = m_mirror->aggregatePath(name, m_mirrorDirectory);
-        if (!path.isEmpty() && QFileInfo::exists(path) && !ownAggregate(name))
-            continue;
-        try {
-            m_mirror->rebuildChannelAggregate(name, folderMembers(name, items), m_mirrorDirectory);
-        } catch (const std::exception&) {
-            return false;
-        }
-        if (rewritten && !path.isEmpty() && QFileInfo::exists(path))
-            rewritten->append(path);
-    }
-    return true;
+    return {m_directory, m_mirrorDirectory, m_mirror, m_dependencies.associatedFileURLs, m_dependencies.trashOperation,
+        m_dependencies.statReader};
 }
 
 bool HistoryStore::deleteItems(const QList<QUuid>& ids, const QString& label)
 {
+    return startRemoval(ids, label, false);
+}
+
+// The items leave the list at once, so the view never shows them while their
+// files are moved; the worker's outcome is published when it ends.
+bool HistoryStore::startRemoval(const QList<QUuid>& ids, const QString& label, bool pruning)
+{
     if (m_isLoading)
         return false;
     const QSet<QUuid> wanted(ids.begin(), ids.end());
-    std::vector<HistoryItem> removed;
-    std::vector<HistoryItem> remaining;
-    for (const HistoryItem& item : m_items)
-        (wanted.contains(item.id) ? removed : remaining).push_back(item);
-    if (removed.empty())
+    if (std::none_of(m_items.begin(), m_items.end(), [&](const HistoryItem& item) { return wanted.contains(item.id); }))
         return false;
-
-    const QStringList folderNames = distinctFolderNames(removed);
-    QStringList setAside;
-    for (const QString& name : folderNames) {
-        if (const auto aggregate = ownAggregate(name))
-            setAside.append(*aggregate);
+    LibraryRemoval::Request request;
+    request.itemByItem = pruning;
+    std::vector<HistoryItem> remaining;
+    std::tie(request.removed, remaining)
+        = split(std::move(m_items), [&](const HistoryItem& item) { return wanted.contains(item.id); });
+    m_items.clear();
+    for (const HistoryItem& item : request.removed) {
+        if (const auto found = m_recordFiles.constFind(item.id); found != m_recordFiles.constEnd())
+            request.recordFiles.insert(item.id, *found);
     }
-    QStringList files = setAside;
-    for (const HistoryItem& item : removed)
-        files += associatedFiles(item);
-    for (const HistoryItem& item : removed)
-        files.append(historyfile::filePath(m_directory, item.id));
-
-    std::vector<ResultTrash::Move> moves;
-    try {
-        moves = ResultTrash::moveToTrash(files, m_dependencies.trashOperation, m_dependencies.statReader);
-    } catch (const ResultTrash::RecoveryRequired& recovery) {
-        return failDeletion(removed, recovery.moves(), {});
-    } catch (const std::exception&) {
-        return failDeletion(removed, {}, {});
-    }
-
-    QStringList rewritten;
-    if (!rebuildAggregates(folderNames, remaining, &rewritten))
-        return failDeletion(removed, moves, rewritten);
-
-    QSet<QString> setAsidePaths;
-    for (const QString& path : setAside)
-        setAsidePaths.insert(ResultTrash::standardized(path));
-    std::vector<ResultTrash::Move> undoMoves;
-    std::copy_if(moves.begin(), moves.end(), std::back_inserter(undoMoves),
-        [&](const ResultTrash::Move& move) { return !setAsidePaths.contains(move.original); });
-
+    request.remaining = ChannelAggregates::sharingAChannel(remaining, request.removed);
     setItems(std::move(remaining));
-    setPendingUndo(PendingUndo{QUuid::createUuid(), label, removed, {}, {}, undoMoves, now()});
-    setLastSaveError(std::nullopt);
+    ++m_removalsRunning;
+    QPointer<HistoryStore> self(this);
+    m_removalWorker.start([self, request = std::move(request), tools = removalTools(), label, pruning] {
+        LibraryRemoval::Outcome outcome = LibraryRemoval::run(request, tools);
+        postToMainThread([self, outcome = std::move(outcome), label, pruning]() mutable {
+            if (self)
+                self->finishRemoval(std::move(outcome), label, pruning);
+        });
+    });
     return true;
 }
 
-bool HistoryStore::failDeletion(const std::vector<HistoryItem>& removed, const std::vector<ResultTrash::Move>& moves,
-    const QStringList& rewritten)
+void HistoryStore::finishRemoval(LibraryRemoval::Outcome outcome, const QString& label, bool pruning)
 {
-    bool rolledBack = std::all_of(rewritten.begin(), rewritten.end(), [](const QString& path) { return QFile::remove(path); });
-    if (rolledBack) {
-        try {
-            ResultTrash::restore(moves, m_dependencies.statReader);
-        } catch (const std::exception&) {
-            rolledBack = false;
-        }
+    --m_removalsRunning;
+    relist(outcome.kept);
+    reportRemoval(outcome, label, pruning);
+    // An undo asked for while removals ran is made once they are done, when
+    // its record is still the one offered.
+    if (m_removalsRunning == 0 && m_undoAfterRemovals) {
+        const QUuid wanted = *std::exchange(m_undoAfterRemovals, std::nullopt);
+        if (m_pendingUndo && m_pendingUndo->id == wanted)
+            undoLastDelete();
     }
-    if (rolledBack) {
-        setLastSaveError(localized(QStringLiteral("The results could not be deleted. They remain in the Library. Try again.")));
-        return false;
+}
+
+void HistoryStore::reportRemoval(LibraryRemoval::Outcome& outcome, const QString& label, bool pruning)
+{
+    if (!outcome.recoveryMoves.empty()) {
+        setPendingUndo(PendingUndo{QUuid::createUuid(), localized(QStringLiteral("Deletion needs recovery")),
+            outcome.recoveryItems, {}, {}, outcome.recoveryMoves, now()});
+        setLastSaveError(localized(
+            QStringLiteral("Some files could not be restored automatically. Check the Trash before trying again.")));
+        return;
     }
-    setPendingUndo(PendingUndo{QUuid::createUuid(), localized(QStringLiteral("Deletion needs recovery")), removed, {}, {},
-        moves, now()});
-    setLastSaveError(localized(
-        QStringLiteral("Some files could not be restored automatically. Check the Trash before trying again.")));
-    return false;
+    if (!outcome.kept.empty()) {
+        if (outcome.heldBack)
+            QuillmarshLog::history.error(QStringLiteral("HistoryStore: could not delete %1.").arg(*outcome.heldBack));
+        setLastSaveError(heldBackText(outcome.heldBack));
+    }
+    if (outcome.removed.empty())
+        return;
+    if (pruning) {
+        setPendingUndo(std::nullopt);
+        QuillmarshLog::history.info(QStringLiteral("HistoryStore: pruned %1 item(s) older than %2 days.")
+                .arg(outcome.removed.size())
+                .arg(SettingsKeys::historyRetentionDays.read()));
+        return;
+    }
+    setPendingUndo(PendingUndo{
+        QUuid::createUuid(), label, std::move(outcome.removed), {}, {}, std::move(outcome.undoMoves), now()});
+    setLastSaveError(std::nullopt);
+}
+
+void HistoryStore::relist(const std::vector<HistoryItem>& records)
+{
+    if (records.empty())
+        return;
+    QSet<QUuid> listed;
+    for (const HistoryItem& item : m_items)
+        listed.insert(item.id);
+    std::vector<HistoryItem> items = std::move(m_items);
+    items.reserve(items.size() + records.size());
+    for (const HistoryItem& record : records) {
+        if (!listed.contains(record.id))
+            items.push_back(record);
+    }
+    library::sortNewestFirst(items);
+    setItems(std::move(items));
 }
 
 void HistoryStore::deleteFolder(const QUuid& folderID)
@@ -208,10 +217,7 @@ void HistoryStore::pruneOldResults()
     }
     if (old.isEmpty())
         return;
-    if (!deleteItems(old, formatPlaceholders(localizedCount(QStringLiteral("Deleted %d old results"), qint64(old.size())), {count(old.size())})))
-        return;
-    setPendingUndo(std::nullopt);
-    QuillmarshLog::history.info(QStringLiteral("HistoryStore: pruned %1 item(s) older than %2 days.").arg(old.size()).arg(days));
+    startRemoval(old, formatPlaceholders(localizedCount(QStringLiteral("Deleted %d old results"), qint64(old.size())), {count(old.size())}), true);
 }
 
 bool HistoryStore::eraseDictation(const HistoryItem& item)
@@ -275,19 +281,21 @@ int HistoryStore::purgeDictations(bool offerUndo)
 
 void HistoryStore::relistVerified(const std::vector<HistoryItem>& records)
 {
-    std::vector<HistoryItem> items = m_items;
-    for (const HistoryItem& record : records) {
-        if (!containsId(items, record.id) && storedFileMatches(record))
-            items.push_back(record);
-    }
-    library::sortNewestFirst(items);
-    setItems(std::move(items));
+    std::vector<HistoryItem> verified;
+    std::copy_if(records.begin(), records.end(), std::back_inserter(verified),
+        [&](const HistoryItem& record) { return storedFileMatches(record); });
+    relist(verified);
 }
 
 void HistoryStore::undoLastDelete()
 {
     if (!m_pendingUndo)
         return;
+    if (isRemoving()) {
+        // The files of a running removal and of this undo may share an aggregate.
+        m_undoAfterRemovals = m_pendingUndo->id;
+        return;
+    }
     const PendingUndo undo = *m_pendingUndo;
     try {
         ResultTrash::restore(undo.movedFiles, m_dependencies.statReader);
@@ -300,7 +308,8 @@ void HistoryStore::undoLastDelete()
                 throw FileError(FileError::Kind::fileWriteFileExists);
         }
         relistVerified(undo.items);
-        if (!rebuildAggregates(distinctFolderNames(undo.items), m_items, nullptr))
+        const ChannelAggregates aggregates(m_mirror, m_mirrorDirectory);
+        if (!aggregates.rebuild(ChannelAggregates::distinctFolderNames(undo.items), m_items, nullptr))
             throw FileError(FileError::Kind::fileWriteUnknown);
     } catch (const std::exception&) {
         relistVerified(undo.items);

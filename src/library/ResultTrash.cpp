@@ -4,16 +4,21 @@
 #include "base/PrivateFolder.h"
 #include "library/FileError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -30,7 +35,7 @@ QString ResultTrash::RecoveryRequired::description()
 
 QString ResultTrash::standardized(const QString& path)
 {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
 }
 
 namespace {
@@ -100,12 +105,89 @@ void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, c
     }
 }
 
+QByteArray trashInfo(const QString& original)
+{
+    return QByteArrayLiteral("[Trash Info]\nPath=") + QUrl::toPercentEncoding(original, "/")
+        + QByteArrayLiteral("\nDeletionDate=")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8() + '\n';
+}
+
+// The n-th name tried for an item in the Trash: its own, then "<base> <n>.<suffix>".
+QString trashName(const QFileInfo& item, int attempt)
+{
+    if (attempt == 1)
+        return item.fileName();
+    const QString suffix = item.suffix();
+    return item.completeBaseName() + QLatin1Char(' ') + QString::number(attempt)
+        + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+// Claims a free name in the Trash by creating its info file exclusively (the
+// freedesktop rule that keeps two trashing programs apart); returns the name.
+QString claimTrashName(const QString& original, const QString& trash)
+{
+    const QFileInfo item(original);
+    const QByteArray info = trashInfo(original);
+    for (int attempt = 1;; ++attempt) {
+        const QString name = trashName(item, attempt);
+        const QString infoPath = trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
+        int fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == ENOENT && createPrivateFolder(trash + QStringLiteral("/info")))
+            fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            throw FileError::fromErrno(errno, FileError::Access::write, infoPath);
+        const bool written = ::write(fd, info.constData(), static_cast<size_t>(info.size())) == info.size();
+        ::close(fd);
+        if (written && !itemExists(trash + QStringLiteral("/files/") + name))
+            return name;
+        ::unlink(QFile::encodeName(infoPath).constData());
+        if (!written)
+            throw FileError(FileError::Kind::fileWriteOutOfSpace, infoPath);
+    }
+}
+
+// Moves an item of the home Trash's volume into it with one rename; nothing
+// when the item lies on another volume. The platform's own move reads the
+// mount table and resolves every path again for each item, which made large
+// removals slow.
+std::optional<QString> moveToHomeTrash(const QString& path, const QString& trash)
+{
+    const QString files = trash + QStringLiteral("/files");
+    const QString infos = trash + QStringLiteral("/info");
+    struct stat item {};
+    struct stat trashFolder {};
+    if (::lstat(QFile::encodeName(path).constData(), &item) != 0)
+        throw FileError::fromErrno(errno, FileError::Access::read, path);
+    if (::stat(QFile::encodeName(files).constData(), &trashFolder) != 0) {
+        // The first use: the Trash's folders are made private, as the base folders' rule asks.
+        if (!createPrivateFolder(files) || !createPrivateFolder(infos)
+            || ::stat(QFile::encodeName(files).constData(), &trashFolder) != 0)
+            return std::nullopt;
+    }
+    if (item.st_dev != trashFolder.st_dev)
+        return std::nullopt;
+    const QString name = claimTrashName(path, trash);
+    const QString trashed = files + QLatin1Char('/') + name;
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(trashed).constData()) != 0) {
+        const int error = errno;
+        ::unlink(QFile::encodeName(infos + QLatin1Char('/') + name + QStringLiteral(".trashinfo")).constData());
+        throw FileError::fromErrno(error, FileError::Access::write, path);
+    }
+    return trashed;
+}
+
 } // namespace
 
 QString ResultTrash::trashItem(const QString& path)
 {
     // The home Trash lives in the XDG data folder, which Qt does not create.
-    createPrivateFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (const auto trashed = moveToHomeTrash(path, dataFolder + QStringLiteral("/Trash")))
+        return *trashed;
+    // Another volume: its own Trash, as the platform finds it.
+    createPrivateFolder(dataFolder);
     QFile file(path);
     if (!file.moveToTrash())
         throw FileError(itemExists(path) ? FileError::Kind::fileWriteUnknown : FileError::Kind::fileNoSuchFile,

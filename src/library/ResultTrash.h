@@ -41,7 +41,9 @@ public:
     // Moves one file to the Trash and returns its new path; throws on failure.
     using MoveOperation = std::function<QString(const QString& path)>;
 
-    // The freedesktop Trash of the file's volume (QFile::moveToTrash).
+    // The freedesktop Trash of the file's volume: the home Trash, with one
+    // rename, for a file on its volume; otherwise the volume's own
+    // (QFile::moveToTrash).
     static QString trashItem(const QString& path);
 
     // Moves every existing item of the list (first occurrence of a path only),

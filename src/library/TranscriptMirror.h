@@ -14,11 +14,23 @@ namespace qm {
 // The readable mirror of the library under Documents (readable transcripts and
 // per-channel aggregates), as the library store calls it. The mirror's writer
 // lives in an area above the library and implements this role; the
-// application hands it to the shared store. All calls are made on the main thread.
+// application hands it to the shared store. `update` is called on the main
+// thread; the lookups and aggregate calls also from the store's removal worker,
+// one call at a time.
 class TranscriptMirror : public FeatureRole {
 public:
     // The item's existing readable file under `root`, or nothing.
     virtual std::optional<QString> fileURL(const HistoryItem& item, const QString& root) = 0;
+    // The existing readable file of each item, in the items' order. A removal
+    // of many items asks once, so a mirror can read each folder only once.
+    virtual std::vector<std::optional<QString>> fileURLs(const std::vector<HistoryItem>& items, const QString& root)
+    {
+        std::vector<std::optional<QString>> files;
+        files.reserve(items.size());
+        for (const HistoryItem& item : items)
+            files.push_back(fileURL(item, root));
+        return files;
+    }
     // Brings the readable copy of an edited item, and its channel's aggregate
     // (from `folderItems`), in step with it.
     virtual void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) = 0;

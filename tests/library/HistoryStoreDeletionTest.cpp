@@ -5,6 +5,9 @@
 #include "library/FileError.h"
 #include "support/LoggedText.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace qm::test {
 namespace {
 
@@ -36,7 +39,7 @@ TEST_F(HistoryStoreDeletion, DeletingOneOfAChannelTrashesItsFilesAndRebuildsTheA
     const QByteArray oldAggregate = readFile(aggregate);
     const HistoryItem& two = channel[1];
 
-    ASSERT_TRUE(store->deleteItems({two.id}, QStringLiteral("Deleted “two”")));
+    ASSERT_TRUE(removeAndWait(*store, {two.id}, QStringLiteral("Deleted “two”")));
     EXPECT_EQ(names(*store), (QStringList{"loose", "one", "three"}));
     EXPECT_FALSE(QFileInfo::exists(recordOf(two)));
     EXPECT_FALSE(QFileInfo::exists(readableOf(two)));
@@ -64,7 +67,7 @@ TEST_F(HistoryStoreDeletion, DeletingTheLastOfAChannelLeavesNoAggregateAndUndoWr
     for (const HistoryItem& result : channel)
         ids.append(result.id);
     QFile::remove(recordOf(channel[0])); // a missing record file is skipped
-    ASSERT_TRUE(store->deleteItems(ids, QStringLiteral("label")));
+    ASSERT_TRUE(removeAndWait(*store, ids, QStringLiteral("label")));
     EXPECT_FALSE(QFileInfo::exists(aggregate));
     EXPECT_EQ(names(*store), QStringList{"loose"});
 
@@ -74,16 +77,18 @@ TEST_F(HistoryStoreDeletion, DeletingTheLastOfAChannelLeavesNoAggregateAndUndoWr
     EXPECT_EQ(readFile(aggregate), "Channel: Talks\none\ntwo\nthree\n");
 }
 
-TEST_F(HistoryStoreDeletion, FailedMoveOrRebuildLosesNothing)
+TEST_F(HistoryStoreDeletion, FailedMoveOrRebuildLosesNothingAndNamesTheItemHeldBack)
 {
     struct Case {
         const char* label;
         int failingCall; // the trash operation's call that fails; 0 for none
-        bool linkInList;
         bool failRebuild;
+        const char* error;
     };
-    const Case cases[] = {{"third move fails", 3, false, false}, {"link in the list", 0, true, false},
-        {"rebuild fails", 0, false, true}};
+    const Case cases[] = {
+        {"the first result's record cannot be moved", 3, false,
+            "“one” could not be deleted. It remains in the Library. Try again."},
+        {"rebuild fails", 0, true, "The results could not be deleted. They remain in the Library. Try again."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         int calls = 0;
@@ -93,22 +98,13 @@ TEST_F(HistoryStoreDeletion, FailedMoveOrRebuildLosesNothing)
                 throw FileError(FileError::Kind::fileWriteUnknown);
             return ResultTrash::trashItem(path);
         };
-        const QString link = home + QStringLiteral("/link");
-        QFile::remove(link);
-        QFile::link(recordOf(loose), link);
-        given.associatedFileURLs = [&](const HistoryItem& result) {
-            QStringList files{readableOf(result)};
-            if (c.linkInList && result.sourceName == QLatin1String("three"))
-                files.append(link);
-            return files;
-        };
         mirror->failRebuild = c.failRebuild;
         const auto store = loadedStore(given);
         const auto itemsBefore = store->items();
         const QByteArray aggregateBefore = readFile(aggregate);
 
-        EXPECT_FALSE(store->deleteItems({channel[0].id, channel[2].id}, QStringLiteral("label")));
-        EXPECT_EQ(store->lastSaveError(), QStringLiteral("The results could not be deleted. They remain in the Library. Try again."));
+        EXPECT_FALSE(removeAndWait(*store, {channel[0].id, channel[2].id}, QStringLiteral("label")));
+        EXPECT_EQ(store->lastSaveError(), QString::fromUtf8(c.error));
         EXPECT_EQ(store->items(), itemsBefore);
         EXPECT_FALSE(store->pendingUndo().has_value());
         for (const HistoryItem& result : channel) {
@@ -118,6 +114,67 @@ TEST_F(HistoryStoreDeletion, FailedMoveOrRebuildLosesNothing)
         EXPECT_EQ(readFile(aggregate), aggregateBefore);
         EXPECT_TRUE(trashEntries("files").isEmpty());
         mirror->failRebuild = false;
+    }
+}
+
+// The Trash refuses links; a linked readable copy must not hold back any of
+// the removals, and what it points at must stay as it was.
+TEST_F(HistoryStoreDeletion, LinkedReadableCopyIsUnlinkedAndWhatItPointsAtIsLeftAlone)
+{
+    struct Case {
+        const char* label;
+        std::function<void(HistoryStore&)> remove;
+    };
+    const Case cases[] = {
+        {"delete", [&](HistoryStore& store) { store.deleteItems({channel[1].id}, QStringLiteral("label")); }},
+        {"delete folder", [&](HistoryStore& store) { store.deleteFolder(*channel[1].folderID); }},
+        {"clear all", [&](HistoryStore& store) { store.clearAll(); }},
+    };
+    const QString target = home + QStringLiteral("/elsewhere/notes.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const HistoryItem& result : channel)
+            stored(result, true);
+        stored(loose, true);
+        writeFile(target, "the user's own notes");
+        QFile::remove(readableOf(channel[1]));
+        ASSERT_TRUE(QFile::link(target, readableOf(channel[1])));
+        const auto store = loadedStore();
+
+        c.remove(*store);
+        waitForRemovals(*store);
+        EXPECT_FALSE(store->lastSaveError().has_value()) << store->lastSaveErrorText().toStdString();
+        EXPECT_FALSE(names(*store).contains("two"));
+        EXPECT_FALSE(QFileInfo(readableOf(channel[1])).isSymLink()) << "the link itself is gone";
+        EXPECT_FALSE(QFileInfo::exists(recordOf(channel[1])));
+        EXPECT_EQ(readFile(target), "the user's own notes");
+        ASSERT_TRUE(store->pendingUndo().has_value());
+        store->undoLastDelete();
+        EXPECT_TRUE(names(*store).contains("two")) << "undo writes the record back";
+    }
+}
+
+// A record read under another name than "<ID>.json" (a copy, a sync tool's
+// conflict file) goes with its item, or the item comes back at the next start.
+TEST_F(HistoryStoreDeletion, RecordsUnderOtherNamesGoWithTheirItem)
+{
+    const QString id = loose.id.toString(QUuid::WithoutBraces).toUpper();
+    for (const QString& name : {id + QStringLiteral(" (copy).json"), id + QStringLiteral(".sync-conflict-20250301.json")}) {
+        SCOPED_TRACE(name.toStdString());
+        stored(loose);
+        QFile::copy(recordOf(loose), directory + QLatin1Char('/') + name);
+        const auto store = loadedStore();
+
+        ASSERT_TRUE(removeAndWait(*store, {loose.id}, QStringLiteral("label")));
+        EXPECT_FALSE(QFileInfo::exists(directory + QLatin1Char('/') + name));
+        const auto reloaded = HistoryStore::loadItems(directory);
+        EXPECT_TRUE(std::none_of(reloaded.begin(), reloaded.end(), [&](const HistoryItem& item) { return item.id == loose.id; }))
+            << "the deleted item would come back at the next start";
+
+        store->undoLastDelete();
+        EXPECT_TRUE(QFileInfo::exists(directory + QLatin1Char('/') + name)) << "undo puts every record back";
+        EXPECT_TRUE(names(*store).contains("loose"));
+        QFile::remove(directory + QLatin1Char('/') + name);
     }
 }
 
@@ -135,7 +192,7 @@ TEST_F(HistoryStoreDeletion, RollbackThatFailsKeepsTheMovesForUndoToRetry)
     const auto store = loadedStore(given);
     const auto itemsBefore = store->items();
 
-    EXPECT_FALSE(store->deleteItems({channel[0].id}, QStringLiteral("label")));
+    EXPECT_FALSE(removeAndWait(*store, {channel[0].id}, QStringLiteral("label")));
     EXPECT_EQ(store->items(), itemsBefore);
     EXPECT_EQ(store->lastSaveError(),
         QStringLiteral("Some files could not be restored automatically. Check the Trash before trying again."));
@@ -160,7 +217,7 @@ TEST_F(HistoryStoreDeletion, RollbackThatFailsKeepsTheMovesForUndoToRetry)
 TEST_F(HistoryStoreDeletion, UndoAfterTheTrashWasEmptiedKeepsTheUndoAndListsOnlyVerifiedRecords)
 {
     const auto store = loadedStore();
-    ASSERT_TRUE(store->deleteItems({loose.id}, QStringLiteral("label")));
+    ASSERT_TRUE(removeAndWait(*store, {loose.id}, QStringLiteral("label")));
     QDir(trash).removeRecursively();
     store->undoLastDelete();
     EXPECT_EQ(store->lastSaveError(),
@@ -174,12 +231,14 @@ TEST_F(HistoryStoreDeletion, FolderAndClearAllLabelsCountTheirResults)
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("es"));
     const auto store = loadedStore();
     store->deleteFolder(*channel[0].folderID);
+    waitForRemovals(*store);
     ASSERT_TRUE(store->pendingUndo().has_value());
     EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Eliminado «Talks» · 3 elementos"));
     EXPECT_EQ(names(*store), QStringList{"loose"});
     store->deleteFolder(QUuid::createUuid());
     EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Eliminado «Talks» · 3 elementos"));
     store->clearAll();
+    waitForRemovals(*store);
     EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Todo el historial borrado · 1 elemento"));
     EXPECT_TRUE(store->items().empty());
 }
@@ -217,7 +276,7 @@ TEST_F(HistoryStoreDeletion, WithoutAMirrorThereAreNoCopiesAndNoAggregates)
     const auto store = loadedStore();
     store->setMirror(nullptr);
     const QByteArray aggregateBefore = readFile(aggregate);
-    ASSERT_TRUE(store->deleteItems({channel[0].id}, QStringLiteral("label")));
+    ASSERT_TRUE(removeAndWait(*store, {channel[0].id}, QStringLiteral("label")));
     EXPECT_EQ(trashEntries("files").size(), 1) << "the record only";
     EXPECT_TRUE(QFileInfo::exists(readableOf(channel[0])));
     EXPECT_EQ(readFile(aggregate), aggregateBefore);
@@ -232,7 +291,7 @@ TEST_F(HistoryStoreDeletion, ForeignAggregateIsLeftAloneByDeletionAndUndo)
     writeFile(aggregate, foreign);
     const auto store = loadedStore();
 
-    ASSERT_TRUE(store->deleteItems({channel[1].id}, QStringLiteral("label")));
+    ASSERT_TRUE(removeAndWait(*store, {channel[1].id}, QStringLiteral("label")));
     EXPECT_EQ(readFile(aggregate), foreign);
     EXPECT_EQ(trashEntries("files").size(), 2) << "record and readable copy only";
     store->undoLastDelete();
@@ -261,13 +320,43 @@ TEST_F(HistoryStoreDeletion, RetentionPrunesOnlyOlderResultsWithoutUndo)
     EXPECT_TRUE(names(*loadedStore()).contains("ancient"));
 }
 
+// One result that cannot be removed holds back none of the others, and the
+// error names it; a linked readable copy holds back nothing.
+TEST_F(HistoryStoreDeletion, RetentionPrunesItemByItemAndNamesTheOneHeldBack)
+{
+    SettingsKeys::historyRetentionDays.write(UserDefaults::standard(), 30);
+    const HistoryItem stuck = stored(item("stuck", 40 * 86400));
+    const HistoryItem linked = stored(item("linked", 41 * 86400));
+    const HistoryItem plain = stored(item("plain", 42 * 86400));
+    const QString target = home + QStringLiteral("/elsewhere/linked.txt");
+    writeFile(target, "kept");
+    ASSERT_TRUE(QFile::link(target, readableOf(linked)));
+    auto given = dependencies();
+    given.trashOperation = [&](const QString& path) {
+        if (path == recordOf(stuck))
+            throw FileError(FileError::Kind::fileWriteNoPermission);
+        return ResultTrash::trashItem(path);
+    };
+    const auto store = loadedStore(given);
+
+    EXPECT_EQ(names(*store), (QStringList{"loose", "one", "two", "three", "stuck"}));
+    EXPECT_FALSE(QFileInfo::exists(recordOf(plain)));
+    EXPECT_FALSE(QFileInfo::exists(recordOf(linked)));
+    EXPECT_FALSE(QFileInfo(readableOf(linked)).isSymLink());
+    EXPECT_EQ(readFile(target), "kept");
+    EXPECT_TRUE(store->storedFileMatches(stuck));
+    EXPECT_EQ(store->lastSaveError(), QStringLiteral("“stuck” could not be deleted. It remains in the Library. Try again."));
+    EXPECT_FALSE(store->pendingUndo().has_value());
+    EXPECT_TRUE(loggedLines().contains(QStringLiteral("HistoryStore: pruned 2 item(s) older than 30 days.")));
+}
+
 TEST_F(HistoryStoreDeletion, RemovalWaitsForTheLoadAndAPurgeAskedForMeanwhileRunsAfterIt)
 {
     HistoryItem dictation = stored(item("dictated", 5));
     dictation.sourceType = HistorySource::dictation;
     stored(dictation);
     auto store = startStore(dependencies());
-    EXPECT_FALSE(store->deleteItems({loose.id}, QStringLiteral("label")));
+    EXPECT_FALSE(removeAndWait(*store, {loose.id}, QStringLiteral("label")));
     EXPECT_EQ(store->purgeDictations(false), 0);
     waitForLoad(*store);
     EXPECT_FALSE(names(*store).contains("dictated"));

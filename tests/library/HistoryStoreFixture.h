@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace qm::test {
@@ -51,9 +52,24 @@ protected:
         return store;
     }
     std::unique_ptr<HistoryStore> loadedStore() { return loadedStore(dependencies()); }
+    // Waits for the first load and the retention sweep that follows it.
     static void waitForLoad(const HistoryStore& store)
     {
-        EXPECT_TRUE(QM_PUMP_UNTIL(!store.isLoading()));
+        EXPECT_TRUE(QM_PUMP_UNTIL(!store.isLoading() && !store.isRemoving()));
+    }
+    // Waits until the removals' file work has ended and its outcome is published.
+    static void waitForRemovals(const HistoryStore& store)
+    {
+        EXPECT_TRUE(QM_PUMP_UNTIL(!store.isRemoving()));
+    }
+    // Removes through the store and waits for the outcome: true when every
+    // one of the items has left the list.
+    static bool removeAndWait(HistoryStore& store, const QList<QUuid>& ids, const QString& label)
+    {
+        const bool started = store.deleteItems(ids, label);
+        waitForRemovals(store);
+        return started && std::none_of(store.items().begin(), store.items().end(),
+            [&](const HistoryItem& listed) { return ids.contains(listed.id); });
     }
 
     HistoryItem item(const QString& name, qint64 secondsAgo, std::optional<QString> folder = std::nullopt)

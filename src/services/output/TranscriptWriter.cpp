@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <filesystem>
@@ -80,6 +82,65 @@ bool isThere(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+bool isLink(const QString& path)
+{
+    return QFileInfo(path).isSymLink();
+}
+
+// The mirror's folders are its own: a link at the root or at a channel folder
+// would send copies, aggregates and removals elsewhere, so it is never followed.
+bool folderIsLinked(const QString& root, const QString& folder)
+{
+    return isLink(root) || (folder != root && isLink(folder));
+}
+
+void logLinkedFolder(const QString& folder)
+{
+    QuillmarshLog::transcribe.error(
+        QStringLiteral("TranscriptWriter: %1 or its parent is a link; nothing is read or written through it.").arg(folder));
+}
+
+QString folderOf(const QString& root, const HistoryItem& item)
+{
+    return hasChannel(item) ? channelFolderOf(root, *item.folderName) : root;
+}
+
+// The names of one mirror folder, listed once: all of them, and the numbered
+// ones ("<digits> - <rest>") by their rest.
+struct FolderNames {
+    QSet<QString> names;
+    QHash<QString, QStringList> numbered;
+};
+
+FolderNames readFolderNames(const QString& folder)
+{
+    FolderNames result;
+    const QStringList names
+        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        result.names.insert(name);
+        const QString digits = leadingDigits(name);
+        if (!digits.isEmpty() && name.mid(digits.size()).startsWith(QStringLiteral(" - ")))
+            result.numbered[name.mid(digits.size() + 3)].append(name);
+    }
+    return result;
+}
+
+// The names in the folder that could be the item's readable copy, the
+// id-suffixed one first, then by name.
+QStringList candidateNames(const FolderNames& folder, const HistoryItem& item)
+{
+    const QString plain = plainName(item);
+    const QString suffixed = idSuffixedName(item);
+    QStringList candidates = folder.numbered.value(plain);
+    if (folder.names.contains(plain))
+        candidates.append(plain);
+    std::sort(candidates.begin(), candidates.end());
+    if (folder.names.contains(suffixed))
+        candidates.prepend(suffixed);
+    return candidates;
+}
+
 } // namespace
 
 TranscriptWriter::TranscriptWriter(Dependencies dependencies)
@@ -116,9 +177,18 @@ std::optional<QString> TranscriptWriter::write(const HistoryItem& item)
 TranscriptWriter::Written TranscriptWriter::writeReadableFile(const HistoryItem& item)
 {
     QDir().mkpath(m_root); // a failure shows as the failed write below
+    const QString itemFolder = folderOf(m_root, item);
+    if (folderIsLinked(m_root, itemFolder)) {
+        logLinkedFolder(itemFolder);
+        return {};
+    }
     if (hasChannel(item)) {
-        const QString folder = channelFolderOf(m_root, *item.folderName);
+        const QString folder = itemFolder;
         QDir().mkpath(folder);
+        if (folderIsLinked(m_root, folder)) { // made a link since the check above
+            logLinkedFolder(folder);
+            return {};
+        }
         const int number = nextFileNumber(*item.folderID, folder);
         const QString path = folder + QLatin1Char('/') + QString::asprintf("%02d", number) + QStringLiteral(" - ")
             + plainName(item);
@@ -159,29 +229,31 @@ void TranscriptWriter::update(const HistoryItem& item, const std::vector<History
 
 std::optional<QString> TranscriptWriter::fileURL(const HistoryItem& item, const QString& root)
 {
-    const QString folder = hasChannel(item) ? channelFolderOf(root, *item.folderName) : root;
-    const QDir directory(folder);
-    if (!directory.exists())
-        return std::nullopt;
-    const QString plain = plainName(item);
-    const QString suffixed = idSuffixedName(item);
-    QStringList candidates;
-    for (const QString& name : directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString digits = leadingDigits(name);
-        if (name == plain || name == suffixed || (!digits.isEmpty() && name == digits + QStringLiteral(" - ") + plain))
-            candidates.append(name);
+    return fileURLs({item}, root).front();
+}
+
+std::vector<std::optional<QString>> TranscriptWriter::fileURLs(const std::vector<HistoryItem>& items, const QString& root)
+{
+    QHash<QString, FolderNames> folders; // each folder is listed once for all the items
+    std::vector<std::optional<QString>> files;
+    files.reserve(items.size());
+    for (const HistoryItem& item : items) {
+        files.emplace_back();
+        const QString folder = folderOf(root, item);
+        if (folderIsLinked(root, folder))
+            continue;
+        auto listed = folders.find(folder);
+        if (listed == folders.end())
+            listed = folders.insert(folder, readFolderNames(folder));
+        for (const QString& name : candidateNames(*listed, item)) {
+            const QString path = folder + QLatin1Char('/') + name;
+            if (fileMatches(item, path)) {
+                files.back() = path;
+                break;
+            }
+        }
     }
-    std::sort(candidates.begin(), candidates.end(), [&](const QString& a, const QString& b) {
-        if ((a == suffixed) != (b == suffixed))
-            return a == suffixed;
-        return a < b;
-    });
-    for (const QString& name : candidates) {
-        const QString path = directory.filePath(name);
-        if (fileMatches(item, path))
-            return path;
-    }
-    return std::nullopt;
+    return files;
 }
 
 bool TranscriptWriter::fileMatches(const HistoryItem& item, const QString& path)
@@ -265,13 +337,18 @@ bool TranscriptWriter::aggregateMatches(const QString& aggregatePath, const QStr
 
 QString TranscriptWriter::aggregatePath(const QString& channelName, const QString& root)
 {
-    return channelFolderOf(root, channelName) + QLatin1Char('/') + aggregateName;
+    const QString folder = channelFolderOf(root, channelName);
+    return folderIsLinked(root, folder) ? QString() : folder + QLatin1Char('/') + aggregateName;
 }
 
 void TranscriptWriter::rebuildChannelAggregate(
     const QString& channelName, const std::vector<HistoryItem>& items, const QString& root)
 {
     const QString folder = channelFolderOf(root, channelName);
+    if (folderIsLinked(root, folder)) {
+        logLinkedFolder(folder);
+        return;
+    }
     const QString path = aggregatePath(channelName, root);
     const bool exists = isThere(path);
     // A file that is not this channel's aggregate is never overwritten or removed.

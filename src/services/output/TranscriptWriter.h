@@ -66,6 +66,9 @@ public:
 
     // The mirror role of the library store.
     std::optional<QString> fileURL(const HistoryItem& item, const QString& root) override;
+    // Lists each folder once for all the items. A copy under a linked root or
+    // channel folder is not looked for: the mirror never follows such a link.
+    std::vector<std::optional<QString>> fileURLs(const std::vector<HistoryItem>& items, const QString& root) override;
     void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) override;
     bool aggregateMatches(const QString& aggregatePath, const QString& channelName) override;
     void rebuildChannelAggregate(

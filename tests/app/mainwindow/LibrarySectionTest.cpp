@@ -106,6 +106,7 @@ TEST_F(LibrarySectionTest, TheUndoToastOffersTheLastDeletion)
 
     window.selectSection(QuillmarshNav::library);
     library()->deleteItem(first.id.toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!fixture.history->isRemoving()));
     EXPECT_TRUE(toast->shown());
     EXPECT_EQ(toast->label(), QStringLiteral("Deleted “First”"));
     toast->undo();

@@ -141,6 +141,7 @@ TEST_F(HistoryViewModelTest, DeletingTheShownRowShowsTheNextAndLabelsTheUndo)
     open({first, second});
 
     view->deleteItem(idOf(first));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
 
     EXPECT_EQ(names(*store), QStringList{QStringLiteral("Second")});
     EXPECT_EQ(store->pendingUndoLabel(), QStringLiteral("Deleted “First”"));
@@ -164,6 +165,7 @@ TEST_F(HistoryViewModelTest, DeletingAFolderTakesEveryItemOfItWhateverTheSearchS
     EXPECT_EQ(view->deleteFolderTitle(folder), QStringLiteral("Delete folder (2 items)"));
 
     view->deleteFolder(folder);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
     EXPECT_EQ(names(*store), QStringList{QStringLiteral("Loose")});
     EXPECT_EQ(store->pendingUndoLabel(), QStringLiteral("Deleted “Trip” · 2 items"));
 
@@ -185,6 +187,7 @@ TEST_F(HistoryViewModelTest, ClearAllAsksThenDeletesEverythingUnderOneUndo)
 
     view->requestClearAll();
     view->confirmClearAll();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
     EXPECT_FALSE(view->showClearConfirm());
     EXPECT_EQ(store->itemCount(), 0);
     EXPECT_FALSE(view->detail()->hasItem());
@@ -269,13 +272,14 @@ TEST_F(HistoryViewModelTest, TheSaveErrorShowsThePlainTextUntilDismissed)
     QSignalSpy errorChanged(view.get(), &HistoryViewModel::saveErrorChanged);
 
     view->deleteItem(idOf(only));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
     ASSERT_TRUE(store->lastSaveError().has_value());
     EXPECT_GE(errorChanged.count(), 1);
     EXPECT_EQ(view->saveError(),
               QStringLiteral("History could not be saved. Check permissions and free disk space, then try again."));
     EXPECT_EQ(store->itemCount(), 1);
     UserDefaults::standard().setBoolean(SettingsKeys::showModelNames.name(), true);
-    EXPECT_EQ(view->saveError(), QStringLiteral("The results could not be deleted. They remain in the Library. Try again."));
+    EXPECT_EQ(view->saveError(), QStringLiteral("“Only” could not be deleted. It remains in the Library. Try again."));
     UserDefaults::standard().setBoolean(SettingsKeys::showModelNames.name(), false);
 
     view->dismissSaveError();

@@ -118,6 +118,7 @@ TEST_P(LibraryViewsTest, TheLibraryViewLoadsInEveryStateWithoutAWarning)
     for (const StateCase& c : stateCases) {
         prepare(c.state);
         if (c.state == State::saveError) {
+            ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
             ASSERT_TRUE(store->lastSaveError().has_value());
         }
         {
@@ -142,6 +143,7 @@ TEST_P(LibraryViewsTest, TheUndoToastLoadsWithoutAWarning)
     open(sampleItems());
     UndoToastModel toast(*store);
     view->deleteItem(store->items()[0].id.toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
     ASSERT_TRUE(toast.shown());
     ViewHarness harness;
     LibraryViewModule::prepareEngine(harness.engine(), &harness.appearance());

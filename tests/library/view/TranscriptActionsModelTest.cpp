@@ -279,6 +279,7 @@ TEST_F(TranscriptActionsModelTest, DeleteMovesTheItemToTheTrashWithAnUndo)
     given.history = &store;
     TranscriptActionsModel actions(detail, given);
     actions.deleteItem();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store.isRemoving()));
     EXPECT_EQ(store.itemCount(), 0);
     EXPECT_EQ(store.pendingUndoLabel(), QStringLiteral("Deleted “talk.mp3”"));
 }

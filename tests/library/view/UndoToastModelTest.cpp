@@ -82,6 +82,7 @@ TEST_F(UndoToastModelTest, TheCountdownRunsOutAndDismissesOnce)
     QSignalSpy records(store.get(), &HistoryStore::pendingUndoChanged);
 
     ASSERT_TRUE(store->deleteItems({idsOf(*store).front()}, QStringLiteral("Deleted")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
     EXPECT_DOUBLE_EQ(toast.remaining(), 0.3);
     EXPECT_DOUBLE_EQ(toast.remainingFraction(), 1.0);
     EXPECT_EQ(toast.remainingSeconds(), 1);
@@ -103,6 +104,7 @@ TEST_F(UndoToastModelTest, TheFullCountdownShowsTenAtTheStart)
     auto store = storeWith({QStringLiteral("One")});
     UndoToastModel toast(*store, UndoToastModel::defaultTimeoutTenths, clock);
     ASSERT_TRUE(store->deleteItems(idsOf(*store), QStringLiteral("Deleted")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
     EXPECT_EQ(toast.remainingSeconds(), 10);
     EXPECT_DOUBLE_EQ(toast.remaining(), 10.0);
     QSignalSpy steps(&toast, &UndoToastModel::remainingChanged);
@@ -122,9 +124,11 @@ TEST_F(UndoToastModelTest, ANewerDeletionRestartsTheCountdown)
     const QList<QUuid> ids = idsOf(*store);
 
     ASSERT_TRUE(store->deleteItems({ids[0]}, QStringLiteral("First")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
     passTenths(toast, 2);
     ASSERT_TRUE(QM_PUMP_UNTIL(toast.remaining() < 0.45));
     ASSERT_TRUE(store->deleteItems({ids[1]}, QStringLiteral("Second")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
     EXPECT_DOUBLE_EQ(toast.remaining(), 0.6);
     EXPECT_EQ(toast.label(), QStringLiteral("Second"));
 
@@ -143,11 +147,13 @@ TEST_F(UndoToastModelTest, UndoRestoresAndCloseGivesUp)
     const QList<QUuid> ids = idsOf(*store);
 
     ASSERT_TRUE(store->deleteItems({ids[0]}, QStringLiteral("Deleted")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
     toast.undo();
     EXPECT_EQ(store->itemCount(), 2);
     EXPECT_FALSE(toast.shown());
 
     ASSERT_TRUE(store->deleteItems({ids[1]}, QStringLiteral("Deleted")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
     toast.dismiss();
     EXPECT_FALSE(toast.shown());
     EXPECT_EQ(store->itemCount(), 1);

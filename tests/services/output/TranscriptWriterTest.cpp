@@ -2,6 +2,8 @@
 #include "services/output/TranscriptWriter.h"
 
 #include "library/FileError.h"
+#include "core/settings/SettingsKeys.h"
+#include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
 #include "services/output/TranscriptText.h"
 #include "support/fakes/FakeFileManager.h"
@@ -15,10 +17,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -374,6 +379,81 @@ TEST_F(TranscriptWriterTest, OpeningTheHistoryFolderCreatesItFirst)
     EXPECT_EQ(files.calls(), QStringList{QStringLiteral("open ") + root});
 }
 
+// A link at the mirror root or at a channel folder would send copies and
+// aggregates elsewhere: nothing is written, found or removed through it.
+TEST_F(TranscriptWriterTest, LinkedMirrorFoldersAreNeitherWrittenThroughNorSearched)
+{
+    const QString channel = QStringLiteral("Talks");
+    const HistoryItem talk = inChannel(item(QStringLiteral("Talk"), 100), channel);
+    const QString elsewhere = test::TemporaryHome::current().path() + QStringLiteral("/elsewhere");
+    for (const QString& linked : {root, channelFolder(channel)}) {
+        SCOPED_TRACE(linked.toStdString());
+        QDir(root).removeRecursively();
+        QFile::remove(root);
+        QDir(elsewhere).removeRecursively();
+        QDir().mkpath(elsewhere);
+        QDir().mkpath(QFileInfo(linked).path());
+        ASSERT_TRUE(QFile::link(elsewhere, linked));
+        const QString before = linked == root ? elsewhere + QLatin1Char('/') + channel : elsewhere;
+        writeFile(before + QStringLiteral("/01 - Talk.txt"), transcripttext::render(talk).toUtf8());
+        writeFile(before + QStringLiteral("/_All videos.txt"), "not this one");
+
+        EXPECT_FALSE(writer.write(talk).has_value());
+        EXPECT_FALSE(writer.fileURL(talk, root).has_value());
+        EXPECT_TRUE(writer.aggregatePath(channel, root).isEmpty());
+        writer.rebuildChannelAggregate(channel, {talk}, root);
+        writer.rebuildChannelAggregate(channel, {}, root);
+        EXPECT_EQ(QDir(before).entryList(QDir::Files), (QStringList{"01 - Talk.txt", "_All videos.txt"}));
+        EXPECT_EQ(readFile(before + QStringLiteral("/_All videos.txt")), "not this one");
+        QFile::remove(linked);
+    }
+}
+
+// The library's retention sweep at start over a large library with readable
+// copies: the file work runs on a worker and the main thread never stalls for long.
+TEST_F(TranscriptWriterTest, RetentionSweepOfALargeLibraryNeverStallsTheMainThread)
+{
+    constexpr int itemCount = 10'000;
+    constexpr qint64 stallLimitMs = 50;
+    const QString directory = test::TemporaryHome::current().path() + QStringLiteral("/library");
+    QDir().mkpath(directory);
+    QDir().mkpath(root);
+    for (int i = 0; i < itemCount; ++i) {
+        HistoryItem old = item(QStringLiteral("Old talk %1").arg(i), 100, 60 * 24 * 400);
+        old.id = QUuid::createUuid();
+        writeFile(historyfile::filePath(directory, old.id), historyfile::encode(old, false));
+        writeFile(root + QLatin1Char('/') + old.sourceName + QStringLiteral(".txt"), transcripttext::render(old).toUtf8());
+    }
+    SettingsKeys::historyRetentionDays.write(UserDefaults::standard(), 30);
+
+    // The longest gap between the ticks of a 1 ms timer on the main thread.
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticks.start(1);
+
+    HistoryStore::Dependencies dependencies;
+    dependencies.directory = directory;
+    dependencies.mirrorDirectory = root;
+    HistoryStore store(dependencies);
+    store.setMirror(std::shared_ptr<TranscriptMirror>(&writer, [](TranscriptMirror*) {}));
+    // The sweep starts as the load ends; what came before is the load's.
+    QObject::connect(&store, &HistoryStore::isLoadingChanged, [&] {
+        longestGap = 0;
+        sinceTick.restart();
+    });
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store.isLoading() && !store.isRemoving()));
+    longestGap = std::max(longestGap, sinceTick.elapsed());
+
+    EXPECT_EQ(store.itemCount(), 0);
+    EXPECT_TRUE(QDir(directory).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(root).entryList(QDir::Files).isEmpty());
+    EXPECT_LE(longestGap, stallLimitMs) << "the main thread stalled while the old results were pruned";
+}
+
 // Delete and undo through the library store, with this writer as its mirror.
 TEST_F(TranscriptWriterTest, DeleteAndUndoThroughTheLibraryKeepTheAggregateRight)
 {
@@ -404,6 +484,7 @@ TEST_F(TranscriptWriterTest, DeleteAndUndoThroughTheLibraryKeepTheAggregateRight
     ASSERT_EQ(blocks(), (QStringList{"VIDEO 1: Talk 1", "VIDEO 2: Talk 2", "VIDEO 3: Talk 3"}));
 
     ASSERT_TRUE(store.deleteItems({items[1].id}, QStringLiteral("Deleted")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store.isRemoving()));
     EXPECT_EQ(blocks(), (QStringList{"VIDEO 1: Talk 1", "VIDEO 2: Talk 3"}));
     EXPECT_FALSE(QFileInfo::exists(channelFolder(channel) + QStringLiteral("/02 - Talk 2.txt")));
 

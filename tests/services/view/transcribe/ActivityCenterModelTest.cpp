@@ -148,7 +148,7 @@ TEST_F(ActivityCenterModelTest, ATodayRowOpensAndDeletesItsResult)
     EXPECT_EQ(QUuid(opens.at(0).at(0).toMap().value(QStringLiteral("id")).toString()), interview.id);
 
     model.deleteResult(id);
-    ASSERT_TRUE(QM_PUMP_UNTIL(model.todayResults()->rowCount() == 0));
+    ASSERT_TRUE(QM_PUMP_UNTIL(model.todayResults()->rowCount() == 0 && !fixture.history->isRemoving()));
     EXPECT_FALSE(model.showsTodayResults());
     EXPECT_EQ(fixture.history->pendingUndoLabel(), QStringLiteral("Deleted “Interview.m4a”"));
     EXPECT_EQ(fixture.history->itemCount(), 1);

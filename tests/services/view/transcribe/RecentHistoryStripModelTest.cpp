@@ -120,7 +120,8 @@ TEST_F(RecentHistoryStripModelTest, DeleteRemovesAtOnceWithAnUndoNamedAfterTheIt
     const HistoryItem gone = f.addItem(u"Interview"_qs, f.now.addSecs(-60));
     makeStrip();
     strip->deleteResult(gone.id.toString(QUuid::WithoutBraces));
-    EXPECT_EQ(rowNames(), QStringList{u"kept"_qs});
+    EXPECT_EQ(rowNames(), QStringList{u"kept"_qs}) << "the row goes at once";
+    ASSERT_TRUE(QM_PUMP_UNTIL(!f.history->isRemoving()));
     EXPECT_EQ(f.history->pendingUndoLabel(), u"Deleted “Interview”"_qs);
 }
 

@@ -120,6 +120,7 @@ TEST_F(SubtitlesPaneModelTest, TheChosenRecordingFollowsTheLibraryAndTheWindowKe
 
     // Deleted elsewhere: the picker shows, the window keeps the id, and undo brings the editor back.
     ASSERT_TRUE(history.deleteItems({talk.id}, QStringLiteral("Deleted “talk.mp3”")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!history.isRemoving()));
     EXPECT_FALSE(pane.isEditorMode());
     EXPECT_EQ(window.itemID, talk.id);
     history.undoLastDelete();
@@ -145,6 +146,7 @@ TEST_F(SubtitlesPaneModelTest, DeletingFromThePaneRemovesExactlyThatRecordingWit
 
     pane.requestDelete(second.id.toString(QUuid::WithoutBraces));
     pane.confirmDelete();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!history.isRemoving()));
     EXPECT_FALSE(pane.showsDeleteConfirmation());
     ASSERT_EQ(history.itemCount(), 1);
     EXPECT_EQ(history.items().front().id, first.id);

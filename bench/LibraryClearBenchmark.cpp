@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Clears a library of 10,000 generated transcripts, each with its readable copy
+// in the mirror (a quarter of them in 100 channels with their aggregates), and,
+// in the same run, renames the same number of files one by one into a folder.
+// Prints both times, their ratio, and the longest stall of the main thread
+// while the library was cleared.
+#include "library/HistoryItemFile.h"
+#include "library/HistoryStore.h"
+#include "services/output/TranscriptWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int itemCount = 10'000;
+constexpr int folderCount = 100;
+constexpr double ratioLimit = 3.0;
+constexpr qint64 stallLimitMs = 50;
+
+QString hundredWords(int number)
+{
+    QStringList words;
+    for (int i = 0; i < 100; ++i)
+        words.append(QStringLiteral("word%1").arg(number + i));
+    return words.join(QLatin1Char(' '));
+}
+
+void generateLibrary(const QString& directory, qm::TranscriptWriter& writer)
+{
+    const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+    for (int i = 0; i < itemCount; ++i) {
+        qm::HistoryItem item;
+        item.createdAt = start.addSecs(i * 60);
+        item.sourceName = QStringLiteral("Recording %1").arg(i);
+        item.sourceType = qm::HistorySource::file;
+        item.model = QStringLiteral("base");
+        item.text = hundredWords(i);
+        if (i % 4 == 0) {
+            const QString folder = QStringLiteral("Folder %1").arg(i % folderCount);
+            item.folderName = folder;
+            item.folderID = QUuid::createUuidV5(QUuid(), folder);
+        }
+        qm::historyfile::writeItemFile(directory, item);
+        writer.write(item);
+    }
+}
+
+// The main thread's longest gap between the ticks of a 1 ms timer.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_sinceTick.restart());
+        });
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    qint64 longestMs() const { return std::max(m_longest, m_sinceTick.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
+// Runs the event loop until `done` holds, checking every millisecond, or the
+// limit passes. Unlike a sleeping wait it leaves the loop free for the meter.
+template <typename Predicate>
+bool runUntil(Predicate done, int limitMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    poll.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Renames `count` fresh files of one folder, one call each, into another.
+double plainRenamesMs(const QString& base, int count)
+{
+    const QString from = base + QStringLiteral("/from");
+    const QString to = base + QStringLiteral("/to");
+    QDir().mkpath(from);
+    QDir().mkpath(to);
+    for (int i = 0; i < count; ++i) {
+        QFile file(from + QStringLiteral("/%1.json").arg(i));
+        file.open(QIODevice::WriteOnly);
+        file.write("{}");
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = QStringLiteral("/%1.json").arg(i).toUtf8();
+        std::rename(QFile::encodeName(from).append(name).constData(), QFile::encodeName(to).append(name).constData());
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    // The Trash, the settings and the interface language live under this home, not the user's.
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    QCoreApplication application(argc, argv);
+
+    const QString directory = home.path() + QStringLiteral("/history");
+    const QString mirror = home.path() + QStringLiteral("/Documents/Quillmarsh/History");
+    QDir().mkpath(directory);
+    auto writer = std::make_shared<qm::TranscriptWriter>(qm::TranscriptWriter::Dependencies{mirror, {}, nullptr});
+    generateLibrary(directory, *writer);
+
+    qm::HistoryStore::Dependencies dependencies;
+    dependencies.directory = directory;
+    dependencies.mirrorDirectory = mirror;
+    qm::HistoryStore store(dependencies);
+    store.setMirror(writer);
+    if (!runUntil([&] { return !store.isLoading(); }, 120'000) || store.itemCount() != itemCount) {
+        std::fprintf(stderr, "the generated library did not load (%d items)\n", store.itemCount());
+        return 1;
+    }
+
+    QElapsedTimer clearing;
+    const StallMeter stalls;
+    clearing.start();
+    store.clearAll();
+    const bool cleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
+    const double clearMs = clearing.nsecsElapsed() / 1e6;
+    const qint64 stallMs = stalls.longestMs();
+    const int left = QDir(directory).entryList(QDir::Files).size();
+    if (!cleared || store.itemCount() != 0 || left != 0) {
+        std::fprintf(stderr, "the library was not cleared (%d listed, %d records left)\n", store.itemCount(), left);
+        return 1;
+    }
+
+    const double renameMs = plainRenamesMs(home.path() + QStringLiteral("/renames"), itemCount);
+    const double ratio = clearMs / renameMs;
+    std::printf("Clear all, %d items with readable copies: %.1f ms\n", itemCount, clearMs);
+    std::printf("Plain renames into a folder, %d files: %.1f ms\n", itemCount, renameMs);
+    std::printf("ratio: %.2f (limit %.0f)\n", ratio, ratioLimit);
+    std::printf("longest main-thread stall while clearing: %lld ms (limit %lld)\n", static_cast<long long>(stallMs),
+        static_cast<long long>(stallLimitMs));
+    const bool met = ratio <= ratioLimit && stallMs <= stallLimitMs;
+    std::printf("%s\n", met ? "met" : "MISSED");
+    return met ? 0 : 1;
+}

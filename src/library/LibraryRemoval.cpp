@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/LibraryRemoval.h"
+
+#include "core/QuillmarshLog.h"
+#include "library/ChannelAggregates.h"
+#include "library/FileError.h"
+#include "library/HistoryItemFile.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+using Move = ResultTrash::Move;
+
+bool isPresent(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+bool isLink(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// One item's files: those the Trash takes, and the links, which are unlinked
+// (the link itself goes; what it points at is never touched).
+struct ItemFiles {
+    QStringList toTrash;
+    QStringList links;
+};
+
+ItemFiles filesOf(const HistoryItem& item, const QStringList& associated, const LibraryRemoval::Request& request,
+    const LibraryRemoval::Tools& tools)
+{
+    // Every record file the load read for the id goes, not only the one named
+    // after it: a copy left behind would bring the item back at the next start.
+    QStringList paths = associated + request.recordFiles.value(item.id);
+    const QString named = historyfile::filePath(tools.directory, item.id);
+    if (!paths.contains(named))
+        paths.append(named);
+    ItemFiles files;
+    for (const QString& path : paths)
+        (isLink(path) ? files.links : files.toTrash).append(path);
+    return files;
+}
+
+std::vector<QStringList> associatedFiles(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
+{
+    std::vector<QStringList> lists;
+    lists.reserve(request.removed.size());
+    if (tools.associatedFileURLs) {
+        for (const HistoryItem& item : request.removed)
+            lists.push_back(tools.associatedFileURLs(item));
+        return lists;
+    }
+    for (const std::optional<QString>& copy : tools.mirror->fileURLs(request.removed, tools.mirrorDirectory))
+        lists.push_back(copy ? QStringList{*copy} : QStringList{});
+    return lists;
+}
+
+std::vector<ItemFiles> filesOfAll(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
+{
+    const std::vector<QStringList> associated = associatedFiles(request, tools);
+    std::vector<ItemFiles> files;
+    files.reserve(request.removed.size());
+    for (std::size_t i = 0; i < request.removed.size(); ++i)
+        files.push_back(filesOf(request.removed[i], associated[i], request, tools));
+    return files;
+}
+
+// Moves the paths to the Trash, appending the moves that stay there to
+// `moves`. False on failure: the Trash step has put its own moves back, or
+// left those it could not put back in `moves`.
+bool trashInto(const QStringList& paths, const LibraryRemoval::Tools& tools, std::vector<Move>& moves)
+{
+    try {
+        const std::vector<Move> made = ResultTrash::moveToTrash(paths, tools.trashOperation, tools.statReader);
+        moves.insert(moves.end(), made.begin(), made.end());
+        return true;
+    } catch (const ResultTrash::RecoveryRequired& recovery) {
+        moves.insert(moves.end(), recovery.moves().begin(), recovery.moves().end());
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+// Unlinks the item's links and checks that none of its files is left; throws otherwise.
+void finishItem(const ItemFiles& files)
+{
+    for (const QString& link : files.links) {
+        if (::unlink(QFile::encodeName(link).constData()) != 0 && errno != ENOENT)
+            throw FileError::fromErrno(errno, FileError::Access::write, link);
+    }
+    for (const QString& path : files.toTrash + files.links) {
+        if (isPresent(path))
+            throw FileError(FileError::Kind::fileWriteFileExists, path);
+    }
+}
+
+// The failure path of a removal as one step: the rewritten aggregates go and
+// the moves are put back; what cannot be put back is left for recovery.
+LibraryRemoval::Outcome rolledBack(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools,
+    const std::vector<Move>& moves, const QStringList& rewritten, std::optional<QString> heldBack)
+{
+    LibraryRemoval::Outcome outcome;
+    outcome.kept = request.removed;
+    outcome.heldBack = std::move(heldBack);
+    bool restored = std::all_of(rewritten.begin(), rewritten.end(), [](const QString& path) { return QFile::remove(path); });
+    if (restored) {
+        try {
+            ResultTrash::restore(moves, tools.statReader);
+        } catch (const std::exception&) {
+            restored = false;
+        }
+    }
+    if (!restored) {
+        outcome.recoveryMoves = moves;
+        outcome.recoveryItems = request.removed;
+    }
+    return outcome;
+}
+
+LibraryRemoval::Outcome removeAll(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
+{
+    const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
+    const QStringList folderNames = ChannelAggregates::distinctFolderNames(request.removed);
+    QStringList setAside;
+    for (const QString& name : folderNames) {
+        if (const auto aggregate = aggregates.own(name))
+            setAside.append(*aggregate);
+    }
+    const std::vector<ItemFiles> files = filesOfAll(request, tools);
+    std::vector<Move> moves;
+    if (!trashInto(setAside, tools, moves))
+        return rolledBack(request, tools, moves, {}, std::nullopt);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!trashInto(files[i].toTrash, tools, moves))
+            return rolledBack(request, tools, moves, {}, request.removed[i].sourceName);
+    }
+    QStringList rewritten;
+    if (!aggregates.rebuild(folderNames, request.remaining, &rewritten))
+        return rolledBack(request, tools, moves, rewritten, std::nullopt);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        try {
+            finishItem(files[i]);
+        } catch (const std::exception&) {
+            return rolledBack(request, tools, moves, rewritten, request.removed[i].sourceName);
+        }
+    }
+
+    LibraryRemoval::Outcome outcome;
+    outcome.removed = request.removed;
+    // The aggregates set aside are written afresh by undo, not put back.
+    QSet<QString> setAsidePaths;
+    for (const QString& path : setAside)
+        setAsidePaths.insert(ResultTrash::standardized(path));
+    std::copy_if(moves.begin(), moves.end(), std::back_inserter(outcome.undoMoves),
+        [&](const Move& move) { return !setAsidePaths.contains(move.original); });
+    return outcome;
+}
+
+// Removes one item; false when it stays. Moves that could not be put back
+// are left in `moves`.
+bool removeOne(const ItemFiles& files, const LibraryRemoval::Tools& tools, std::vector<Move>& moves)
+{
+    if (!trashInto(files.toTrash, tools, moves))
+        return false;
+    try {
+        finishItem(files);
+        return true;
+    } catch (const std::exception&) {
+    }
+    try {
+        ResultTrash::restore(moves, tools.statReader);
+        moves.clear();
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+LibraryRemoval::Outcome removeEach(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
+{
+    LibraryRemoval::Outcome outcome;
+    const std::vector<ItemFiles> files = filesOfAll(request, tools);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const HistoryItem& item = request.removed[i];
+        std::vector<Move> moves;
+        if (removeOne(files[i], tools, moves)) {
+            outcome.removed.push_back(item);
+            outcome.undoMoves.insert(outcome.undoMoves.end(), moves.begin(), moves.end());
+            continue;
+        }
+        outcome.kept.push_back(item);
+        if (!outcome.heldBack)
+            outcome.heldBack = item.sourceName;
+        if (!moves.empty()) {
+            outcome.recoveryMoves.insert(outcome.recoveryMoves.end(), moves.begin(), moves.end());
+            outcome.recoveryItems.push_back(item);
+        }
+    }
+    // The aggregates are rewritten in place from what is left, the kept items included.
+    std::vector<HistoryItem> left = request.remaining;
+    left.insert(left.end(), outcome.kept.begin(), outcome.kept.end());
+    const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
+    if (!aggregates.rebuild(ChannelAggregates::distinctFolderNames(outcome.removed), left, nullptr))
+        QuillmarshLog::history.error(QStringLiteral("HistoryStore: a channel aggregate could not be rebuilt after pruning."));
+    return outcome;
+}
+
+} // namespace
+
+LibraryRemoval::Outcome LibraryRemoval::run(const Request& request, const Tools& tools)
+{
+    return request.itemByItem ? removeEach(request, tools) : removeAll(request, tools);
+}
+
+} // namespace qm

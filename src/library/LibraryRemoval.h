@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/FileIdentity.h"
+#include "library/HistoryItem.h"
+#include "library/ResultTrash.h"
+#include "library/TranscriptMirror.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// The file work of removing library items: their records, readable copies and
+// channel aggregates go to the Trash, or are unlinked when they are links (the
+// Trash refuses links and a link is never followed). Runs on the store's
+// worker; touches no store state and reports what became of each item.
+class LibraryRemoval {
+public:
+    // What one removal works with.
+    struct Tools {
+        QString directory;       // the record folder
+        QString mirrorDirectory; // the readable mirror's root
+        std::shared_ptr<TranscriptMirror> mirror;
+        std::function<QStringList(const HistoryItem&)> associatedFileURLs; // empty: the mirror's copies
+        ResultTrash::MoveOperation trashOperation;
+        FileStatReader statReader;
+    };
+
+    struct Request {
+        std::vector<HistoryItem> removed;   // in library order
+        std::vector<HistoryItem> remaining; // what the aggregates are rebuilt from
+        QHash<QUuid, QStringList> recordFiles; // every record file the load read, by id
+        // Each item on its own: one that cannot be removed stays and the rest
+        // go. Otherwise all or nothing, rolled back at the first failure.
+        bool itemByItem = false;
+    };
+
+    struct Outcome {
+        std::vector<HistoryItem> removed; // no file of these is left
+        std::vector<HistoryItem> kept;    // still on disk, to be listed again
+        std::vector<ResultTrash::Move> undoMoves;
+        // The moves that could not be put back, and their items.
+        std::vector<ResultTrash::Move> recoveryMoves;
+        std::vector<HistoryItem> recoveryItems;
+        std::optional<QString> heldBack; // the source name of the first item that could not be removed
+    };
+
+    static Outcome run(const Request& request, const Tools& tools);
+};
+
+} // namespace qm
