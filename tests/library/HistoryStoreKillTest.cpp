@@ -5,6 +5,7 @@
 // version), none is lost or doubled between the library and the Trash, and
 // the next start leaves no temporary file behind.
 #include "HistoryStoreFixture.h"
+#include "support/EventLoop.h"
 
 #include "base/AtomicFile.h"
 #include "core/settings/SettingsKeys.h"
@@ -198,35 +199,53 @@ TEST_F(HistoryStoreKills, ASaveKilledAnywhereLeavesTheOldOrTheNewRecord)
     EXPECT_EQ(store->items().size(), items.size());
 }
 
-TEST_F(HistoryStoreKills, ADeletionOrUndoKilledAnywhereKeepsEachRecordOnceInTheLibraryOrTheTrash)
+// One item deleted, or the whole library cleared, and put back by undo, over
+// and over; the kill lands anywhere in the moves either way.
+TEST_F(HistoryStoreKills, ADeletionClearAllOrUndoKilledAnywhereKeepsEachRecordOnceInTheLibraryOrTheTrash)
 {
     const std::vector<HistoryItem> items = seed(4);
-    for (int kill = 1; kill <= kills; ++kill) {
-        KilledChild child(killPoint(), [&](FILE* report) {
-            auto store = childStore();
-            KilledChild::ready();
-            for (int step = 0;; ++step) {
-                const std::vector<HistoryItem> listed = store->items();
-                if (listed.empty())
-                    ::_exit(0);
-                const QUuid id = listed[std::size_t(step) % listed.size()].id;
-                store->deleteItems({id}, QStringLiteral("Deleted"));
-                store->undoLastDelete();
-                std::fputs("step\n", report);
-            }
-        });
-        child.finishedSteps();
+    const struct {
+        const char* name;
+        std::function<void(HistoryStore&, int step)> remove;
+    } operations[] = {
+        {"delete one",
+         [](HistoryStore& store, int step) {
+             const std::vector<HistoryItem> listed = store.items();
+             store.deleteItems({listed[std::size_t(step) % listed.size()].id}, QStringLiteral("Deleted"));
+         }},
+        {"clear all", [](HistoryStore& store, int) { store.clearAll(); }},
+    };
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        for (int kill = 1; kill <= kills; ++kill) {
+            KilledChild child(killPoint(), [&](FILE* report) {
+                auto store = childStore();
+                KilledChild::ready();
+                for (int step = 0;; ++step) {
+                    if (store->items().empty())
+                        ::_exit(0);
+                    operation.remove(*store, step);
+                    // The removal's files move on the store's worker; its undo
+                    // is published on this thread when they have.
+                    QM_PUMP_UNTIL(!store->isRemoving());
+                    store->undoLastDelete();
+                    std::fputs("step\n", report);
+                }
+            });
+            child.finishedSteps();
 
-        const auto library = inLibrary();
-        const auto trashed = inTrash();
-        for (const HistoryItem& seeded : items) {
-            EXPECT_EQ(library.value(seeded.id).size() + trashed.value(seeded.id).size(), 1)
-                << "kill " << kill << ": " << seeded.sourceName.toStdString() << " in the library "
-                << library.value(seeded.id).size() << " times, in the Trash " << trashed.value(seeded.id).size();
-            // A kill between the move and its undo leaves the record deleted;
-            // it is put back so that the next run has all of them to work on.
-            if (library.value(seeded.id).isEmpty() && trashed.value(seeded.id).size() == 1)
-                restoreByHand(trashed.value(seeded.id).first(), seeded);
+            const auto library = inLibrary();
+            const auto trashed = inTrash();
+            for (const HistoryItem& seeded : items) {
+                EXPECT_EQ(library.value(seeded.id).size() + trashed.value(seeded.id).size(), 1)
+                    << "kill " << kill << ": " << seeded.sourceName.toStdString() << " in the library "
+                    << library.value(seeded.id).size() << " times, in the Trash " << trashed.value(seeded.id).size();
+                // A kill between the move and its undo leaves the record
+                // deleted; it is put back so that the next run has all of
+                // them to work on.
+                if (library.value(seeded.id).isEmpty() && trashed.value(seeded.id).size() == 1)
+                    restoreByHand(trashed.value(seeded.id).first(), seeded);
+            }
         }
     }
     const auto store = nextStart();
@@ -248,6 +267,7 @@ TEST_F(HistoryStoreKills, RetentionKilledAnywhereMovesEachOldRecordOnceAndKeepsT
                 if (store->save(old))
                     std::fprintf(report, "%s\n", qPrintable(old.id.toString()));
                 store->pruneOldResults();
+                QM_PUMP_UNTIL(!store->isRemoving());
             }
         });
         for (const QByteArray& line : child.finishedSteps())
