@@ -12,6 +12,7 @@
 #include "services/transcription/AutoExport.h"
 #include "services/transcription/FileRunErrorText.h"
 #include "services/transcription/FileTranscriptionService.h"
+#include "services/transcription/MediaPathReach.h"
 #include "services/transcription/ProgressNoteRelay.h"
 #include "services/transcription/TranscriptionJobs.h"
 #include "services/transcription/TranscriptionNotes.h"
@@ -137,6 +138,11 @@ bool MediaTranscription::refusedBeforeMedia(const MultilingualCheck& check)
 bool MediaTranscription::prepareMedia()
 {
     setProgressNote(text(u"Checking media…"_qs));
+    // Said before the preparer, which could only call such a file gone.
+    if (const auto reason = unreachableMediaPathReason(m_request.mediaPath)) {
+        failPreparation(*reason);
+        return false;
+    }
     try {
         m_prepared = m_engines.prepareMedia(m_request.mediaPath, m_callerToken, noteRelay());
         return true;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,27 @@ void makeFile(const QByteArray& nativePath)
     ASSERT_GE(fd, 0) << nativePath.constData();
     ASSERT_EQ(::write(fd, "audio", 5), 5);
     ::close(fd);
+}
+
+// A file under folders nested deeper than PATH_MAX, made one folder at a time
+// (a single path that long cannot be used). Returns its path as text.
+QString fileBeyondPathMax(const QString& root)
+{
+    const QByteArray component(250, 'd');
+    int folder = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QByteArray path = QFile::encodeName(root);
+    while (path.size() < PATH_MAX + 100) {
+        EXPECT_EQ(::mkdirat(folder, component.constData(), 0755), 0);
+        const int inner = ::openat(folder, component.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = inner;
+        path += '/' + component;
+    }
+    const int fd = ::openat(folder, "talk.wav", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    ::close(fd);
+    ::close(folder);
+    return QFile::decodeName(path + "/talk.wav");
 }
 
 class FileEntryOutcomeTest : public ::testing::Test {
@@ -167,6 +189,55 @@ TEST_F(FileEntryOutcomeTest, ALongNonLatinTitleGetsItsReadableCopyAndACopyThatCa
         EXPECT_TRUE(title.startsWith(QFileInfo(copies.first()).completeBaseName()));
         EXPECT_LE(copies.first().toUtf8().size(), 255);
     }
+}
+
+// Names that are not valid UTF-8 and paths over PATH_MAX come from folder
+// drops: the file is there, but no text path opens it.
+TEST_F(FileEntryOutcomeTest, AFileWhoseNameOrPathCannotBeOpenedIsSaidSoNotCalledGone)
+{
+    makeService(folder.filePath(u"History"_qs));
+    const QString notUTF8 = folder.filePath(QFile::decodeName("caf\xe9.wav"));
+    makeFile(QFile::encodeName(folder.path()) + "/caf\xe9.wav");
+    // Valid UTF-8 holding U+FFFD opens as it is (in a folder of its own, or it
+    // would be the file the Latin-1 name decodes to).
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"valid"_qs));
+    const QString replacementInName = media(u"valid/caf\uFFFD.wav"_qs);
+    const QString deep = fileBeyondPathMax(folder.path());
+    struct Case {
+        const char* name;
+        QString path;
+        std::optional<QString> reason; // none: transcribed
+    };
+    const Case cases[] = {
+        {"Latin-1 name", notUTF8,
+         u"The name of this file is not valid text, so it cannot be opened. Rename the file and try again."_qs},
+        {"over PATH_MAX", deep,
+         u"The path of this file is too long to open. Move the file to a folder with a shorter path and try again."_qs},
+        {"replacement character in a real name", replacementInName, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engines->calls.clear();
+        engines->convertedCopy.clear();
+        const bool saved = transcribe(c.path);
+        const TranscriptionState state = service->state();
+        if (!c.reason) {
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(state.progressNote, u"Done"_qs);
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(state.lastJobFailed);
+        EXPECT_EQ(state.progressNote, u"Can't read this media: "_qs + *c.reason);
+        EXPECT_TRUE(engines->calls.empty());
+        EXPECT_TRUE(engines->convertedCopy.isEmpty()) << "the preparer was not reached";
+    }
+    // The interface languages have their own wording.
+    UserDefaults::standard().setValue(u"ui.language"_qs, QJsonValue(u"ru"_qs));
+    EXPECT_FALSE(transcribe(notUTF8));
+    EXPECT_TRUE(service->state().progressNote.contains(u"Переименуйте файл"_qs))
+        << service->state().progressNote.toStdString();
+    UserDefaults::standard().setValue(u"ui.language"_qs, QJsonValue(u"en"_qs));
 }
 
 } // namespace
