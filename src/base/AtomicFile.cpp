@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/AtomicFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <ctime>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,42 +20,64 @@ namespace qm {
 
 namespace {
 
-// The temporary file of a write to "<folder>/<name>" is "<folder>/.<name>.<id>.tmp",
-// <id> being a fresh UUID as 32 lower-case hex digits. The writer names its
-// temporary files, and the sweep recognises them, from this one shape.
-constexpr char16_t temporaryNameShape[] = u".%1.%2.tmp";
-constexpr qsizetype temporaryIdLength = 32;
+// The temporary file of a write to "<folder>/<name>" is
+// "<folder>/.qm-<key>-<id>.tmp": <key> is 8 hex digits derived from <name>, so
+// a sweep for one destination leaves the others' temporaries alone, and <id>
+// 16 fresh random hex digits. Its length is fixed (33 bytes), so any name the
+// folder accepts can be written however long it is. Earlier versions named it
+// ".<name>.<uuid>.tmp" (32 hex digits); the sweeps still recognise that shape.
+const QString temporaryPrefix = QStringLiteral(".qm-");
+const QString temporarySuffix = QStringLiteral(".tmp");
+constexpr qsizetype keyLength = 8;
+constexpr qsizetype idLength = 16;
+constexpr qsizetype legacyIdLength = 32;
 
-bool isLowerHex(QStringView text)
+bool isLowerHex(QStringView digits)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) {
         return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
     });
 }
 
-// The temporary shape for one destination, split around the id.
-struct TemporaryName {
-    QString before;
-    QString after;
+QString destinationKey(const QString& destinationName)
+{
+    const QByteArray digest = QCryptographicHash::hash(destinationName.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.left(keyLength / 2).toHex());
+}
 
-    explicit TemporaryName(const QString& destinationName)
-    {
-        const QString shape = QString::fromUtf16(temporaryNameShape);
-        const qsizetype id = shape.indexOf(u"%2");
-        before = shape.left(id).replace(QStringLiteral("%1"), destinationName);
-        after = shape.mid(id + 2).replace(QStringLiteral("%1"), destinationName);
-    }
+QString freshTemporaryName(const QString& destinationName)
+{
+    const quint64 id = QRandomGenerator::system()->generate64();
+    return temporaryPrefix + destinationKey(destinationName) + u'-'
+           + QStringLiteral("%1").arg(id, int(idLength), 16, QLatin1Char('0')) + temporarySuffix;
+}
 
-    QString withId(const QString& id) const { return before + id + after; }
+bool hasTemporaryShape(const QString& name)
+{
+    return name.size() == temporaryPrefix.size() + keyLength + 1 + idLength + temporarySuffix.size()
+           && name.startsWith(temporaryPrefix) && name.endsWith(temporarySuffix)
+           && name[temporaryPrefix.size() + keyLength] == u'-'
+           && isLowerHex(QStringView(name).mid(temporaryPrefix.size(), keyLength))
+           && isLowerHex(QStringView(name).mid(temporaryPrefix.size() + keyLength + 1, idLength));
+}
 
-    bool matches(const QString& candidate) const
-    {
-        if (candidate.size() != before.size() + temporaryIdLength + after.size() || !candidate.startsWith(before)
-            || !candidate.endsWith(after))
-            return false;
-        return isLowerHex(QStringView(candidate).mid(before.size(), temporaryIdLength));
-    }
-};
+// The earlier shape ".<name>.<uuid>.tmp"; the destination's name when it has it.
+std::optional<QString> legacyDestination(const QString& name)
+{
+    const qsizetype idStart = name.size() - temporarySuffix.size() - legacyIdLength;
+    if (idStart < 3 || !name.startsWith(u'.') || !name.endsWith(temporarySuffix) || name[idStart - 1] != u'.'
+        || !isLowerHex(QStringView(name).mid(idStart, legacyIdLength)))
+        return std::nullopt;
+    return name.mid(1, idStart - 2);
+}
+
+// Whether `name` is a temporary of a write to a file named `destinationName`.
+bool isTemporaryOf(const QString& name, const QString& destinationName)
+{
+    if (hasTemporaryShape(name))
+        return QStringView(name).mid(temporaryPrefix.size(), keyLength) == destinationKey(destinationName);
+    return legacyDestination(name) == destinationName;
+}
 
 std::chrono::system_clock::time_point timePoint(const struct timespec& time)
 {
@@ -103,6 +127,11 @@ void syncFolder(const QByteArray& folder)
 
 } // namespace
 
+bool isAtomicWriteTemporaryName(const QString& name)
+{
+    return hasTemporaryShape(name) || legacyDestination(name).has_value();
+}
+
 void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t mode)
 {
     const QByteArray target = QFile::encodeName(path);
@@ -111,9 +140,7 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t
         fail(path, "the destination is a symbolic link", ELOOP);
 
     const QString folder = QFileInfo(path).absolutePath();
-    const QString temporaryName =
-        TemporaryName(QFileInfo(path).fileName()).withId(QUuid::createUuid().toString(QUuid::Id128));
-    const QByteArray temporary = QFile::encodeName(folder + u'/' + temporaryName);
+    const QByteArray temporary = QFile::encodeName(folder + u'/' + freshTemporaryName(QFileInfo(path).fileName()));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         fail(path, "create", errno);
@@ -139,11 +166,10 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t
 int removeOrphanedTemporaryFiles(const QString& path)
 {
     const QFileInfo destination(path);
-    const TemporaryName shape(destination.fileName());
     const QDir folder = destination.absoluteDir();
     int removed = 0;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!shape.matches(name))
+        if (!isTemporaryOf(name, destination.fileName()))
             continue;
         const QByteArray candidate = QFile::encodeName(folder.filePath(name));
         struct stat status {};
@@ -152,17 +178,6 @@ int removeOrphanedTemporaryFiles(const QString& path)
             ++removed;
     }
     return removed;
-}
-
-bool isAtomicWriteTemporaryName(const QString& name)
-{
-    // ".<destination>.<id>.tmp" with a destination name of at least one character.
-    const QString shape = QString::fromUtf16(temporaryNameShape);
-    const QString before = shape.left(shape.indexOf(u"%1"));
-    const QString after = shape.mid(shape.indexOf(u"%2") + 2);
-    const qsizetype idStart = name.size() - after.size() - temporaryIdLength;
-    return idStart > before.size() + 1 && name.startsWith(before) && name.endsWith(after) && name[idStart - 1] == u'.'
-        && isLowerHex(QStringView(name).mid(idStart, temporaryIdLength));
 }
 
 std::chrono::system_clock::time_point fileStampNow()

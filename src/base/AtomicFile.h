@@ -18,23 +18,26 @@ public:
 
 // Writes `contents` to `path` so that a reader sees either the old file or the
 // whole new one: a temporary file in the same folder, created exclusively with
-// `mode`, written, flushed to disk, then renamed over the destination. A symbolic
+// `mode`, written, flushed to disk, then renamed over the destination. The
+// temporary file's name is hidden and of a short fixed length, so every name
+// the folder accepts can be written. A symbolic
 // link at the destination is refused rather than followed (the rename would
 // replace the link itself, and a store must not be pointed elsewhere by one).
 // The folder must exist. Throws AtomicWriteError.
 void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t mode = 0644);
 
+// Whether `name` (a file name, not a path) has the shape of the writer's
+// temporary files, for any destination; the names earlier versions gave them
+// count too. Every sweep of a whole folder matches through this one predicate,
+// so a change of the writer's names reaches all of them.
+bool isAtomicWriteTemporaryName(const QString& name);
+
 // Removes the temporary files that writes to `path` left behind when their
 // process died between creating and renaming them. Only regular files whose
-// name has exactly the writer's temporary shape for this destination are
-// removed; anything else in the folder stays. A store calls this when it
+// name has exactly the writer's temporary shape for this destination (or the
+// shape earlier versions used) are removed; anything else in the folder stays. A store calls this when it
 // starts, before its own first write. Returns how many files were removed.
 int removeOrphanedTemporaryFiles(const QString& path);
-
-// Whether `name` is the name of a temporary file of writeFileAtomically, for
-// any destination. Every sweep of the writer's leftovers matches through this
-// one predicate, so a change of the writer's names reaches all of them.
-bool isAtomicWriteTemporaryName(const QString& name);
 
 // The time the file system stamps on a file written now: its coarse clock, so
 // a file written after this call never carries an earlier time than it returns.

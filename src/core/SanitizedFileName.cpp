@@ -5,8 +5,8 @@
 
 #include <QList>
 
-#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -72,9 +72,51 @@ std::optional<QString> cutAfterCharacters(const QString& text, qsizetype count)
     return std::nullopt;
 }
 
-bool isOnlyDots(const QString& text)
+// A leading dot hides a file on Linux, and "." and ".." name folders: dots at
+// the start go, with the spaces between them ("../../etc" becomes "etc").
+QString withoutLeadingDots(const QString& text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'.'; });
+    qsizetype begin = 0;
+    while (begin < text.size() && (text[begin] == u'.' || isSeparator(text[begin].unicode())))
+        ++begin;
+    return text.mid(begin);
+}
+
+// The UTF-8 length of text[0, i) for every position i.
+std::vector<qsizetype> utf8Offsets(const QString& text)
+{
+    std::vector<qsizetype> offsets(size_t(text.size()) + 1, 0);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        // A surrogate pair is four bytes, counted at its first half.
+        const qsizetype bytes = unit < 0x80 ? 1 : unit < 0x800 ? 2 : QChar::isLowSurrogate(unit) ? 0
+                                : QChar::isHighSurrogate(unit) ? 4 : 3;
+        offsets[size_t(i) + 1] = offsets[size_t(i)] + bytes;
+    }
+    return offsets;
+}
+
+// The longest start of `text` that ends between two characters and is at most
+// `maxBytes` long in UTF-8. When even the first character is longer (a letter
+// under hundreds of marks), the cut falls between its code points instead.
+QString leadingBytes(const QString& text, qsizetype maxBytes)
+{
+    const std::vector<qsizetype> offsets = utf8Offsets(text);
+    if (offsets.back() <= maxBytes)
+        return text;
+    qsizetype end = 0;
+    for (const qsizetype boundary : graphemeBoundaries(text)) {
+        if (offsets[size_t(boundary)] > maxBytes)
+            break;
+        end = boundary;
+    }
+    if (end == 0) {
+        while (end < text.size() && offsets[size_t(end) + 1] <= maxBytes)
+            ++end;
+        if (end > 0 && text[end - 1].isHighSurrogate())
+            --end;
+    }
+    return text.left(end);
 }
 
 } // namespace
@@ -84,12 +126,14 @@ QString sanitizedFileName(const QString& text, qsizetype maxLength)
     QString name = withUnsafeCharactersAsSpaces(text);
     // One pass, no overlap: three spaces become two, four become two.
     name.replace(QStringLiteral("  "), QStringLiteral(" "));
-    name = trimmed(name, isSeparator);
+    name = withoutLeadingDots(trimmed(name, isSeparator));
     if (name.isEmpty())
         return QStringLiteral("Untitled");
     if (const auto cut = cutAfterCharacters(name, maxLength))
         name = trimmed(*cut, isSpaceSeparator);
-    if (name.isEmpty() || isOnlyDots(name))
+    if (const QString cut = leadingBytes(name, sanitizedFileNameMaxBytes); cut.size() < name.size())
+        name = trimmed(cut, isSpaceSeparator);
+    if (name.isEmpty())
         return QStringLiteral("Untitled");
     return name;
 }

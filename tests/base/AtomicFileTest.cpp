@@ -76,6 +76,56 @@ TEST(AtomicFile, EmptyContentsMakeAnEmptyFile)
     EXPECT_EQ(QFileInfo(path).size(), 0);
 }
 
+TEST(AtomicFile, WritesEveryNameTheFolderAcceptsWithAShortTemporaryName)
+{
+    QTemporaryDir dir;
+    // Names of exactly 255 bytes, the longest a Linux folder takes.
+    const QStringList names = {
+        QString(251, u'a') + u".txt"_qs,
+        QString(83, QChar(0x4F1A)) + u"ab.txt"_qs,        // three bytes a character
+        u"\U0001F399"_qs.repeated(62) + u"abc.txt"_qs,     // four
+        u"e"_qs + u"\u0301"_qs.repeated(125) + u".txt"_qs, // one letter, 125 marks
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(name.toUtf8().size(), 255);
+        const QString path = dir.filePath(name);
+        EXPECT_NO_THROW(writeFileAtomically(path, "text"));
+        EXPECT_EQ(readAll(path), "text");
+        const QStringList left = test::leftoversOfAKilledWrite(path);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_LE(left.first().toUtf8().size(), 40);
+        EXPECT_TRUE(left.first().startsWith(u'.'));
+        EXPECT_EQ(removeOrphanedTemporaryFiles(path), 1);
+    }
+}
+
+TEST(AtomicFile, TemporaryNamesAreRecognisedInTheirCurrentAndEarlierShapes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"record.json"_qs);
+    const QString written = test::leftoversOfAKilledWrite(path).value(0);
+    const QString id = u"0123456789abcdef0123456789abcdef"_qs;
+    const std::pair<QString, bool> cases[] = {
+        {written, true},
+        {u".record.json.%1.tmp"_qs.arg(id), true},           // the earlier shape
+        {u".a.%1.tmp"_qs.arg(id), true},
+        {u"record.json"_qs, false},
+        {written.mid(1), false},                               // not hidden
+        {written.left(written.size() - 5) + u".tmp"_qs, false}, // one digit short
+        {written + u".keep"_qs, false},
+        {written.toUpper(), false},
+        {u".record.json.%1.tmp"_qs.arg(id.toUpper()), false},
+        {u".record.json.%1.tmp"_qs.arg(id.left(31)), false},
+        {u"..%1.tmp"_qs.arg(id), false},                      // no destination name
+        {u".qm-0123abcd-0123456789abcdef.tmp"_qs, true},
+        {u".qm-0123abcd_0123456789abcdef.tmp"_qs, false},
+        {u".qm-0123abcg-0123456789abcdef.tmp"_qs, false},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(isAtomicWriteTemporaryName(name), expected) << name.toStdString();
+}
+
 TEST(AtomicFile, SweepRemovesWhatAKilledWriteLeftAndNothingElse)
 {
     QTemporaryDir dir;
@@ -83,9 +133,15 @@ TEST(AtomicFile, SweepRemovesWhatAKilledWriteLeftAndNothingElse)
     writeFileAtomically(path, "kept");
     const QStringList orphans = test::leftoversOfAKilledWrite(path) + test::leftoversOfAKilledWrite(path);
     ASSERT_EQ(orphans.size(), 2);
-    const QStringList lookalikes = test::makeLookalikeTemporaries(path);
+    // What an earlier version's killed write left.
+    QFile earlier(dir.filePath(u".record.json.0123456789abcdef0123456789abcdef.tmp"_qs));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+    QStringList lookalikes = test::makeLookalikeTemporaries(path);
+    // Another destination's write in the same folder.
+    lookalikes += test::leftoversOfAKilledWrite(dir.filePath(u"other.json"_qs));
 
-    EXPECT_EQ(removeOrphanedTemporaryFiles(path), 2);
+    EXPECT_EQ(removeOrphanedTemporaryFiles(path), 3);
     QStringList expected = lookalikes + QStringList{"record.json"};
     expected.sort();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

@@ -12,6 +12,7 @@
 #include "services/transcription/AutoExport.h"
 #include "services/transcription/FileRunErrorText.h"
 #include "services/transcription/FileTranscriptionService.h"
+#include "services/transcription/MediaPathReach.h"
 #include "services/transcription/ProgressNoteRelay.h"
 #include "services/transcription/TranscriptionJobs.h"
 #include "services/transcription/TranscriptionNotes.h"
@@ -137,19 +138,28 @@ bool MediaTranscription::refusedBeforeMedia(const MultilingualCheck& check)
 bool MediaTranscription::prepareMedia()
 {
     setProgressNote(text(u"Checking media…"_qs));
+    // Said before the preparer, which could only call such a file gone.
+    if (const auto reason = unreachableMediaPathReason(m_request.mediaPath)) {
+        failPreparation(*reason);
+        return false;
+    }
     try {
         m_prepared = m_engines.prepareMedia(m_request.mediaPath, m_callerToken, noteRelay());
         return true;
     } catch (const CancellationError&) {
         setProgressNote(text(u"Cancelled"_qs));
     } catch (...) {
-        const QString description = failureText(std::current_exception());
-        update([&](TranscriptionState& s) {
-            s.progressNote = formatPlaceholders(text(u"Can't read this media: %@"_qs), {description});
-            s.lastJobFailed = true;
-        });
+        failPreparation(failureText(std::current_exception()));
     }
     return false;
+}
+
+void MediaTranscription::failPreparation(const QString& description)
+{
+    update([&](TranscriptionState& s) {
+        s.progressNote = formatPlaceholders(text(u"Can't read this media: %@"_qs), {description});
+        s.lastJobFailed = true;
+    });
 }
 
 bool MediaTranscription::runChosenEngine(const MultilingualCheck& check)
@@ -201,8 +211,9 @@ bool MediaTranscription::runChosenEngine(const MultilingualCheck& check)
 
 bool MediaTranscription::afterMultilingualGigaAM(bool saved)
 {
-    // A cancellation is final, and so is silence.
-    if (saved || m_cancelled || m_service.status().state().lastJobFoundNoSpeech)
+    // A cancellation is final, and so are silence and a transcript that could
+    // not be saved.
+    if (saved || m_cancelled || m_saveFailed || m_service.status().state().lastJobFoundNoSpeech)
         return saved;
     showEngineNote(u"GigaAM Multilingual"_qs, std::nullopt);
     update([](TranscriptionState& s) { s.lastJobFailed = false; });
@@ -254,15 +265,22 @@ bool MediaTranscription::saveEnding(const JobHandle& job, const PublishedResult&
     if (job->isCancelled())
         return cancelledEnding(job);
     m_service.results().publishResult(result, m_request.mediaPath);
-    const bool saved = m_service.results().saveToHistory(
+    const TranscriptionResults::Saved saved = m_service.results().saveToHistory(
         result, m_request.sourceKind(), m_title, m_request.publishSavedID, m_request.folderID, m_request.folderName,
         m_request.videoMetadata, m_request.keptAudioPath());
     autoExport(result.text, result.segments, m_title, AutoExportOptions::fromSettings());
-    // A failed save has already shown why.
-    if (saved)
-        setProgressNote(closingNote);
+    // A failed save has already shown why; it is the job's answer, and no
+    // other engine runs after it.
+    m_saveFailed = !saved.saved;
+    if (saved.saved)
+        setProgressNote(saved.readableCopyFailed ? withReadableCopyWarning(closingNote) : closingNote);
     endJob(job);
-    return true;
+    return saved.saved;
+}
+
+QString MediaTranscription::withReadableCopyWarning(const QString& closingNote)
+{
+    return closingNote + u" · ⚠️ "_qs + text(u"the readable copy in Documents could not be written"_qs);
 }
 
 bool MediaTranscription::cancelledEnding(const JobHandle& job)

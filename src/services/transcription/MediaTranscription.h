@@ -52,6 +52,7 @@ private:
     MultilingualCheck checkMultilingual();
     bool refusedBeforeMedia(const MultilingualCheck& check);
     bool prepareMedia();
+    void failPreparation(const QString& description);
     bool runChosenEngine(const MultilingualCheck& check);
     bool afterMultilingualGigaAM(bool saved);
 
@@ -71,7 +72,9 @@ private:
     // Run pieces shared by the engines.
     JobHandle openJob(const QString& note);
     std::optional<std::vector<float>> loadSamples(const JobHandle& job);
+    // Publishes and saves a run's transcript; whether it was saved.
     bool saveEnding(const JobHandle& job, const PublishedResult& result, const QString& closingNote);
+    static QString withReadableCopyWarning(const QString& closingNote);
     bool cancelledEnding(const JobHandle& job);
     bool noSpeechEnding(const JobHandle& job, const QString& note);
     void endJob(const JobHandle& job);
@@ -110,6 +113,8 @@ private:
     // Set by a run that ended cancelled: a cancellation is final, never
     // followed by a fallback.
     bool m_cancelled = false;
+    // Set by a run whose transcript could not be saved: final as well.
+    bool m_saveFailed = false;
     // The job begun and not yet ended, so an unexpected failure still ends it.
     JobHandle m_openJob;
 };

@@ -328,7 +328,7 @@ QString SampleTranscription::endSaved(const PublishedResult& result, const QStri
         return result.text;
     }
     const HistorySource kind = historyadmission::sampleSourceKind(m_request.sourceName);
-    const bool saved = m_parts.results.saveToHistory(result, kind, m_request.sourceName, false);
+    const bool saved = m_parts.results.saveToHistory(result, kind, m_request.sourceName, false).saved;
     QString note = localized(u"Done"_qs);
     if (label.isEmpty() && result.language)
         note += u" · "_qs + *result.language;

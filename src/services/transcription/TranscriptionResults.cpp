@@ -8,6 +8,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
+#include "services/output/TranscriptText.h"
 #include "services/output/TranscriptWriter.h"
 #include "services/transcription/HistoryAdmission.h"
 #include "services/transcription/SrtExport.h"
@@ -48,14 +49,14 @@ void TranscriptionResults::publishResult(const PublishedResult& result, const st
     });
 }
 
-bool TranscriptionResults::saveToHistory(const PublishedResult& result, HistorySource kind, const QString& sourceName,
+TranscriptionResults::Saved TranscriptionResults::saveToHistory(const PublishedResult& result, HistorySource kind, const QString& sourceName,
                                          bool publishSavedID, const std::optional<QUuid>& folderID,
                                          const std::optional<QString>& folderName,
                                          const std::optional<VideoMetadata>& videoMetadata,
                                          const std::optional<QString>& audioPath)
 {
     if (!historyadmission::admits(kind, result.text, SettingsKeys::keepDictationsInHistory.read()))
-        return false;
+        return {};
     const bool keepsFolder = kind == HistorySource::file || kind == HistorySource::url;
     HistoryItem item;
     item.sourceName = sourceName;
@@ -73,11 +74,12 @@ bool TranscriptionResults::saveToHistory(const PublishedResult& result, HistoryS
     return writeToLibrary(item, publishSavedID);
 }
 
-bool TranscriptionResults::writeToLibrary(const HistoryItem& item, bool publishSavedID)
+TranscriptionResults::Saved TranscriptionResults::writeToLibrary(const HistoryItem& item, bool publishSavedID)
 {
     HistoryStore& store = requiredCollaborator(m_history, "TranscriptionResults", "history");
     TranscriptWriter& writer = requiredCollaborator(m_transcriptWriter, "TranscriptionResults", "transcriptWriter");
     std::optional<QString> failure;
+    bool copyFailed = false;
     // The store and the readable copy belong to the main thread. The record is
     // written before it is listed, so a failed write leaves no listed item.
     runOnMainThreadAndWait([&] {
@@ -88,18 +90,19 @@ bool TranscriptionResults::writeToLibrary(const HistoryItem& item, bool publishS
             return;
         }
         store.insertAtFront(normalized);
-        writer.write(item);
+        // The writer has logged why a copy the item should have was not written.
+        copyFailed = !writer.write(item) && transcripttext::qualifies(item);
     });
     if (failure) {
         m_status.change([&](TranscriptionState& s) {
             s.progressNote = formatPlaceholders(localizedFromDefaults(u"Failed: %@"_qs), {*failure});
             s.lastJobFailed = true;
         });
-        return false;
+        return {};
     }
     if (publishSavedID)
         m_status.change([&](TranscriptionState& s) { s.lastSavedHistoryID = item.id; });
-    return true;
+    return {true, copyFailed};
 }
 
 void TranscriptionResults::exportSRT(const QString& mediaPath)

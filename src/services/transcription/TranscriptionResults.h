@@ -23,13 +23,20 @@ struct HistoryItem;
 // a missing one is a wiring fault, reported when first saving.
 class TranscriptionResults {
 public:
+    // What a library save did: the record was written and listed, and, when
+    // the item has a readable copy, whether that copy could not be written.
+    struct Saved {
+        bool saved = false;
+        bool readableCopyFailed = false;
+    };
+
     TranscriptionResults(TranscriptionStatus& status, HistoryStore* history, TranscriptWriter* transcriptWriter);
 
     // Publishes a run's result; `mediaPath` names the file it was transcribed from.
     void publishResult(const PublishedResult& result, const std::optional<QString>& mediaPath = std::nullopt);
     // Saves a result in the library by the admission rules of its kind and
-    // tells whether it saved. Blocking; hops to the main thread for the store.
-    bool saveToHistory(const PublishedResult& result, HistorySource kind, const QString& sourceName,
+    // tells what it saved. Blocking; hops to the main thread for the store.
+    Saved saveToHistory(const PublishedResult& result, HistorySource kind, const QString& sourceName,
                        bool publishSavedID, const std::optional<QUuid>& folderID = std::nullopt,
                        const std::optional<QString>& folderName = std::nullopt,
                        const std::optional<VideoMetadata>& videoMetadata = std::nullopt,
@@ -39,7 +46,7 @@ public:
     void exportSRT(const QString& mediaPath);
 
 private:
-    bool writeToLibrary(const HistoryItem& item, bool publishSavedID);
+    Saved writeToLibrary(const HistoryItem& item, bool publishSavedID);
 
     TranscriptionStatus& m_status;
     HistoryStore* m_history;

@@ -227,8 +227,9 @@ public:
                        const std::optional<VideoMetadata>& videoMetadata = std::nullopt,
                        const std::optional<QString>& audioPath = std::nullopt)
     {
-        return m_results.saveToHistory(result, kind, sourceName, publishSavedID, folderID, folderName, videoMetadata,
-                                       audioPath);
+        return m_results
+            .saveToHistory(result, kind, sourceName, publishSavedID, folderID, folderName, videoMetadata, audioPath)
+            .saved;
     }
     // Writes the latest result as SRT beside the media file it came from,
     // never over an existing file. Blocking.

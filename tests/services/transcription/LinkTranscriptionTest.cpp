@@ -5,6 +5,7 @@
 #include "core/AppFolders.h"
 #include "core/LockedInt.h"
 #include "core/settings/SettingsKeys.h"
+#include "library/HistoryStore.h"
 #include "platform/InMemoryNotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
@@ -322,6 +323,44 @@ TEST_F(LinkTranscriptionTest, ASuccessfulRunRemovesOnlyItsOwnDownloadFolderAndRe
     test::drainMainThread();
     EXPECT_EQ(health->succeeded, QList<FeedbackContext>{FeedbackContext::transcription});
     EXPECT_TRUE(health->failures.isEmpty());
+}
+
+// The link run counts what the real file entry answers: a transcript that the
+// library could not keep is a failed run, never a success.
+TEST_F(LinkTranscriptionTest, ATranscriptTheLibraryCouldNotKeepIsAFailedRun)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    SettingsKeys::downloadComments.write(defaults, false);
+    SettingsKeys::transcriptionEngineRaw.write(defaults, u"appleSpeech"_qs);
+    SettingsKeys::languageRaw.write(defaults, u"en"_qs);
+    ways->videos = {{u"abc"_qs, {u"A talk"_qs}}};
+    // A library whose folder cannot be made: a plain file stands in its way.
+    QTemporaryDir home;
+    QFile blocker(home.filePath(u"blocked"_qs));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    HistoryStore::Dependencies where;
+    where.directory = home.filePath(u"blocked/history"_qs);
+    where.mirrorDirectory = home.filePath(u"History"_qs);
+    HistoryStore library(where);
+    TranscriptionService::Dependencies deps = test::transcriptionDependencies();
+    deps.productHealth = health;
+    deps.notifications = &notifications;
+    deps.history = &library;
+    service = std::make_unique<TranscriptionService>(deps); // no file step of its own: the file entry runs
+
+    // The library save reaches the main thread, which serves it meanwhile.
+    auto run = std::async(std::launch::async,
+                          [&] { return service->transcribeLink(u"https://www.youtube.com/watch?v=abc"_qs, true, {}); });
+    EXPECT_FALSE(test::serveMainThreadUntilReady(run));
+    const TranscriptionState state = service->state();
+    EXPECT_TRUE(state.lastJobFailed);
+    EXPECT_TRUE(state.progressNote.startsWith(u"Failed: "_qs)) << state.progressNote.toStdString();
+    EXPECT_TRUE(library.items().empty());
+    EXPECT_TRUE(downloadFolders().isEmpty());
+    test::drainMainThread();
+    EXPECT_TRUE(health->succeeded.isEmpty());
+    ASSERT_EQ(health->failures.size(), 1);
+    EXPECT_EQ(health->failures[0], std::pair(FeedbackContext::transcription, FeedbackErrorCode::engineFailed));
 }
 
 TEST_F(LinkTranscriptionTest, CommentsAreCountedInTheNoteAndASecondRunKeepsTheFirstThread)
