@@ -51,6 +51,8 @@ ParakeetEngine::ParakeetEngine(Dependencies dependencies)
 {
     if (!m_dependencies.backend)
         m_dependencies.backend = std::make_shared<LinuxBatchAsrBackend>();
+    if (!m_dependencies.layout)
+        m_dependencies.layout = &ParakeetPackLayout::platform();
 }
 
 ParakeetEngine::~ParakeetEngine() = default;
@@ -58,13 +60,6 @@ ParakeetEngine::~ParakeetEngine() = default;
 ParakeetEngine& ParakeetEngine::shared()
 {
     return SpeechObjects::process().parakeet();
-}
-
-QSet<QString> ParakeetEngine::requiredPackFiles()
-{
-    return {u"Preprocessor.mlmodelc/coremldata.bin"_qs, u"Encoder.mlmodelc/coremldata.bin"_qs,
-            u"Decoder.mlmodelc/coremldata.bin"_qs, u"JointDecisionv3.mlmodelc/coremldata.bin"_qs,
-            u"parakeet_vocab.json"_qs};
 }
 
 LocalWorkerDescriptor ParakeetEngine::workerDescriptor()
@@ -134,7 +129,7 @@ bool ParakeetEngine::performLoad(bool allowsDownload, std::stop_token token)
             return false;
         throwIfCancelled(token);
         transaction = registerWorker(token);
-        const ParakeetModelBundle bundle = loadModelBundle(*folder, backend());
+        const ParakeetModelBundle bundle = loadModelBundle(*folder, backend(), layout());
         std::shared_ptr<BatchAsrManager> manager = backend().makeManager();
         manager->prepare(bundle);
         throwIfCancelled(token);
@@ -161,7 +156,7 @@ std::optional<QString> ParakeetEngine::installPack(std::stop_token token)
         const auto region = speech::localeRegionCode();
         const auto released = releasedPack();
         if (!released)
-            throw RegionalModelCatalog::CatalogError::snapshotNotReleased(repository, revision);
+            throw RegionalModelCatalog::CatalogError::snapshotNotReleased(layout().repository, layout().revision);
         const QString folder = installer().ensureInstalled(
             released->pack, released->manifest.status, preference, region,
             [this](const RegionalModelDownloader::DownloadProgress& progress) { reportDownloadProgress(progress); },
@@ -176,7 +171,7 @@ std::optional<QString> ParakeetEngine::installPack(std::stop_token token)
 
 std::optional<RegionalModelCatalog::ReleasedPack> ParakeetEngine::releasedPack() const
 {
-    return catalog().releasedPackIfAny(repository, revision, requiredPackFiles(), true);
+    return catalog().releasedPackIfAny(layout().repository, layout().revision, requiredPackFiles(), true);
 }
 
 std::optional<QString> ParakeetEngine::installedPack()

@@ -9,6 +9,7 @@
 #include "speech/internal/SingleFlightLoad.h"
 #include "speech/parakeet/BatchAsrBackend.h"
 #include "speech/parakeet/ParakeetModelBundle.h"
+#include "speech/parakeet/ParakeetPackLayout.h"
 
 #include <QSet>
 #include <QString>
@@ -47,10 +48,11 @@ public:
         RegionalInstallFlights* installer = nullptr;
         LocalEngineResourceRegistry* registry = nullptr;
         ModelDownloadCenter* downloadCenter = nullptr;
+        // The released pack and its files; null: the one this build's
+        // backend runs.
+        const ParakeetPackLayout* layout = nullptr;
     };
 
-    static constexpr auto repository = "FluidInference/parakeet-tdt-0.6b-v3-coreml";
-    static constexpr auto revision = "aed02740059203c4a87495924f685de3722ae9ce";
     static constexpr auto workerID = "speech.fast";
     static constexpr auto downloadID = "parakeet";
     static constexpr int decoderLayers = 2;
@@ -64,16 +66,20 @@ public:
     // The process-wide engine, kept until the process ends.
     static ParakeetEngine& shared();
 
+    // The released pack this engine installs and loads.
+    const ParakeetPackLayout& layout() const { return *m_dependencies.layout; }
     // The pack-relative paths the released pack must hold.
-    static QSet<QString> requiredPackFiles();
+    QSet<QString> requiredPackFiles() const { return layout().requiredFiles; }
     // Its unload action drops this engine's models.
     LocalWorkerDescriptor workerDescriptor();
 
     // --- model bundle -------------------------------------------------------
-    // The four models of a pack folder, loaded by `backend` in the order
-    // preprocessor, encoder, decoder, joint, then its vocabulary. Throws the
-    // first error met, unchanged.
-    static ParakeetModelBundle loadModelBundle(const QString& packFolder, BatchAsrBackend& backend);
+    // The four models of a pack folder laid out as `layout` says, loaded by
+    // `backend` in the order preprocessor, encoder, decoder, joint (a layout
+    // whose decoder graph is also the joint loads it once for both), then its
+    // vocabulary. Throws the first error met, unchanged.
+    static ParakeetModelBundle loadModelBundle(const QString& packFolder, BatchAsrBackend& backend,
+                                               const ParakeetPackLayout& layout = ParakeetPackLayout::platform());
     // A larger vocabulary file is refused unread; real ones hold a few
     // thousand tokens.
     static constexpr qint64 maximumVocabularyBytes = 16 * 1024 * 1024;
@@ -83,6 +89,9 @@ public:
     // names denote one id, the text of the name read last (in the order of the
     // names' text) is kept.
     static ParakeetVocabulary loadVocabulary(const QString& path);
+    // The token table of an ONNX pack's "vocab.txt"; the same read errors,
+    // then those of ParakeetTokenText::parseVocabulary.
+    static ParakeetVocabulary loadTextVocabulary(const QString& path);
 
     // --- loading ------------------------------------------------------------
     // Makes the engine ready, loading the models once however many callers ask

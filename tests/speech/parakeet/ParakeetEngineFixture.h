@@ -90,6 +90,7 @@ protected:
         d.installer = installer.get();
         d.registry = &registry;
         d.downloadCenter = &center;
+        d.layout = pack.layout;
         auto made = std::make_unique<ParakeetEngine>(d);
         made->setFallbackNoteSink([this](const QString& note) {
             std::lock_guard lock(notesLock);
