@@ -20,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <vector>
 
 namespace qm {
 
@@ -48,9 +49,9 @@ public:
         RegionalInstallFlights* installer = nullptr;
         LocalEngineResourceRegistry* registry = nullptr;
         ModelDownloadCenter* downloadCenter = nullptr;
-        // The released pack and its files; null: the one this build's
-        // backend runs.
-        const ParakeetPackLayout* layout = nullptr;
+        // The released packs the engine may use, preferred first; empty:
+        // those this build's backend runs.
+        std::vector<const ParakeetPackLayout*> layouts;
     };
 
     static constexpr auto workerID = "speech.fast";
@@ -66,9 +67,10 @@ public:
     // The process-wide engine, kept until the process ends.
     static ParakeetEngine& shared();
 
-    // The released pack this engine installs and loads.
-    const ParakeetPackLayout& layout() const { return *m_dependencies.layout; }
-    // The pack-relative paths the released pack must hold.
+    // The preferred pack: the one a download installs when no pack is
+    // released yet, and the one such a failure names.
+    const ParakeetPackLayout& layout() const { return *m_dependencies.layouts.front(); }
+    // The pack-relative paths the preferred pack must hold.
     QSet<QString> requiredPackFiles() const { return layout().requiredFiles; }
     // Its unload action drops this engine's models.
     LocalWorkerDescriptor workerDescriptor();
@@ -124,9 +126,19 @@ public:
 
 private:
     bool performLoad(bool allowsDownload, std::stop_token token);
-    std::optional<QString> installPack(std::stop_token token);
-    std::optional<RegionalModelCatalog::ReleasedPack> releasedPack() const;
-    std::optional<QString> installedPack();
+    // A pack folder and the layout its files follow.
+    struct PackFolder {
+        QString folder;
+        const ParakeetPackLayout* layout = nullptr;
+    };
+    struct ReleasedChoice {
+        RegionalModelCatalog::ReleasedPack released;
+        const ParakeetPackLayout* layout = nullptr;
+    };
+    std::optional<PackFolder> installPack(std::stop_token token);
+    // The first of the engine's packs the catalog releases.
+    std::optional<ReleasedChoice> releasedPack() const;
+    std::optional<PackFolder> installedPack();
     std::shared_ptr<LocalWorkerLoadTransaction> registerWorker(std::stop_token token);
     void failLoad(const std::exception_ptr& failure, const std::shared_ptr<LocalWorkerLoadTransaction>& transaction);
     void markUnloadedQuietly();

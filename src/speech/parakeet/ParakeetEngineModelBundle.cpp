@@ -117,6 +117,7 @@ ParakeetModelBundle ParakeetEngine::loadModelBundle(const QString& packFolder, B
     bundle.joint =
         layout.joint.isEmpty() ? bundle.decoder : loadModel(backend, packFolder, layout.joint, neuralEngine);
     bundle.configuration = neuralEngine;
+    bundle.languages = layout.languages;
     const QString vocabularyPath = QDir(packFolder).filePath(layout.vocabulary);
     bundle.vocabulary = layout.vocabularyFormat == ParakeetPackLayout::VocabularyFormat::text
                             ? loadTextVocabulary(vocabularyPath)

@@ -28,4 +28,9 @@ ParakeetError ParakeetError::unexpectedModelShape()
     return ParakeetError(5, u"A Parakeet model file does not have the expected form."_qs);
 }
 
+ParakeetError ParakeetError::unsupportedLanguage()
+{
+    return ParakeetError(6, u"The installed Parakeet model does not support this language."_qs);
+}
+
 } // namespace qm

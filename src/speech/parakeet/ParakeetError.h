@@ -21,6 +21,8 @@ public:
     static ParakeetError modelUnreadable();
     // Code 5: a model's inputs or outputs are not the ones recognition needs.
     static ParakeetError unexpectedModelShape();
+    // Code 6: the installed model does not recognise the language asked for.
+    static ParakeetError unsupportedLanguage();
 
 private:
     using SpeechEngineError::SpeechEngineError;

@@ -35,6 +35,7 @@ void ParakeetOnnxManager::prepare(const ParakeetModelBundle& bundle)
     auto recognizer = std::make_unique<ParakeetOnnxRecognizer>(std::move(sessions), bundle.vocabulary);
     std::lock_guard lock(m_mutex);
     m_recognizer = std::move(recognizer);
+    m_languages = bundle.languages;
 }
 
 void ParakeetOnnxManager::cleanup()
@@ -49,11 +50,13 @@ std::unique_ptr<BatchAsrDecoderState> ParakeetOnnxManager::makeDecoderState(int)
 }
 
 BatchAsrResult ParakeetOnnxManager::recognize(std::span<const float> samples, BatchAsrDecoderState&,
-                                              std::optional<BatchAsrLanguage>)
+                                              std::optional<BatchAsrLanguage> language)
 {
     std::lock_guard lock(m_mutex);
     if (!m_recognizer)
         throw BatchAsrUnavailableError();
+    if (language && !m_languages.isEmpty() && !m_languages.contains(languageCode(*language)))
+        throw ParakeetError::unsupportedLanguage();
     const ParakeetTranscript transcript = m_recognizer->recognize(samples);
     return {transcript.text(), transcript.confidence};
 }

@@ -3,6 +3,9 @@
 
 #include "speech/parakeet/BatchAsrManager.h"
 
+#include <QSet>
+#include <QString>
+
 #include <memory>
 #include <mutex>
 
@@ -23,14 +26,16 @@ public:
     void prepare(const ParakeetModelBundle& bundle) override;
     void cleanup() override;
     std::unique_ptr<BatchAsrDecoderState> makeDecoderState(int decoderLayers) override;
-    // The language hint is not needed: the model finds the language itself.
-    // Throws BatchAsrUnavailableError when not prepared.
+    // The model finds the language itself; a hint only refuses a language
+    // the bundle's model does not recognise, with ParakeetError 6. Throws
+    // BatchAsrUnavailableError when not prepared.
     BatchAsrResult recognize(std::span<const float> samples, BatchAsrDecoderState& state,
                              std::optional<BatchAsrLanguage> language) override;
 
 private:
     std::mutex m_mutex;
     std::unique_ptr<ParakeetOnnxRecognizer> m_recognizer;
+    QSet<QString> m_languages;
 };
 
 } // namespace qm

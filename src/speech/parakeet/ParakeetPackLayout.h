@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+#include <vector>
+
 namespace qm {
 
 // Where a released fast-engine pack comes from and how its files are laid
@@ -27,13 +29,21 @@ struct ParakeetPackLayout {
     VocabularyFormat vocabularyFormat = VocabularyFormat::json;
     // The pack-relative paths the released pack must hold.
     QSet<QString> requiredFiles;
+    // The language codes the model recognises; empty: every code the
+    // recogniser's hint table names.
+    QSet<QString> languages;
 
     // The compiled-model pack.
     static const ParakeetPackLayout& compiled();
     // Parakeet TDT 0.6B v3 (multilingual) in ONNX form.
     static const ParakeetPackLayout& onnx();
-    // The layout this build's backend runs: the ONNX pack.
+    // Parakeet TDT 0.6B v2 (English only) in ONNX form.
+    static const ParakeetPackLayout& onnxEnglish();
+    // The layout this build's backend runs by default: the multilingual pack.
     static const ParakeetPackLayout& platform();
+    // The packs this build's backend runs, preferred first: the multilingual
+    // pack, then the English one where only that is released.
+    static std::vector<const ParakeetPackLayout*> platformChoices();
 };
 
 } // namespace qm

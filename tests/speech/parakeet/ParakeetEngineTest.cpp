@@ -189,6 +189,28 @@ TEST_F(ParakeetEngineTest, ThisPlatformsBackendRecognisesWithTheInstalledOnnxPac
     EXPECT_TRUE(takeNotes().isEmpty());
 }
 
+TEST_F(ParakeetEngineTest, WhereOnlyTheEnglishPackIsReleasedItServesEnglishAlone)
+{
+    pack = test::ParakeetTestPack::onnx();
+    pack.layout = &ParakeetPackLayout::onnxEnglish();
+    install();
+    engine = makeEngine(std::make_shared<LinuxBatchAsrBackend>(), ParakeetPackLayout::platformChoices());
+    ASSERT_TRUE(ensureLoaded(false));
+    const std::vector<float> speech = test::ParakeetTestAudio::make(12, {{2, 1, 4}});
+    const auto transcribe = [&](const char16_t* language) {
+        return test::onWorker([&] {
+            return engine->transcribe(speech, QString::fromUtf16(language),
+                                      LocalComputeCoordinator::Workload::interactiveSpeech);
+        });
+    };
+    EXPECT_EQ(transcribe(u"en"), std::optional<QString>(u"charlie"_qs));
+    EXPECT_EQ(transcribe(u"auto"), std::optional<QString>(u"charlie"_qs));
+    EXPECT_EQ(transcribe(u"de"), std::nullopt);
+    EXPECT_EQ(count(loggedLines(), u"ParakeetEngine: transcribe failed — The installed Parakeet model does not "
+                                   u"support this language."_qs),
+              1);
+}
+
 TEST_F(ParakeetEngineTest, AnOnnxPackWhoseModelIsDamagedFailsWithTheEngineText)
 {
     // The pins match the damaged file, so only loading it can find the fault.

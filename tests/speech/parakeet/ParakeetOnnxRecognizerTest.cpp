@@ -165,6 +165,39 @@ TEST_F(ParakeetOnnxRecognizerTest, ManagerGivesTextAndConfidence)
     EXPECT_THROW(manager->recognize(samples, *state, std::nullopt), BatchAsrUnavailableError);
 }
 
+TEST_F(ParakeetOnnxRecognizerTest, ManagerRefusesALanguageItsModelDoesNotRecognise)
+{
+    ParakeetTestGraphs::writePack(folder.path());
+    const std::vector<float> samples = ParakeetTestAudio::make(8, {{charlie, 1, 4}});
+    struct Case {
+        QSet<QString> languages;
+        std::optional<BatchAsrLanguage> hint;
+        int errorCode; // 0: recognised
+    };
+    const std::vector<Case> cases{
+        {{u"en"_qs}, BatchAsrLanguage::en, 0},
+        {{u"en"_qs}, std::nullopt, 0},
+        {{u"en"_qs}, BatchAsrLanguage::es, 6},
+        {{u"en"_qs, u"es"_qs}, BatchAsrLanguage::es, 0},
+        {{u"en"_qs, u"es"_qs}, BatchAsrLanguage::sr, 6},
+        {{}, BatchAsrLanguage::sr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint ? languageCode(*c.hint).toStdString() : "no hint");
+        ParakeetModelBundle loaded = bundle();
+        loaded.languages = c.languages;
+        const std::shared_ptr<BatchAsrManager> manager = backend.makeManager();
+        manager->prepare(loaded);
+        const auto state = manager->makeDecoderState(2);
+        try {
+            EXPECT_EQ(manager->recognize(samples, *state, c.hint).text, u"charlie"_qs);
+            EXPECT_EQ(c.errorCode, 0);
+        } catch (const ParakeetError& error) {
+            EXPECT_EQ(error.code(), c.errorCode);
+        }
+    }
+}
+
 TEST_F(ParakeetOnnxRecognizerTest, UnreadableModelFilesFailWithTheEngineText)
 {
     const QByteArray graph = ParakeetTestGraphs::encoder();
