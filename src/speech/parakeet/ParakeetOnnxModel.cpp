@@ -13,14 +13,16 @@ namespace qm {
 std::shared_ptr<const ParakeetOnnxModel> ParakeetOnnxModel::load(const QString& path)
 {
     // The runtime would report a missing file in its own words; ours names it.
+    // The engine writes the failure's error line; these lines add the file
+    // and the runtime's reason.
     if (!QFileInfo(path).isFile()) {
-        QuillmarshLog::transcribe.error(u"Parakeet model file not found: "_qs + path);
+        QuillmarshLog::transcribe.info(u"Parakeet model file not found: "_qs + path);
         throw ParakeetError::modelUnreadable();
     }
     try {
         return std::make_shared<const ParakeetOnnxModel>(std::shared_ptr<OnnxSession>(OnnxSession::fromFile(path)));
     } catch (const OnnxRuntimeError& error) {
-        QuillmarshLog::transcribe.error(u"Parakeet model file not loaded: "_qs + path + u" — "_qs + error.message());
+        QuillmarshLog::transcribe.info(u"Parakeet model file not loaded: "_qs + path + u" — "_qs + error.message());
         throw ParakeetError::modelUnreadable();
     }
 }
