@@ -23,6 +23,15 @@ OnnxInput OnnxInput::int64s(std::string name, std::vector<std::int64_t> shape, s
     return {std::move(name), ElementType::int64, std::move(shape), bytesOf(values)};
 }
 
+OnnxInput OnnxInput::integers(std::string name, ElementType type, std::vector<std::int64_t> shape,
+                              std::span<const std::int64_t> values)
+{
+    if (type != ElementType::int32)
+        return int64s(std::move(name), std::move(shape), values);
+    const std::vector<std::int32_t> narrow(values.begin(), values.end());
+    return {std::move(name), ElementType::int32, std::move(shape), bytesOf(std::span<const std::int32_t>(narrow))};
+}
+
 std::int64_t OnnxInput::elementCount() const
 {
     std::int64_t count = 1;
@@ -36,7 +45,8 @@ std::int64_t OnnxInput::elementCount() const
 
 std::size_t OnnxInput::elementSize() const
 {
-    return type == ElementType::float32 ? sizeof(float) : sizeof(std::int64_t);
+    static_assert(sizeof(float) == sizeof(std::int32_t));
+    return type == ElementType::int64 ? sizeof(std::int64_t) : sizeof(float);
 }
 
 } // namespace qm

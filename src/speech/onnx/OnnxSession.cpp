@@ -30,8 +30,45 @@ auto guarded(Call&& call) -> decltype(call())
 
 ONNXTensorElementDataType runtimeType(OnnxInput::ElementType type)
 {
-    return type == OnnxInput::ElementType::float32 ? ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT
-                                                   : ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64;
+    switch (type) {
+    case OnnxInput::ElementType::float32:
+        return ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT;
+    case OnnxInput::ElementType::int64:
+        return ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64;
+    case OnnxInput::ElementType::int32:
+        return ONNX_TENSOR_ELEMENT_DATA_TYPE_INT32;
+    }
+    return ONNX_TENSOR_ELEMENT_DATA_TYPE_UNDEFINED;
+}
+
+std::optional<OnnxInput::ElementType> elementType(ONNXTensorElementDataType type)
+{
+    switch (type) {
+    case ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT:
+        return OnnxInput::ElementType::float32;
+    case ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64:
+        return OnnxInput::ElementType::int64;
+    case ONNX_TENSOR_ELEMENT_DATA_TYPE_INT32:
+        return OnnxInput::ElementType::int32;
+    default:
+        return std::nullopt;
+    }
+}
+
+// One output tensor copied out of the runtime's buffer. A tensor whose type
+// OnnxInput cannot name is still copied, read as floats, with `knownType`
+// false so that callers asking for a typed tensor refuse it.
+OnnxInput tensorOf(const Ort::Value& tensor, const std::string& name, bool& knownType)
+{
+    const Ort::TensorTypeAndShapeInfo info = tensor.GetTensorTypeAndShapeInfo();
+    const std::optional<OnnxInput::ElementType> type = elementType(info.GetElementType());
+    knownType = type.has_value();
+    OnnxInput result;
+    result.name = name;
+    result.type = type.value_or(OnnxInput::ElementType::float32);
+    result.shape = info.GetShape();
+    result.bytes = QByteArray(static_cast<const char*>(tensor.GetTensorRawData()), qsizetype(tensor.GetTensorSizeInBytes()));
+    return result;
 }
 
 void checkSize(const OnnxInput& input)
@@ -83,28 +120,64 @@ std::vector<std::string> OnnxSession::outputNames() const
 
 QByteArray OnnxSession::run(const std::vector<OnnxInput>& inputs, const std::string& outputName)
 {
-    bool knownType = false;
-    const std::optional<OnnxInput> output = runToOutput(inputs, outputName, knownType);
-    return output ? output->bytes : QByteArray();
+    std::vector<bool> knownType;
+    const std::vector<std::optional<OnnxInput>> outputs = runToOutputs(inputs, {outputName}, knownType);
+    return outputs.front() ? outputs.front()->bytes : QByteArray();
 }
 
 OnnxInput OnnxSession::runToTensor(const std::vector<OnnxInput>& inputs, const std::string& outputName)
 {
-    bool knownType = false;
-    std::optional<OnnxInput> output = runToOutput(inputs, outputName, knownType);
-    if (!output || !knownType) {
-        throw OnnxRuntimeError(0, QStringLiteral("output \"%1\" is not a tensor of 32-bit floats or 64-bit integers")
-                                      .arg(QString::fromStdString(outputName)));
-    }
-    return std::move(*output);
+    return std::move(runToTensors(inputs, {outputName}).front());
 }
 
-std::optional<OnnxInput> OnnxSession::runToOutput(const std::vector<OnnxInput>& inputs, const std::string& outputName,
-                                                  bool& knownType)
+std::vector<OnnxInput> OnnxSession::runToTensors(const std::vector<OnnxInput>& inputs,
+                                                 const std::vector<std::string>& outputNames)
+{
+    std::vector<bool> knownType;
+    std::vector<std::optional<OnnxInput>> outputs = runToOutputs(inputs, outputNames, knownType);
+    std::vector<OnnxInput> tensors;
+    tensors.reserve(outputs.size());
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (!outputs[i] || !knownType[i]) {
+            throw OnnxRuntimeError(0, QStringLiteral("output \"%1\" is not a tensor of 32-bit floats or 64-bit integers")
+                                          .arg(QString::fromStdString(outputNames[i])));
+        }
+        tensors.push_back(std::move(*outputs[i]));
+    }
+    return tensors;
+}
+
+std::optional<OnnxInput> OnnxSession::declaredInput(const std::string& name) const
+{
+    return guarded([&]() -> std::optional<OnnxInput> {
+        const std::vector<std::string> names = m_runtime->session.GetInputNames();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] != name)
+                continue;
+            const Ort::TypeInfo info = m_runtime->session.GetInputTypeInfo(i);
+            if (info.GetONNXType() != ONNX_TYPE_TENSOR)
+                return std::nullopt;
+            const auto tensor = info.GetTensorTypeAndShapeInfo();
+            const std::optional<OnnxInput::ElementType> type = elementType(tensor.GetElementType());
+            if (!type)
+                return std::nullopt;
+            OnnxInput declared;
+            declared.name = name;
+            declared.type = *type;
+            declared.shape = tensor.GetShape();
+            return declared;
+        }
+        return std::nullopt;
+    });
+}
+
+std::vector<std::optional<OnnxInput>> OnnxSession::runToOutputs(const std::vector<OnnxInput>& inputs,
+                                                                const std::vector<std::string>& outputNames,
+                                                                std::vector<bool>& knownType)
 {
     for (const OnnxInput& input : inputs)
         checkSize(input);
-    return guarded([&]() -> std::optional<OnnxInput> {
+    return guarded([&]() -> std::vector<std::optional<OnnxInput>> {
         const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
         std::vector<Ort::Value> values;
         std::vector<const char*> names;
@@ -116,23 +189,21 @@ std::optional<OnnxInput> OnnxSession::runToOutput(const std::vector<OnnxInput>& 
                                                       input.shape.size(), runtimeType(input.type)));
             names.push_back(input.name.c_str());
         }
-        const char* output = outputName.c_str();
+        std::vector<const char*> wanted;
+        for (const std::string& name : outputNames)
+            wanted.push_back(name.c_str());
         std::vector<Ort::Value> outputs = m_runtime->session.Run(Ort::RunOptions{nullptr}, names.data(), values.data(),
-                                                                 values.size(), &output, 1);
-        if (outputs.empty() || !outputs.front().IsTensor())
-            return std::nullopt;
-        const Ort::Value& tensor = outputs.front();
-        const Ort::TensorTypeAndShapeInfo info = tensor.GetTensorTypeAndShapeInfo();
-        OnnxInput result;
-        result.name = outputName;
-        const ONNXTensorElementDataType type = info.GetElementType();
-        knownType = type == ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT || type == ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64;
-        result.type = type == ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64 ? OnnxInput::ElementType::int64
-                                                                  : OnnxInput::ElementType::float32;
-        result.shape = info.GetShape();
-        result.bytes =
-            QByteArray(static_cast<const char*>(tensor.GetTensorRawData()), qsizetype(tensor.GetTensorSizeInBytes()));
-        return result;
+                                                                 values.size(), wanted.data(), wanted.size());
+        std::vector<std::optional<OnnxInput>> results(outputNames.size());
+        knownType.assign(outputNames.size(), false);
+        for (std::size_t i = 0; i < outputs.size() && i < results.size(); ++i) {
+            if (!outputs[i].IsTensor())
+                continue;
+            bool known = false;
+            results[i] = tensorOf(outputs[i], outputNames[i], known);
+            knownType[i] = known;
+        }
+        return results;
     });
 }
 

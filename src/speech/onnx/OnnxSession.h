@@ -35,6 +35,11 @@ public:
     // The graph's output names, in the graph's order.
     std::vector<std::string> outputNames() const;
 
+    // The input named as the graph declares it: its element type and shape
+    // (-1 for a free dimension), with no bytes. None when the graph has no
+    // such input or its type is not one OnnxInput can name.
+    std::optional<OnnxInput> declaredInput(const std::string& name) const;
+
     // Runs the graph once with these inputs, asking for the one output named,
     // and returns that output tensor's raw bytes.
     QByteArray run(const std::vector<OnnxInput>& inputs, const std::string& outputName);
@@ -43,13 +48,19 @@ public:
     // outputs are taken; any other type is an OnnxRuntimeError.
     OnnxInput runToTensor(const std::vector<OnnxInput>& inputs, const std::string& outputName);
 
+    // One run asking for several outputs, returned in the order asked, each
+    // under the same conditions as runToTensor.
+    std::vector<OnnxInput> runToTensors(const std::vector<OnnxInput>& inputs, const std::vector<std::string>& outputNames);
+
 private:
     struct Runtime;
     explicit OnnxSession(std::unique_ptr<Runtime> runtime);
-    // The first output as a tensor (none when it is not one); `knownType`
-    // tells whether its element type is one OnnxInput can name.
-    std::optional<OnnxInput> runToOutput(const std::vector<OnnxInput>& inputs, const std::string& outputName,
-                                         bool& knownType);
+    // The outputs asked for, each as a tensor (none when it is not one);
+    // `knownType` tells, per output, whether its element type is one
+    // OnnxInput can name.
+    std::vector<std::optional<OnnxInput>> runToOutputs(const std::vector<OnnxInput>& inputs,
+                                                       const std::vector<std::string>& outputNames,
+                                                       std::vector<bool>& knownType);
 
     std::unique_ptr<Runtime> m_runtime;
 };

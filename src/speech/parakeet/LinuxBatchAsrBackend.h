@@ -5,11 +5,14 @@
 
 namespace qm {
 
-// This platform's batch recogniser: there is none. Every model load and every
-// manager call fails with BatchAsrUnavailableError, so each load of the fast
-// speech engine ends on its failure path and callers use their standard engine.
+// This platform's batch recogniser: the ONNX graphs of a Parakeet TDT pack on
+// the inference runtime. Each model load opens one graph file; the manager
+// runs the front end, the encoder and the decoder-joint graph.
 class LinuxBatchAsrBackend final : public BatchAsrBackend {
 public:
+    // Loads the graph file `modelFolder` names; the configuration does not
+    // apply (the runtime uses the CPU). Throws ParakeetError 4 for a missing,
+    // truncated or foreign file.
     std::shared_ptr<const BatchAsrModel> loadModel(const QString& modelFolder,
                                                    const BatchAsrModelConfiguration& configuration) override;
     std::shared_ptr<BatchAsrManager> makeManager() override;

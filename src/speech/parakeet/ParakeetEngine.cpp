@@ -51,6 +51,8 @@ ParakeetEngine::ParakeetEngine(Dependencies dependencies)
 {
     if (!m_dependencies.backend)
         m_dependencies.backend = std::make_shared<LinuxBatchAsrBackend>();
+    if (m_dependencies.layouts.empty())
+        m_dependencies.layouts = ParakeetPackLayout::platformChoices();
 }
 
 ParakeetEngine::~ParakeetEngine() = default;
@@ -58,13 +60,6 @@ ParakeetEngine::~ParakeetEngine() = default;
 ParakeetEngine& ParakeetEngine::shared()
 {
     return SpeechObjects::process().parakeet();
-}
-
-QSet<QString> ParakeetEngine::requiredPackFiles()
-{
-    return {u"Preprocessor.mlmodelc/coremldata.bin"_qs, u"Encoder.mlmodelc/coremldata.bin"_qs,
-            u"Decoder.mlmodelc/coremldata.bin"_qs, u"JointDecisionv3.mlmodelc/coremldata.bin"_qs,
-            u"parakeet_vocab.json"_qs};
 }
 
 LocalWorkerDescriptor ParakeetEngine::workerDescriptor()
@@ -129,12 +124,12 @@ bool ParakeetEngine::performLoad(bool allowsDownload, std::stop_token token)
 {
     std::shared_ptr<LocalWorkerLoadTransaction> transaction;
     try {
-        const std::optional<QString> folder = allowsDownload ? installPack(token) : installedPack();
-        if (!folder)
+        const std::optional<PackFolder> pack = allowsDownload ? installPack(token) : installedPack();
+        if (!pack)
             return false;
         throwIfCancelled(token);
         transaction = registerWorker(token);
-        const ParakeetModelBundle bundle = loadModelBundle(*folder, backend());
+        const ParakeetModelBundle bundle = loadModelBundle(pack->folder, backend(), *pack->layout);
         std::shared_ptr<BatchAsrManager> manager = backend().makeManager();
         manager->prepare(bundle);
         throwIfCancelled(token);
@@ -153,7 +148,7 @@ bool ParakeetEngine::performLoad(bool allowsDownload, std::stop_token token)
     }
 }
 
-std::optional<QString> ParakeetEngine::installPack(std::stop_token token)
+std::optional<ParakeetEngine::PackFolder> ParakeetEngine::installPack(std::stop_token token)
 {
     showDownloadItem();
     try {
@@ -161,34 +156,44 @@ std::optional<QString> ParakeetEngine::installPack(std::stop_token token)
         const auto region = speech::localeRegionCode();
         const auto released = releasedPack();
         if (!released)
-            throw RegionalModelCatalog::CatalogError::snapshotNotReleased(repository, revision);
+            throw RegionalModelCatalog::CatalogError::snapshotNotReleased(layout().repository, layout().revision);
         const QString folder = installer().ensureInstalled(
-            released->pack, released->manifest.status, preference, region,
+            released->released.pack, released->released.manifest.status, preference, region,
             [this](const RegionalModelDownloader::DownloadProgress& progress) { reportDownloadProgress(progress); },
             token);
         finishDownloadItem();
-        return folder;
+        return PackFolder{folder, released->layout};
     } catch (...) {
         finishDownloadItem();
         throw;
     }
 }
 
-std::optional<RegionalModelCatalog::ReleasedPack> ParakeetEngine::releasedPack() const
+std::optional<ParakeetEngine::ReleasedChoice> ParakeetEngine::releasedPack() const
 {
-    return catalog().releasedPackIfAny(repository, revision, requiredPackFiles(), true);
+    for (const ParakeetPackLayout* layout : m_dependencies.layouts) {
+        auto released = catalog().releasedPackIfAny(layout->repository, layout->revision, layout->requiredFiles, true);
+        if (released)
+            return ReleasedChoice{std::move(*released), layout};
+    }
+    return std::nullopt;
 }
 
-std::optional<QString> ParakeetEngine::installedPack()
+std::optional<ParakeetEngine::PackFolder> ParakeetEngine::installedPack()
 {
-    const auto released = releasedPack();
-    if (!released)
-        return std::nullopt;
+    // The first released pack that is installed, so an installed English
+    // pack serves while the preferred one is not downloaded.
     using Readiness = RegionalModelDownloader::ExistingTreeReadiness;
-    const Readiness readiness = catalog().downloader().existingTreeReadiness(released->pack, false);
-    if (readiness.kind == Readiness::Kind::notInstalled)
-        return std::nullopt;
-    return readiness.directory;
+    for (const ParakeetPackLayout* layout : m_dependencies.layouts) {
+        const auto released =
+            catalog().releasedPackIfAny(layout->repository, layout->revision, layout->requiredFiles, true);
+        if (!released)
+            continue;
+        const Readiness readiness = catalog().downloader().existingTreeReadiness(released->pack, false);
+        if (readiness.kind != Readiness::Kind::notInstalled)
+            return PackFolder{readiness.directory, layout};
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<LocalWorkerLoadTransaction> ParakeetEngine::registerWorker(std::stop_token token)

@@ -9,6 +9,7 @@
 #include "speech/internal/SingleFlightLoad.h"
 #include "speech/parakeet/BatchAsrBackend.h"
 #include "speech/parakeet/ParakeetModelBundle.h"
+#include "speech/parakeet/ParakeetPackLayout.h"
 
 #include <QSet>
 #include <QString>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <vector>
 
 namespace qm {
 
@@ -47,10 +49,11 @@ public:
         RegionalInstallFlights* installer = nullptr;
         LocalEngineResourceRegistry* registry = nullptr;
         ModelDownloadCenter* downloadCenter = nullptr;
+        // The released packs the engine may use, preferred first; empty:
+        // those this build's backend runs.
+        std::vector<const ParakeetPackLayout*> layouts;
     };
 
-    static constexpr auto repository = "FluidInference/parakeet-tdt-0.6b-v3-coreml";
-    static constexpr auto revision = "aed02740059203c4a87495924f685de3722ae9ce";
     static constexpr auto workerID = "speech.fast";
     static constexpr auto downloadID = "parakeet";
     static constexpr int decoderLayers = 2;
@@ -64,16 +67,21 @@ public:
     // The process-wide engine, kept until the process ends.
     static ParakeetEngine& shared();
 
-    // The pack-relative paths the released pack must hold.
-    static QSet<QString> requiredPackFiles();
+    // The preferred pack: the one a download installs when no pack is
+    // released yet, and the one such a failure names.
+    const ParakeetPackLayout& layout() const { return *m_dependencies.layouts.front(); }
+    // The pack-relative paths the preferred pack must hold.
+    QSet<QString> requiredPackFiles() const { return layout().requiredFiles; }
     // Its unload action drops this engine's models.
     LocalWorkerDescriptor workerDescriptor();
 
     // --- model bundle -------------------------------------------------------
-    // The four models of a pack folder, loaded by `backend` in the order
-    // preprocessor, encoder, decoder, joint, then its vocabulary. Throws the
-    // first error met, unchanged.
-    static ParakeetModelBundle loadModelBundle(const QString& packFolder, BatchAsrBackend& backend);
+    // The four models of a pack folder laid out as `layout` says, loaded by
+    // `backend` in the order preprocessor, encoder, decoder, joint (a layout
+    // whose decoder graph is also the joint loads it once for both), then its
+    // vocabulary. Throws the first error met, unchanged.
+    static ParakeetModelBundle loadModelBundle(const QString& packFolder, BatchAsrBackend& backend,
+                                               const ParakeetPackLayout& layout = ParakeetPackLayout::platform());
     // A larger vocabulary file is refused unread; real ones hold a few
     // thousand tokens.
     static constexpr qint64 maximumVocabularyBytes = 16 * 1024 * 1024;
@@ -83,6 +91,9 @@ public:
     // names denote one id, the text of the name read last (in the order of the
     // names' text) is kept.
     static ParakeetVocabulary loadVocabulary(const QString& path);
+    // The token table of an ONNX pack's "vocab.txt"; the same read errors,
+    // then those of ParakeetTokenText::parseVocabulary.
+    static ParakeetVocabulary loadTextVocabulary(const QString& path);
 
     // --- loading ------------------------------------------------------------
     // Makes the engine ready, loading the models once however many callers ask
@@ -115,9 +126,19 @@ public:
 
 private:
     bool performLoad(bool allowsDownload, std::stop_token token);
-    std::optional<QString> installPack(std::stop_token token);
-    std::optional<RegionalModelCatalog::ReleasedPack> releasedPack() const;
-    std::optional<QString> installedPack();
+    // A pack folder and the layout its files follow.
+    struct PackFolder {
+        QString folder;
+        const ParakeetPackLayout* layout = nullptr;
+    };
+    struct ReleasedChoice {
+        RegionalModelCatalog::ReleasedPack released;
+        const ParakeetPackLayout* layout = nullptr;
+    };
+    std::optional<PackFolder> installPack(std::stop_token token);
+    // The first of the engine's packs the catalog releases.
+    std::optional<ReleasedChoice> releasedPack() const;
+    std::optional<PackFolder> installedPack();
     std::shared_ptr<LocalWorkerLoadTransaction> registerWorker(std::stop_token token);
     void failLoad(const std::exception_ptr& failure, const std::shared_ptr<LocalWorkerLoadTransaction>& transaction);
     void markUnloadedQuietly();

@@ -6,6 +6,7 @@
 #include "base/BoundedRead.h"
 #include "base/Json.h"
 #include "speech/parakeet/ParakeetError.h"
+#include "speech/parakeet/ParakeetTokenText.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,18 +99,29 @@ ParakeetVocabulary ParakeetEngine::loadVocabulary(const QString& path)
     return vocabulary;
 }
 
-ParakeetModelBundle ParakeetEngine::loadModelBundle(const QString& packFolder, BatchAsrBackend& backend)
+ParakeetVocabulary ParakeetEngine::loadTextVocabulary(const QString& path)
+{
+    return ParakeetTokenText::parseVocabulary(readWholeFile(path));
+}
+
+ParakeetModelBundle ParakeetEngine::loadModelBundle(const QString& packFolder, BatchAsrBackend& backend,
+                                                    const ParakeetPackLayout& layout)
 {
     const auto cpu = BatchAsrModelConfiguration::cpu();
     const auto neuralEngine = BatchAsrModelConfiguration::neuralEngine();
     ParakeetModelBundle bundle;
     // A failure here drops the models already loaded with the bundle.
-    bundle.preprocessor = loadModel(backend, packFolder, u"Preprocessor.mlmodelc"_qs, cpu);
-    bundle.encoder = loadModel(backend, packFolder, u"Encoder.mlmodelc"_qs, neuralEngine);
-    bundle.decoder = loadModel(backend, packFolder, u"Decoder.mlmodelc"_qs, neuralEngine);
-    bundle.joint = loadModel(backend, packFolder, u"JointDecisionv3.mlmodelc"_qs, neuralEngine);
+    bundle.preprocessor = loadModel(backend, packFolder, layout.preprocessor, cpu);
+    bundle.encoder = loadModel(backend, packFolder, layout.encoder, neuralEngine);
+    bundle.decoder = loadModel(backend, packFolder, layout.decoder, neuralEngine);
+    bundle.joint =
+        layout.joint.isEmpty() ? bundle.decoder : loadModel(backend, packFolder, layout.joint, neuralEngine);
     bundle.configuration = neuralEngine;
-    bundle.vocabulary = loadVocabulary(QDir(packFolder).filePath(u"parakeet_vocab.json"_qs));
+    bundle.languages = layout.languages;
+    const QString vocabularyPath = QDir(packFolder).filePath(layout.vocabulary);
+    bundle.vocabulary = layout.vocabularyFormat == ParakeetPackLayout::VocabularyFormat::text
+                            ? loadTextVocabulary(vocabularyPath)
+                            : loadVocabulary(vocabularyPath);
     return bundle;
 }
 

@@ -18,4 +18,19 @@ ParakeetError ParakeetError::emptyVocabulary()
     return ParakeetError(3, u"Parakeet vocabulary is empty."_qs);
 }
 
+ParakeetError ParakeetError::modelUnreadable()
+{
+    return ParakeetError(4, u"A Parakeet model file is missing or damaged."_qs);
+}
+
+ParakeetError ParakeetError::unexpectedModelShape()
+{
+    return ParakeetError(5, u"A Parakeet model file does not have the expected form."_qs);
+}
+
+ParakeetError ParakeetError::unsupportedLanguage()
+{
+    return ParakeetError(6, u"The installed Parakeet model does not support this language."_qs);
+}
+
 } // namespace qm

@@ -5,7 +5,7 @@
 
 namespace qm {
 
-// A fault of the fast speech engine's vocabulary, in the error domain
+// A fault of the fast speech engine's vocabulary or model files, in the error domain
 // "Quillmarsh.Parakeet".
 class ParakeetError : public SpeechEngineError {
 public:
@@ -17,6 +17,12 @@ public:
     static ParakeetError invalidTokenID();
     // Code 3: the object has no members.
     static ParakeetError emptyVocabulary();
+    // Code 4: a model file is missing, truncated or not a model the runtime reads.
+    static ParakeetError modelUnreadable();
+    // Code 5: a model's inputs or outputs are not the ones recognition needs.
+    static ParakeetError unexpectedModelShape();
+    // Code 6: the installed model does not recognise the language asked for.
+    static ParakeetError unsupportedLanguage();
 
 private:
     using SpeechEngineError::SpeechEngineError;

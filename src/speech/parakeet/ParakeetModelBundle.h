@@ -5,6 +5,7 @@
 #include "speech/parakeet/BatchAsrModelConfiguration.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -27,6 +28,8 @@ struct ParakeetModelBundle {
     std::shared_ptr<const BatchAsrModel> ctcHead;
     BatchAsrModelConfiguration configuration = BatchAsrModelConfiguration::neuralEngine();
     ParakeetVocabulary vocabulary;
+    // The language codes the model recognises; empty: any hint.
+    QSet<QString> languages;
     int version = modelVersion;
 };
 

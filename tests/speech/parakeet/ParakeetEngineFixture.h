@@ -82,7 +82,9 @@ protected:
         qputenv("XDG_DATA_HOME", savedDataHome);
     }
 
-    std::unique_ptr<ParakeetEngine> makeEngine(std::shared_ptr<BatchAsrBackend> recogniser)
+    // `layouts` empty: the test pack's layout alone.
+    std::unique_ptr<ParakeetEngine> makeEngine(std::shared_ptr<BatchAsrBackend> recogniser,
+                                               std::vector<const ParakeetPackLayout*> layouts = {})
     {
         ParakeetEngine::Dependencies d;
         d.backend = std::move(recogniser);
@@ -90,6 +92,7 @@ protected:
         d.installer = installer.get();
         d.registry = &registry;
         d.downloadCenter = &center;
+        d.layouts = layouts.empty() ? std::vector{pack.layout} : std::move(layouts);
         auto made = std::make_unique<ParakeetEngine>(d);
         made->setFallbackNoteSink([this](const QString& note) {
             std::lock_guard lock(notesLock);

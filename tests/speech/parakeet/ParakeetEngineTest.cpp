@@ -5,6 +5,7 @@
 #include "speech/SpeechWiring.h"
 #include "speech/parakeet/LinuxBatchAsrBackend.h"
 #include "speech/parakeet/ParakeetFastSpeechControl.h"
+#include "speech/parakeet/ParakeetTestGraphs.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
 #include "support/WatchedThread.h"
@@ -168,21 +169,63 @@ TEST_F(ParakeetEngineTest, ARefusedBudgetOrAnUnreadableManifestTakesTheFailurePa
     EXPECT_EQ(installs.load(), 0);
 }
 
-TEST_F(ParakeetEngineTest, ThisPlatformsBackendFailsWithTheAppleSiliconText)
+TEST_F(ParakeetEngineTest, ThisPlatformsBackendRecognisesWithTheInstalledOnnxPack)
 {
+    pack = test::ParakeetTestPack::onnx();
+    install();
+    engine = makeEngine(std::make_shared<LinuxBatchAsrBackend>());
+    ASSERT_TRUE(ensureLoaded(false));
+    const std::vector<float> speech =
+        test::ParakeetTestAudio::make(20, {{2, 1, 4}, {1, 8, 4}, {10, 13, 3}, {11, 16, 3}});
+    const std::vector<float> silence(16000, 0.0f);
+    const auto transcribe = [&](const std::vector<float>& samples) {
+        return test::onWorker([&] {
+            return engine->transcribe(samples, u"en"_qs, LocalComputeCoordinator::Workload::interactiveSpeech);
+        });
+    };
+    EXPECT_EQ(transcribe(speech), std::optional<QString>(u"charlie bravo kiloing"_qs));
+    EXPECT_EQ(transcribe(silence), std::nullopt);
+    EXPECT_EQ(count(loggedLines(), u"[ERROR]"_qs), 0);
+    EXPECT_TRUE(takeNotes().isEmpty());
+}
+
+TEST_F(ParakeetEngineTest, WhereOnlyTheEnglishPackIsReleasedItServesEnglishAlone)
+{
+    pack = test::ParakeetTestPack::onnx();
+    pack.layout = &ParakeetPackLayout::onnxEnglish();
+    install();
+    engine = makeEngine(std::make_shared<LinuxBatchAsrBackend>(), ParakeetPackLayout::platformChoices());
+    ASSERT_TRUE(ensureLoaded(false));
+    const std::vector<float> speech = test::ParakeetTestAudio::make(12, {{2, 1, 4}});
+    const auto transcribe = [&](const char16_t* language) {
+        return test::onWorker([&] {
+            return engine->transcribe(speech, QString::fromUtf16(language),
+                                      LocalComputeCoordinator::Workload::interactiveSpeech);
+        });
+    };
+    EXPECT_EQ(transcribe(u"en"), std::optional<QString>(u"charlie"_qs));
+    EXPECT_EQ(transcribe(u"auto"), std::optional<QString>(u"charlie"_qs));
+    EXPECT_EQ(transcribe(u"de"), std::nullopt);
+    EXPECT_EQ(count(loggedLines(), u"ParakeetEngine: transcribe failed — The installed Parakeet model does not "
+                                   u"support this language."_qs),
+              1);
+}
+
+TEST_F(ParakeetEngineTest, AnOnnxPackWhoseModelIsDamagedFailsWithTheEngineText)
+{
+    // The pins match the damaged file, so only loading it can find the fault.
+    pack = test::ParakeetTestPack::onnx();
+    QByteArray& encoder = pack.files[u"encoder-model.int8.onnx"_qs];
+    encoder.truncate(encoder.size() / 2);
     install();
     engine = makeEngine(std::make_shared<LinuxBatchAsrBackend>());
     EXPECT_FALSE(ensureLoaded(false));
-    const QString description = u"The Parakeet speech engine is not available on Linux yet."_qs;
+    const QString description = u"A Parakeet model file is missing or damaged."_qs;
     EXPECT_EQ(count(loggedLines(), u"ParakeetEngine: load failed — "_qs + description + u". Falling back."_qs), 1);
     EXPECT_EQ(takeNotes(), QStringList{u"Fast speech engine could not load ("_qs + description
                                        + u") — using the fallback engine."_qs});
-
-    // With no service to tell, the line is still written.
-    engine->setFallbackNoteSink({});
-    EXPECT_FALSE(ensureLoaded(false));
-    EXPECT_EQ(count(loggedLines(), u"ParakeetEngine: load failed"_qs), 2);
-    EXPECT_TRUE(takeNotes().isEmpty());
+    EXPECT_FALSE(engine->isLoaded());
+    EXPECT_FALSE(worker() && worker()->isResident);
 }
 
 TEST_F(ParakeetEngineTest, AnInstallShowsTheDownloadItemFollowsProgressAndRemovesIt)
@@ -237,8 +280,7 @@ TEST_F(ParakeetEngineTest, AnInstallWithNoReleasedPackFailsWithSnapshotNotReleas
     EXPECT_GE(changes.count(), 2); // added, then removed
     EXPECT_TRUE(center.items().isEmpty());
     const QString description =
-        RegionalModelCatalog::CatalogError::snapshotNotReleased(QString::fromLatin1(ParakeetEngine::repository),
-                                                                QString::fromLatin1(ParakeetEngine::revision))
+        RegionalModelCatalog::CatalogError::snapshotNotReleased(pack.layout->repository, pack.layout->revision)
             .localizedDescription();
     EXPECT_EQ(count(loggedLines(), u"ParakeetEngine: load failed — "_qs + description), 1);
     EXPECT_EQ(takeNotes().size(), 1);

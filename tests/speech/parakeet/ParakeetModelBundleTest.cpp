@@ -138,7 +138,7 @@ TEST_F(ParakeetModelBundleTest, TheBundleLoadsTheModelsInOrderWithTheirConfigura
 {
     test::ParakeetTestPack{}.writeInto(folder.path());
     test::FakeBatchAsrBackend backend;
-    const ParakeetModelBundle bundle = ParakeetEngine::loadModelBundle(folder.path(), backend);
+    const ParakeetModelBundle bundle = ParakeetEngine::loadModelBundle(folder.path(), backend, ParakeetPackLayout::compiled());
 
     const auto loads = backend.loads();
     ASSERT_EQ(loads.size(), 4u);
@@ -170,7 +170,7 @@ TEST_F(ParakeetModelBundleTest, TheFirstFailureEndsTheLoad)
     test::FakeBatchAsrBackend refusing;
     refusing.failLoadOf(u"JointDecisionv3.mlmodelc"_qs);
     try {
-        ParakeetEngine::loadModelBundle(folder.path(), refusing);
+        ParakeetEngine::loadModelBundle(folder.path(), refusing, ParakeetPackLayout::compiled());
         FAIL() << "the load went on";
     } catch (const ParakeetError&) {
         FAIL() << "the vocabulary was read";
@@ -182,7 +182,7 @@ TEST_F(ParakeetModelBundleTest, TheFirstFailureEndsTheLoad)
     // A missing vocabulary fails after all four models loaded.
     QFile::remove(folder.filePath(u"parakeet_vocab.json"_qs));
     test::FakeBatchAsrBackend backend;
-    EXPECT_THROW(ParakeetEngine::loadModelBundle(folder.path(), backend), std::runtime_error);
+    EXPECT_THROW(ParakeetEngine::loadModelBundle(folder.path(), backend, ParakeetPackLayout::compiled()), std::runtime_error);
     EXPECT_EQ(backend.loads().size(), 4u);
 }
 

@@ -3,6 +3,7 @@
 
 #include "models/SHA256Digest.h"
 #include "speech/parakeet/ParakeetEngine.h"
+#include "speech/parakeet/ParakeetTestGraphs.h"
 #include "support/models/Manifests.h"
 
 #include <QDir>
@@ -19,10 +20,21 @@ using Distribution = RegionalModelDistribution;
 QMap<QString, QByteArray> ParakeetTestPack::defaultFiles()
 {
     QMap<QString, QByteArray> files;
-    for (const QString& path : ParakeetEngine::requiredPackFiles())
+    for (const QString& path : ParakeetPackLayout::compiled().requiredFiles)
         files.insert(path, path.toUtf8());
     files.insert(u"parakeet_vocab.json"_qs, R"({"0": "<unk>", "1": "▁hello", "2": "▁world"})");
     return files;
+}
+
+ParakeetTestPack ParakeetTestPack::onnx()
+{
+    ParakeetTestPack pack;
+    pack.layout = &ParakeetPackLayout::onnx();
+    pack.files = {{u"nemo128.onnx"_qs, ParakeetTestGraphs::frontEnd()},
+                  {u"encoder-model.int8.onnx"_qs, ParakeetTestGraphs::encoder()},
+                  {u"decoder_joint-model.int8.onnx"_qs, ParakeetTestGraphs::decoderJoint(1)},
+                  {u"vocab.txt"_qs, ParakeetTestGraphs::vocabulary()}};
+    return pack;
 }
 
 Distribution::Pack ParakeetTestPack::pack() const
@@ -30,8 +42,8 @@ Distribution::Pack ParakeetTestPack::pack() const
     Distribution::Pack pack;
     pack.id = u"parakeet-test"_qs;
     pack.displayName = u"Fast speech test pack"_qs;
-    pack.repository = QString::fromLatin1(ParakeetEngine::repository);
-    pack.revision = QString::fromLatin1(ParakeetEngine::revision);
+    pack.repository = layout->repository;
+    pack.revision = layout->revision;
     pack.installDirectory = pack.id;
     pack.allowsUpstreamFallback = true;
     pack.redistributionStatus = Distribution::RedistributionStatus::approved;

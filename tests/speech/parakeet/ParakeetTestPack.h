@@ -2,6 +2,7 @@
 #pragma once
 
 #include "models/RegionalModelDistribution.h"
+#include "speech/parakeet/ParakeetPackLayout.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -13,10 +14,14 @@ namespace qm::test {
 // files and a small vocabulary, published in a manifest of the test's own and
 // laid down where the installer would put them.
 struct ParakeetTestPack {
+    // The released pack's repository, revision and file names.
+    const ParakeetPackLayout* layout = &ParakeetPackLayout::compiled();
     // Pack-relative path to content.
     QMap<QString, QByteArray> files = defaultFiles();
 
     static QMap<QString, QByteArray> defaultFiles();
+    // The ONNX pack, made of the stand-in graphs that run for real.
+    static ParakeetTestPack onnx();
     RegionalModelDistribution::Pack pack() const;
     // Writes a released manifest holding the pack to `path`.
     void publish(const QString& path) const;

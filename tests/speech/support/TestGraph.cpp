@@ -13,7 +13,15 @@ namespace {
 
 int elementType(TestGraph::Type type)
 {
-    return type == TestGraph::Type::float32 ? onnx::TensorProto::FLOAT : onnx::TensorProto::INT64;
+    switch (type) {
+    case TestGraph::Type::float32:
+        return onnx::TensorProto::FLOAT;
+    case TestGraph::Type::int64:
+        return onnx::TensorProto::INT64;
+    case TestGraph::Type::int32:
+        return onnx::TensorProto::INT32;
+    }
+    return onnx::TensorProto::UNDEFINED;
 }
 
 void describe(onnx::ValueInfoProto* value, const std::string& name, TestGraph::Type type,
@@ -123,6 +131,18 @@ void TestGraph::addFloatInitializer(const std::string& name, const std::vector<s
         tensor->add_float_data(value);
 }
 
+void TestGraph::addInt64Initializer(const std::string& name, const std::vector<std::int64_t>& shape,
+                                    const std::vector<std::int64_t>& values)
+{
+    onnx::TensorProto* tensor = m_model->proto.mutable_graph()->add_initializer();
+    tensor->set_name(name);
+    tensor->set_data_type(onnx::TensorProto::INT64);
+    for (std::int64_t dimension : shape)
+        tensor->add_dims(dimension);
+    for (std::int64_t value : values)
+        tensor->add_int64_data(value);
+}
+
 void TestGraph::addExternalFloatInitializer(const std::string& name, const std::vector<std::int64_t>& shape,
                                             const std::string& dataFileName, std::int64_t offset, std::int64_t length)
 {
@@ -141,9 +161,13 @@ QByteArray TestGraph::serialized() const
 
 void TestGraph::writeTo(const QString& path) const
 {
+    writeBytes(path, serialized());
+}
+
+void TestGraph::writeBytes(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    const QByteArray bytes = serialized();
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 

@@ -19,7 +19,7 @@ namespace qm::test {
 // test can run the real inference runtime without downloading a model.
 class TestGraph {
 public:
-    enum class Type { float32, int64 };
+    enum class Type { float32, int64, int32 };
 
     TestGraph();
     ~TestGraph();
@@ -37,6 +37,9 @@ public:
     // A float constant held inside the graph.
     void addFloatInitializer(const std::string& name, const std::vector<std::int64_t>& shape,
                              const std::vector<float>& values);
+    // A 64-bit integer constant held inside the graph (shapes, axes).
+    void addInt64Initializer(const std::string& name, const std::vector<std::int64_t>& shape,
+                             const std::vector<std::int64_t>& values);
     // A float constant whose values live in `dataFileName` beside the model
     // (`offset` bytes in); the caller writes that file.
     void addExternalFloatInitializer(const std::string& name, const std::vector<std::int64_t>& shape,
@@ -45,6 +48,8 @@ public:
     QByteArray serialized() const;
     // Writes the serialized graph to `path`; fails the test when it cannot.
     void writeTo(const QString& path) const;
+    // Writes `bytes` to `path`; fails the test when it cannot.
+    static void writeBytes(const QString& path, const QByteArray& bytes);
 
 private:
     struct Model;

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/parakeet/ParakeetWord.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace qm {
+
+// What one recognition gave: its words with their times and the mean
+// probability of the tokens behind them (0 without tokens).
+struct ParakeetTranscript {
+    std::vector<ParakeetWord> words;
+    float confidence = 0;
+
+    // The words joined by single spaces.
+    QString text() const
+    {
+        QStringList texts;
+        for (const ParakeetWord& word : words)
+            texts.append(word.text);
+        return texts.join(u' ');
+    }
+};
+
+} // namespace qm
