@@ -15,17 +15,24 @@ namespace qm {
 namespace {
 
 // What the callbacks of one run share. whisper.cpp calls the progress
-// callback once per 30-second window and the abort callback before every
-// computation, so a stop request ends the run inside the current window.
+// callback before the first window and after every window, and the abort
+// callback before every computation, so a stop request ends the run inside
+// the current window.
 struct RunControl {
     const WhisperEngine::WindowCallback* window = nullptr;
     std::stop_token token;
+    bool started = false;
     std::atomic_bool windowDeclined = false;
 };
 
 void onProgress(whisper_context*, whisper_state*, int, void* data)
 {
     auto* control = static_cast<RunControl*>(data);
+    // The call before the first window has nothing decoded to report.
+    if (!control->started) {
+        control->started = true;
+        return;
+    }
     if (*control->window && !(*control->window)())
         control->windowDeclined = true;
 }

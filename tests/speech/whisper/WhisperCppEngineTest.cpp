@@ -98,8 +98,7 @@ TEST_F(WhisperCppEngineTest, TranscribesRealSpeechFromAFileWithTimedSegments)
         previousStart = segment.start;
     }
     EXPECT_GT(result.segments.back().end, 0.0f);
-    EXPECT_GE(windows, 1);
-    EXPECT_LE(windows, 2);
+    EXPECT_EQ(windows, 1);
 }
 
 // A stop request in the first window's callback ends the run before the next
@@ -127,6 +126,7 @@ TEST_F(WhisperCppEngineTest, StopsWithinOneWindow)
     }, {});
     EXPECT_EQ(windows, 1);
     ASSERT_EQ(results.size(), 1u);
+    ASSERT_FALSE(results.front().segments.empty());
     for (const TranscriptionSegment& segment : results.front().segments)
         EXPECT_LE(segment.end, 30.0f);
 
