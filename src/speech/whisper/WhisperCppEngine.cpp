@@ -157,9 +157,10 @@ WhisperResult WhisperCppEngine::collectResult(bool withWords) const
 
 std::vector<int> WhisperCppEngine::encode(const QString& text) const
 {
+    // Every token covers at least one byte, so the text's length bounds the
+    // count and one call suffices (a size query would log an error).
     const std::string utf8 = text.toStdString();
-    const int needed = -whisper_tokenize(m_context, utf8.c_str(), nullptr, 0);
-    std::vector<whisper_token> tokens(static_cast<std::size_t>(std::max(needed, 0)));
+    std::vector<whisper_token> tokens(utf8.size());
     const int written = whisper_tokenize(m_context, utf8.c_str(), tokens.data(), static_cast<int>(tokens.size()));
     tokens.resize(static_cast<std::size_t>(std::max(written, 0)));
     return {tokens.begin(), tokens.end()};

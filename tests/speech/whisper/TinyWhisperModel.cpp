@@ -93,7 +93,7 @@ void writeHeader(Writer& out)
     // after them itself.
     out.int32(textTokens);
     for (std::int32_t token = 0; token < textTokens; ++token) {
-        const std::string word = " w" + std::to_string(token);
+        const std::string word = tinyWhisperWord(token).toStdString();
         out.int32(static_cast<std::int32_t>(word.size()));
         out.bytes(word);
     }
@@ -123,6 +123,16 @@ void writeBlock(Writer& out, const std::string& prefix, bool cross)
 }
 
 } // namespace
+
+QString tinyWhisperWord(int token)
+{
+    QString letters;
+    do {
+        letters.prepend(QChar(u'a' + token % 26));
+        token /= 26;
+    } while (token > 0);
+    return u' ' + letters;
+}
 
 TinyWhisperModelFile writeTinyWhisperModel(const QString& path)
 {

@@ -16,4 +16,9 @@ struct TinyWhisperModelFile {
 };
 TinyWhisperModelFile writeTinyWhisperModel(const QString& path);
 
+// The text of a text token of that model: a space and the token's number in
+// letters ("a" for 0, "b" for 1, "ba" for 26), so that whisper.cpp's
+// tokenizer, which splits letters from digits, finds every token whole.
+QString tinyWhisperWord(int token);
+
 } // namespace qm::test

@@ -9,6 +9,7 @@
 #include "speech/whisper/WhisperEngine.h"
 #include "speech/whisper/WhisperEngineConfiguration.h"
 #include "speech/whisper/WhisperModelLoadError.h"
+#include "speech/whisper/WhisperTokenizer.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -99,6 +100,16 @@ TEST_F(WhisperCppEngineTest, TranscribesRealSpeechFromAFileWithTimedSegments)
     }
     EXPECT_GT(result.segments.back().end, 0.0f);
     EXPECT_EQ(windows, 1);
+    // Word times lie inside their segment.
+    for (const TranscriptionSegment& segment : result.segments) {
+        ASSERT_TRUE(segment.words.has_value());
+        for (const TranscriptionWordTiming& word : *segment.words) {
+            EXPECT_FALSE(word.word.isEmpty());
+            EXPECT_LE(word.start, word.end);
+            EXPECT_GE(word.start, segment.start - 0.01f);
+            EXPECT_LE(word.end, segment.end + 0.01f);
+        }
+    }
 }
 
 // A stop request in the first window's callback ends the run before the next
@@ -165,6 +176,26 @@ TEST_F(WhisperCppEngineTest, UsesTheLanguageTheOptionsName)
         else
             EXPECT_EQ(results.front().language, c.expected);
     }
+}
+
+// The tokenizer is the model's own vocabulary, and its tokens go in as the
+// prompt; without word timings the segments carry none.
+TEST_F(WhisperCppEngineTest, EncodesPromptsWithTheModelsVocabulary)
+{
+    const std::shared_ptr<WhisperEngine> engine = load();
+    ASSERT_NE(engine->tokenizer(), nullptr);
+    const QString text = test::tinyWhisperWord(12) + test::tinyWhisperWord(26) + test::tinyWhisperWord(40000);
+    EXPECT_EQ(engine->tokenizer()->encode(text), (std::vector<int>{12, 26, 40000}));
+
+    DecodingOptions options = quick();
+    options.promptTokens = engine->tokenizer()->encode(text);
+    options.wordTimestamps = false;
+    const std::vector<WhisperResult> results =
+        engine->transcribe(loadAudioSamples(jfkPath()), options, [] { return true; }, {});
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_FALSE(results.front().segments.empty());
+    for (const TranscriptionSegment& segment : results.front().segments)
+        EXPECT_FALSE(segment.words.has_value());
 }
 
 // Files whisper.cpp cannot load end with the failure text and no engine,
