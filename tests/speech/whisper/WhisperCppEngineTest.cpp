@@ -10,6 +10,7 @@
 #include "speech/whisper/WhisperEngineConfiguration.h"
 #include "speech/whisper/WhisperModelLoadError.h"
 #include "speech/whisper/WhisperTokenizer.h"
+#include "support/LoggedText.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -100,6 +101,13 @@ TEST_F(WhisperCppEngineTest, TranscribesRealSpeechFromAFileWithTimedSegments)
     }
     EXPECT_GT(result.segments.back().end, 0.0f);
     EXPECT_EQ(windows, 1);
+    // whisper.cpp's own lines reach our log at debug level; the transcript does not.
+    const QString logged = test::loggedLines();
+    EXPECT_TRUE(logged.contains(QRegularExpression(u"DEBUG.*whisper\\.cpp: "_qs))) << logged.right(2000).toStdString();
+    for (const TranscriptionSegment& segment : result.segments) {
+        if (segment.text.trimmed().size() >= 8)
+            EXPECT_FALSE(logged.contains(segment.text.trimmed())) << segment.text.toStdString();
+    }
     // Word times lie inside their segment.
     for (const TranscriptionSegment& segment : result.segments) {
         ASSERT_TRUE(segment.words.has_value());
