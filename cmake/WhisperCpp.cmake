@@ -11,7 +11,7 @@
 # (GGML_CPU_ALL_VARIANTS) needs the back ends as loadable shared modules
 # (GGML_BACKEND_DL), which would compile the CPU back end about ten times over
 # and look up modules in a folder at run time; the fixed baseline keeps one
-# static build. WhisperCppCpuSupport checks the processor before the first use
+# static build. WhisperCppProcessor (src/speech/whisper) checks the processor before the first use
 # and the engine refuses with a clear message on an older one.
 
 set(QM_WHISPER_CPP_VERSION 1.9.1)
