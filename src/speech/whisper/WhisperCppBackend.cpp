@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/whisper/WhisperCppBackend.h"
+
+#include "base/CancellationError.h"
+#include "speech/whisper/WhisperCppEngine.h"
+#include "speech/whisper/WhisperCppFileLoader.h"
+#include "speech/whisper/WhisperCppLog.h"
+#include "speech/whisper/WhisperCppProcessor.h"
+#include "speech/whisper/WhisperEngineConfiguration.h"
+#include "speech/whisper/WhisperGgmlModelFile.h"
+#include "speech/whisper/WhisperModelLoadError.h"
+
+#include <QDir>
+
+#include <whisper.h>
+
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+int onlineProcessors()
+{
+    return static_cast<int>(std::max(::sysconf(_SC_NPROCESSORS_ONLN), 1L));
+}
+
+} // namespace
+
+WhisperCppBackend::WhisperCppBackend(int threads) : m_threads(threads > 0 ? threads : onlineProcessors()) {}
+
+bool WhisperCppBackend::isAvailable() const
+{
+    return WhisperCppProcessor::isSupported();
+}
+
+std::shared_ptr<WhisperEngine> WhisperCppBackend::create(const WhisperEngineConfiguration& configuration,
+                                                         std::stop_token token)
+{
+    const std::optional<QString> file = WhisperGgmlModelFile::fileName(configuration.model);
+    if (!file)
+        throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
+    return createFromFile(QDir(configuration.modelFolder).filePath(*file), token);
+}
+
+std::shared_ptr<WhisperEngine> WhisperCppBackend::createFromFile(const QString& modelPath, std::stop_token token) const
+{
+    throwIfCancelled(token);
+    if (!isAvailable())
+        throw WhisperModelLoadError(WhisperModelLoadError::Reason::unsupportedProcessor);
+    WhisperCppLog::install();
+    whisper_context_params params = whisper_context_default_params();
+    params.use_gpu = false;
+    WhisperCppFileLoader file(modelPath);
+    if (!file.isOpen())
+        throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
+    whisper_context* context = whisper_init_with_params(file.loader(), params);
+    if (context && !file.wasComplete()) {
+        whisper_free(context);
+        context = nullptr;
+    }
+    if (!context)
+        throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
+    auto engine = std::make_shared<WhisperCppEngine>(context, m_threads);
+    // A stop that came during the load drops the engine here, freeing the model.
+    throwIfCancelled(token);
+    return engine;
+}
+
+} // namespace qm

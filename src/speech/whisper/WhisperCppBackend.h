@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/whisper/WhisperEngineBackend.h"
+
+namespace qm {
+
+// Creates Whisper-family engines with whisper.cpp on the CPU. A variant's
+// model is its one ggml file (WhisperGgmlModelFile) in the variant's folder;
+// the preparation has verified it against its pin before asking.
+class WhisperCppBackend final : public WhisperEngineBackend {
+public:
+    // `threads`: decoding threads; 0 means one per online processor (the
+    // figure the hardware scan reports).
+    explicit WhisperCppBackend(int threads = 0);
+
+    // False on a processor without the instructions the engine is built for.
+    bool isAvailable() const override;
+    // Loads the model file of the configuration's variant; a stop request is
+    // honoured before and after the load. Throws WhisperModelLoadError for a
+    // file whisper.cpp cannot load, leaving nothing loaded.
+    std::shared_ptr<WhisperEngine> create(const WhisperEngineConfiguration& configuration,
+                                          std::stop_token token) override;
+    // The same for a model file given by its path.
+    std::shared_ptr<WhisperEngine> createFromFile(const QString& modelPath, std::stop_token token) const;
+
+private:
+    int m_threads;
+};
+
+} // namespace qm

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+// On Linux a Whisper-family variant is one ggml file in whisper.cpp's format;
+// the variant keeps its name (settings and stored items hold it).
+class WhisperGgmlModelFile {
+public:
+    // The ggml file of a variant, or none for a variant without one.
+    static std::optional<QString> fileName(const QString& variant);
+};
+
+} // namespace qm

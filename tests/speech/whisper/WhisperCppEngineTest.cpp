@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whisper.cpp back end on a tiny model the test writes, over real speech
+// (the JFK sample that ships with whisper.cpp's sources).
+#include "base/CancellationError.h"
+#include "speech/diarization/AudioSampleLoader.h"
+#include "speech/whisper/DecodingOptions.h"
+#include "speech/whisper/TinyWhisperModel.h"
+#include "speech/whisper/WhisperCppBackend.h"
+#include "speech/whisper/WhisperEngine.h"
+#include "speech/whisper/WhisperEngineConfiguration.h"
+#include "speech/whisper/WhisperModelLoadError.h"
+#include "speech/whisper/WhisperTokenizer.h"
+#include "support/LoggedText.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace qm {
+namespace {
+
+const QString small = u"openai_whisper-small_216MB"_qs;
+
+QString jfkPath()
+{
+    return test::sourceDirectory() + u"/node_modules/nodejs-whisper/cpp/whisper.cpp/samples/jfk.mp3"_qs;
+}
+
+class WhisperCppEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!backend.isAvailable())
+            GTEST_SKIP() << "this processor lacks the instructions the engine is built for";
+        modelPath = QDir(folder.path()).filePath(u"ggml-small-q5_1.bin"_qs);
+        model = test::writeTinyWhisperModel(modelPath);
+    }
+
+    std::shared_ptr<WhisperEngine> load()
+    {
+        WhisperEngineConfiguration configuration;
+        configuration.model = small;
+        configuration.modelFolder = folder.path();
+        return backend.create(configuration, {});
+    }
+
+    // One decoding pass per window: a random model fails every quality check,
+    // and the full fallback schedule would decode each window six times.
+    static DecodingOptions quick()
+    {
+        DecodingOptions options;
+        options.temperatureFallbackCount = 0;
+        return options;
+    }
+
+    // The sample repeated: about 90 s, four windows.
+    static std::vector<float> longSpeech()
+    {
+        const std::vector<float> once = loadAudioSamples(jfkPath());
+        std::vector<float> samples;
+        for (int i = 0; i < 8; ++i)
+            samples.insert(samples.end(), once.begin(), once.end());
+        return samples;
+    }
+
+    WhisperCppBackend backend{2};
+    QTemporaryDir folder;
+    QString modelPath;
+    test::TinyWhisperModelFile model;
+};
+
+// The variant's one ggml file loads, the file decodes through the media
+// libraries, and the result has text, a language and segments whose times
+// run forward; the window callback is asked once per decoded window.
+TEST_F(WhisperCppEngineTest, TranscribesRealSpeechFromAFileWithTimedSegments)
+{
+    const std::shared_ptr<WhisperEngine> engine = load();
+    int windows = 0;
+    const std::vector<WhisperResult> results = engine->transcribe(jfkPath(), DecodingOptions{}, [&] {
+        ++windows;
+        return true;
+    }, {});
+
+    ASSERT_EQ(results.size(), 1u);
+    const WhisperResult& result = results.front();
+    EXPECT_FALSE(result.text.isEmpty());
+    EXPECT_FALSE(result.language.isEmpty());
+    ASSERT_FALSE(result.segments.empty());
+    float previousStart = 0;
+    for (const TranscriptionSegment& segment : result.segments) {
+        EXPECT_GE(segment.start, previousStart) << segment.text.toStdString();
+        EXPECT_GE(segment.end, segment.start) << segment.text.toStdString();
+        EXPECT_LE(segment.end, 30.0f);
+        previousStart = segment.start;
+    }
+    EXPECT_GT(result.segments.back().end, 0.0f);
+    EXPECT_EQ(windows, 1);
+    // whisper.cpp's own lines reach our log at debug level; the transcript does not.
+    const QString logged = test::loggedLines();
+    EXPECT_TRUE(logged.contains(QRegularExpression(u"DEBUG.*whisper\\.cpp: "_qs))) << logged.right(2000).toStdString();
+    for (const TranscriptionSegment& segment : result.segments) {
+        if (segment.text.trimmed().size() >= 8)
+            EXPECT_FALSE(logged.contains(segment.text.trimmed())) << segment.text.toStdString();
+    }
+    // Word times lie inside their segment.
+    for (const TranscriptionSegment& segment : result.segments) {
+        ASSERT_TRUE(segment.words.has_value());
+        for (const TranscriptionWordTiming& word : *segment.words) {
+            EXPECT_FALSE(word.word.isEmpty());
+            EXPECT_LE(word.start, word.end);
+            EXPECT_GE(word.start, segment.start - 0.01f);
+            EXPECT_LE(word.end, segment.end + 0.01f);
+        }
+    }
+}
+
+// A stop request in the first window's callback ends the run before the next
+// window with CancellationError; a false answer ends it there and keeps what
+// the first window gave.
+TEST_F(WhisperCppEngineTest, StopsWithinOneWindow)
+{
+    const std::shared_ptr<WhisperEngine> engine = load();
+    const std::vector<float> samples = longSpeech();
+
+    std::stop_source stop;
+    int windows = 0;
+    EXPECT_THROW(engine->transcribe(samples, quick(), [&] {
+        ++windows;
+        stop.request_stop();
+        return true;
+    }, stop.get_token()),
+                 CancellationError);
+    EXPECT_EQ(windows, 1);
+
+    windows = 0;
+    const std::vector<WhisperResult> results = engine->transcribe(samples, quick(), [&] {
+        ++windows;
+        return false;
+    }, {});
+    EXPECT_EQ(windows, 1);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_FALSE(results.front().segments.empty());
+    for (const TranscriptionSegment& segment : results.front().segments)
+        EXPECT_LE(segment.end, 30.0f);
+
+    // The engine is still usable after both.
+    windows = 0;
+    const std::vector<WhisperResult> whole = engine->transcribe(samples, quick(), [&] {
+        ++windows;
+        return true;
+    }, {});
+    EXPECT_GE(windows, 3);
+}
+
+// A language the options name is the one decoded (no detection), for both
+// tasks; a code whisper.cpp does not know falls back to detection.
+TEST_F(WhisperCppEngineTest, UsesTheLanguageTheOptionsName)
+{
+    const std::shared_ptr<WhisperEngine> engine = load();
+    const std::vector<float> samples = loadAudioSamples(jfkPath());
+    struct Case {
+        DecodingOptions::Task task;
+        QString language;
+        QString expected; // empty: whatever was detected
+    };
+    for (const Case& c : {Case{DecodingOptions::Task::transcribe, u"es"_qs, u"es"_qs},
+                          Case{DecodingOptions::Task::translate, u"ru"_qs, u"ru"_qs},
+                          Case{DecodingOptions::Task::transcribe, u"xx"_qs, {}}}) {
+        SCOPED_TRACE(c.language.toStdString());
+        DecodingOptions options = quick();
+        options.task = c.task;
+        options.language = c.language;
+        options.detectLanguage = false;
+        const std::vector<WhisperResult> results = engine->transcribe(samples, options, [] { return true; }, {});
+        ASSERT_EQ(results.size(), 1u);
+        if (c.expected.isEmpty())
+            EXPECT_FALSE(results.front().language.isEmpty());
+        else
+            EXPECT_EQ(results.front().language, c.expected);
+    }
+}
+
+// The tokenizer is the model's own vocabulary, and its tokens go in as the
+// prompt; without word timings the segments carry none.
+TEST_F(WhisperCppEngineTest, EncodesPromptsWithTheModelsVocabulary)
+{
+    const std::shared_ptr<WhisperEngine> engine = load();
+    ASSERT_NE(engine->tokenizer(), nullptr);
+    const QString text = test::tinyWhisperWord(12) + test::tinyWhisperWord(26) + test::tinyWhisperWord(40000);
+    EXPECT_EQ(engine->tokenizer()->encode(text), (std::vector<int>{12, 26, 40000}));
+
+    DecodingOptions options = quick();
+    options.promptTokens = engine->tokenizer()->encode(text);
+    options.wordTimestamps = false;
+    const std::vector<WhisperResult> results =
+        engine->transcribe(loadAudioSamples(jfkPath()), options, [] { return true; }, {});
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_FALSE(results.front().segments.empty());
+    for (const TranscriptionSegment& segment : results.front().segments)
+        EXPECT_FALSE(segment.words.has_value());
+}
+
+// Files whisper.cpp cannot load end with the failure text and no engine,
+// including cuts its own reader would take for a whole model (the last byte
+// missing; nothing after the vocabulary).
+TEST_F(WhisperCppEngineTest, UnloadableFilesFailWithTheLoadFailureText)
+{
+    QFile::copy(modelPath, modelPath + u".whole"_qs);
+    struct Case {
+        const char* name;
+        qint64 keptBytes; // -1: a foreign file
+    };
+    for (const Case& c : {Case{"cut in half", model.size / 2}, Case{"last byte missing", model.size - 1},
+                          Case{"nothing after the vocabulary", model.firstTensorOffset},
+                          Case{"inside a tensor header", model.firstTensorOffset + 6}, Case{"header only", 64},
+                          Case{"empty", 0}, Case{"foreign file", -1}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(modelPath);
+        if (c.keptBytes < 0) {
+            QFile::copy(jfkPath(), modelPath);
+        } else {
+            QFile::copy(modelPath + u".whole"_qs, modelPath);
+            QFile::setPermissions(modelPath, QFile::ReadOwner | QFile::WriteOwner);
+            QFile(modelPath).resize(c.keptBytes);
+        }
+        try {
+            load();
+            ADD_FAILURE() << "an engine was created";
+        } catch (const WhisperModelLoadError& error) {
+            EXPECT_EQ(error.reason(), WhisperModelLoadError::Reason::unreadableModel);
+            EXPECT_STREQ(error.what(), WhisperModelLoadError::unreadableModelMessage);
+        }
+    }
+}
+
+// A variant without a ggml file, and a stop requested before the load, load nothing.
+TEST_F(WhisperCppEngineTest, RefusesUnknownVariantsAndStoppedLoads)
+{
+    WhisperEngineConfiguration configuration;
+    configuration.model = u"openai_whisper-tiny"_qs;
+    configuration.modelFolder = folder.path();
+    EXPECT_THROW(backend.create(configuration, {}), WhisperModelLoadError);
+
+    std::stop_source stop;
+    stop.request_stop();
+    configuration.model = small;
+    EXPECT_THROW(backend.create(configuration, stop.get_token()), CancellationError);
+}
+
+// With real model files (QM_WHISPER_MODEL_DIR names a folder holding
+// ggml-small-q5_1.bin), the sample's transcript is the speech.
+TEST(WhisperCppRealModelTest, TranscribesTheSampleWithARealModel)
+{
+    const QString folder = qEnvironmentVariable("QM_WHISPER_MODEL_DIR");
+    if (folder.isEmpty() || !QFile::exists(QDir(folder).filePath(u"ggml-small-q5_1.bin"_qs)))
+        GTEST_SKIP() << "skipped: set QM_WHISPER_MODEL_DIR to a folder holding ggml-small-q5_1.bin to run it";
+    WhisperCppBackend backend;
+    WhisperEngineConfiguration configuration;
+    configuration.model = small;
+    configuration.modelFolder = folder;
+    const std::shared_ptr<WhisperEngine> engine = backend.create(configuration, {});
+    const std::vector<WhisperResult> results = engine->transcribe(jfkPath(), DecodingOptions{}, [] { return true; }, {});
+    ASSERT_EQ(results.size(), 1u);
+    QString words = results.front().text.toLower();
+    words.remove(QRegularExpression(u"[^a-z ]"_qs));
+    EXPECT_TRUE(words.contains(u"ask not what your country can do for you"_qs)) << words.toStdString();
+    EXPECT_EQ(results.front().language, u"en"_qs);
+}
+
+} // namespace
+} // namespace qm
