@@ -103,7 +103,7 @@ TEST(AdaptiveAdmission, APlanCountsOnlyTheModelsItDownloads)
     } cases[] = {
         {"installed speech, language to download", {small, e2b}, {ID::whisperSmall216MB}, 14'320'506'901},
         {"a model listed twice counts once", {e2b, e2b}, {}, 14'320'506'901},
-        {"a refused model is never downloaded", {small, refusedE2B}, {}, 217'350'763 + headroom},
+        {"a refused model is never downloaded", {small, refusedE2B}, {}, small.model.downloadBytes + headroom},
         {"nothing to download needs no headroom", {system, refusedE2B}, {}, 0},
         {"everything installed", {small, e2b}, {ID::whisperSmall216MB, ID::gemma4E2B4Bit}, 0},
     };

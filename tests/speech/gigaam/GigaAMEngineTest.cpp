@@ -25,6 +25,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -163,8 +165,8 @@ TEST_F(GigaAMEngineTest, ModesCarryTheirFilesWorkersAndFootprints)
         int fileCount;
     };
     const std::vector<Row> rows{
-        {std::nullopt, u"speech.russian"_qs, u"v3_e2e_ctc.onnx"_qs, 256, 1'063'142'503, 1'328'928'129,
-         u"v3_e2e_ctc.onnx"_qs, 2},
+        {std::nullopt, u"speech.russian"_qs, u"v3_e2e_ctc.int8.onnx"_qs, 256, 269'874'424, 337'343'031,
+         u"v3_e2e_ctc.int8.onnx"_qs, 2},
         {Mode::compact220M, u"speech.multilingual.compact"_qs, u"ctc/multilingual_ctc.onnx"_qs, 70, 1'062'451'508,
          1'328'064'385, u"LICENSE"_qs, 6},
         {Mode::maximum600M, u"speech.multilingual.maximum"_qs, u"large_ctc/multilingual_large_ctc.onnx"_qs, 70,
@@ -198,19 +200,37 @@ TEST_F(GigaAMEngineTest, TheModelFolderIsCreatedOnlyWhenAskedFor)
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
-TEST_F(GigaAMEngineTest, TheBundledPinsLeaveEveryRepositoryAndDigestEmpty)
+// The Russian model is fetched, checked and opened under its published
+// 8-bit name and size; the multilingual models have no published pins.
+TEST_F(GigaAMEngineTest, TheBundledPinsCoverTheRussianModelUnderItsPublishedNames)
 {
     const auto path = ApplicationResources::url(QString::fromLatin1(GigaAMModelPins::resourceName), u"json"_qs);
     ASSERT_TRUE(path.has_value());
     const GigaAMModelPins pins = GigaAMModelPins::read(*path);
-    EXPECT_TRUE(pins.russian.repository.isEmpty());
+    EXPECT_EQ(pins.russian.repository, u"istupakov/gigaam-v3-onnx"_qs);
     EXPECT_TRUE(pins.multilingual.repository.isEmpty());
-    for (const auto& digest : pins.russian.sha256)
-        EXPECT_TRUE(digest.isEmpty());
     for (const auto& digest : pins.multilingual.sha256)
         EXPECT_TRUE(digest.isEmpty());
-    EXPECT_EQ(pins.russian.sha256.size(), 2);
     EXPECT_EQ(pins.multilingual.sha256.size(), 10);
+
+    GigaAMEngine::Dependencies d;
+    d.pins = pins;
+    const GigaAMEngine russian(std::nullopt, d);
+    EXPECT_TRUE(russian.isPinned());
+    EXPECT_EQ(russian.spec().modelFile, u"v3_e2e_ctc.int8.onnx"_qs);
+    const auto artifacts = russian.artifacts();
+    const std::map<QString, qint64> sizes{{u"v3_e2e_ctc.int8.onnx"_qs, 224'893'347}, {u"v3_e2e_ctc_vocab.txt"_qs, 2'007}};
+    ASSERT_EQ(std::size_t(artifacts.size()), sizes.size());
+    for (const auto& [name, bytes] : sizes) {
+        ASSERT_TRUE(artifacts.contains(name)) << name.toStdString();
+        const auto& artifact = artifacts.value(name);
+        EXPECT_EQ(artifact.localFileName, name);
+        EXPECT_EQ(artifact.byteCount, bytes) << name.toStdString();
+        EXPECT_EQ(artifact.sha256, pins.russian.sha256.value(name)) << name.toStdString();
+        EXPECT_TRUE(artifact.isPinned()) << name.toStdString();
+    }
+    for (const Mode mode : {Mode::compact220M, Mode::maximum600M})
+        EXPECT_FALSE(GigaAMEngine(mode, d).isPinned());
 }
 
 // Without pins: no lookup, and each way of loading fails with its code.
@@ -235,7 +255,7 @@ TEST_F(GigaAMEngineTest, WithoutPinsNothingIsLookedUpAndLoadsFailWithTheirCodes)
     EXPECT_EQ(lookups, 0);
     EXPECT_EQ(statuses.texts(),
               (QStringList{u"GigaAM load failed: GigaAM is not installed locally"_qs, u"Downloading GigaAM-v3…"_qs,
-                           u"GigaAM load failed: invalid pinned model URL: v3_e2e_ctc.onnx"_qs}));
+                           u"GigaAM load failed: invalid pinned model URL: v3_e2e_ctc.int8.onnx"_qs}));
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -270,7 +290,7 @@ TEST_F(GigaAMEngineTest, AReleasedPackIsInstalledThroughTheInstallerWithItsProgr
                                                       const RegionalInstallFlights::ProgressHandler& progress,
                                                       std::stop_token) {
         EXPECT_EQ(request.pack.id, u"gigaam-test"_qs);
-        progress({request.pack.id, u"v3_e2e_ctc.onnx"_qs, RegionalModelDistribution::Provider::objectStorage, 42, 100});
+        progress({request.pack.id, u"v3_e2e_ctc.int8.onnx"_qs, RegionalModelDistribution::Provider::objectStorage, 42, 100});
         model.writeTo(installed);
         return installed;
     });
@@ -379,14 +399,14 @@ TEST_F(GigaAMEngineTest, AFailedRussianSessionRemovesOnlyTheLegacyFilesThatFailA
     GigaAMEngine::Dependencies d = dependencies(model);
     GigaAMEngine probe(std::nullopt, d);
     const QString folder = probe.modelDirectory(true);
-    model.files[u"v3_e2e_ctc.onnx"_qs] = QByteArray("not a graph");
+    model.files[u"v3_e2e_ctc.int8.onnx"_qs] = QByteArray("not a graph");
     model.writeTo(folder);
     d.resolve = [&](const auto&) {
         return std::optional<GigaAMEngine::Installation>({folder, InstalledModelResolver::Source::legacy});
     };
     GigaAMEngine engine(std::nullopt, d);
     EXPECT_FALSE(ensureLoaded(engine, false));
-    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(u"v3_e2e_ctc.onnx"_qs)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(u"v3_e2e_ctc.int8.onnx"_qs)));
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(u"v3_e2e_ctc_vocab.txt"_qs)));
     EXPECT_FALSE(engine.isLoaded());
     // Nothing is held afterwards: the worker can be admitted again.
