@@ -2,6 +2,7 @@
 #include "speech/gigaam/GigaAMEngine.h"
 
 #include "core/ApplicationResources.h"
+#include "models/ArtifactIntegrity.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
@@ -114,7 +115,9 @@ protected:
     }
 
     void publishPack(const GigaAMEngine& engine, const GigaAMTestModel& model,
-                     RegionalModelDistribution::ManifestStatus status)
+                     RegionalModelDistribution::ManifestStatus status,
+                     RegionalModelDistribution::RedistributionStatus redistribution =
+                         RegionalModelDistribution::RedistributionStatus::approved)
     {
         using Distribution = RegionalModelDistribution;
         Distribution::Pack pack;
@@ -124,7 +127,7 @@ protected:
         pack.revision = engine.spec().revision;
         pack.installDirectory = pack.id;
         pack.allowsUpstreamFallback = true;
-        pack.redistributionStatus = Distribution::RedistributionStatus::approved;
+        pack.redistributionStatus = redistribution;
         pack.licenses = {Distribution::LicenseRequirement{u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs,
                                                           u"LICENSE"_qs, {}, {}, {}, false, {}}};
         for (const auto& artifact : model.artifacts())
@@ -364,6 +367,54 @@ TEST_F(GigaAMEngineTest, ConcurrentLoadsShareOneDownloadAndOneSession)
     EXPECT_TRUE(engine.isLoaded());
     EXPECT_EQ(statuses.texts().count(u"Loading GigaAM-v3…"_qs), 1);
     EXPECT_TRUE(center.items().isEmpty());
+}
+
+// The bundled manifest releases the model for fetching from its hub only: the
+// engine fetches the pinned files from there and checks each against its pin.
+// A file whose bytes differ from the pin is refused with the check's text and
+// leaves no model file and no partial file behind.
+TEST_F(GigaAMEngineTest, AModelReleasedForItsHubOnlyIsFetchedFromThereAndAChangedByteIsRefused)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    const QString modelFile = GigaAMEngine(std::nullopt).spec().modelFile;
+    for (const bool tampered : {false, true}) {
+        SCOPED_TRACE(tampered ? "a changed byte" : "the pinned bytes");
+        GigaAMEngine engine(std::nullopt, dependencies(model));
+        const QString folder = engine.modelDirectory(false);
+        QDir(folder).removeRecursively();
+        publishPack(engine, model, RegionalModelDistribution::ManifestStatus::released,
+                    RegionalModelDistribution::RedistributionStatus::upstreamOnly);
+        GigaAMTestModel served = model;
+        if (tampered) {
+            // The graph is fetched first and refused: the vocabulary is never asked for.
+            served.files[modelFile][100] = char(served.files[modelFile][100] ^ 0x01);
+            server.expect("GET", resolvePath(engine, modelFile),
+                          server.serveFile({served.files[modelFile].toStdString()}));
+        } else {
+            serve(engine, served);
+        }
+        const qsizetype before = statuses.texts().size();
+
+        EXPECT_FALSE(ensureLoaded(engine, false)) << "nothing is installed yet";
+        EXPECT_EQ(ensureLoaded(engine, true), !tampered);
+        EXPECT_EQ(engine.isLoaded(), !tampered);
+        const QStringList texts = statuses.texts().mid(before);
+        EXPECT_TRUE(texts.contains(u"Downloading GigaAM-v3…"_qs));
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        if (tampered) {
+            const QString expected = u"GigaAM load failed: "_qs
+                + ArtifactIntegrity::VerificationError::digestMismatch(
+                      model.artifacts().value(modelFile).sha256, test::sha256Hex(served.files[modelFile]))
+                      .message();
+            EXPECT_EQ(texts.last(), expected);
+            EXPECT_FALSE(left.contains(modelFile));
+            EXPECT_TRUE(left.filter(u".part"_qs).isEmpty()) << left.join(u", "_qs).toStdString();
+        } else {
+            EXPECT_EQ(texts.last(), u"Loading GigaAM-v3…"_qs);
+            EXPECT_TRUE(left.contains(modelFile));
+        }
+        EXPECT_TRUE(center.items().isEmpty());
+    }
 }
 
 TEST_F(GigaAMEngineTest, ABudgetRefusalKeepsTheRussianFiles)
