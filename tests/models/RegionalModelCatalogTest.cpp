@@ -276,32 +276,25 @@ TEST(RegionalModelCatalog, ReleasedPackReadinessAndMirrorAvailability)
     EXPECT_FALSE(Catalog::manifestOffersMirrors(std::nullopt));
 }
 
-// A digest is a fact about a published file: the bundled manifest lists only
-// packs whose digests are known, and none is known yet, so it lists no pack and
-// the catalog refuses it as empty rather than offering a placeholder.
-TEST(RegionalModelCatalog, BundledManifestListsNoPackWithoutKnownDigests)
+// A manifest that lists no pack is refused as empty rather than offering a
+// placeholder, and an engine looking for its pack then finds none released.
+TEST(RegionalModelCatalog, AManifestWithoutPacksReleasesNothing)
 {
-    const QString path = test::sourceDirectory() + QStringLiteral("/resources/regional-model-manifest.json");
-    const auto manifest = RMD::Manifest::decode(readFile(path));
-    for (const RMD::Pack& pack : manifest.packs) {
-        for (const RMD::FileArtifact& file : pack.files)
-            EXPECT_NE(file.sha256, QString(64, u'0')) << pack.id.toStdString() << " " << file.relativePath.toStdString();
-    }
-    EXPECT_TRUE(manifest.packs.empty());
-
-    const Catalog catalog(std::make_shared<RegionalModelDownloader>(CatalogSetup::configuration(freshFolder(u"bundled"_qs))),
-                          [&] { return std::optional<QString>(path); });
+    CatalogSetup s(u"no-packs"_qs);
+    RMD::Manifest empty;
+    empty.productID = QString::fromLatin1(RMD::productID);
+    empty.generatedAt = u"2026-12-16T00:00:00Z"_qs;
+    s.write(empty);
     try {
-        catalog.loadManifest();
-        ADD_FAILURE() << "the bundled manifest loaded";
+        s.catalog.loadManifest();
+        ADD_FAILURE() << "a manifest without packs loaded";
     } catch (const RMD::ValidationError& error) {
         EXPECT_EQ(error, RMD::ValidationError(RMD::ValidationError::Kind::emptyManifest));
         EXPECT_EQ(error.message(), u"Model manifest is empty."_qs);
     }
-    EXPECT_FALSE(Catalog::manifestOffersMirrors(path));
-    // An engine looking for its pack finds none released, rather than an error.
-    EXPECT_FALSE(catalog.releasedPackIfAny(u"org/model"_qs, QString(40, u'a'), {}, true).has_value());
-    EXPECT_EQ(catalog.releasedPackReadiness(u"org/model"_qs, QString(40, u'a'), {}, true).kind,
+    EXPECT_FALSE(Catalog::manifestOffersMirrors(s.manifestPath));
+    EXPECT_FALSE(s.catalog.releasedPackIfAny(u"org/model"_qs, QString(40, u'a'), {}, true).has_value());
+    EXPECT_EQ(s.catalog.releasedPackReadiness(u"org/model"_qs, QString(40, u'a'), {}, true).kind,
               Catalog::ReleasedPackReadiness::Kind::unavailable);
 }
 

@@ -18,9 +18,10 @@ namespace {
 using Kind = AdaptiveAdmissionFailure::Kind;
 using Architecture = MacHardwareSnapshot::Architecture;
 
-constexpr std::array<const char*, 6> kindNames{"engineUnavailable",           "unsupportedArchitecture",
+constexpr std::array<const char*, 7> kindNames{"engineUnavailable",           "unsupportedArchitecture",
                                                "insufficientRAM",             "metalUnavailable",
-                                               "insufficientMetalWorkingSet", "insufficientDisk"};
+                                               "insufficientMetalWorkingSet", "insufficientDisk",
+                                               "insufficientProcessors"};
 
 constexpr qint64 gib = 1'073'741'824;
 
@@ -48,6 +49,14 @@ qint64 bytesFrom(const QJsonValue& value)
     if (bytes >= 9.2233720368547758e18)
         return std::numeric_limits<qint64>::max();
     return qint64(bytes);
+}
+
+int countFrom(const QJsonValue& value)
+{
+    const int count = value.toInt(-1);
+    if (count < 0)
+        throw std::runtime_error("Missing processor count in an admission failure.");
+    return count;
 }
 
 } // namespace
@@ -104,6 +113,15 @@ AdaptiveAdmissionFailure AdaptiveAdmissionFailure::insufficientDisk(qint64 requi
     return failure;
 }
 
+AdaptiveAdmissionFailure AdaptiveAdmissionFailure::insufficientProcessors(int required, int available)
+{
+    AdaptiveAdmissionFailure failure;
+    failure.kind = Kind::insufficientProcessors;
+    failure.requiredProcessorCount = required;
+    failure.availableProcessorCount = available;
+    return failure;
+}
+
 QJsonObject AdaptiveAdmissionFailure::toJson() const
 {
     QJsonObject payload;
@@ -123,6 +141,10 @@ QJsonObject AdaptiveAdmissionFailure::toJson() const
         payload.insert(u"required"_qs, double(requiredBytes));
         if (availableBytes)
             payload.insert(u"available"_qs, double(*availableBytes));
+        break;
+    case Kind::insufficientProcessors:
+        payload.insert(u"required"_qs, requiredProcessorCount);
+        payload.insert(u"available"_qs, availableProcessorCount);
         break;
     }
     return {{enumRawValue(kind, kindNames), payload}};
@@ -157,6 +179,8 @@ AdaptiveAdmissionFailure AdaptiveAdmissionFailure::fromJson(const QJsonObject& o
     }
     case Kind::insufficientDisk:
         return insufficientDisk(bytesFrom(payload.value(u"required")), bytesFrom(payload.value(u"available")));
+    case Kind::insufficientProcessors:
+        return insufficientProcessors(countFrom(payload.value(u"required")), countFrom(payload.value(u"available")));
     }
     throw std::runtime_error("Unknown admission failure.");
 }
@@ -172,6 +196,7 @@ QString AdaptiveAdmissionFailure::admissionCode(const std::optional<AdaptiveAdmi
     case Kind::metalUnavailable: return QStringLiteral("metal.missing");
     case Kind::insufficientMetalWorkingSet: return QStringLiteral("metal.low");
     case Kind::insufficientDisk: return QStringLiteral("disk.low");
+    case Kind::insufficientProcessors: return QStringLiteral("cpu.low");
     }
     return QStringLiteral("model.unsupported");
 }
@@ -200,6 +225,10 @@ QString AdaptiveAdmissionFailure::message(const std::optional<AdaptiveAdmissionF
     case Kind::insufficientDisk:
         return filled("This profile needs %d GB free; %d GB is available.",
                       {wholeGiB(failure->requiredBytes), wholeGiB(failure->availableBytes.value_or(0))});
+    case Kind::insufficientProcessors:
+        return filled("This model needs %d processor cores; this computer has %d.",
+                      {QString::number(failure->requiredProcessorCount),
+                       QString::number(failure->availableProcessorCount)});
     }
     return localizedFromDefaults(QStringLiteral("The recommended model is not supported on this computer."));
 }

@@ -21,6 +21,7 @@ struct AdaptiveAdmissionFailure {
         metalUnavailable,
         insufficientMetalWorkingSet,
         insufficientDisk,
+        insufficientProcessors,
     };
 
     Kind kind = Kind::engineUnavailable;
@@ -29,6 +30,8 @@ struct AdaptiveAdmissionFailure {
     MacHardwareSnapshot::Architecture actualArchitecture = MacHardwareSnapshot::Architecture::unknown;
     qint64 requiredBytes = 0;                         // memory and GPU figures fit: they stay below 2^63
     std::optional<qint64> availableBytes;             // absent only for an unknown GPU working set
+    int requiredProcessorCount = 0;                   // insufficientProcessors
+    int availableProcessorCount = 0;
 
     bool operator==(const AdaptiveAdmissionFailure&) const = default;
 
@@ -38,6 +41,7 @@ struct AdaptiveAdmissionFailure {
     static AdaptiveAdmissionFailure metalUnavailable();
     static AdaptiveAdmissionFailure insufficientMetalWorkingSet(quint64 required, std::optional<quint64> available);
     static AdaptiveAdmissionFailure insufficientDisk(qint64 required, qint64 available);
+    static AdaptiveAdmissionFailure insufficientProcessors(int required, int available);
 
     // {"<kind>": {payload}}; reading an object with not exactly one key fails
     // with "Invalid number of keys found, expected one.".
@@ -45,7 +49,7 @@ struct AdaptiveAdmissionFailure {
     static AdaptiveAdmissionFailure fromJson(const QJsonObject& object); // throws std::runtime_error
 
     // The short failure code of a refused model ("engine.unavailable",
-    // "mac.unsupported", "ram.low", "metal.missing", "metal.low", "disk.low");
+    // "mac.unsupported", "ram.low", "metal.missing", "metal.low", "disk.low", "cpu.low");
     // "model.unsupported" for none.
     static QString admissionCode(const std::optional<AdaptiveAdmissionFailure>& failure);
     // The user text of a failure, or of none ("The recommended model is not

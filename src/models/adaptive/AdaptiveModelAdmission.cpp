@@ -30,6 +30,14 @@ bool needsDisk(const AdaptiveModelSpec& model)
     return model.runtime != AdaptiveModelRuntime::system;
 }
 
+// A model whose engine can run on the processor runs there when the computer
+// has no GPU device: it then needs cores, and its working set comes out of the
+// memory already checked.
+bool runsOnProcessor(const AdaptiveModelSpec& model, const MacHardwareSnapshot& hardware)
+{
+    return model.minimumProcessorCount > 0 && (!model.minimumMetalWorkingSetBytes || !hardware.metalDeviceName);
+}
+
 void checkHardware(const AdaptiveModelSpec& model, const MacHardwareSnapshot& hardware,
                    std::vector<AdaptiveAdmissionFailure>& failures)
 {
@@ -38,6 +46,12 @@ void checkHardware(const AdaptiveModelSpec& model, const MacHardwareSnapshot& ha
     if (hardware.physicalMemoryBytes < model.minimumRAMBytes)
         failures.push_back(AdaptiveAdmissionFailure::insufficientRAM(model.minimumRAMBytes,
                                                                      hardware.physicalMemoryBytes));
+    if (runsOnProcessor(model, hardware)) {
+        if (hardware.activeProcessorCount < model.minimumProcessorCount)
+            failures.push_back(AdaptiveAdmissionFailure::insufficientProcessors(model.minimumProcessorCount,
+                                                                                hardware.activeProcessorCount));
+        return;
+    }
     if (!model.minimumMetalWorkingSetBytes)
         return;
     if (!hardware.metalDeviceName) {

@@ -12,15 +12,16 @@ namespace {
 
 constexpr quint64 gib = 1'073'741'824ULL;
 
-// The repositories of the Whisper-family variants and of GigaAM v3 are facts
-// about published models, kept as configuration; left empty, their records
-// carry no repository and a download refuses to start.
-QString configuredRepository(const char* resource, const QString& what, const char* family = nullptr)
+// Where the Whisper-family variants and GigaAM v3 come from (repository, and
+// for Whisper the revision) are facts about published models, kept as
+// configuration; left empty, their records carry no source and a download
+// refuses to start.
+QJsonObject configuredSource(const char* resource, const QString& what, const char* family = nullptr)
 {
     QJsonObject object = readBundledConfiguration(resource, what);
     if (family)
         object = object.value(QLatin1String(family)).toObject();
-    return object.value(u"repository").toString();
+    return object;
 }
 
 bool isCommitId(const QString& revision)
@@ -30,8 +31,8 @@ bool isCommitId(const QString& revision)
 
 AdaptiveModelSpec record(AdaptiveModelID id, const char* displayName, AdaptiveModelRole role,
                          AdaptiveModelRuntime runtime, const char* modelID, const char* preferenceValue,
-                         QString repository, const char* revision, qint64 bytes, quint64 ram,
-                         std::optional<quint64> metal, bool appleSilicon)
+                         QString repository, const QString& revision, qint64 bytes, quint64 ram,
+                         std::optional<quint64> metal, bool appleSilicon, int cores = 0)
 {
     return {id,
             QString::fromUtf8(displayName),
@@ -40,12 +41,13 @@ AdaptiveModelSpec record(AdaptiveModelID id, const char* displayName, AdaptiveMo
             QString::fromUtf8(modelID),
             QString::fromUtf8(preferenceValue),
             std::move(repository),
-            QString::fromLatin1(revision),
+            revision,
             bytes,
             bytes,
             ram,
             metal,
-            appleSilicon};
+            appleSilicon,
+            cores};
 }
 
 std::vector<AdaptiveModelSpec> buildAdaptiveCatalog()
@@ -53,50 +55,53 @@ std::vector<AdaptiveModelSpec> buildAdaptiveCatalog()
     using ID = AdaptiveModelID;
     using Role = AdaptiveModelRole;
     using Runtime = AdaptiveModelRuntime;
-    const QString whisperRepository =
-        configuredRepository("whisper-model-pins", QStringLiteral("Whisper model pins"));
+    const QJsonObject whisper = configuredSource("whisper-model-pins", QStringLiteral("Whisper model pins"));
+    const QString whisperRepository = whisper.value(u"repository").toString();
+    const QString whisperRevision = whisper.value(u"revision").toString();
     const QString gigaAMRepository =
-        configuredRepository("gigaam-model-pins", QStringLiteral("GigaAM model pins"), "russian");
-    const char* whisperRevision = "97a5bf9bbc74c7d9c12c755d04dea59e672e3808";
+        configuredSource("gigaam-model-pins", QStringLiteral("GigaAM model pins"), "russian")
+            .value(u"repository")
+            .toString();
     const auto same = [](const char* id) { return QString::fromUtf8(id); };
+    const auto pinned = [](const char* revision) { return QString::fromLatin1(revision); };
     return {
         record(ID::whisperSmall216MB, "Whisper Small · 216 MB", Role::speechRecognition, Runtime::coreMLWhisper,
                "openai_whisper-small_216MB", "openai_whisper-small_216MB", whisperRepository, whisperRevision,
-               217'350'763, 6 * gib, 1 * gib, false),
+               190'085'487, 6 * gib, 1 * gib, false, 2),
         record(ID::whisperLargeV3Turbo632MB, "Whisper Large v3 Turbo · 632 MB", Role::speechRecognition,
                Runtime::coreMLWhisper, "openai_whisper-large-v3-v20240930_turbo_632MB",
-               "openai_whisper-large-v3-v20240930_turbo_632MB", whisperRepository, whisperRevision, 645'668'913,
-               12 * gib, 2 * gib, false),
+               "openai_whisper-large-v3-v20240930_turbo_632MB", whisperRepository, whisperRevision, 574'041'195,
+               12 * gib, 2 * gib, false, 4),
         record(ID::gigaAMV3, "GigaAM v3", Role::speechRecognition, Runtime::onnx, "gigaam-v3", "gigaam-v3",
-               gigaAMRepository, "322c3b29492673eb7d0b434bfa9dfb8653e34d02", 885'952'086, 8 * gib, std::nullopt,
-               false),
+               gigaAMRepository, pinned("322c3b29492673eb7d0b434bfa9dfb8653e34d02"), 224'895'354, 8 * gib, std::nullopt,
+               false, 2),
         record(ID::gemma4E2B4Bit, "Gemma 4 E2B 4-bit", Role::languageModel, Runtime::mlx,
                "mlx-community/gemma-4-e2b-it-4bit", "gemma4-e2b-4bit", same("mlx-community/gemma-4-e2b-it-4bit"),
-               "238767527555cb75a05732a84dff5d6ba0dd6809", 3'583'088'661, 8 * gib, 4 * gib, true),
+               pinned("238767527555cb75a05732a84dff5d6ba0dd6809"), 3'583'088'661, 8 * gib, 4 * gib, true),
         record(ID::gemma4E4B4Bit, "Gemma 4 E4B 4-bit", Role::languageModel, Runtime::mlx,
                "mlx-community/gemma-4-e4b-it-4bit", "gemma4-e4b-4bit", same("mlx-community/gemma-4-e4b-it-4bit"),
-               "475b9088d29754a3379866cf5aeb6b41acd313c2", 5'179'241'512, 16 * gib, 7 * gib, true),
+               pinned("475b9088d29754a3379866cf5aeb6b41acd313c2"), 5'179'241'512, 16 * gib, 7 * gib, true),
         record(ID::gemma4_12B4Bit, "Gemma 4 12B 4-bit", Role::languageModel, Runtime::mlx,
                "mlx-community/gemma-4-12B-it-4bit", "gemma4-12b-4bit", same("mlx-community/gemma-4-12B-it-4bit"),
-               "73bcf09092aa277861d5a191b989b666f7f32e8f", 6'773'372'848, 24 * gib, 10 * gib, true),
+               pinned("73bcf09092aa277861d5a191b989b666f7f32e8f"), 6'773'372'848, 24 * gib, 10 * gib, true),
         record(ID::qwen3_8_27B4Bit, "Qwen3.8 27B 4-bit", Role::languageModel, Runtime::mlx,
                "mlx-community/Qwen3.8-27B-4bit", "qwen3.8-27b-4bit", same("mlx-community/Qwen3.8-27B-4bit"),
-               "3e6447f082e89cc7f0bc6e5441afd38dfce760ff", 16'081'490'933, 32 * gib, 20 * gib, true),
+               pinned("3e6447f082e89cc7f0bc6e5441afd38dfce760ff"), 16'081'490'933, 32 * gib, 20 * gib, true),
         record(ID::qwen3TTS06B, "Qwen3-TTS 0.6B", Role::textToSpeech, Runtime::mlxAudioSidecar,
                "mlx-community/Qwen3-TTS-12Hz-0.6B-CustomVoice-4bit", "qwen3tts",
-               same("mlx-community/Qwen3-TTS-12Hz-0.6B-CustomVoice-4bit"), "08c72cad5e2fd0f41730c8bd1f28149585e46361",
+               same("mlx-community/Qwen3-TTS-12Hz-0.6B-CustomVoice-4bit"), pinned("08c72cad5e2fd0f41730c8bd1f28149585e46361"),
                1'693'604'738, 16 * gib, std::nullopt, true),
         record(ID::qwen3TTS17B, "Qwen3-TTS 1.7B", Role::textToSpeech, Runtime::mlxAudioSidecar,
                "mlx-community/Qwen3-TTS-12Hz-1.7B-CustomVoice-8bit", "qwen3tts",
-               same("mlx-community/Qwen3-TTS-12Hz-1.7B-CustomVoice-8bit"), "41d3337e8b7f2843a75841595fc14e4b9a7a4b96",
+               same("mlx-community/Qwen3-TTS-12Hz-1.7B-CustomVoice-8bit"), pinned("41d3337e8b7f2843a75841595fc14e4b9a7a4b96"),
                3'080'141'538, 32 * gib, std::nullopt, true),
         record(ID::supertonic3, "Supertonic 3", Role::textToSpeech, Runtime::onnx, "Supertone/supertonic-3",
-               "supertonic", same("Supertone/supertonic-3"), "3cadd1ee6394adea1bd021217a0e650ede09a323",
+               "supertonic", same("Supertone/supertonic-3"), pinned("3cadd1ee6394adea1bd021217a0e650ede09a323"),
                414'728'474, 8 * gib, std::nullopt, false),
         // The system recogniser: nothing to download, no minimums. Its
         // preference value is the engine kind the settings store selects.
         record(ID::systemSpeech, "System speech recognition (English)", Role::speechRecognition, Runtime::system,
-               "appleSpeech", "appleSpeech", QString(), "", 0, 0, std::nullopt, false),
+               "appleSpeech", "appleSpeech", QString(), pinned(""), 0, 0, std::nullopt, false),
     };
 }
 
@@ -149,6 +154,8 @@ QJsonObject AdaptiveModelSpec::toJson() const
     };
     if (minimumMetalWorkingSetBytes)
         object.insert(u"minimumMetalWorkingSetBytes"_qs, double(*minimumMetalWorkingSetBytes));
+    if (minimumProcessorCount > 0)
+        object.insert(u"minimumProcessorCount"_qs, minimumProcessorCount);
     return object;
 }
 

@@ -30,6 +30,11 @@ struct AdaptiveModelSpec {
     quint64 minimumRAMBytes = 0;
     std::optional<quint64> minimumMetalWorkingSetBytes;
     bool requiresAppleSilicon = false;
+    // Processor cores the model's engine needs where it runs on the processor
+    // (this build has no GPU back end); 0 when the model places no such
+    // requirement. Such a model's GPU working set is not asked of a computer
+    // without a GPU device.
+    int minimumProcessorCount = 0;
 
     bool operator==(const AdaptiveModelSpec&) const = default;
 

@@ -9,7 +9,7 @@ namespace qm {
 struct AdaptiveModelSpec;
 
 // The relative paths a released regional pack must hold to be taken for a
-// catalog model: the Whisper model's files, the CTC model's graph and
+// catalog model: the Whisper variant's ggml file, the CTC model's graph and
 // vocabulary, a language model's configuration and tokenizer configuration,
 // and "config.json" for every other model.
 QSet<QString> requiredPackPaths(const AdaptiveModelSpec& model);

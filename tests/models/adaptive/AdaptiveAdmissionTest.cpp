@@ -103,7 +103,7 @@ TEST(AdaptiveAdmission, APlanCountsOnlyTheModelsItDownloads)
     } cases[] = {
         {"installed speech, language to download", {small, e2b}, {ID::whisperSmall216MB}, 14'320'506'901},
         {"a model listed twice counts once", {e2b, e2b}, {}, 14'320'506'901},
-        {"a refused model is never downloaded", {small, refusedE2B}, {}, 217'350'763 + headroom},
+        {"a refused model is never downloaded", {small, refusedE2B}, {}, small.model.downloadBytes + headroom},
         {"nothing to download needs no headroom", {system, refusedE2B}, {}, 0},
         {"everything installed", {small, e2b}, {ID::whisperSmall216MB, ID::gemma4E2B4Bit}, 0},
     };
@@ -131,7 +131,8 @@ TEST(AdaptiveAdmission, AFailureIsOneKeyInJsonAndReadsBack)
                            Failure::insufficientMetalWorkingSet(4 * gib, 2 * gib),
                            Failure::insufficientDisk(14'320'506'901, 5'000'000'000),
                            // a saturated disk figure survives its trip through a double
-                           Failure::insufficientDisk(std::numeric_limits<qint64>::max(), 0)};
+                           Failure::insufficientDisk(std::numeric_limits<qint64>::max(), 0),
+                           Failure::insufficientProcessors(4, 2)};
     for (const Failure& failure : all)
         EXPECT_EQ(Failure::fromJson(failure.toJson()), failure);
 
@@ -166,12 +167,61 @@ TEST(AdaptiveAdmission, TheTextAndCodeOfEachFailure)
          "metal.low"},
         {Failure::insufficientDisk(14'320'506'901, 5'000'000'000), "This profile needs 13 GB free; 4 GB is available.",
          "disk.low"},
+        {Failure::insufficientProcessors(4, 2), "This model needs 4 processor cores; this computer has 2.", "cpu.low"},
         {std::nullopt, "The recommended model is not supported on this computer.", "model.unsupported"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Failure::message(c.failure), QString::fromUtf8(c.message));
         EXPECT_EQ(Failure::admissionCode(c.failure), QLatin1String(c.code)) << c.message;
     }
+}
+
+// The speech models this build runs on the processor, judged on computers
+// without a GPU by memory and cores; each figure passes at exactly the minimum.
+TEST(AdaptiveAdmission, SpeechModelsOnTheProcessorNeedMemoryAndCores)
+{
+    constexpr qint64 disk = 100'000'000'000;
+    const LinuxEngineAvailability linuxToday{{.gigaAMPinned = true, .systemSpeechModelPresent = true}};
+    const struct {
+        const char* name;
+        MacHardwareSnapshot hardware;
+        std::vector<Kind> small;
+        std::vector<Kind> turbo;
+        std::vector<Kind> gigaAM;
+    } cases[] = {
+        {"this build machine: 23.5 GiB, 8 cores", linuxPc(25'274'445'824, disk, 8), {}, {}, {}},
+        {"exactly each minimum of the small model", linuxPc(6 * gib, disk, 2), {}, {Kind::insufficientRAM,
+         Kind::insufficientProcessors}, {Kind::insufficientRAM}},
+        {"8 GiB, 2 cores", linuxPc(8 * gib, disk, 2), {}, {Kind::insufficientRAM, Kind::insufficientProcessors}, {}},
+        {"memory enough, one core short for the large model", linuxPc(16 * gib, disk, 3), {},
+         {Kind::insufficientProcessors}, {}},
+        {"exactly the large model's cores", linuxPc(12 * gib, disk, 4), {}, {}, {}},
+        {"a single core", linuxPc(16 * gib, disk, 1), {Kind::insufficientProcessors},
+         {Kind::insufficientProcessors}, {Kind::insufficientProcessors}},
+        {"4 GiB, 2 cores", linuxPc(4 * gib, disk, 2), {Kind::insufficientRAM},
+         {Kind::insufficientRAM, Kind::insufficientProcessors}, {Kind::insufficientRAM}},
+        // With a GPU device the Whisper models are judged by its working set.
+        {"a GPU device, one core", test::hardware(Architecture::arm64, 16 * gib, 8 * gib, disk, 1), {}, {},
+         {Kind::insufficientProcessors}},
+    };
+    for (const auto& c : cases) {
+        const auto admit = [&](ID id) { return kinds(admitModel(AdaptiveModelSpec::spec(id), c.hardware, false, everything)); };
+        EXPECT_EQ(admit(ID::whisperSmall216MB), c.small) << c.name;
+        EXPECT_EQ(admit(ID::whisperLargeV3Turbo632MB), c.turbo) << c.name;
+        EXPECT_EQ(admit(ID::gigaAMV3), c.gigaAM) << c.name;
+    }
+
+    // What runs here is still the engines' own say: on this machine the
+    // Whisper models miss only their engine, the CTC model nothing.
+    const MacHardwareSnapshot here = linuxPc(25'274'445'824, disk, 8);
+    for (const ID id : {ID::whisperSmall216MB, ID::whisperLargeV3Turbo632MB})
+        EXPECT_EQ(kinds(admitModel(AdaptiveModelSpec::spec(id), here, false, linuxToday)),
+                  std::vector<Kind>{Kind::engineUnavailable});
+    EXPECT_TRUE(admitModel(AdaptiveModelSpec::spec(ID::gigaAMV3), here, false, linuxToday).isAdmitted());
+    const auto failure = admitModel(AdaptiveModelSpec::spec(ID::whisperLargeV3Turbo632MB), linuxPc(16 * gib, disk, 3),
+                                    false, everything);
+    ASSERT_EQ(failure.failures.size(), 1u);
+    EXPECT_EQ(failure.failures.front(), Failure::insufficientProcessors(4, 3));
 }
 
 // Why each catalog model can or cannot run in this build, by what it carries.

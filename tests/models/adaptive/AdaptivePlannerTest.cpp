@@ -68,7 +68,7 @@ void expectPlan(const PlanCase& c)
 // Judged on hardware alone, as on the computer the catalog was made for.
 TEST(AdaptivePlanner, EveryEngineAvailable)
 {
-    constexpr qint64 large27B = 16'081'490'933, whisperLarge = 645'668'913, voice17B = 3'080'141'538;
+    constexpr qint64 large27B = 16'081'490'933, whisperLarge = 574'041'195, voice17B = 3'080'141'538;
     const auto studio = [](qint64 freeDisk) { return appleSilicon(36 * gib, 27 * gib, freeDisk); };
     const PlanCase cases[] = {
         {"36 GiB, 27 GiB GPU, 200 GB free", &everything, studio(200'000'000'000), {}, false, Tier::pro32, 16'384,
@@ -76,13 +76,13 @@ TEST(AdaptivePlanner, EveryEngineAvailable)
          large27B + whisperLarge + voice17B + headroom},
         {"the speech server's runtime verified: no fallback voice", &everything, studio(200'000'000'000), {}, true,
          Tier::pro32, 16'384, ID::whisperLargeV3Turbo632MB, true, ID::qwen3_8_27B4Bit, true, ID::qwen3TTS17B,
-         std::nullopt, 30'544'719'624},
+         std::nullopt, 30'473'091'906},
         {"28,000,000,000 bytes free: the voice goes first", &everything, studio(28'000'000'000), {}, false, Tier::pro32,
          16'384, ID::whisperLargeV3Turbo632MB, true, ID::qwen3_8_27B4Bit, true, std::nullopt, std::nullopt,
-         27'464'578'086},
+         27'392'950'368},
         {"an installed voice takes no room and stays", &everything, studio(28'000'000'000), {ID::qwen3TTS17B}, false,
          Tier::pro32, 16'384, ID::whisperLargeV3Turbo632MB, true, ID::qwen3_8_27B4Bit, true, ID::qwen3TTS17B,
-         ID::supertonic3, 27'464'578'086},
+         ID::supertonic3, 27'392'950'368},
         {"everything installed downloads nothing", &everything, studio(28'000'000'000),
          {ID::whisperLargeV3Turbo632MB, ID::qwen3_8_27B4Bit, ID::qwen3TTS17B}, false, Tier::pro32, 16'384,
          ID::whisperLargeV3Turbo632MB, true, ID::qwen3_8_27B4Bit, true, ID::qwen3TTS17B, ID::supertonic3, 0},
@@ -90,12 +90,12 @@ TEST(AdaptivePlanner, EveryEngineAvailable)
                                                                              16 * gib, 4 * gib, 200'000'000'000),
          {}, false, Tier::balanced16, 8'192, ID::whisperLargeV3Turbo632MB, true, ID::gemma4E2B4Bit, false,
          ID::supertonic3, std::nullopt, whisperLarge + 414'728'474 + headroom},
-        {"one byte under 16 GiB", &everything, appleSilicon(16 * gib - 1, 8 * gib, 14'537'857'664), {}, false,
+        {"one byte under 16 GiB", &everything, appleSilicon(16 * gib - 1, 8 * gib, 14'510'592'388), {}, false,
          Tier::edge8, 4'096, ID::whisperSmall216MB, true, ID::gemma4E2B4Bit, true, std::nullopt, std::nullopt,
-         14'537'857'664},
+         14'510'592'388},
         {"128 GiB", &everything, appleSilicon(128 * gib, 96 * gib, 200'000'000'000), {}, true, Tier::max64, 65'536,
          ID::whisperLargeV3Turbo632MB, true, ID::qwen3_8_27B4Bit, true, ID::qwen3TTS17B, std::nullopt,
-         30'544'719'624},
+         30'473'091'906},
         {"4 GiB: only the system recogniser fits", &everything, appleSilicon(4 * gib, 2 * gib, 200'000'000'000), {},
          false, Tier::edge8, 4'096, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt, 0},
     };
@@ -149,10 +149,10 @@ TEST(AdaptivePlanner, TheCombinationGivesUpTheVoiceThenSpeechThenLanguage)
         ID language;
         bool voice;
     } cases[] = {
-        {30'544'719'624, ID::whisperLargeV3Turbo632MB, ID::qwen3_8_27B4Bit, true},
-        {30'544'719'623, ID::whisperLargeV3Turbo632MB, ID::qwen3_8_27B4Bit, false},
-        {27'464'578'085, ID::whisperSmall216MB, ID::qwen3_8_27B4Bit, false},
-        {27'036'259'935, ID::whisperLargeV3Turbo632MB, ID::gemma4_12B4Bit, true},
+        {30'473'091'906, ID::whisperLargeV3Turbo632MB, ID::qwen3_8_27B4Bit, true},
+        {30'473'091'905, ID::whisperLargeV3Turbo632MB, ID::qwen3_8_27B4Bit, false},
+        {27'392'950'367, ID::whisperSmall216MB, ID::qwen3_8_27B4Bit, false},
+        {27'008'994'659, ID::whisperLargeV3Turbo632MB, ID::gemma4_12B4Bit, true},
         {1'000, ID::whisperSmall216MB, ID::gemma4_12B4Bit, false},
     };
     for (const auto& c : cases) {

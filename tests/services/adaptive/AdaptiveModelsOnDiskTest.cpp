@@ -142,11 +142,12 @@ TEST(AdaptiveModelsOnDisk, SystemEnginesAreReadyWithTheRecognisersModel)
 
 TEST(AdaptiveModelsOnDisk, PacksAreMatchedByTheirRuntimesFiles)
 {
-    const QSet<QString> whisperPaths = requiredPackPaths(AdaptiveModelSpec::spec(ID::whisperSmall216MB));
-    EXPECT_EQ(whisperPaths.size(), 10);
-    EXPECT_TRUE(whisperPaths.contains(smallWhisper + u"/config.json"_qs));
+    EXPECT_EQ(requiredPackPaths(AdaptiveModelSpec::spec(ID::whisperSmall216MB)),
+              QSet<QString>{u"ggml-small-q5_1.bin"_qs});
+    EXPECT_EQ(requiredPackPaths(AdaptiveModelSpec::spec(ID::whisperLargeV3Turbo632MB)),
+              QSet<QString>{u"ggml-large-v3-turbo-q5_0.bin"_qs});
     EXPECT_EQ(requiredPackPaths(AdaptiveModelSpec::spec(ID::gigaAMV3)),
-              (QSet<QString>{u"v3_e2e_ctc.onnx"_qs, u"v3_e2e_ctc_vocab.txt"_qs}));
+              (QSet<QString>{u"v3_e2e_ctc.int8.onnx"_qs, u"v3_e2e_ctc_vocab.txt"_qs}));
     EXPECT_EQ(requiredPackPaths(AdaptiveModelSpec::spec(ID::qwen3_8_27B4Bit)),
               (QSet<QString>{u"config.json"_qs, u"tokenizer_config.json"_qs}));
     EXPECT_EQ(requiredPackPaths(AdaptiveModelSpec::spec(ID::supertonic3)), QSet<QString>{u"config.json"_qs});

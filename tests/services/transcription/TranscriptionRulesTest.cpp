@@ -150,8 +150,9 @@ TEST(PinnedWhisperSpec, AnswersOnlyForAPinnedWhisperVariantSpelledExactly)
     const auto small = AdaptiveModelSpec::pinnedSpec(QStringLiteral("openai_whisper-small_216MB"));
     ASSERT_TRUE(small.has_value());
     EXPECT_EQ(small->id, AdaptiveModelID::whisperSmall216MB);
-    EXPECT_EQ(small->revision, QStringLiteral("97a5bf9bbc74c7d9c12c755d04dea59e672e3808"));
-    EXPECT_TRUE(small->repository.isEmpty()) << "the repository is configuration, left empty in this tree";
+    // Both come from the bundled Whisper pins: the ggml files' repository and revision.
+    EXPECT_EQ(small->revision, QStringLiteral("5359861c739e955e79d9a303bcbc70fb988958b1"));
+    EXPECT_EQ(small->repository, QStringLiteral("ggerganov/whisper.cpp"));
     const auto turbo = AdaptiveModelSpec::pinnedSpec(QStringLiteral("openai_whisper-large-v3-v20240930_turbo_632MB"));
     ASSERT_TRUE(turbo.has_value());
     EXPECT_EQ(turbo->id, AdaptiveModelID::whisperLargeV3Turbo632MB);

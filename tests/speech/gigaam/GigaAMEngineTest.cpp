@@ -2,6 +2,7 @@
 #include "speech/gigaam/GigaAMEngine.h"
 
 #include "core/ApplicationResources.h"
+#include "models/ArtifactIntegrity.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
@@ -24,6 +25,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -112,7 +115,9 @@ protected:
     }
 
     void publishPack(const GigaAMEngine& engine, const GigaAMTestModel& model,
-                     RegionalModelDistribution::ManifestStatus status)
+                     RegionalModelDistribution::ManifestStatus status,
+                     RegionalModelDistribution::RedistributionStatus redistribution =
+                         RegionalModelDistribution::RedistributionStatus::approved)
     {
         using Distribution = RegionalModelDistribution;
         Distribution::Pack pack;
@@ -122,7 +127,7 @@ protected:
         pack.revision = engine.spec().revision;
         pack.installDirectory = pack.id;
         pack.allowsUpstreamFallback = true;
-        pack.redistributionStatus = Distribution::RedistributionStatus::approved;
+        pack.redistributionStatus = redistribution;
         pack.licenses = {Distribution::LicenseRequirement{u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs,
                                                           u"LICENSE"_qs, {}, {}, {}, false, {}}};
         for (const auto& artifact : model.artifacts())
@@ -163,8 +168,8 @@ TEST_F(GigaAMEngineTest, ModesCarryTheirFilesWorkersAndFootprints)
         int fileCount;
     };
     const std::vector<Row> rows{
-        {std::nullopt, u"speech.russian"_qs, u"v3_e2e_ctc.onnx"_qs, 256, 1'063'142'503, 1'328'928'129,
-         u"v3_e2e_ctc.onnx"_qs, 2},
+        {std::nullopt, u"speech.russian"_qs, u"v3_e2e_ctc.int8.onnx"_qs, 256, 269'874'424, 337'343'031,
+         u"v3_e2e_ctc.int8.onnx"_qs, 2},
         {Mode::compact220M, u"speech.multilingual.compact"_qs, u"ctc/multilingual_ctc.onnx"_qs, 70, 1'062'451'508,
          1'328'064'385, u"LICENSE"_qs, 6},
         {Mode::maximum600M, u"speech.multilingual.maximum"_qs, u"large_ctc/multilingual_large_ctc.onnx"_qs, 70,
@@ -198,19 +203,37 @@ TEST_F(GigaAMEngineTest, TheModelFolderIsCreatedOnlyWhenAskedFor)
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
-TEST_F(GigaAMEngineTest, TheBundledPinsLeaveEveryRepositoryAndDigestEmpty)
+// The Russian model is fetched, checked and opened under its published
+// 8-bit name and size; the multilingual models have no published pins.
+TEST_F(GigaAMEngineTest, TheBundledPinsCoverTheRussianModelUnderItsPublishedNames)
 {
     const auto path = ApplicationResources::url(QString::fromLatin1(GigaAMModelPins::resourceName), u"json"_qs);
     ASSERT_TRUE(path.has_value());
     const GigaAMModelPins pins = GigaAMModelPins::read(*path);
-    EXPECT_TRUE(pins.russian.repository.isEmpty());
+    EXPECT_EQ(pins.russian.repository, u"istupakov/gigaam-v3-onnx"_qs);
     EXPECT_TRUE(pins.multilingual.repository.isEmpty());
-    for (const auto& digest : pins.russian.sha256)
-        EXPECT_TRUE(digest.isEmpty());
     for (const auto& digest : pins.multilingual.sha256)
         EXPECT_TRUE(digest.isEmpty());
-    EXPECT_EQ(pins.russian.sha256.size(), 2);
     EXPECT_EQ(pins.multilingual.sha256.size(), 10);
+
+    GigaAMEngine::Dependencies d;
+    d.pins = pins;
+    const GigaAMEngine russian(std::nullopt, d);
+    EXPECT_TRUE(russian.isPinned());
+    EXPECT_EQ(russian.spec().modelFile, u"v3_e2e_ctc.int8.onnx"_qs);
+    const auto artifacts = russian.artifacts();
+    const std::map<QString, qint64> sizes{{u"v3_e2e_ctc.int8.onnx"_qs, 224'893'347}, {u"v3_e2e_ctc_vocab.txt"_qs, 2'007}};
+    ASSERT_EQ(std::size_t(artifacts.size()), sizes.size());
+    for (const auto& [name, bytes] : sizes) {
+        ASSERT_TRUE(artifacts.contains(name)) << name.toStdString();
+        const auto& artifact = artifacts.value(name);
+        EXPECT_EQ(artifact.localFileName, name);
+        EXPECT_EQ(artifact.byteCount, bytes) << name.toStdString();
+        EXPECT_EQ(artifact.sha256, pins.russian.sha256.value(name)) << name.toStdString();
+        EXPECT_TRUE(artifact.isPinned()) << name.toStdString();
+    }
+    for (const Mode mode : {Mode::compact220M, Mode::maximum600M})
+        EXPECT_FALSE(GigaAMEngine(mode, d).isPinned());
 }
 
 // Without pins: no lookup, and each way of loading fails with its code.
@@ -235,7 +258,7 @@ TEST_F(GigaAMEngineTest, WithoutPinsNothingIsLookedUpAndLoadsFailWithTheirCodes)
     EXPECT_EQ(lookups, 0);
     EXPECT_EQ(statuses.texts(),
               (QStringList{u"GigaAM load failed: GigaAM is not installed locally"_qs, u"Downloading GigaAM-v3…"_qs,
-                           u"GigaAM load failed: invalid pinned model URL: v3_e2e_ctc.onnx"_qs}));
+                           u"GigaAM load failed: invalid pinned model URL: v3_e2e_ctc.int8.onnx"_qs}));
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -270,7 +293,7 @@ TEST_F(GigaAMEngineTest, AReleasedPackIsInstalledThroughTheInstallerWithItsProgr
                                                       const RegionalInstallFlights::ProgressHandler& progress,
                                                       std::stop_token) {
         EXPECT_EQ(request.pack.id, u"gigaam-test"_qs);
-        progress({request.pack.id, u"v3_e2e_ctc.onnx"_qs, RegionalModelDistribution::Provider::objectStorage, 42, 100});
+        progress({request.pack.id, u"v3_e2e_ctc.int8.onnx"_qs, RegionalModelDistribution::Provider::objectStorage, 42, 100});
         model.writeTo(installed);
         return installed;
     });
@@ -346,6 +369,54 @@ TEST_F(GigaAMEngineTest, ConcurrentLoadsShareOneDownloadAndOneSession)
     EXPECT_TRUE(center.items().isEmpty());
 }
 
+// The bundled manifest releases the model for fetching from its hub only: the
+// engine fetches the pinned files from there and checks each against its pin.
+// A file whose bytes differ from the pin is refused with the check's text and
+// leaves no model file and no partial file behind.
+TEST_F(GigaAMEngineTest, AModelReleasedForItsHubOnlyIsFetchedFromThereAndAChangedByteIsRefused)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    const QString modelFile = GigaAMEngine(std::nullopt).spec().modelFile;
+    for (const bool tampered : {false, true}) {
+        SCOPED_TRACE(tampered ? "a changed byte" : "the pinned bytes");
+        GigaAMEngine engine(std::nullopt, dependencies(model));
+        const QString folder = engine.modelDirectory(false);
+        QDir(folder).removeRecursively();
+        publishPack(engine, model, RegionalModelDistribution::ManifestStatus::released,
+                    RegionalModelDistribution::RedistributionStatus::upstreamOnly);
+        GigaAMTestModel served = model;
+        if (tampered) {
+            // The graph is fetched first and refused: the vocabulary is never asked for.
+            served.files[modelFile][100] = char(served.files[modelFile][100] ^ 0x01);
+            server.expect("GET", resolvePath(engine, modelFile),
+                          server.serveFile({served.files[modelFile].toStdString()}));
+        } else {
+            serve(engine, served);
+        }
+        const qsizetype before = statuses.texts().size();
+
+        EXPECT_FALSE(ensureLoaded(engine, false)) << "nothing is installed yet";
+        EXPECT_EQ(ensureLoaded(engine, true), !tampered);
+        EXPECT_EQ(engine.isLoaded(), !tampered);
+        const QStringList texts = statuses.texts().mid(before);
+        EXPECT_TRUE(texts.contains(u"Downloading GigaAM-v3…"_qs));
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        if (tampered) {
+            const QString expected = u"GigaAM load failed: "_qs
+                + ArtifactIntegrity::VerificationError::digestMismatch(
+                      model.artifacts().value(modelFile).sha256, test::sha256Hex(served.files[modelFile]))
+                      .message();
+            EXPECT_EQ(texts.last(), expected);
+            EXPECT_FALSE(left.contains(modelFile));
+            EXPECT_TRUE(left.filter(u".part"_qs).isEmpty()) << left.join(u", "_qs).toStdString();
+        } else {
+            EXPECT_EQ(texts.last(), u"Loading GigaAM-v3…"_qs);
+            EXPECT_TRUE(left.contains(modelFile));
+        }
+        EXPECT_TRUE(center.items().isEmpty());
+    }
+}
+
 TEST_F(GigaAMEngineTest, ABudgetRefusalKeepsTheRussianFiles)
 {
     const GigaAMTestModel model = GigaAMTestModel::russian();
@@ -379,14 +450,14 @@ TEST_F(GigaAMEngineTest, AFailedRussianSessionRemovesOnlyTheLegacyFilesThatFailA
     GigaAMEngine::Dependencies d = dependencies(model);
     GigaAMEngine probe(std::nullopt, d);
     const QString folder = probe.modelDirectory(true);
-    model.files[u"v3_e2e_ctc.onnx"_qs] = QByteArray("not a graph");
+    model.files[u"v3_e2e_ctc.int8.onnx"_qs] = QByteArray("not a graph");
     model.writeTo(folder);
     d.resolve = [&](const auto&) {
         return std::optional<GigaAMEngine::Installation>({folder, InstalledModelResolver::Source::legacy});
     };
     GigaAMEngine engine(std::nullopt, d);
     EXPECT_FALSE(ensureLoaded(engine, false));
-    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(u"v3_e2e_ctc.onnx"_qs)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(u"v3_e2e_ctc.int8.onnx"_qs)));
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(u"v3_e2e_ctc_vocab.txt"_qs)));
     EXPECT_FALSE(engine.isLoaded());
     // Nothing is held afterwards: the worker can be admitted again.

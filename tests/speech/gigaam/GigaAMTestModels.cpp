@@ -83,7 +83,7 @@ GigaAMTestModel GigaAMTestModel::russian()
     bias[0] = 10.0f;
     bias[256] = 0.0f;
     GigaAMTestModel model;
-    model.files.insert(u"v3_e2e_ctc.onnx"_qs, linearModel(tokens, std::vector<float>(bands * tokens, 0.0f), bias));
+    model.files.insert(u"v3_e2e_ctc.int8.onnx"_qs, linearModel(tokens, std::vector<float>(bands * tokens, 0.0f), bias));
     model.files.insert(u"v3_e2e_ctc_vocab.txt"_qs, QByteArray("▁привет 0\nмир 1\n"));
     return model;
 }
