@@ -277,6 +277,11 @@ QString JobSetupSheetModel::changeModelsHelp() const
 QString JobSetupSheetModel::languageHeading() const { return localized(u"Language"_qs); }
 QString JobSetupSheetModel::languageCaption() const
 {
+    // The caption names where the default is changed later only once Settings
+    // has that pane; a path to a pane that is not there would lead nowhere.
+    if (!isSettingsSectionAvailable(u"transcription"_qs))
+        return localized(u"Applies to every file in this job, and also becomes the default language for the next "
+                         u"one and for live captions."_qs);
     return localized(u"Applies to every file in this job, and also becomes the default language for the next "
                      u"one and for live captions (Settings → Transcription)."_qs);
 }

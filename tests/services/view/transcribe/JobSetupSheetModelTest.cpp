@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/SettingsSectionRequest.h"
+
 #include <algorithm>
 
 namespace qm {
@@ -383,6 +385,16 @@ TEST_F(JobSetupSheetModelTest, TextsFollowTheInterfaceLanguage)
     test::drainMainThread();
     EXPECT_EQ(sheet.startTitle(), u"Iniciar la transcripción"_qs);
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+}
+
+// The language caption names the settings pane where the default changes
+// later only once Settings has that pane.
+TEST_F(JobSetupSheetModelTest, TheLanguageCaptionNamesTheTranscriptionPaneOnlyOnceItExists)
+{
+    setSettingsSectionAvailable(u"models"_qs);
+    EXPECT_FALSE(sheet.languageCaption().contains(u"Settings"_qs)) << sheet.languageCaption().toStdString();
+    setSettingsSectionAvailable(u"transcription"_qs);
+    EXPECT_TRUE(sheet.languageCaption().endsWith(u"(Settings → Transcription)."_qs));
 }
 
 } // namespace
