@@ -249,8 +249,9 @@ TEST_F(TranscriptExportTest, AnExportReplacesAnOldFileButAFailedOneLeavesItIntac
     // place would succeed; only the folder is read-only.
     ::chmod(QFile::encodeName(root.path()).constData(), 0755);
     ::chmod(QFile::encodeName(folder).constData(), 0555);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    }
     const int result = test::asOrdinaryUser([&] {
         try {
             writeTranscriptExport(path, item, Format::text);
