@@ -4,6 +4,7 @@
 // in the same run, renames the same number of files one by one into a folder.
 // Prints both times, their ratio, and the longest stall of the main thread
 // while the library was cleared.
+#include "BenchmarkHome.h"
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
 #include "services/output/TranscriptWriter.h"
@@ -120,10 +121,7 @@ double plainRenamesMs(const QString& base, int count)
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    // The Trash, the settings and the interface language live under this home, not the user's.
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    qm::bench::useHome(home.path());
     QCoreApplication application(argc, argv);
 
     const QString directory = home.path() + QStringLiteral("/history");

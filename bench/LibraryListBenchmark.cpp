@@ -2,6 +2,7 @@
 // Resets the library list over 10,000 generated transcripts (a quarter of them
 // in 100 folders) and, in the same run, a QStringListModel with the same
 // 10,000 titles; prints the median time of both and their ratio.
+#include "BenchmarkHome.h"
 #include "base/Clock.h"
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
@@ -68,10 +69,7 @@ double timed(Work work)
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    // The interface language is read from settings under this home, not the user's.
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    qm::bench::useHome(home.path());
     QCoreApplication application(argc, argv);
 
     const QString directory = home.path() + QStringLiteral("/history");

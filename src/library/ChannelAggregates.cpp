@@ -14,6 +14,22 @@ namespace {
 
 constexpr qsizetype folderNameLimit = 80;
 
+// The folder each channel name sanitises to. Folder names repeat across a
+// library: each distinct one is sanitised once.
+class FolderKeys {
+public:
+    QString of(const QString& folderName)
+    {
+        auto found = m_keys.find(folderName);
+        if (found == m_keys.end())
+            found = m_keys.insert(folderName, sanitizedFileName(folderName, folderNameLimit));
+        return *found;
+    }
+
+private:
+    QHash<QString, QString> m_keys;
+};
+
 } // namespace
 
 ChannelAggregates::ChannelAggregates(std::shared_ptr<TranscriptMirror> mirror, QString root)
@@ -35,36 +51,17 @@ QStringList ChannelAggregates::distinctFolderNames(const std::vector<HistoryItem
 std::vector<HistoryItem> ChannelAggregates::sharingAChannel(
     const std::vector<HistoryItem>& items, const std::vector<HistoryItem>& others)
 {
-    // Folder names repeat across a library: each distinct one is sanitised once.
-    QHash<QString, QString> folders;
-    const auto folderOf = [&](const QString& name) {
-        auto found = folders.find(name);
-        if (found == folders.end())
-            found = folders.insert(name, sanitizedFileName(name, folderNameLimit));
-        return *found;
-    };
+    FolderKeys folders;
     QSet<QString> wanted;
     for (const HistoryItem& other : others) {
         if (other.folderName)
-            wanted.insert(folderOf(*other.folderName));
+            wanted.insert(folders.of(*other.folderName));
     }
     std::vector<HistoryItem> result;
     if (wanted.isEmpty())
         return result;
     for (const HistoryItem& item : items) {
-        if (item.folderName && wanted.contains(folderOf(*item.folderName)))
-            result.push_back(item);
-    }
-    return result;
-}
-
-// The items of a channel: those whose folder name sanitises to the same folder.
-std::vector<HistoryItem> ChannelAggregates::members(const QString& folderName, const std::vector<HistoryItem>& items) const
-{
-    const QString folder = sanitizedFileName(folderName, folderNameLimit);
-    std::vector<HistoryItem> result;
-    for (const HistoryItem& item : items) {
-        if (item.folderName && sanitizedFileName(*item.folderName, folderNameLimit) == folder)
+        if (item.folderName && wanted.contains(folders.of(*item.folderName)))
             result.push_back(item);
     }
     return result;
@@ -73,26 +70,38 @@ std::vector<HistoryItem> ChannelAggregates::members(const QString& folderName, c
 std::optional<QString> ChannelAggregates::own(const QString& folderName) const
 {
     const QString path = m_mirror->aggregatePath(folderName, m_root);
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo::exists(path) || !isOwn(path, folderName))
         return std::nullopt;
-    if (!m_mirror->aggregateMatches(path, folderName)) {
-        QuillmarshLog::history.info(
-            QStringLiteral("HistoryStore: left alone the aggregate %1, which belongs to another channel than %2.")
-                .arg(path, folderName));
-        return std::nullopt;
-    }
     return path;
+}
+
+bool ChannelAggregates::isOwn(const QString& existingPath, const QString& folderName) const
+{
+    if (m_mirror->aggregateMatches(existingPath, folderName))
+        return true;
+    QuillmarshLog::history.info(
+        QStringLiteral("HistoryStore: left alone the aggregate %1, which belongs to another channel than %2.")
+            .arg(existingPath, folderName));
+    return false;
 }
 
 bool ChannelAggregates::rebuild(
     const QStringList& folderNames, const std::vector<HistoryItem>& items, QStringList* rewritten) const
 {
+    // The items of each channel, grouped once: those whose folder name
+    // sanitises to the same folder.
+    FolderKeys folders;
+    QHash<QString, std::vector<HistoryItem>> members;
+    for (const HistoryItem& item : items) {
+        if (item.folderName)
+            members[folders.of(*item.folderName)].push_back(item);
+    }
     for (const QString& name : folderNames) {
         const QString path = m_mirror->aggregatePath(name, m_root);
-        if (!path.isEmpty() && QFileInfo::exists(path) && !own(name))
+        if (!path.isEmpty() && QFileInfo::exists(path) && !isOwn(path, name))
             continue;
         try {
-            m_mirror->rebuildChannelAggregate(name, members(name, items), m_root);
+            m_mirror->rebuildChannelAggregate(name, members.value(folders.of(name)), m_root);
         } catch (const std::exception&) {
             return false;
         }

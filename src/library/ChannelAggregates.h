@@ -35,7 +35,9 @@ public:
     bool rebuild(const QStringList& folderNames, const std::vector<HistoryItem>& items, QStringList* rewritten) const;
 
 private:
-    std::vector<HistoryItem> members(const QString& folderName, const std::vector<HistoryItem>& items) const;
+    // Whether the aggregate at `existingPath` names this folder's channel;
+    // logs the one it leaves alone.
+    bool isOwn(const QString& existingPath, const QString& folderName) const;
 
     std::shared_ptr<TranscriptMirror> m_mirror;
     QString m_root;

@@ -4,10 +4,6 @@
 #include "base/AtomicFile.h"
 #include "base/BoundedRead.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
 namespace qm {
 
 namespace {
@@ -67,32 +63,34 @@ QByteArray DamagedDefaultsCopy::withoutSecrets(QByteArray text)
     return text;
 }
 
-void DamagedDefaultsCopy::keep(const QString& path, const QByteArray& damaged)
+namespace {
+
+void writeCopy(const QString& path, const QByteArray& text)
 {
     try {
-        writeFileAtomically(copyPath(path), withoutSecrets(damaged), privateFileMode);
+        writeFileAtomically(path, text, privateFileMode);
     } catch (const AtomicWriteError&) {
         // The copy is a courtesy: without it the first change still replaces
         // the damaged file, as it would have anyway.
     }
 }
 
+} // namespace
+
+void DamagedDefaultsCopy::keep(const QString& path, const QByteArray& damaged)
+{
+    writeCopy(copyPath(path), withoutSecrets(damaged));
+}
+
 void DamagedDefaultsCopy::scrub(const QString& path, qint64 maximumBytes)
 {
     const QString copy = copyPath(path);
-    struct stat status {};
-    if (::lstat(QFile::encodeName(copy).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return;
-    QFile file(copy);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const std::optional<QByteArray> text = readAtMost(file, maximumBytes);
-    file.close();
+    const std::optional<QByteArray> text = readRegularFile(copy, maximumBytes, FinalLink::refuse);
     if (!text)
         return;
     const QByteArray scrubbed = withoutSecrets(*text);
     if (scrubbed != *text)
-        keep(path, *text);
+        writeCopy(copy, scrubbed);
 }
 
 } // namespace qm

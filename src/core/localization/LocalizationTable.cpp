@@ -123,7 +123,7 @@ QString LocalizationTable::countRendering(const QString& languageCode, const QSt
 {
     const Row* row = m_counted.value(key);
     if (row == nullptr)
-        return languageCode == u"en" ? key : rendering(languageCode, key);
+        return rendering(languageCode, key);
     const PluralCategory category = pluralCategory(languageCode, count);
     const bool one = category == PluralCategory::one;
     if (languageCode == u"ru") {

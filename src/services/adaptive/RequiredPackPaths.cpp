@@ -4,8 +4,7 @@
 #include "models/adaptive/AdaptiveModelSpec.h"
 #include "services/transcription/WhisperModelFiles.h"
 #include "speech/gigaam/GigaAMModelSpec.h"
-
-#include <QHash>
+#include "speech/whisper/WhisperGgmlModelFile.h"
 
 namespace qm {
 
@@ -15,12 +14,8 @@ namespace {
 // the variants through whisper.cpp.
 QSet<QString> whisperPackFile(const QString& variant)
 {
-    static const QHash<QString, QString> files{
-        {u"openai_whisper-small_216MB"_qs, u"ggml-small-q5_1.bin"_qs},
-        {u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs, u"ggml-large-v3-turbo-q5_0.bin"_qs},
-    };
-    if (const auto it = files.constFind(variant); it != files.constEnd())
-        return {*it};
+    if (const auto file = WhisperGgmlModelFile::fileName(variant))
+        return {*file};
     return WhisperModelFiles::requiredWhisperModelFiles(variant);
 }
 

@@ -20,11 +20,4 @@ DownloadDeadline::DownloadDeadline(Clock& clock, Clock::Duration limit, const st
     });
 }
 
-DownloadDeadline::~DownloadDeadline()
-{
-    m_watcher.request_stop();
-    if (m_watcher.joinable())
-        m_watcher.join();
-}
-
 } // namespace qm::MediaDownloader

@@ -17,7 +17,6 @@ namespace qm::MediaDownloader {
 class DownloadDeadline {
 public:
     DownloadDeadline(Clock& clock, Clock::Duration limit, const std::stop_token& caller);
-    ~DownloadDeadline();
     DownloadDeadline(const DownloadDeadline&) = delete;
     DownloadDeadline& operator=(const DownloadDeadline&) = delete;
 

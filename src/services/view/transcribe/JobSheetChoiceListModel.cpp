@@ -29,6 +29,8 @@ QHash<int, QByteArray> JobSheetChoiceListModel::roleNames() const
 
 void JobSheetChoiceListModel::setChoices(QList<JobSheetChoice> choices)
 {
+    if (choices == m_choices)
+        return;
     beginResetModel();
     m_choices = std::move(choices);
     endResetModel();

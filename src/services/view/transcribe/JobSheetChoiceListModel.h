@@ -12,6 +12,8 @@ namespace qm {
 struct JobSheetChoice {
     QString value;
     QString title;
+
+    friend bool operator==(const JobSheetChoice&, const JobSheetChoice&) = default;
 };
 
 // The entries of one picker of the job setup sheet, in the order shown. Main thread.
@@ -29,6 +31,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // Resets the pickers only when the entries differ: the sheet refills on
+    // every change of the setup (scan and install progress among them).
     void setChoices(QList<JobSheetChoice> choices);
     // The row holding `value`; -1 when none does.
     int indexOf(const QString& value) const;
