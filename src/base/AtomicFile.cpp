@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,14 +72,6 @@ std::optional<QString> legacyDestination(const QString& name)
     return name.mid(1, idStart - 2);
 }
 
-// Whether `name` is a temporary of a write to a file named `destinationName`.
-bool isTemporaryOf(const QString& name, const QString& destinationName)
-{
-    if (hasTemporaryShape(name))
-        return QStringView(name).mid(temporaryPrefix.size(), keyLength) == destinationKey(destinationName);
-    return legacyDestination(name) == destinationName;
-}
-
 std::chrono::system_clock::time_point timePoint(const struct timespec& time)
 {
     return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
@@ -90,6 +83,24 @@ bool isOrphanedFile(const QByteArray& path, std::chrono::system_clock::time_poin
 {
     struct stat status {};
     return ::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) && timePoint(status.st_mtim) < before;
+}
+
+// Removes, directly in `folder`, the regular files whose name `isTemporary`
+// accepts and that were last modified before `before`; nothing is followed.
+// Returns how many were removed.
+int sweepTemporaries(const QString& folder, std::chrono::system_clock::time_point before,
+                     const std::function<bool(const QString&)>& isTemporary)
+{
+    const QDir directory(folder);
+    int removed = 0;
+    for (const QString& name : directory.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!isTemporary(name))
+            continue;
+        const QByteArray candidate = QFile::encodeName(directory.filePath(name));
+        if (isOrphanedFile(candidate, before) && ::unlink(candidate.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 [[noreturn]] void fail(const QString& path, const char* what, int error)
@@ -166,18 +177,13 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t
 int removeOrphanedTemporaryFiles(const QString& path)
 {
     const QFileInfo destination(path);
-    const QDir folder = destination.absoluteDir();
-    int removed = 0;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!isTemporaryOf(name, destination.fileName()))
-            continue;
-        const QByteArray candidate = QFile::encodeName(folder.filePath(name));
-        struct stat status {};
-        if (::lstat(candidate.constData(), &status) == 0 && S_ISREG(status.st_mode)
-            && ::unlink(candidate.constData()) == 0)
-            ++removed;
-    }
-    return removed;
+    const QString key = destinationKey(destination.fileName());
+    return sweepTemporaries(destination.absolutePath(), std::chrono::system_clock::time_point::max(),
+                            [&](const QString& name) {
+                                if (hasTemporaryShape(name))
+                                    return QStringView(name).mid(temporaryPrefix.size(), keyLength) == key;
+                                return legacyDestination(name) == destination.fileName();
+                            });
 }
 
 std::chrono::system_clock::time_point fileStampNow()
@@ -189,16 +195,7 @@ std::chrono::system_clock::time_point fileStampNow()
 
 int removeOrphanedTemporaryFilesIn(const QString& folder, std::chrono::system_clock::time_point modifiedBefore)
 {
-    const QDir directory(folder);
-    int removed = 0;
-    for (const QString& name : directory.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!isAtomicWriteTemporaryName(name))
-            continue;
-        const QByteArray candidate = QFile::encodeName(directory.filePath(name));
-        if (isOrphanedFile(candidate, modifiedBefore) && ::unlink(candidate.constData()) == 0)
-            ++removed;
-    }
-    return removed;
+    return sweepTemporaries(folder, modifiedBefore, isAtomicWriteTemporaryName);
 }
 
 } // namespace qm

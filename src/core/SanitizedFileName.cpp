@@ -101,6 +101,9 @@ std::vector<qsizetype> utf8Offsets(const QString& text)
 // under hundreds of marks), the cut falls between its code points instead.
 QString leadingBytes(const QString& text, qsizetype maxBytes)
 {
+    // A UTF-16 unit is at most three bytes in UTF-8: most names fit unmeasured.
+    if (text.size() * 3 <= maxBytes)
+        return text;
     const std::vector<qsizetype> offsets = utf8Offsets(text);
     if (offsets.back() <= maxBytes)
         return text;

@@ -246,12 +246,4 @@ QDateTime HistoryStore::now() const
     return m_dependencies.now();
 }
 
-QStringList HistoryStore::associatedFiles(const HistoryItem& item) const
-{
-    if (m_dependencies.associatedFileURLs)
-        return m_dependencies.associatedFileURLs(item);
-    const auto readable = m_mirror->fileURL(item, m_mirrorDirectory);
-    return readable ? QStringList{*readable} : QStringList{};
-}
-
 } // namespace qm

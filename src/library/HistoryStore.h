@@ -125,7 +125,6 @@ private:
     void setItems(std::vector<HistoryItem> items);
     void setLastSaveError(std::optional<QString> error);
     QDateTime now() const;
-    QStringList associatedFiles(const HistoryItem& item) const;
 
     bool startRemoval(const QList<QUuid>& ids, const QString& label, bool pruning);
     void finishRemoval(LibraryRemoval::Outcome outcome, const QString& label, bool pruning);

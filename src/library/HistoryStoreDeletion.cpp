@@ -223,7 +223,8 @@ void HistoryStore::pruneOldResults()
 bool HistoryStore::eraseDictation(const HistoryItem& item)
 {
     QStringList files;
-    for (const QString& file : associatedFiles(item)) {
+    const QStringList associated = LibraryRemoval::associatedFiles({item}, removalTools()).front();
+    for (const QString& file : associated) {
         if (QFileInfo::exists(file))
             files.append(file);
     }

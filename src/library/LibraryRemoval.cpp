@@ -54,23 +54,9 @@ ItemFiles filesOf(const HistoryItem& item, const QStringList& associated, const 
     return files;
 }
 
-std::vector<QStringList> associatedFiles(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
-{
-    std::vector<QStringList> lists;
-    lists.reserve(request.removed.size());
-    if (tools.associatedFileURLs) {
-        for (const HistoryItem& item : request.removed)
-            lists.push_back(tools.associatedFileURLs(item));
-        return lists;
-    }
-    for (const std::optional<QString>& copy : tools.mirror->fileURLs(request.removed, tools.mirrorDirectory))
-        lists.push_back(copy ? QStringList{*copy} : QStringList{});
-    return lists;
-}
-
 std::vector<ItemFiles> filesOfAll(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
 {
-    const std::vector<QStringList> associated = associatedFiles(request, tools);
+    const std::vector<QStringList> associated = LibraryRemoval::associatedFiles(request.removed, tools);
     std::vector<ItemFiles> files;
     files.reserve(request.removed.size());
     for (std::size_t i = 0; i < request.removed.size(); ++i)
@@ -222,6 +208,20 @@ LibraryRemoval::Outcome removeEach(const LibraryRemoval::Request& request, const
 LibraryRemoval::Outcome LibraryRemoval::run(const Request& request, const Tools& tools)
 {
     return request.itemByItem ? removeEach(request, tools) : removeAll(request, tools);
+}
+
+std::vector<QStringList> LibraryRemoval::associatedFiles(const std::vector<HistoryItem>& items, const Tools& tools)
+{
+    std::vector<QStringList> lists;
+    lists.reserve(items.size());
+    if (tools.associatedFileURLs) {
+        for (const HistoryItem& item : items)
+            lists.push_back(tools.associatedFileURLs(item));
+        return lists;
+    }
+    for (const std::optional<QString>& copy : tools.mirror->fileURLs(items, tools.mirrorDirectory))
+        lists.push_back(copy ? QStringList{*copy} : QStringList{});
+    return lists;
 }
 
 } // namespace qm

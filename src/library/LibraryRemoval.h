@@ -54,6 +54,10 @@ public:
     };
 
     static Outcome run(const Request& request, const Tools& tools);
+
+    // The readable copies (or other files the tools name) of each item, in
+    // the items' order; the mirror is listed once for all of them.
+    static std::vector<QStringList> associatedFiles(const std::vector<HistoryItem>& items, const Tools& tools);
 };
 
 } // namespace qm

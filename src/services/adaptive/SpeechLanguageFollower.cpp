@@ -33,8 +33,10 @@ SpeechLanguageSupport readSupport(const QString& locale)
     facts.systemModelPresent = LiveAdaptiveSetupReadings({}).isSystemSpeechInstalled();
     facts.currentLocale = locale;
     facts.multilingualRuns = LinuxWhisperBackend().isAvailable();
+    // What a multilingual model adds counts only where it runs; its folders
+    // are not read otherwise.
     for (const AdaptiveModelSpec& model : AdaptiveModelSpec::catalog()) {
-        if (!isWhisperFamily(model))
+        if (!facts.multilingualRuns || !isWhisperFamily(model))
             continue;
         if (facts.multilingualDownloadName.isEmpty())
             facts.multilingualDownloadName = model.displayName;

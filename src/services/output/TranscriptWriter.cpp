@@ -183,14 +183,13 @@ TranscriptWriter::Written TranscriptWriter::writeReadableFile(const HistoryItem&
         return {};
     }
     if (hasChannel(item)) {
-        const QString folder = itemFolder;
-        QDir().mkpath(folder);
-        if (folderIsLinked(m_root, folder)) { // made a link since the check above
-            logLinkedFolder(folder);
+        QDir().mkpath(itemFolder);
+        if (folderIsLinked(m_root, itemFolder)) { // made a link since the check above
+            logLinkedFolder(itemFolder);
             return {};
         }
-        const int number = nextFileNumber(*item.folderID, folder);
-        const QString path = folder + QLatin1Char('/') + QString::asprintf("%02d", number) + QStringLiteral(" - ")
+        const int number = nextFileNumber(*item.folderID, itemFolder);
+        const QString path = itemFolder + QLatin1Char('/') + QString::asprintf("%02d", number) + QStringLiteral(" - ")
             + plainName(item);
         return {path, writeText(path, transcripttext::render(item)), number};
     }

@@ -70,8 +70,6 @@ public:
     // The preferred pack: the one a download installs when no pack is
     // released yet, and the one such a failure names.
     const ParakeetPackLayout& layout() const { return *m_dependencies.layouts.front(); }
-    // The pack-relative paths the preferred pack must hold.
-    QSet<QString> requiredPackFiles() const { return layout().requiredFiles; }
     // Its unload action drops this engine's models.
     LocalWorkerDescriptor workerDescriptor();
 
@@ -81,7 +79,7 @@ public:
     // whose decoder graph is also the joint loads it once for both), then its
     // vocabulary. Throws the first error met, unchanged.
     static ParakeetModelBundle loadModelBundle(const QString& packFolder, BatchAsrBackend& backend,
-                                               const ParakeetPackLayout& layout = ParakeetPackLayout::platform());
+                                               const ParakeetPackLayout& layout);
     // A larger vocabulary file is refused unread; real ones hold a few
     // thousand tokens.
     static constexpr qint64 maximumVocabularyBytes = 16 * 1024 * 1024;

@@ -58,11 +58,6 @@ const ParakeetPackLayout& ParakeetPackLayout::onnxEnglish()
     return layout;
 }
 
-const ParakeetPackLayout& ParakeetPackLayout::platform()
-{
-    return onnx();
-}
-
 std::vector<const ParakeetPackLayout*> ParakeetPackLayout::platformChoices()
 {
     return {&onnx(), &onnxEnglish()};

@@ -39,8 +39,6 @@ struct ParakeetPackLayout {
     static const ParakeetPackLayout& onnx();
     // Parakeet TDT 0.6B v2 (English only) in ONNX form.
     static const ParakeetPackLayout& onnxEnglish();
-    // The layout this build's backend runs by default: the multilingual pack.
-    static const ParakeetPackLayout& platform();
     // The packs this build's backend runs, preferred first: the multilingual
     // pack, then the English one where only that is released.
     static std::vector<const ParakeetPackLayout*> platformChoices();

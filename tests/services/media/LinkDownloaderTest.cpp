@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/LinkDownloader.h"
+#include "support/StopWait.h"
 
 #include "base/CancellationError.h"
 #include "platform/UserDefaults.h"
@@ -15,9 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <future>
-#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -27,16 +26,6 @@ using namespace qm::MediaDownloader;
 namespace {
 
 const QString ellipsis = QString(QChar(0x2026));
-
-// Blocks until `token` stops, as a transfer whose server trickles a byte now
-// and then would; the real ways end such a wait with a cancellation.
-void stallUntilStopped(std::stop_token token)
-{
-    std::mutex lock;
-    std::condition_variable_any never;
-    std::unique_lock held(lock);
-    never.wait(held, token, [] { return false; });
-}
 
 // Records every call in order and answers from a script set by each test.
 class ScriptedWays : public LinkAcquisitionWays {
@@ -61,7 +50,7 @@ public:
                      .arg(byteCap ? QString::number(*byteCap) : QStringLiteral("none"));
         const QString failure = fetchFailures.value(url.toString());
         if (failure == QStringLiteral("stall"))
-            stallUntilStopped(token);
+            test::waitForStop(token);
         if (failure == QStringLiteral("cancel") || failure == QStringLiteral("stall"))
             throw CancellationError();
         if (failure == QStringLiteral("full"))
@@ -82,7 +71,7 @@ public:
     {
         calls << QStringLiteral("helper ") + url.toString();
         if (helper == QStringLiteral("stall")) {
-            stallUntilStopped(token);
+            test::waitForStop(token);
             throw DownloadError::cancelled();  // as a stopped helper run ends
         }
         if (helper == QStringLiteral("ok")) {
@@ -102,7 +91,7 @@ public:
     {
         calls << QStringLiteral("page ") + url.toString();
         if (pageStalls) {
-            stallUntilStopped(token);
+            test::waitForStop(token);
             throw CancellationError();
         }
         if (pageFails)
