@@ -83,14 +83,12 @@ ApplicationWindow {
     }
 
     // "About Quillmarsh": the name and the version; Escape or Close ends it.
-    Popup {
+    QuillmarshPopup {
         id: about
         objectName: "aboutQuillmarsh"
-        focus: true
-        anchors.centerIn: Overlay.overlay
-        modal: true
         padding: 24
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        // Escape presses Close (the kit's keys); a press outside also ends it.
+        closePolicy: Popup.CloseOnPressOutside
         background: Rectangle {
             radius: 16
             color: QuillmarshPalette.surface

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Basic as Basic
+import Quillmarsh.Ui
 
 // A control with its help text, shown while the pointer rests on it, also
 // while the control is disabled (a disabled control gets no hover of its own,
@@ -22,7 +22,7 @@ Item {
         id: hover
         objectName: "helpHover"
     }
-    Basic.ToolTip {
+    QuillmarshToolTip {
         objectName: "helpTip"
         delay: 600
         text: tip.text

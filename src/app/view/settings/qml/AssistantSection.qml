@@ -53,7 +53,7 @@ ColumnLayout {
         HoverHandler {
             id: assistantHover
         }
-        Basic.ToolTip {
+        QuillmarshToolTip {
             objectName: "helpTip"
             delay: 600
             text: section.viewModel.assistantAvailable ? "" : section.viewModel.unavailableReason
