@@ -72,9 +72,7 @@ TEST(AssistantHeaderRowModel, WithoutARunnableLanguageModelTheTurnOnButtonIsDisa
     AssistantHeaderRowModel& row = *window.headerRow();
     ASSERT_TRUE(row.buttonEnabled());
 
-    AdaptiveSetupControl::State state = fixture.setup->published;
-    state.languageModelUnavailableReason = u"The local language model is not available on Linux yet."_qs;
-    fixture.setup->publish(state);
+    fixture.withoutLanguageModel();
     EXPECT_FALSE(row.buttonEnabled());
     EXPECT_EQ(row.buttonTooltip(), u"The local language model is not available on Linux yet."_qs);
     EXPECT_EQ(row.buttonAccessibleHint(), u"The local language model is not available on Linux yet."_qs);

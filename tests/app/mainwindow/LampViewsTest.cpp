@@ -59,17 +59,10 @@ void assistantOffWhileRecording(test::MainWindowFixture& fixture)
 }
 
 // The language model cannot run on this computer (Linux today).
-void withoutLanguageModel(test::MainWindowFixture& fixture)
-{
-    AdaptiveSetupControl::State state = fixture.setup->published;
-    state.languageModelUnavailableReason = u"The local language model is not available on Linux yet."_qs;
-    fixture.setup->publish(state);
-}
-
 void assistantOffWithoutLanguageModel(test::MainWindowFixture& fixture)
 {
     UserDefaults::standard().setBoolean(SettingsKeys::assistantEnabled.name(), false);
-    withoutLanguageModel(fixture);
+    fixture.withoutLanguageModel();
 }
 
 void generating(test::MainWindowFixture& fixture)
@@ -83,7 +76,7 @@ const ViewCase viewCases[] = {
     {"ready", "LocalEngineStatusPill", [](test::MainWindowFixture&) {}},
     {"preparing", "LocalEngineStatusPill", preparingDownload},
     {"failed", "LocalEngineStatusPill", failedSetup},
-    {"speech-only", "LocalEngineStatusPill", withoutLanguageModel},
+    {"speech-only", "LocalEngineStatusPill", [](test::MainWindowFixture& f) { f.withoutLanguageModel(); }},
     {"recording", "RecordingPill", recording},
     {"transcribing", "RecordingPill", transcribing},
     {"idle", "AssistantHeaderRow", [](test::MainWindowFixture&) {}},

@@ -94,9 +94,7 @@ TEST(LocalEngineStatusModel, WithoutARunnableLanguageModelThePillSaysSpeechOnlyA
     test::SettingsRestorer restore(writtenKeys());
     test::MainWindowFixture fixture;
     fixture.inventory->setLines({speechLine, voiceLine});
-    AdaptiveSetupControl::State state = fixture.setup->published;
-    state.languageModelUnavailableReason = u"The local language model is not available on Linux yet."_qs;
-    fixture.setup->publish(state);
+    fixture.withoutLanguageModel();
     MainWindowModel window(fixture.environment());
     LocalEngineStatusModel& pill = *window.engineStatus();
     QSignalSpy changed(&pill, &LocalEngineStatusModel::changed);
@@ -123,6 +121,7 @@ TEST(LocalEngineStatusModel, WithoutARunnableLanguageModelThePillSaysSpeechOnlyA
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
     ASSERT_TRUE(QM_PUMP_UNTIL(pill.modelText() == u"Speech only"_qs));
+    AdaptiveSetupControl::State state = fixture.setup->published;
     state.languageModelUnavailableReason.clear();
     fixture.setup->publish(state);
     EXPECT_EQ(pill.modelText(), u"Quality: Efficient local AI"_qs);

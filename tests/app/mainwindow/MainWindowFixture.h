@@ -84,6 +84,15 @@ struct MainWindowFixture {
         return env;
     }
 
+    // The setup as a computer where the language model's engine cannot run
+    // publishes it (Linux today).
+    void withoutLanguageModel()
+    {
+        AdaptiveSetupControl::State state = setup->published;
+        state.languageModelUnavailableReason = u"The local language model is not available on Linux yet."_qs;
+        setup->publish(state);
+    }
+
     static std::shared_ptr<FakeAdaptiveSetupControl> verifiedSetup()
     {
         auto setup = std::make_shared<FakeAdaptiveSetupControl>();

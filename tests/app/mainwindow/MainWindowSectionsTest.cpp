@@ -130,9 +130,7 @@ TEST_F(SectionRegistryTest, HomeShowsTheUnavailableNoticeWhileTheAssistantIsOff)
 TEST_F(SectionRegistryTest, WithoutARunnableLanguageModelTheNoticeSaysWhyInsteadOfPointingToTheSwitch)
 {
     test::MainWindowFixture fixture;
-    AdaptiveSetupControl::State state = fixture.setup->published;
-    state.languageModelUnavailableReason = u"The local language model is not available on Linux yet."_qs;
-    fixture.setup->publish(state);
+    fixture.withoutLanguageModel();
     MainWindowModel window(fixture.environment());
     SectionRegistry& sections = *window.sections();
     setAssistantEnabled(sections, false);

@@ -82,9 +82,7 @@ TEST(SidebarModel, TheHomeRowFollowsTheAssistantSwitch)
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::home);
 
     // Where the language model cannot run, the hint does not point to the switch.
-    AdaptiveSetupControl::State state = fixture.setup->published;
-    state.languageModelUnavailableReason = u"The local language model is not available on Linux yet."_qs;
-    fixture.setup->publish(state);
+    fixture.withoutLanguageModel();
     EXPECT_EQ(rowOf(*window.sidebar(), QuillmarshNav::home).hint, u"Home — the assistant cannot run on this computer"_qs);
 }
 
