@@ -19,13 +19,13 @@ bool endsSentence(const QString& word)
     return word.endsWith(u'.') || word.endsWith(u'!') || word.endsWith(u'?') || word.endsWith(u'…');
 }
 
-bool closesBefore(const std::vector<GigaAMWordStamp>& group, const GigaAMWordStamp& next)
+bool closesBefore(const std::vector<WordStamp>& group, const WordStamp& next)
 {
-    const GigaAMWordStamp& first = group.front();
-    const GigaAMWordStamp& last = group.back();
+    const WordStamp& first = group.front();
+    const WordStamp& last = group.back();
     if (next.start - last.end > maximumPause || next.end - first.start > maximumSpan)
         return true;
-    std::vector<GigaAMWordStamp> widened = group;
+    std::vector<WordStamp> widened = group;
     widened.push_back(next);
     if (wrapWordLines(widened).size() > maximumLines)
         return true;
@@ -34,11 +34,11 @@ bool closesBefore(const std::vector<GigaAMWordStamp>& group, const GigaAMWordSta
 
 } // namespace
 
-QStringList wrapWordLines(const std::vector<GigaAMWordStamp>& group)
+QStringList wrapWordLines(const std::vector<WordStamp>& group)
 {
     QStringList lines;
     qsizetype lastLength = 0;
-    for (const GigaAMWordStamp& stamp : group) {
+    for (const WordStamp& stamp : group) {
         const qsizetype wordLength = graphemeCount(stamp.word);
         if (!lines.isEmpty() && lastLength + 1 + wordLength <= maximumLineLength) {
             lines.last() += u' ' + stamp.word;
@@ -51,7 +51,7 @@ QStringList wrapWordLines(const std::vector<GigaAMWordStamp>& group)
     return lines;
 }
 
-void appendWordGroupSegment(std::vector<GigaAMWordStamp>& group, std::vector<TranscriptionSegment>& segments)
+void appendWordGroupSegment(std::vector<WordStamp>& group, std::vector<TranscriptionSegment>& segments)
 {
     if (group.empty())
         return;
@@ -60,11 +60,11 @@ void appendWordGroupSegment(std::vector<GigaAMWordStamp>& group, std::vector<Tra
     group.clear();
 }
 
-std::vector<TranscriptionSegment> segmentsFromWordStamps(const std::vector<GigaAMWordStamp>& stamps)
+std::vector<TranscriptionSegment> segmentsFromWordStamps(const std::vector<WordStamp>& stamps)
 {
     std::vector<TranscriptionSegment> segments;
-    std::vector<GigaAMWordStamp> group;
-    for (const GigaAMWordStamp& stamp : stamps) {
+    std::vector<WordStamp> group;
+    for (const WordStamp& stamp : stamps) {
         if (!group.empty() && closesBefore(group, stamp))
             appendWordGroupSegment(group, segments);
         group.push_back(stamp);

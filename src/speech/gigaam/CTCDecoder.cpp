@@ -82,7 +82,7 @@ public:
     }
 
     // Appends the word, when `word` leaves anything, and empties it.
-    void close(std::vector<GigaAMWordStamp>& stamps, const QString& word)
+    void close(std::vector<WordStamp>& stamps, const QString& word)
     {
         if (!word.isEmpty())
             stamps.push_back({word, double(m_start) * m_frameDuration, double(m_last + 1) * m_frameDuration});

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "speech/gigaam/GigaAMWordStamp.h"
+#include "speech/WordStamp.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ namespace qm {
 // The text of one recognition and its words, in order.
 struct CTCTranscript {
     QString text;
-    std::vector<GigaAMWordStamp> words;
+    std::vector<WordStamp> words;
 };
 
 } // namespace qm

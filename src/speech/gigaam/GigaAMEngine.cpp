@@ -470,7 +470,7 @@ CTCTranscript GigaAMEngine::recognize(const LoadedModel& model, std::span<const 
         words.append(chunkWords.mid(repeated));
         const double shift = double(start) / double(LogMelFrontEnd::sampleRate);
         for (std::size_t w = std::size_t(repeated); w < chunk.words.size(); ++w) {
-            GigaAMWordStamp stamp = chunk.words[w];
+            WordStamp stamp = chunk.words[w];
             stamp.start += shift;
             stamp.end += shift;
             joined.words.push_back(stamp);

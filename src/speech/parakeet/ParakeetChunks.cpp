@@ -19,7 +19,7 @@ std::vector<ParakeetChunks::Chunk> ParakeetChunks::plan(qsizetype sampleCount, q
     return chunks;
 }
 
-std::vector<ParakeetWord> ParakeetChunks::merge(const std::vector<std::vector<ParakeetWord>>& chunkWords,
+std::vector<WordStamp> ParakeetChunks::merge(const std::vector<std::vector<WordStamp>>& chunkWords,
                                                 const std::vector<Chunk>& chunks, int sampleRate)
 {
     // The cut between chunk i and i + 1: the middle of their overlap.
@@ -27,18 +27,18 @@ std::vector<ParakeetWord> ParakeetChunks::merge(const std::vector<std::vector<Pa
         const qsizetype overlapEnd = chunks[i].first + chunks[i].count;
         return double(chunks[i + 1].first + overlapEnd) / 2.0 / double(sampleRate);
     };
-    std::vector<ParakeetWord> merged;
+    std::vector<WordStamp> merged;
     for (std::size_t i = 0; i < chunkWords.size() && i < chunks.size(); ++i) {
         const double from = i == 0 ? -std::numeric_limits<double>::infinity() : cut(i - 1);
         const double to = i + 1 < chunks.size() ? cut(i) : std::numeric_limits<double>::infinity();
         bool first = true;
-        for (const ParakeetWord& word : chunkWords[i]) {
+        for (const WordStamp& word : chunkWords[i]) {
             if (word.start < from || word.start >= to)
                 continue;
             // Only the first word after a cut can be the earlier chunk's last
             // one seen again with its start moved past the cut.
             const bool repeated =
-                first && !merged.empty() && merged.back().text == word.text && word.start < merged.back().end;
+                first && !merged.empty() && merged.back().word == word.word && word.start < merged.back().end;
             first = false;
             if (!repeated)
                 merged.push_back(word);

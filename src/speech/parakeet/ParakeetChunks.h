@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "speech/parakeet/ParakeetWord.h"
+#include "speech/WordStamp.h"
 
 #include <QtGlobal>
 
@@ -30,7 +30,7 @@ public:
     // earlier chunk, any other from the later one. A word the later chunk
     // repeats across the cut (same text, starting before the kept one
     // ends) is dropped.
-    static std::vector<ParakeetWord> merge(const std::vector<std::vector<ParakeetWord>>& chunkWords,
+    static std::vector<WordStamp> merge(const std::vector<std::vector<WordStamp>>& chunkWords,
                                            const std::vector<Chunk>& chunks, int sampleRate);
 };
 

@@ -90,7 +90,7 @@ ParakeetTranscript ParakeetOnnxRecognizer::recognize(std::span<const float> samp
 {
     const std::vector<ParakeetChunks::Chunk> chunks = ParakeetChunks::plan(qsizetype(samples.size()), chunkSamples,
                                                                            overlapSamples);
-    std::vector<std::vector<ParakeetWord>> chunkWords;
+    std::vector<std::vector<WordStamp>> chunkWords;
     double confidenceSum = 0;
     for (const ParakeetChunks::Chunk& chunk : chunks) {
         throwIfCancelled(token);

@@ -28,11 +28,11 @@ ParakeetVocabulary ParakeetTokenText::parseVocabulary(const QByteArray& text)
     return vocabulary;
 }
 
-std::vector<ParakeetWord> ParakeetTokenText::words(std::span<const TdtToken> tokens,
+std::vector<WordStamp> ParakeetTokenText::words(std::span<const TdtToken> tokens,
                                                    const ParakeetVocabulary& vocabulary, double secondsPerFrame,
                                                    double offsetSeconds)
 {
-    std::vector<ParakeetWord> words;
+    std::vector<WordStamp> words;
     for (const TdtToken& token : tokens) {
         const QString piece = vocabulary.value(token.id);
         if (piece.isEmpty() || (piece.startsWith(u'<') && piece.endsWith(u'>')))
@@ -44,11 +44,11 @@ std::vector<ParakeetWord> ParakeetTokenText::words(std::span<const TdtToken> tok
         if (opens || words.empty())
             words.push_back({body, start, end});
         else {
-            words.back().text += body;
+            words.back().word += body;
             words.back().end = end;
         }
     }
-    std::erase_if(words, [](const ParakeetWord& word) { return word.text.isEmpty(); });
+    std::erase_if(words, [](const WordStamp& word) { return word.word.isEmpty(); });
     return words;
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "speech/parakeet/ParakeetModelBundle.h"
-#include "speech/parakeet/ParakeetWord.h"
+#include "speech/WordStamp.h"
 #include "speech/parakeet/TdtToken.h"
 
 #include <QByteArray>
@@ -30,7 +30,7 @@ public:
     // word runs from its first token's frame to the end of its last token's
     // duration (at least one frame), `offsetSeconds` added to both. Unknown
     // ids and pieces in angle brackets (control tokens) add nothing.
-    static std::vector<ParakeetWord> words(std::span<const TdtToken> tokens, const ParakeetVocabulary& vocabulary,
+    static std::vector<WordStamp> words(std::span<const TdtToken> tokens, const ParakeetVocabulary& vocabulary,
                                            double secondsPerFrame, double offsetSeconds = 0);
 };
 

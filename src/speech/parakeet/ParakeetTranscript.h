@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "speech/parakeet/ParakeetWord.h"
+#include "speech/WordStamp.h"
 
 #include <QStringList>
 
@@ -12,15 +12,15 @@ namespace qm {
 // What one recognition gave: its words with their times and the mean
 // probability of the tokens behind them (0 without tokens).
 struct ParakeetTranscript {
-    std::vector<ParakeetWord> words;
+    std::vector<WordStamp> words;
     float confidence = 0;
 
     // The words joined by single spaces.
     QString text() const
     {
         QStringList texts;
-        for (const ParakeetWord& word : words)
-            texts.append(word.text);
+        for (const WordStamp& word : words)
+            texts.append(word.word);
         return texts.join(u' ');
     }
 };

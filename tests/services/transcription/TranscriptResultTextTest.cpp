@@ -134,9 +134,9 @@ TEST(SpeakerLabels, EachSegmentTakesTheDisplayLabelOfItsLongestOverlap)
                                                    std::nullopt}));
 }
 
-std::vector<GigaAMWordStamp> stamps(const QStringList& words, double start, double step, double length)
+std::vector<WordStamp> stamps(const QStringList& words, double start, double step, double length)
 {
-    std::vector<GigaAMWordStamp> all;
+    std::vector<WordStamp> all;
     for (const QString& word : words) {
         all.push_back({word, start, start + length});
         start += step;
@@ -164,7 +164,7 @@ TEST(WrapWordLines, FillsLinesOfFortyTwoUserPerceivedCharacters)
 TEST(AppendWordGroupSegment, BuildsOneNumberedSegmentAndEmptiesTheGroup)
 {
     std::vector<TranscriptionSegment> segments(2);
-    std::vector<GigaAMWordStamp> group;
+    std::vector<WordStamp> group;
     appendWordGroupSegment(group, segments);
     EXPECT_EQ(segments.size(), 2u) << "an empty group adds nothing";
 
@@ -188,7 +188,7 @@ TEST(SegmentsFromWordStamps, CutsAtPausesSpansSentenceEndsAndAThirdLine)
     EXPECT_TRUE(segmentsFromWordStamps({}).empty());
 
     // A 1.5-second pause opens a new segment at the word after it.
-    std::vector<GigaAMWordStamp> paused = stamps({"one", "two"}, 0, 0.5, 0.4);
+    std::vector<WordStamp> paused = stamps({"one", "two"}, 0, 0.5, 0.4);
     paused.push_back({QStringLiteral("three"), 2.4, 2.8});
     EXPECT_EQ(texts(segmentsFromWordStamps(paused)), (QStringList{"one two", "three"}));
 

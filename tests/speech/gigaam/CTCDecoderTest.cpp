@@ -8,7 +8,7 @@
 
 namespace qm {
 
-void PrintTo(const GigaAMWordStamp& stamp, std::ostream* out)
+void PrintTo(const WordStamp& stamp, std::ostream* out)
 {
     *out << stamp.word.toStdString() << " [" << stamp.start << ", " << stamp.end << ")";
 }
@@ -32,7 +32,7 @@ CTCVocabulary multilingual()
     return {GigaAMVocabulary::builtInMultilingual(), 70, CTCVocabulary::Style::characters};
 }
 
-void expectWords(const CTCTranscript& transcript, const std::vector<GigaAMWordStamp>& expected)
+void expectWords(const CTCTranscript& transcript, const std::vector<WordStamp>& expected)
 {
     ASSERT_EQ(transcript.words.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

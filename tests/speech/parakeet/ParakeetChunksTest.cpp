@@ -26,11 +26,11 @@ TEST(ParakeetChunksTest, PlansOverlappingChunksCoveringTheRecording)
     }
 }
 
-QStringList texts(const std::vector<ParakeetWord>& words)
+QStringList texts(const std::vector<WordStamp>& words)
 {
     QStringList list;
-    for (const ParakeetWord& word : words)
-        list.append(word.text);
+    for (const WordStamp& word : words)
+        list.append(word.word);
     return list;
 }
 
@@ -40,8 +40,8 @@ TEST(ParakeetChunksTest, JoinsWordsAtTheMiddleOfEachOverlap)
     const std::vector<Chunk> chunks{{0, 10}, {6, 10}};
     struct Case {
         const char* name;
-        std::vector<ParakeetWord> earlier;
-        std::vector<ParakeetWord> later;
+        std::vector<WordStamp> earlier;
+        std::vector<WordStamp> later;
         QStringList expected;
     };
     const std::vector<Case> cases{

@@ -69,7 +69,7 @@ TEST_F(ParakeetOnnxRecognizerTest, GreedyLoopOverTheGraphsGivesWordsAndTimes)
         40, {{alpha, 2, 4}, {bravo, 10, 4}, {kilo, 20, 4}, {ing, 24, 4}});
     struct Case {
         int durationIndex;
-        std::vector<ParakeetWord> words;
+        std::vector<WordStamp> words;
     };
     const std::vector<Case> cases{
         // Zero: every token is followed by a blank on its frame, which moves one on.
@@ -83,7 +83,7 @@ TEST_F(ParakeetOnnxRecognizerTest, GreedyLoopOverTheGraphsGivesWordsAndTimes)
         const ParakeetTranscript transcript = recognize(samples, c.durationIndex);
         ASSERT_EQ(transcript.words.size(), c.words.size()) << transcript.text().toStdString();
         for (std::size_t i = 0; i < c.words.size(); ++i) {
-            EXPECT_EQ(transcript.words[i].text, c.words[i].text);
+            EXPECT_EQ(transcript.words[i].word, c.words[i].word);
             EXPECT_NEAR(transcript.words[i].start, c.words[i].start, 1e-6);
             EXPECT_NEAR(transcript.words[i].end, c.words[i].end, 1e-6);
         }

@@ -44,7 +44,7 @@ TEST(ParakeetTokenTextTest, PiecesMakeWordsTimedByTheirFrames)
     struct Case {
         const char* name;
         std::vector<TdtToken> tokens;
-        std::vector<ParakeetWord> words;
+        std::vector<WordStamp> words;
     };
     const std::vector<Case> cases{
         {"a continued word ends with its last piece's duration",
@@ -59,10 +59,10 @@ TEST(ParakeetTokenTextTest, PiecesMakeWordsTimedByTheirFrames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<ParakeetWord> words = ParakeetTokenText::words(c.tokens, vocabulary, 0.08, 1.0);
+        const std::vector<WordStamp> words = ParakeetTokenText::words(c.tokens, vocabulary, 0.08, 1.0);
         ASSERT_EQ(words.size(), c.words.size());
         for (std::size_t i = 0; i < words.size(); ++i) {
-            EXPECT_EQ(words[i].text, c.words[i].text);
+            EXPECT_EQ(words[i].word, c.words[i].word);
             EXPECT_NEAR(words[i].start, c.words[i].start, 1e-9);
             EXPECT_NEAR(words[i].end, c.words[i].end, 1e-9);
         }

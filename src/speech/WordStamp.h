@@ -7,12 +7,12 @@ namespace qm {
 
 // One recognised word with its start and end, in seconds from the start of
 // the samples that were recognised.
-struct GigaAMWordStamp {
+struct WordStamp {
     QString word;
     double start = 0;
     double end = 0;
 
-    friend bool operator==(const GigaAMWordStamp&, const GigaAMWordStamp&) = default;
+    friend bool operator==(const WordStamp&, const WordStamp&) = default;
 };
 
 } // namespace qm
