@@ -183,15 +183,11 @@ std::optional<ParakeetEngine::PackFolder> ParakeetEngine::installedPack()
 {
     // The first released pack that is installed, so an installed English
     // pack serves while the preferred one is not downloaded.
-    using Readiness = RegionalModelDownloader::ExistingTreeReadiness;
     for (const ParakeetPackLayout* layout : m_dependencies.layouts) {
-        const auto released =
-            catalog().releasedPackIfAny(layout->repository, layout->revision, layout->requiredFiles, true);
-        if (!released)
-            continue;
-        const Readiness readiness = catalog().downloader().existingTreeReadiness(released->pack, false);
-        if (readiness.kind != Readiness::Kind::notInstalled)
-            return PackFolder{readiness.directory, layout};
+        const auto readiness =
+            catalog().releasedPackReadiness(layout->repository, layout->revision, layout->requiredFiles, true);
+        if (readiness.pack)
+            return PackFolder{readiness.pack->directory, layout};
     }
     return std::nullopt;
 }
