@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "documents/DocumentArchiveExtractor.h"
+
+#include "documents/DocumentExtractorError.h"
+
+namespace qm::DocumentArchiveExtractor {
+
+const QSet<QString>& wordExtensions()
+{
+    static const QSet<QString> set{QStringLiteral("docx"), QStringLiteral("docm"), QStringLiteral("dotx"),
+                                   QStringLiteral("dotm")};
+    return set;
+}
+
+const QSet<QString>& spreadsheetExtensions()
+{
+    static const QSet<QString> set{QStringLiteral("xlsx"), QStringLiteral("xlsm"), QStringLiteral("xltx"),
+                                   QStringLiteral("xltm"), QStringLiteral("ods")};
+    return set;
+}
+
+const QSet<QString>& presentationExtensions()
+{
+    static const QSet<QString> set{QStringLiteral("pptx"), QStringLiteral("pptm"), QStringLiteral("potx"),
+                                   QStringLiteral("potm"), QStringLiteral("ppsx"), QStringLiteral("ppsm"),
+                                   QStringLiteral("odp")};
+    return set;
+}
+
+const QSet<QString>& xmlDocumentExtensions()
+{
+    static const QSet<QString> set{QStringLiteral("fb2"), QStringLiteral("fodt"), QStringLiteral("fods"),
+                                   QStringLiteral("fodp"), QStringLiteral("xml")};
+    return set;
+}
+
+const QSet<QString>& packageExtensions()
+{
+    static const QSet<QString> set = [] {
+        QSet<QString> all = wordExtensions();
+        all.unite(spreadsheetExtensions()).unite(presentationExtensions());
+        all << QStringLiteral("odt") << QStringLiteral("zip");
+        return all;
+    }();
+    return set;
+}
+
+QString extractText(const QString&, const QString& extension)
+{
+    throw DocumentExtractor::Error::unsupported(extension);
+}
+
+} // namespace qm::DocumentArchiveExtractor

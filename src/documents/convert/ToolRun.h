@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <stop_token>
+
+namespace qm::DocumentExtractor {
+
+// What a converter tool left behind.
+struct ToolOutput {
+    QByteArray output;
+    QByteArray errors;  // the first maximumToolErrorBytes of standard error
+    int exitStatus = 0; // the exit code, or the signal that ended the tool
+};
+
+// The most of a tool's standard output that is read; past it the tool is
+// stopped and the document refused as too large.
+inline constexpr qsizetype maximumToolOutputBytes = 134'217'728;
+// Standard error is drained to its end but only this much is kept.
+inline constexpr qsizetype maximumToolErrorBytes = 65'536;
+// How long the converter may run.
+inline constexpr std::chrono::seconds converterTimeLimit{120};
+
+// Runs `executable` with `arguments` (no shell), draining both pipes together
+// so that a tool writing much to one never blocks on the other, in a process
+// group of its own that is killed whole when the time runs out. Throws
+// `extractionFailed` "<tool> timed out after <n> seconds" past the deadline,
+// `tooLarge` past maximumToolOutputBytes, std::system_error when the launch
+// fails, CancellationError when `token` stops.
+ToolOutput runWithDeadline(const QString& executable, const QStringList& arguments,
+                           std::chrono::milliseconds timeout, std::stop_token token = {});
+
+} // namespace qm::DocumentExtractor

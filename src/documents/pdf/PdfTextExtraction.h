@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stop_token>
+
+namespace qm {
+class PdfDocument;
+class PdfPage;
+class PdfResourceDictionary;
+}
+
+namespace qm::DocumentExtractor {
+
+inline constexpr int maximumPdfPages = 5000;
+inline constexpr int maximumRecognizedPdfPages = 300;
+inline constexpr std::int64_t maximumRecognizedPdfPixels = 750'000'000;
+// Form objects inside form objects are searched for images this deep.
+inline constexpr int maximumImageSearchDepth = 4;
+
+// How the PDF reader opens files, renders pages and recognises them; tests
+// replace each. The defaults are Poppler with libqpdf, renderPageImage and
+// StructuredDocumentOCR::recognize.
+struct PdfServices {
+    using Opener = std::function<std::unique_ptr<PdfDocument>(const QString& path)>;
+    using Renderer = std::function<QImage(const PdfPage& page)>;
+    using Recognizer = std::function<QString(const QImage& image, std::stop_token token)>;
+    Opener open;
+    Renderer render;
+    Recognizer recognize;
+
+    static PdfServices standard();
+};
+
+// Opens a PDF and checks, in this order, that it opened (`corrupt`), is not
+// locked (`passwordProtected`), allows copying its text (`drmProtected`) and
+// has at most maximumPdfPages pages (`tooLarge`).
+std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Opener& open = {});
+
+// The text layers of every page, one "[Page n]" block each; `noReadableText`
+// when no page has text. Never renders.
+QString extractPDFTextLayer(const PdfDocument& document, std::stop_token token = {});
+
+// The text layers, with pages whose layer is missing, not real text, or only a
+// fragment beside an image rendered and recognised, within the page and pixel
+// limits (`tooLarge` past them). Stops with CancellationError before each page
+// and during recognition.
+QString extractPDFWithRecognition(const QString& path, std::stop_token token = {},
+                                  const PdfServices& services = PdfServices::standard());
+
+// The page blocks joined with a blank line; `extractionFailed` when they hold
+// nothing.
+QString joinPageTexts(const QStringList& blocks);
+
+// Whether the resources (at `depth`, 0 for the page itself) show an image,
+// through form objects at most maximumImageSearchDepth deep.
+bool resourcesContainImage(const PdfResourceDictionary* resources, int depth = 0);
+
+} // namespace qm::DocumentExtractor

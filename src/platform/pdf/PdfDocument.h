@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+// A rectangle in PDF page units, origin at the lower left.
+struct PdfRect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// A page's (or a form's) "Resources" dictionary, as far as the image search
+// reads it: the entries of its "XObject" dictionary.
+class PdfResourceDictionary {
+public:
+    virtual ~PdfResourceDictionary() = default;
+    // Whether it holds an "XObject" dictionary at all.
+    virtual bool hasXObjects() const = 0;
+    virtual int xObjectCount() const = 0;
+    // The "Subtype" name of entry `index` when the entry is a stream whose
+    // dictionary has one ("Image", "Form" ...); empty otherwise.
+    virtual QByteArray xObjectSubtype(int index) const = 0;
+    // The "Resources" dictionary of entry `index`'s stream; null without one.
+    virtual std::unique_ptr<PdfResourceDictionary> xObjectResources(int index) const = 0;
+};
+
+class PdfPage {
+public:
+    virtual ~PdfPage() = default;
+    // The page's text layer; none when it has none.
+    virtual std::optional<QString> text() const = 0;
+    virtual PdfRect mediaBox() const = 0;
+    // The page dictionary's own "Resources" dictionary; null without one.
+    virtual std::unique_ptr<PdfResourceDictionary> resources() const = 0;
+    // The page drawn at `scale` pixels per page unit on an opaque white image
+    // of width × height pixels whose origin is the media box's upper left;
+    // a null image when it cannot be drawn.
+    virtual QImage render(double scale, int width, int height) const = 0;
+};
+
+// An opened PDF file. Each document is used by one thread at a time.
+class PdfDocument {
+public:
+    virtual ~PdfDocument() = default;
+    // True while a password is needed to open it.
+    virtual bool isLocked() const = 0;
+    // False when its permissions forbid copying its text.
+    virtual bool allowsCopying() const = 0;
+    virtual int pageCount() const = 0;
+    // Page `index` (from 0); null when it cannot be read.
+    virtual std::unique_ptr<PdfPage> page(int index) const = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "documents/DocumentTestFiles.h"
+
+#include <QFile>
+
+namespace qm::test {
+
+QString DocumentTestFiles::write(const QString& name, const QByteArray& bytes)
+{
+    const QString target = m_folder.filePath(name);
+    QFile file(target);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return target;
+}
+
+QByteArray windows1251(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0410 && u <= 0x044F)
+            bytes.append(char(u - 0x0410 + 0xC0));
+        else if (u == 0x0451)
+            bytes.append(char(0xB8));
+        else if (u == 0x0401)
+            bytes.append(char(0xA8));
+        else
+            bytes.append(char(u));
+    }
+    return bytes;
+}
+
+} // namespace qm::test
