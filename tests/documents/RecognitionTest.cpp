@@ -172,5 +172,27 @@ TEST(RecognitionTest, TheAsynchronousEntryRecognisesAScannedPdf)
         << text.toStdString();
 }
 
+TEST(RecognitionTest, CancellingTheAsynchronousEntryEndsItInCancellationAndFreesItsPlaceInTheQueue)
+{
+    test::DocumentTestFiles files;
+    const QString path = files.path(QStringLiteral("scan.pdf"));
+    test::writeScannedPdf(path, {test::photo(400, 500)});
+    LocalComputeCoordinator& coordinator = LocalComputeCoordinator::shared();
+    // The permit is busy, so the recognition of the page waits in the queue.
+    auto holder = coordinator.acquire(LocalComputeCoordinator::Workload::assistant);
+    std::stop_source stop;
+    std::thread canceller([&] {
+        waitFor([&] { return !coordinator.queueStatus().waiting.empty(); });
+        stop.request_stop();
+    });
+    EXPECT_THROW(DocumentExtractor::extract(path, stop.get_token()), CancellationError);
+    canceller.join();
+    // The worker withdrew its request on the same stop.
+    waitFor([&] { return coordinator.queueStatus().waiting.empty(); });
+    EXPECT_TRUE(coordinator.queueStatus().waiting.empty());
+    holder->release().wait();
+    EXPECT_FALSE(coordinator.queueStatus().active.has_value());
+}
+
 } // namespace
 } // namespace qm::StructuredDocumentOCR
