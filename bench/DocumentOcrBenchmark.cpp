@@ -43,7 +43,9 @@ double directSeconds = 0;
 void BM_Recognize(benchmark::State& state)
 {
     const QImage& page = letterPage();
-    qm::StructuredDocumentOCR::recognize(page); // loads the languages once
+    // Loads the languages and settles the engine, as the direct pass does.
+    for (int i = 0; i < 2; ++i)
+        qm::StructuredDocumentOCR::recognize(page);
     QString text;
     recognizeSeconds = qm::bench::timeIterations(state, 0, [&] { text = qm::StructuredDocumentOCR::recognize(page); });
     if (text.isEmpty())
@@ -59,19 +61,22 @@ void BM_DirectTesseract(benchmark::State& state)
         return;
     }
     api.SetPageSegMode(tesseract::PSM_AUTO);
-    directSeconds = qm::bench::timeIterations(state, 0, [&] {
+    const auto pass = [&] {
         api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
         const std::unique_ptr<char[]> text(api.GetUTF8Text());
         benchmark::DoNotOptimize(text.get());
         api.Clear();
-    });
+    };
+    for (int i = 0; i < 2; ++i)
+        pass();
+    directSeconds = qm::bench::timeIterations(state, 0, pass);
     api.End();
 }
 
 } // namespace
 
-BENCHMARK(BM_Recognize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DirectTesseract)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Recognize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {

@@ -70,6 +70,15 @@ TEST(ConvertedFormatsTest, WebPagesGiveTheirParagraphsWithoutLoadingAnything)
         "<pre>  keep   spaces</pre><p>caf&eacute; &#8212; ok</p></body></html>";
     EXPECT_EQ(htmlToText(html, QStringLiteral("p.html")).toStdString(),
               "Heading\nFirst paragraph with bold & more.\nSecond\nline\na\tb\t\nkeep   spaces\ncafé — ok");
+    // Elements nested past the parser's limit are refused, never cut short.
+    try {
+        htmlToText("<html><body>before" + QByteArray("<div>").repeated(5000) + "deep" + QByteArray("</div>").repeated(5000),
+                   QStringLiteral("deep.html"));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.kind(), Error::Kind::tooLarge);
+        EXPECT_EQ(error.detail(), QStringLiteral("deep.html nests elements deeper than the HTML parser's limit of 256 levels"));
+    }
     // A page without a declared charset is decoded like any text file.
     EXPECT_EQ(htmlToText(QStringLiteral("<p>Привет, мир</p>").toUtf8(), QStringLiteral("r.htm")),
               QStringLiteral("Привет, мир"));

@@ -4,6 +4,7 @@
 #include "documents/DocumentExtractor.h"
 #include "documents/DocumentRepacker.h"
 #include "documents/DocumentTestFiles.h"
+#include "documents/PdfFixtures.h"
 #include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,30 @@ TEST(DocumentExtractorTest, AsynchronousEntryReadsOnAWorkerAndEndsInCancellation
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
         EXPECT_EQ(error.kind(), Error::Kind::noReadableText);
+    }
+}
+
+TEST(DocumentExtractorTest, AsynchronousEntryGivesEachFormatsText)
+{
+    test::DocumentTestFiles files;
+    test::writeTextPdf(files.path(QStringLiteral("report.pdf")),
+                       {QStringLiteral("A born-digital page of the annual report with enough words to read.")});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"notes.txt", test::windows1251(QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю.")),
+         QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю.")},
+        {"table.csv", "city,people\r\n\"Paris, France\",2100000\r\n", QStringLiteral("city\tpeople\nParis, France\t2100000")},
+        {"letter.rtf", "{\\rtf1\\ansi Dear \\'c9lise,\\par Thanks.\\par}", QStringLiteral("Dear Élise,\nThanks.\n")},
+        {"page.htm", "<html><body><p>One</p><p>Two</p></body></html>", QStringLiteral("One\nTwo")},
+        {"report.pdf", {}, QStringLiteral("[Page 1]\nA born-digital page of the annual report with enough words to read.")},
+    };
+    for (const Case& c : cases) {
+        const QString path = c.bytes.isEmpty() ? files.path(QLatin1String(c.name)) : files.write(QLatin1String(c.name), c.bytes);
+        EXPECT_EQ(extract(path), c.expected) << c.name;
     }
 }
 

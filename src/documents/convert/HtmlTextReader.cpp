@@ -147,11 +147,23 @@ QString htmlToText(const QByteArray& html, const QString& name, const QByteArray
     if (bytes.size() > INT_MAX)
         throw Error::tooLarge(name);
     const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
-    htmlDocPtr document = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr,
-                                         charset.isEmpty() ? nullptr : charset.constData(), options);
+    std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> context(htmlNewParserCtxt(), &htmlFreeParserCtxt);
+    if (!context)
+        throw Error::corrupt(QStringLiteral("invalid HTML in ") + name + QStringLiteral(": out of memory"));
+    htmlDocPtr document = htmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), nullptr,
+                                             charset.isEmpty() ? nullptr : charset.constData(), options);
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> owner(document, &xmlFreeDoc);
+    // The parser recovers from ordinary mistakes; one it stopped at (its own
+    // depth limit, above all) would leave only part of the page.
+    if (context->disableSAX != 0) {
+        const xmlError* error = xmlCtxtGetLastError(context.get());
+        const QString message = error && error->message ? QString::fromUtf8(error->message).trimmed() : QString();
+        if (message.contains(QLatin1String("depth")))
+            throw Error::tooLarge(name + QStringLiteral(" nests elements deeper than the HTML parser's limit of 256 levels"));
+        throw Error::corrupt(QStringLiteral("invalid HTML in ") + name + QStringLiteral(": ") + message);
+    }
     if (!document)
         return {};
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> owner(document, &xmlFreeDoc);
     HtmlWalker walker(name);
     walker.walk(reinterpret_cast<const xmlNode*>(document), 0);
     return walker.text();
