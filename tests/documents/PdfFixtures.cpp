@@ -131,6 +131,18 @@ void writeNestedFormsPdf(const QString& path, int depth, bool cycle)
     writer.write();
 }
 
+void writeCroppedPagePdf(const QString& path)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page = QPDFObjectHandle::parse(
+        "<< /Type /Page /MediaBox [0 0 612 792] /CropBox [100 100 512 692] /Resources << >> >>");
+    page.replaceKey("/Contents", pdf.newStream(std::string("0 g 50 100 150 100 re f\n")));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+    writer.write();
+}
+
 QImage twoColumnPage(const QString& title, const QStringList& left, const QStringList& right)
 {
     QImage page(1224, 1584, QImage::Format_RGB32);

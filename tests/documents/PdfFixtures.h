@@ -29,6 +29,10 @@ void writeEmptyPagesPdf(const QString& path, int count);
 // instead of an image.
 void writeNestedFormsPdf(const QString& path, int depth, bool cycle = false);
 
+// A letter page whose crop box is [100 100 512 692], with a black rectangle
+// filling [50 100 200 200] in page units (its left part outside the crop box).
+void writeCroppedPagePdf(const QString& path);
+
 // A letter page at 144 pixels per inch with a title across the top and two
 // columns of printed lines below (an empty line leaves a gap), as a scan of a
 // printed page would look.

@@ -300,6 +300,19 @@ TEST(PdfTextExtractionTest, RenderedPagesHaveTheRenderSizeAndAWhiteBackground)
         EXPECT_EQ(ocrRenderSize(page->mediaBox()), c.pixels);
         EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
     }
+    // The crop box is drawn at its own place in the media box: the rectangle at
+    // [50 100 200 200] is cut at the crop box's left edge and lands at x
+    // 200–400 and y 1184–1384 of the 1224 × 1584 image.
+    const QString cropped = files.path(QStringLiteral("cropped.pdf"));
+    test::writeCroppedPagePdf(cropped);
+    const std::unique_ptr<PdfDocument> document = PopplerPdfDocument::open(cropped);
+    ASSERT_TRUE(document);
+    const QImage image = renderPageImage(*document->page(0));
+    ASSERT_EQ(image.size(), QSize(1224, 1584));
+    EXPECT_EQ(image.pixelColor(300, 1284), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(150, 1284), QColor(Qt::white)); // outside the crop box
+    EXPECT_EQ(image.pixelColor(410, 1284), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(300, 1174), QColor(Qt::white));
 }
 
 } // namespace

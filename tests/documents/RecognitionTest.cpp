@@ -161,6 +161,23 @@ TEST(RecognitionTest, APermitIsHeldOnlyForTheRecognitionAndNeverByACancelledWait
     EXPECT_FALSE(coordinator->queueStatus().active.has_value());
 }
 
+TEST(RecognitionTest, AStopDuringTesseractsPassEndsItAndLeavesTheEngineReady)
+{
+    const std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
+    const QImage page = test::twoColumnPage(QStringLiteral("Notes from the Coast"), englishLeft, englishRight);
+    std::stop_source stop;
+    std::thread canceller([&] {
+        // The permit is granted once the pass is about to start.
+        waitFor([&] { return coordinator->queueStatus().active.has_value(); });
+        stop.request_stop();
+    });
+    EXPECT_THROW(recognize(page, stop.get_token(), TesseractTextLineRecognizer::shared(), *coordinator),
+                 CancellationError);
+    canceller.join();
+    EXPECT_FALSE(coordinator->queueStatus().active.has_value());
+    EXPECT_TRUE(recognize(page, {}, TesseractTextLineRecognizer::shared(), *coordinator).contains(QStringLiteral("harbour")));
+}
+
 TEST(RecognitionTest, TheAsynchronousEntryRecognisesAScannedPdf)
 {
     test::DocumentTestFiles files;
