@@ -110,6 +110,12 @@ TEST(ConvertedFormatsTest, WebArchivesAndWordXmlGiveTheirParagraphs)
     EXPECT_EQ(extractText(archive), QStringLiteral("Hello\ncafé"));
     EXPECT_EQ(conversionError(files.write(QStringLiteral("bad.webarchive"), "bplist00garbage")).kind(),
               Error::Kind::corrupt);
+    // A string holding a zero byte (libplist's copying accessor aborts on it).
+    const QByteArray zeroByte = QByteArray(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>WebMainResource</key><dict>"
+        "<key>WebResourceData</key><data>PHA+SGk8L3A+</data><key>WebResourceTextEncodingName</key><string>UTF-8")
+        + QByteArray(1, '\0') + "x</string></dict></dict></plist>";
+    EXPECT_EQ(webArchiveToText(zeroByte, QStringLiteral("z.webarchive")), QStringLiteral("Hi"));
 
     const QByteArray wordml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"

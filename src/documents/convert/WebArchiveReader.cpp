@@ -9,7 +9,6 @@
 
 #include <plist/plist.h>
 
-#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -19,15 +18,17 @@ namespace {
 
 using PlistOwner = std::unique_ptr<std::remove_pointer_t<plist_t>, decltype(&plist_free)>;
 
+// The string's bytes as stored. libplist's copying accessor asserts, ending
+// the process, on a string holding a zero byte; the pointer accessor does not.
 QByteArray stringValue(plist_t node)
 {
     if (!node || plist_get_node_type(node) != PLIST_STRING)
         return {};
-    char* value = nullptr;
-    plist_get_string_val(node, &value);
-    QByteArray out(value ? value : "");
-    std::free(value);
-    return out;
+    uint64_t length = 0;
+    const char* value = plist_get_string_ptr(node, &length);
+    if (!value || length > uint64_t(std::numeric_limits<qsizetype>::max()))
+        return {};
+    return QByteArray(value, qsizetype(length));
 }
 
 } // namespace
@@ -48,11 +49,11 @@ QString webArchiveToText(const QByteArray& archive, const QString& name)
     const plist_t dataNode = plist_dict_get_item(main, "WebResourceData");
     if (!dataNode || plist_get_node_type(dataNode) != PLIST_DATA)
         throw damaged();
-    char* data = nullptr;
     uint64_t length = 0;
-    plist_get_data_val(dataNode, &data, &length);
+    const char* data = plist_get_data_ptr(dataNode, &length);
+    if (length > uint64_t(std::numeric_limits<qsizetype>::max()))
+        throw damaged();
     const QByteArray bytes(data ? data : "", data ? qsizetype(length) : 0);
-    std::free(data);
 
     const QByteArray encoding = stringValue(plist_dict_get_item(main, "WebResourceTextEncodingName"));
     const QByteArray mimeType = stringValue(plist_dict_get_item(main, "WebResourceMIMEType")).toLower();
