@@ -169,10 +169,13 @@ QString cleanedCell(QString field)
     return field.trimmed();
 }
 
+// Rows are written out as they end, so a large table costs its text, not a
+// list of every cell.
 struct TableBuilder {
     QString field;
     QStringList row;
-    QList<QStringList> rows;
+    QString out;
+    bool wroteRow = false;
 
     void endField()
     {
@@ -184,8 +187,16 @@ struct TableBuilder {
         endField();
         const bool hasValue = std::any_of(row.cbegin(), row.cend(),
                                           [](const QString& f) { return !isBlankAfterTrimmingSpacesAndTabs(f); });
-        if (hasValue)
-            rows.append(row);
+        if (hasValue) {
+            if (wroteRow)
+                out += u'\n';
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                if (i > 0)
+                    out += u'\t';
+                out += cleanedCell(row[i]);
+            }
+            wroteRow = true;
+        }
         row.clear();
     }
 };
@@ -231,19 +242,9 @@ QString parseDelimitedText(const QString& text, QChar separator, const QString& 
     if (inQuotes)
         throw Error::corrupt(QStringLiteral("unterminated quoted field in ") + fileName);
 
-    QStringList lines;
-    lines.reserve(table.rows.size());
-    for (const QStringList& row : std::as_const(table.rows)) {
-        QStringList cells;
-        cells.reserve(row.size());
-        for (const QString& field : row)
-            cells.append(cleanedCell(field));
-        lines.append(cells.join(u'\t'));
-    }
-    QString joined = lines.join(u'\n');
-    if (joined.trimmed().isEmpty())
+    if (std::all_of(table.out.cbegin(), table.out.cend(), [](QChar c) { return c.isSpace(); }))
         throw Error::noReadableText(QStringLiteral("no readable values found in ") + fileName);
-    return joined;
+    return table.out;
 }
 
 QString readDelimitedText(const QString& path, QChar separator)

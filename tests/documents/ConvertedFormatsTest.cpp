@@ -77,7 +77,7 @@ TEST(ConvertedFormatsTest, WebPagesGiveTheirParagraphsWithoutLoadingAnything)
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
         EXPECT_EQ(error.kind(), Error::Kind::tooLarge);
-        EXPECT_EQ(error.detail(), QStringLiteral("deep.html nests elements deeper than the HTML parser's limit of 256 levels"));
+        EXPECT_EQ(error.detail(), QStringLiteral("deep.html nests elements deeper than the local safety limit of 1000 levels"));
     }
     // A page without a declared charset is decoded like any text file.
     EXPECT_EQ(htmlToText(QStringLiteral("<p>Привет, мир</p>").toUtf8(), QStringLiteral("r.htm")),

@@ -33,65 +33,94 @@ const QSet<QByteArray>& blockElements()
     return names;
 }
 
-class HtmlWalker {
+// Reads the page as the parser reports it, element by element, building no
+// tree: memory stays the size of the text, however many elements the page has.
+class HtmlTextSink {
 public:
-    explicit HtmlWalker(const QString& name) : m_name(name) {}
+    explicit HtmlTextSink(const QString& name) : m_name(name) {}
 
-    void walk(const xmlNode* node, int depth)
+    void startElement(const QByteArray& name)
     {
-        if (depth > maximumMarkupNesting)
-            throw Error::tooLarge(m_name + QStringLiteral(" nests elements deeper than the local safety limit of ")
-                                  + QString::number(maximumMarkupNesting) + QStringLiteral(" levels"));
-        for (const xmlNode* child = node->children; child; child = child->next)
-            visit(child, depth + 1);
-    }
-
-    QString text() const
-    {
-        QStringList lines;
-        for (const QString& line : m_text.split(u'\n')) {
-            QString trimmed = line;
-            while (!trimmed.isEmpty() && trimmed.front() == u' ')
-                trimmed.remove(0, 1);
-            while (!trimmed.isEmpty() && trimmed.back() == u' ')
-                trimmed.chop(1);
-            if (!trimmed.trimmed().isEmpty())
-                lines.append(trimmed);
-        }
-        return lines.join(u'\n');
-    }
-
-private:
-    void visit(const xmlNode* node, int depth)
-    {
-        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-            appendText(QString::fromUtf8(reinterpret_cast<const char*>(node->content)));
+        if (++m_depth > maximumMarkupNesting) {
+            m_tooDeep = true;
             return;
         }
-        if (node->type != XML_ELEMENT_NODE)
+        if (m_skipped > 0 || droppedElements().contains(name)) {
+            ++m_skipped;
             return;
-        const QByteArray name = QByteArray(reinterpret_cast<const char*>(node->name)).toLower();
-        if (droppedElements().contains(name))
-            return;
-        if (name == "br") {
+        }
+        if (name == "br" || blockElements().contains(name))
             append(QStringLiteral("\n"));
-            return;
-        }
-        const bool block = blockElements().contains(name);
-        const bool preformatted = name == "pre";
-        if (block)
-            append(QStringLiteral("\n"));
-        if (preformatted)
+        if (name == "pre")
             ++m_preformatted;
-        walk(node, depth);
-        if (preformatted)
+    }
+
+    void endElement(const QByteArray& name)
+    {
+        --m_depth;
+        if (m_skipped > 0) {
+            --m_skipped;
+            return;
+        }
+        if (name == "pre" && m_preformatted > 0)
             --m_preformatted;
-        if (block)
+        if (name == "br")
+            return;
+        if (blockElements().contains(name))
             append(QStringLiteral("\n"));
         else if (name == "td" || name == "th")
             append(QStringLiteral("\t"));
     }
 
+    void characters(const char* text, int length)
+    {
+        if (m_skipped > 0)
+            return;
+        appendText(QString::fromUtf8(text, length));
+    }
+
+    // True once the page went past a limit; the parser is then stopped.
+    bool overLimit() const { return m_tooDeep || m_tooLong; }
+
+    void throwIfOverLimit() const
+    {
+        if (m_tooDeep)
+            throw Error::tooLarge(m_name + QStringLiteral(" nests elements deeper than the local safety limit of ")
+                                  + QString::number(maximumMarkupNesting) + QStringLiteral(" levels"));
+        if (m_tooLong)
+            throw Error::tooLarge(m_name + QStringLiteral(" holds more text than the local safety limit of ")
+                                  + QString::number(maximumConvertedTextLength) + QStringLiteral(" characters"));
+    }
+
+    // The lines without the spaces at their ends, blank lines left out; one
+    // pass, so a page of millions of short lines costs no list of them.
+    QString text() const
+    {
+        QString out;
+        out.reserve(m_text.size());
+        qsizetype start = 0;
+        while (start <= m_text.size()) {
+            qsizetype end = m_text.indexOf(u'\n', start);
+            if (end < 0)
+                end = m_text.size();
+            qsizetype first = start;
+            qsizetype last = end;
+            while (first < last && m_text[first] == u' ')
+                ++first;
+            while (last > first && m_text[last - 1] == u' ')
+                --last;
+            const QStringView line = QStringView(m_text).mid(first, last - first);
+            if (!line.trimmed().isEmpty()) {
+                if (!out.isEmpty())
+                    out += u'\n';
+                out += line;
+            }
+            start = end + 1;
+        }
+        return out;
+    }
+
+private:
     void appendText(const QString& text)
     {
         if (m_preformatted > 0) {
@@ -116,16 +145,53 @@ private:
 
     void append(const QString& text)
     {
+        if (m_tooLong)
+            return;
         m_text += text;
         if (m_text.size() > maximumConvertedTextLength)
-            throw Error::tooLarge(m_name + QStringLiteral(" holds more text than the local safety limit of ")
-                                  + QString::number(maximumConvertedTextLength) + QStringLiteral(" characters"));
+            m_tooLong = true;
     }
 
     const QString& m_name;
     QString m_text;
+    int m_depth = 0;
+    int m_skipped = 0;
     int m_preformatted = 0;
+    bool m_tooDeep = false;
+    bool m_tooLong = false;
 };
+
+// The parser's callbacks; its context carries the sink in its user field.
+HtmlTextSink& sinkOf(void* context)
+{
+    return *static_cast<HtmlTextSink*>(static_cast<htmlParserCtxtPtr>(context)->_private);
+}
+
+void stopWhenOverLimit(void* context)
+{
+    if (sinkOf(context).overLimit())
+        xmlStopParser(static_cast<htmlParserCtxtPtr>(context));
+}
+
+void onStartElement(void* context, const xmlChar* name, const xmlChar**)
+{
+    sinkOf(context).startElement(QByteArray(reinterpret_cast<const char*>(name)).toLower());
+    stopWhenOverLimit(context);
+}
+
+void onEndElement(void* context, const xmlChar* name)
+{
+    sinkOf(context).endElement(QByteArray(reinterpret_cast<const char*>(name)).toLower());
+}
+
+void onCharacters(void* context, const xmlChar* text, int length)
+{
+    sinkOf(context).characters(reinterpret_cast<const char*>(text), length);
+    stopWhenOverLimit(context);
+}
+
+void ignoreNode(void*, const xmlChar*) {}
+void ignoreInstruction(void*, const xmlChar*, const xmlChar*) {}
 
 bool declaresCharset(const QByteArray& html)
 {
@@ -148,11 +214,22 @@ QString htmlToText(const QByteArray& html, const QString& name, const QByteArray
         throw Error::tooLarge(name);
     const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
     std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> context(htmlNewParserCtxt(), &htmlFreeParserCtxt);
-    if (!context)
+    if (!context || !context->sax)
         throw Error::corrupt(QStringLiteral("invalid HTML in ") + name + QStringLiteral(": out of memory"));
+    HtmlTextSink sink(name);
+    context->_private = &sink;
+    // Text and elements come to the sink; nothing is added to a tree.
+    context->sax->startElement = &onStartElement;
+    context->sax->endElement = &onEndElement;
+    context->sax->characters = &onCharacters;
+    context->sax->ignorableWhitespace = &onCharacters;
+    context->sax->cdataBlock = &onCharacters;
+    context->sax->comment = &ignoreNode;
+    context->sax->processingInstruction = &ignoreInstruction;
     htmlDocPtr document = htmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), nullptr,
                                              charset.isEmpty() ? nullptr : charset.constData(), options);
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> owner(document, &xmlFreeDoc);
+    sink.throwIfOverLimit();
     // The parser recovers from ordinary mistakes; one it stopped at (its own
     // depth limit, above all) would leave only part of the page.
     if (context->disableSAX != 0) {
@@ -162,11 +239,6 @@ QString htmlToText(const QByteArray& html, const QString& name, const QByteArray
             throw Error::tooLarge(name + QStringLiteral(" nests elements deeper than the HTML parser's limit of 256 levels"));
         throw Error::corrupt(QStringLiteral("invalid HTML in ") + name + QStringLiteral(": ") + message);
     }
-    if (!document)
-        return {};
-    HtmlWalker walker(name);
-    walker.walk(reinterpret_cast<const xmlNode*>(document), 0);
-    return walker.text();
+    return sink.text();
 }
-
 } // namespace qm::DocumentExtractor

@@ -9,6 +9,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -51,23 +52,42 @@ const QSet<QByteArray>& skippedDestinations()
     return names;
 }
 
-QString decodeCodePage(const QByteArray& bytes, int codePage)
-{
-    if (codePage == 0)
-        codePage = 1252;
-    const QByteArray name = codePage == 10000 ? QByteArray("macintosh") : "cp" + QByteArray::number(codePage);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(name.constData(), &status), &ucnv_close);
-    if (U_FAILURE(status))
-        return QString::fromLatin1(bytes);
-    QString text(bytes.size() * 2 + 1, Qt::Uninitialized);
-    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
-                                         bytes.constData(), int32_t(bytes.size()), &status);
-    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
-        return QString::fromLatin1(bytes);
-    text.truncate(length);
-    return text;
-}
+using ConverterHandle = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+// One ICU converter per code page for the whole document: a file of short
+// runs would otherwise open one for every run.
+class CodePages {
+public:
+    QString decode(const QByteArray& bytes, int codePage)
+    {
+        if (codePage == 0)
+            codePage = 1252;
+        auto found = m_converters.find(codePage);
+        if (found == m_converters.end()) {
+            const QByteArray name = codePage == 10000 ? QByteArray("macintosh") : "cp" + QByteArray::number(codePage);
+            UErrorCode status = U_ZERO_ERROR;
+            ConverterHandle converter(ucnv_open(name.constData(), &status), &ucnv_close);
+            if (U_FAILURE(status))
+                converter.reset();
+            found = m_converters.emplace(codePage, std::move(converter)).first;
+        }
+        UConverter* converter = found->second.get();
+        if (!converter)
+            return QString::fromLatin1(bytes);
+        ucnv_reset(converter);
+        UErrorCode status = U_ZERO_ERROR;
+        QString text(bytes.size() * 2 + 1, Qt::Uninitialized);
+        const int32_t length = ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
+                                             bytes.constData(), int32_t(bytes.size()), &status);
+        if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
+            return QString::fromLatin1(bytes);
+        text.truncate(length);
+        return text;
+    }
+
+private:
+    std::map<int, ConverterHandle> m_converters;
+};
 
 struct GroupState {
     bool skip = false;
@@ -306,7 +326,7 @@ private:
         if (m_bytes.isEmpty())
             return;
         const int codePage = state().codePage != 0 ? state().codePage : m_documentCodePage;
-        m_text += decodeCodePage(m_bytes, codePage);
+        m_text += m_codePages.decode(m_bytes, codePage);
         m_bytes.clear();
         checkLength();
     }
@@ -329,6 +349,7 @@ private:
     bool m_finished = false;
     QByteArray m_bytes;
     QString m_text;
+    CodePages m_codePages;
 };
 
 } // namespace
