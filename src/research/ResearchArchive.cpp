@@ -8,6 +8,8 @@
 #include "research/ResearchEngine.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 
 namespace qm {
 
@@ -53,7 +55,7 @@ QSet<QUuid> evidenceIDs(const std::vector<ResearchEvidence>& passages)
 
 qint64 chunkCount(const ResearchSource& source)
 {
-    return qint64(ResearchEngine::chunks(source).size());
+    return qint64(ResearchEngine::chunkRanges(source.text).size());
 }
 
 bool sameCounts(const std::vector<ResearchSourceCount>& a, const std::vector<ResearchSourceCount>& b)
@@ -108,7 +110,13 @@ ResearchArchive ResearchArchive::load(const QString& path, const StatisticsRun& 
 
 ResearchArchive ResearchArchive::loadBytes(const QByteArray& bytes, const StatisticsRun& run, std::stop_token stop)
 {
-    ResearchArchive archive = fromJson(json::parseObject(bytes));
+    // Parsed straight from the bytes: the archive is the largest document the
+    // application reads, and an archive is always an object.
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw json::JsonError("invalid JSON: " + error.errorString().toStdString());
+    ResearchArchive archive = fromJson(document.object());
     archive.validate(run, stop);
     for (ResearchSource& source : archive.sources) {
         if (source.originalRelativePath)
@@ -148,8 +156,8 @@ void ResearchArchive::validate(const StatisticsRun& run, std::stop_token stop) c
     // 3. Scan coverage.
     QSet<QString> chunkIDs;
     for (const ResearchSource& source : sources) {
-        for (const ResearchChunk& chunk : ResearchEngine::chunks(source))
-            chunkIDs.insert(chunk.id);
+        for (const auto& [start, end] : ResearchEngine::chunkRanges(source.text))
+            chunkIDs.insert(ResearchEngine::chunkID(source, start, end));
     }
     const QSet<QString> processed(d.processedChunkIDs.begin(), d.processedChunkIDs.end());
     require(processed.size() == d.processedChunkIDs.size()

@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qm::ResearchEngine {
@@ -27,6 +28,8 @@ constexpr int chunkingVersion = 1;
 
 // Chunking and identifiers.
 std::vector<ResearchChunk> chunks(const ResearchSource& source);
+// Where the chunks' cores lie, without their texts.
+std::vector<std::pair<qint64, qint64>> chunkRanges(const QString& text);
 QString chunkID(const ResearchSource& source, qint64 start, qint64 end);
 QUuid evidenceID(const ResearchSource& source, qint64 start, qint64 length);
 // Throws Failure::invalidChunk when the chunk no longer matches its source.

@@ -70,16 +70,23 @@ QString contextAfterOf(const QString& text, qint64 position)
     return text.mid(qsizetype(position), to - qsizetype(position));
 }
 
-std::vector<ResearchChunk> chunks(const ResearchSource& source)
+std::vector<std::pair<qint64, qint64>> chunkRanges(const QString& text)
 {
-    const QString& text = source.text;
-    std::vector<ResearchChunk> out;
+    std::vector<std::pair<qint64, qint64>> out;
     for (qsizetype start = 0; start < text.size();) {
         const qsizetype hardEnd = graphemesAfter(text, start, coreLength);
         const qsizetype cut = hardEnd == text.size() ? hardEnd : cutPosition(text, start, hardEnd);
-        out.push_back(chunkOver(source, qint64(out.size()), start, cut));
+        out.emplace_back(start, cut);
         start = cut;
     }
+    return out;
+}
+
+std::vector<ResearchChunk> chunks(const ResearchSource& source)
+{
+    std::vector<ResearchChunk> out;
+    for (const auto& [start, end] : chunkRanges(source.text))
+        out.push_back(chunkOver(source, qint64(out.size()), qsizetype(start), qsizetype(end)));
     return out;
 }
 

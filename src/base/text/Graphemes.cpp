@@ -32,11 +32,14 @@ UBreakIterator* iteratorOver(QStringView text)
     return U_FAILURE(status) ? nullptr : iterator.get();
 }
 
-// Below U+0300 every code unit is a character of its own except inside CR LF,
-// and a break always follows CR or LF: most text needs no rule lookup.
+// Below U+0300, and among the Greek and Cyrillic letters, every code unit is a
+// character of its own (the combining marks of those scripts lie outside these
+// ranges) except inside CR LF, and a break always follows CR or LF: most text
+// needs no rule lookup.
 bool isSimple(QChar c)
 {
-    return c.unicode() < 0x0300;
+    const char16_t u = c.unicode();
+    return u < 0x0300 || (u >= 0x0370 && u <= 0x0482) || (u >= 0x048A && u <= 0x052F);
 }
 
 // The boundary after the one at `at` (which must be one), or the text's size.
