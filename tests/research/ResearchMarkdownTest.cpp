@@ -37,7 +37,7 @@ TEST(ResearchMarkdown, AnEmptyCollectionHasItsHeaderNotesAndEmptySections)
 
 TEST(ResearchMarkdown, ASmallCollectionPrintsSourcesPassagesCountsAndCitedAnalyses)
 {
-    ResearchSource source = test::researchSource("The ``````` river.");
+    ResearchSource source = test::researchSource("The ````` river.");
     source.createdAt = march2025;
     source.bibliography = {" ", "Ann *A*", "", "ru"};
     source.sections = {{"", 0, 10, 3, "OEBPS/c1.xhtml"}, {"Two", 5, 20, {}, {}}};
@@ -53,7 +53,7 @@ TEST(ResearchMarkdown, ASmallCollectionPrintsSourcesPassagesCountsAndCitedAnalys
     dossier.processedChunkIDs = {"c", "c"};
     dossier.totalChunks = 2;
     ResearchEvidence passage = ResearchEngine::parseExtraction(
-        "{\"evidence\":[{\"quote\":\"``````` river\",\"relation\":\"indirect\",\"reason\":\"a_b\"}]}",
+        "{\"evidence\":[{\"quote\":\"````` river\",\"relation\":\"indirect\",\"reason\":\"a_b\"}]}",
         ResearchEngine::chunks(source).front(), source).front();
     passage.note = "n";
     passage.tags = {"t1", "t|2"};
@@ -88,21 +88,21 @@ TEST(ResearchMarkdown, ASmallCollectionPrintsSourcesPassagesCountsAndCitedAnalys
         "apply to extracted text; OCR or extraction omissions can affect them.\n\n## Sources\n\n"
         "### notes.txt\n\nSource ID: 11111111-2222-4333-8444-555555555555\n"
         "Original filename / source label: notes.txt\nExtracted text SHA-256: `" + source.digest + "`\n"
-        "Snapshot created: 2025-03-01T14:05:09Z; UTF-16 length: 18.\nAuthor: Ann \\*A\\*\nLanguage: ru\n"
+        "Snapshot created: 2025-03-01T14:05:09Z; UTF-16 length: 16.\nAuthor: Ann \\*A\\*\nLanguage: ru\n"
         "Original file preserved locally: yes.\n\nExtraction warnings:\n- odd line\n\n"
         "- Source 99999999-9999-4999-8999-999999999999: snapshot unavailable.\n"
         "## Evidence\n\n"
         "<a id=\"evidence-" + id.toLower() + "\"></a>\n### Passage 1\n\nEvidence ID: [E:" + upper + "]\n"
         "Source: notes.txt (11111111-2222-4333-8444-555555555555)\n"
-        "Location: UTF-16 [4, 17) in the immutable extracted text.\nRelation: indirect; review: included.\n"
+        "Location: UTF-16 [4, 15) in the immutable extracted text.\nRelation: indirect; review: included.\n"
         "Attribution: Ann \\*A\\*.\nSource locations:\n- Untitled section \u2014 physical page 3 (document part: OEBPS/c1.xhtml)\n- Two\n"
-        "Source text SHA-256: `" + source.digest + "`\n\nQuotation:\n\n````````text\n``````` river\n````````\n\n"
+        "Source text SHA-256: `" + source.digest + "`\n\nQuotation:\n\n``````text\n````` river\n``````\n\n"
         "Reason: a\\_b\n\nContext before:\n\n```text\nThe \n```\n\nContext after:\n\n```text\n.\n```\n\n"
         "Note: n\n\nTags: t1, t\\|2\n\n"
         "<a id=\"evidence-bbbbbbbb-0000-4000-8000-000000000001\"></a>\n### Passage 2\n\n"
         "Evidence ID: [E:BBBBBBBB-0000-4000-8000-000000000001]\nSource: 99999999-9999-4999-8999-999999999999 "
-        "(99999999-9999-4999-8999-999999999999)\nLocation: UTF-16 [4, 17) in the immutable extracted text.\n"
-        "Relation: indirect; review: excluded.\n\nQuotation:\n\n````````text\n``````` river\n````````\n\nReason: a\\_b\n\n"
+        "(99999999-9999-4999-8999-999999999999)\nLocation: UTF-16 [4, 15) in the immutable extracted text.\n"
+        "Relation: indirect; review: excluded.\n\nQuotation:\n\n``````text\n````` river\n``````\n\nReason: a\\_b\n\n"
         "## Literal counts\n\n" + countRule + "\n\n### river\n\nCase-sensitive: no; counted: 2025-03-01T14:05:09Z.\n\n"
         "| Source | Count |\n| --- | ---: |\n| notes.txt | 1 |\n| 99999999-9999-4999-8999-999999999999 | 2 |\n"
         "| **Total** | **3** |\n\n"
