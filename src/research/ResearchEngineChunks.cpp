@@ -16,14 +16,6 @@ QString rangeText(const char* label, const ResearchSource& source, qint64 start,
            + QString::number(start) + '|' + QString::number(end);
 }
 
-bool startsWithWhiteSpace(const QString& text, qsizetype at)
-{
-    const QChar c = text.at(at);
-    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
-        return isWhiteSpaceScalar(QChar::surrogateToUcs4(c, text.at(at + 1)));
-    return isWhiteSpaceScalar(c.unicode());
-}
-
 // Where a core that would end at `hardEnd` is cut: after the last line feed of
 // the window, else after its last white-space character, else at `hardEnd`.
 qsizetype cutPosition(const QString& text, qsizetype start, qsizetype hardEnd)
@@ -34,13 +26,7 @@ qsizetype cutPosition(const QString& text, qsizetype start, qsizetype hardEnd)
         if (text.at(at) == u'\n')
             return at + 1;
     }
-    for (qsizetype after = hardEnd; after > windowStart;) {
-        const qsizetype characterStart = graphemesBefore(text, after, 1);
-        if (startsWithWhiteSpace(text, characterStart))
-            return after;
-        after = characterStart;
-    }
-    return hardEnd;
+    return endOfLastWhiteSpace(text, windowStart, hardEnd).value_or(hardEnd);
 }
 
 ResearchChunk chunkOver(const ResearchSource& source, qint64 index, qsizetype start, qsizetype end)

@@ -53,14 +53,6 @@ const QString closingBlock = QStringLiteral(
     "range needed to support your reason. followingContext is a separate list and cannot start a selection.\n"
     "DATA:\n");
 
-bool startsWithWhiteSpace(const QString& text, qsizetype at)
-{
-    const QChar c = text.at(at);
-    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
-        return isWhiteSpaceScalar(QChar::surrogateToUcs4(c, text.at(at + 1)));
-    return isWhiteSpaceScalar(c.unicode());
-}
-
 // Where the passage that starts at `from` ends.
 qsizetype passageEnd(const QString& text, qsizetype from)
 {
@@ -79,13 +71,7 @@ qsizetype passageEnd(const QString& text, qsizetype from)
         lastEnd = it.next().capturedEnd();
     if (lastEnd > 0)
         return stretchStart + lastEnd;
-    for (qsizetype after = windowEnd; after > stretchStart;) {
-        const qsizetype characterStart = graphemesBefore(text, after, 1);
-        if (startsWithWhiteSpace(text, characterStart))
-            return after;
-        after = characterStart;
-    }
-    return windowEnd;
+    return endOfLastWhiteSpace(text, stretchStart, windowEnd).value_or(windowEnd);
 }
 
 QJsonObject passageRecord(const Passage& passage, const ResearchChunk& chunk,

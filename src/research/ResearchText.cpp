@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/ResearchText.h"
 
+#include "base/text/Graphemes.h"
+
 #include <QList>
 
 #include <unicode/uchar.h>
@@ -35,6 +37,19 @@ QString trimmedText(const QString& text)
     while (end > start && isWhiteSpaceScalar(text.at(end - 1).unicode()))
         --end;
     return text.mid(start, end - start);
+}
+
+std::optional<qsizetype> endOfLastWhiteSpace(const QString& text, qsizetype from, qsizetype to)
+{
+    for (qsizetype after = to; after > from;) {
+        const qsizetype start = graphemesBefore(text, after, 1);
+        const QChar c = text.at(start);
+        const bool pair = c.isHighSurrogate() && start + 1 < text.size() && text.at(start + 1).isLowSurrogate();
+        if (isWhiteSpaceScalar(pair ? QChar::surrogateToUcs4(c, text.at(start + 1)) : c.unicode()))
+            return after;
+        after = start;
+    }
+    return std::nullopt;
 }
 
 } // namespace qm

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qm {
 
 // Unicode character classes the research engines share, from ICU.
@@ -15,5 +17,8 @@ bool isAlphanumericScalar(char32_t scalar);
 bool containsAlphanumerics(const QString& text);
 // The text without white space and line breaks at either end.
 QString trimmedText(const QString& text);
+// Walking back by characters from `to` to `from`: the end of the first
+// character that begins with white space, or none.
+std::optional<qsizetype> endOfLastWhiteSpace(const QString& text, qsizetype from, qsizetype to);
 
 } // namespace qm
