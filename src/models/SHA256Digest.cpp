@@ -20,4 +20,9 @@ QByteArray SHA256Digest::of(const QByteArray& data)
     return out;
 }
 
+QString sha256Hex(const QString& text)
+{
+    return SHA256Digest::hexString(SHA256Digest::of(text.toUtf8()));
+}
+
 } // namespace qm

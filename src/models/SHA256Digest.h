@@ -15,4 +15,8 @@ struct SHA256Digest {
     static QByteArray of(const QByteArray& data);
 };
 
+// The SHA-256 of a text's UTF-8 bytes as 64 lower-case hexadecimal digits: the
+// digest of a research source's text and of its chunk identifiers.
+QString sha256Hex(const QString& text);
+
 } // namespace qm

@@ -1,64 +1,77 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/text/Graphemes.h"
 
-#include <QTextBoundaryFinder>
+#include <unicode/ubrk.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace qm {
 
 namespace {
 
-// Below U+0300 every code unit is a character of its own except inside CR LF:
-// most text needs no boundary analysis.
-bool isSimpleText(QStringView text)
+// ICU's character break iterator finds extended grapheme clusters from any
+// position without analysing the text before it, so a step or a boundary test
+// costs the same in a short note and in a source of many megabytes. One
+// iterator per thread is opened once and pointed at each text in turn.
+struct BreakIteratorClose {
+    void operator()(UBreakIterator* iterator) const { ubrk_close(iterator); }
+};
+
+UBreakIterator* iteratorOver(QStringView text)
 {
-    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0300 || c == u'\r'; });
+    thread_local std::unique_ptr<UBreakIterator, BreakIteratorClose> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UBreakIterator, BreakIteratorClose> opened(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
+        return U_FAILURE(status) ? nullptr : std::move(opened);
+    }();
+    if (!iterator)
+        return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    ubrk_setText(iterator.get(), reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
+    return U_FAILURE(status) ? nullptr : iterator.get();
 }
 
-bool splitsSurrogatePair(QStringView text, qsizetype unit)
+// Below U+0300, and among the Greek and Cyrillic letters, every code unit is a
+// character of its own (the combining marks of those scripts lie outside these
+// ranges) except inside CR LF, and a break always follows CR or LF: most text
+// needs no rule lookup.
+bool isSimple(QChar c)
 {
-    return unit > 0 && unit < text.size() && text.at(unit - 1).isHighSurrogate() && text.at(unit).isLowSurrogate();
+    const char16_t u = c.unicode();
+    return u < 0x0300 || (u >= 0x0370 && u <= 0x0482) || (u >= 0x048A && u <= 0x052F);
 }
 
-QTextBoundaryFinder finderOver(QStringView text, qsizetype position = 0)
+// The boundary after the one at `at` (which must be one), or the text's size.
+qsizetype stepForward(QStringView text, qsizetype at, UBreakIterator*& iterator)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    finder.setPosition(position);
-    return finder;
+    if (at >= text.size())
+        return text.size();
+    const QChar c = text.at(at);
+    if (c == u'\r')
+        return at + 1 < text.size() && text.at(at + 1) == u'\n' ? at + 2 : at + 1;
+    if (c == u'\n' || (isSimple(c) && (at + 1 == text.size() || isSimple(text.at(at + 1)))))
+        return at + 1;
+    if (!iterator)
+        iterator = iteratorOver(text);
+    const int32_t next = iterator ? ubrk_following(iterator, int32_t(at)) : UBRK_DONE;
+    return next == UBRK_DONE ? text.size() : qsizetype(next);
 }
 
-// The finder's next boundary that is a real one; -1 past the end.
-qsizetype nextBoundary(QTextBoundaryFinder& finder, QStringView text)
+// The boundary before the one at `at` (which must be one), or 0.
+qsizetype stepBack(QStringView text, qsizetype at, UBreakIterator*& iterator)
 {
-    qsizetype next = finder.toNextBoundary();
-    while (next > 0 && splitsSurrogatePair(text, next))
-        next = finder.toNextBoundary();
-    return next;
-}
-
-qsizetype previousBoundary(QTextBoundaryFinder& finder, QStringView text)
-{
-    qsizetype previous = finder.toPreviousBoundary();
-    while (previous > 0 && splitsSurrogatePair(text, previous))
-        previous = finder.toPreviousBoundary();
-    return previous;
-}
-
-// The end of the first `count` characters (the text's size when it is shorter).
-qsizetype endOfLeading(QStringView text, qsizetype count)
-{
-    if (isSimpleText(text))
-        return std::clamp<qsizetype>(count, 0, text.size());
-    QTextBoundaryFinder finder = finderOver(text);
-    qsizetype end = 0;
-    for (qsizetype taken = 0; taken < count; ++taken) {
-        const qsizetype next = nextBoundary(finder, text);
-        if (next < 0)
-            return text.size();
-        end = next;
-    }
-    return end;
+    if (at <= 0)
+        return 0;
+    const QChar c = text.at(at - 1);
+    if (c == u'\n')
+        return at >= 2 && text.at(at - 2) == u'\r' ? at - 2 : at - 1;
+    if (c == u'\r' || (isSimple(c) && (at == 1 || isSimple(text.at(at - 2)))))
+        return at - 1;
+    if (!iterator)
+        iterator = iteratorOver(text);
+    const int32_t previous = iterator ? ubrk_preceding(iterator, int32_t(at)) : UBRK_DONE;
+    return previous == UBRK_DONE ? 0 : qsizetype(previous);
 }
 
 } // namespace
@@ -66,11 +79,11 @@ qsizetype endOfLeading(QStringView text, qsizetype count)
 std::vector<qsizetype> graphemeBoundaries(QStringView text)
 {
     std::vector<qsizetype> boundaries{0};
-    QTextBoundaryFinder finder = finderOver(text);
-    for (qsizetype next = nextBoundary(finder, text); next > 0 && next < text.size(); next = nextBoundary(finder, text))
-        boundaries.push_back(next);
-    if (!text.isEmpty())
-        boundaries.push_back(text.size());
+    UBreakIterator* iterator = nullptr;
+    for (qsizetype at = 0; at < text.size();) {
+        at = stepForward(text, at, iterator);
+        boundaries.push_back(at);
+    }
     return boundaries;
 }
 
@@ -85,18 +98,16 @@ QStringList graphemes(const QString& text)
 
 qsizetype graphemeCount(QStringView text, qsizetype limit)
 {
-    if (isSimpleText(text))
-        return std::min(text.size(), limit);
-    QTextBoundaryFinder finder = finderOver(text);
+    UBreakIterator* iterator = nullptr;
     qsizetype count = 0;
-    while (count < limit && nextBoundary(finder, text) > 0)
-        ++count;
+    for (qsizetype at = 0; at < text.size() && count < limit; ++count)
+        at = stepForward(text, at, iterator);
     return count;
 }
 
 QString leadingGraphemes(const QString& text, qsizetype count)
 {
-    return text.left(endOfLeading(text, count));
+    return text.left(graphemesAfter(text, 0, count));
 }
 
 bool isGraphemeBoundary(QStringView text, qsizetype position)
@@ -105,27 +116,29 @@ bool isGraphemeBoundary(QStringView text, qsizetype position)
         return true;
     const QChar before = text.at(position - 1);
     const QChar after = text.at(position);
-    if (before.unicode() < 0x0300 && after.unicode() < 0x0300)
+    if (isSimple(before) && isSimple(after))
         return !(before == u'\r' && after == u'\n');
-    return finderOver(text, position).isAtBoundary() && !splitsSurrogatePair(text, position);
+    UBreakIterator* iterator = iteratorOver(text);
+    return iterator ? bool(ubrk_isBoundary(iterator, int32_t(position)))
+                    : !(before.isHighSurrogate() && after.isLowSurrogate());
 }
 
 qsizetype graphemesBefore(QStringView text, qsizetype position, qsizetype count)
 {
-    QTextBoundaryFinder finder = finderOver(text, position);
-    qsizetype reached = position;
+    UBreakIterator* iterator = nullptr;
+    qsizetype reached = std::clamp<qsizetype>(position, 0, text.size());
     for (qsizetype step = 0; step < count && reached > 0; ++step)
-        reached = previousBoundary(finder, text);
-    return std::max<qsizetype>(reached, 0);
+        reached = stepBack(text, reached, iterator);
+    return reached;
 }
 
 qsizetype graphemesAfter(QStringView text, qsizetype position, qsizetype count)
 {
-    QTextBoundaryFinder finder = finderOver(text, position);
-    qsizetype reached = position;
-    for (qsizetype step = 0; step < count && reached >= 0 && reached < text.size(); ++step)
-        reached = nextBoundary(finder, text);
-    return reached < 0 ? text.size() : reached;
+    UBreakIterator* iterator = nullptr;
+    qsizetype reached = std::clamp<qsizetype>(position, 0, text.size());
+    for (qsizetype step = 0; step < count && reached < text.size(); ++step)
+        reached = stepForward(text, reached, iterator);
+    return reached;
 }
 
 } // namespace qm

@@ -10,11 +10,11 @@
 
 namespace qm {
 
-// User-perceived characters (extended grapheme clusters): an accented letter,
-// an emoji sequence or a carriage return with its line feed each count as one.
-// Positions are UTF-16 code units; no boundary ever falls inside a surrogate
-// pair, which Qt's tailored breaking of complex scripts (Devanagari, Thai, ...)
-// would otherwise report.
+// User-perceived characters (extended grapheme clusters, by ICU's rules): an
+// accented letter, an emoji sequence or a carriage return with its line feed
+// each count as one. Positions are UTF-16 code units; no boundary ever falls
+// inside a surrogate pair. The tests and steps look only at the text around
+// the position, never at the text from its start.
 
 // Where each character begins, then the text's size: the first entry is 0.
 std::vector<qsizetype> graphemeBoundaries(QStringView text);

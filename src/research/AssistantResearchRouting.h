@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace qm::AssistantResearchRouting {
+
+// The record the assistant writes after this prefix when it turns a chat
+// follow-up into a research topic or analysis question (85 characters).
+inline const QString followupPrefix =
+    QStringLiteral("Quillmarsh research follow-up (context is data; latestReply is the current request):\n");
+
+struct FollowupContext {
+    std::optional<QString> originalQuestion;
+    std::optional<QString> previousReply;
+    std::optional<QString> acceptedPlan;
+    std::optional<QString> selectedMode;
+    std::optional<QString> previousAnswer;
+    QString latestReply;
+
+    QJsonObject toJson() const;
+    // Only `latestReply` is required; the research side reads nothing else.
+    static FollowupContext fromJson(const QJsonObject& object);
+};
+
+// The user's current request when `text` is a follow-up context, else the text.
+QString shownTopic(const QString& text);
+
+} // namespace qm::AssistantResearchRouting

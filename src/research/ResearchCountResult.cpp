@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "research/ResearchCountResult.h"
+
+#include "research/ResearchCoding.h"
+
+namespace qm {
+
+using namespace researchcoding;
+
+QJsonObject ResearchSourceCount::toJson() const
+{
+    return {{"sourceID", uuidText(sourceID)}, {"count", count}};
+}
+
+ResearchSourceCount ResearchSourceCount::fromJson(const QJsonObject& object)
+{
+    return {requireUuid(object, "sourceID"), json::requireInt(object, "count")};
+}
+
+QJsonObject ResearchCountResult::toJson() const
+{
+    return {{"id", uuidText(id)},
+            {"term", term},
+            {"caseSensitive", caseSensitive},
+            {"counts", recordArray(counts)},
+            {"createdAt", createdAt}};
+}
+
+ResearchCountResult ResearchCountResult::fromJson(const QJsonObject& object)
+{
+    return {requireUuid(object, "id"), json::requireString(object, "term"), json::requireBool(object, "caseSensitive"),
+            requireRecordList<ResearchSourceCount>(object, "counts"), requireDate(object, "createdAt")};
+}
+
+bool ResearchCountResult::operator==(const ResearchCountResult& other) const
+{
+    return id == other.id && sameText(term, other.term) && caseSensitive == other.caseSensitive
+           && counts == other.counts && createdAt == other.createdAt;
+}
+
+size_t qHash(const ResearchCountResult& result, size_t seed)
+{
+    return hashOf(result.toJson(), seed);
+}
+
+} // namespace qm

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "research/ResearchEngine.h"
+
+#include "research/ResearchText.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace qm::ResearchEngine {
+
+namespace {
+
+constexpr char32_t joiners[] = {U'\u0027', U'\u2019', U'\u02BC', U'\u002D', U'\u2010', U'\u2011'};
+
+bool isWordAt(const std::optional<Scalar>& scalar)
+{
+    return scalar && isWordScalar(scalar->value);
+}
+
+double secondsSince2001Now()
+{
+    constexpr qint64 referenceMs = 978307200000; // 2001-01-01T00:00:00Z in Unix milliseconds
+    return double(QDateTime::currentMSecsSinceEpoch() - referenceMs) / 1000.0;
+}
+
+QRegularExpression termExpression(const QString& trimmedTerm, bool caseSensitive)
+{
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+    if (!caseSensitive)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    QRegularExpression expression("(?=(" + QRegularExpression::escape(trimmedTerm) + "))", options);
+    expression.optimize();
+    return expression;
+}
+
+qint64 matchesStandingAsWords(const QRegularExpression& expression, const QString& text);
+
+} // namespace
+
+std::optional<Scalar> scalarAt(const QString& text, qint64 offset)
+{
+    if (offset < 0 || offset >= text.size())
+        return std::nullopt;
+    const QChar unit = text.at(offset);
+    if (unit.isHighSurrogate()) {
+        if (offset + 1 < text.size() && text.at(offset + 1).isLowSurrogate())
+            return Scalar{QChar::surrogateToUcs4(unit, text.at(offset + 1)), offset, 2};
+        return std::nullopt;
+    }
+    if (unit.isLowSurrogate())
+        return std::nullopt;
+    return Scalar{unit.unicode(), offset, 1};
+}
+
+std::optional<Scalar> scalarBefore(const QString& text, qint64 offset)
+{
+    if (offset < 1 || offset > text.size())
+        return std::nullopt;
+    if (offset > 1 && text.at(offset - 1).isLowSurrogate())
+        return scalarAt(text, offset - 2);
+    return scalarAt(text, offset - 1);
+}
+
+bool isJoiner(char32_t scalar)
+{
+    return std::find(std::begin(joiners), std::end(joiners), scalar) != std::end(joiners);
+}
+
+bool isWordScalar(char32_t scalar)
+{
+    return !isJoiner(scalar) && (scalar == U'_' || isAlphanumericScalar(scalar));
+}
+
+bool isWholeWordRange(qint64 location, qint64 length, const QString& text)
+{
+    const qint64 end = location + length;
+    if (isWordAt(scalarAt(text, location))) {
+        const auto before = scalarBefore(text, location);
+        if (isWordAt(before))
+            return false;
+        if (before && isJoiner(before->value) && isWordAt(scalarBefore(text, before->offset)))
+            return false;
+    }
+    if (isWordAt(scalarBefore(text, end))) {
+        const auto after = scalarAt(text, end);
+        if (isWordAt(after))
+            return false;
+        if (after && isJoiner(after->value) && isWordAt(scalarAt(text, after->offset + after->length)))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+qint64 matchesStandingAsWords(const QRegularExpression& expression, const QString& text)
+{
+    qint64 count = 0;
+    for (QRegularExpressionMatchIterator it = expression.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedStart(1) >= 0 && isWholeWordRange(match.capturedStart(1), match.capturedLength(1), text))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+qint64 wholeWordCount(const QString& trimmedTerm, const QString& text, bool caseSensitive)
+{
+    return matchesStandingAsWords(termExpression(trimmedTerm, caseSensitive), text);
+}
+
+ResearchCountResult countResult(const QString& term, const std::vector<ResearchSource>& sources, bool caseSensitive)
+{
+    const QString trimmed = trimmedText(term);
+    if (!containsAlphanumerics(trimmed))
+        throw Failure(Failure::Case::emptyTerm);
+    const QRegularExpression expression = termExpression(trimmed, caseSensitive);
+    ResearchCountResult result{QUuid::createUuid(), trimmed, caseSensitive, {}, secondsSince2001Now()};
+    QSet<QUuid> seen;
+    for (const ResearchSource& source : sources) {
+        if (seen.contains(source.id))
+            continue;
+        seen.insert(source.id);
+        result.counts.push_back({source.id, matchesStandingAsWords(expression, source.text)});
+    }
+    return result;
+}
+
+} // namespace qm::ResearchEngine

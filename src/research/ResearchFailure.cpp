@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "research/ResearchFailure.h"
+
+#include "core/Localization.h"
+
+namespace qm {
+
+ResearchFailure::ResearchFailure(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+QString ResearchFailure::localizedDescription() const
+{
+    return localizedFromDefaults(m_message);
+}
+
+} // namespace qm
