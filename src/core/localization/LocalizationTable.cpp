@@ -19,6 +19,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/core.inc"
 #include "core/localization/diarization.inc"
 #include "core/localization/filetranscription.inc"
+#include "core/localization/health.inc"
 #include "core/localization/history.inc"
 #include "core/localization/home.inc"
 #include "core/localization/library_detail.inc"
