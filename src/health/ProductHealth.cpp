@@ -6,7 +6,9 @@
 #include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "health/BetaTelemetry.h"
+#include "health/FeedbackHTTPTransport.h"
 #include "health/FeedbackJson.h"
+#include "health/HealthConfiguration.h"
 #include "health/ProductHealthCrashMarker.h"
 #include "platform/UserDefaults.h"
 
@@ -61,6 +63,15 @@ ProductHealth::ProductHealth(Options options, QObject* parent)
     m_diagnosticsEnabled = hasConsent(FeedbackChannel::diagnostics, m_defaults);
     m_usageEnabled = hasConsent(FeedbackChannel::usage, m_defaults);
     load();
+}
+
+ProductHealth& ProductHealth::shared()
+{
+    static ProductHealth* health = new ProductHealth(Options{
+        .transport = std::make_shared<FeedbackHTTPTransport>(
+            FeedbackHTTPTransport::Configuration{HealthConfiguration::bundled().feedbackEndpoint, {}}),
+        .telemetry = &BetaTelemetry::shared()});
+    return *health;
 }
 
 ProductHealth::~ProductHealth()

@@ -51,6 +51,10 @@ public:
     explicit ProductHealth(Options options, QObject* parent = nullptr);
     ~ProductHealth() override;
 
+    // The process's product health: the standard store, the default folders,
+    // the HTTPS transport to the configured endpoint and the shared technical record.
+    static ProductHealth& shared();
+
     // --- consent and identity ---
     static QString consentKey(FeedbackChannel channel);
     // Any thread: true only while the channel's key holds the current revision.

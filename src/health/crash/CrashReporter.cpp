@@ -165,6 +165,10 @@ void CrashReporter::handleUncaughtException()
                            + QStringLiteral(" UNCAUGHT EXCEPTION ====\n") + exceptionTypeName() + QStringLiteral(": ")
                            + (reason.isEmpty() ? QStringLiteral("-") : reason) + QLatin1Char('\n');
     appendToCrashLog(header.toUtf8());
+    // The same two lines on the standard error, where the runtime's own
+    // handler would have named the exception.
+    const QByteArray shown = header.toUtf8();
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, shown.constData(), static_cast<size_t>(shown.size()));
     void* frames[128];
     const int count = ::backtrace(frames, 128);
     if (count <= 0) {
