@@ -26,6 +26,7 @@
 #include "core/localization/LocalizationTranslator.h"
 #include "core/QuillmarshLog.h"
 #include "platform/UserDefaults.h"
+#include "health/HealthWiring.h"
 #include "library/LibraryWiring.h"
 #include "library/view/LibraryViewWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
@@ -163,6 +164,7 @@ void LanterwickApp::wireAreas()
     LibraryEditingState& libraryEditing = wireLibraryView(m_context);
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
+    wireHealth(m_context);
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services});
     m_objects = std::make_unique<AppObjects>(models);
 }

@@ -5,6 +5,7 @@
 #include "app/WindowChrome.h"
 
 #include "core/QuillmarshLog.h"
+#include "health/crash/CrashReporter.h"
 #include "platform/FileUserDefaults.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The crash reporter first, once this process is the one that runs: from
+    // here on an uncaught exception or a fatal signal leaves its trace.
+    qm::CrashReporter::shared().install();
     qm::LanterwickApp app;
     // Settings that cannot be kept are named in the log, and the user is told once.
     qm::UnsavedSettingsNotice::attach(qm::FileUserDefaults::standard());

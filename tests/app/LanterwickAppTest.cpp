@@ -167,12 +167,12 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
     ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     test::drainMainThread();
 
-    const std::vector<Step> skipped{Step::installCrashReporter,
-                                    Step::attachDictation,            Step::startDictation,
+    const std::vector<Step> skipped{Step::attachDictation,            Step::startDictation,
                                     Step::attachListening,            Step::registerListeningHotkey,
                                     Step::registerAskHotkey,          Step::attachLiveCaptions,
                                     Step::registerLiveCaptionsHotkey, Step::prepareSpeechAndBackgroundServices};
-    const std::vector<Step> completed{Step::sweepTemporaryFiles, Step::activateUpdater, Step::startResourcePressureMonitor,
+    const std::vector<Step> completed{Step::sweepTemporaryFiles, Step::installCrashReporter, Step::activateUpdater,
+                                      Step::startResourcePressureMonitor,
                                       Step::recordLaunchTelemetry, Step::installFeatureMenu,
                                       Step::startBrowserWatcher, Step::applyVoicePreference,
                                       Step::prewarmFastSpeech};
@@ -184,9 +184,9 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: step %1 skipped").arg(rawValue(step))), 1)
             << rawValue(step).toStdString();
     }
-    for (const char* feature : {"Crash reporting", "Dictation", "Listen mode",
+    for (const char* feature : {"Dictation", "Listen mode",
                                 "The Ask bar", "Live captions", "Tracked sources", "The voice trigger",
-                                "The phone link", "Product health",
+                                "The phone link",
                                 "The assistant's tools", "The adaptive model setup"}) {
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: %1.").arg(QString::fromUtf8(feature))), 1)
             << feature;

@@ -20,6 +20,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/diarization.inc"
 #include "core/localization/documents.inc"
 #include "core/localization/filetranscription.inc"
+#include "core/localization/health.inc"
 #include "core/localization/history.inc"
 #include "core/localization/home.inc"
 #include "core/localization/library_detail.inc"

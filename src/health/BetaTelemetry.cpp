@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "health/BetaTelemetry.h"
+
+#include "base/AtomicFile.h"
+#include "base/BoundedRead.h"
+#include "base/IsoDate.h"
+#include "base/Json.h"
+#include "base/MainThread.h"
+#include "base/PrivateFolder.h"
+#include "core/AppFolders.h"
+#include "core/Localization.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPointer>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace qm {
+
+namespace {
+
+// The record's dates are seconds since 2001-01-01 00:00:00 UTC.
+const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+
+double secondsSinceReference(const QDateTime& time)
+{
+    return static_cast<double>(referenceDate.msecsTo(time)) / 1000.0;
+}
+
+QDateTime fromSecondsSinceReference(double seconds)
+{
+    return referenceDate.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
+}
+
+QJsonObject eventToJson(const BetaTelemetry::Event& event)
+{
+    QJsonObject numbers;
+    for (auto it = event.numbers.cbegin(); it != event.numbers.cend(); ++it)
+        numbers.insert(it.key(), it.value());
+    QJsonObject tags;
+    for (auto it = event.tags.cbegin(); it != event.tags.cend(); ++it)
+        tags.insert(it.key(), it.value());
+    return {{QStringLiteral("at"), secondsSinceReference(event.at)},
+            {QStringLiteral("name"), event.name},
+            {QStringLiteral("numbers"), numbers},
+            {QStringLiteral("tags"), tags}};
+}
+
+BetaTelemetry::Event eventFromJson(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue at = object.value(QStringLiteral("at"));
+    const QJsonValue name = object.value(QStringLiteral("name"));
+    const QJsonValue numbers = object.value(QStringLiteral("numbers"));
+    const QJsonValue tags = object.value(QStringLiteral("tags"));
+    if (!value.isObject() || !at.isDouble() || !name.isString() || !numbers.isObject() || !tags.isObject())
+        throw json::JsonError("not an event");
+    BetaTelemetry::Event event{fromSecondsSinceReference(at.toDouble()), name.toString(), {}, {}};
+    const QJsonObject numberObject = numbers.toObject();
+    for (auto it = numberObject.begin(); it != numberObject.end(); ++it) {
+        if (!it.value().isDouble())
+            throw json::JsonError("not a number");
+        event.numbers.insert(it.key(), it.value().toDouble());
+    }
+    const QJsonObject tagObject = tags.toObject();
+    for (auto it = tagObject.begin(); it != tagObject.end(); ++it) {
+        if (!it.value().isString())
+            throw json::JsonError("not a text");
+        event.tags.insert(it.key(), it.value().toString());
+    }
+    return event;
+}
+
+// A number's whole part toward zero, bounded to the 64-bit range (a number
+// without one, not finite, shows as 0).
+qint64 wholePart(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double truncated = std::trunc(value);
+    if (truncated >= 9.2233720368547758e18)
+        return std::numeric_limits<qint64>::max();
+    if (truncated <= -9.2233720368547758e18)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(truncated);
+}
+
+QString entriesText(const BetaTelemetry::Event& event)
+{
+    QString text;
+    if (!event.numbers.isEmpty()) {
+        QStringList entries;
+        for (auto it = event.numbers.cbegin(); it != event.numbers.cend(); ++it)
+            entries.append(it.key() + QLatin1Char('=') + QString::number(wholePart(it.value())));
+        entries.sort();
+        text += QLatin1Char(' ') + entries.join(QLatin1Char(' '));
+    }
+    if (!event.tags.isEmpty()) {
+        QStringList entries;
+        for (auto it = event.tags.cbegin(); it != event.tags.cend(); ++it)
+            entries.append(it.key() + QLatin1Char('=') + it.value());
+        entries.sort();
+        text += QLatin1Char(' ') + entries.join(QLatin1Char(' '));
+    }
+    return text;
+}
+
+} // namespace
+
+QString BetaTelemetry::defaultFilePath()
+{
+    return QDir(QDir(appDataFolder(QStringLiteral("telemetry"))).filePath(QStringLiteral("telemetry")))
+        .filePath(QStringLiteral("pending.json"));
+}
+
+BetaTelemetry::BetaTelemetry() : BetaTelemetry(Options{}) {}
+
+BetaTelemetry::BetaTelemetry(Options options, QObject* parent)
+    : QObject(parent), m_defaults(options.defaults ? *options.defaults : UserDefaults::standard()),
+      m_filePath(options.filePath.isEmpty() ? defaultFilePath() : options.filePath),
+      m_now(options.now ? std::move(options.now) : [] { return QDateTime::currentDateTimeUtc(); })
+{
+    load();
+}
+
+BetaTelemetry& BetaTelemetry::shared()
+{
+    static BetaTelemetry* record = new BetaTelemetry();
+    return *record;
+}
+
+bool BetaTelemetry::recordingAllowed() const
+{
+    return SettingsKeys::betaTelemetryEnabled.read(m_defaults) && SettingsKeys::betaNoticeShown.read(m_defaults);
+}
+
+void BetaTelemetry::load()
+{
+    if (!recordingAllowed())
+        return;
+    const std::optional<QByteArray> bytes = readRegularFile(m_filePath, 64 * 1024 * 1024, FinalLink::refuse);
+    if (!bytes)
+        return;
+    try {
+        const QJsonValue document = json::parse(*bytes);
+        if (!document.isArray())
+            return;
+        QList<Event> events;
+        for (const QJsonValue& value : document.toArray())
+            events.append(eventFromJson(value));
+        m_pending = events;
+    } catch (const json::JsonError&) {
+    }
+}
+
+void BetaTelemetry::record(const QString& name, const QMap<QString, double>& numbers,
+                           const QMap<QString, QString>& tags)
+{
+    QPointer<BetaTelemetry> self(this);
+    postToMainThread([self, name, numbers, tags] {
+        if (self)
+            self->enqueue({self->m_now(), name, numbers, tags});
+    });
+}
+
+void BetaTelemetry::enqueue(const Event& event)
+{
+    if (!recordingAllowed())
+        return;
+    Event kept = event;
+    // JSON holds no value for a number that is not finite; such an entry is
+    // left out, so it can neither stop the display nor the saving.
+    kept.numbers.removeIf([](const auto& entry) { return !std::isfinite(entry.value()); });
+    m_pending.append(kept);
+    if (m_pending.size() > maxQueued)
+        m_pending.remove(0, m_pending.size() - maxQueued);
+    emit queuedChanged();
+    persist();
+}
+
+void BetaTelemetry::persist()
+{
+    if (!recordingAllowed())
+        return;
+    createPrivateFolder(QFileInfo(m_filePath).absolutePath());
+    QJsonArray array;
+    for (const Event& event : std::as_const(m_pending))
+        array.append(eventToJson(event));
+    try {
+        writeFileAtomically(m_filePath, json::write(array, {.pretty = false, .escapeSlashes = true}), privateFileMode);
+    } catch (const AtomicWriteError&) {
+    }
+}
+
+void BetaTelemetry::clear()
+{
+    m_pending.clear();
+    emit queuedChanged();
+    QFile::remove(m_filePath);
+}
+
+QString BetaTelemetry::shortLine(const Event& event)
+{
+    return event.at.toLocalTime().toString(QStringLiteral("MM-dd HH:mm:ss")) + QStringLiteral("  ") + event.name
+           + entriesText(event);
+}
+
+QString BetaTelemetry::fullLine(const Event& event)
+{
+    return isodate::write(event.at) + QStringLiteral("  ") + event.name + entriesText(event);
+}
+
+QString BetaTelemetry::recentEventsText(int limit) const
+{
+    QStringList lines;
+    const qsizetype first = std::max<qsizetype>(0, m_pending.size() - std::max(limit, 0));
+    for (qsizetype i = first; i < m_pending.size(); ++i)
+        lines.append(shortLine(m_pending[i]));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString BetaTelemetry::displayText() const
+{
+    if (m_pending.isEmpty())
+        return localizedFromDefaults(QStringLiteral("Nothing recorded yet."));
+    QStringList lines;
+    for (const Event& event : m_pending)
+        lines.append(fullLine(event));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace qm

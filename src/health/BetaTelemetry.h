@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace qm {
+
+class UserDefaults;
+
+// The local technical record: up to 2000 small usage events, kept in memory
+// and mirrored to "<data>/telemetry/pending.json" after every accepted event.
+// Nothing here sends anything; the record is shown to the user and copied into
+// the diagnostics report. Events are kept only while both "telemetry.beta" and
+// "telemetry.noticeShown" are on. Main thread, except `record`.
+class BetaTelemetry final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int queued READ queued NOTIFY queuedChanged)
+public:
+    struct Event {
+        QDateTime at;
+        QString name;
+        QMap<QString, double> numbers;
+        QMap<QString, QString> tags;
+        bool operator==(const Event&) const = default;
+    };
+
+    struct Options {
+        UserDefaults* defaults = nullptr;      // none: the standard store
+        QString filePath;                      // empty: <data>/telemetry/pending.json
+        std::function<QDateTime()> now;        // none: the system's time
+    };
+
+    BetaTelemetry();
+    explicit BetaTelemetry(Options options, QObject* parent = nullptr);
+
+    // The process-wide record (over the standard store), made on first use.
+    static BetaTelemetry& shared();
+    static QString defaultFilePath();
+
+    // Any thread: stamps the event when it reaches the main thread and appends it.
+    void record(const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
+    void enqueue(const Event& event);
+    void persist();
+    // Empties the record and deletes the file, whatever the settings say.
+    void clear();
+
+    int queued() const { return static_cast<int>(m_pending.size()); }
+    const QList<Event>& events() const { return m_pending; }
+
+    // The last `limit` events in the short form, one a line, oldest first.
+    QString recentEventsText(int limit) const;
+    // Every event in the full form, or "Nothing recorded yet." when empty.
+    QString displayText() const;
+
+    static QString shortLine(const Event& event);
+    static QString fullLine(const Event& event);
+
+    static constexpr int maxQueued = 2000;
+
+signals:
+    void queuedChanged();
+
+private:
+    bool recordingAllowed() const;
+    void load();
+
+    UserDefaults& m_defaults;
+    QString m_filePath;
+    std::function<QDateTime()> m_now;
+    QList<Event> m_pending;
+};
+
+} // namespace qm

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "health/FeedbackStore.h"
+
+#include "base/JsonFields.h"
+
+#include <QJsonArray>
+
+namespace qm {
+
+namespace {
+
+template <typename Record>
+QList<Record> recordsOf(const QJsonArray& array)
+{
+    QList<Record> records;
+    for (const QJsonValue& value : array) {
+        if (!value.isObject())
+            throw json::JsonError("A stored record is not an object");
+        records.append(Record::fromJson(value.toObject()));
+    }
+    return records;
+}
+
+template <typename Record>
+QJsonArray arrayOf(const QList<Record>& records)
+{
+    QJsonArray array;
+    for (const Record& record : records)
+        array.append(record.toJson());
+    return array;
+}
+
+} // namespace
+
+QJsonObject FeedbackStore::toJson() const
+{
+    return {{QStringLiteral("queue"), arrayOf(queue)},
+            {QStringLiteral("history"), arrayOf(history)},
+            {QStringLiteral("recentDiagnostics"), arrayOf(recentDiagnostics)}};
+}
+
+FeedbackStore FeedbackStore::fromJson(const QJsonObject& object)
+{
+    FeedbackStore store;
+    store.queue = recordsOf<FeedbackQueueItem>(json::requireArray(object, QStringLiteral("queue")));
+    store.history = recordsOf<FeedbackReceipt>(json::requireArray(object, QStringLiteral("history")));
+    store.recentDiagnostics =
+        recordsOf<FeedbackEvent>(json::requireArray(object, QStringLiteral("recentDiagnostics")));
+    return store;
+}
+
+} // namespace qm
