@@ -55,6 +55,14 @@ ResearchArchive validArchive()
     return {2, dossier, {first, second}};
 }
 
+void processFourChunks(ResearchArchive& archive)
+{
+    archive.dossier.processedChunkIDs.clear();
+    for (const ResearchChunk& chunk : ResearchEngine::chunks(archive.sources[0]))
+        if (archive.dossier.processedChunkIDs.size() < 4)
+            archive.dossier.processedChunkIDs.append(chunk.id);
+}
+
 std::string messageOf(const ResearchArchive& archive)
 {
     try {
@@ -106,8 +114,16 @@ TEST(ResearchArchiveLoad, EachTamperedArchiveIsRefusedWithItsOneMessage)
         {"another source digest", [](ResearchArchive& a) { a.dossier.evidence[1].sourceDigest = QString(64, u'0'); },
          ResearchArchive::quotationMessage},
         {"no source digest", [](ResearchArchive& a) { a.dossier.evidence[1].sourceDigest.reset(); }, "loaded"},
-        {"completed with few chunks processed",
-         [](ResearchArchive& a) { a.dossier.status = ResearchRunStatus::completed; }, ResearchArchive::coverageMessage},
+        {"paused with 4 chunks processed", [](ResearchArchive& a) { processFourChunks(a); }, "loaded"},
+        {"completed with 4 chunks processed",
+         [](ResearchArchive& a) {
+             processFourChunks(a);
+             a.dossier.status = ResearchRunStatus::completed;
+         },
+         ResearchArchive::coverageMessage},
+        {"a chunk processed twice",
+         [](ResearchArchive& a) { a.dossier.processedChunkIDs.append(a.dossier.processedChunkIDs.first()); },
+         ResearchArchive::coverageMessage},
         {"an unknown chunk", [](ResearchArchive& a) { a.dossier.processedChunkIDs.append(QString(64, u'a')); },
          ResearchArchive::coverageMessage},
         {"a recount one too high", [](ResearchArchive& a) { ++a.dossier.counts[0].counts[0].count; }, ResearchArchive::countMessage},
