@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <tesseract/baseapi.h>
 
+#include <omp.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -61,6 +63,7 @@ void BM_DirectTesseract(benchmark::State& state)
         return;
     }
     api.SetPageSegMode(tesseract::PSM_AUTO);
+    omp_set_dynamic(1); // the recogniser's own OpenMP setting, so only the wrapper differs
     const auto pass = [&] {
         api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
         const std::unique_ptr<char[]> text(api.GetUTF8Text());

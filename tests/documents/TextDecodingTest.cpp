@@ -3,10 +3,13 @@
 #include "documents/DocumentTestFiles.h"
 #include "documents/TextDecoding.h"
 #include "support/LoggedText.h"
+#include "support/ResultWithin.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringEncoder>
+
+#include <sys/stat.h>
 
 namespace qm::DocumentExtractor {
 namespace {
@@ -81,6 +84,21 @@ TEST(TextDecodingTest, CyrillicTestNeedsMoreThanTwentyLettersAndAThirdCyrillic)
 
 TEST(TextDecodingTest, UnreadableFilesFailWithTheirName)
 {
+    // A FIFO under a text name would wait for a writer for ever.
+    test::DocumentTestFiles files;
+    const QString fifo = files.path(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const auto kind = test::resultWithin(std::chrono::seconds(10), [&fifo] {
+        try {
+            readTextFile(fifo);
+        } catch (const Error& error) {
+            return int(error.kind());
+        }
+        return -1;
+    });
+    ASSERT_TRUE(kind.has_value()) << "the read waited on the FIFO";
+    EXPECT_EQ(*kind, int(Error::Kind::readFailed));
+
     try {
         readTextFile(QStringLiteral("/nonexistent/folder/missing.txt"));
         FAIL() << "no error";

@@ -7,6 +7,8 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <omp.h>
+
 namespace qm {
 
 namespace {
@@ -64,6 +66,11 @@ std::vector<RecognizedLine> TesseractTextLineRecognizer::recognizeLines(const QI
         return {};
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     const std::lock_guard guard(m_lock);
+    // Tesseract's OpenMP threads spin while they wait; on a busy machine (a
+    // transcription on every core) a page then took minutes instead of a
+    // second. With dynamic threads the runtime gives it only the cores the
+    // load leaves free. The setting belongs to the calling thread.
+    omp_set_dynamic(1);
     tesseract::TessBaseAPI& api = engine();
     api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
     tesseract::ETEXT_DESC monitor;
