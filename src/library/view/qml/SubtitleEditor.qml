@@ -239,6 +239,8 @@ FocusScope {
             font.pixelSize: 13
             enabled: editor.viewModel.playable
             Accessible.name: editor.viewModel.isPlaying ? qsTr("Pause") : qsTr("Play")
+            Basic.ToolTip.text: enabled ? "" : qsTr("No audio for this transcript")
+            Basic.ToolTip.visible: hovered && !enabled
             onClicked: editor.viewModel.togglePlayback()
         }
         Text {

@@ -138,6 +138,8 @@ Item {
                     foreground: QuillmarshPalette.accent
                     enabled: row.viewModel.playable
                     Accessible.name: qsTr("Play segment %d").replace("%d", row.number)
+                    Basic.ToolTip.text: enabled ? "" : qsTr("No audio for this transcript")
+                    Basic.ToolTip.visible: hovered && !enabled
                     onClicked: row.viewModel.playSegment(row.index)
                 }
                 Basic.ComboBox {
