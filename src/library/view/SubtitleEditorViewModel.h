@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
 #include "library/HistoryItem.h"
 #include "library/SubtitleUndoHistory.h"
 #include "library/view/FileExportSaveDialog.h"
@@ -100,6 +101,9 @@ public:
     QString saveHelp() const;
     bool confirmDiscard() const { return m_confirmDiscard; }
     int splitting() const { return m_splitting; }
+
+    // Where a part of the editor sits in the window (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
 
     // ---- edits of a row
     Q_INVOKABLE void setSegmentText(int index, const QString& text);
@@ -235,6 +239,7 @@ private:
     };
     std::optional<ExportFailure> m_exportFailure;
     SubtitleSegmentListModel m_rows{this};
+    PlacementLog m_placements{QuillmarshLog::history, QStringLiteral("Subtitle editor")};
 };
 
 } // namespace qm

@@ -21,29 +21,31 @@ FocusScope {
     // A text field has the keyboard: Return belongs to it.
     readonly property bool typing: Window.activeFocusItem !== null
                                    && Window.activeFocusItem.hasOwnProperty("cursorPosition")
+    // A dialog of the editor is open: the keys are the dialog's.
+    readonly property bool asking: discardPrompt.opened || failureAlert.opened || saveDialog.visible
 
     implicitWidth: 720
     implicitHeight: 560
 
     Shortcut {
         sequences: ["Ctrl+Z"]
-        enabled: editor.visible && editor.viewModel.canUndo && !discardPrompt.opened
+        enabled: editor.visible && editor.viewModel.canUndo && !editor.asking
         onActivated: editor.viewModel.undo()
     }
     Shortcut {
         sequences: ["Ctrl+S"]
-        enabled: editor.visible && editor.viewModel.isChanged && !discardPrompt.opened
+        enabled: editor.visible && editor.viewModel.isChanged && !editor.asking
         onActivated: editor.viewModel.save()
     }
     // In the sheet the popup's own keys press the close and Done buttons.
     Shortcut {
         sequences: [StandardKey.Cancel]
-        enabled: editor.visible && editor.viewModel.embedded && !discardPrompt.opened
+        enabled: editor.visible && editor.viewModel.embedded && !editor.asking
         onActivated: editor.viewModel.requestClose()
     }
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: editor.visible && editor.viewModel.embedded && !editor.typing && !discardPrompt.opened
+        enabled: editor.visible && editor.viewModel.embedded && !editor.typing && !editor.asking
         onActivated: editor.viewModel.saveAndClose()
     }
 
@@ -85,6 +87,7 @@ FocusScope {
         LiquidGhostButtonStyle {
             id: exportButton
             objectName: "exportButton"
+            PlacementNote { target: exportButton; part: "export"; sink: editor.viewModel }
             text: qsTr("Export")
             icon.name: "square.and.arrow.up"
             onClicked: exportMenu.open()
@@ -92,6 +95,8 @@ FocusScope {
                 id: exportMenu
                 y: exportButton.height
                 QuillmarshMenuItem {
+                    id: exportSrtItem
+                    PlacementNote { target: exportSrtItem; part: "export srt"; sink: editor.viewModel }
                     text: qsTr("Export SRT (.srt)")
                     onTriggered: editor.viewModel.exportSubtitles(SubtitleEditorViewModel.SrtFile)
                 }
@@ -146,7 +151,9 @@ FocusScope {
     component SaveButtons: RowLayout {
         spacing: 10
         LiquidGhostButtonStyle {
+            id: saveButton
             objectName: "saveButton"
+            PlacementNote { target: saveButton; part: "save"; sink: editor.viewModel }
             text: qsTr("Save")
             enabled: editor.viewModel.isChanged
             Basic.ToolTip.text: editor.viewModel.saveHelp
@@ -154,10 +161,12 @@ FocusScope {
             onClicked: editor.viewModel.save()
         }
         LiquidGoldButtonStyle {
+            id: doneButton
             objectName: "doneButton"
+            PlacementNote { target: doneButton; part: "done"; sink: editor.viewModel }
             text: qsTr("Done")
-            // Return inside a text field is that field's.
-            isDefaultAction: !editor.typing
+            // Return inside a text field, or in a dialog, is theirs.
+            isDefaultAction: !editor.typing && !editor.asking
             Basic.ToolTip.text: qsTr("Save and close the editor")
             Basic.ToolTip.visible: hovered
             onClicked: editor.viewModel.saveAndClose()
@@ -233,7 +242,9 @@ FocusScope {
     component PlaybackBar: RowLayout {
         spacing: 12
         QuillmarshNeutralIconButtonStyle {
+            id: playPauseButton
             objectName: "playPauseButton"
+            PlacementNote { target: playPauseButton; part: "play"; sink: editor.viewModel }
             size: 30
             icon.name: editor.viewModel.isPlaying ? "pause.fill" : "play.fill"
             font.pixelSize: 13

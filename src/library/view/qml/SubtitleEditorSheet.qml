@@ -14,7 +14,7 @@ QuillmarshPopup {
     property SubtitleEditorViewModel viewModel: null
 
     width: Math.min(parent ? parent.width - 48 : 960, 960)
-    height: Math.min(parent ? parent.height - 48 : 680, 680)
+    height: Math.min(parent ? parent.height - 48 : 680, Math.max(implicitHeight, 560))
     closePolicy: viewModel && !viewModel.isChanged ? T.Popup.CloseOnPressOutside : T.Popup.NoAutoClose
     background: Rectangle {
         radius: 18

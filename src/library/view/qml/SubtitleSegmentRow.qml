@@ -211,7 +211,9 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
                 QuillmarshNeutralIconButtonStyle {
+                    id: splitButton
                     objectName: "splitButton"
+                    PlacementNote { target: splitButton; part: "split " + row.number; sink: row.viewModel }
                     size: 30
                     icon.name: "scissors"
                     font.pixelSize: 13
@@ -283,6 +285,7 @@ Item {
                                 required property int index
                                 required property string modelData
                                 objectName: "splitChip"
+                                PlacementNote { target: chip; part: "chip " + row.number + " " + (chip.index + 1); sink: row.viewModel }
                                 enabled: index > 0
                                 padding: 0
                                 leftPadding: 6
@@ -350,6 +353,7 @@ Item {
             Basic.TextArea {
                 id: textField
                 objectName: "segmentTextField"
+                PlacementNote { target: textField; part: "text " + row.number; sink: row.viewModel }
                 visible: !row.splitting && !(row.active && row.viewModel.isPlaying)
                 Layout.fillWidth: true
                 text: row.segmentText

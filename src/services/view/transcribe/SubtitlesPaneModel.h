@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
 #include "services/view/transcribe/SubtitleRecordingListModel.h"
 
 #include <QObject>
@@ -70,6 +71,8 @@ public:
     // The back button: the editor closes (asking first about unsaved
     // edits); without one, back to the picker.
     Q_INVOKABLE void goBack();
+    // Where a part of the pane sits in the window (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
     // Asks to delete the recording with this id from the Library.
     Q_INVOKABLE void requestDelete(const QString& itemID);
     // Deletes the recording the confirmation asks about (one item, undoable),
@@ -101,6 +104,7 @@ private:
     QObject* m_editor = nullptr;
     std::optional<QUuid> m_editorItemID;
     LiveCaptionsCardModel* m_liveCaptionsCard = nullptr;
+    PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Subtitles")};
 };
 
 } // namespace qm

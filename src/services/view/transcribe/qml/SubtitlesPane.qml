@@ -157,6 +157,7 @@ Basic.ScrollView {
             delegate: QuillmarshContentSurfaceModifier {
                 id: row
 
+                required property int index
                 required property string itemId
                 required property string title
                 required property string facts
@@ -170,7 +171,16 @@ Basic.ScrollView {
                     spacing: 8
 
                     Basic.AbstractButton {
+                        id: recordingButton
                         objectName: "recordingButton"
+                        // Where the row sits in the window, for scripts that drive it.
+                        Timer {
+                            interval: 1000
+                            repeat: true
+                            running: recordingButton.visible
+                            onTriggered: pane.viewModel.notePlacement("recording " + (row.index + 1),
+                                recordingButton.mapToItem(null, 0, 0, recordingButton.width, recordingButton.height))
+                        }
                         Layout.fillWidth: true
                         leftPadding: 14
                         rightPadding: 14
