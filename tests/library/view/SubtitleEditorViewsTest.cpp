@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -134,6 +135,97 @@ TEST_P(SubtitleEditorViewsTest, TheEditorLoadsInEveryStateWithoutAWarning)
         }
         QFile::remove(directory);
     }
+}
+
+// What a person types goes where it should: a time field applies its text
+// only on Return or when it is left, so "12" typed into the end of a 10-11 s
+// segment gives 12 and not the clamped first keystroke; Escape puts the
+// stored time back; a run of keystrokes in the text is one undo step.
+class SubtitleEditorTypingTest : public HistoryStoreFixture {
+protected:
+    static void typeInto(ViewHarness& harness, const char* keys)
+    {
+        for (const char* key = keys; *key; ++key)
+            QTest::keyClick(&harness.window(), *key);
+    }
+};
+
+TEST_F(SubtitleEditorTypingTest, TimeFieldsApplyOnReturnAndTextRunsAreOneStep)
+{
+    HistoryItem talk = item(QStringLiteral("talk.wav"), 60);
+    talk.segments = {{10.0f, 11.0f, QStringLiteral("hello"), std::nullopt, {}}};
+    talk.text = QStringLiteral("hello");
+    stored(talk);
+    auto store = loadedStore();
+    FakeTranscriptPlayback playback;
+    FakeExportSaveDialog dialog;
+    SubtitleEditorEnvironment environment{store.get(), nullptr, &dialog, &playback};
+    SubtitleEditorViewModel model(environment, store->items().front(), true, false);
+
+    ViewHarness harness;
+    LibraryViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* root = harness.loadSource(onCanvas, {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}});
+    ASSERT_NE(root, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    harness.settle();
+    auto* end = findNamed<QQuickItem>(root, QStringLiteral("endField"));
+    auto* text = findNamed<QQuickItem>(root, QStringLiteral("segmentTextField"));
+    ASSERT_NE(end, nullptr);
+    ASSERT_NE(text, nullptr);
+
+    end->forceActiveFocus();
+    QTest::keyClick(&harness.window(), Qt::Key_A, Qt::ControlModifier);
+    typeInto(harness, "12");
+    EXPECT_EQ(model.workingSegments()[0].end, 11.0f) << "nothing applies while typing";
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_EQ(model.workingSegments()[0].end, 12.0f);
+    EXPECT_TRUE(model.isChanged()) << "Return applied the field and did not close the editor";
+
+    QTest::keyClick(&harness.window(), Qt::Key_A, Qt::ControlModifier);
+    typeInto(harness, "abc");
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_EQ(end->property("text").toString(), QStringLiteral("0:12.000"));
+
+    text->forceActiveFocus();
+    QTest::keyClick(&harness.window(), Qt::Key_End, Qt::ControlModifier);
+    typeInto(harness, " there");
+    EXPECT_EQ(model.workingSegments()[0].text, QStringLiteral("hello there"));
+    EXPECT_EQ(model.workingSegments()[0].end, 12.0f) << "leaving the time field after Escape kept the stored time";
+    EXPECT_EQ(model.undoSteps(), 2u);
+    EXPECT_TRUE(text->hasActiveFocus()) << "typing keeps the text field";
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// The language menu of translate-all lists the targets, the chosen one checked.
+TEST_F(SubtitleEditorTypingTest, TheLanguageMenuOffersEveryOtherLanguage)
+{
+    HistoryItem talk = item(QStringLiteral("talk.wav"), 60);
+    talk.language = QStringLiteral("ru");
+    talk.segments = {{0.0f, 1.0f, QStringLiteral("привет"), std::nullopt, {}}};
+    talk.text = QStringLiteral("привет");
+    stored(talk);
+    auto store = loadedStore();
+    FakeTranscriptPlayback playback;
+    FakeTranslationJobControl translation;
+    FakeExportSaveDialog dialog;
+    SubtitleEditorEnvironment environment{store.get(), &translation, &dialog, &playback};
+    SubtitleEditorViewModel model(environment, store->items().front(), true, true);
+
+    ViewHarness harness;
+    LibraryViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* root = harness.loadSource(onCanvas, {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}});
+    ASSERT_NE(root, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    harness.settle();
+    auto* button = findNamed<QQuickItem>(root, QStringLiteral("translateLanguageButton"));
+    ASSERT_NE(button, nullptr);
+    QMetaObject::invokeMethod(button, "clicked");
+    harness.settle();
+    QStringList shown = shownTexts(harness.window().contentItem());
+    shown.removeDuplicates();
+    EXPECT_EQ(shown.filter(QStringLiteral(" · ")).size(), 14) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Spanish · Español")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Russian · Русский")));
+    keepPicture(harness, QStringLiteral("subtitle-editor-language-menu"));
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SubtitleEditorViewsTest,
