@@ -316,6 +316,12 @@ void SubtitleEditorViewModel::tick()
     refreshPlayback();
 }
 
+void SubtitleEditorViewModel::leaveScreen()
+{
+    if (m_playing)
+        togglePlayback();
+}
+
 QString SubtitleEditorViewModel::positionText() const
 {
     return SubtitleEditing::playbackClock(m_currentTime) + QStringLiteral(" / ")

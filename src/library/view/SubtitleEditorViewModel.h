@@ -148,6 +148,9 @@ public:
     Q_INVOKABLE void seekToFraction(double fraction);
     // The position timer's step: reads the player again.
     void tick();
+    // The editor's view left the screen (the pane keeps the session while
+    // another section shows): the clip pauses.
+    Q_INVOKABLE void leaveScreen();
 
     // ---- export
     // Ignored while an earlier export is being written.

@@ -294,7 +294,9 @@ TEST_F(SubtitleEditorFixture, PlaybackLightsTheRowUnderThePlayheadAndEverySeekPl
     model->playSegment(1);
     EXPECT_DOUBLE_EQ(model->currentTime(), 30.0);
 
-    // Leaving unloads the clip.
+    // Leaving the screen pauses; ending the session unloads the clip.
+    model->leaveScreen();
+    EXPECT_FALSE(model->isPlaying());
     model.reset();
     EXPECT_EQ(playback.calls().last(), QStringLiteral("playback.load()"));
 }

@@ -27,6 +27,8 @@ FocusScope {
     implicitWidth: 720
     implicitHeight: 560
 
+    Component.onDestruction: if (viewModel) viewModel.leaveScreen()
+
     Shortcut {
         sequences: ["Ctrl+Z"]
         enabled: editor.visible && editor.viewModel.canUndo && !editor.asking
