@@ -3,9 +3,8 @@
 
 #include "base/CancellationError.h"
 #include "base/OneShot.h"
-#include "core/roles/NullSubtitleImport.h"
-#include "core/roles/SubtitleImport.h"
 #include "documents/DocumentArchiveExtractor.h"
+#include "documents/SubtitleImport.h"
 #include "documents/TextDecoding.h"
 #include "documents/convert/TextConverter.h"
 #include "documents/pdf/PdfTextExtraction.h"
@@ -17,7 +16,6 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <mutex>
 
 namespace qm::DocumentExtractor {
 
@@ -52,17 +50,6 @@ const QHash<QString, QString>& unsupportedReasons()
     return reasons;
 }
 
-struct SubtitleImportSlot {
-    std::mutex lock;
-    std::shared_ptr<SubtitleImport> import = std::make_shared<NullSubtitleImport>();
-};
-
-SubtitleImportSlot& subtitleImportSlot()
-{
-    static SubtitleImportSlot slot;
-    return slot;
-}
-
 QString extensionOf(const QString& path)
 {
     return QFileInfo(path).suffix().toLower();
@@ -70,11 +57,7 @@ QString extensionOf(const QString& path)
 
 QString readSubtitleFile(const QString& path, const QString& extension)
 {
-    const QString text = readTextFile(path);
-    const std::optional<QString> srt = subtitleImport()->parse(text, extension);
-    if (!srt)
-        throw Error::unsupported(extension);
-    return *srt;
+    return SubtitleImport::parse(readTextFile(path), extension);
 }
 
 } // namespace
@@ -236,20 +219,6 @@ QString extract(const QString& path, std::stop_token token)
         }
     });
     return result.wait(token);
-}
-
-void setSubtitleImport(std::shared_ptr<SubtitleImport> import)
-{
-    SubtitleImportSlot& slot = subtitleImportSlot();
-    std::lock_guard lock(slot.lock);
-    slot.import = import ? std::move(import) : std::make_shared<NullSubtitleImport>();
-}
-
-std::shared_ptr<SubtitleImport> subtitleImport()
-{
-    SubtitleImportSlot& slot = subtitleImportSlot();
-    std::lock_guard lock(slot.lock);
-    return slot.import;
 }
 
 } // namespace qm::DocumentExtractor

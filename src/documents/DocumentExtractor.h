@@ -8,18 +8,13 @@
 #include <QSet>
 #include <QString>
 
-#include <memory>
 #include <stop_token>
-
-namespace qm {
-class SubtitleImport;
-}
 
 // The one entry for reading the plain text of a document file: constant tables
 // of the extensions it recognises, the reader chosen by the lower-cased
 // extension, and the asynchronous entry the translation jobs, the assistant's
 // file tools and the translation side views call. Stateless apart from the
-// tables and the subtitle readers handed over at start-up.
+// tables.
 namespace qm::DocumentExtractor {
 
 const QSet<QString>& plainTextExtensions();          // 19, returned as decoded
@@ -53,9 +48,5 @@ QString extractText(const QString& path, std::stop_token token = {});
 // once with CancellationError (never a reader's error) and stops the work at
 // its next check.
 QString extract(const QString& path, std::stop_token token = {});
-
-// The subtitle readers of the subtitle editor; a null object until then.
-void setSubtitleImport(std::shared_ptr<SubtitleImport> import);
-std::shared_ptr<SubtitleImport> subtitleImport();
 
 } // namespace qm::DocumentExtractor

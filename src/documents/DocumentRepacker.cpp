@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/DocumentRepacker.h"
 
-#include "core/roles/SubtitleImport.h"
+#include "documents/SubtitleImport.h"
 #include "documents/DocumentExtractor.h"
 
 namespace qm::DocumentRepacker {

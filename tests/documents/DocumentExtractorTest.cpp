@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/CancellationError.h"
-#include "core/roles/SubtitleImport.h"
 #include "documents/DocumentExtractor.h"
 #include "documents/DocumentRepacker.h"
 #include "documents/DocumentTestFiles.h"
@@ -96,8 +95,6 @@ TEST(DocumentExtractorTest, UnreadTypesAreRefusedWithTheirReason)
         {"book.AZW3", Error::Kind::unsupportedWithReason, "azw3",
          "Kindle formats may contain DRM; export a DRM-free EPUB first",
          ".azw3 cannot be imported directly — Kindle formats may contain DRM; export a DRM-free EPUB first"},
-        // Until the subtitle editor hands over its readers, these are unsupported.
-        {"song.lrc", Error::Kind::unsupported, "lrc", "", "Unsupported file type: .lrc"},
     };
     for (const Case& c : cases) {
         const Error error = errorOf(files.write(QLatin1String(c.name), "[00:01.00]x"));
@@ -108,21 +105,15 @@ TEST(DocumentExtractorTest, UnreadTypesAreRefusedWithTheirReason)
     }
 }
 
-TEST(DocumentExtractorTest, SubtitleFormatsGoThroughTheSubtitleReaders)
+TEST(DocumentExtractorTest, SubtitleFormatsAreReadAsSrtText)
 {
-    class FakeImport final : public SubtitleImport {
-    public:
-        std::optional<QString> parse(const QString& text, const QString& extension) override
-        {
-            return QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\n") + text.section(u']', 1) + u'|' + extension;
-        }
-    };
-    setSubtitleImport(std::make_shared<FakeImport>());
     test::DocumentTestFiles files;
-    EXPECT_EQ(extractText(files.write(QStringLiteral("song.LRC"), "[00:01.00]Hello")),
-              QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nHello|lrc"));
-    setSubtitleImport(nullptr);
-    EXPECT_FALSE(subtitleImport()->isPartOfBuild());
+    const QString srt = extractText(files.write(QStringLiteral("song.LRC"), "[00:01.00]Hello\n[00:03.50]World\n"));
+    EXPECT_TRUE(srt.startsWith(QStringLiteral("1\n00:00:01,000 --> 00:00:03,500\nHello\n\n2\n00:00:03,500 --> ")))
+        << srt.toStdString();
+    const Error empty = errorOf(files.write(QStringLiteral("empty.sbv"), "no cues here"));
+    EXPECT_EQ(empty.kind(), Error::Kind::extractionFailed);
+    EXPECT_EQ(empty.detail(), QStringLiteral("no timed text cues found in .sbv subtitle file"));
 }
 
 TEST(DocumentExtractorTest, DescriptionsTranslateFormatsAndTableKeysButNotFileNames)

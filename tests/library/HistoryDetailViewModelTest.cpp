@@ -4,6 +4,7 @@
 #include "library/LibraryDateText.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/LibraryEditingState.h"
+#include "library/view/SubtitleEditorViewModel.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeMeetingBriefControl.h"
 #include "support/fakes/FakeWebLinkOpener.h"
@@ -287,6 +288,28 @@ TEST_F(HistoryDetailViewModelTest, TheSubtitleEditorAndDubbingMakeTheLibraryBusy
     detail->closeMeetingBrief();
     EXPECT_FALSE(detail->showMeetingBrief());
     EXPECT_EQ(meetingBrief.calls(), QStringList{QStringLiteral("meetingBrief.cancel")});
+}
+
+// Edit on a timed transcript opens its subtitle editor in the sheet; the
+// editor's own close (after Done, or a discard) closes the sheet.
+TEST_F(HistoryDetailViewModelTest, EditOpensTheSubtitleEditorSheetWhichClosesItself)
+{
+    HistoryItem timed = item(QStringLiteral("Talk"), 10);
+    timed.segments = {segment(0, 1, timed.text)};
+    auto detail = detailWith({timed});
+    detail->setItem(store->items().front());
+
+    detail->beginEditing();
+    SubtitleEditorViewModel* editor = detail->subtitleEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->embedded());
+    EXPECT_FALSE(editor->showsTranslateAll());
+    EXPECT_EQ(editor->workingSegments(), timed.segments);
+    editor->setSegmentText(0, QStringLiteral("changed"));
+    editor->saveAndClose();
+    EXPECT_FALSE(detail->showSubtitleEditor());
+    EXPECT_EQ(detail->subtitleEditor(), nullptr);
+    EXPECT_EQ(store->items().front().text, QStringLiteral("changed"));
 }
 
 TEST_F(HistoryDetailViewModelTest, LeavingDropsTheEditClosesTheSheetsAndFreesTheLibrary)

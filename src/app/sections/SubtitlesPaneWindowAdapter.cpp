@@ -2,6 +2,7 @@
 #include "app/sections/SubtitlesPaneWindowAdapter.h"
 
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "library/view/SubtitleEditorViewModel.h"
 #include "services/transcription/TranscriptionStatus.h"
 
 namespace qm {
@@ -49,6 +50,27 @@ void SubtitlesPaneWindowAdapter::reportFailure(const QString& text)
         return;
     transcription->setProgressNote(text);
     transcription->setLastJobFailed(true);
+}
+
+QObject* SubtitlesPaneWindowAdapter::makeSubtitleEditor(const HistoryItem& item, QObject* parent)
+{
+    const MainWindowEnvironment& env = m_window.environment();
+    if (!env.history)
+        return nullptr;
+    SubtitleEditorEnvironment environment;
+    environment.history = env.history;
+    environment.translation = env.translationJobs.get();
+    auto* editor = new SubtitleEditorViewModel(environment, item, true, true, parent);
+    connect(this, &SubtitlesPaneWindow::closeRequest, editor, &SubtitleEditorViewModel::hostCloseRequest);
+    // Closing returns to the picker; a translation that started is followed in Activity.
+    connect(editor, &SubtitleEditorViewModel::closeRequested, this, [this] { setSubtitleItemID(std::nullopt); });
+    connect(editor, &SubtitleEditorViewModel::translationStarted, this, [this] { open(Destination::activity); });
+    return editor;
+}
+
+QUrl SubtitlesPaneWindowAdapter::subtitleEditorComponent() const
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Library/qml/SubtitleEditor.qml"));
 }
 
 } // namespace qm

@@ -8,7 +8,8 @@ namespace qm {
 class MainWindowModel;
 
 // The subtitles pane's window: its fields and section on the main window
-// model, its failures on the window's transcription status. Main thread.
+// model, its failures on the window's transcription status, and the library's
+// subtitle editor, embedded. Main thread.
 class SubtitlesPaneWindowAdapter final : public SubtitlesPaneWindow {
 public:
     explicit SubtitlesPaneWindowAdapter(MainWindowModel& window, QObject* parent = nullptr);
@@ -19,6 +20,8 @@ public:
     void setSubtitleDeleteTarget(const std::optional<HistoryItem>& item) override;
     void open(Destination destination) override;
     void reportFailure(const QString& text) override;
+    QObject* makeSubtitleEditor(const HistoryItem& item, QObject* parent) override;
+    QUrl subtitleEditorComponent() const override;
 
 private:
     MainWindowModel& m_window;

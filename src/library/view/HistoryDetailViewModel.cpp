@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/view/HistoryDetailViewModel.h"
 
+#include "library/view/SubtitleEditorViewModel.h"
+
 #include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "library/HistoryStore.h"
@@ -252,7 +254,7 @@ void HistoryDetailViewModel::discardEdit()
 void HistoryDetailViewModel::leave()
 {
     discardEdit();
-    setSheet(m_showSubtitleEditor, false);
+    closeSubtitleEditor();
     setSheet(m_showDubbing, false);
     closeMeetingBrief();
     if (m_environment.editing)
@@ -315,12 +317,27 @@ void HistoryDetailViewModel::setSheet(bool& flag, bool shown)
 
 void HistoryDetailViewModel::openSubtitleEditor()
 {
-    if (m_item)
-        setSheet(m_showSubtitleEditor, true);
+    if (!m_item || m_showSubtitleEditor)
+        return;
+    if (m_environment.history) {
+        SubtitleEditorEnvironment environment;
+        environment.history = m_environment.history;
+        environment.saveDialog = m_environment.saveDialog;
+        // The sheet offers no translate-all and plays through a player of its own.
+        m_subtitleEditor = new SubtitleEditorViewModel(environment, *m_item, false, false, this);
+        connect(m_subtitleEditor, &SubtitleEditorViewModel::closeRequested, this,
+                &HistoryDetailViewModel::closeSubtitleEditor);
+    }
+    setSheet(m_showSubtitleEditor, true);
 }
 
 void HistoryDetailViewModel::closeSubtitleEditor()
 {
+    // The editor may be the one asking: it goes once its signal has returned.
+    if (SubtitleEditorViewModel* editor = std::exchange(m_subtitleEditor, nullptr)) {
+        disconnect(editor, nullptr, this, nullptr);
+        editor->deleteLater();
+    }
     setSheet(m_showSubtitleEditor, false);
 }
 

@@ -23,9 +23,12 @@ namespace qm {
 // hits, the whole text, or the editor), the in-place edit of a transcript
 // without segments, and the three sheets. The list owns it for the section's
 // life and hands it the selection. Main thread only.
+class SubtitleEditorViewModel;
+
 class HistoryDetailViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("library/view/SubtitleEditorViewModel.h")
     QML_UNCREATABLE("Owned by the library view")
     Q_PROPERTY(bool hasItem READ hasItem NOTIFY itemChanged)
     Q_PROPERTY(QString itemId READ itemIdText NOTIFY itemChanged)
@@ -47,6 +50,7 @@ class HistoryDetailViewModel : public QObject {
     Q_PROPERTY(QString dragText READ dragText NOTIFY dragTextChanged)
     Q_PROPERTY(bool playbackAvailable READ playbackAvailable NOTIFY playbackChanged)
     Q_PROPERTY(bool showSubtitleEditor READ showSubtitleEditor NOTIFY sheetsChanged)
+    Q_PROPERTY(qm::SubtitleEditorViewModel* subtitleEditor READ subtitleEditor NOTIFY sheetsChanged)
     Q_PROPERTY(bool showDubbing READ showDubbing NOTIFY sheetsChanged)
     Q_PROPERTY(bool showMeetingBrief READ showMeetingBrief NOTIFY sheetsChanged)
 
@@ -129,6 +133,8 @@ public:
 
     // ---- sheets
     bool showSubtitleEditor() const { return m_showSubtitleEditor; }
+    // The editor of the item's segments while its sheet is open; null otherwise.
+    SubtitleEditorViewModel* subtitleEditor() const { return m_subtitleEditor; }
     bool showDubbing() const { return m_showDubbing; }
     bool showMeetingBrief() const { return m_showMeetingBrief; }
     Q_INVOKABLE void openSubtitleEditor();
@@ -182,6 +188,7 @@ private:
     bool m_showSubtitleEditor = false;
     bool m_showDubbing = false;
     bool m_showMeetingBrief = false;
+    SubtitleEditorViewModel* m_subtitleEditor = nullptr;
     TranscriptRowsModel m_segments{this};
     TranscriptRowsModel m_lines{this};
     TranscriptFindModel m_find;

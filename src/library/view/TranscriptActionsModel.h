@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
 #include "library/view/FileExportSaveDialog.h"
 #include "library/view/HistoryDetailEnvironment.h"
 #include "library/view/TranscriptExportMenuModel.h"
@@ -81,6 +82,8 @@ public:
     // Puts the item's text, and nothing else, on the clipboard.
     Q_INVOKABLE void copyTranscript();
     Q_INVOKABLE void beginEdit();
+    // Where a button of the bar sits in the window (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
     Q_INVOKABLE void saveEdit();
     Q_INVOKABLE void cancelEdit();
     // Asks the detail to present the dubbing screen.
@@ -105,6 +108,7 @@ signals:
     void meetingBriefRequested();
 
 private:
+    PlacementLog m_placements{QuillmarshLog::history, QStringLiteral("Library detail")};
     struct ExportFailure {
         QString fileName;
         QString reason;

@@ -35,18 +35,29 @@ void TranscriptExporter::start(const HistoryItem& item, TranscriptExportFormat f
 {
     if (m_running || !transcriptExportAvailable(item, format))
         return;
+    // Built once the dialog answers: the Markdown labels and date follow the interface language.
+    ask({defaultTranscriptExportFileName(item, format), nameFilters(format)},
+        [item, format] { return transcriptExportContents(item, format); });
+}
+
+void TranscriptExporter::startWith(const ExportSaveDialog::Request& request, const QByteArray& contents)
+{
+    if (!m_running)
+        ask(request, [contents] { return contents; });
+}
+
+void TranscriptExporter::ask(const ExportSaveDialog::Request& request, std::function<QByteArray()> contents)
+{
     m_running = true;
     emit runningChanged();
-    const ExportSaveDialog::Request request{defaultTranscriptExportFileName(item, format), nameFilters(format)};
-    m_dialog.ask(request, [self = QPointer(this), item, format](std::optional<QString> path) {
+    m_dialog.ask(request, [self = QPointer(this), contents = std::move(contents)](std::optional<QString> path) {
         if (!self)
             return;
         if (!path || path->isEmpty()) {
             self->finish();
             return;
         }
-        // Built here: the Markdown labels and date follow the interface language.
-        self->write(*path, transcriptExportContents(item, format));
+        self->write(*path, contents());
     });
 }
 

@@ -3,13 +3,12 @@
 
 #include "library/HistoryItem.h"
 #include "library/export/TranscriptExportFormat.h"
+#include "library/view/ExportSaveDialog.h"
 
 #include <QObject>
 #include <QThreadPool>
 
 namespace qm {
-
-class ExportSaveDialog;
 
 // One export of a transcript at a time: asks the save dialog where the file
 // goes (proposing the item's sanitised name), builds the file's bytes, and
@@ -25,6 +24,9 @@ public:
 
     // Exports the item as it is now. Ignored while an earlier export runs.
     void start(const HistoryItem& item, TranscriptExportFormat format);
+    // Exports bytes built beforehand, to the place the dialog asked with
+    // `request` gives. Ignored while an earlier export runs.
+    void startWith(const ExportSaveDialog::Request& request, const QByteArray& contents);
     bool isRunning() const { return m_running; }
 
 signals:
@@ -34,6 +36,7 @@ signals:
     void failed(const QString& fileName, const QString& reason);
 
 private:
+    void ask(const ExportSaveDialog::Request& request, std::function<QByteArray()> contents);
     void write(const QString& path, const QByteArray& contents);
     void finish();
 

@@ -2,15 +2,22 @@
 // qm_seed_library: writes three transcripts into the library of the current
 // home folder (HOME and the XDG variables decide where, as for the
 // application), through the library store, the way the application saves
-// them. scripts/person-path runs it on a fresh home before it starts the
-// application. Prints the library folder; exits non-zero when a save fails.
+// them. The newest has two timed segments and its audio, a 10 s tone written
+// as a WAV file under the home folder. scripts/person-path runs it on a fresh
+// home before it starts the application. Prints the library folder; exits
+// non-zero when a save fails.
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
+#include <QtEndian>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -45,6 +52,37 @@ qm::HistoryItem itemFor(const Seed& seed)
     return item;
 }
 
+// Ten seconds of a quiet 440 Hz tone, 16 kHz mono 16-bit PCM.
+QString writeTone()
+{
+    constexpr int rate = 16000;
+    constexpr int samples = rate * 10;
+    QByteArray pcm(samples * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples; ++i)
+        qToLittleEndian(qint16(3000 * std::sin(2 * M_PI * 440.0 * i / rate)), pcm.data() + 2 * i);
+    QByteArray wav("RIFF");
+    const auto put32 = [&wav](quint32 value) { wav.append(reinterpret_cast<const char*>(&value), 4); };
+    const auto put16 = [&wav](quint16 value) { wav.append(reinterpret_cast<const char*>(&value), 2); };
+    put32(quint32(36 + pcm.size()));
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    wav.append("data");
+    put32(quint32(pcm.size()));
+    wav.append(pcm);
+    const QString path = QDir::homePath() + QStringLiteral("/Recordings/Harbour interview.wav");
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
+        return {};
+    return path;
+}
+
 // The store reads the folder on a worker when it is created; the saves wait
 // until that first load is over, so the listing and the files agree.
 void waitForFirstLoad(qm::HistoryStore& store)
@@ -65,7 +103,17 @@ int main(int argc, char** argv)
     qm::HistoryStore store;
     waitForFirstLoad(store);
     for (const Seed& seed : seeds) {
-        const qm::HistoryItem item = itemFor(seed);
+        qm::HistoryItem item = itemFor(seed);
+        if (&seed == &seeds[0]) {
+            // The subtitle editor's recording: two segments over its audio.
+            item.segments = {{0.0f, 4.0f, QStringLiteral("The tide comes in twice a day."), std::nullopt, {}},
+                             {4.0f, 9.0f, QStringLiteral("We keep the boats on the north side when the wind turns."),
+                              std::nullopt, {}}};
+            const QString tone = writeTone();
+            if (tone.isEmpty())
+                return 1;
+            item.audioPath = tone;
+        }
         store.insertAtFront(item);
         if (!store.save(item)) {
             std::fprintf(stderr, "could not save %s: %s\n", seed.sourceName, qPrintable(store.lastSaveErrorText()));

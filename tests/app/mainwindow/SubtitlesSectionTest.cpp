@@ -4,6 +4,7 @@
 #include "app/sections/SubtitlesSection.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
+#include "library/view/SubtitleEditorViewModel.h"
 #include "services/view/transcribe/SubtitlesPaneModel.h"
 #include "support/EventLoop.h"
 
@@ -74,6 +75,48 @@ TEST_F(SubtitlesSectionTest, TranslateAllGoesToActivityOrReportsOnTheTranscripti
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::activity);
 }
 
+// The chosen recording gets an embedded editor with translate-all; the back
+// button closes it (asking first about edits), and a started translation is
+// followed in Activity.
+TEST_F(SubtitlesSectionTest, TheChosenRecordingOpensInTheEmbeddedEditor)
+{
+    HistoryItem item;
+    item.sourceName = QStringLiteral("talk.mp3");
+    item.text = QStringLiteral("hello there");
+    item.segments = {{0, 1, QStringLiteral("hello"), std::nullopt, {}}, {1, 2, QStringLiteral("there"), std::nullopt, {}}};
+    fixture.history->insertAtFront(item);
+    SubtitlesPaneModel& model = pane();
+    window.setSelectedNav(QuillmarshNav::subtitles);
+    EXPECT_EQ(model.editor(), nullptr);
+
+    model.choose(item.id.toString(QUuid::WithoutBraces));
+    auto* editor = qobject_cast<SubtitleEditorViewModel*>(model.editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->embedded());
+    EXPECT_TRUE(editor->showsTranslateAll());
+    EXPECT_EQ(model.editorComponent().fileName(), QStringLiteral("SubtitleEditor.qml"));
+
+    // A save keeps the same editor; the back button asks while it is changed.
+    editor->setSegmentText(0, QStringLiteral("hi"));
+    ASSERT_TRUE(editor->save());
+    EXPECT_EQ(model.editor(), editor);
+    editor->deleteSegment(1);
+    model.goBack();
+    EXPECT_TRUE(editor->confirmDiscard());
+    EXPECT_TRUE(model.isEditorMode());
+    editor->keepEditing();
+
+    fixture.translationJobs->subtitleAnswer = SubtitleTranslationStart::started();
+    editor->translateAll();
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::activity);
+    EXPECT_EQ(fixture.history->items().front().segments.size(), 1u) << "translate-all saves first";
+
+    window.setSelectedNav(QuillmarshNav::subtitles);
+    model.goBack();
+    EXPECT_FALSE(model.isEditorMode());
+    EXPECT_EQ(model.editor(), nullptr);
+}
+
 // The window draws the pane in its detail column, in both themes.
 TEST_F(SubtitlesSectionTest, TheWindowShowsThePaneWithoutAWarning)
 {
@@ -101,6 +144,15 @@ TEST_F(SubtitlesSectionTest, TheWindowShowsThePaneWithoutAWarning)
         if (!folder.isEmpty() && QDir().mkpath(folder))
             harness.grab().save(folder + QStringLiteral("/main-window-subtitles-") + QString::fromLatin1(theme) +
                                 QStringLiteral(".png"));
+        // With the recording chosen, the pane shows its editor.
+        window.setSubtitleItemID(item.id);
+        harness.settle();
+        EXPECT_TRUE(QM_PUMP_UNTIL(test::findNamed(harness.window().contentItem(), QStringLiteral("segmentList")) != nullptr));
+        if (!folder.isEmpty())
+            harness.grab().save(folder + QStringLiteral("/main-window-subtitles-editor-") + QString::fromLatin1(theme) +
+                                QStringLiteral(".png"));
+        window.setSubtitleItemID(std::nullopt);
+        harness.settle();
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
 }

@@ -285,14 +285,9 @@ Item {
         }
     }
 
-    TranscriptSheet {
+    SubtitleEditorSheet {
         objectName: "subtitleEditorSheet"
-        shown: detail.viewModel.showSubtitleEditor
-        systemImage: "captions.bubble"
-        title: qsTr("Subtitle editor")
-        message: qsTr("This tool is not part of this build.")
-        closeTitle: qsTr("Close")
-        onDismissed: detail.viewModel.closeSubtitleEditor()
+        viewModel: detail.viewModel.subtitleEditor
     }
     TranscriptSheet {
         objectName: "dubbingSheet"

@@ -50,6 +50,13 @@ Item {
             Basic.ToolTip.text: editing.withTooltips ? bar.viewModel.editTooltip : ""
             Basic.ToolTip.visible: hovered && editing.withTooltips
             onClicked: bar.viewModel.beginEdit()
+            function notePlacement() {
+                if (visible && width > 0)
+                    bar.viewModel.notePlacement("edit button", mapToItem(null, 0, 0, width, height))
+            }
+            onVisibleChanged: Qt.callLater(notePlacement)
+            onWidthChanged: Qt.callLater(notePlacement)
+            onXChanged: Qt.callLater(notePlacement)
         }
         QuillmarshActionButtonStyle {
             objectName: "saveButton"

@@ -31,7 +31,24 @@ void SubtitlesPaneModel::refresh()
     const auto id = m_window.subtitleItemID();
     const HistoryItem* chosen = id ? itemWithID(*id) : nullptr;
     m_chosen = chosen ? std::optional<HistoryItem>(*chosen) : std::nullopt;
+    replaceEditor();
     emit changed();
+}
+
+// One editor per chosen recording: a save or another change of the same item
+// keeps it (and its unsaved edits); another recording, or none, replaces it.
+void SubtitlesPaneModel::replaceEditor()
+{
+    const std::optional<QUuid> id = m_chosen ? std::optional<QUuid>(m_chosen->id) : std::nullopt;
+    if (id == m_editorItemID)
+        return;
+    m_editorItemID = id;
+    // The editor may be the one asking to close: it goes once that has returned.
+    if (QObject* old = std::exchange(m_editor, nullptr))
+        old->deleteLater();
+    if (m_chosen)
+        m_editor = m_window.makeSubtitleEditor(*m_chosen, this);
+    emit editorChanged();
 }
 
 const HistoryItem* SubtitlesPaneModel::itemWithID(const QUuid& id) const
@@ -72,6 +89,19 @@ void SubtitlesPaneModel::choose(const QString& itemID)
 void SubtitlesPaneModel::pickAnother()
 {
     m_window.setSubtitleItemID(std::nullopt);
+}
+
+QUrl SubtitlesPaneModel::editorComponent() const
+{
+    return m_window.subtitleEditorComponent();
+}
+
+void SubtitlesPaneModel::goBack()
+{
+    if (m_editor)
+        emit m_window.closeRequest();
+    else
+        pickAnother();
 }
 
 void SubtitlesPaneModel::requestDelete(const QString& itemID)

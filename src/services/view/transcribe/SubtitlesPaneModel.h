@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
 #include "services/view/transcribe/SubtitleRecordingListModel.h"
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -18,8 +21,8 @@ class SubtitlesPaneWindow;
 class TranslationJobControl;
 
 // The subtitles pane: a picker of the Library's recordings with timecodes, or
-// the editor area of the chosen one (its header, and the editor slot, which
-// shows an empty state while no subtitle editor is part of the build), and
+// the editor area of the chosen one (its header, and the subtitle editor the
+// window makes for it; an empty state when the build has none), and
 // the deletion of a recording from the Library after a confirmation. The
 // chosen recording and the pending deletion are the window's; the recording
 // is looked up in the Library on every change, so the pane returns to the
@@ -37,6 +40,8 @@ class SubtitlesPaneModel : public QObject {
     Q_PROPERTY(QString editorTitle READ editorTitle NOTIFY changed)
     Q_PROPERTY(QString editorFacts READ editorFacts NOTIFY changed)
     Q_PROPERTY(bool showsDeleteConfirmation READ showsDeleteConfirmation NOTIFY changed)
+    Q_PROPERTY(QObject* editor READ editor NOTIFY editorChanged)
+    Q_PROPERTY(QUrl editorComponent READ editorComponent CONSTANT)
 
 public:
     SubtitlesPaneModel(SubtitlesPaneWindow& window, HistoryStore& history,
@@ -55,11 +60,19 @@ public:
     QString editorTitle() const;
     QString editorFacts() const;
     bool showsDeleteConfirmation() const;
+    // The chosen recording's editor; null in picker mode or without one.
+    QObject* editor() const { return m_editor; }
+    QUrl editorComponent() const;
 
     // Opens the recording with this id (text form) in the editor area.
     Q_INVOKABLE void choose(const QString& itemID);
-    // Back to the picker (the editor slot has no unsaved edits to ask about).
+    // Back to the picker at once.
     Q_INVOKABLE void pickAnother();
+    // The back button: the editor closes (asking first about unsaved
+    // edits); without one, back to the picker.
+    Q_INVOKABLE void goBack();
+    // Where a part of the pane sits in the window (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
     // Asks to delete the recording with this id from the Library.
     Q_INVOKABLE void requestDelete(const QString& itemID);
     // Deletes the recording the confirmation asks about (one item, undoable),
@@ -76,9 +89,11 @@ public:
 signals:
     void changed();
     void textsChanged();
+    void editorChanged();
 
 private:
     void refresh();
+    void replaceEditor();
     const HistoryItem* itemWithID(const QUuid& id) const;
 
     SubtitlesPaneWindow& m_window;
@@ -86,7 +101,10 @@ private:
     std::shared_ptr<TranslationJobControl> m_translation;
     SubtitleRecordingListModel m_recordings{this};
     std::optional<HistoryItem> m_chosen;
+    QObject* m_editor = nullptr;
+    std::optional<QUuid> m_editorItemID;
     LiveCaptionsCardModel* m_liveCaptionsCard = nullptr;
+    PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Subtitles")};
 };
 
 } // namespace qm

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <optional>
@@ -36,8 +37,24 @@ public:
     // failure flag).
     virtual void reportFailure(const QString& text) = 0;
 
+    // The subtitle editor of a recording. It belongs to the library's views,
+    // which this pane does not reach, so the window makes it: a view model
+    // that the pane hands to `subtitleEditorComponent` unread, embedded, with
+    // translate-all, closing back to the picker and opening Activity when a
+    // translation starts. Null when the build has no editor.
+    virtual QObject* makeSubtitleEditor(const HistoryItem& item, QObject* parent)
+    {
+        Q_UNUSED(item);
+        Q_UNUSED(parent);
+        return nullptr;
+    }
+    virtual QUrl subtitleEditorComponent() const { return {}; }
+
 signals:
     void changed();
+    // The pane's back button: an open editor closes, or asks first when it
+    // holds unsaved edits.
+    void closeRequest();
 };
 
 } // namespace qm

@@ -40,7 +40,7 @@ Basic.ScrollView {
                 Accessible.name: qsTr("Pick another recording")
                 Basic.ToolTip.text: qsTr("Pick another recording")
                 Basic.ToolTip.visible: hovered
-                onClicked: pane.viewModel.pickAnother()
+                onClicked: pane.viewModel.goBack()
             }
             SubtitleBadge { side: 30 }
             SubtitleTitleBlock {
@@ -57,12 +57,30 @@ Basic.ScrollView {
             visible: pane.viewModel.isEditorMode
             Layout.fillWidth: true
             Layout.minimumHeight: 480
+            Layout.preferredHeight: Math.max(480, pane.availableHeight - 110)
             cornerRadius: 14
-            padding: 24
 
+            // The editor comes from the library's views, by address.
+            Loader {
+                id: editorLoader
+                objectName: "subtitleEditorLoader"
+                anchors.fill: parent
+                function show() {
+                    if (pane.viewModel.editor)
+                        setSource(pane.viewModel.editorComponent, {viewModel: pane.viewModel.editor});
+                    else
+                        source = "";
+                }
+                Component.onCompleted: show()
+                Connections {
+                    target: pane.viewModel
+                    function onEditorChanged() { editorLoader.show() }
+                }
+            }
             Text {
+                visible: pane.viewModel.editor === null
                 anchors.centerIn: parent
-                width: Math.min(480, parent.width)
+                width: Math.min(480, parent.width - 48)
                 text: qsTr("The subtitle editor is not part of this build.")
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
@@ -139,6 +157,7 @@ Basic.ScrollView {
             delegate: QuillmarshContentSurfaceModifier {
                 id: row
 
+                required property int index
                 required property string itemId
                 required property string title
                 required property string facts
@@ -152,7 +171,16 @@ Basic.ScrollView {
                     spacing: 8
 
                     Basic.AbstractButton {
+                        id: recordingButton
                         objectName: "recordingButton"
+                        // Where the row sits in the window, for scripts that drive it.
+                        Timer {
+                            interval: 1000
+                            repeat: true
+                            running: recordingButton.visible
+                            onTriggered: pane.viewModel.notePlacement("recording " + (row.index + 1),
+                                recordingButton.mapToItem(null, 0, 0, recordingButton.width, recordingButton.height))
+                        }
                         Layout.fillWidth: true
                         leftPadding: 14
                         rightPadding: 14

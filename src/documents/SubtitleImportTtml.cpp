@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TTML and DFXP: the timed paragraphs of a Timed Text document.
+#include "documents/DocumentExtractorError.h"
+#include "documents/SubtitleImport.h"
+#include "documents/SubtitleImportText.h"
+#include "base/text/PlainDecimal.h"
+
+#include <QXmlStreamReader>
+
+namespace qm::SubtitleImport {
+
+namespace {
+
+struct Paragraph {
+    std::optional<QString> begin;
+    std::optional<QString> end;
+    std::optional<QString> dur;
+    QString text;
+};
+
+std::optional<QString> attribute(const QXmlStreamAttributes& attributes, QStringView name)
+{
+    for (const QXmlStreamAttribute& attribute : attributes)
+        if (attribute.name() == name)
+            return attribute.value().toString();
+    return std::nullopt;
+}
+
+std::optional<Cue> timedCue(const Paragraph& paragraph)
+{
+    const auto begin = paragraph.begin ? parseTTMLTime(*paragraph.begin) : std::nullopt;
+    if (!begin)
+        return std::nullopt;
+    double end = 0;
+    if (paragraph.end) {
+        const auto parsed = parseTTMLTime(*paragraph.end);
+        if (!parsed)
+            return std::nullopt;
+        end = *parsed;
+    } else {
+        const auto dur = paragraph.dur ? parseTTMLTime(*paragraph.dur) : std::nullopt;
+        if (!dur)
+            return std::nullopt;
+        end = *begin + *dur;
+    }
+    if (!(end > *begin))
+        return std::nullopt;
+    const QString text = cleanCueText(paragraph.text);
+    if (text.isEmpty())
+        return std::nullopt;
+    return Cue{*begin, end, text};
+}
+
+[[noreturn]] void refuse(const QString& why)
+{
+    throw DocumentExtractor::Error::extractionFailed(QStringLiteral("invalid TTML XML: ") + why);
+}
+
+} // namespace
+
+std::optional<double> parseTTMLTime(const QString& text)
+{
+    const QString value = trimSpaces(text).toLower();
+    // The first unit whose number reads wins: "ms" before "s".
+    static const std::pair<const char*, double> units[] = {{"ms", 0.001}, {"s", 1}, {"m", 60}, {"h", 3600}};
+    for (const auto& [unit, factor] : units)
+        if (value.endsWith(QLatin1String(unit)))
+            if (const auto number = plainDecimal(value.chopped(qsizetype(qstrlen(unit)))))
+                return *number * factor;
+    return parseClockTime(value);
+}
+
+// One pass of a streaming reader: no tree is built, nesting is counted and
+// capped, and a document type declaration (the only way to declare entities,
+// internal or external) is refused outright, so neither entity expansion nor
+// depth can make the walk grow beyond the text it reads.
+std::vector<Cue> parseTTML(const QString& text)
+{
+    if (!text.isValidUtf16())
+        throw DocumentExtractor::Error::readFailed(QStringLiteral("TTML is not UTF-8 text"));
+    QXmlStreamReader reader(text);
+    std::vector<Paragraph> paragraphs;
+    // Indices into `paragraphs` of the open "p" elements, outermost first: a
+    // paragraph inside another adds its text to both.
+    std::vector<std::size_t> open;
+    // Per open element: whether it is a "p", a "br" or anything else.
+    enum class Kind : char { paragraph, lineBreak, other };
+    std::vector<Kind> elements;
+    int insideBreak = 0;
+    const auto append = [&](const QString& piece) {
+        for (std::size_t index : open)
+            paragraphs[index].text += piece;
+    };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD: refuse(QStringLiteral("document type declarations are not accepted"));
+        case QXmlStreamReader::StartElement: {
+            if (elements.size() >= std::size_t(maximumTtmlDepth))
+                refuse(QStringLiteral("elements are nested too deeply"));
+            const QStringView name = reader.name();
+            if (insideBreak > 0) {
+                elements.push_back(Kind::other);
+            } else if (name == u"br") {
+                append(QStringLiteral("\n"));
+                ++insideBreak;
+                elements.push_back(Kind::lineBreak);
+            } else if (name == u"p") {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                paragraphs.push_back({attribute(attributes, u"begin"), attribute(attributes, u"end"),
+                                      attribute(attributes, u"dur"), {}});
+                open.push_back(paragraphs.size() - 1);
+                elements.push_back(Kind::paragraph);
+            } else {
+                elements.push_back(Kind::other);
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!elements.empty()) {
+                if (elements.back() == Kind::paragraph)
+                    open.pop_back();
+                else if (elements.back() == Kind::lineBreak)
+                    --insideBreak;
+                elements.pop_back();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (insideBreak == 0)
+                append(reader.text().toString());
+            break;
+        default: break;
+        }
+    }
+    if (reader.hasError())
+        refuse(reader.errorString());
+    std::vector<Cue> cues;
+    for (const Paragraph& paragraph : paragraphs)
+        if (auto cue = timedCue(paragraph))
+            cues.push_back(std::move(*cue));
+    return cues;
+}
+
+} // namespace qm::SubtitleImport
