@@ -106,8 +106,7 @@ public:
     {
         health.reset();
         // The wake timer's thread leaves the clock once its stop is seen.
-        for (int i = 0; i < 1000 && clock.sleepers() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(pumpUntil([this] { return clock.sleepers() == 0; }));
     }
 
     QDateTime now() const
