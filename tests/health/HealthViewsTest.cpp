@@ -8,6 +8,9 @@
 #include "health/view/HealthViewModule.h"
 #include "health/view/HelpWindowModel.h"
 #include "harness/ViewHarness.h"
+#include "support/EventLoop.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,31 @@ TEST_P(HealthViewsTest, TheHelpWindowLoadsBothTabs)
     test::keepPicture(harness.grab(), pictureName("help-diagnostics"));
     window.closeDiagnostics();
     harness.settle();
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// In the window's popup, Return presses "Got it" and confirms the notice.
+TEST(BetaNoticeKeysTest, ReturnPressesGotIt)
+{
+    InMemoryUserDefaults defaults;
+    BetaNoticeSheetModel model(defaults);
+    test::ViewHarness harness;
+    HealthViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* root = harness.loadSource(
+        "import QtQuick\nimport Quillmarsh.Ui\nimport Quillmarsh.Health\n"
+        "Item {\n  width: 700; height: 600\n  required property BetaNoticeSheetModel notice\n"
+        "  QuillmarshPopup {\n    objectName: \"popup\"\n    visible: true\n"
+        "    BetaNoticeSheet { viewModel: notice }\n  }\n}\n",
+        {{QStringLiteral("notice"), QVariant::fromValue(&model)}});
+    ASSERT_NE(root, nullptr);
+    QObject* popup = test::findNamed<QObject>(root, QStringLiteral("popup"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QM_PUMP_UNTIL(popup->property("opened").toBool()));
+    bool dismissed = false;
+    QObject::connect(&model, &BetaNoticeSheetModel::dismissRequested, [&] { dismissed = true; });
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_TRUE(QM_PUMP_UNTIL(dismissed));
+    EXPECT_TRUE(SettingsKeys::betaNoticeShown.read(defaults));
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
