@@ -27,6 +27,7 @@
 #include "core/QuillmarshLog.h"
 #include "platform/UserDefaults.h"
 #include "health/HealthWiring.h"
+#include "health/view/HealthViewModule.h"
 #include "library/LibraryWiring.h"
 #include "library/view/LibraryViewWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
@@ -164,7 +165,7 @@ void LanterwickApp::wireAreas()
     LibraryEditingState& libraryEditing = wireLibraryView(m_context);
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
-    wireHealth(m_context);
+    wireHealth(m_context, &services.transcription);
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services});
     m_objects = std::make_unique<AppObjects>(models);
 }
@@ -322,6 +323,8 @@ bool LanterwickApp::showMainWindow()
     AppViewModule::prepareEngine(*m_engine);
     // The services' views and the capture controller they bind to.
     ServicesViewModule::registerTypes();
+    // Product health's sheets (the beta notice).
+    HealthViewModule::registerTypes();
     // The window's own view model lives as long as the engine that shows it.
     MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
     // The main screen's shared state, over the process-wide controllers and the roles.

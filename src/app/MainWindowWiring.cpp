@@ -64,6 +64,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.assistant = context.assistantChat;
     env.libraryEditing = context.libraryEditing;
     env.productHealth = context.productHealth;
+    env.helpWindow = context.helpWindow;
     env.readAloud = context.readAloud;
     env.phoneLink = context.phoneLink;
     env.voice = context.voice;

@@ -7,6 +7,7 @@
 #include "base/Json.h"
 #include "base/MainThread.h"
 #include "base/PrivateFolder.h"
+#include "base/SerialWorkQueue.h"
 #include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
@@ -125,9 +126,51 @@ BetaTelemetry::BetaTelemetry() : BetaTelemetry(Options{}) {}
 BetaTelemetry::BetaTelemetry(Options options, QObject* parent)
     : QObject(parent), m_defaults(options.defaults ? *options.defaults : UserDefaults::standard()),
       m_filePath(options.filePath.isEmpty() ? defaultFilePath() : options.filePath),
-      m_now(options.now ? std::move(options.now) : [] { return QDateTime::currentDateTimeUtc(); })
+      m_now(options.now ? std::move(options.now) : [] { return QDateTime::currentDateTimeUtc(); }),
+      m_writer(std::make_unique<SerialWorkQueue>())
 {
     load();
+}
+
+BetaTelemetry::~BetaTelemetry()
+{
+    flush();
+}
+
+void BetaTelemetry::flush()
+{
+    m_writer->sync();
+}
+
+void BetaTelemetry::handToWriter(std::optional<QByteArray> contents)
+{
+    bool posted = false;
+    {
+        std::lock_guard lock(m_write->mutex);
+        posted = m_write->next.has_value();
+        m_write->next = std::move(contents);
+    }
+    if (posted)
+        return; // the write already waiting takes these contents
+    m_writer->post([write = m_write, path = m_filePath] {
+        std::optional<QByteArray> contents;
+        {
+            std::lock_guard lock(write->mutex);
+            if (!write->next)
+                return;
+            contents = std::move(*write->next);
+            write->next.reset();
+        }
+        if (!contents) {
+            QFile::remove(path);
+            return;
+        }
+        createPrivateFolder(QFileInfo(path).absolutePath());
+        try {
+            writeFileAtomically(path, *contents, privateFileMode);
+        } catch (const AtomicWriteError&) {
+        }
+    });
 }
 
 BetaTelemetry& BetaTelemetry::shared()
@@ -189,21 +232,17 @@ void BetaTelemetry::persist()
 {
     if (!recordingAllowed())
         return;
-    createPrivateFolder(QFileInfo(m_filePath).absolutePath());
     QJsonArray array;
     for (const Event& event : std::as_const(m_pending))
         array.append(eventToJson(event));
-    try {
-        writeFileAtomically(m_filePath, json::write(array, {.pretty = false, .escapeSlashes = true}), privateFileMode);
-    } catch (const AtomicWriteError&) {
-    }
+    handToWriter(json::write(array, {.pretty = false, .escapeSlashes = true}));
 }
 
 void BetaTelemetry::clear()
 {
     m_pending.clear();
     emit queuedChanged();
-    QFile::remove(m_filePath);
+    handToWriter(std::nullopt);
 }
 
 QString BetaTelemetry::shortLine(const Event& event)

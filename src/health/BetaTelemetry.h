@@ -8,16 +8,22 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace qm {
 
+class SerialWorkQueue;
 class UserDefaults;
 
 // The local technical record: up to 2000 small usage events, kept in memory
 // and mirrored to "<data>/telemetry/pending.json" after every accepted event.
 // Nothing here sends anything; the record is shown to the user and copied into
 // the diagnostics report. Events are kept only while both "telemetry.beta" and
-// "telemetry.noticeShown" are on. Main thread, except `record`.
+// "telemetry.noticeShown" are on. Main thread, except `record`. The file is
+// written by a writer thread of its own, newest contents first, so no append
+// waits for the disk.
 class BetaTelemetry final : public QObject {
     Q_OBJECT
     Q_PROPERTY(int queued READ queued NOTIFY queuedChanged)
@@ -38,6 +44,7 @@ public:
 
     BetaTelemetry();
     explicit BetaTelemetry(Options options, QObject* parent = nullptr);
+    ~BetaTelemetry() override;
 
     // The process-wide record (over the standard store), made on first use.
     static BetaTelemetry& shared();
@@ -49,6 +56,8 @@ public:
     void persist();
     // Empties the record and deletes the file, whatever the settings say.
     void clear();
+    // Waits until every save and deletion asked for so far has reached the disk.
+    void flush();
 
     int queued() const { return static_cast<int>(m_pending.size()); }
     const QList<Event>& events() const { return m_pending; }
@@ -74,6 +83,14 @@ private:
     QString m_filePath;
     std::function<QDateTime()> m_now;
     QList<Event> m_pending;
+    // What the writer does next: the newest contents to write, or none to delete the file.
+    struct Write {
+        std::mutex mutex;
+        std::optional<std::optional<QByteArray>> next;
+    };
+    std::shared_ptr<Write> m_write = std::make_shared<Write>();
+    std::unique_ptr<SerialWorkQueue> m_writer;
+    void handToWriter(std::optional<QByteArray> contents);
 };
 
 } // namespace qm

@@ -169,6 +169,14 @@ QStringList checkNetwork(const QList<Target>& targets, const HttpClient& client,
 
 std::optional<QString> saveToDesktop(const QString& report, FileManager& files, const QDateTime& now)
 {
+    const std::optional<QString> path = writeToDesktop(report, now);
+    if (path)
+        files.revealFile(*path);
+    return path;
+}
+
+std::optional<QString> writeToDesktop(const QString& report, const QDateTime& now)
+{
     const QString name = QStringLiteral("Quillmarsh-report-") + isodate::write(now).replace(QLatin1Char(':'), QLatin1Char('-'))
                          + QStringLiteral(".txt");
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -183,7 +191,6 @@ std::optional<QString> saveToDesktop(const QString& report, FileManager& files, 
         QuillmarshLog::app.error(QStringLiteral("Diagnostics: could not save the report: ") + QString::fromUtf8(error.what()));
         return std::nullopt;
     }
-    files.revealFile(path);
     return path;
 }
 

@@ -54,6 +54,8 @@ QStringList checkNetwork(const QList<Target>& targets, const HttpClient& client,
 // reveals it; none when it cannot be written.
 std::optional<QString> saveToDesktop(const QString& report, FileManager& files,
                                      const QDateTime& now = QDateTime::currentDateTimeUtc());
+// The writing half of saveToDesktop (a worker's), without the reveal.
+std::optional<QString> writeToDesktop(const QString& report, const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 // "diagnostics.uploadURL" trimmed, when it is an https address.
 std::optional<QUrl> uploadURL(const UserDefaults& defaults);

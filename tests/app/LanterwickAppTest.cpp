@@ -485,9 +485,8 @@ TEST(LanterwickApp, MenuCommandsShowTheirTitlesAsWritten)
         shown << shownMenuText(title);
     ASSERT_FALSE(titles.hasError()) << titles.error().toString().toStdString();
     shown.sort();
-    // Help and feedback are not part of this build: the item says so.
     EXPECT_EQ(shown, (QStringList{QStringLiteral("About Quillmarsh"), QStringLiteral("Check for Updates…"),
-                                  QStringLiteral("Help & Feedback — not part of this build yet"),
+                                  QStringLiteral("Help & Feedback"),
                                   QStringLiteral("Quit Quillmarsh")}));
 }
 

@@ -25,11 +25,15 @@ protected:
     }
     std::unique_ptr<BetaTelemetry> make()
     {
-        return std::make_unique<BetaTelemetry>(BetaTelemetry::Options{&defaults, path(), [this] { return time; }});
+        auto record = std::make_unique<BetaTelemetry>(BetaTelemetry::Options{&defaults, path(), [this] { return time; }});
+        current = record.get();
+        return record;
     }
     QString path() const { return QDir(root.path()).filePath(QStringLiteral("telemetry/pending.json")); }
     QJsonArray stored() const
     {
+        if (current)
+            current->flush();
         QFile file(path());
         if (!file.open(QIODevice::ReadOnly))
             return {};
@@ -39,6 +43,7 @@ protected:
 
     QTemporaryDir root;
     InMemoryUserDefaults defaults;
+    BetaTelemetry* current = nullptr;
     QDateTime time{QDate(2026, 3, 7), QTime(13, 5, 9), Qt::UTC};
 };
 
@@ -50,6 +55,7 @@ TEST_F(BetaTelemetryTest, EventsAreKeptOnlyWhileBothSettingsAreOn)
     record->record(QStringLiteral("screen.opened"), {}, {{QStringLiteral("screen"), QStringLiteral("library")}});
     test::drainMainThread();
     EXPECT_EQ(record->queued(), 0);
+    record->flush();
     EXPECT_FALSE(QFile::exists(path()));
     SettingsKeys::betaNoticeShown.write(defaults, true);
     record->record(QStringLiteral("screen.opened"), {}, {});
@@ -128,6 +134,7 @@ TEST_F(BetaTelemetryTest, ClearEmptiesTheRecordWhateverTheSettings)
     record->enqueue(event(QStringLiteral("one")));
     allow(false);
     record->clear();
+    record->flush();
     EXPECT_EQ(record->queued(), 0);
     EXPECT_FALSE(QFile::exists(path()));
 }

@@ -197,6 +197,30 @@ TEST_F(FeedbackQueueStoreTest, AFailedSaveTakesTheTicketBackAndSaysStorageIsUnav
     EXPECT_TRUE(health.storageFailed());
 }
 
+TEST_F(FeedbackQueueStoreTest, ANewReceiptKeepsTheLastFiftyOfEachKindInTimeOrder)
+{
+    FeedbackStore store;
+    for (int i = 0; i < 100; ++i) {
+        const bool ticket = i % 2 == 0 && i < 90;
+        store.history.append({QUuid::createUuid(), h.now().addSecs(-1000 + i), QStringLiteral("r"), ticket,
+                              FeedbackContext::general,
+                              ticket ? std::nullopt : std::optional(FeedbackChannel::usage)});
+    }
+    writeStore(h.storePath(), store); // 45 ticket receipts, 55 report receipts
+    ProductHealth& health = h.make();
+    const FeedbackTicket ticket = test::validTicket();
+    health.submit(ticket);
+    health.start();
+    ASSERT_TRUE(h.deliveredAfter(1));
+    ASSERT_TRUE(QM_PUMP_UNTIL(health.queue().isEmpty()));
+    const QList<FeedbackReceipt>& history = health.history();
+    EXPECT_EQ(std::ranges::count_if(history, [](const FeedbackReceipt& r) { return r.isTicket; }), 46);
+    EXPECT_EQ(std::ranges::count_if(history, [](const FeedbackReceipt& r) { return !r.isTicket; }), 50);
+    EXPECT_TRUE(std::ranges::is_sorted(history, {}, &FeedbackReceipt::receivedAt));
+    EXPECT_EQ(history.last().id, ticket.id);
+    EXPECT_EQ(history.last().receiptID, QStringLiteral("receipt-") + ticket.id.toString(QUuid::WithoutBraces));
+}
+
 TEST_F(FeedbackQueueStoreTest, ClearingPutsTheListBackWhenTheSaveFails)
 {
     ProductHealth& health = h.make();

@@ -105,9 +105,6 @@ public:
     ~ProductHealthHarness()
     {
         health.reset();
-        // The wake timer's thread leaves the clock once its stop is seen.
-        for (int i = 0; i < 1000 && clock.sleepers() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     QDateTime now() const
@@ -149,7 +146,9 @@ public:
 
     QTemporaryDir folder;
     InMemoryUserDefaults defaults;
-    ManualClock clock;
+    // Never destroyed: a wake timer's thread that was told to stop may still
+    // be on its way into the clock's wait when the harness goes.
+    ManualClock& clock = *new ManualClock;
     std::shared_ptr<ScriptedTransport> scripted = std::make_shared<ScriptedTransport>();
     std::shared_ptr<FeedbackTransport> transport;
     std::unique_ptr<ProductHealth> health;

@@ -26,6 +26,7 @@ void registerActivitySection(MainWindowModel& window)
     env.listening = windowEnv.listening;
     env.phoneLink = windowEnv.phoneLink;
     env.productHealth = windowEnv.productHealth;
+    env.helpWindow = windowEnv.helpWindow;
 
     window.sections()->registerSection(
         QuillmarshNav::activity,

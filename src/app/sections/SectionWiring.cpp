@@ -3,6 +3,7 @@
 
 #include "app/sections/ActivitySection.h"
 #include "app/sections/DetailColumnParts.h"
+#include "app/sections/HealthSheets.h"
 #include "app/sections/LibrarySection.h"
 #include "app/sections/ModelsPaneSection.h"
 #include "app/sections/RecordSection.h"
@@ -22,6 +23,8 @@ void registerSections(MainWindowModel& window)
     registerModelsPaneSection(window);
     // The home status strip and the read-aloud bar of the detail column.
     registerDetailColumnParts(window);
+    // The beta notice.
+    registerHealthSheets(window);
 }
 
 } // namespace qm

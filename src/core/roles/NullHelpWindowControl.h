@@ -10,6 +10,7 @@ class NullHelpWindowControl final : public NullRole<HelpWindowControl> {
 public:
     NullHelpWindowControl() : NullRole(QStringLiteral("Help and feedback")) {}
     void open() override { noteUse(); }
+    void openDiagnostics(const QString&) override { noteUse(); }
 };
 
 } // namespace qm

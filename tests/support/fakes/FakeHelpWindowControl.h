@@ -10,6 +10,7 @@ class FakeHelpWindowControl final : public HelpWindowControl, public CallRecorde
 public:
     explicit FakeHelpWindowControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("helpWindow", journal) {}
     void open() override { record("open"); }
+    void openDiagnostics(const QString& context) override { record("openDiagnostics " + context); }
 };
 
 } // namespace qm::test

@@ -26,6 +26,7 @@ class ModelDownloadCenter;
 class NemotronStreamEngine;
 class PhoneLinkControl;
 class ProductHealthControl;
+class HelpWindowControl;
 class QwenSpeechPackLookup;
 class QwenSpeechSidecarManager;
 class RegionalModelCatalog;
@@ -82,6 +83,7 @@ struct MainWindowEnvironment {
     std::shared_ptr<LibraryEditingControl> libraryEditing;
     std::shared_ptr<AssistantModelInventory> modelInventory;
     std::shared_ptr<ProductHealthControl> productHealth;
+    std::shared_ptr<HelpWindowControl> helpWindow;
     std::shared_ptr<SpeechSynthesizerControl> readAloud; // none: nothing is read aloud
     std::shared_ptr<PhoneLinkControl> phoneLink;
     std::shared_ptr<VoiceControl> voice;

@@ -11,6 +11,7 @@ namespace qm {
 class ChannelBatchController;
 class Clock;
 class FileManager;
+class HelpWindowControl;
 class HistoryStore;
 class ListeningControl;
 class LocalResourceCoordinator;
@@ -49,6 +50,8 @@ struct ActivityCenterEnvironment {
     std::shared_ptr<ListeningControl> listening;
     std::shared_ptr<PhoneLinkControl> phoneLink;
     std::shared_ptr<ProductHealthControl> productHealth;
+    // Where a failure card's "What went wrong" opens the diagnostics report; null: nowhere.
+    std::shared_ptr<HelpWindowControl> helpWindow;
 
     // --- activity cards: model, translation, link and video downloads ---
     // Where "Show in the file manager" goes; null: the desktop's file manager.

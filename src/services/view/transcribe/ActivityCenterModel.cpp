@@ -5,6 +5,7 @@
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
 #include "core/PlaceholderFormat.h"
+#include "core/roles/HelpWindowControl.h"
 #include "core/roles/ListeningControl.h"
 #include "core/roles/TranslationJobControl.h"
 #include "library/HistoryStore.h"
@@ -125,6 +126,17 @@ bool ActivityCenterModel::showsTodayResults() const
 QDateTime ActivityCenterModel::now() const
 {
     return m_env.now ? m_env.now() : QDateTime::currentDateTime();
+}
+
+bool ActivityCenterModel::canShowDiagnostics() const
+{
+    return m_env.helpWindow && m_env.helpWindow->isPartOfBuild();
+}
+
+void ActivityCenterModel::showDiagnostics()
+{
+    if (canShowDiagnostics())
+        m_env.helpWindow->openDiagnostics(QStringLiteral("activity"));
 }
 
 void ActivityCenterModel::setShown(bool shown)

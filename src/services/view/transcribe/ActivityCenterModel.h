@@ -64,6 +64,7 @@ class ActivityCenterModel : public QObject {
     Q_PROPERTY(VideoDownloadCardModel* videoDownloadCard READ videoDownloadCard CONSTANT)
     Q_PROPERTY(ModelDownloadCardModel* modelDownloadCards READ modelDownloadCards CONSTANT)
     Q_PROPERTY(bool showDeleteTranslations READ showDeleteTranslations NOTIFY changed)
+    Q_PROPERTY(bool canShowDiagnostics READ canShowDiagnostics CONSTANT)
     Q_PROPERTY(QString resultDeletionError READ resultDeletionError NOTIFY changed)
 
 public:
@@ -119,6 +120,9 @@ public:
     // the view state afresh and observes the resource snapshots; hiding ends
     // the observation.
     Q_INVOKABLE void setShown(bool shown);
+    // A failure card's "What went wrong": the diagnostics report, where the build has it.
+    bool canShowDiagnostics() const;
+    Q_INVOKABLE void showDiagnostics();
     bool isShown() const { return m_shown; }
 
     // Opens a result of today in the library.

@@ -8,6 +8,7 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "services/view/transcribe/ActivityCenterModel.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeHelpWindowControl.h"
 
 #include <QSignalSpy>
 
@@ -100,6 +101,22 @@ TEST_F(ActivityCenterModelTest, AFailureFlaggedBeforeThePanelAppearsHasNoTime)
     EXPECT_TRUE(model.showsTranscriptionFailure());
     EXPECT_EQ(model.transcriptionFailureObservedAt(), std::nullopt);
     EXPECT_FALSE(model.transcription()->detailShown());
+}
+
+TEST(ActivityCenterDiagnosticsTest, WhatWentWrongOpensTheReportWhereTheBuildHasIt)
+{
+    ActivityFixture fixture;
+    ActivityCenterEnvironment env = fixture.environment();
+    ActivityCenterModel without(env);
+    EXPECT_FALSE(without.canShowDiagnostics());
+    without.showDiagnostics();
+
+    auto help = std::make_shared<test::FakeHelpWindowControl>();
+    env.helpWindow = help;
+    ActivityCenterModel with(env);
+    EXPECT_TRUE(with.canShowDiagnostics());
+    with.showDiagnostics();
+    EXPECT_EQ(help->calls(), QStringList{QStringLiteral("helpWindow.openDiagnostics activity")});
 }
 
 // The running card: the fallback title, Stop until a cancel was asked for,

@@ -118,6 +118,8 @@ Item {
                 Layout.fillWidth: true
                 visible: panel.viewModel.showsTranscriptionFailure
                 viewModel: panel.viewModel.transcription
+                diagnosticsAvailable: panel.viewModel.canShowDiagnostics
+                onDiagnosticsRequested: panel.viewModel.showDiagnostics()
             }
 
             VideoDownloadCard {

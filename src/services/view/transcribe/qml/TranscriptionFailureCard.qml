@@ -12,6 +12,9 @@ QuillmarshStatusSurfaceModifier {
     id: card
 
     required property TranscriptionCardModel viewModel
+    // "What went wrong" opens the diagnostics report, where the build has it.
+    property bool diagnosticsAvailable: false
+    signal diagnosticsRequested()
     readonly property color dangerColor: QuillmarshPalette.toneColors[QuillmarshStatusTone.Danger]
 
     tone: QuillmarshStatusTone.Danger
@@ -63,6 +66,14 @@ QuillmarshStatusSurfaceModifier {
                 Layout.fillWidth: true
                 source: card.viewModel.detailSource
                 time: card.viewModel.detailTime
+            }
+            QuillmarshCompactGhostButtonStyle {
+                objectName: "diagnosticsButton"
+                visible: card.diagnosticsAvailable
+                text: qsTr("What went wrong")
+                icon.name: "stethoscope"
+                font.pixelSize: 11
+                onClicked: card.diagnosticsRequested()
             }
         }
         LiquidGoldButtonStyle {
