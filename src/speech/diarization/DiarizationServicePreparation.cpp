@@ -16,6 +16,7 @@
 #include "speech/server/SpeechTelemetry.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -223,8 +224,11 @@ void DiarizationService::performOfflineLoad(OfflineLoad& load, std::stop_token t
     load.transaction = registerWorker(offlineWorkerDescriptor(), replacing, token);
     withProcessLane(
         [&] {
-            OfflineDiarizerModels models{*folder,
-                                         loadPLDAParameters(QDir(*folder).filePath(u"plda-parameters.json"_qs))};
+            // The ONNX packs of this platform carry no PLDA file; a pack that
+            // has one must hold a valid one.
+            const QString pldaPath = QDir(*folder).filePath(u"plda-parameters.json"_qs);
+            OfflineDiarizerModels models{*folder, QFileInfo::exists(pldaPath) ? loadPLDAParameters(pldaPath)
+                                                                             : std::vector<double>{}};
             load.manager->initialize(models);
             checkOfflineCurrent(load.generation, token);
             {
