@@ -20,9 +20,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +40,16 @@ long peakResidentKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// What the process holds now (the peak above may be an earlier one's).
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 // Turns of 7 s, the two voices taking turns.
@@ -94,7 +106,7 @@ void BM_WholePipeline(benchmark::State& state)
     const std::vector<float>& samples = halfHour();
     qm::SpeakerPipeline pipeline(*models().segmentation, *models().embedding);
     const qm::SpeakerPipelineOptions options = qm::LinuxPyannoteBackend::pipelineOptions({});
-    const long before = peakResidentKiB();
+    const long before = residentKiB(); // the decoded audio and the loaded models
     double total = 0;
     std::size_t turns = 0;
     for (auto _ : state) {

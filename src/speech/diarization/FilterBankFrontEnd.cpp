@@ -3,6 +3,8 @@
 
 #include <kiss_fftr.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -60,8 +62,18 @@ void FilterBankFrontEnd::DftSetupRelease::operator()(kiss_fftr_state* setup) con
 }
 
 FilterBankFrontEnd::FilterBankFrontEnd()
-    : m_dftSetup(kiss_fftr_alloc(dftSize, 0, nullptr, nullptr)), m_window(hammingWindow()), m_bands(melBands())
+    : m_dftSetup(kiss_fftr_alloc(dftSize, 0, nullptr, nullptr)), m_window(hammingWindow())
 {
+    for (const std::vector<float>& full : melBands()) {
+        Band band;
+        const auto first = std::find_if(full.begin(), full.end(), [](float w) { return w > 0; });
+        const auto last = std::find_if(full.rbegin(), full.rend(), [](float w) { return w > 0; }).base();
+        if (first < last) {
+            band.firstBin = int(first - full.begin());
+            band.weights.assign(first, last);
+        }
+        m_bands.push_back(std::move(band));
+    }
 }
 
 FilterBankFrontEnd::~FilterBankFrontEnd() = default;
@@ -71,40 +83,43 @@ std::int64_t FilterBankFrontEnd::frameCount(std::int64_t sampleCount)
     return sampleCount < frameLength ? 0 : 1 + (sampleCount - frameLength) / frameShift;
 }
 
+void FilterBankFrontEnd::frameEnergies(const float* frame, float* bandsOut) const
+{
+    std::array<double, frameLength> centred;
+    double mean = 0;
+    for (int i = 0; i < frameLength; ++i)
+        mean += double(frame[i]) * sampleScale;
+    mean /= frameLength;
+    for (int i = 0; i < frameLength; ++i)
+        centred[std::size_t(i)] = double(frame[i]) * sampleScale - mean;
+    for (int i = frameLength - 1; i > 0; --i)
+        centred[std::size_t(i)] -= preemphasis * centred[std::size_t(i - 1)];
+    centred[0] -= preemphasis * centred[0];
+    std::array<kiss_fft_scalar, dftSize> windowed{};
+    for (int i = 0; i < frameLength; ++i)
+        windowed[std::size_t(i)] = kiss_fft_scalar(centred[std::size_t(i)] * m_window[std::size_t(i)]);
+    std::array<kiss_fft_cpx, bins> spectrum;
+    kiss_fftr(m_dftSetup.get(), windowed.data(), spectrum.data());
+    std::array<float, bins> power;
+    for (int k = 0; k < bins; ++k)
+        power[std::size_t(k)] = spectrum[std::size_t(k)].r * spectrum[std::size_t(k)].r
+                                + spectrum[std::size_t(k)].i * spectrum[std::size_t(k)].i;
+    const float floor = std::numeric_limits<float>::epsilon();
+    for (int b = 0; b < bands; ++b) {
+        const Band& band = m_bands[std::size_t(b)];
+        float energy = 0;
+        for (std::size_t k = 0; k < band.weights.size(); ++k)
+            energy += band.weights[k] * power[std::size_t(band.firstBin) + k];
+        bandsOut[b] = std::log(std::max(energy, floor));
+    }
+}
+
 std::vector<float> FilterBankFrontEnd::logBandEnergies(std::span<const float> samples) const
 {
     const std::int64_t frames = frameCount(std::int64_t(samples.size()));
     std::vector<float> result(std::size_t(frames * bands));
-    std::vector<kiss_fft_scalar> frame(dftSize, 0);
-    std::vector<kiss_fft_cpx> spectrum(bins);
-    std::vector<float> power(bins);
-    const float floor = std::numeric_limits<float>::epsilon();
-    for (std::int64_t f = 0; f < frames; ++f) {
-        const float* start = samples.data() + f * frameShift;
-        double mean = 0;
-        for (int i = 0; i < frameLength; ++i)
-            mean += double(start[i]) * sampleScale;
-        mean /= frameLength;
-        std::vector<double> centred(frameLength);
-        for (int i = 0; i < frameLength; ++i)
-            centred[std::size_t(i)] = double(start[i]) * sampleScale - mean;
-        for (int i = frameLength - 1; i > 0; --i)
-            centred[std::size_t(i)] -= preemphasis * centred[std::size_t(i - 1)];
-        centred[0] -= preemphasis * centred[0];
-        for (int i = 0; i < frameLength; ++i)
-            frame[std::size_t(i)] = kiss_fft_scalar(centred[std::size_t(i)] * m_window[std::size_t(i)]);
-        kiss_fftr(m_dftSetup.get(), frame.data(), spectrum.data());
-        for (int k = 0; k < bins; ++k)
-            power[std::size_t(k)] = spectrum[std::size_t(k)].r * spectrum[std::size_t(k)].r
-                                    + spectrum[std::size_t(k)].i * spectrum[std::size_t(k)].i;
-        for (int band = 0; band < bands; ++band) {
-            const std::vector<float>& weights = m_bands[std::size_t(band)];
-            float energy = 0;
-            for (int k = 0; k < bins; ++k)
-                energy += weights[std::size_t(k)] * power[std::size_t(k)];
-            result[std::size_t(f * bands + band)] = std::log(std::max(energy, floor));
-        }
-    }
+    for (std::int64_t f = 0; f < frames; ++f)
+        frameEnergies(samples.data() + f * frameShift, result.data() + f * bands);
     return result;
 }
 

@@ -37,8 +37,9 @@ public:
 
     // Frames in `sampleCount` samples: one per whole 25 ms frame.
     static std::int64_t frameCount(std::int64_t sampleCount);
-    // The weights of band `band` over the 257 DFT bins.
-    const std::vector<float>& bandWeights(int band) const { return m_bands[std::size_t(band)]; }
+
+    // The 80 log band energies of one frame of 400 samples into `bandsOut`.
+    void frameEnergies(const float* frame, float* bandsOut) const;
 
     // Log band energies, frame after frame (frameCount × 80 values), no mean removed.
     std::vector<float> logBandEnergies(std::span<const float> samples) const;
@@ -53,8 +54,14 @@ private:
     };
 
     std::unique_ptr<kiss_fftr_state, DftSetupRelease> m_dftSetup;
+    // A band's triangle covers a few bins only: its first bin and the weights from there.
+    struct Band {
+        int firstBin = 0;
+        std::vector<float> weights;
+    };
+
     std::vector<float> m_window;
-    std::vector<std::vector<float>> m_bands;
+    std::vector<Band> m_bands;
 };
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "speech/diarization/SpeakerPipeline.h"
 
 #include "speech/diarization/DiarizationError.h"
+#include "speech/diarization/FilterBankFrameCache.h"
 #include "speech/diarization/PowersetClasses.h"
 #include "speech/diarization/SpeakerClustering.h"
 #include "speech/diarization/SpeakerEmbeddingModel.h"
@@ -19,6 +20,18 @@ namespace {
 
 constexpr std::int64_t localSpeakers = PowersetClasses::localSpeakers;
 constexpr double featureSeconds = double(FilterBankFrontEnd::frameShift) / FilterBankFrontEnd::sampleRate;
+
+// Whether any local speaker of a window talks long enough for a voiceprint;
+// a window without one needs no features.
+bool anyoneLongEnough(const std::vector<std::uint8_t>& activities, double frameSeconds, double minimumSeconds)
+{
+    std::array<std::int64_t, localSpeakers> active{};
+    for (std::size_t i = 0; i < activities.size(); ++i)
+        active[i % localSpeakers] += activities[i] ? 1 : 0;
+    return std::any_of(active.begin(), active.end(), [&](std::int64_t count) {
+        return count > 0 && double(count) * frameSeconds >= minimumSeconds;
+    });
+}
 
 std::int64_t secondsToSamples(double seconds)
 {
@@ -62,11 +75,10 @@ std::vector<std::uint8_t> SpeakerPipeline::segmentWindow(std::span<const float> 
     return PowersetClasses::decode(scores);
 }
 
-void SpeakerPipeline::embedSpeakers(std::span<const float> window, WindowRecord& record, std::int64_t frames,
+void SpeakerPipeline::embedSpeakers(const std::vector<float>& all, WindowRecord& record, std::int64_t frames,
                                     double frameSeconds, const SpeakerPipelineOptions& options,
                                     std::vector<std::vector<float>>& embeddings)
 {
-    const std::vector<float> all = m_frontEnd.logBandEnergies(window);
     const std::int64_t featureFrames = std::int64_t(all.size()) / FilterBankFrontEnd::bands;
     // The segmentation frame under the centre of each feature frame.
     std::vector<std::int64_t> under(static_cast<std::size_t>(featureFrames));
@@ -119,6 +131,7 @@ std::vector<PyannoteSegment> SpeakerPipeline::diarize(std::span<const float> sam
         return {};
     const double duration = double(samples.size()) / FilterBankFrontEnd::sampleRate;
     std::int64_t frames = 0;
+    FilterBankFrameCache features(m_frontEnd);
     std::vector<WindowRecord> records;
     records.reserve(starts.size());
     std::vector<std::vector<float>> embeddings;
@@ -134,8 +147,9 @@ std::vector<PyannoteSegment> SpeakerPipeline::diarize(std::span<const float> sam
         record.offset = std::llround(double(start) / FilterBankFrontEnd::sampleRate / frameSeconds);
         aggregation->addWindow(record.offset, record.activities);
         const std::int64_t available = std::min<std::int64_t>(windowSamples, std::int64_t(samples.size()) - start);
-        embedSpeakers(samples.subspan(std::size_t(start), std::size_t(available)), record, frames, frameSeconds,
-                      options, embeddings);
+        if (anyoneLongEnough(record.activities, frameSeconds, options.minEmbeddingSeconds))
+            embedSpeakers(features.window(samples, start, available), record, frames, frameSeconds, options,
+                          embeddings);
         records.push_back(std::move(record));
     }
     const std::vector<int> labels =

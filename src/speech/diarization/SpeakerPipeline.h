@@ -47,9 +47,8 @@ private:
 
     std::vector<std::uint8_t> segmentWindow(std::span<const float> samples, std::int64_t start,
                                             std::int64_t windowSamples, std::int64_t& frames);
-    void embedSpeakers(std::span<const float> window, WindowRecord& record, std::int64_t frames,
-                       double frameSeconds, const SpeakerPipelineOptions& options,
-                       std::vector<std::vector<float>>& embeddings);
+    void embedSpeakers(const std::vector<float>& features, WindowRecord& record, std::int64_t frames, double frameSeconds,
+                       const SpeakerPipelineOptions& options, std::vector<std::vector<float>>& embeddings);
 
     SpeakerSegmentationModel& m_segmentation;
     SpeakerEmbeddingModel& m_embedding;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/diarization/FilterBankFrameCache.h"
 #include "speech/diarization/FilterBankFrontEnd.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,33 @@ TEST(FilterBankFrontEnd, SilenceSitsOnTheFloorAndTheMeanIsRemovedPerBand)
         EXPECT_NEAR(mean / double(frames), 0.0, 1e-4) << band;
         EXPECT_NEAR(features[band], raw[band] - rawMean / double(frames), 1e-4) << band;
     }
+}
+
+// Overlapping windows on the 10 ms grid share their frames; one off the grid
+// has its own. Either way each window's frames are the front end's own.
+TEST(FilterBankFrameCache, WindowsOnTheGridShareFramesAndMatchTheFrontEnd)
+{
+    const std::vector<float> samples = testSignal(150000);
+    FilterBankFrontEnd frontEnd;
+    FilterBankFrameCache cache(frontEnd);
+    const std::span<const float> all(samples);
+    const struct {
+        std::int64_t start;
+        std::int64_t available;
+        std::int64_t computedAfter;
+    } windows[] = {
+        {0, 80000, 498},          // 0.0-5.0 s: 498 frames
+        {40000, 80000, 748},      // 2.5-7.5 s: 250 frames new
+        {80000, 70000, 936},       // 5.0 s to the end: every frame of the whole
+        {80080, 69920, 936 + 435}, // off the grid: all its own
+    };
+    for (const auto& w : windows) {
+        const std::vector<float> got = cache.window(all, w.start, w.available);
+        EXPECT_EQ(got, frontEnd.logBandEnergies(all.subspan(std::size_t(w.start), std::size_t(w.available))))
+            << w.start;
+        EXPECT_EQ(cache.computedFrames(), w.computedAfter) << w.start;
+    }
+    EXPECT_EQ(FilterBankFrontEnd::frameCount(150000), 936);
 }
 
 } // namespace
