@@ -452,4 +452,33 @@ bool DiarizationService::prepareFromSettings(std::stop_token token)
     return true;
 }
 
+namespace {
+
+SpeakerModelPacks::Pack storedPack()
+{
+    return SettingsKeys::diarMethod.read(UserDefaults::standard()) == QLatin1String(SettingsKeys::diarMethodPipeline)
+               ? SpeakerModelPacks::Pack::compact
+               : SpeakerModelPacks::Pack::offline;
+}
+
+} // namespace
+
+bool DiarizationService::isPackInstalled()
+{
+    try {
+        return m_dependencies.packs->installedFolder(storedPack()).has_value();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+qint64 DiarizationService::packDownloadBytes()
+{
+    try {
+        return m_dependencies.packs->downloadBytes(storedPack());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 } // namespace qm

@@ -136,6 +136,20 @@ QString RegionalSpeakerModelPacks::install(Pack pack, const Progress& progress, 
     }
 }
 
+qint64 RegionalSpeakerModelPacks::downloadBytes(Pack)
+{
+    qint64 total = 0;
+    for (const SpeakerModelFiles::Part* part : parts) {
+        const auto released = catalog().releasedPackIfAny(QString::fromLatin1(part->repository),
+                                                          QString::fromLatin1(part->revision), requiredFiles(*part), true);
+        if (!released)
+            return 0;
+        for (const auto& file : released->pack.files)
+            total += file.byteCount;
+    }
+    return total;
+}
+
 void RegionalSpeakerModelPacks::showDownloadItem(Pack pack)
 {
     QPointer<ModelDownloadCenter> center = &downloadCenter();

@@ -39,6 +39,7 @@ public:
 
     std::optional<QString> installedFolder(Pack pack) override;
     QString install(Pack pack, const Progress& progress, std::stop_token token) override;
+    qint64 downloadBytes(Pack pack) override;
 
 private:
     std::optional<QString> installedPartFolder(const SpeakerModelFiles::Part& part);

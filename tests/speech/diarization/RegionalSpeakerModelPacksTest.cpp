@@ -75,6 +75,8 @@ TEST_F(RegionalSpeakerModelPacksTest, TheShippedManifestReleasesBothGraphsForEit
     RegionalSpeakerModelPacks packs(catalog.get(), installer.get(), &center);
     EXPECT_FALSE(test::onWorker([&] { return packs.installedFolder(Pack::offline); }));
     EXPECT_FALSE(test::onWorker([&] { return packs.installedFolder(Pack::compact); }));
+    // The two graphs' published sizes.
+    EXPECT_EQ(test::onWorker([&] { return packs.downloadBytes(Pack::offline); }), 5986908 + 26534127);
     // Both graphs are released, so an install runs one flight for each, and
     // the item it showed is gone again.
     test::onWorker([&] { return packs.install(Pack::compact, {}, {}); });
