@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <random>
 
 namespace qm {
 
@@ -144,16 +145,17 @@ bool SpeakerClustering::isUsable(const std::vector<float>& embedding)
     return std::sqrt(length) > smallestLength;
 }
 
-std::vector<int> SpeakerClustering::cluster(const std::vector<std::vector<float>>& embeddings, double threshold,
-                                            std::optional<int> clusterCount)
+namespace {
+
+// Clusters all of `units` (unit vectors), labels in order of first member.
+std::vector<int> clusterAll(const std::vector<std::vector<float>>& units, double threshold,
+                            std::optional<int> clusterCount)
 {
-    const std::size_t count = embeddings.size();
-    if (count == 0)
-        return {};
+    const std::size_t count = units.size();
     std::vector<std::size_t> parents(count);
     std::iota(parents.begin(), parents.end(), std::size_t(0));
     if (count > 1) {
-        CondensedDistances distances = cosineDistances(normalised(embeddings));
+        CondensedDistances distances = cosineDistances(units);
         const std::vector<Merge> merges = averageLinkageMerges(distances, count);
         const std::size_t wanted = clusterCount ? std::size_t(std::max(1, *clusterCount)) : 0;
         std::size_t clusters = count;
@@ -174,6 +176,87 @@ std::vector<int> SpeakerClustering::cluster(const std::vector<std::vector<float>
         labels[i] = labelOfRoot[r];
     }
     return labels;
+}
+
+// Each unit's nearest cluster direction (the normalised mean of its members).
+std::vector<int> nearestCentroids(const std::vector<std::vector<float>>& units,
+                                  const std::vector<std::vector<double>>& sums)
+{
+    std::vector<std::vector<double>> centroids;
+    for (const auto& sum : sums) {
+        double length = 0;
+        for (double v : sum)
+            length += v * v;
+        length = std::sqrt(length);
+        std::vector<double> centroid(sum.size());
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            centroid[i] = length > 0 ? sum[i] / length : 0.0;
+        centroids.push_back(std::move(centroid));
+    }
+    std::vector<int> labels(units.size(), 0);
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        double best = -std::numeric_limits<double>::infinity();
+        for (std::size_t c = 0; c < centroids.size(); ++c) {
+            double dot = 0;
+            for (std::size_t i = 0; i < units[u].size(); ++i)
+                dot += units[u][i] * centroids[c][i];
+            if (dot > best) {
+                best = dot;
+                labels[u] = int(c);
+            }
+        }
+    }
+    return labels;
+}
+
+// Renumbers labels 0, 1, ... in order of first appearance.
+std::vector<int> inOrderOfAppearance(const std::vector<int>& labels)
+{
+    std::vector<int> renumbered(labels.size());
+    std::vector<int> mapping;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const auto label = std::size_t(labels[i]);
+        if (label >= mapping.size())
+            mapping.resize(label + 1, -1);
+        if (mapping[label] < 0)
+            mapping[label] = *std::max_element(mapping.begin(), mapping.end()) + 1;
+        renumbered[i] = mapping[label];
+    }
+    return renumbered;
+}
+
+} // namespace
+
+std::vector<int> SpeakerClustering::cluster(const std::vector<std::vector<float>>& embeddings, double threshold,
+                                            std::optional<int> clusterCount, std::size_t maxClustered)
+{
+    if (embeddings.empty())
+        return {};
+    const std::vector<std::vector<float>> units = normalised(embeddings);
+    if (units.size() <= std::max<std::size_t>(maxClustered, 2))
+        return clusterAll(units, threshold, clusterCount);
+    // A fixed pseudo-random choice builds the clusters (an even stride could
+    // fall in step with the windows' order of local speakers and miss a
+    // voice); everyone joins the nearest.
+    std::vector<std::size_t> order(units.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::mt19937 random(20260101);
+    for (std::size_t k = 0; k + 1 < order.size(); ++k)
+        std::swap(order[k], order[k + std::size_t(random() % (order.size() - k))]);
+    const std::size_t keep = std::max<std::size_t>(maxClustered, 2);
+    order.resize(keep);
+    std::sort(order.begin(), order.end());
+    std::vector<std::vector<float>> sample;
+    for (std::size_t index : order)
+        sample.push_back(units[index]);
+    const std::vector<int> sampleLabels = clusterAll(sample, threshold, clusterCount);
+    const int clusters = *std::max_element(sampleLabels.begin(), sampleLabels.end()) + 1;
+    std::vector<std::vector<double>> sums(std::size_t(clusters), std::vector<double>(units.front().size(), 0.0));
+    for (std::size_t k = 0; k < sample.size(); ++k) {
+        for (std::size_t i = 0; i < sample[k].size(); ++i)
+            sums[std::size_t(sampleLabels[k])][i] += sample[k][i];
+    }
+    return inOrderOfAppearance(nearestCentroids(units, sums));
 }
 
 } // namespace qm

@@ -33,6 +33,24 @@ bool anyoneLongEnough(const std::vector<std::uint8_t>& activities, double frameS
     });
 }
 
+std::vector<std::uint8_t> packed(const std::vector<std::uint8_t>& activities)
+{
+    std::vector<std::uint8_t> bits(activities.size() / localSpeakers, 0);
+    for (std::size_t i = 0; i < activities.size(); ++i) {
+        if (activities[i])
+            bits[i / localSpeakers] |= std::uint8_t(1u << (i % localSpeakers));
+    }
+    return bits;
+}
+
+std::vector<std::uint8_t> unpacked(const std::vector<std::uint8_t>& bits)
+{
+    std::vector<std::uint8_t> activities(bits.size() * localSpeakers, 0);
+    for (std::size_t i = 0; i < activities.size(); ++i)
+        activities[i] = (bits[i / localSpeakers] >> (i % localSpeakers)) & 1u;
+    return activities;
+}
+
 std::int64_t secondsToSamples(double seconds)
 {
     return std::int64_t(std::llround(seconds * FilterBankFrontEnd::sampleRate));
@@ -150,6 +168,9 @@ std::vector<PyannoteSegment> SpeakerPipeline::diarize(std::span<const float> sam
         if (anyoneLongEnough(record.activities, frameSeconds, options.minEmbeddingSeconds))
             embedSpeakers(features.window(samples, start, available), record, frames, frameSeconds, options,
                           embeddings);
+        record.packed = packed(record.activities);
+        record.activities.clear();
+        record.activities.shrink_to_fit();
         records.push_back(std::move(record));
     }
     const std::vector<int> labels =
@@ -160,7 +181,7 @@ std::vector<PyannoteSegment> SpeakerPipeline::diarize(std::span<const float> sam
             if (record.embedding[s] >= 0)
                 mapping[s] = labels[std::size_t(record.embedding[s])];
         }
-        aggregation->addSpeakerActivity(record.offset, record.activities, mapping);
+        aggregation->addSpeakerActivity(record.offset, unpacked(record.packed), mapping);
     }
     return speakerTurns(aggregation->decide(options.exclusive), frameSeconds, options.minGapSeconds, duration);
 }

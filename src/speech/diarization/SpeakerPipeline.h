@@ -39,9 +39,13 @@ public:
     static std::vector<std::int64_t> windowStarts(std::int64_t sampleCount, const SpeakerPipelineOptions& options);
 
 private:
+    // What a window leaves for after clustering: its local speakers'
+    // activities, one byte per frame (bit s for local speaker s), and the
+    // voiceprint of each local speaker that got one.
     struct WindowRecord {
         std::int64_t offset = 0; // in frames
         std::vector<std::uint8_t> activities;
+        std::vector<std::uint8_t> packed;
         std::array<int, 3> embedding{-1, -1, -1};
     };
 

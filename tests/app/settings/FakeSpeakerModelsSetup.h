@@ -24,7 +24,14 @@ public:
         observers.push_back({context, std::move(changed)});
     }
     Pack pack() override { return onDisk; }
-    void prepare() override { ++prepares; }
+    // Runs on a pool thread; `duringPrepare` lets a test hold it there.
+    void prepare() override
+    {
+        ++prepares;
+        if (duringPrepare)
+            duringPrepare();
+    }
+    std::function<void()> duringPrepare;
 
     void publish(State state)
     {

@@ -10,6 +10,7 @@
 #include "speech/diarization/DiarizationService.h"
 #include "speech/diarization/FakeDiarizationBackends.h"
 #include "support/EventLoop.h"
+#include "support/Gate.h"
 
 namespace qm {
 namespace {
@@ -37,9 +38,12 @@ TEST_F(SpeakerModelsCardModelTest, WithoutTheSetupTheCardIsHiddenAndDoesNothing)
 }
 
 // From missing through preparing to ready, and a failure that leaves the
-// button for another try.
+// button for another try. The card is busy from the click on, until the
+// preparation returns.
 TEST_F(SpeakerModelsCardModelTest, TheCardFollowsThePreparation)
 {
+    test::Gate gate;
+    setup.duringPrepare = [&gate] { gate.pass(); };
     SpeakerModelsCardModel card(withSpeakers());
     card.refreshReadiness();
     ASSERT_TRUE(QM_PUMP_UNTIL(!card.sizeText().isEmpty()));
@@ -48,20 +52,28 @@ TEST_F(SpeakerModelsCardModelTest, TheCardFollowsThePreparation)
     EXPECT_EQ(card.prepareText(), u"Install"_qs);
     ASSERT_TRUE(card.canPrepare());
     card.prepare();
-    EXPECT_EQ(setup.prepares.load(), 1);
+    EXPECT_TRUE(card.busy());
+    EXPECT_EQ(card.statusText(), u"Preparing speaker models…"_qs);
+    ASSERT_TRUE(gate.waitForHeld(1));
 
     setup.publish({true, false, u"Downloading speaker models…"_qs, {}});
-    EXPECT_TRUE(card.busy());
     EXPECT_FALSE(card.canPrepare());
     EXPECT_EQ(card.statusText(), u"Downloading speaker models…"_qs);
     card.prepare(); // nothing while one runs
     EXPECT_EQ(setup.prepares.load(), 1);
 
+    // The failure shows once the preparation has returned.
     setup.publish({false, false, u"Network down"_qs, u"Network down"_qs});
+    EXPECT_TRUE(card.errorText().isEmpty());
+    gate.open();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy()));
     EXPECT_EQ(card.errorText(), u"Network down"_qs);
     EXPECT_TRUE(card.canPrepare());
 
-    setup.publish({false, true, u"Speaker detection ready."_qs, {}});
+    setup.duringPrepare = [this] { setup.current = {false, true, u"Speaker detection ready."_qs, {}}; };
+    card.prepare();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy()));
+    EXPECT_EQ(setup.prepares.load(), 2);
     EXPECT_TRUE(card.ready());
     EXPECT_FALSE(card.canPrepare());
     EXPECT_EQ(card.statusText(), u"Speaker detection ready."_qs);
@@ -114,7 +126,7 @@ TEST_F(SpeakerModelsCardModelTest, InstallPreparesTheServiceAndShowsItsOutcome)
     EXPECT_FALSE(card.installed());
     ASSERT_TRUE(card.canPrepare());
     card.prepare();
-    ASSERT_TRUE(QM_PUMP_UNTIL(card.ready()));
+    ASSERT_TRUE(QM_PUMP_UNTIL(card.ready() && !card.busy()));
     EXPECT_EQ(packs->installs.load(), 1);
     EXPECT_EQ(card.statusText(), u"Speaker detection ready."_qs);
     EXPECT_FALSE(card.canPrepare());

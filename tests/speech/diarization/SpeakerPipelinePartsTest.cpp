@@ -173,6 +173,26 @@ TEST(SpeakerClustering, AverageLinkageDecidesWhereSingleLinkageWouldChain)
     EXPECT_EQ(SpeakerClustering::cluster(chain, 1.25, std::nullopt), (std::vector<int>{0, 0, 0, 0}));
 }
 
+TEST(SpeakerClustering, BeyondTheCapASampleBuildsTheClustersAndEveryoneJoinsTheNearest)
+{
+    // 1001 voiceprints of two voices taking turns; a cap of 10 clusters ten
+    // of them and assigns the rest, so the distance matrix stays 10 × 10.
+    std::vector<std::vector<float>> voiceprints;
+    std::vector<int> expected;
+    for (int i = 0; i < 1001; ++i) {
+        const float jitter = 0.01f * float(i % 7);
+        voiceprints.push_back(i % 2 == 0 ? std::vector<float>{1, jitter, 0} : std::vector<float>{jitter, 1, 0.2f});
+        expected.push_back(i % 2);
+    }
+    // One close to the first voice but never sampled joins it.
+    voiceprints[3] = {0.9f, 0.3f, 0};
+    expected[3] = 0;
+    EXPECT_EQ(SpeakerClustering::cluster(voiceprints, 0.6, std::nullopt, 10), expected);
+    EXPECT_EQ(SpeakerClustering::cluster(voiceprints, 0.6, 1, 10), std::vector<int>(1001, 0));
+    // Under the cap nothing changes.
+    EXPECT_EQ(SpeakerClustering::cluster(voiceprints, 0.6, std::nullopt, 2000), expected);
+}
+
 TEST(SpeakerClustering, SilenceAndBrokenVoiceprintsAreNotUsable)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

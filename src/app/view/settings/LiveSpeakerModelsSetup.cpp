@@ -3,7 +3,6 @@
 
 #include "speech/diarization/DiarizationService.h"
 
-#include <QThreadPool>
 
 namespace qm {
 
@@ -25,7 +24,7 @@ SpeakerModelsSetup::Pack LiveSpeakerModelsSetup::pack()
 void LiveSpeakerModelsSetup::prepare()
 {
     // The service publishes its progress and outcome itself.
-    QThreadPool::globalInstance()->start([&service = m_service] { service.prepareFromSettings(); });
+    m_service.prepareFromSettings();
 }
 
 } // namespace qm

@@ -35,7 +35,7 @@ bool SpeakerModelsCardModel::ready() const
 
 bool SpeakerModelsCardModel::busy() const
 {
-    return available() && m_context.speakerModels->state().preparing;
+    return available() && (m_preparing || m_context.speakerModels->state().preparing);
 }
 
 QString SpeakerModelsCardModel::statusText() const
@@ -45,6 +45,8 @@ QString SpeakerModelsCardModel::statusText() const
     const SpeakerModelsSetup::State state = m_context.speakerModels->state();
     if (state.preparing && !state.note.isEmpty())
         return state.note;
+    if (m_preparing)
+        return localized(u"Preparing speaker models…"_qs);
     if (state.ready)
         return localized(u"Speaker detection ready."_qs);
     if (m_installed)
@@ -82,8 +84,23 @@ void SpeakerModelsCardModel::refreshReadiness()
 
 void SpeakerModelsCardModel::prepare()
 {
-    if (canPrepare())
-        m_context.speakerModels->prepare();
+    if (!canPrepare())
+        return;
+    m_preparing = true;
+    emit changed();
+    SpeakerModelsSetup* setup = m_context.speakerModels;
+    runPaneWork(
+        this,
+        [setup] {
+            setup->prepare();
+            return setup->pack();
+        },
+        [this](SpeakerModelsSetup::Pack pack) {
+            m_preparing = false;
+            m_installed = pack.installed || m_context.speakerModels->state().ready;
+            m_downloadBytes = pack.downloadBytes;
+            emit changed();
+        });
 }
 
 } // namespace qm

@@ -48,6 +48,8 @@ signals:
 private:
     ModelsPaneContext m_context;
     bool m_installed = false;
+    // From Install until the preparation returns.
+    bool m_preparing = false;
     std::int64_t m_downloadBytes = 0;
 };
 

@@ -35,7 +35,8 @@ public:
     // The chosen back end's pack on disk and in the manifest; reads files, so
     // off the main thread.
     virtual Pack pack() = 0;
-    // Starts preparing (downloading when needed) without waiting; main thread.
+    // Prepares the models, downloading the pack when needed, and returns
+    // when done; blocks, so off the main thread. The outcome is in state().
     virtual void prepare() = 0;
 };
 
