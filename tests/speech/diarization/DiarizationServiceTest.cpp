@@ -508,6 +508,43 @@ TEST_F(DiarizationServiceTest, TwoSyntheticVoicesAreToldApartEndToEnd)
                 (names[0] == u"Speaker B"_qs && names[1] == u"Speaker A"_qs));
 }
 
+// The same two voices through this platform's pipeline engine, with graphs
+// that tell them apart by pitch: the transcript's sentences take one name
+// per voice.
+TEST_F(DiarizationServiceTest, TwoSyntheticVoicesAreToldApartByTheSpeakerPipeline)
+{
+    const auto fixture = test::TwoVoiceFixture::make();
+    const QString path = folder.filePath(u"two-voices.wav"_qs);
+    ASSERT_TRUE(fixture.write(path));
+    const QString store = folder.filePath(u"store"_qs);
+    test::SpeakerTestGraphs::writeStore(store, test::SpeakerTestGraphs::pitchSegmentation(),
+                                        test::SpeakerTestGraphs::lowBandEmbedding());
+    packs->folders[Pack::compact] = store;
+    service = make(offline, std::make_shared<LinuxPyannoteBackend>());
+    setSettings(2, true);
+
+    const auto spans = service->diarize(path, pipelineMethod);
+    ASSERT_FALSE(spans.empty());
+    std::vector<HistorySegment> segments;
+    for (const auto& turn : fixture.turns) {
+        HistorySegment segment;
+        segment.start = float(turn.start);
+        segment.end = float(turn.end);
+        segments.push_back(segment);
+    }
+    assignSpeakers(segments, spans);
+    std::optional<QString> names[2];
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const int speaker = fixture.turns[i].speaker;
+        ASSERT_TRUE(segments[i].speakerId) << "segment " << i;
+        if (!names[speaker])
+            names[speaker] = segments[i].speakerId;
+        EXPECT_EQ(segments[i].speakerId, names[speaker]) << "segment " << i;
+    }
+    EXPECT_EQ(names[0], u"Speaker A"_qs); // the first to speak
+    EXPECT_EQ(names[1], u"Speaker B"_qs);
+}
+
 TEST(DiarizationServiceShared, FirstAskedFromAWorkerItStillPublishesOnTheMainThread)
 {
     QThread* owner = std::async(std::launch::async, [] { return DiarizationService::shared().thread(); }).get();

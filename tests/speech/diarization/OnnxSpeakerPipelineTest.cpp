@@ -175,6 +175,64 @@ TEST_F(OnnxSpeakerPipelineTest, EnginesOfBothBackEndsLoadFromTheStoreAndUnload)
     EXPECT_FALSE(LinuxOfflineDiarizerBackend::pipelineOptions(OfflineDiarizerConfiguration::make(0, true)).numberOfSpeakers);
 }
 
+// Segments of one label less than 0.3 s apart (a pause inside a sentence)
+// joined into one turn.
+std::vector<PyannoteSegment> joined(std::vector<PyannoteSegment> segments)
+{
+    std::vector<PyannoteSegment> turns;
+    for (PyannoteSegment& segment : segments) {
+        if (!turns.empty() && turns.back().speakers == segment.speakers && segment.start - turns.back().end < 0.3f)
+            turns.back().end = std::max(turns.back().end, segment.end);
+        else
+            turns.push_back(std::move(segment));
+    }
+    return turns;
+}
+
+// Every true turn of the two-voice fixture is best covered by a turn of one
+// label per voice, with its ends within `tolerance` of the truth.
+void expectVoicesTold(const std::vector<PyannoteSegment>& found, const test::TwoVoiceFixture& fixture,
+                      double tolerance)
+{
+    const std::vector<PyannoteSegment> segments = joined(found);
+    ASSERT_FALSE(segments.empty());
+    std::map<int, std::set<int>> labelsOfVoice;
+    for (const auto& turn : fixture.turns) {
+        const PyannoteSegment* best = nullptr;
+        double bestOverlap = 0;
+        for (const PyannoteSegment& segment : segments) {
+            const double overlap = std::min<double>(turn.end, segment.end) - std::max<double>(turn.start, segment.start);
+            if (overlap > bestOverlap) {
+                bestOverlap = overlap;
+                best = &segment;
+            }
+        }
+        ASSERT_NE(best, nullptr);
+        EXPECT_NEAR(best->start, turn.start, tolerance) << turn.start;
+        EXPECT_NEAR(best->end, turn.end, tolerance) << turn.start;
+        labelsOfVoice[turn.speaker].insert(best->speakers.front());
+    }
+    ASSERT_EQ(labelsOfVoice.size(), 2u);
+    EXPECT_EQ(labelsOfVoice[0].size(), 1u);
+    EXPECT_EQ(labelsOfVoice[1].size(), 1u);
+    EXPECT_NE(*labelsOfVoice[0].begin(), *labelsOfVoice[1].begin());
+}
+
+// The espeak-ng and flite voices through the whole pipeline, with graphs
+// that tell them apart by pitch and voiceprints drawn from their features.
+TEST_F(OnnxSpeakerPipelineTest, TheTwoSyntheticVoicesAreToldApartByPitch)
+{
+    test::TestGraph::writeBytes(store.filePath(u"pitch.onnx"_qs), Graphs::pitchSegmentation());
+    test::TestGraph::writeBytes(store.filePath(u"bands.onnx"_qs), Graphs::lowBandEmbedding());
+    OnnxSpeakerSegmentation segmentation(store.filePath(u"pitch.onnx"_qs));
+    OnnxSpeakerEmbedding embedding(store.filePath(u"bands.onnx"_qs));
+    SpeakerPipeline pipeline(segmentation, embedding);
+    const test::TwoVoiceFixture fixture = test::TwoVoiceFixture::make();
+    SpeakerPipelineOptions options;
+    options.numberOfSpeakers = 2;
+    expectVoicesTold(pipeline.diarize(fixture.samples, options), fixture, 0.5);
+}
+
 // With the published graphs in the folder QM_SPEAKER_MODELS names (the two
 // files at their paths inside their packs: onnx/model.onnx and
 // voxceleb_resnet34.onnx), the espeak-ng and flite voices are told apart.
@@ -188,29 +246,7 @@ TEST(OnnxSpeakerPipelineRealModels, TheTwoSyntheticVoicesGetOneLabelEach)
     OnnxSpeakerEmbedding embedding(models.filePath(QString::fromLatin1(SpeakerModelFiles::embedding.file)));
     SpeakerPipeline pipeline(segmentation, embedding);
     const test::TwoVoiceFixture fixture = test::TwoVoiceFixture::make();
-    const std::vector<PyannoteSegment> segments = pipeline.diarize(fixture.samples, {});
-    ASSERT_FALSE(segments.empty());
-    // Each true turn is covered by one label, the two voices by different ones.
-    std::map<int, std::set<int>> labelsOfVoice;
-    for (const auto& turn : fixture.turns) {
-        const PyannoteSegment* best = nullptr;
-        double bestOverlap = 0;
-        for (const PyannoteSegment& segment : segments) {
-            const double overlap = std::min<double>(turn.end, segment.end) - std::max<double>(turn.start, segment.start);
-            if (overlap > bestOverlap) {
-                bestOverlap = overlap;
-                best = &segment;
-            }
-        }
-        ASSERT_NE(best, nullptr);
-        EXPECT_NEAR(best->start, turn.start, 0.5);
-        EXPECT_NEAR(best->end, turn.end, 0.5);
-        labelsOfVoice[turn.speaker].insert(best->speakers.front());
-    }
-    ASSERT_EQ(labelsOfVoice.size(), 2u);
-    EXPECT_EQ(labelsOfVoice[0].size(), 1u);
-    EXPECT_EQ(labelsOfVoice[1].size(), 1u);
-    EXPECT_NE(*labelsOfVoice[0].begin(), *labelsOfVoice[1].begin());
+    expectVoicesTold(pipeline.diarize(fixture.samples, {}), fixture, 0.5);
 }
 
 } // namespace

@@ -27,8 +27,19 @@ struct SpeakerTestGraphs {
     static QByteArray segmentation(int classes = 7);
     static QByteArray embedding(Voiceprints kind = Voiceprints::bandVariance);
 
+    // Graphs for real speech, the espeak-ng and flite voices of the two-voice
+    // fixture: segmentation splits voiced 80 ms frames (125 per window) by
+    // pitch, the energy at 75-125 Hz against 160-270 Hz (averaged over the
+    // voiced frames of the surrounding 0.9 s), so the lower voice is local
+    // speaker 0 and the higher one 1;
+    // the voiceprint is the variance of the 16 lowest bands, where the
+    // harmonics of the two pitches fall.
+    static QByteArray pitchSegmentation();
+    static QByteArray lowBandEmbedding();
+
     // Writes both graphs where the back ends look for them under `store`.
     static void writeStore(const QString& store, Voiceprints kind = Voiceprints::bandVariance);
+    static void writeStore(const QString& store, const QByteArray& segmentation, const QByteArray& embedding);
 
     // `seconds` of voice 0 (A) or 1 (B) at amplitude 0.3, starting in phase.
     static std::vector<float> voice(int speaker, double seconds);
