@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -471,6 +472,30 @@ TEST_F(DiarizationServiceTest, CancellingKeepsTheManagerButNotItsReadiness)
 namespace qm {
 namespace {
 
+// The fixture's sentences as transcript segments, labelled from `spans`: the
+// name each voice got, checked to be the same on every sentence of that voice.
+std::array<std::optional<QString>, 2> namesOfVoices(const test::TwoVoiceFixture& fixture,
+                                                    const std::vector<DiarSpan>& spans)
+{
+    std::vector<HistorySegment> segments;
+    for (const auto& turn : fixture.turns) {
+        HistorySegment segment;
+        segment.start = float(turn.start);
+        segment.end = float(turn.end);
+        segments.push_back(segment);
+    }
+    assignSpeakers(segments, spans);
+    std::array<std::optional<QString>, 2> names;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const auto speaker = std::size_t(fixture.turns[i].speaker);
+        EXPECT_TRUE(segments[i].speakerId) << "segment " << i;
+        if (!names[speaker])
+            names[speaker] = segments[i].speakerId;
+        EXPECT_EQ(segments[i].speakerId, names[speaker]) << "segment " << i;
+    }
+    return names;
+}
+
 TEST_F(DiarizationServiceTest, TwoSyntheticVoicesAreToldApartEndToEnd)
 {
     const auto fixture = test::TwoVoiceFixture::make();
@@ -487,22 +512,7 @@ TEST_F(DiarizationServiceTest, TwoSyntheticVoicesAreToldApartEndToEnd)
     }
 
     // The transcript's segments, one per sentence, take the speakers' names.
-    std::vector<HistorySegment> segments;
-    for (const auto& turn : fixture.turns) {
-        HistorySegment segment;
-        segment.start = float(turn.start);
-        segment.end = float(turn.end);
-        segments.push_back(segment);
-    }
-    assignSpeakers(segments, spans);
-    std::optional<QString> names[2];
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const int speaker = fixture.turns[i].speaker;
-        ASSERT_TRUE(segments[i].speakerId) << "segment " << i;
-        if (!names[speaker])
-            names[speaker] = segments[i].speakerId;
-        EXPECT_EQ(segments[i].speakerId, names[speaker]) << "segment " << i;
-    }
+    const auto names = namesOfVoices(fixture, spans);
     EXPECT_NE(names[0], names[1]);
     EXPECT_TRUE((names[0] == u"Speaker A"_qs && names[1] == u"Speaker B"_qs) ||
                 (names[0] == u"Speaker B"_qs && names[1] == u"Speaker A"_qs));
@@ -525,22 +535,7 @@ TEST_F(DiarizationServiceTest, TwoSyntheticVoicesAreToldApartByTheSpeakerPipelin
 
     const auto spans = service->diarize(path, pipelineMethod);
     ASSERT_FALSE(spans.empty());
-    std::vector<HistorySegment> segments;
-    for (const auto& turn : fixture.turns) {
-        HistorySegment segment;
-        segment.start = float(turn.start);
-        segment.end = float(turn.end);
-        segments.push_back(segment);
-    }
-    assignSpeakers(segments, spans);
-    std::optional<QString> names[2];
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const int speaker = fixture.turns[i].speaker;
-        ASSERT_TRUE(segments[i].speakerId) << "segment " << i;
-        if (!names[speaker])
-            names[speaker] = segments[i].speakerId;
-        EXPECT_EQ(segments[i].speakerId, names[speaker]) << "segment " << i;
-    }
+    const auto names = namesOfVoices(fixture, spans);
     EXPECT_EQ(names[0], u"Speaker A"_qs); // the first to speak
     EXPECT_EQ(names[1], u"Speaker B"_qs);
 }
