@@ -3,7 +3,8 @@
 // pipeline (segmentation, voiceprints, clustering, aggregation) against the
 // same run's segmentation alone (target: at most 2 times its time), each as a
 // real-time factor, and the peak memory the whole pipeline adds above the
-// decoded audio (target: under 200 MiB).
+// decoded audio (target: under 200 MiB); then the offline diarizer's denser
+// windows on the same input.
 //
 // With QM_SPEAKER_MODELS naming a folder that holds the published graphs
 // (onnx/model.onnx and voxceleb_resnet34.onnx) those run; otherwise the
@@ -141,6 +142,25 @@ void BM_SegmentationAlone(benchmark::State& state)
         state.counters["pipelineOverSegmentation"] = pipelineSeconds / seconds;
 }
 BENCHMARK(BM_SegmentationAlone)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The offline diarizer's route: windows every second at max quality.
+void BM_OfflineConfiguration(benchmark::State& state)
+{
+    const std::vector<float>& samples = halfHour();
+    qm::SpeakerPipeline pipeline(*models().segmentation, *models().embedding);
+    const qm::SpeakerPipelineOptions options =
+        qm::LinuxOfflineDiarizerBackend::pipelineOptions(qm::OfflineDiarizerConfiguration::make(0, true));
+    double total = 0;
+    std::size_t turns = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        turns = pipeline.diarize(samples, options).size();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["realTimeFactor"] = total / double(state.iterations()) / audioSeconds;
+    state.counters["turns"] = double(turns);
+}
+BENCHMARK(BM_OfflineConfiguration)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
