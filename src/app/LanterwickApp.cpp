@@ -36,6 +36,7 @@
 #include "services/wiring/ServicesWiring.h"
 #include "services/view/ServicesViewModule.h"
 #include "speech/SpeechWiring.h"
+#include "speech/voice/SpeechVoiceControl.h"
 #include "ui/SettingsWatch.h"
 
 #include <QApplication>
@@ -157,6 +158,10 @@ LanterwickApp::~LanterwickApp()
 
 void LanterwickApp::wireAreas()
 {
+    // The settings store runs its migrations when it is first made, and one of
+    // them asks the voice role: it is in the context before the core area
+    // hands the roles over.
+    m_context.voice = std::make_shared<SpeechVoiceControl>();
     // Lower areas first: a higher area may build on what a lower one put in.
     wireCore(m_context);
     const ResourcesModule resources = wireResources(m_context);

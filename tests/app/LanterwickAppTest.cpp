@@ -14,7 +14,9 @@
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
 #include "app/DesktopShell.h"
+#include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/parakeet/ParakeetEngine.h"
@@ -286,6 +288,20 @@ TEST(LanterwickApp, TheViewsCanReadAloud)
     LanterwickApp app(fixture.options());
     withoutPressureMonitor(app);
     EXPECT_TRUE(app.context().readAloud->isPartOfBuild());
+}
+
+// The settings store's migrations ask the application's voice role when the
+// store is first made: a stored preset voice the speech server does not
+// offer is "Ryan" once the application has started.
+TEST(LanterwickApp, StartingRenamesAnUnsupportedStoredVoice)
+{
+    SettingsKeys::qwenTTSVoiceRaw.write(UserDefaults::standard(), u"Bob"_qs);
+    AppFixture fixture;
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    EXPECT_TRUE(app.context().voice->isPartOfBuild());
+    EXPECT_EQ(AppSettings::shared().qwenTTSVoiceRaw(), u"Ryan"_qs);
+    EXPECT_EQ(SettingsKeys::qwenTTSVoiceRaw.stored(UserDefaults::standard()), u"Ryan"_qs);
 }
 
 TEST(LanterwickApp, FinishingOnboardingStartsTheActivation)

@@ -35,6 +35,8 @@ constexpr const char* whisperRepository = "ggerganov/whisper.cpp";
 constexpr const char* whisperRevision = "5359861c739e955e79d9a303bcbc70fb988958b1";
 constexpr const char* gigaAMRepository = "istupakov/gigaam-v3-onnx";
 constexpr const char* gigaAMRevision = "322c3b29492673eb7d0b434bfa9dfb8653e34d02";
+constexpr const char* voiceRepository = "Supertone/supertonic-3";
+constexpr const char* voiceRevision = "3cadd1ee6394adea1bd021217a0e650ede09a323";
 
 const PublishedFile published[] = {
     {whisperRepository, whisperRevision, "ggml-small-q5_1.bin", 190085487,
@@ -63,6 +65,44 @@ const PublishedFile published[] = {
      "2e3fcb7a7b66030336fd10c2fcfb033bd1dc7e1bf238fe5cfd83b1d0cfc9d28e"},
     {gigaAMRepository, gigaAMRevision, "v3_e2e_ctc_vocab.txt", 2007,
      "142de7570b3de5b3035ce111a89c228e80e6085273731d944093ddf24fa539cd"},
+    {"onnx-community/pyannote-segmentation-3.0", "733a93b6473d019a773298e08cefa686894b1854", "onnx/model.onnx",
+     5986908, "057ee564753071c0b09b5b611648b50ac188d50846bff5f01e9f7bbf1591ea25"},
+    {"Wespeaker/wespeaker-voxceleb-resnet34", "ff1ac5bca8ef11e90662b879aa923979e0bd277b", "voxceleb_resnet34.onnx",
+     26534127, "9fea6516d7ad6bf0a76c7689f5a49b65d330fad6dde96c91bb4435ffbfe056a1"},
+    {voiceRepository, voiceRevision, "onnx/duration_predictor.onnx", 3700147,
+     "c3eb91414d5ff8a7a239b7fe9e34e7e2bf8a8140d8375ffb14718b1c639325db"},
+    {voiceRepository, voiceRevision, "onnx/text_encoder.onnx", 36416150,
+     "c7befd5ea8c3119769e8a6c1486c4edc6a3bc8365c67621c881bbb774b9902ff"},
+    {voiceRepository, voiceRevision, "onnx/vector_estimator.onnx", 256534781,
+     "883ac868ea0275ef0e991524dc64f16b3c0376efd7c320af6b53f5b780d7c61c"},
+    {voiceRepository, voiceRevision, "onnx/vocoder.onnx", 101424195,
+     "085de76dd8e8d5836d6ca66826601f615939218f90e519f70ee8a36ed2a4c4ba"},
+    {voiceRepository, voiceRevision, "onnx/tts.json", 8253,
+     "42078d3aef1cd43ab43021f3c54f47d2d75ceb4e75f627f118890128b06a0d09"},
+    {voiceRepository, voiceRevision, "onnx/unicode_indexer.json", 277676,
+     "9bf7346e43883a81f8645c81224f786d43c5b57f3641f6e7671a7d6c493cb24f"},
+    {voiceRepository, voiceRevision, "voice_styles/F1.json", 292046,
+     "bbdec6ee00231c2c742ad05483df5334cab3b52fda3ba38e6a07059c4563dbc2"},
+    {voiceRepository, voiceRevision, "voice_styles/F2.json", 292423,
+     "7c722c6a72707b1a77f035d67f0d1351ba187738e06f7683e8c72b1df3477fc6"},
+    {voiceRepository, voiceRevision, "voice_styles/F3.json", 290794,
+     "12f6ef2573baa2defa1128069cb59f203e3ab67c92af77b42df8a0e3a2f7c6ab"},
+    {voiceRepository, voiceRevision, "voice_styles/F4.json", 291808,
+     "c2fa764c1225a76dfc3e2c73e8aa4f70d9ee48793860eb34c295fff01c2e032b"},
+    {voiceRepository, voiceRevision, "voice_styles/F5.json", 291479,
+     "45966e73316415626cf41a7d1c6f3b4c70dbc1ba2bee5c1978ef0ce33244fc8d"},
+    {voiceRepository, voiceRevision, "voice_styles/M1.json", 291748,
+     "e35604687f5d23694b8e91593a93eec0e4eca6c0b02bb8ed69139ab2ea6b0a5b"},
+    {voiceRepository, voiceRevision, "voice_styles/M2.json", 292055,
+     "b76cbf62bac707c710cf0ae5aba5e31eea1a6339a9734bfae33ab98499534a50"},
+    {voiceRepository, voiceRevision, "voice_styles/M3.json", 290198,
+     "ea1ac35ccb91b0d7ecad533a2fbd0eec10c91513d8951e3b25fbba99954e159b"},
+    {voiceRepository, voiceRevision, "voice_styles/M4.json", 291522,
+     "ca8eefad4fcd989c9379032ff3e50738adc547eeb5e221b82593a6d7b3bac303"},
+    {voiceRepository, voiceRevision, "voice_styles/M5.json", 291469,
+     "dd22b92740314321f8ae11c5e87f8dd60d060f15dd3a632b5adf77f471f77af2"},
+    {voiceRepository, voiceRevision, "LICENSE", 15007,
+     "0d944a9110fed9a9602d60e0423a272903e7bd21ab060490774efc77c2275e9f"},
 };
 
 using FileKey = std::tuple<QString, QString, QString>; // repository, revision, file
@@ -152,6 +192,18 @@ TEST(BundledModelPins, ThePinFilesNameThePublishedSources)
     EXPECT_TRUE(multilingual.value(u"repository").toString().isEmpty());
     for (const QJsonValue digest : multilingual.value(u"sha256").toObject())
         EXPECT_TRUE(digest.toString().isEmpty());
+
+    // The voice's pins: every file of its table but the licence notice.
+    const QJsonObject voice = resourceObject("supertonic-model-pins.json").value(u"sha256").toObject();
+    std::size_t voiceFiles = 0;
+    for (const auto& [key, facts] : table) {
+        if (std::get<0>(key) != QLatin1String(voiceRepository) || std::get<2>(key) == u"LICENSE"_qs)
+            continue;
+        ++voiceFiles;
+        EXPECT_EQ(voice.value(std::get<2>(key)).toString(), facts.second) << std::get<2>(key).toStdString();
+    }
+    EXPECT_EQ(voiceFiles, 16u);
+    EXPECT_EQ(std::size_t(voice.size()), voiceFiles);
 }
 
 // The setup quotes a record's download size and fetches its pack by the

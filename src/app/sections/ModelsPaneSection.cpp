@@ -9,6 +9,7 @@
 #include "app/view/settings/LiveModelsPaneReadings.h"
 #include "app/view/settings/LiveRegionalPackInstaller.h"
 #include "app/view/settings/LiveRolePreparation.h"
+#include "app/view/settings/LiveSpeakerModelsSetup.h"
 #include "app/view/settings/LiveSpeechPackDownloader.h"
 #include "app/view/settings/ModelsPaneJobs.h"
 #include "app/view/settings/ModelsQualityPaneModel.h"
@@ -16,6 +17,7 @@
 #include "app/view/settings/SettingsViewModule.h"
 #include "models/ModelDownloadCenter.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
+#include "speech/diarization/DiarizationService.h"
 
 #include <QUrl>
 
@@ -45,6 +47,7 @@ struct ModelsPaneLiveServices final {
     std::unique_ptr<LiveRolePreparation> rolePreparation; // none without a transcription service and engines
     std::shared_ptr<LiveModelsPaneReadings> readings;      // none without the streaming recogniser
     LiveEngineAvailability engines;
+    LiveSpeakerModelsSetup speakerModels{DiarizationService::shared()};
 };
 
 // Reads which engines run here on a worker (the facts read files) and hands
@@ -84,6 +87,7 @@ void registerModelsPaneSection(MainWindowModel& window)
              pane.readings = services->readings;
              pane.regionalPacks = &services->regionalPacks;
              pane.speechPacks = services->speechPacks.get();
+             pane.speakerModels = &services->speakerModels;
              pane.voice = voice.get();
              pane.rolePreparation = services->rolePreparation.get();
              pane.engineAvailability = &services->engines;

@@ -15,6 +15,7 @@
 #include "services/adaptive/LiveAdaptiveSetupReporting.h"
 #include "services/adaptive/SpeechLanguageFollower.h"
 #include "services/transcription/TranscriptionService.h"
+#include "speech/diarization/DiarizationService.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/server/QwenSpeechPackLookup.h"
 #include "speech/server/QwenSpeechRuntimeInstaller.h"
@@ -74,7 +75,16 @@ AdaptiveSetupController* makeController(const AppContext& context)
     TranscriptionService::shared().setAdaptiveSetupInventory(
         std::make_shared<AdaptiveSetupInventoryAdapter>(*controller));
     // Owned by the controller: publishes what the installed speech engines can do.
-    new SpeechLanguageFollower(*controller);
+    auto* follower = new SpeechLanguageFollower(*controller);
+    // Speaker detection runs once its models are installed: a preparation
+    // that installs them is read again.
+    DiarizationService& speakers = DiarizationService::shared();
+    QObject::connect(&speakers, &DiarizationService::stateChanged, follower,
+                     [follower, &speakers, wasReady = false]() mutable {
+                         if (speakers.isReady() && !wasReady)
+                             follower->refresh();
+                         wasReady = speakers.isReady();
+                     });
     return controller;
 }
 

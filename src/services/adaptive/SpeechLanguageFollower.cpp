@@ -7,7 +7,9 @@
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 #include "services/adaptive/SpeechEngineFacts.h"
 #include "services/transcription/TranscriptionService.h"
+#include "models/ModelsObjects.h"
 #include "speech/diarization/LinuxDiarizationBackends.h"
+#include "speech/diarization/RegionalSpeakerModelPacks.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
 #include "speech/whisper/LinuxWhisperBackend.h"
 
@@ -24,7 +26,20 @@ bool isWhisperFamily(const AdaptiveModelSpec& model)
     return model.role == AdaptiveModelRole::speechRecognition && model.runtime == AdaptiveModelRuntime::coreMLWhisper;
 }
 
-// Reads files: the system recogniser's model and the Whisper models' folders.
+// Speaker detection runs once its pack is in the model store.
+bool speakerPackInstalled()
+{
+    const ModelsModule models = ModelsObjects::process().module();
+    RegionalSpeakerModelPacks packs(&models.catalog, &models.installer, &models.downloads);
+    try {
+        return packs.installedFolder(SpeakerModelPacks::Pack::compact).has_value();
+    } catch (const std::exception&) {
+        return false; // an unreadable manifest releases nothing
+    }
+}
+
+// Reads files: the system recogniser's model, the Whisper models' folders and
+// the speaker packs.
 SpeechLanguageSupport readSupport(const QString& locale)
 {
     const PocketsphinxSpeechProvider system;
@@ -42,7 +57,7 @@ SpeechLanguageSupport readSupport(const QString& locale)
             facts.multilingualDownloadName = model.displayName;
         facts.multilingualInstalled = facts.multilingualInstalled || TranscriptionService::isModelInstalled(model.preferenceValue);
     }
-    facts.speakerDetectionRuns = linuxSpeakerDetectionRuns;
+    facts.speakerDetectionRuns = linuxSpeakerDetectionRuns && speakerPackInstalled();
     return facts.languageSupport();
 }
 

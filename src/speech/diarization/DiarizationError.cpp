@@ -18,4 +18,14 @@ DiarizationError DiarizationError::speakerModelsNotInstalled()
     return DiarizationError(1, QStringLiteral("Speaker models are not installed. Install them in Settings."));
 }
 
+DiarizationError DiarizationError::unexpectedModelOutput()
+{
+    return DiarizationError(3, QStringLiteral("The speaker models gave an unexpected result."));
+}
+
+DiarizationError DiarizationError::modelNotLoadable()
+{
+    return DiarizationError(4, QStringLiteral("The speaker models could not be loaded."));
+}
+
 } // namespace qm

@@ -18,6 +18,11 @@ public:
     // The pipeline back end's pack is not installed and may not be downloaded
     // now (code 1).
     static DiarizationError speakerModelsNotInstalled();
+    // Code 3: a speaker model gave a result of another shape than its
+    // published one.
+    static DiarizationError unexpectedModelOutput();
+    // Code 4: a speaker model file could not be loaded.
+    static DiarizationError modelNotLoadable();
 
 private:
     using SpeechEngineError::SpeechEngineError;

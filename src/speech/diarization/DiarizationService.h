@@ -127,6 +127,12 @@ public:
     // The settings window's request: prepares the back end of the stored
     // setting, downloading its pack when needed; true when it is ready.
     bool prepareFromSettings(std::stop_token token = {});
+    // Whether the pack of the stored back end is installed, and what its
+    // install downloads (0 when nothing is released). They read the store and
+    // the manifest: worker thread. A lookup that fails counts as not
+    // installed and nothing to download.
+    bool isPackInstalled();
+    qint64 packDownloadBytes();
 
 signals:
     void stateChanged();

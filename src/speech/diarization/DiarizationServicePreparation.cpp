@@ -16,6 +16,7 @@
 #include "speech/server/SpeechTelemetry.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -223,8 +224,11 @@ void DiarizationService::performOfflineLoad(OfflineLoad& load, std::stop_token t
     load.transaction = registerWorker(offlineWorkerDescriptor(), replacing, token);
     withProcessLane(
         [&] {
-            OfflineDiarizerModels models{*folder,
-                                         loadPLDAParameters(QDir(*folder).filePath(u"plda-parameters.json"_qs))};
+            // The ONNX packs of this platform carry no PLDA file; a pack that
+            // has one must hold a valid one.
+            const QString pldaPath = QDir(*folder).filePath(u"plda-parameters.json"_qs);
+            OfflineDiarizerModels models{*folder, QFileInfo::exists(pldaPath) ? loadPLDAParameters(pldaPath)
+                                                                             : std::vector<double>{}};
             load.manager->initialize(models);
             checkOfflineCurrent(load.generation, token);
             {
@@ -446,6 +450,35 @@ bool DiarizationService::prepareFromSettings(std::stop_token token)
     m_state.lastError.reset();
     publishLocked();
     return true;
+}
+
+namespace {
+
+SpeakerModelPacks::Pack storedPack()
+{
+    return SettingsKeys::diarMethod.read(UserDefaults::standard()) == QLatin1String(SettingsKeys::diarMethodPipeline)
+               ? SpeakerModelPacks::Pack::compact
+               : SpeakerModelPacks::Pack::offline;
+}
+
+} // namespace
+
+bool DiarizationService::isPackInstalled()
+{
+    try {
+        return m_dependencies.packs->installedFolder(storedPack()).has_value();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+qint64 DiarizationService::packDownloadBytes()
+{
+    try {
+        return m_dependencies.packs->downloadBytes(storedPack());
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 } // namespace qm

@@ -16,11 +16,20 @@
 
 namespace qm {
 
-const RegionalSpeakerModelPacks::PackPin RegionalSpeakerModelPacks::offlinePin{
-    "FluidInference/speaker-diarization-coreml", "1ed7a662fdc7109e36d822db793ee6eebdaf8594", "diarizer",
-    "the first run also compiles them for this Mac"};
-const RegionalSpeakerModelPacks::PackPin RegionalSpeakerModelPacks::compactPin{
-    "argmaxinc/speakerkit-coreml", "86ec9c929b52208b6656eb6a6361ed0d822a1f78", "speakerkit-diarizer", ""};
+const RegionalSpeakerModelPacks::PackPin RegionalSpeakerModelPacks::offlinePin{"diarizer", ""};
+const RegionalSpeakerModelPacks::PackPin RegionalSpeakerModelPacks::compactPin{"speaker-pipeline-models", ""};
+
+namespace {
+
+const SpeakerModelFiles::Part* const parts[] = {&SpeakerModelFiles::segmentation, &SpeakerModelFiles::embedding};
+
+// The store folder of an installed part's folder (<store>/<directory>/<revision>).
+QString storeOf(const QString& partFolder)
+{
+    return QDir::cleanPath(partFolder + u"/../.."_qs);
+}
+
+} // namespace
 
 RegionalSpeakerModelPacks::RegionalSpeakerModelPacks(RegionalModelCatalog* catalog, RegionalInstallFlights* installer,
                                                      ModelDownloadCenter* downloadCenter)
@@ -48,62 +57,97 @@ const RegionalSpeakerModelPacks::PackPin& RegionalSpeakerModelPacks::pin(Pack pa
     return pack == Pack::offline ? offlinePin : compactPin;
 }
 
-QSet<QString> RegionalSpeakerModelPacks::requiredFiles(Pack pack)
+QSet<QString> RegionalSpeakerModelPacks::requiredFiles(const SpeakerModelFiles::Part& part)
 {
-    static const QSet<QString> offline{
-        u"Segmentation.mlmodelc/coremldata.bin"_qs, u"Embedding.mlmodelc/coremldata.bin"_qs,
-        u"FBank.mlmodelc/coremldata.bin"_qs, u"PldaRho.mlmodelc/coremldata.bin"_qs, u"plda-parameters.json"_qs};
-    static const QSet<QString> compact{
-        u"speaker_segmenter/pyannote-v3/W8A16/SpeakerSegmenter.mlmodelc/coremldata.bin"_qs,
-        u"speaker_embedder/pyannote-v3/W8A16/SpeakerEmbedder.mlmodelc/coremldata.bin"_qs,
-        u"speaker_embedder/pyannote-v3/W8A16/SpeakerEmbedderPreprocessor.mlmodelc/coremldata.bin"_qs,
-        u"speaker_clusterer/pyannote-v4/W32A32/PldaProjector.mlmodelc/coremldata.bin"_qs};
-    return pack == Pack::offline ? offline : compact;
+    return {QString::fromLatin1(part.file)};
 }
 
-std::optional<QString> RegionalSpeakerModelPacks::installedFolder(Pack pack)
+std::optional<QString> RegionalSpeakerModelPacks::installedPartFolder(const SpeakerModelFiles::Part& part)
 {
-    const PackPin& pinned = pin(pack);
-    const auto readiness = catalog().releasedPackReadiness(QString::fromLatin1(pinned.repository),
-                                                           QString::fromLatin1(pinned.revision), requiredFiles(pack), true);
+    const auto readiness = catalog().releasedPackReadiness(QString::fromLatin1(part.repository),
+                                                           QString::fromLatin1(part.revision), requiredFiles(part), true);
     using Kind = RegionalModelCatalog::ReleasedPackReadiness::Kind;
     if ((readiness.kind != Kind::adoptable && readiness.kind != Kind::verified) || !readiness.pack)
         return std::nullopt;
-    return readiness.pack->directory;
+    return QDir::cleanPath(readiness.pack->directory);
+}
+
+std::optional<QString> RegionalSpeakerModelPacks::installedFolder(Pack)
+{
+    std::optional<QString> store;
+    for (const SpeakerModelFiles::Part* part : parts) {
+        const auto folder = installedPartFolder(*part);
+        if (!folder)
+            return std::nullopt;
+        if (!store)
+            store = storeOf(*folder);
+        // The back ends find each part from the store folder alone.
+        if (SpeakerModelFiles::partFolder(*store, *part) != *folder)
+            return std::nullopt;
+    }
+    return store;
 }
 
 QString RegionalSpeakerModelPacks::install(Pack pack, const Progress& progress, std::stop_token token)
 {
-    const PackPin& pinned = pin(pack);
     showDownloadItem(pack);
     try {
-        const QString repository = QString::fromLatin1(pinned.repository);
-        const QString revision = QString::fromLatin1(pinned.revision);
-        const auto released = catalog().releasedPackIfAny(repository, revision, requiredFiles(pack), true);
-        if (!released)
-            throw RegionalModelCatalog::CatalogError::snapshotNotReleased(repository, revision);
+        std::vector<RegionalModelCatalog::ReleasedPack> released;
+        qint64 totalBytes = 0;
+        for (const SpeakerModelFiles::Part* part : parts) {
+            const QString repository = QString::fromLatin1(part->repository);
+            const QString revision = QString::fromLatin1(part->revision);
+            auto found = catalog().releasedPackIfAny(repository, revision, requiredFiles(*part), true);
+            if (!found)
+                throw RegionalModelCatalog::CatalogError::snapshotNotReleased(repository, revision);
+            for (const auto& file : found->pack.files)
+                totalBytes += file.byteCount;
+            released.push_back(std::move(*found));
+        }
         QPointer<ModelDownloadCenter> center = &downloadCenter();
-        const QString id = QString::fromLatin1(pinned.downloadID);
-        const QString folder = installer().ensureInstalled(
-            released->pack, released->manifest.status, speech::regionPreference(), speech::localeRegionCode(),
-            [&progress, center, id](const RegionalModelDownloader::DownloadProgress& update) {
-                const double fraction = update.totalBytes >= 1
-                                            ? std::min(1.0, double(update.completedBytes) / double(update.totalBytes))
-                                            : 0.0;
-                postToMainThread([center, id, fraction] {
-                    if (center)
-                        center->update(id, fraction, QString());
-                });
-                if (progress)
-                    progress(update.completedBytes, update.totalBytes);
-            },
-            token);
+        const QString id = QString::fromLatin1(pin(pack).downloadID);
+        qint64 doneBytes = 0;
+        QString store;
+        for (const auto& part : released) {
+            const QString folder = installer().ensureInstalled(
+                part.pack, part.manifest.status, speech::regionPreference(), speech::localeRegionCode(),
+                [&progress, center, id, doneBytes, totalBytes](const RegionalModelDownloader::DownloadProgress& update) {
+                    const qint64 completed = doneBytes + update.completedBytes;
+                    const double fraction =
+                        totalBytes >= 1 ? std::min(1.0, double(completed) / double(totalBytes)) : 0.0;
+                    postToMainThread([center, id, fraction] {
+                        if (center)
+                            center->update(id, fraction, QString());
+                    });
+                    if (progress)
+                        progress(completed, totalBytes);
+                },
+                token);
+            if (store.isEmpty())
+                store = storeOf(folder);
+            for (const auto& file : part.pack.files)
+                doneBytes += file.byteCount;
+        }
         finishDownloadItem(pack);
-        return folder;
+        return store;
     } catch (...) {
         finishDownloadItem(pack);
         throw;
     }
+}
+
+qint64 RegionalSpeakerModelPacks::downloadBytes(Pack)
+{
+    qint64 total = 0;
+    for (const SpeakerModelFiles::Part* part : parts) {
+        const auto released = catalog().releasedPackIfAny(QString::fromLatin1(part->repository),
+                                                          QString::fromLatin1(part->revision), requiredFiles(*part), true);
+        if (!released)
+            return 0;
+        for (const auto& file : released->pack.files)
+            total += file.byteCount;
+    }
+    return total;
 }
 
 void RegionalSpeakerModelPacks::showDownloadItem(Pack pack)

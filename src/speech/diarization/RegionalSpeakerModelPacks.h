@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "speech/diarization/SpeakerModelFiles.h"
 #include "speech/diarization/SpeakerModelPacks.h"
 
 #include <QSet>
@@ -15,11 +16,13 @@ class RegionalModelCatalog;
 // catalog (a manifest that releases a pack decides; one that lists no pack
 // releases nothing, so nothing is installed) and installed through the shared
 // install flights, with an item in the model download centre while it runs.
+//
+// On this platform both back ends run the same two ONNX graphs, each its own
+// catalog pack (SpeakerModelFiles); a back end's pack is installed when both
+// are, and its folder is the store folder that holds them.
 class RegionalSpeakerModelPacks final : public SpeakerModelPacks {
 public:
     struct PackPin {
-        const char* repository;
-        const char* revision;
         const char* downloadID;
         const char* itemNote; // English; empty for none
     };
@@ -31,12 +34,15 @@ public:
                               ModelDownloadCenter* downloadCenter = nullptr);
 
     static const PackPin& pin(Pack pack);
-    static QSet<QString> requiredFiles(Pack pack);
+    // The files the catalog pack of one part must hold.
+    static QSet<QString> requiredFiles(const SpeakerModelFiles::Part& part);
 
     std::optional<QString> installedFolder(Pack pack) override;
     QString install(Pack pack, const Progress& progress, std::stop_token token) override;
+    qint64 downloadBytes(Pack pack) override;
 
 private:
+    std::optional<QString> installedPartFolder(const SpeakerModelFiles::Part& part);
     void showDownloadItem(Pack pack);
     void finishDownloadItem(Pack pack);
 

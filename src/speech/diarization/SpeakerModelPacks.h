@@ -24,6 +24,9 @@ public:
     // Installs the pack and returns its folder. Blocking; throws the
     // installer's error or CancellationError.
     virtual QString install(Pack pack, const Progress& progress, std::stop_token token) = 0;
+    // The bytes an install of the pack fetches, 0 when nothing is released.
+    // Reads the manifest: not on the main thread.
+    virtual qint64 downloadBytes(Pack) { return 0; }
 };
 
 } // namespace qm

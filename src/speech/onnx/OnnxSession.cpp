@@ -118,6 +118,11 @@ std::vector<std::string> OnnxSession::outputNames() const
     return guarded([&] { return m_runtime->session.GetOutputNames(); });
 }
 
+std::vector<std::string> OnnxSession::inputNames() const
+{
+    return guarded([&] { return m_runtime->session.GetInputNames(); });
+}
+
 QByteArray OnnxSession::run(const std::vector<OnnxInput>& inputs, const std::string& outputName)
 {
     std::vector<bool> knownType;

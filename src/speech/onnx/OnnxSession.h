@@ -34,6 +34,8 @@ public:
 
     // The graph's output names, in the graph's order.
     std::vector<std::string> outputNames() const;
+    // The graph's input names, in the graph's order.
+    std::vector<std::string> inputNames() const;
 
     // The input named as the graph declares it: its element type and shape
     // (-1 for a free dimension), with no bytes. None when the graph has no

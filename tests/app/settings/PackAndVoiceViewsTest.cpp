@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeSpeakerModelsSetup.h"
 #include "SectionFixture.h"
+#include "SpeakerModelsCardModel.h"
 #include "RegionalPackCardModel.h"
 #include "SettingsViewModule.h"
 #include "SpeechServerPanelModel.h"
@@ -103,6 +105,23 @@ TEST_P(PackAndVoiceViewsTest, VoiceOptionsDrawEachVoice)
         VoiceOptionsModel options(context());
         render(QStringLiteral("VoiceOptions"), &options, QString::fromUtf8(c.picture));
     }
+}
+
+TEST_P(PackAndVoiceViewsTest, SpeakerModelsCardDrawsEachState)
+{
+    test::FakeSpeakerModelsSetup setup;
+    ModelsPaneContext c = context();
+    c.speakerModels = &setup;
+    SpeakerModelsCardModel card(c);
+    card.refreshReadiness();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.sizeText().isEmpty()));
+    render(QStringLiteral("SpeakerModelsCard"), &card, QStringLiteral("speaker-models-missing"));
+    setup.publish({true, false, u"Speaker models: 40%"_qs, {}});
+    render(QStringLiteral("SpeakerModelsCard"), &card, QStringLiteral("speaker-models-downloading"));
+    setup.publish({false, false, u"Network down"_qs, u"Speaker detection is not ready"_qs});
+    render(QStringLiteral("SpeakerModelsCard"), &card, QStringLiteral("speaker-models-failed"));
+    setup.publish({false, true, u"Speaker detection ready."_qs, {}});
+    render(QStringLiteral("SpeakerModelsCard"), &card, QStringLiteral("speaker-models-ready"));
 }
 
 TEST_P(PackAndVoiceViewsTest, SpeechServerPanelDrawsBothRoles)

@@ -11,13 +11,16 @@
 #include "resources/LocalResourceEnvironment.h"
 #include "speech/diarization/AssignSpeakers.h"
 #include "speech/diarization/LinuxDiarizationBackends.h"
+#include "speech/diarization/SpeakerModelFiles.h"
 #include "speech/server/SpeechTelemetry.h"
+#include "speech/support/TestGraph.h"
 #include "support/EventLoop.h"
 #include "support/OnWorker.h"
 #include "support/StopWait.h"
 #include "support/WatchedThread.h"
 
 #include "EnergyDiarizer.h"
+#include "SpeakerTestGraphs.h"
 #include "FakeDiarizationBackends.h"
 #include "TestWav.h"
 #include "TwoVoiceFixture.h"
@@ -30,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <latch>
 
@@ -171,27 +176,59 @@ protected:
     }
 };
 
-TEST_F(DiarizationServiceTest, OnThisPlatformARunReturnsNothingAndSaysWhy)
+// This platform's two back ends over generated graphs in a store folder:
+// both routes name the two voices of three turns, and say why when they cannot.
+TEST_F(DiarizationServiceTest, OnThisPlatformBothBackEndsRunTheSpeakerGraphs)
 {
+    const QString store = folder.filePath(u"store"_qs);
+    test::SpeakerTestGraphs::writeStore(store);
+    const QString turns = folder.filePath(u"turns.wav"_qs);
+    std::vector<qint16> pcm;
+    for (float sample : test::SpeakerTestGraphs::threeTurns())
+        pcm.push_back(qint16(std::lround(sample * 32767.0f)));
+    ASSERT_TRUE(test::writeWav(turns, pcm, 16000, 1));
+    packs->folders[Pack::offline] = store;
+    packs->folders[Pack::compact] = store;
     service = make(std::make_shared<LinuxOfflineDiarizerBackend>(), std::make_shared<LinuxPyannoteBackend>());
-    const QString unavailable = u"Speaker detection is not available on this platform."_qs;
 
-    // Models installed: the back end itself is missing.
-    installPacks();
-    EXPECT_TRUE(service->diarize(audio, offlineMethod).empty());
-    EXPECT_EQ(state().lastError, unavailable);
-    EXPECT_FALSE(state().isPreparing);
+    const auto expectThreeTurns = [](const std::vector<DiarSpan>& spans) {
+        ASSERT_EQ(spans.size(), 3u);
+        const std::pair<double, double> truth[] = {{0, 4}, {4, 9}, {9, 12}};
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(spans[i].speaker, i == 1 ? u"Speaker 1"_qs : u"Speaker 0"_qs) << i;
+            EXPECT_NEAR(spans[i].start, truth[i].first, 0.3) << i;
+            EXPECT_NEAR(spans[i].end, truth[i].second, 0.3) << i;
+        }
+    };
+    expectThreeTurns(service->diarize(turns, offlineMethod));
+    EXPECT_TRUE(state().isReady);
+    expectThreeTurns(service->diarize(turns, pipelineMethod));
+    EXPECT_FALSE(state().lastError);
+    setSettings(1, true);
+    const auto merged = service->diarize(turns, pipelineMethod);
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(merged.front().speaker, u"Speaker 0"_qs);
+    setSettings(0, true);
+
+    // A graph that cannot be loaded fails the run with its reason.
+    const QString broken = folder.filePath(u"broken"_qs);
+    test::SpeakerTestGraphs::writeStore(broken);
+    test::TestGraph::writeBytes(SpeakerModelFiles::embeddingPath(broken), "not a graph");
+    packs->folders[Pack::offline] = broken;
+    packs->folders[Pack::compact] = broken;
+    service = make(std::make_shared<LinuxOfflineDiarizerBackend>(), std::make_shared<LinuxPyannoteBackend>());
+    EXPECT_TRUE(service->diarize(turns, pipelineMethod).empty());
+    EXPECT_EQ(state().lastError, u"Pyannote: The speaker models could not be loaded."_qs);
+    EXPECT_TRUE(service->diarize(turns, offlineMethod).empty());
+    EXPECT_EQ(state().lastError, u"The speaker models could not be loaded."_qs);
     EXPECT_FALSE(state().isReady);
-    EXPECT_TRUE(service->diarize(audio, pipelineMethod).empty());
-    EXPECT_EQ(state().lastError, u"Pyannote: "_qs + unavailable);
 
-    // No models: the offline back end fails before it looks for them; the
-    // pipeline looks first and says they are not installed.
+    // No packs: both routes say the models are not installed.
     packs->folders.clear();
     service = make(std::make_shared<LinuxOfflineDiarizerBackend>(), std::make_shared<LinuxPyannoteBackend>());
-    EXPECT_TRUE(service->diarize(audio, u"anything else"_qs).empty());
-    EXPECT_EQ(state().lastError, unavailable);
-    EXPECT_TRUE(service->diarize(audio, pipelineMethod).empty());
+    EXPECT_TRUE(service->diarize(turns, u"anything else"_qs).empty());
+    EXPECT_EQ(state().lastError, u"Speaker models are not installed. Install them in Settings."_qs);
+    EXPECT_TRUE(service->diarize(turns, pipelineMethod).empty());
     const QString notInstalled = u"Pyannote: Speaker models are not installed. Install them in Settings."_qs;
     EXPECT_EQ(state().lastError, notInstalled);
     EXPECT_EQ(state().note, notInstalled);
@@ -315,8 +352,13 @@ TEST_F(DiarizationServiceTest, PreparationsReportTheirDownloadsAndOutcomes)
     // A download whose models then fail to load reports the failure with its bytes.
     const QString broken = folder.filePath(u"broken-pack"_qs);
     QDir().mkpath(broken);
+    {
+        QFile plda(QDir(broken).filePath(u"plda-parameters.json"_qs));
+        ASSERT_TRUE(plda.open(QIODevice::WriteOnly));
+        plda.write(R"({"tensors":{}})"); // no psi tensor
+    }
     packs->folders.clear();
-    packs->installWork = [broken](Pack, std::stop_token) { return broken; }; // no PLDA file in it
+    packs->installWork = [broken](Pack, std::stop_token) { return broken; };
     setSettings(2, true); // a new key: a new preparation
     EXPECT_FALSE(service->prepareOfflineDiarizer(true));
     events = telemetry.events();
@@ -430,6 +472,30 @@ TEST_F(DiarizationServiceTest, CancellingKeepsTheManagerButNotItsReadiness)
 namespace qm {
 namespace {
 
+// The fixture's sentences as transcript segments, labelled from `spans`: the
+// name each voice got, checked to be the same on every sentence of that voice.
+std::array<std::optional<QString>, 2> namesOfVoices(const test::TwoVoiceFixture& fixture,
+                                                    const std::vector<DiarSpan>& spans)
+{
+    std::vector<HistorySegment> segments;
+    for (const auto& turn : fixture.turns) {
+        HistorySegment segment;
+        segment.start = float(turn.start);
+        segment.end = float(turn.end);
+        segments.push_back(segment);
+    }
+    assignSpeakers(segments, spans);
+    std::array<std::optional<QString>, 2> names;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const auto speaker = std::size_t(fixture.turns[i].speaker);
+        EXPECT_TRUE(segments[i].speakerId) << "segment " << i;
+        if (!names[speaker])
+            names[speaker] = segments[i].speakerId;
+        EXPECT_EQ(segments[i].speakerId, names[speaker]) << "segment " << i;
+    }
+    return names;
+}
+
 TEST_F(DiarizationServiceTest, TwoSyntheticVoicesAreToldApartEndToEnd)
 {
     const auto fixture = test::TwoVoiceFixture::make();
@@ -446,25 +512,32 @@ TEST_F(DiarizationServiceTest, TwoSyntheticVoicesAreToldApartEndToEnd)
     }
 
     // The transcript's segments, one per sentence, take the speakers' names.
-    std::vector<HistorySegment> segments;
-    for (const auto& turn : fixture.turns) {
-        HistorySegment segment;
-        segment.start = float(turn.start);
-        segment.end = float(turn.end);
-        segments.push_back(segment);
-    }
-    assignSpeakers(segments, spans);
-    std::optional<QString> names[2];
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const int speaker = fixture.turns[i].speaker;
-        ASSERT_TRUE(segments[i].speakerId) << "segment " << i;
-        if (!names[speaker])
-            names[speaker] = segments[i].speakerId;
-        EXPECT_EQ(segments[i].speakerId, names[speaker]) << "segment " << i;
-    }
+    const auto names = namesOfVoices(fixture, spans);
     EXPECT_NE(names[0], names[1]);
     EXPECT_TRUE((names[0] == u"Speaker A"_qs && names[1] == u"Speaker B"_qs) ||
                 (names[0] == u"Speaker B"_qs && names[1] == u"Speaker A"_qs));
+}
+
+// The same two voices through this platform's pipeline engine, with graphs
+// that tell them apart by pitch: the transcript's sentences take one name
+// per voice.
+TEST_F(DiarizationServiceTest, TwoSyntheticVoicesAreToldApartByTheSpeakerPipeline)
+{
+    const auto fixture = test::TwoVoiceFixture::make();
+    const QString path = folder.filePath(u"two-voices.wav"_qs);
+    ASSERT_TRUE(fixture.write(path));
+    const QString store = folder.filePath(u"store"_qs);
+    test::SpeakerTestGraphs::writeStore(store, test::SpeakerTestGraphs::pitchSegmentation(),
+                                        test::SpeakerTestGraphs::lowBandEmbedding());
+    packs->folders[Pack::compact] = store;
+    service = make(offline, std::make_shared<LinuxPyannoteBackend>());
+    setSettings(2, true);
+
+    const auto spans = service->diarize(path, pipelineMethod);
+    ASSERT_FALSE(spans.empty());
+    const auto names = namesOfVoices(fixture, spans);
+    EXPECT_EQ(names[0], u"Speaker A"_qs); // the first to speak
+    EXPECT_EQ(names[1], u"Speaker B"_qs);
 }
 
 TEST(DiarizationServiceShared, FirstAskedFromAWorkerItStillPublishesOnTheMainThread)

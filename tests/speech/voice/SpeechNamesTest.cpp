@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/InMemoryKeychain.h"
+#include "platform/InMemoryUserDefaults.h"
 #include "speech/gigaam/GigaAMMultilingualMode.h"
 #include "speech/voice/QwenSpeakerName.h"
 #include "speech/voice/SpeechLanguages.h"
+#include "speech/voice/SpeechVoiceControl.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +26,34 @@ TEST(SpeechNamesTest, PresetVoiceNamesMatchWithoutCaseAndFallBackToRyan)
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(canonicalQwenSpeakerName(name), expected) << name.value_or(QStringLiteral("<none>")).toStdString();
     EXPECT_EQ(qwenSpeakerNames().size(), 9);
+}
+
+// The settings store's migration through the speech area's voice role: a
+// stored preset voice the speech server does not offer becomes "Ryan", one it
+// offers takes its canonical spelling, and nothing is written when none is stored.
+TEST(SpeechNamesTest, TheSettingsMigrationRenamesStoredVoicesThroughTheVoiceRole)
+{
+    AppSettingsRoles roles;
+    roles.voice = std::make_shared<SpeechVoiceControl>();
+    EXPECT_TRUE(roles.voice->isPartOfBuild());
+    const std::pair<std::optional<QString>, std::optional<QString>> cases[] = {
+        {QStringLiteral("Bob"), QStringLiteral("Ryan")},
+        {QStringLiteral(" uncle_fu "), QStringLiteral("Uncle_Fu")},
+        {QStringLiteral("Serena"), QStringLiteral("Serena")},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& [stored, expected] : cases) {
+        InMemoryUserDefaults defaults;
+        InMemoryKeychain keychain;
+        if (stored)
+            SettingsKeys::qwenTTSVoiceRaw.write(defaults, *stored);
+        AppSettings settings(defaults, keychain, roles);
+        EXPECT_EQ(SettingsKeys::qwenTTSVoiceRaw.stored(defaults), expected) << stored.value_or(u"<none>"_qs).toStdString();
+    }
+    bool answered = true;
+    roles.voice->modelReady(false, [&answered](bool ready) { answered = ready; });
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(roles.voice->hasUsableVoiceReference(true));
 }
 
 TEST(SpeechNamesTest, LanguageNamesAndTheMultilingualEngineLanguages)

@@ -2,9 +2,11 @@
 #include "speech/voice/SupertonicUpstreamPack.h"
 
 #include "models/ArtifactIntegrity.h"
+#include "models/RegionalModelDistribution.h"
 #include "speech/voice/SupertonicError.h"
 #include "speech/voice/SupertonicModelPins.h"
 #include "speech/voice/SupertonicTermsNotAccepted.h"
+#include "speech/voice/SupertonicVoiceAssetResolver.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace qm {
 namespace {
@@ -101,7 +105,9 @@ TEST_F(SupertonicUpstreamPackTest, UnpinnedFilesFailWithoutBeingRead)
     EXPECT_TRUE(upstream.verifiedArtifacts().isEmpty());
 }
 
-TEST(SupertonicModelPinsTest, TheBundledTableNamesEveryPackFileAndPinsNoDigest)
+// The pins file digests every file of the compiled table, and the bundled
+// manifest's voice pack lists each with the same size and digest.
+TEST(SupertonicModelPinsTest, TheBundledTableNamesEveryPackFileAndTheManifestAgrees)
 {
     QFile file(test::sourceDirectory() + QStringLiteral("/resources/supertonic-model-pins.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -113,8 +119,29 @@ TEST(SupertonicModelPinsTest, TheBundledTableNamesEveryPackFileAndPinsNoDigest)
     QStringList expected = SupplyChainManifest::supertonicArtifacts().keys();
     expected.sort();
     EXPECT_EQ(keys, expected);
-    for (const SupplyChainManifest::Artifact& artifact : artifacts)
-        EXPECT_FALSE(artifact.isPinned()) << artifact.remotePath.toStdString();
+
+    QFile manifestFile(test::sourceDirectory() + QStringLiteral("/resources/regional-model-manifest.json"));
+    ASSERT_TRUE(manifestFile.open(QIODevice::ReadOnly));
+    const auto manifest = RegionalModelDistribution::Manifest::decode(manifestFile.readAll());
+    const RegionalModelDistribution::Pack* voice = nullptr;
+    for (const auto& pack : manifest.packs) {
+        if (pack.repository == QLatin1String(SupertonicVoiceAssetResolver::repository)
+            && pack.revision == QLatin1String(SupertonicVoiceAssetResolver::revision))
+            voice = &pack;
+    }
+    ASSERT_NE(voice, nullptr);
+    for (const SupplyChainManifest::Artifact& artifact : artifacts) {
+        EXPECT_TRUE(artifact.isPinned()) << artifact.remotePath.toStdString();
+        const auto listed = std::find_if(voice->files.begin(), voice->files.end(),
+                                         [&](const auto& f) { return f.relativePath == artifact.remotePath; });
+        ASSERT_NE(listed, voice->files.end()) << artifact.remotePath.toStdString();
+        EXPECT_EQ(listed->sha256, artifact.sha256) << artifact.remotePath.toStdString();
+        EXPECT_EQ(listed->byteCount, artifact.byteCount) << artifact.remotePath.toStdString();
+    }
+    // Accepting the voice's terms is what the pack's licence asks.
+    ASSERT_EQ(voice->licenses.size(), 1u);
+    EXPECT_TRUE(voice->licenses.front().requiresAcceptance);
+    EXPECT_EQ(voice->licenses.front().termsVersion, QStringLiteral("openrail-m-2022-08-18"));
 }
 
 TEST(SupertonicErrorsTest, CodesTextsAndTheTermsVersion)

@@ -14,6 +14,7 @@ class ModelsPaneReadings;
 class ModelsPaneStatus;
 class RegionalPackInstaller;
 class RolePreparation;
+class SpeakerModelsSetup;
 class SpeechPackDownloader;
 class VoiceControl;
 
@@ -35,6 +36,8 @@ struct ModelsPaneContext {
     RegionalPackInstaller* regionalPacks = nullptr;
     // The speech server's model packs; null: the panel downloads nothing.
     SpeechPackDownloader* speechPacks = nullptr;
+    // Speaker detection's models; null: the card is not shown.
+    SpeakerModelsSetup* speakerModels = nullptr;
     // Whether a recorded voice reference exists for the cloned voice; null: none.
     VoiceControl* voice = nullptr;
     // Which engines run on this computer (the catalogue's availability);

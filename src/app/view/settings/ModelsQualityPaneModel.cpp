@@ -25,6 +25,7 @@ ModelsQualityPaneModel::ModelsQualityPaneModel(ModelsPaneContext context, QObjec
     m_languageModel = new RoleSectionModel(AdaptiveModelRole::languageModel, m_context, this);
     m_voice = new RoleSectionModel(AdaptiveModelRole::textToSpeech, m_context, this);
     m_regionalPack = new RegionalPackCardModel(m_context, this);
+    m_speakerModels = new SpeakerModelsCardModel(m_context, this);
     m_assistantSettings = new AssistantSettingsModel(m_context, this);
     if (m_context.settings) {
         connect(m_context.settings, &AppSettings::assistantEnabledChanged, this,

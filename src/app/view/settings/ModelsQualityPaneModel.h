@@ -4,6 +4,7 @@
 #include "AssistantSettingsModel.h"
 #include "ModelsPaneContext.h"
 #include "RegionalPackCardModel.h"
+#include "SpeakerModelsCardModel.h"
 #include "RoleSectionModel.h"
 #include "SetupBannerModel.h"
 
@@ -34,6 +35,7 @@ class ModelsQualityPaneModel : public QObject {
     Q_PROPERTY(RoleSectionModel* languageModelSection READ languageModelSection CONSTANT)
     Q_PROPERTY(RoleSectionModel* voiceSection READ voiceSection CONSTANT)
     Q_PROPERTY(RegionalPackCardModel* regionalPack READ regionalPack CONSTANT)
+    Q_PROPERTY(SpeakerModelsCardModel* speakerModels READ speakerModels CONSTANT)
     Q_PROPERTY(AssistantSettingsModel* assistantSettings READ assistantSettings CONSTANT)
     Q_PROPERTY(QString languageModelDescription READ languageModelDescription NOTIFY textsChanged)
     // The sentence the job setup sheet also says when no installed engine
@@ -54,6 +56,7 @@ public:
     RoleSectionModel* languageModelSection() const { return m_languageModel; }
     RoleSectionModel* voiceSection() const { return m_voice; }
     RegionalPackCardModel* regionalPack() const { return m_regionalPack; }
+    SpeakerModelsCardModel* speakerModels() const { return m_speakerModels; }
     AssistantSettingsModel* assistantSettings() const { return m_assistantSettings; }
 
     // Follows "assistant.enabled": with the assistant off the model still
@@ -80,6 +83,7 @@ private:
     RoleSectionModel* m_languageModel = nullptr;
     RoleSectionModel* m_voice = nullptr;
     RegionalPackCardModel* m_regionalPack = nullptr;
+    SpeakerModelsCardModel* m_speakerModels = nullptr;
     AssistantSettingsModel* m_assistantSettings = nullptr;
     std::stop_source m_shown;
 };

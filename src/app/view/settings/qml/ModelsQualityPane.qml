@@ -88,6 +88,17 @@ Basic.ScrollView {
                 }
             }
             PaneSection {
+                objectName: "speakerSection"
+                title: qsTr("Speaker detection")
+                visible: pane.viewModel.speakerModels.available
+                Layout.fillWidth: true
+
+                SpeakerModelsCard {
+                    Layout.fillWidth: true
+                    viewModel: pane.viewModel.speakerModels
+                }
+            }
+            PaneSection {
                 objectName: "languageModelSection"
                 title: qsTr("Language model")
                 subtitle: pane.viewModel.languageModelDescription

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/diarization/PyannoteBackend.h"
+#include "speech/diarization/SpeakerPipelineOptions.h"
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+namespace qm {
+
+class OnnxSpeakerEmbedding;
+class OnnxSpeakerSegmentation;
+
+// The two speaker graphs of a pack folder (SpeakerModelFiles), loaded on
+// request and run through the speaker pipeline, one diarization at a time.
+class OnnxSpeakerModels {
+public:
+    explicit OnnxSpeakerModels(QString store);
+    ~OnnxSpeakerModels();
+
+    // Throws DiarizationError: modelNotLoadable when a file is missing or
+    // unreadable, unexpectedModelOutput when a graph lacks its tensors.
+    void load();
+    void unload();
+    bool isLoaded() const;
+
+    // Throws DiarizationError::modelNotLoadable before load(), and
+    // unexpectedModelOutput when a graph answers in another shape.
+    std::vector<PyannoteSegment> diarize(std::span<const float> samples, const SpeakerPipelineOptions& options);
+
+private:
+    QString m_store;
+    mutable std::mutex m_lock;
+    std::unique_ptr<OnnxSpeakerSegmentation> m_segmentation;
+    std::unique_ptr<OnnxSpeakerEmbedding> m_embedding;
+};
+
+} // namespace qm

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeSpeakerModelsSetup.h"
+#include "LiveSpeakerModelsSetup.h"
+#include "SectionFixture.h"
+#include "SpeakerModelsCardModel.h"
+#include "resources/LocalComputeCoordinator.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/LocalResourceEnvironment.h"
+#include "speech/diarization/DiarizationService.h"
+#include "speech/diarization/FakeDiarizationBackends.h"
+#include "support/EventLoop.h"
+#include "support/Gate.h"
+
+namespace qm {
+namespace {
+
+class SpeakerModelsCardModelTest : public test::SectionFixture {
+protected:
+    test::FakeSpeakerModelsSetup setup;
+
+    ModelsPaneContext withSpeakers()
+    {
+        ModelsPaneContext c = context();
+        c.speakerModels = &setup;
+        return c;
+    }
+};
+
+TEST_F(SpeakerModelsCardModelTest, WithoutTheSetupTheCardIsHiddenAndDoesNothing)
+{
+    SpeakerModelsCardModel card(context());
+    EXPECT_FALSE(card.available());
+    EXPECT_FALSE(card.canPrepare());
+    card.prepare();
+    card.refreshReadiness();
+    EXPECT_TRUE(card.statusText().isEmpty());
+}
+
+// From missing through preparing to ready, and a failure that leaves the
+// button for another try. The card is busy from the click on, until the
+// preparation returns.
+TEST_F(SpeakerModelsCardModelTest, TheCardFollowsThePreparation)
+{
+    test::Gate gate;
+    setup.duringPrepare = [&gate] { gate.pass(); };
+    SpeakerModelsCardModel card(withSpeakers());
+    card.refreshReadiness();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.sizeText().isEmpty()));
+    EXPECT_EQ(card.sizeText(), u"31 MB"_qs);
+    EXPECT_EQ(card.statusText(), u"Not installed · 31 MB download"_qs);
+    EXPECT_EQ(card.prepareText(), u"Install"_qs);
+    ASSERT_TRUE(card.canPrepare());
+    card.prepare();
+    EXPECT_TRUE(card.busy());
+    EXPECT_EQ(card.statusText(), u"Preparing speaker models…"_qs);
+    ASSERT_TRUE(gate.waitForHeld(1));
+
+    setup.publish({true, false, u"Downloading speaker models…"_qs, {}});
+    EXPECT_FALSE(card.canPrepare());
+    EXPECT_EQ(card.statusText(), u"Downloading speaker models…"_qs);
+    card.prepare(); // nothing while one runs
+    EXPECT_EQ(setup.prepares.load(), 1);
+
+    // The failure shows once the preparation has returned.
+    setup.publish({false, false, u"Network down"_qs, u"Network down"_qs});
+    EXPECT_TRUE(card.errorText().isEmpty());
+    gate.open();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy()));
+    EXPECT_EQ(card.errorText(), u"Network down"_qs);
+    EXPECT_TRUE(card.canPrepare());
+
+    setup.duringPrepare = [this] { setup.current = {false, true, u"Speaker detection ready."_qs, {}}; };
+    card.prepare();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy()));
+    EXPECT_EQ(setup.prepares.load(), 2);
+    EXPECT_TRUE(card.ready());
+    EXPECT_FALSE(card.canPrepare());
+    EXPECT_EQ(card.statusText(), u"Speaker detection ready."_qs);
+    EXPECT_TRUE(card.errorText().isEmpty());
+    EXPECT_TRUE(card.installed());
+}
+
+TEST_F(SpeakerModelsCardModelTest, AnInstalledPackIsLoadedNotDownloaded)
+{
+    setup.onDisk = {true, 32'521'035};
+    SpeakerModelsCardModel card(withSpeakers());
+    card.refreshReadiness();
+    ASSERT_TRUE(QM_PUMP_UNTIL(card.installed()));
+    EXPECT_EQ(card.statusText(), u"Installed · loads when a transcription asks for speakers"_qs);
+    EXPECT_EQ(card.prepareText(), u"Load"_qs);
+
+    // A manifest that releases nothing: no size is promised.
+    setup.onDisk = {false, 0};
+    card.refreshReadiness();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.installed()));
+    EXPECT_EQ(card.statusText(), u"Not installed"_qs);
+}
+
+// The card over the diarization service itself: Install prepares the stored
+// back end, downloading its pack, and the card shows the service's texts.
+TEST_F(SpeakerModelsCardModelTest, InstallPreparesTheServiceAndShowsItsOutcome)
+{
+    auto compute = LocalComputeCoordinator::create();
+    LocalResourceEnvironment machine;
+    machine.physicalMemoryBytes = 16ull << 30;
+    auto coordinator = LocalResourceCoordinator::create(compute, machine);
+    LocalEngineResourceRegistry registry(coordinator, compute);
+    auto packs = std::make_shared<test::FakeSpeakerModelPacks>();
+    packs->installWork = [](SpeakerModelPacks::Pack, std::stop_token) { return u"/store"_qs; };
+    DiarizationService::Dependencies dependencies;
+    dependencies.offlineBackend = std::make_shared<test::FakeOfflineDiarizerBackend>();
+    dependencies.pyannoteBackend = std::make_shared<test::FakePyannoteBackend>();
+    dependencies.packs = packs;
+    dependencies.registry = &registry;
+    DiarizationService service(dependencies);
+    SettingsKeys::diarMethod.write(UserDefaults::standard(), QString::fromLatin1(SettingsKeys::diarMethodPipeline));
+
+    LiveSpeakerModelsSetup live(service);
+    ModelsPaneContext c = context();
+    c.speakerModels = &live;
+    SpeakerModelsCardModel card(c);
+    card.refreshReadiness();
+    QThreadPool::globalInstance()->waitForDone();
+    test::drainMainThread();
+    EXPECT_FALSE(card.installed());
+    ASSERT_TRUE(card.canPrepare());
+    card.prepare();
+    ASSERT_TRUE(QM_PUMP_UNTIL(card.ready() && !card.busy()));
+    EXPECT_EQ(packs->installs.load(), 1);
+    EXPECT_EQ(card.statusText(), u"Speaker detection ready."_qs);
+    EXPECT_FALSE(card.canPrepare());
+    QThreadPool::globalInstance()->waitForDone();
+    SettingsKeys::diarMethod.write(UserDefaults::standard(), QString::fromLatin1(SettingsKeys::diarMethodOffline));
+}
+
+} // namespace
+} // namespace qm
