@@ -32,6 +32,7 @@
 #include "models/ModelsWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/wiring/ServicesWiring.h"
+#include "documents/DocumentsWiring.h"
 #include "services/view/ServicesViewModule.h"
 #include "speech/SpeechWiring.h"
 #include "ui/SettingsWatch.h"
@@ -163,6 +164,7 @@ void LanterwickApp::wireAreas()
     LibraryEditingState& libraryEditing = wireLibraryView(m_context);
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
+    wireDocuments(m_context);
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services});
     m_objects = std::make_unique<AppObjects>(models);
 }

@@ -23,6 +23,7 @@
 #include "core/roles/NullSourcesControl.h"
 #include "core/roles/NullSpeechServerControl.h"
 #include "core/roles/NullSpeechSynthesizerControl.h"
+#include "core/roles/NullSubtitleImport.h"
 #include "core/roles/NullSystemAudioCaptureControl.h"
 #include "core/roles/NullTemporaryFileSweeper.h"
 #include "core/roles/NullTranscriptHistory.h"
@@ -56,6 +57,7 @@ AppContext::AppContext()
       pressureMonitor(std::make_shared<NullResourcePressureMonitoring>()),
       sources(std::make_shared<NullSourcesControl>()),
       speechServer(std::make_shared<NullSpeechServerControl>()),
+      subtitleImport(std::make_shared<NullSubtitleImport>()),
       systemAudio(std::make_shared<NullSystemAudioCaptureControl>()),
       temporaryFiles(std::make_shared<NullTemporaryFileSweeper>()),
       history(std::make_shared<NullTranscriptHistory>()),

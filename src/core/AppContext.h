@@ -21,6 +21,7 @@
 #include "core/roles/SourcesControl.h"
 #include "core/roles/SpeechServerControl.h"
 #include "core/roles/SpeechSynthesizerControl.h"
+#include "core/roles/SubtitleImport.h"
 #include "core/roles/SystemAudioCaptureControl.h"
 #include "core/roles/TemporaryFileSweeper.h"
 #include "core/roles/TranscriptHistory.h"
@@ -63,6 +64,7 @@ struct AppContext {
     std::shared_ptr<ResourcePressureMonitoring> pressureMonitor;
     std::shared_ptr<SourcesControl> sources;
     std::shared_ptr<SpeechServerControl> speechServer;
+    std::shared_ptr<SubtitleImport> subtitleImport;
     std::shared_ptr<SystemAudioCaptureControl> systemAudio;
     std::shared_ptr<TemporaryFileSweeper> temporaryFiles;
     std::shared_ptr<TranscriptHistory> history;

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/CancellationError.h"
+#include "core/AppContext.h"
 #include "core/roles/SubtitleImport.h"
 #include "documents/DocumentExtractor.h"
 #include "documents/DocumentRepacker.h"
+#include "documents/DocumentsWiring.h"
 #include "documents/DocumentTestFiles.h"
 #include "documents/PdfFixtures.h"
 #include "platform/UserDefaults.h"
+#include "support/fakes/FakeSubtitleImport.h"
 
 #include <gtest/gtest.h>
 
@@ -108,20 +111,20 @@ TEST(DocumentExtractorTest, UnreadTypesAreRefusedWithTheirReason)
     }
 }
 
-TEST(DocumentExtractorTest, SubtitleFormatsGoThroughTheSubtitleReaders)
+TEST(DocumentExtractorTest, SubtitleFormatsGoThroughTheSubtitleReadersTheApplicationHandsOver)
 {
-    class FakeImport final : public SubtitleImport {
-    public:
-        std::optional<QString> parse(const QString& text, const QString& extension) override
-        {
-            return QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\n") + text.section(u']', 1) + u'|' + extension;
-        }
-    };
-    setSubtitleImport(std::make_shared<FakeImport>());
+    AppContext context;
+    auto readers = std::make_shared<test::FakeSubtitleImport>();
+    context.subtitleImport = readers;
+    wireDocuments(context);
     test::DocumentTestFiles files;
     EXPECT_EQ(extractText(files.write(QStringLiteral("song.LRC"), "[00:01.00]Hello")),
-              QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nHello|lrc"));
-    setSubtitleImport(nullptr);
+              QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\n[00:01.00]Hello|lrc"));
+    EXPECT_EQ(readers->calls(), QStringList({QStringLiteral("subtitleImport.parse lrc")}));
+    // SRT and WebVTT are returned as they are, without the readers.
+    extractText(files.write(QStringLiteral("cues.srt"), "1\n00:00:01,000 --> 00:00:02,000\nHi\n"));
+    EXPECT_EQ(readers->calls().size(), 1);
+    wireDocuments(*std::make_unique<AppContext>());
     EXPECT_FALSE(subtitleImport()->isPartOfBuild());
 }
 
