@@ -74,6 +74,8 @@ void WhisperModelPreparation::run()
         return refuse(u"the Whisper speech engine is not available on this platform"_qs);
     m_pin = *pin;
     m_required = WhisperModelFiles::requiredWhisperModelFiles(m_model);
+    if (m_required.isEmpty())
+        return refuse(u"this build has no model file for it"_qs);
     std::optional<RegionalModelCatalog::VerifiedPack> verified;
     try {
         verified = inventory();
@@ -170,7 +172,7 @@ void WhisperModelPreparation::loadAndPublish(std::optional<RegionalModelCatalog:
     try {
         if (m_needsDownload)
             verified = download();
-        const QString folder = QDir(verified->directory).filePath(m_model);
+        const QString folder = WhisperModelFiles::variantFolder(verified->directory, m_model);
         checkModelFolder(folder);
         const WhisperEngineConfiguration engineConfiguration = configuration(folder);
         m_loadStart = m_host.clock().now();
@@ -223,7 +225,6 @@ WhisperEngineConfiguration WhisperModelPreparation::configuration(const QString&
     WhisperEngineConfiguration configuration;
     configuration.model = m_model;
     configuration.modelFolder = folder;
-    configuration.tokenizerFolder = WhisperModelFiles::packageTokenizerFolder(m_model);
     return configuration;
 }
 

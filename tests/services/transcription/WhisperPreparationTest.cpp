@@ -137,15 +137,16 @@ TEST_F(WhisperPreparationTest, TooLittleFreeSpaceAsksForTheShortfallInWholeGigab
     EXPECT_EQ(neighbours->statuses(), QStringList{u"speech failed:disk.low"_qs});
 }
 
-TEST_F(WhisperPreparationTest, AMissingWeightFileEndsIncompleteWithALogLineNamingExactlyThatPath)
+TEST_F(WhisperPreparationTest, AMissingModelFileEndsIncompleteWithALogLineNamingExactlyThatPath)
 {
-    // An installer that leaves one weight file out of the tree it reports.
-    const QString missing = u"AudioEncoder.mlmodelc/weights/weight.bin"_qs;
+    // An installer that leaves the model file out of the tree it reports.
+    const QString missing = u"ggml-small-q5_1.bin"_qs;
     publish(smallModel);
     RegionalInstallFlights partialInstaller(*downloader, [&](const auto& request, const auto&, std::stop_token) {
         const QString directory = downloader->installDirectory(request.pack);
+        QDir().mkpath(directory);
         for (const auto& [path, data] : packFiles) {
-            if (path == smallModel + u'/' + missing)
+            if (path == missing)
                 continue;
             QDir().mkpath(QFileInfo(directory + u'/' + path).path());
             QFile file(directory + u'/' + path);
@@ -225,7 +226,7 @@ TEST_F(WhisperPreparationTest, PassingTheDeadlineTimesOutKeepsTheFilesAndTheNext
     EXPECT_EQ(service->modelGate().availablePermits(), 1);
     EXPECT_EQ(coordinator->currentSnapshot().reservedLoadBytes, 0u);
     EXPECT_FALSE(speechWorker()->isResident);
-    EXPECT_TRUE(WhisperModelFiles::isUsableLocalFile(installedModelFolder(smallModel) + u"/config.json"_qs));
+    EXPECT_TRUE(WhisperModelFiles::isUsableLocalFile(installedModelFolder(smallModel) + u"/ggml-small-q5_1.bin"_qs));
 
     // The server expected each file once: the next run finds them installed.
     backend->release();
@@ -325,7 +326,7 @@ TEST_F(WhisperPreparationTest, ACallerForAnotherModelWaitsForTheRunningFlightAnd
     EXPECT_EQ(service->state().currentModel, smallModel);
 }
 
-TEST_F(WhisperPreparationTest, ModelIsInstalledOnlyWithAMatchingReceiptAndATokenizer)
+TEST_F(WhisperPreparationTest, ModelIsInstalledOnlyWithAMatchingReceiptAndAWholeModelFile)
 {
     EXPECT_FALSE(service->modelIsInstalled(smallModel)); // no manifest lists it
     publish(smallModel);
@@ -334,10 +335,15 @@ TEST_F(WhisperPreparationTest, ModelIsInstalledOnlyWithAMatchingReceiptAndAToken
     load(smallModel);
     EXPECT_TRUE(service->modelIsInstalled(smallModel));
     EXPECT_FALSE(service->modelIsInstalled(u"gigaam-v3"_qs));
-    // Without its tokenizer files, and none packaged for the family, the
-    // folder is not a complete installation.
-    const QString folder = installedModelFolder(smallModel);
-    QFile::remove(folder + u"/tokenizer.json"_qs);
+    // A model file replaced after it was verified no longer matches the
+    // receipt, even with the same size.
+    const QString file = installedModelFolder(smallModel) + u"/ggml-small-q5_1.bin"_qs;
+    const QByteArray whole = packFiles.begin()->second;
+    QFile::remove(file);
+    QFile replaced(file);
+    ASSERT_TRUE(replaced.open(QIODevice::WriteOnly));
+    replaced.write(QByteArray(whole.size(), 'x'));
+    replaced.close();
     EXPECT_FALSE(service->modelIsInstalled(smallModel));
 }
 
