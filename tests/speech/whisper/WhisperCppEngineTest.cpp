@@ -239,6 +239,22 @@ TEST_F(WhisperCppEngineTest, UnloadableFilesFailWithTheLoadFailureText)
     }
 }
 
+// A voice activity file whisper.cpp cannot load leaves the engine without
+// it: the load is logged and a long file still transcribes.
+TEST_F(WhisperCppEngineTest, AVoiceActivityFileThatDoesNotLoadLeavesLongFilesTranscribed)
+{
+    WhisperEngineConfiguration configuration;
+    configuration.model = small;
+    configuration.modelFolder = folder.path();
+    configuration.voiceActivityModel = jfkPath(); // not a voice activity model
+    const std::shared_ptr<WhisperEngine> engine = backend.create(configuration, {});
+    EXPECT_TRUE(test::loggedLines().contains(u"the voice activity model could not be loaded"_qs));
+    const std::vector<WhisperResult> results = engine->transcribe(longSpeech(), quick(), [] { return true; }, {});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results.front().segments.empty());
+    EXPECT_GT(results.front().segments.back().end, 30.0f);
+}
+
 // A variant without a ggml file, and a stop requested before the load, load nothing.
 TEST_F(WhisperCppEngineTest, RefusesUnknownVariantsAndStoppedLoads)
 {
