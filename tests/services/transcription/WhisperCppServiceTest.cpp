@@ -241,6 +241,35 @@ TEST_F(WhisperCppServiceTest, AModelThatFailsToLoadEndsThePreparationAndGivesIts
     EXPECT_FALSE(service->whisper());
 }
 
+// One byte changed on the server: the file fails its pin, the preparation
+// ends with the download's failure text, and nothing is installed or loaded
+// (the staged bytes stay only for a resumed download).
+TEST_F(WhisperCppServiceTest, AChangedByteOnTheServerFailsThePinAndLeavesNothingInstalled)
+{
+    publish(model, {}, tinyModel);
+    QByteArray changed = tinyModel;
+    changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x01);
+    const std::string hub = "/" + neighbours->pin.repository.toStdString() + "/resolve/"
+                            + neighbours->pin.revision.toStdString() + "/ggml-small-q5_1.bin";
+    server.expect("GET", hub, server.serveFile({.data = changed.toStdString()}));
+    load(model);
+
+    const TranscriptionState state = service->state();
+    const QString expected = u"The download stopped: All sources failed for ggml-small-q5_1.bin: upstream: Artifact "
+                             u"SHA-256 mismatch (expected "_qs
+                             + SHA256Digest::hexString(SHA256Digest::of(tinyModel)) + u", got "_qs
+                             + SHA256Digest::hexString(SHA256Digest::of(changed))
+                             + u") Press Install again — it continues where it stopped."_qs;
+    EXPECT_EQ(state.engineNote, expected);
+    EXPECT_FALSE(state.whisperReady);
+    EXPECT_FALSE(state.isLoadingModel);
+    EXPECT_EQ(watching->creations, 0);
+    EXPECT_FALSE(service->modelIsInstalled(model));
+    const QString installed = downloader->installDirectory(pack());
+    EXPECT_FALSE(QFileInfo::exists(installed));
+    EXPECT_TRUE(center.items().isEmpty());
+}
+
 // The start-up step without download permission on a fresh home: the note
 // offers the install, nothing is requested and nothing is written.
 TEST_F(WhisperCppServiceTest, TheStartUpStepOnAFreshHomeOffersTheInstallAndTouchesNothing)
