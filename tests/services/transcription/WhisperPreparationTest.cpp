@@ -413,5 +413,34 @@ TEST_F(WhisperPreparationTest, ModelIsInstalledOnlyWithAMatchingReceiptAndAWhole
     EXPECT_FALSE(service->modelIsInstalled(smallModel));
 }
 
+// A model file replaced after it was verified is caught before anything loads
+// it: the next preparation finds no verified install and downloads again (the
+// server refuses here), and the engine is never created from the new bytes.
+TEST_F(WhisperPreparationTest, AModelFileReplacedAfterVerificationIsNotLoaded)
+{
+    publish(smallModel);
+    serveFiles();
+    load(smallModel);
+    ASSERT_TRUE(service->state().whisperReady);
+    ASSERT_EQ(backend->creations(), 1);
+
+    const QString file = installedModelFolder(smallModel) + u"/ggml-small-q5_1.bin"_qs;
+    const qint64 size = QFileInfo(file).size();
+    QFile::remove(file);
+    QFile replaced(file);
+    ASSERT_TRUE(replaced.open(QIODevice::WriteOnly));
+    replaced.write(QByteArray(size, 'x'));
+    replaced.close();
+    service = makeService(); // a fresh service: nothing loaded to reuse
+    const std::string hub = "/" + neighbours->pin.repository.toStdString() + "/resolve/"
+                            + neighbours->pin.revision.toStdString() + "/ggml-small-q5_1.bin";
+    server.expect("GET", hub, test::HttpsTestServer::respond(404));
+    load(smallModel);
+    EXPECT_FALSE(service->state().whisperReady);
+    EXPECT_EQ(backend->creations(), 1);
+    EXPECT_TRUE(service->state().engineNote.startsWith(u"The download stopped: "_qs))
+        << service->state().engineNote.toStdString();
+}
+
 } // namespace
 } // namespace qm
