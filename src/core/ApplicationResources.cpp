@@ -20,14 +20,16 @@ QString executableFolder()
 
 QString ApplicationResources::folderFor(const QString& executableFolder)
 {
-    // The build tree keeps executables in <build>/src/app, <build>/tests/<area>
-    // and <build>/bench, and the package in <build>/resources. A folder is the
+    // The build tree keeps executables in <build>/src/app, <build>/tests/<area>,
+    // <build>/tests/<area>/<part> and <build>/bench, and the package in
+    // <build>/resources. A folder is the
     // package only when it holds the regional manifest: the build tree also has
     // area folders named "resources" (<build>/src/resources, <build>/tests/resources).
     const QStringList candidates{
         executableFolder + u"/resources"_qs,
         executableFolder + u"/../resources"_qs,
         executableFolder + u"/../../resources"_qs,
+        executableFolder + u"/../../../resources"_qs,
         executableFolder + u"/../share/quillmarsh"_qs,
     };
     for (const QString& candidate : candidates) {

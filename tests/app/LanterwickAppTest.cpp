@@ -20,6 +20,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/parakeet/ParakeetEngine.h"
+#include "speech/whisper/WhisperCppBackend.h"
 #include "support/fakes/FakeAdaptiveSetupControl.h"
 #include "support/fakes/FakeCrashReporting.h"
 #include "support/fakes/FakeResourcePressureMonitoring.h"
@@ -196,9 +197,10 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
 }
 
 // On a fresh home the start-up's speech-model step asks the transcription
-// service for the selected model, which this platform cannot run: the service
-// ends with the refusal note and creates no model folder.
-TEST(LanterwickApp, OnAFreshHomeTheSpeechModelStepEndsWithTheRefusalNote)
+// service for the selected model without permission to download it: the
+// service offers the install (or, on a processor whisper.cpp cannot run on,
+// refuses) and downloads nothing.
+TEST(LanterwickApp, OnAFreshHomeTheSpeechModelStepOffersTheInstallAndDownloadsNothing)
 {
     AppFixture fixture;
     fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
@@ -207,12 +209,18 @@ TEST(LanterwickApp, OnAFreshHomeTheSpeechModelStepEndsWithTheRefusalNote)
     ASSERT_TRUE(app.showMainWindow());
     ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     const TranscriptionService& service = TranscriptionService::shared();
-    const QString refusal = QStringLiteral(
-        "This speech option is not available in this build. Choose a recommended quality level in Settings.");
-    ASSERT_TRUE(QM_PUMP_UNTIL(service.engineNote() == refusal));
+    const QString expected = WhisperCppBackend().isAvailable()
+                                 ? QStringLiteral("Ready to install the recommended speech model.")
+                                 : QStringLiteral("This speech option is not available in this build. Choose a "
+                                                  "recommended quality level in Settings.");
+    ASSERT_TRUE(QM_PUMP_UNTIL(service.engineNote() == expected));
     EXPECT_FALSE(service.whisperReady());
     EXPECT_FALSE(service.isLoadingModel());
-    EXPECT_EQ(QDir(TranscriptionService::modelsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    // No pack folder; the installed-check's look for local copies leaves at
+    // most its empty staging folder.
+    const QDir models(TranscriptionService::modelsFolder());
+    EXPECT_EQ(models.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(models.filePath(u".incoming"_qs)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList());
 }
 

@@ -139,8 +139,13 @@ public:
     // found it; never while installing or installed.
     bool hasResumableSpeechDownload() const;
 
-    // Speech recognition cannot be declined.
+    // Speech recognition can be declined only where the English system
+    // engine, verified at the last scan, takes the planned model's place
+    // (canDeclineSpeech).
     void setRoleDeclined(AdaptiveModelRole role, bool declined);
+    // The planned speech model needs a download and the system engine is
+    // installed, so the user may keep the system engine instead.
+    bool canDeclineSpeech() const;
 
     // The user confirmed the install (keeping the roles chosen by hand when
     // asked): consent for the next run and phase `ready`. Ignored while an

@@ -100,9 +100,17 @@ bool AdaptiveSetupController::hasResumableSpeechDownload() const
     return m_plan && m_phase != Phase::installing && m_phase != Phase::installed && m_isSpeechDownloadIncomplete;
 }
 
+bool AdaptiveSetupController::canDeclineSpeech() const
+{
+    if (!m_plan || !m_hasVerifiedInventory || !m_installedAtLastScan.contains(AdaptiveModelID::systemSpeech))
+        return false;
+    const AdaptiveModelID planned = m_plan->whisperModel.model.id;
+    return planned != AdaptiveModelID::systemSpeech && !m_installedAtLastScan.contains(planned);
+}
+
 void AdaptiveSetupController::setRoleDeclined(AdaptiveModelRole role, bool declined)
 {
-    if (role == AdaptiveModelRole::speechRecognition)
+    if (role == AdaptiveModelRole::speechRecognition && declined && !canDeclineSpeech())
         return;
     const bool changed = declined ? m_declinedRoles.insert(role).second : m_declinedRoles.erase(role) > 0;
     if (changed)

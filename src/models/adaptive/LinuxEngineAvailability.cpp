@@ -27,7 +27,9 @@ std::optional<QString> LinuxEngineAvailability::unavailableReason(const Adaptive
 {
     switch (model.runtime) {
     case AdaptiveModelRuntime::coreMLWhisper:
-        return reason("The Whisper speech engine is not available on Linux yet.");
+        if (!m_facts.whisperRuns)
+            return reason("This computer's processor lacks AVX2, FMA and F16C, which the Whisper speech engine needs.");
+        return unlessPinned(m_facts.whisperPinned);
     case AdaptiveModelRuntime::mlx:
         return reason("The local language model is not available on Linux yet.");
     case AdaptiveModelRuntime::mlxAudioSidecar:

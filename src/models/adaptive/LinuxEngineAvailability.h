@@ -5,9 +5,11 @@
 
 namespace qm {
 
-// The engines of this Linux build: the Whisper-family engine, the local
-// language model and the local speech server do not exist here yet; the ONNX
-// models run when this build carries their pinned files; the system
+// The engines of this Linux build: the Whisper-family engine runs through
+// whisper.cpp where the processor has the instructions it is built for and the
+// manifest releases its packs; the
+// local language model and the local speech server do not exist here yet; the
+// ONNX models run when this build carries their pinned files; the system
 // recogniser runs when its English model is installed. The facts are read
 // once by whoever builds this (they need the speech area).
 class LinuxEngineAvailability final : public AdaptiveEngineAvailability {
@@ -16,6 +18,8 @@ public:
         bool gigaAMPinned = false;        // every GigaAM v3 file has a size and digest
         bool supertonicPinned = false;    // a released voice pack and its pins
         bool systemSpeechModelPresent = false; // pocketsphinx's en-US model is installed
+        bool whisperRuns = false;              // whisper.cpp runs on this processor
+        bool whisperPinned = false;            // the manifest releases the Whisper packs
     };
 
     explicit LinuxEngineAvailability(Facts facts) : m_facts(facts) {}

@@ -4,6 +4,7 @@
 #include "base/RequiredCollaborator.h"
 #include "models/RegionalModelCatalog.h"
 #include "models/adaptive/HubSnapshotCheck.h"
+#include "models/adaptive/AdaptiveModelSpec.h"
 #include "models/adaptive/MacHardwareScan.h"
 #include "models/adaptive/PinnedModelFiles.h"
 #include "services/transcription/TranscriptionService.h"
@@ -18,6 +19,8 @@
 #include "speech/voice/SupertonicModelPins.h"
 #include "speech/voice/SupertonicUpstreamPack.h"
 #include "speech/voice/SupertonicVoiceAssetResolver.h"
+#include "speech/whisper/WhisperCppBackend.h"
+#include "speech/whisper/WhisperGgmlModelFile.h"
 
 #include <QDir>
 
@@ -76,12 +79,28 @@ bool LiveAdaptiveSetupReadings::isSupertonicReleased() const
     }
 }
 
+bool LiveAdaptiveSetupReadings::isWhisperReleased() const
+{
+    const RegionalModelCatalog& packs = catalog();
+    const AdaptiveModelSpec& small = AdaptiveModelSpec::spec(AdaptiveModelID::whisperSmall216MB);
+    const std::optional<QString> file = WhisperGgmlModelFile::fileName(small.preferenceValue);
+    if (!file || small.repository.isEmpty())
+        return false;
+    try {
+        return packs.releasedPackIfAny(small.repository, small.revision, {*file}, true).has_value();
+    } catch (const std::exception&) {
+        return false; // a manifest that cannot be read releases nothing
+    }
+}
+
 LinuxEngineAvailability::Facts LiveAdaptiveSetupReadings::engineFacts()
 {
     LinuxEngineAvailability::Facts facts;
     facts.gigaAMPinned = GigaAMEngine::russian().isPinned() && everyFilePinned(GigaAMEngine::russian().artifacts());
     facts.supertonicPinned = isSupertonicReleased() && everyFilePinned(SupertonicModelPins::bundled().artifacts());
     facts.systemSpeechModelPresent = isSystemSpeechInstalled();
+    facts.whisperRuns = WhisperCppBackend().isAvailable();
+    facts.whisperPinned = isWhisperReleased();
     return facts;
 }
 

@@ -31,6 +31,8 @@ public:
     MacHardwareSnapshot scanHardware() override;
     LinuxEngineAvailability::Facts engineFacts() override;
     bool isSystemSpeechInstalled() override;
+    // The catalog's manifest releases the Whisper packs of the pinned source.
+    bool isWhisperReleased() const;
     bool isWhisperModelInstalled(const QString& modelName) override;
     bool gigaAMFilesVerified() override;
     bool supertonicVoiceFilesVerified(const QString& voiceID) override;

@@ -2,6 +2,7 @@
 #include "services/adaptive/SpeechLanguageFollower.h"
 
 #include "base/MainThread.h"
+#include "models/RegionalModelCatalog.h"
 #include "models/adaptive/AdaptiveModelSpec.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
@@ -11,7 +12,7 @@
 #include "speech/diarization/LinuxDiarizationBackends.h"
 #include "speech/diarization/RegionalSpeakerModelPacks.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
-#include "speech/whisper/LinuxWhisperBackend.h"
+#include "speech/whisper/WhisperCppBackend.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -47,7 +48,8 @@ SpeechLanguageSupport readSupport(const QString& locale)
     facts.system = &system;
     facts.systemModelPresent = LiveAdaptiveSetupReadings({}).isSystemSpeechInstalled();
     facts.currentLocale = locale;
-    facts.multilingualRuns = LinuxWhisperBackend().isAvailable();
+    facts.multilingualRuns = WhisperCppBackend().isAvailable()
+                             && LiveAdaptiveSetupReadings({.catalog = &RegionalModelCatalog::shared()}).isWhisperReleased();
     // What a multilingual model adds counts only where it runs; its folders
     // are not read otherwise.
     for (const AdaptiveModelSpec& model : AdaptiveModelSpec::catalog()) {

@@ -8,7 +8,6 @@
 #include "models/RegionalModelCatalog.h"
 #include "models/RegionalModelDownloader.h"
 #include "platform/http/HttpError.h"
-#include "speech/whisper/WhisperUnavailableError.h"
 
 #include <cerrno>
 #include <system_error>
@@ -61,8 +60,6 @@ QString DownloadFailureMessage::localizedDescription(const std::exception_ptr& e
         return catalog.localizedDescription();
     } catch (const RegionalModelDownloader::DownloadError& download) {
         return download.localizedDescription();
-    } catch (const WhisperUnavailableError& unavailable) {
-        return unavailable.localizedDescription();
     } catch (const HttpError& http) {
         return localizedFromDefaults(http.message());
     } catch (const CancellationError&) {

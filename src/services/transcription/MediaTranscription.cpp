@@ -99,7 +99,14 @@ TranscriptionEngineKind MediaTranscription::engineKind() const
 
 bool MediaTranscription::whisperFamilyCanRun() const
 {
-    return m_service.whisperModels().engineAvailable();
+    WhisperModelHost& models = m_service.whisperModels();
+    if (!models.engineAvailable())
+        return false;
+    // Until a Whisper model is on disk the system engine takes its place, as
+    // where the engine cannot run at all: a user who has not downloaded one
+    // keeps transcribing English.
+    const TranscriptionState state = m_service.status().state();
+    return models.whisper() || state.isLoadingModel || models.modelIsInstalled(state.currentModel);
 }
 
 MediaTranscription::MultilingualCheck MediaTranscription::checkMultilingual()
@@ -119,8 +126,8 @@ MediaTranscription::MultilingualCheck MediaTranscription::checkMultilingual()
 
 bool MediaTranscription::refusedBeforeMedia(const MultilingualCheck& check)
 {
-    // Where this platform has no Whisper-family engine, the system engine
-    // takes its place, so nothing is refused for a missing model.
+    // Where the Whisper-family engine cannot run, or has no model yet, the
+    // system engine takes its place, so nothing is refused for a missing model.
     if (!whisperFamilyCanRun())
         return false;
     const bool refused = !m_service.whisperModels().whisper() && !m_service.status().state().isLoadingModel
@@ -224,8 +231,10 @@ bool MediaTranscription::runFallbackEngine()
 {
     if (whisperFamilyCanRun())
         return runWhisperEngine();
-    showReasonNote(SpeechFallbackReason::engineFailed(text(u"This speech engine is not available on this platform."_qs)),
-                   AppleSpeechEngine::displayName());
+    const QString reason = m_service.whisperModels().engineAvailable()
+                               ? text(u"No Whisper speech model is installed yet."_qs)
+                               : text(u"This speech engine is not available on this platform."_qs);
+    showReasonNote(SpeechFallbackReason::engineFailed(reason), AppleSpeechEngine::displayName());
     return runSystemSpeech(true);
 }
 

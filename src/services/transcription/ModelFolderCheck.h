@@ -5,11 +5,10 @@
 
 namespace qm {
 
-// What a Whisper model folder holds: everything, everything but a tokenizer
-// (none in the folder and none packaged for the model's family), or a list of
-// missing required files.
+// What a Whisper model folder holds: everything, or a list of missing
+// required files.
 struct ModelFolderCheck {
-    enum class Kind { complete, tokenizerUnavailable, missingFiles };
+    enum class Kind { complete, missingFiles };
     Kind kind = Kind::complete;
     QStringList missing; // relative to the folder, in the required order
 

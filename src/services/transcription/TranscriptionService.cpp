@@ -7,7 +7,7 @@
 #include "services/transcription/ProgressNoteRelay.h"
 #include "services/transcription/TranscriptionNotes.h"
 #include "services/wiring/ServicesObjects.h"
-#include "speech/whisper/LinuxWhisperBackend.h"
+#include "speech/whisper/WhisperCppBackend.h"
 
 #include <thread>
 
@@ -43,7 +43,7 @@ TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* p
 TranscriptionService::Dependencies TranscriptionService::withDefaults(Dependencies dependencies)
 {
     if (!dependencies.backend)
-        dependencies.backend = std::make_shared<LinuxWhisperBackend>();
+        dependencies.backend = std::make_shared<WhisperCppBackend>();
     if (!dependencies.neighbours)
         dependencies.neighbours = std::make_shared<DefaultTranscriptionNeighbours>();
     if (!dependencies.adaptiveSetup)

@@ -1,41 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/WhisperModelFiles.h"
 
-#include "core/ApplicationResources.h"
+#include "speech/whisper/WhisperGgmlModelFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace qm {
 
-namespace {
-
-QStringList buildRequiredPaths()
+QStringList WhisperModelFiles::requiredRelativePaths(const QString& model)
 {
-    QStringList paths;
-    for (const char* component : {"MelSpectrogram", "AudioEncoder", "TextDecoder"}) {
-        const QString folder = QString::fromLatin1(component) + u".mlmodelc/"_qs;
-        for (const char* file : {"coremldata.bin", "model.mil", "weights/weight.bin"})
-            paths.append(folder + QString::fromLatin1(file));
-    }
-    paths.append(u"config.json"_qs);
-    return paths;
-}
-
-} // namespace
-
-const QStringList& WhisperModelFiles::requiredRelativePaths()
-{
-    static const QStringList paths = buildRequiredPaths();
-    return paths;
+    if (const std::optional<QString> file = WhisperGgmlModelFile::fileName(model))
+        return {*file};
+    return {};
 }
 
 QSet<QString> WhisperModelFiles::requiredWhisperModelFiles(const QString& model)
 {
-    QSet<QString> paths;
-    for (const QString& path : requiredRelativePaths())
-        paths.insert(model + u'/' + path);
-    return paths;
+    const QStringList paths = requiredRelativePaths(model);
+    return QSet<QString>(paths.begin(), paths.end());
+}
+
+QString WhisperModelFiles::variantFolder(const QString& packDirectory, const QString&)
+{
+    return packDirectory;
 }
 
 bool WhisperModelFiles::isUsableLocalFile(const QString& path)
@@ -46,42 +34,20 @@ bool WhisperModelFiles::isUsableLocalFile(const QString& path)
 
 ModelFolderCheck WhisperModelFiles::missingModelFiles(const QString& model, const QString& folder)
 {
+    const QStringList required = requiredRelativePaths(model);
+    if (required.isEmpty())
+        return {ModelFolderCheck::Kind::missingFiles, {model}};
     if (!QFileInfo(folder).isDir())
-        return {ModelFolderCheck::Kind::missingFiles, requiredRelativePaths()};
+        return {ModelFolderCheck::Kind::missingFiles, required};
     const QDir dir(folder);
     QStringList missing;
-    for (const QString& path : requiredRelativePaths()) {
+    for (const QString& path : required) {
         if (!isUsableLocalFile(dir.filePath(path)))
             missing.append(path);
     }
     if (!missing.isEmpty())
         return {ModelFolderCheck::Kind::missingFiles, missing};
-    if (isUsableLocalFile(dir.filePath(u"tokenizer.json"_qs)) && isUsableLocalFile(dir.filePath(u"tokenizer_config.json"_qs)))
-        return {};
-    if (packageTokenizerFolder(model))
-        return {};
-    return {ModelFolderCheck::Kind::tokenizerUnavailable, {}};
-}
-
-std::optional<QString> WhisperModelFiles::packageTokenizerFolder(const QString& model)
-{
-    return packageTokenizerFolder(model, ApplicationResources::folder());
-}
-
-std::optional<QString> WhisperModelFiles::packageTokenizerFolder(const QString& model, const QString& resourcesFolder)
-{
-    const QString name = model.toLower();
-    QString family;
-    if (name.contains(u"large"_qs))
-        family = u"openai_whisper-large-v3"_qs;
-    else if (name.contains(u"small"_qs))
-        family = u"openai_whisper-small"_qs;
-    else
-        return std::nullopt;
-    const QString folder = QDir(resourcesFolder).filePath(u"Tokenizers/"_qs + family);
-    if (!QFileInfo(QDir(folder).filePath(u"tokenizer.json"_qs)).isFile())
-        return std::nullopt;
-    return folder;
+    return {};
 }
 
 } // namespace qm

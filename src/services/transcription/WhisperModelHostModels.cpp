@@ -36,7 +36,7 @@ bool WhisperModelHost::modelIsInstalled(const QString& modelName) const
     if (!pack)
         return false;
     const QString folder = modelFolder(modelName);
-    if (!RegionalModelDownloader::receiptMatchesTree(*pack, QFileInfo(folder).path()))
+    if (!RegionalModelDownloader::receiptMatchesTree(*pack, catalog().downloader().installDirectory(*pack)))
         return false;
     return WhisperModelFiles::missingModelFiles(modelName, folder).kind == ModelFolderCheck::Kind::complete;
 }
@@ -55,6 +55,8 @@ std::optional<RegionalModelDistribution::Pack> WhisperModelHost::regionalPack(co
     if (!manifest || manifest->status != RegionalModelDistribution::ManifestStatus::released)
         return std::nullopt;
     const QSet<QString> required = WhisperModelFiles::requiredWhisperModelFiles(modelName);
+    if (required.isEmpty())
+        return std::nullopt;
     std::optional<RegionalModelDistribution::Pack> found;
     for (const auto& pack : manifest->packs) {
         if (pack.repository != pinned->repository || pack.revision != pinned->revision
@@ -80,7 +82,7 @@ QString WhisperModelHost::modelsFolder()
 QString WhisperModelHost::modelFolder(const QString& modelName) const
 {
     if (const auto pack = regionalPack(modelName))
-        return QDir(catalog().downloader().installDirectory(*pack)).filePath(modelName);
+        return WhisperModelFiles::variantFolder(catalog().downloader().installDirectory(*pack), modelName);
     return QDir(modelsFolder()).filePath(u"unsupported/"_qs + modelName);
 }
 

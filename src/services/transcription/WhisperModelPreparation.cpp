@@ -14,6 +14,7 @@
 #include "services/transcription/SpeechEngineTimeout.h"
 #include "services/transcription/TranscriptionStatus.h"
 #include "services/transcription/WhisperModelFiles.h"
+#include "services/transcription/WhisperVoiceActivityPack.h"
 #include "speech/whisper/WhisperEngineBackend.h"
 
 #include <QDir>
@@ -74,6 +75,8 @@ void WhisperModelPreparation::run()
         return refuse(u"the Whisper speech engine is not available on this platform"_qs);
     m_pin = *pin;
     m_required = WhisperModelFiles::requiredWhisperModelFiles(m_model);
+    if (m_required.isEmpty())
+        return refuse(u"this build has no model file for it"_qs);
     std::optional<RegionalModelCatalog::VerifiedPack> verified;
     try {
         verified = inventory();
@@ -170,7 +173,7 @@ void WhisperModelPreparation::loadAndPublish(std::optional<RegionalModelCatalog:
     try {
         if (m_needsDownload)
             verified = download();
-        const QString folder = QDir(verified->directory).filePath(m_model);
+        const QString folder = WhisperModelFiles::variantFolder(verified->directory, m_model);
         checkModelFolder(folder);
         const WhisperEngineConfiguration engineConfiguration = configuration(folder);
         m_loadStart = m_host.clock().now();
@@ -202,6 +205,7 @@ RegionalModelCatalog::VerifiedPack WhisperModelPreparation::download()
     const QString directory = m_host.installer().ensureInstalled(released->pack, released->manifest.status, region,
                                                                  localeRegionCode(), m_host.downloadProgressRelay(),
                                                                  m_token);
+    installVoiceActivityPack(region);
     postToMainThread([center] { center->removeAll(QString::fromLatin1(WhisperModelHost::whisperItemID)); });
     const double seconds = roundedTenths(secondsSince(*m_downloadStart));
     const double bytes = double(std::max<qint64>(m_expectedBytes, 0));
@@ -209,6 +213,19 @@ RegionalModelCatalog::VerifiedPack WhisperModelPreparation::download()
     recordEvent(u"model.download.finished"_qs, {{u"bytes"_qs, bytes}, {u"seconds"_qs, seconds}, {u"bytesPerSecond"_qs, rate}},
                 {});
     return {directory, released->pack.files};
+}
+
+void WhisperModelPreparation::installVoiceActivityPack(RegionalModelDistribution::RegionPreference region)
+{
+    try {
+        WhisperVoiceActivityPack::install(m_host.catalog(), m_host.installer(), region, localeRegionCode(), m_token);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (...) {
+        // Long files then transcribe without skipping their silence.
+        QuillmarshLog::app.error(u"Speech: the voice activity model was not installed: "_qs
+                                 + DownloadFailureMessage::localizedDescription(std::current_exception()));
+    }
 }
 
 void WhisperModelPreparation::checkModelFolder(const QString& folder) const
@@ -223,7 +240,7 @@ WhisperEngineConfiguration WhisperModelPreparation::configuration(const QString&
     WhisperEngineConfiguration configuration;
     configuration.model = m_model;
     configuration.modelFolder = folder;
-    configuration.tokenizerFolder = WhisperModelFiles::packageTokenizerFolder(m_model);
+    configuration.voiceActivityModel = WhisperVoiceActivityPack::installedFile(m_host.catalog());
     return configuration;
 }
 

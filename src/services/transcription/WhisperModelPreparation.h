@@ -37,6 +37,9 @@ private:
     void begin(Start start);
     void loadAndPublish(std::optional<RegionalModelCatalog::VerifiedPack> verified);
     RegionalModelCatalog::VerifiedPack download();
+    // Installs the voice activity model beside the Whisper model; a failure
+    // is logged and the preparation goes on without it.
+    void installVoiceActivityPack(RegionalModelDistribution::RegionPreference region);
     void checkModelFolder(const QString& folder) const;
     WhisperEngineConfiguration configuration(const QString& folder) const;
     void startTicker();

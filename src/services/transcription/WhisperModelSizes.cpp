@@ -3,6 +3,8 @@
 
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
+#include "services/transcription/WhisperModelFiles.h"
+#include "speech/whisper/WhisperGgmlModelFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,10 +29,12 @@ WhisperModelSizes::SizeTable WhisperModelSizes::sizeTable(
     for (const auto& pack : manifest->packs) {
         if (pack.repository != repository)
             continue;
-        for (const auto& file : pack.files) {
-            const QStringList parts = file.relativePath.split(u'/', Qt::SkipEmptyParts);
-            if (!parts.isEmpty())
-                table[parts.first()] += file.byteCount;
+        for (const QString& variant : WhisperGgmlModelFile::variants()) {
+            const QSet<QString> required = WhisperModelFiles::requiredWhisperModelFiles(variant);
+            for (const auto& file : pack.files) {
+                if (required.contains(file.relativePath))
+                    table[variant] += file.byteCount;
+            }
         }
     }
     return table;

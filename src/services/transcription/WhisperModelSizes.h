@@ -16,7 +16,8 @@ class WhisperModelSizes {
 public:
     using SizeTable = QHash<QString, qint64>;
 
-    // Bytes per variant folder of every pack of `repository` in the manifest.
+    // Bytes per variant: the variant's required files in the packs of
+    // `repository` in the manifest.
     static SizeTable sizeTable(const std::optional<RegionalModelDistribution::Manifest>& manifest,
                                const QString& repository);
     // The table's entry, else 645,668,913 for "turbo" or "large", 217,350,763

@@ -10,7 +10,10 @@
 #include "speech/whisper/WhisperGgmlModelFile.h"
 #include "speech/whisper/WhisperModelLoadError.h"
 
+#include "core/QuillmarshLog.h"
+
 #include <QDir>
+#include <QFile>
 
 #include <whisper.h>
 
@@ -40,10 +43,29 @@ std::shared_ptr<WhisperEngine> WhisperCppBackend::create(const WhisperEngineConf
     const std::optional<QString> file = WhisperGgmlModelFile::fileName(configuration.model);
     if (!file)
         throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
-    return createFromFile(QDir(configuration.modelFolder).filePath(*file), token);
+    return createFromFile(QDir(configuration.modelFolder).filePath(*file), token,
+                          configuration.voiceActivityModel.value_or(QString()));
 }
 
-std::shared_ptr<WhisperEngine> WhisperCppBackend::createFromFile(const QString& modelPath, std::stop_token token) const
+std::string WhisperCppBackend::usableVoiceActivityModel(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const std::string file = QFile::encodeName(path).toStdString();
+    whisper_vad_context_params params = whisper_vad_default_context_params();
+    params.use_gpu = false;
+    whisper_vad_context* context = whisper_vad_init_from_file_with_params(file.c_str(), params);
+    if (!context) {
+        QuillmarshLog::transcribe.error(u"Speech: the voice activity model could not be loaded; long files are "
+                                        u"transcribed without it"_qs);
+        return {};
+    }
+    whisper_vad_free(context);
+    return file;
+}
+
+std::shared_ptr<WhisperEngine> WhisperCppBackend::createFromFile(const QString& modelPath, std::stop_token token,
+                                                                 const QString& voiceActivityModel) const
 {
     throwIfCancelled(token);
     if (!isAvailable())
@@ -61,7 +83,7 @@ std::shared_ptr<WhisperEngine> WhisperCppBackend::createFromFile(const QString& 
     }
     if (!context)
         throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
-    auto engine = std::make_shared<WhisperCppEngine>(context, m_threads);
+    auto engine = std::make_shared<WhisperCppEngine>(context, m_threads, usableVoiceActivityModel(voiceActivityModel));
     // A stop that came during the load drops the engine here, freeing the model.
     throwIfCancelled(token);
     return engine;

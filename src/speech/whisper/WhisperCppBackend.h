@@ -3,6 +3,10 @@
 
 #include "speech/whisper/WhisperEngineBackend.h"
 
+#include <QString>
+
+#include <string>
+
 namespace qm {
 
 // Creates Whisper-family engines with whisper.cpp on the CPU. A variant's
@@ -21,10 +25,16 @@ public:
     // file whisper.cpp cannot load, leaving nothing loaded.
     std::shared_ptr<WhisperEngine> create(const WhisperEngineConfiguration& configuration,
                                           std::stop_token token) override;
-    // The same for a model file given by its path.
-    std::shared_ptr<WhisperEngine> createFromFile(const QString& modelPath, std::stop_token token) const;
+    // The same for a model file given by its path, with the voice activity
+    // model of long files (empty: none).
+    std::shared_ptr<WhisperEngine> createFromFile(const QString& modelPath, std::stop_token token,
+                                                  const QString& voiceActivityModel = {}) const;
 
 private:
+    // The file's path when whisper.cpp loads it as a voice activity model;
+    // otherwise empty (logged), and files transcribe without it.
+    static std::string usableVoiceActivityModel(const QString& path);
+
     int m_threads;
 };
 

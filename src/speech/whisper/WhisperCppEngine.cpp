@@ -104,7 +104,10 @@ TranscriptionSegment segmentOf(whisper_context* context, int index, bool withWor
 
 } // namespace
 
-WhisperCppEngine::WhisperCppEngine(whisper_context* context, int threads) : m_context(context), m_threads(threads) {}
+WhisperCppEngine::WhisperCppEngine(whisper_context* context, int threads, std::string voiceActivityModel)
+    : m_context(context), m_threads(threads), m_voiceActivityModel(std::move(voiceActivityModel))
+{
+}
 
 WhisperCppEngine::~WhisperCppEngine()
 {
@@ -133,6 +136,12 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const std::vector<float>
     params.progress_callback_user_data = &control;
     params.abort_callback = shouldAbort;
     params.abort_callback_user_data = &control;
+    // Silence is skipped rather than decoded, where a model would invent
+    // words for it; the segment times stay those of the original audio.
+    if (!m_voiceActivityModel.empty() && samples.size() > voiceActivityMinimumSamples) {
+        params.vad = true;
+        params.vad_model_path = m_voiceActivityModel.c_str();
+    }
     const int status = whisper_full(m_context, params, samples.data(), static_cast<int>(samples.size()));
     throwIfCancelled(token);
     if (status != 0 && !control.windowDeclined)

@@ -17,6 +17,7 @@ struct WhisperEngineConfiguration {
     QString model;                          // the variant's name
     QString modelFolder;                    // the variant's folder on disk
     std::optional<QString> tokenizerFolder; // a packaged tokenizer, when the application ships one
+    std::optional<QString> voiceActivityModel; // a verified Silero VAD file, when one is installed
     bool download = false;
     bool load = true;
     bool prewarm = false;

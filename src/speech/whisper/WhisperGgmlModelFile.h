@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -11,6 +12,8 @@ namespace qm {
 // the variant keeps its name (settings and stored items hold it).
 class WhisperGgmlModelFile {
 public:
+    // Every variant that has a ggml file, smallest first.
+    static const QStringList& variants();
     // The ggml file of a variant, or none for a variant without one.
     static std::optional<QString> fileName(const QString& variant);
 };

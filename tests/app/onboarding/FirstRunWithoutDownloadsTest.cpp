@@ -15,6 +15,10 @@
 #include "support/EventLoop.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 #include "support/fakes/FakeAskBarControl.h"
+#include "support/TestPaths.h"
+#include "core/PlaceholderFormat.h"
+#include "models/adaptive/AdaptiveModelID.h"
+#include "speech/whisper/WhisperCppBackend.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -80,74 +84,152 @@ private:
     int m_count = 0;
 };
 
-// A person's first run on this computer, driven through the flow's view models
-// over the live scans and install: with no model pack configured nothing may
-// be fetched and no download may even be listed. Every connection goes to a
-// counting proxy that answers none. The flow must also leave the model folder
-// uncreated.
+// A person's first run on this computer, driven through the flow's view
+// models over the live scans and install, with every connection sent to a
+// counting proxy that answers none. `manifest` is the catalogue's manifest
+// (none: no pack is configured).
+class FirstRun {
+public:
+    explicit FirstRun(std::optional<QString> manifest)
+        : m_proxy(m_connections.proxy())
+        , m_catalog(downloader(), [manifest] { return manifest; })
+        , m_settings(m_defaults, m_keychain, roles())
+        , m_controller(m_settings, dependencies(), std::make_shared<test::FakeAdaptiveSetupReporting>(), options())
+        , m_flow(context())
+    {
+        QObject::connect(&m_centre, &ModelDownloadCenter::itemsChanged,
+                         [this] { m_listedADownload = m_listedADownload || !m_centre.items().isEmpty(); });
+    }
+
+    // Scans and walks to the package step.
+    ::testing::AssertionResult reachPackage()
+    {
+        m_flow.appear(0); // no hardware yet: the flow scans
+        if (!QM_PUMP_UNTIL(m_controller.hardware().has_value()) || !QM_PUMP_UNTIL(m_controller.phase() != Phase::scanning))
+            return ::testing::AssertionFailure() << "the scan did not end";
+        m_flow.next();
+        m_flow.next();
+        if (m_flow.step() != 2 || !package().hasSummary())
+            return ::testing::AssertionFailure() << "no package step with its summary";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The main button, then Done once installed.
+    ::testing::AssertionResult installAndFinish()
+    {
+        m_flow.defaultAction();
+        if (!QM_PUMP_UNTIL(m_controller.phase() == Phase::installed))
+            return ::testing::AssertionFailure() << m_controller.failureMessage().toStdString();
+        if (!m_flow.showsDone())
+            return ::testing::AssertionFailure() << "no Done button";
+        m_flow.defaultAction();
+        return ::testing::AssertionSuccess();
+    }
+
+    PackageStepModel& package() { return *m_flow.packageStep(); }
+    AppSettings& settings() { return m_settings; }
+    InMemoryUserDefaults& defaults() { return m_defaults; }
+    int connections() { return m_connections.count(); }
+    bool listedADownload() const { return m_listedADownload; }
+
+private:
+    std::shared_ptr<RegionalModelDownloader> downloader()
+    {
+        RegionalModelDownloader::Configuration downloads;
+        downloads.localReuseRoots = QStringList();
+        return std::make_shared<RegionalModelDownloader>(downloads);
+    }
+    static AppSettingsRoles roles()
+    {
+        AppSettingsRoles roles;
+        roles.askBar = std::make_shared<test::FakeAskBarControl>();
+        return roles;
+    }
+    std::shared_ptr<LiveAdaptiveSetupDependencies> dependencies()
+    {
+        LiveAdaptiveSetupReadings::Options readingOptions;
+        readingOptions.catalog = &m_catalog;
+        readingOptions.streaming = &NemotronStreamEngine::shared();
+        LiveAdaptiveSetupDependencies::Parts parts{std::make_shared<LiveAdaptiveSetupReadings>(readingOptions)};
+        parts.catalog = &m_catalog;
+        parts.settings = &m_settings;
+        parts.streaming = readingOptions.streaming;
+        return std::make_shared<LiveAdaptiveSetupDependencies>(parts);
+    }
+    AdaptiveSetupController::Options options()
+    {
+        AdaptiveSetupController::Options options;
+        options.downloadCenter = &m_centre;
+        return options;
+    }
+    OnboardingContext context()
+    {
+        OnboardingContext context;
+        context.settings = &m_settings;
+        context.adaptive = &m_controller;
+        context.permissions = &m_permissions;
+        return context;
+    }
+
+    ConnectionCounter m_connections;
+    ProxyEnvironment m_proxy;
+    RegionalModelCatalog m_catalog;
+    InMemoryUserDefaults m_defaults;
+    InMemoryKeychain m_keychain;
+    AppSettings m_settings;
+    ModelDownloadCenter m_centre;
+    bool m_listedADownload = false;
+    AdaptiveSetupController m_controller;
+    test::FakeDictationPermissions m_permissions;
+    OnboardingModel m_flow;
+};
+
+// With no model pack configured nothing may be fetched and no download may
+// even be listed; the flow also leaves the model folder uncreated.
 TEST(FirstRunWithoutDownloads, TheWholeFlowRequestsNothingAndCreatesNoModelFolder)
 {
-    ConnectionCounter connections;
-    const ProxyEnvironment proxy(connections.proxy());
     const QString modelRoot = RegionalModelDownloader::defaultRootURL();
     ASSERT_FALSE(QDir(modelRoot).exists());
+    FirstRun run(std::nullopt);
+    ASSERT_TRUE(run.reachPackage());
+    EXPECT_EQ(run.package().mainTitle(), u"Use installed package"_qs);
+    ASSERT_TRUE(run.package().mainEnabled());
 
-    RegionalModelDownloader::Configuration downloads;
-    downloads.localReuseRoots = QStringList();
-    auto downloader = std::make_shared<RegionalModelDownloader>(downloads);
-    // No pack is configured: the catalogue has no manifest to read.
-    RegionalModelCatalog catalog(downloader, [] { return std::optional<QString>(); });
-
-    InMemoryUserDefaults defaults;
-    InMemoryKeychain keychain;
-    AppSettingsRoles roles;
-    roles.askBar = std::make_shared<test::FakeAskBarControl>();
-    AppSettings settings(defaults, keychain, std::move(roles));
-    LiveAdaptiveSetupReadings::Options readingOptions;
-    readingOptions.catalog = &catalog;
-    readingOptions.streaming = &NemotronStreamEngine::shared();
-    auto readings = std::make_shared<LiveAdaptiveSetupReadings>(readingOptions);
-    LiveAdaptiveSetupDependencies::Parts parts{readings};
-    parts.catalog = &catalog;
-    parts.settings = &settings;
-    parts.streaming = readingOptions.streaming;
-    ModelDownloadCenter centre;
-    bool listedADownload = false;
-    QObject::connect(&centre, &ModelDownloadCenter::itemsChanged,
-                     [&] { listedADownload = listedADownload || !centre.items().isEmpty(); });
-    AdaptiveSetupController::Options options;
-    options.downloadCenter = &centre;
-    AdaptiveSetupController controller(settings, std::make_shared<LiveAdaptiveSetupDependencies>(parts),
-                                       std::make_shared<test::FakeAdaptiveSetupReporting>(), std::move(options));
-
-    test::FakeDictationPermissions permissions;
-    OnboardingContext context;
-    context.settings = &settings;
-    context.adaptive = &controller;
-    context.permissions = &permissions;
-    OnboardingModel flow(context);
-
-    flow.appear(0); // no hardware yet: the flow scans
-    ASSERT_TRUE(QM_PUMP_UNTIL(controller.hardware().has_value()));
-    ASSERT_TRUE(QM_PUMP_UNTIL(controller.phase() != Phase::scanning));
-    flow.next();
-    flow.next();
-    ASSERT_EQ(flow.step(), 2);
-    PackageStepModel& package = *flow.packageStep();
-    ASSERT_TRUE(package.hasSummary());
-    EXPECT_EQ(package.mainTitle(), u"Use installed package"_qs);
-    ASSERT_TRUE(package.mainEnabled());
-
-    flow.defaultAction();
-    ASSERT_TRUE(QM_PUMP_UNTIL(controller.phase() == Phase::installed))
-        << controller.failureMessage().toStdString();
-    ASSERT_TRUE(flow.showsDone());
-    flow.defaultAction();
-    EXPECT_TRUE(SettingsKeys::onboardingDone.read(defaults));
-
-    EXPECT_EQ(connections.count(), 0);
-    EXPECT_FALSE(listedADownload);
+    ASSERT_TRUE(run.installAndFinish());
+    EXPECT_TRUE(SettingsKeys::onboardingDone.read(run.defaults()));
+    EXPECT_EQ(run.connections(), 0);
+    EXPECT_FALSE(run.listedADownload());
     EXPECT_FALSE(QDir(modelRoot).exists());
+}
+
+// With the bundled manifest the package proposes a Whisper model with its
+// download size, and nothing is fetched before the user approves. Declining
+// it keeps the English system engine: the install downloads nothing and
+// speech stays with the system engine.
+TEST(FirstRunWithoutDownloads, TheBundledPackageProposesWhisperAndDecliningItKeepsTheSystemEngine)
+{
+    if (!WhisperCppBackend().isAvailable())
+        GTEST_SKIP() << "this processor lacks the instructions whisper.cpp is built for";
+    FirstRun run(test::sourceDirectory() + u"/resources/regional-model-manifest.json"_qs);
+    ASSERT_TRUE(run.reachPackage());
+    PackageContentsModel& contents = *run.package().contents();
+    ASSERT_GE(contents.rowCount(), 1);
+    const QModelIndex speech = contents.index(0);
+    const QString line = contents.data(speech, PackageContentsModel::ModelLineRole).toString();
+    const QString size = contents.data(speech, PackageContentsModel::StatusTextRole).toString();
+    EXPECT_TRUE(line == subtitle(AdaptiveModelID::whisperLargeV3Turbo632MB) || line == subtitle(AdaptiveModelID::whisperSmall216MB))
+        << line.toStdString();
+    EXPECT_TRUE(size == localizedDataSize(574'041'195) || size == localizedDataSize(190'085'487)) << size.toStdString();
+    EXPECT_EQ(run.package().mainTitle(), u"Install recommended package"_qs);
+    EXPECT_EQ(run.connections(), 0);
+
+    ASSERT_TRUE(contents.data(speech, PackageContentsModel::HasSwitchRole).toBool());
+    contents.setIncluded(0, false);
+    EXPECT_EQ(run.package().mainTitle(), u"Use installed package"_qs);
+    ASSERT_TRUE(run.installAndFinish());
+    EXPECT_EQ(run.settings().transcriptionEngineRaw(), u"appleSpeech"_qs);
+    EXPECT_EQ(run.connections(), 0);
+    EXPECT_FALSE(run.listedADownload());
 }
 
 } // namespace

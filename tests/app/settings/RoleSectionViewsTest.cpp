@@ -52,10 +52,10 @@ protected:
     void SetUp() override
     {
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language()));
-        // This platform's engines: no Whisper, no language model, no speech
-        // server, no streaming recogniser.
+        // A processor without Whisper, and this platform's engines: no
+        // language model, no speech server, no streaming recogniser.
         f.engines.refused[AdaptiveModelRuntime::coreMLWhisper] =
-            localized(u"The Whisper speech engine is not available on Linux yet."_qs);
+            localized(u"This computer's processor lacks AVX2, FMA and F16C, which the Whisper speech engine needs."_qs);
         f.engines.refused[AdaptiveModelRuntime::mlx] =
             localized(u"The local language model is not available on Linux yet."_qs);
         f.engines.refused[AdaptiveModelRuntime::mlxAudioSidecar] =

@@ -211,12 +211,16 @@ TEST(AdaptiveAdmission, SpeechModelsOnTheProcessorNeedMemoryAndCores)
         EXPECT_EQ(admit(ID::gigaAMV3), c.gigaAM) << c.name;
     }
 
-    // What runs here is still the engines' own say: on this machine the
-    // Whisper models miss only their engine, the CTC model nothing.
+    // What runs here is still the engines' own say: on this machine's figures
+    // every speech model is admitted where whisper.cpp runs, and the Whisper
+    // models miss only their engine on a processor where it does not.
     const MacHardwareSnapshot here = linuxPc(25'274'445'824, disk, 8);
-    for (const ID id : {ID::whisperSmall216MB, ID::whisperLargeV3Turbo632MB})
+    const LinuxEngineAvailability withWhisper{{.systemSpeechModelPresent = true, .whisperRuns = true, .whisperPinned = true}};
+    for (const ID id : {ID::whisperSmall216MB, ID::whisperLargeV3Turbo632MB}) {
+        EXPECT_TRUE(admitModel(AdaptiveModelSpec::spec(id), here, false, withWhisper).isAdmitted());
         EXPECT_EQ(kinds(admitModel(AdaptiveModelSpec::spec(id), here, false, linuxToday)),
                   std::vector<Kind>{Kind::engineUnavailable});
+    }
     EXPECT_TRUE(admitModel(AdaptiveModelSpec::spec(ID::gigaAMV3), here, false, linuxToday).isAdmitted());
     const auto failure = admitModel(AdaptiveModelSpec::spec(ID::whisperLargeV3Turbo632MB), linuxPc(16 * gib, disk, 3),
                                     false, everything);
@@ -227,19 +231,19 @@ TEST(AdaptiveAdmission, SpeechModelsOnTheProcessorNeedMemoryAndCores)
 // Why each catalog model can or cannot run in this build, by what it carries.
 TEST(LinuxEngines, EachRuntimeRunsOrSaysWhy)
 {
-    const QString whisper = u"The Whisper speech engine is not available on Linux yet."_qs;
+    const QString whisper = u"This computer's processor lacks AVX2, FMA and F16C, which the Whisper speech engine needs."_qs;
     const QString llm = u"The local language model is not available on Linux yet."_qs;
     const QString server = u"The local speech server is not available on Linux yet."_qs;
     const QString unpinned = u"This build has no pinned files for this model."_qs;
     const QString noSystemModel = u"The English model of the system speech recogniser is not installed."_qs;
     const LinuxEngineAvailability bare{{}};
-    const LinuxEngineAvailability full{{true, true, true}};
+    const LinuxEngineAvailability full{{true, true, true, true, true}};
     const struct {
         ID model;
         std::optional<QString> bare;
         std::optional<QString> full;
     } cases[] = {
-        {ID::whisperSmall216MB, whisper, whisper},   {ID::whisperLargeV3Turbo632MB, whisper, whisper},
+        {ID::whisperSmall216MB, whisper, std::nullopt}, {ID::whisperLargeV3Turbo632MB, whisper, std::nullopt},
         {ID::gigaAMV3, unpinned, std::nullopt},      {ID::gemma4E2B4Bit, llm, llm},
         {ID::gemma4E4B4Bit, llm, llm},               {ID::gemma4_12B4Bit, llm, llm},
         {ID::qwen3_8_27B4Bit, llm, llm},             {ID::qwen3TTS06B, server, server},
@@ -255,6 +259,9 @@ TEST(LinuxEngines, EachRuntimeRunsOrSaysWhy)
     // Each pin decides for its own model only.
     const LinuxEngineAvailability gigaAMOnly{{.gigaAMPinned = true}};
     EXPECT_EQ(gigaAMOnly.unavailableReason(AdaptiveModelSpec::spec(ID::supertonic3)), unpinned);
+    // Whisper needs both its processor and its released packs.
+    const LinuxEngineAvailability whisperUnreleased{{.whisperRuns = true}};
+    EXPECT_EQ(whisperUnreleased.unavailableReason(AdaptiveModelSpec::spec(ID::whisperSmall216MB)), unpinned);
 }
 
 } // namespace

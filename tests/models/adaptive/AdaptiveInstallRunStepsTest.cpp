@@ -37,7 +37,8 @@ FakeAdaptiveSetupReporting::Event onlyEvent(const SetupHarness& h, const QString
 
 // Declined roles stay out of the run and are pinned as chosen by hand: no
 // assistant and no Ask bar for a declined language model, the system voice
-// for a declined voice. Speech recognition cannot be declined.
+// for a declined voice. Speech recognition cannot be declined where no system
+// engine stands in for it.
 TEST(AdaptiveInstallRunSteps, DeclinedRolesAreLeftOutAndPinned)
 {
     const struct {
@@ -82,6 +83,42 @@ TEST(AdaptiveInstallRunSteps, DeclinedRolesAreLeftOutAndPinned)
         EXPECT_EQ(started.tags.value(u"roles"_qs), c.roles);
         EXPECT_EQ(started.tags.value(u"declined"_qs), c.declinedTag);
         EXPECT_EQ(started.numbers.value(u"steps"_qs), double(c.roles.count(u'+') + 1));
+    }
+}
+
+// Speech can be declined only where the installed system engine takes the
+// planned model's place: then the run loads no speech model and leaves speech
+// to the system engine; without the system engine the decline is refused.
+TEST(AdaptiveInstallRunSteps, DeclinedSpeechLeavesSpeechToTheInstalledSystemEngine)
+{
+    const struct {
+        const char* name;
+        AdaptiveModelIDs installed;
+        bool declinable;
+    } cases[] = {
+        {"system engine installed", {ID::systemSpeech}, true},
+        {"no system engine", {}, false},
+        {"planned model already installed", {ID::systemSpeech, ID::whisperSmall216MB}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupHarness h;
+        h.scan(scanResult(planWithVoice(ID::supertonic3), largeComputer(), c.installed));
+        EXPECT_EQ(h.controller->canDeclineSpeech(), c.declinable);
+        h.controller->setRoleDeclined(Role::speechRecognition, true);
+        EXPECT_EQ(h.controller->declinedRoles().contains(Role::speechRecognition), c.declinable);
+        if (!c.declinable)
+            continue;
+        h.controller->setRoleDeclined(Role::languageModel, true);
+        h.controller->setRoleDeclined(Role::textToSpeech, true);
+        EXPECT_EQ(h.controller->selectedDownloadTotal(), 0);
+        h.install();
+
+        EXPECT_EQ(h.controller->phase(), Phase::installed) << h.controller->failureMessage().toStdString();
+        EXPECT_EQ(h.settings->transcriptionEngineRaw(), u"appleSpeech"_qs);
+        EXPECT_TRUE(h.settings->adaptiveASRManualOverride());
+        EXPECT_TRUE(h.dependencies->calls().filter(u"preloadSpeech"_qs).isEmpty());
+        EXPECT_EQ(onlyEvent(h, u"setup.started"_qs).tags.value(u"declined"_qs), u"asr+llm+tts"_qs);
     }
 }
 

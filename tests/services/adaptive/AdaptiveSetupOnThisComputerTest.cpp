@@ -8,7 +8,9 @@
 #include "services/adaptive/LiveAdaptiveSetupDependencies.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 #include "services/adaptive/SpeechLanguageFollower.h"
+#include "models/adaptive/AdaptiveModelSpec.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
+#include "speech/whisper/WhisperCppBackend.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 
@@ -29,8 +31,8 @@ namespace {
 }
 
 // A fresh home on this computer: the system recogniser's English model is
-// installed by the system packages, nothing else. The plan this computer
-// gets downloads nothing, so the install quotes no bytes and starts no download.
+// installed by the system packages, nothing else; the build's manifest
+// releases the Whisper packs.
 // The setup as the services wiring makes it, over this computer's engines in a fresh home.
 class AdaptiveSetupOnThisComputer : public ::testing::Test {
 protected:
@@ -54,13 +56,27 @@ protected:
     AdaptiveSetupController controller{settings, liveDependencies(settings), reporting, AdaptiveSetupController::Options{}};
 };
 
-TEST_F(AdaptiveSetupOnThisComputer, InstallsWhatThisComputerCanRunWithoutAnyRequest)
+// The package this computer gets names a Whisper model with its download
+// size (or, on a processor whisper.cpp cannot run on, the system engine), and
+// nothing is downloaded before the user approves it. Declining the Whisper
+// model installs without any request and keeps speech with the system engine.
+TEST_F(AdaptiveSetupOnThisComputer, ProposesWhisperAndDecliningItInstallsWithoutAnyRequest)
 {
-
     ASSERT_TRUE(runUntilFinished([&](auto finished) { controller.rescan([finished](bool) { finished(); }); }));
     ASSERT_EQ(controller.phase(), AdaptiveSetupController::Phase::ready) << controller.failureMessage().toStdString();
     ASSERT_TRUE(controller.plan());
-    EXPECT_EQ(controller.plan()->whisperModel.model.id, AdaptiveModelID::systemSpeech);
+    const AdaptiveModelSpec& speech = controller.plan()->whisperModel.model;
+    if (WhisperCppBackend().isAvailable()) {
+        EXPECT_EQ(speech.runtime, AdaptiveModelRuntime::coreMLWhisper) << speech.displayName.toStdString();
+        EXPECT_TRUE(speech.downloadBytes == 190'085'487 || speech.downloadBytes == 574'041'195);
+        EXPECT_EQ(controller.pendingDownloadTotal(), speech.downloadBytes);
+        ASSERT_TRUE(controller.canDeclineSpeech());
+        controller.setRoleDeclined(AdaptiveModelRole::speechRecognition, true);
+    } else {
+        EXPECT_EQ(speech.id, AdaptiveModelID::systemSpeech);
+    }
+    EXPECT_EQ(controller.selectedDownloadTotal(), 0);
+    EXPECT_TRUE(ModelDownloadCenter::shared().items().isEmpty());
 
     QElapsedTimer elapsed;
     elapsed.start();
@@ -78,14 +94,6 @@ TEST_F(AdaptiveSetupOnThisComputer, InstallsWhatThisComputerCanRunWithoutAnyRequ
     EXPECT_FALSE(settings.assistantEnabled());
     EXPECT_TRUE(settings.adaptiveLLMManualOverride());
     EXPECT_TRUE(controller.isReadyToUse());
-
-    const qsizetype openedBefore = reporting->named(u"setup.opened"_qs).size();
-    ASSERT_TRUE(runUntilFinished([&](auto finished) { controller.rescan([finished](bool) { finished(); }); }));
-    EXPECT_EQ(controller.phase(), AdaptiveSetupController::Phase::installed);
-    EXPECT_EQ(reporting->named(u"setup.opened"_qs).size(), openedBefore);
-    const QList<test::FakeAdaptiveSetupReporting::Event> started = reporting->named(u"setup.started"_qs);
-    ASSERT_EQ(started.size(), 1);
-    EXPECT_EQ(started[0].numbers.value(u"quotedBytes"_qs), 0.0);
     EXPECT_TRUE(ModelDownloadCenter::shared().items().isEmpty());
 }
 
@@ -100,7 +108,11 @@ TEST_F(AdaptiveSetupOnThisComputer, PublishesTheLanguagesThisComputersEnginesRec
     const SpeechLanguageSupport support = controller.state().speechLanguages;
     EXPECT_EQ(support.installed, std::vector<LanguageChoice>{LanguageChoice::en});
     EXPECT_TRUE(support.automaticResolves);
-    EXPECT_TRUE(support.downloadModelName.isEmpty());
+    // Where whisper.cpp runs, a Whisper download would add the other languages.
+    if (WhisperCppBackend().isAvailable())
+        EXPECT_EQ(support.downloadModelName, AdaptiveModelSpec::spec(AdaptiveModelID::whisperSmall216MB).displayName);
+    else
+        EXPECT_TRUE(support.downloadModelName.isEmpty());
     EXPECT_FALSE(support.speakerDetectionRuns);
     EXPECT_TRUE(languageRefusal(support, LanguageChoice::ru).has_value());
 }

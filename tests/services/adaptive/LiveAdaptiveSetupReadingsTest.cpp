@@ -19,7 +19,10 @@ TEST(LiveAdaptiveSetupReadings, ThisBuildRunsTheSystemRecogniserWhereItsModelIs)
 {
     LiveAdaptiveSetupReadings readings({.catalog = &RegionalModelCatalog::shared()});
     const LinuxEngineAvailability::Facts facts = readings.engineFacts();
-    EXPECT_FALSE(facts.gigaAMPinned);
+    // The build's own pins and manifest: the Russian CTC model and the Whisper
+    // packs are pinned, the neural voice is not.
+    EXPECT_TRUE(facts.gigaAMPinned);
+    EXPECT_TRUE(facts.whisperPinned);
     EXPECT_FALSE(facts.supertonicPinned);
     EXPECT_TRUE(facts.systemSpeechModelPresent);
     EXPECT_TRUE(readings.isSystemSpeechInstalled());

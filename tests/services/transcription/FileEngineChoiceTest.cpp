@@ -10,6 +10,7 @@
 #include "services/transcription/FakeFileTranscriptionEngines.h"
 #include "support/EventLoop.h"
 #include "support/OnWorker.h"
+#include "speech/whisper/WhisperCppBackend.h"
 #include "support/services/TranscriptionDependencies.h"
 
 #include <QCoreApplication>
@@ -97,7 +98,11 @@ protected:
 
 TEST_F(FileEngineChoiceTest, EveryRowOfTheChoiceCallsItsEngineWithItsNote)
 {
-    const QString platformNote = u"This speech engine is not available on this platform. Using the fallback engine…"_qs;
+    // The build's Whisper back end has no model in a fresh home (or cannot
+    // run on this processor): the system engine takes its place.
+    const QString platformNote = WhisperCppBackend().isAvailable()
+                                     ? u"No Whisper speech model is installed yet. Using the fallback engine…"_qs
+                                     : u"This speech engine is not available on this platform. Using the fallback engine…"_qs;
     struct Case {
         const char* name;
         ChoiceSettings setup;

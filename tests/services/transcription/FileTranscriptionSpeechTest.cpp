@@ -155,12 +155,14 @@ TEST_F(FileTranscriptionSpeechTest, RussianEndsWithTheNoModelMessageAndNoItem)
     expectNothingSaved();
 }
 
+// The default kind is Whisper; with no Whisper model installed the system
+// engine transcribes in its place.
 TEST_F(FileTranscriptionSpeechTest, TheDefaultKindTakesTheSystemEngineAndSaysSo)
 {
     SettingsKeys::transcriptionEngineRaw.write(UserDefaults::standard(),
                                                SettingsKeys::transcriptionEngineRaw.defaultValue());
     EXPECT_TRUE(transcribe(writeFixture(u"wav"_qs)));
-    EXPECT_TRUE(notes.contains(u"This speech engine is not available on this platform. Using the fallback engine…"_qs))
+    EXPECT_TRUE(notes.contains(u"No Whisper speech model is installed yet. Using the fallback engine…"_qs))
         << notes.join(u" | "_qs).toStdString();
     EXPECT_EQ(service.state().progressNote, u"Done"_qs);
     EXPECT_EQ(historyRecords().size(), 1);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/WhisperPreparationFixture.h"
 
-#include "speech/whisper/LinuxWhisperBackend.h"
-#include "speech/whisper/WhisperUnavailableError.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
 #include "support/services/TranscriptionDependencies.h"
@@ -112,53 +110,6 @@ TEST_F(WhisperEngineLoadTest, AnEvictionWaitsForTheGateAndThenDropsTheEngine)
     // After the service is gone an eviction answers at once.
     service.reset();
     EXPECT_TRUE(descriptor.unload());
-}
-
-TEST_F(WhisperEngineLoadTest, TheLinuxBackEndRefusesCreationWithItsOwnText)
-{
-    LinuxWhisperBackend backEnd;
-    EXPECT_FALSE(backEnd.isAvailable());
-    try {
-        backEnd.create(configuration(QString::fromLatin1(small)), {});
-        ADD_FAILURE() << "the Linux back end created an engine";
-    } catch (const WhisperUnavailableError& error) {
-        EXPECT_EQ(error.localizedDescription(), u"The Whisper speech engine is not available on this platform."_qs);
-    }
-}
-
-// A fresh home on Linux: the start-up's speech-model step ends with the
-// refusal note, makes no request (the strict server expects none) and
-// creates nothing under "models/v1", even for a pinned, released variant.
-TEST_F(WhisperEngineLoadTest, OnLinuxTheStartUpStepEndsWithTheRefusalAndTouchesNothing)
-{
-    const QString model = QString::fromLatin1(turbo);
-    SettingsKeys::whisperModelRaw.write(UserDefaults::standard(), model);
-    publish(model);
-    TranscriptionService::Dependencies d = test::transcriptionDependencies();
-    d.settings = &AppSettings::shared();
-    d.backend = std::make_shared<LinuxWhisperBackend>();
-    d.neighbours = neighbours;
-    d.catalog = catalog.get();
-    d.installer = installer.get();
-    d.registry = registry.get();
-    d.downloadCenter = &center;
-    d.clock = &clock;
-    service = std::make_unique<TranscriptionService>(d);
-
-    TranscriptionControl& startUp = *service;
-    std::atomic_bool done = false;
-    startUp.prepareSpeechModel([&] { done = true; });
-    ASSERT_TRUE(QM_PUMP_UNTIL(done.load()));
-    drainMainThread();
-
-    EXPECT_EQ(service->engineNote(), u"This speech option is not available in this build. Choose a recommended quality level in Settings."_qs);
-    EXPECT_FALSE(service->whisperReady());
-    EXPECT_FALSE(service->isLoadingModel());
-    EXPECT_EQ(service->currentModel(), model);
-    EXPECT_TRUE(server.requests().empty());
-    EXPECT_FALSE(QFileInfo::exists(TranscriptionService::modelsFolder()));
-    EXPECT_TRUE(neighbours->eventNames().isEmpty());
-    EXPECT_TRUE(test::loggedLines().contains(u"\""_qs + model + u"\": the Whisper speech engine is not available"_qs));
 }
 
 } // namespace

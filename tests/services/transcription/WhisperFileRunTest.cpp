@@ -69,8 +69,15 @@ protected:
     }
 };
 
+// An installed model that is not loaded (evicted here) refuses the file;
+// without any model installed the system engine would take its place.
 TEST_F(WhisperFileRunTest, WithNoModelLoadedTheFileIsRefusedBeforeAnyMediaCheck)
 {
+    publish(QString::fromLatin1(small));
+    serveFiles();
+    load(QString::fromLatin1(small));
+    ASSERT_TRUE(service->modelIsInstalled(QString::fromLatin1(small)));
+    ASSERT_TRUE(service->unloadWhisperEngine());
     EXPECT_FALSE(transcribe());
     const TranscriptionState state = service->state();
     EXPECT_TRUE(state.progressNote.startsWith(u"Speech engine is not loaded"_qs)) << state.progressNote.toStdString();

@@ -101,11 +101,13 @@ protected:
         qputenv("XDG_DATA_HOME", savedDataHome);
     }
 
-    std::unique_ptr<TranscriptionService> makeService()
+    // Over the fake back end, or the one given (null: the build's own).
+    std::unique_ptr<TranscriptionService> makeService(
+        std::optional<std::shared_ptr<WhisperEngineBackend>> chosenBackend = std::nullopt)
     {
         TranscriptionService::Dependencies d = test::transcriptionDependencies();
         d.settings = &AppSettings::shared();
-        d.backend = backend;
+        d.backend = chosenBackend.value_or(backend);
         d.neighbours = neighbours;
         d.catalog = catalog.get();
         d.installer = installer.get();
@@ -116,21 +118,14 @@ protected:
         return std::make_unique<TranscriptionService>(d);
     }
 
-    // The model's pack: every required file (the weights larger than a
-    // mebibyte, so the download reports whole mebibytes) and a tokenizer.
-    void makePackFiles(const QString& model, const QStringList& emptyFiles = {})
+    // The model's pack: its ggml file, larger than a mebibyte so the download
+    // reports whole mebibytes, or the bytes given.
+    void makePackFiles(const QString& model, const QStringList& emptyFiles = {},
+                       const std::optional<QByteArray>& modelBytes = std::nullopt)
     {
         packFiles.clear();
-        QStringList paths = WhisperModelFiles::requiredRelativePaths();
-        paths << u"tokenizer.json"_qs << u"tokenizer_config.json"_qs;
-        for (const QString& path : paths) {
-            QByteArray data = path.toUtf8();
-            if (path.endsWith(u"weight.bin"_qs))
-                data = QByteArray(1'200'000, 'w');
-            if (emptyFiles.contains(path))
-                data.clear();
-            packFiles[model + u'/' + path] = data;
-        }
+        for (const QString& path : WhisperModelFiles::requiredRelativePaths(model))
+            packFiles[path] = emptyFiles.contains(path) ? QByteArray() : modelBytes.value_or(QByteArray(1'200'000, 'w'));
     }
 
     RegionalModelDistribution::Pack pack() const
@@ -152,9 +147,10 @@ protected:
     }
 
     // Publishes a released manifest with the pack of `model`.
-    void publish(const QString& model, const QStringList& emptyFiles = {})
+    void publish(const QString& model, const QStringList& emptyFiles = {},
+                 const std::optional<QByteArray>& modelBytes = std::nullopt)
     {
-        makePackFiles(model, emptyFiles);
+        makePackFiles(model, emptyFiles, modelBytes);
         const QString path = home.filePath(u"regional-model-manifest.json"_qs);
         ASSERT_TRUE(test::writeManifestFile(path, test::manifestOf({pack()})));
         manifestURL = path;
@@ -172,7 +168,7 @@ protected:
 
     QString installedModelFolder(const QString& model) const
     {
-        return QDir(downloader->installDirectory(pack())).filePath(model);
+        return WhisperModelFiles::variantFolder(downloader->installDirectory(pack()), model);
     }
 
     // Prepares on a worker and records every engine note.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/WhisperPreparationFixture.h"
 
+#include "services/transcription/WhisperVoiceActivityPack.h"
+
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
@@ -21,6 +23,25 @@ using namespace std::chrono_literals;
 const auto refusal = u"This speech option is not available in this build. Choose a recommended quality level in Settings."_qs;
 const auto compileNote = u"Preparing the speech engine for this computer — the first run compiles it, which takes a few minutes. It happens only once."_qs;
 
+// The voice activity pack of the bundled source, as a test manifest lists it.
+RegionalModelDistribution::Pack voiceActivityPack(const QByteArray& data)
+{
+    const auto source = WhisperVoiceActivityPack::bundledSource();
+    RegionalModelDistribution::Pack pack;
+    pack.id = u"whisper-vad"_qs;
+    pack.displayName = u"Silero VAD"_qs;
+    pack.repository = source->repository;
+    pack.revision = source->revision;
+    pack.installDirectory = u"whisper-vad"_qs;
+    pack.redistributionStatus = RegionalModelDistribution::RedistributionStatus::approved;
+    pack.licenses = {RegionalModelDistribution::LicenseRequirement{
+        u"MIT"_qs, u"MIT License"_qs, u"https://example.com/license"_qs, u"LICENSE"_qs, {}, {}, {}, false, {}}};
+    pack.allowsUpstreamFallback = true;
+    pack.files.push_back({source->file, SHA256Digest::hexString(SHA256Digest::of(data)), data.size(), std::nullopt,
+                          std::nullopt});
+    return pack;
+}
+
 class WhisperPreparationTest : public test::WhisperPreparationFixture {
 protected:
     const QString smallModel = QString::fromLatin1(small);
@@ -31,6 +52,22 @@ protected:
         WhisperPreparationFixture::SetUp();
         SettingsKeys::whisperModelRaw.write(UserDefaults::standard(), previous);
         service = makeService();
+    }
+
+    // Publishes the model's pack and the voice activity pack, and serves both;
+    // the voice activity file is refused with 404 unless `served`.
+    void publishWithVoiceActivity(const QString& model, const QByteArray& vad, bool served)
+    {
+        const auto source = *WhisperVoiceActivityPack::bundledSource();
+        makePackFiles(model);
+        const QString path = home.filePath(u"regional-model-manifest.json"_qs);
+        ASSERT_TRUE(test::writeManifestFile(path, test::manifestOf({pack(), voiceActivityPack(vad)})));
+        manifestURL = path;
+        serveFiles();
+        const std::string hub = "/" + source.repository.toStdString() + "/resolve/" + source.revision.toStdString()
+                                + "/" + source.file.toStdString();
+        server.expect("GET", hub, served ? server.serveFile({.data = vad.toStdString()})
+                                         : test::HttpsTestServer::respond(404));
     }
 };
 
@@ -137,15 +174,16 @@ TEST_F(WhisperPreparationTest, TooLittleFreeSpaceAsksForTheShortfallInWholeGigab
     EXPECT_EQ(neighbours->statuses(), QStringList{u"speech failed:disk.low"_qs});
 }
 
-TEST_F(WhisperPreparationTest, AMissingWeightFileEndsIncompleteWithALogLineNamingExactlyThatPath)
+TEST_F(WhisperPreparationTest, AMissingModelFileEndsIncompleteWithALogLineNamingExactlyThatPath)
 {
-    // An installer that leaves one weight file out of the tree it reports.
-    const QString missing = u"AudioEncoder.mlmodelc/weights/weight.bin"_qs;
+    // An installer that leaves the model file out of the tree it reports.
+    const QString missing = u"ggml-small-q5_1.bin"_qs;
     publish(smallModel);
     RegionalInstallFlights partialInstaller(*downloader, [&](const auto& request, const auto&, std::stop_token) {
         const QString directory = downloader->installDirectory(request.pack);
+        QDir().mkpath(directory);
         for (const auto& [path, data] : packFiles) {
-            if (path == smallModel + u'/' + missing)
+            if (path == missing)
                 continue;
             QDir().mkpath(QFileInfo(directory + u'/' + path).path());
             QFile file(directory + u'/' + path);
@@ -225,7 +263,7 @@ TEST_F(WhisperPreparationTest, PassingTheDeadlineTimesOutKeepsTheFilesAndTheNext
     EXPECT_EQ(service->modelGate().availablePermits(), 1);
     EXPECT_EQ(coordinator->currentSnapshot().reservedLoadBytes, 0u);
     EXPECT_FALSE(speechWorker()->isResident);
-    EXPECT_TRUE(WhisperModelFiles::isUsableLocalFile(installedModelFolder(smallModel) + u"/config.json"_qs));
+    EXPECT_TRUE(WhisperModelFiles::isUsableLocalFile(installedModelFolder(smallModel) + u"/ggml-small-q5_1.bin"_qs));
 
     // The server expected each file once: the next run finds them installed.
     backend->release();
@@ -325,7 +363,36 @@ TEST_F(WhisperPreparationTest, ACallerForAnotherModelWaitsForTheRunningFlightAnd
     EXPECT_EQ(service->state().currentModel, smallModel);
 }
 
-TEST_F(WhisperPreparationTest, ModelIsInstalledOnlyWithAMatchingReceiptAndATokenizer)
+// A download installs the voice activity model beside the Whisper model and
+// hands its verified file to the engine.
+TEST_F(WhisperPreparationTest, TheVoiceActivityModelIsInstalledWithTheModelAndHandedToTheEngine)
+{
+    const QByteArray vad(4096, 'v');
+    publishWithVoiceActivity(smallModel, vad, true);
+    load(smallModel);
+    EXPECT_TRUE(service->state().whisperReady) << service->state().engineNote.toStdString();
+    ASSERT_EQ(backend->creations(), 1);
+    const std::optional<QString> handed = backend->configurations()[0].voiceActivityModel;
+    ASSERT_TRUE(handed.has_value());
+    QFile file(*handed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), vad);
+    EXPECT_EQ(WhisperVoiceActivityPack::installedFile(*catalog), handed);
+}
+
+// When the voice activity model cannot be downloaded the Whisper model still
+// loads, without it, and the failure is logged.
+TEST_F(WhisperPreparationTest, AVoiceActivityModelThatFailsToDownloadLeavesTheEngineWithoutIt)
+{
+    publishWithVoiceActivity(smallModel, QByteArray(4096, 'v'), false);
+    load(smallModel);
+    EXPECT_TRUE(service->state().whisperReady) << service->state().engineNote.toStdString();
+    ASSERT_EQ(backend->creations(), 1);
+    EXPECT_FALSE(backend->configurations()[0].voiceActivityModel.has_value());
+    EXPECT_TRUE(test::loggedLines().contains(u"Speech: the voice activity model was not installed: "_qs));
+}
+
+TEST_F(WhisperPreparationTest, ModelIsInstalledOnlyWithAMatchingReceiptAndAWholeModelFile)
 {
     EXPECT_FALSE(service->modelIsInstalled(smallModel)); // no manifest lists it
     publish(smallModel);
@@ -334,11 +401,45 @@ TEST_F(WhisperPreparationTest, ModelIsInstalledOnlyWithAMatchingReceiptAndAToken
     load(smallModel);
     EXPECT_TRUE(service->modelIsInstalled(smallModel));
     EXPECT_FALSE(service->modelIsInstalled(u"gigaam-v3"_qs));
-    // Without its tokenizer files, and none packaged for the family, the
-    // folder is not a complete installation.
-    const QString folder = installedModelFolder(smallModel);
-    QFile::remove(folder + u"/tokenizer.json"_qs);
+    // A model file replaced after it was verified no longer matches the
+    // receipt, even with the same size.
+    const QString file = installedModelFolder(smallModel) + u"/ggml-small-q5_1.bin"_qs;
+    const QByteArray whole = packFiles.begin()->second;
+    QFile::remove(file);
+    QFile replaced(file);
+    ASSERT_TRUE(replaced.open(QIODevice::WriteOnly));
+    replaced.write(QByteArray(whole.size(), 'x'));
+    replaced.close();
     EXPECT_FALSE(service->modelIsInstalled(smallModel));
+}
+
+// A model file replaced after it was verified is caught before anything loads
+// it: the next preparation finds no verified install and downloads again (the
+// server refuses here), and the engine is never created from the new bytes.
+TEST_F(WhisperPreparationTest, AModelFileReplacedAfterVerificationIsNotLoaded)
+{
+    publish(smallModel);
+    serveFiles();
+    load(smallModel);
+    ASSERT_TRUE(service->state().whisperReady);
+    ASSERT_EQ(backend->creations(), 1);
+
+    const QString file = installedModelFolder(smallModel) + u"/ggml-small-q5_1.bin"_qs;
+    const qint64 size = QFileInfo(file).size();
+    QFile::remove(file);
+    QFile replaced(file);
+    ASSERT_TRUE(replaced.open(QIODevice::WriteOnly));
+    replaced.write(QByteArray(size, 'x'));
+    replaced.close();
+    service = makeService(); // a fresh service: nothing loaded to reuse
+    const std::string hub = "/" + neighbours->pin.repository.toStdString() + "/resolve/"
+                            + neighbours->pin.revision.toStdString() + "/ggml-small-q5_1.bin";
+    server.expect("GET", hub, test::HttpsTestServer::respond(404));
+    load(smallModel);
+    EXPECT_FALSE(service->state().whisperReady);
+    EXPECT_EQ(backend->creations(), 1);
+    EXPECT_TRUE(service->state().engineNote.startsWith(u"The download stopped: "_qs))
+        << service->state().engineNote.toStdString();
 }
 
 } // namespace

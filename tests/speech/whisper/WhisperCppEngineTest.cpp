@@ -239,6 +239,22 @@ TEST_F(WhisperCppEngineTest, UnloadableFilesFailWithTheLoadFailureText)
     }
 }
 
+// A voice activity file whisper.cpp cannot load leaves the engine without
+// it: the load is logged and a long file still transcribes.
+TEST_F(WhisperCppEngineTest, AVoiceActivityFileThatDoesNotLoadLeavesLongFilesTranscribed)
+{
+    WhisperEngineConfiguration configuration;
+    configuration.model = small;
+    configuration.modelFolder = folder.path();
+    configuration.voiceActivityModel = jfkPath(); // not a voice activity model
+    const std::shared_ptr<WhisperEngine> engine = backend.create(configuration, {});
+    EXPECT_TRUE(test::loggedLines().contains(u"the voice activity model could not be loaded"_qs));
+    const std::vector<WhisperResult> results = engine->transcribe(longSpeech(), quick(), [] { return true; }, {});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results.front().segments.empty());
+    EXPECT_GT(results.front().segments.back().end, 30.0f);
+}
+
 // A variant without a ggml file, and a stop requested before the load, load nothing.
 TEST_F(WhisperCppEngineTest, RefusesUnknownVariantsAndStoppedLoads)
 {
@@ -271,6 +287,40 @@ TEST(WhisperCppRealModelTest, TranscribesTheSampleWithARealModel)
     words.remove(QRegularExpression(u"[^a-z ]"_qs));
     EXPECT_TRUE(words.contains(u"ask not what your country can do for you"_qs)) << words.toStdString();
     EXPECT_EQ(results.front().language, u"en"_qs);
+}
+
+// With the real model and the Silero voice activity model in the same folder
+// (QM_WHISPER_MODEL_DIR holding ggml-small-q5_1.bin and
+// ggml-silero-v5.1.2.bin), a minute of silence between two readings of the
+// sample is skipped: no segment lies inside it, and both readings are there.
+TEST(WhisperCppRealModelTest, SkipsSilenceWithTheVoiceActivityModel)
+{
+    const QDir folder(qEnvironmentVariable("QM_WHISPER_MODEL_DIR"));
+    const QString vad = folder.filePath(u"ggml-silero-v5.1.2.bin"_qs);
+    if (qEnvironmentVariable("QM_WHISPER_MODEL_DIR").isEmpty() || !QFile::exists(folder.filePath(u"ggml-small-q5_1.bin"_qs))
+        || !QFile::exists(vad))
+        GTEST_SKIP() << "skipped: set QM_WHISPER_MODEL_DIR to a folder holding ggml-small-q5_1.bin and "
+                        "ggml-silero-v5.1.2.bin to run it";
+    WhisperCppBackend backend;
+    WhisperEngineConfiguration configuration;
+    configuration.model = small;
+    configuration.modelFolder = folder.path();
+    configuration.voiceActivityModel = vad;
+    const std::shared_ptr<WhisperEngine> engine = backend.create(configuration, {});
+    const std::vector<float> speech = loadAudioSamples(jfkPath());
+    const float speechSeconds = float(speech.size()) / 16000.0f;
+    std::vector<float> samples = speech;
+    samples.insert(samples.end(), 60 * 16000, 0.0f);
+    samples.insert(samples.end(), speech.begin(), speech.end());
+    const std::vector<WhisperResult> results = engine->transcribe(samples, DecodingOptions{}, [] { return true; }, {});
+    ASSERT_EQ(results.size(), 1u);
+    for (const TranscriptionSegment& segment : results.front().segments) {
+        const bool insideSilence = segment.start > speechSeconds + 1 && segment.end < speechSeconds + 59;
+        EXPECT_FALSE(insideSilence) << segment.start << "-" << segment.end << " " << segment.text.toStdString();
+    }
+    QString words = results.front().text.toLower();
+    words.remove(QRegularExpression(u"[^a-z ]"_qs));
+    EXPECT_EQ(words.count(u"ask not what your country can do for you"_qs), 2) << words.toStdString();
 }
 
 } // namespace

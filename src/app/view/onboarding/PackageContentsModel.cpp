@@ -151,7 +151,7 @@ void PackageContentsModel::rebuild()
         const AdaptiveSetupPlan& plan = *adaptive->plan();
         rows.append(makeRow(plan.whisperModel, localized(QStringLiteral("Speech recognition")),
                             localized(QStringLiteral("Turns audio and video into text — the core of Quillmarsh")),
-                            QStringLiteral("waveform"), false));
+                            QStringLiteral("waveform"), adaptive->canDeclineSpeech()));
         rows.append(makeRow(plan.languageModel, localized(QStringLiteral("Local AI assistant")),
                             localized(QStringLiteral("Answers, summaries and document translation, all on this computer")),
                             QStringLiteral("sparkles"), true));

@@ -2,6 +2,7 @@
 #include "PackageStepModel.h"
 
 #include "core/Localization.h"
+#include "core/QuillmarshLog.h"
 #include "core/PlaceholderFormat.h"
 #include "core/roles/HelpWindowControl.h"
 #include "core/settings/AppSettings.h"
@@ -33,6 +34,21 @@ PackageStepModel::PackageStepModel(OnboardingContext context, QObject* parent)
         connect(adaptive, &AdaptiveSetupController::progressChanged, this, &PackageStepModel::changed);
     if (AppSettings* settings = m_context.settings)
         connect(settings, &AppSettings::objectWillChange, this, &PackageStepModel::changed);
+    connect(this, &PackageStepModel::changed, this, &PackageStepModel::logProposal);
+}
+
+void PackageStepModel::logProposal()
+{
+    if (!hasSummary())
+        return;
+    const qint64 bytes = selectedBytes();
+    if (m_loggedBytes == bytes)
+        return;
+    m_loggedBytes = bytes;
+    if (bytes == 0)
+        QuillmarshLog::app.info(QStringLiteral("Package proposes no download"));
+    else
+        QuillmarshLog::app.info(QStringLiteral("Package proposes a download of %1 bytes").arg(bytes));
 }
 
 bool PackageStepModel::hasSummary() const

@@ -102,9 +102,13 @@ signals:
 
 private:
     qint64 selectedBytes() const;
+    // Logs what the package downloads whenever that changes, for the scripts
+    // that walk the flow.
+    void logProposal();
 
     OnboardingContext m_context;
     PackageContentsModel m_contents;
+    std::optional<qint64> m_loggedBytes;
 };
 
 } // namespace qm

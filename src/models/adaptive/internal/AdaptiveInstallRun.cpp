@@ -9,6 +9,7 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/AppSettings.h"
+#include "core/types/TranscriptionEngineKind.h"
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 #include "models/adaptive/AdaptiveSetupReporting.h"
 #include "models/adaptive/SetupError.h"
@@ -340,6 +341,10 @@ void AdaptiveInstallRun::applySettings()
             settings.setAdaptiveTTSManualOverride(true);
         if (m_declinedRoles.contains(Role::textToSpeech))
             settings.setTtsEngineRaw(QStringLiteral("system"));
+        // A declined speech model leaves speech to the system engine, which
+        // the decline required to be installed.
+        if (m_declinedRoles.contains(Role::speechRecognition))
+            settings.setTranscriptionEngineRaw(rawValue(TranscriptionEngineKind::appleSpeech));
         settings.applyAdaptivePlan(m_plan->settings());
     });
 }
