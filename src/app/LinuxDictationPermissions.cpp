@@ -2,11 +2,9 @@
 #include "app/LinuxDictationPermissions.h"
 
 #include "base/MainThread.h"
+#include "platform/AtSpiStatus.h"
 #include "services/view/transcribe/ApplicationRelaunch.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QThreadPool>
 
 #include <cstdint>
@@ -68,17 +66,7 @@ void LinuxDictationPermissions::relaunch()
 
 bool LinuxDictationPermissions::readAtSpiEnabled()
 {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
-    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+    return AtSpiStatus::readEnabled();
 }
 
 } // namespace qm
