@@ -47,6 +47,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/transcriptionservice.inc"
 #include "core/localization/ui.inc"
 #include "core/localization/voice.inc"
+#include "core/localization/voicereference.inc"
 #include "core/localization/voicelicence.inc"
 };
 
