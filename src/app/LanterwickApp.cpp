@@ -32,6 +32,8 @@
 #include "models/ModelsWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/wiring/ServicesWiring.h"
+#include "services/dictation/DictationController.h"
+#include "services/view/dictation/DictationWindows.h"
 #include "services/view/ServicesViewModule.h"
 #include "speech/SpeechWiring.h"
 #include "ui/SettingsWatch.h"
@@ -163,8 +165,22 @@ void LanterwickApp::wireAreas()
     LibraryEditingState& libraryEditing = wireLibraryView(m_context);
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
+    wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services});
     m_objects = std::make_unique<AppObjects>(models);
+}
+
+void LanterwickApp::wireDictationShell()
+{
+    // The relaunch and the floating windows belong to the application: the
+    // controller below them reaches both through hooks.
+    auto* dictation = dynamic_cast<DictationController*>(m_context.dictation.get());
+    if (!dictation)
+        return;
+    auto relaunch = std::make_shared<ProcessRelaunch>();
+    dictation->setRelaunch([relaunch] { relaunch->relaunch(); });
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        DictationWindows::install(*dictation);
 }
 
 void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)

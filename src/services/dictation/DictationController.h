@@ -100,6 +100,9 @@ public:
     QString startMicTest() override;
     void stopMicTest() override;
     void relaunch() override;
+    // The floating windows' hooks; set once the windows exist.
+    void setPresenter(Presenter presenter) { m_deps.presenter = std::move(presenter); }
+    void setRelaunch(std::function<void()> relaunch) { m_deps.relaunch = std::move(relaunch); }
 
     bool needsInputMonitoring() const { return m_needsInputMonitoring; }
     bool globalDictationReady() const { return m_globalDictationReady; }
