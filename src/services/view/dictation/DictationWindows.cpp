@@ -7,6 +7,7 @@
 #include "IndicatorPlacement.h"
 
 #include "platform/UserDefaults.h"
+#include "platform/desktop/AtSpiCaretLocator.h"
 #include "ui/Appearance.h"
 
 #include <QCursor>
@@ -153,7 +154,8 @@ void DictationWindows::hideRecorder()
 
 void DictationWindows::install(DictationController& controller)
 {
-    auto* windows = new DictationWindows({}, &controller);
+    auto* locator = new AtSpiCaretLocator(&controller);
+    auto* windows = new DictationWindows([locator] { return locator->focusedCaret(); }, &controller);
     QPointer<DictationController> target(&controller);
     controller.setPresenter(windows->presenter([target] {
         if (target)
