@@ -2,6 +2,7 @@
 #include "app/LinuxDictationPermissions.h"
 
 #include "base/MainThread.h"
+#include "core/roles/DictationControl.h"
 #include "platform/AtSpiStatus.h"
 #include "services/view/transcribe/ApplicationRelaunch.h"
 
@@ -22,9 +23,9 @@ struct LinuxDictationPermissions::State {
 };
 
 LinuxDictationPermissions::LinuxDictationPermissions(std::shared_ptr<ApplicationRelaunch> relaunch,
-                                                     AccessibilityReader reader)
+                                                     AccessibilityReader reader, DictationControl* controller)
     : m_state(std::make_shared<State>()), m_relaunch(std::move(relaunch)),
-      m_reader(reader ? std::move(reader) : AccessibilityReader(readAtSpiEnabled))
+      m_reader(reader ? std::move(reader) : AccessibilityReader(readAtSpiEnabled)), m_controller(controller)
 {
 }
 
@@ -32,16 +33,34 @@ LinuxDictationPermissions::~LinuxDictationPermissions() = default;
 
 bool LinuxDictationPermissions::needsAccessibility() const
 {
-    return m_state->needsAccessibility;
+    return m_controller ? m_controller->needsAccessibility() : m_state->needsAccessibility;
+}
+
+bool LinuxDictationPermissions::needsMicrophone() const
+{
+    return m_controller && m_controller->needsMicrophone();
+}
+
+bool LinuxDictationPermissions::needsRestartForPermissions() const
+{
+    return m_controller && m_controller->needsRestartForPermissions();
 }
 
 void LinuxDictationPermissions::setChangeHandler(std::function<void()> handler)
 {
+    if (m_controller) {
+        QObject::connect(m_controller, &DictationControl::changed, m_controller, std::move(handler));
+        return;
+    }
     m_state->changed = std::move(handler);
 }
 
 void LinuxDictationPermissions::refreshPermissionStatus()
 {
+    if (m_controller) {
+        m_controller->requestAccessibility();
+        return;
+    }
     // A bus call can take the bus's whole timeout: never on the main thread.
     std::weak_ptr<State> weak = m_state;
     const std::uint64_t read = ++m_state->latestRead;
@@ -60,6 +79,10 @@ void LinuxDictationPermissions::refreshPermissionStatus()
 
 void LinuxDictationPermissions::relaunch()
 {
+    if (m_controller) {
+        m_controller->relaunch();
+        return;
+    }
     if (m_relaunch)
         m_relaunch->relaunch();
 }
