@@ -28,6 +28,8 @@ struct AudioRecorder::Shared {
 
     std::function<void(float)> onLevel;
     bool recording = false;
+    // The source ended the capture by itself; guarded by `lock`.
+    bool ended = false;
 };
 
 namespace {
@@ -66,6 +68,12 @@ bool AudioRecorder::isRecording() const
     return m_shared->recording;
 }
 
+bool AudioRecorder::isCapturing() const
+{
+    std::lock_guard guard(m_shared->lock);
+    return m_shared->recording && !m_shared->ended;
+}
+
 void AudioRecorder::setOnLevel(std::function<void(float)> onLevel)
 {
     m_shared->onLevel = std::move(onLevel);
@@ -81,6 +89,7 @@ void AudioRecorder::start(const QString& uid, StartFailed failed)
         m_shared->buffer.clear(); // keeps its storage
         capture = ++m_shared->capture;
         m_shared->accepting = true;
+        m_shared->ended = false;
     }
     {
         // One converter per capture: a new input may have another format.
@@ -113,6 +122,18 @@ void AudioRecorder::start(const QString& uid, StartFailed failed)
             const std::shared_ptr<Shared> shared = weak.lock();
             if (shared && shared->onLevel)
                 shared->onLevel(peak);
+        });
+    };
+    // The input went away (unplugged, the server quit): the capture has ended,
+    // its samples stay for the owner's next stop or drain.
+    callbacks.stopped = [weak, capture](const QString&) {
+        postToMainThread([weak, capture] {
+            const std::shared_ptr<Shared> shared = weak.lock();
+            if (!shared)
+                return;
+            std::lock_guard guard(shared->lock);
+            if (shared->capture == capture)
+                shared->ended = true;
         });
     };
     m_worker->post([source = m_source, uid, callbacks, weak, capture, failed] {

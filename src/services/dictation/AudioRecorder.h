@@ -45,6 +45,9 @@ public:
     // Hands over the samples so far and empties the buffer; the capture goes on.
     std::vector<float> drainSamples();
     bool isRecording() const;
+    // Recording, and the source still delivers: false once the input went
+    // away underneath (the owner may stop and start again).
+    bool isCapturing() const;
     // Called on the main thread with each block's peak (0...1); level calls
     // may still arrive shortly after a stop.
     void setOnLevel(std::function<void(float)> onLevel);

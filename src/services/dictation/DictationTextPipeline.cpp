@@ -122,6 +122,10 @@ void DictationTextPipeline::paste(const QString& finalText, bool translated, con
     if (m_deps.tray)
         m_deps.tray->add(finalText);
     const QString language = translated && target ? QStringLiteral(" · ") + upper(*target) : QString();
+    // The outcome only: the dictated words never go to the log.
+    QuillmarshLog::dictation.info(QStringLiteral("Dictation delivered: %1, %2 characters")
+                                      .arg(result == PasteResult::pasting ? QStringLiteral("pasted") : QStringLiteral("copied"))
+                                      .arg(finalText.size()));
     if (result == PasteResult::pasting) {
         setNote(localized(QStringLiteral("Pasted%@ · copy in clipboard as fallback (Ctrl+V)")).replace(QStringLiteral("%@"), language));
         if (SettingsKeys::soundOnFinish.read(*m_deps.defaults) && m_deps.sounds)

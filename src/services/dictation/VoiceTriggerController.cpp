@@ -164,8 +164,24 @@ void VoiceTriggerController::tick()
 void VoiceTriggerController::continueTick()
 {
     // Every step is drained, ready or not; the backlog keeps the last six
-    // seconds for the first ready step.
-    const std::vector<float> drained = m_recorder->drainSamples();
+    // seconds for the first ready step. An input that went away underneath is
+    // started again (the chosen one, else the default).
+    std::vector<float> drained;
+    if (m_recorder->isCapturing()) {
+        drained = m_recorder->drainSamples();
+    } else {
+        drained = m_recorder->stop();
+        const std::uint64_t run = m_run;
+        QPointer<VoiceTriggerController> self(this);
+        m_recorder->start(SettingsKeys::microphoneUID.read(*m_deps.defaults), [self, run](std::exception_ptr failure) {
+            if (!self || self->m_run != run)
+                return;
+            const QString text = errorText(failure);
+            self->stop();
+            QuillmarshLog::listen.error(QStringLiteral("VoiceTrigger: mic restart failed: ") + text);
+            self->setStatus(userFacingErrorMessage(text, QStringLiteral("Chosen microphone — unavailable")));
+        });
+    }
     m_backlog.insert(m_backlog.end(), drained.begin(), drained.end());
     if (m_backlog.size() > backlogLimit)
         m_backlog.erase(m_backlog.begin(), m_backlog.end() - std::ptrdiff_t(backlogLimit));

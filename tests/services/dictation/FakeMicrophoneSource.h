@@ -72,6 +72,19 @@ public:
         return recordingFrom;
     }
 
+    // The input goes away, as an unplugged device does.
+    void stopUnexpectedly()
+    {
+        Callbacks callbacks;
+        {
+            std::lock_guard lock(m_mutex);
+            callbacks = m_callbacks;
+            m_running = false;
+        }
+        if (callbacks.stopped)
+            callbacks.stopped(QStringLiteral("The device went away."));
+    }
+
     // `seconds` of a 250 Hz sine of `peak` amplitude, in blocks of `blockFrames`.
     void deliverTone(double seconds, Format format, float peak, int blockFrames = 4096)
     {

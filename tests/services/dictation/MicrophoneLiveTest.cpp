@@ -8,8 +8,6 @@
 #include "services/dictation/AudioRecorder.h"
 #include "support/EventLoop.h"
 
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +38,11 @@ TEST_F(MicrophoneLiveTest, RecordsTheDefaultInputAt16kHzWhateverUidItIsGiven)
 
     AudioRecorder recorder(source);
     float loudest = 0;
-    recorder.setOnLevel([&](float level) { loudest = std::max(loudest, level); });
+    float latest = 0;
+    recorder.setOnLevel([&](float level) {
+        loudest = std::max(loudest, level);
+        latest = level;
+    });
     for (const QString& uid : {QString(), QStringLiteral("alsa_input.unplugged")}) {
         bool failed = false;
         loudest = 0;
@@ -48,12 +50,12 @@ TEST_F(MicrophoneLiveTest, RecordsTheDefaultInputAt16kHzWhateverUidItIsGiven)
         play(m_silence, 30, 0.0F);
         play(m_tone, 1.0, 0.5F);
         ASSERT_TRUE(QM_PUMP_UNTIL(m_tone.state() == QProcess::NotRunning, std::chrono::seconds(30)));
-        ASSERT_TRUE(QM_PUMP_UNTIL(loudest > 0.4F || failed, std::chrono::seconds(30)));
-        QTest::qWait(300);
+        // The silence that follows the tone: the tone is recorded to its end.
+        ASSERT_TRUE(QM_PUMP_UNTIL((loudest > 0.4F && latest < 0.01F) || failed, std::chrono::seconds(30)));
         const std::vector<float> samples = recorder.stop();
         EXPECT_FALSE(failed) << uid.toStdString();
         EXPECT_NEAR(peakOf(samples), 0.5F, 0.06F) << uid.toStdString();
-        EXPECT_GT(samples.size(), 16'000U) << "at least the tone's second at 16 kHz";
+        EXPECT_GT(samples.size(), 14'400U) << "about the tone's second at 16 kHz (the player may lose its edges)";
         m_silence.kill();
         m_silence.waitForFinished(5000);
     }

@@ -3,6 +3,7 @@
 
 #include "core/roles/AskBarControl.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "platform/SystemAudioError.h"
 #include "platform/desktop/InMemorySystemSounds.h"
 #include "services/dictation/FakeMicrophoneSource.h"
 #include "support/EventLoop.h"
@@ -172,6 +173,23 @@ TEST_F(VoiceTriggerTest, StopDropsTheQuestionAndAStartWhileActiveDoesNothing)
     EXPECT_EQ(trigger->status(), QStringLiteral("Off"));
     EXPECT_EQ(trigger->captureCountdown(), 0);
     EXPECT_EQ(trigger->lastHeardWord(), std::optional<QString>(QStringLiteral("quill marsh")));
+}
+
+TEST_F(VoiceTriggerTest, AMicrophoneThatWentAwayIsStartedAgainOrStopsTheTrigger)
+{
+    startAndWait();
+    microphone->stopUnexpectedly();
+    test::drainMainThread();
+    trigger->tick();
+    ASSERT_TRUE(QM_PUMP_UNTIL(microphone->starts() == 2 && microphone->isRunning()));
+    EXPECT_TRUE(trigger->isActive());
+
+    microphone->stopUnexpectedly();
+    microphone->failure = SystemAudioError(SystemAudioError::streamFailed, QStringLiteral("No microphone available."));
+    test::drainMainThread();
+    trigger->tick();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!trigger->isActive()));
+    EXPECT_EQ(trigger->status(), QStringLiteral("Chosen microphone — unavailable"));
 }
 
 } // namespace

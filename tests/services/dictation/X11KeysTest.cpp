@@ -8,7 +8,6 @@
 
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTest>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -128,14 +127,13 @@ TEST_F(X11KeysTest, HoldingRightSuperGivesOnePressAndOneReleaseAndTakesTheBoundL
     ASSERT_TRUE(monitor.start());
     focusTestWindow();
 
+    // The left key first: the right one's press, which the server sends after
+    // it, is the first the monitor reports.
     xdotool({QStringLiteral("keydown"), QStringLiteral("Super_L")});
     xdotool({QStringLiteral("keyup"), QStringLiteral("Super_L")});
-    test::drainMainThread();
-    QTest::qWait(200);
-    EXPECT_EQ(presses, 0) << "the left key is not the trigger";
-
     xdotool({QStringLiteral("keydown"), QStringLiteral("Super_R")});
     ASSERT_TRUE(QM_PUMP_UNTIL(presses == 1));
+    EXPECT_EQ(releases, 0) << "the left key is not the trigger";
     xdotool({QStringLiteral("key"), QStringLiteral("e")});
     ASSERT_TRUE(QM_PUMP_UNTIL(tags.size() == 1));
     xdotool({QStringLiteral("keyup"), QStringLiteral("Super_R")});
@@ -144,8 +142,9 @@ TEST_F(X11KeysTest, HoldingRightSuperGivesOnePressAndOneReleaseAndTakesTheBoundL
     EXPECT_EQ(pressesOf(XK_e), 0) << "the bound letter never reached the focused window";
 
     xdotool({QStringLiteral("key"), QStringLiteral("e")});
-    QTest::qWait(200);
-    EXPECT_EQ(pressesOf(XK_e), 1) << "without a hold the letter goes through";
+    int delivered = 0;
+    EXPECT_TRUE(QM_PUMP_UNTIL((delivered += pressesOf(XK_e)) >= 1)) << "without a hold the letter goes through";
+    EXPECT_EQ(delivered, 1);
     EXPECT_EQ(tags.size(), 1);
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(releases, 1);
@@ -162,11 +161,12 @@ TEST_F(X11KeysTest, AChordFiresItsOwnerOnceAndARegistrationReplacesTheLastOne)
     ASSERT_TRUE(QM_PUMP_UNTIL(fired == 1));
 
     ASSERT_TRUE(listen.registerChord(8, all)); // C
+    // L before C: were L still bound, its press would arrive first.
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+l")});
-    QTest::qWait(300);
-    EXPECT_EQ(fired, 1) << "L is no longer bound";
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+c")});
-    ASSERT_TRUE(QM_PUMP_UNTIL(fired == 2));
+    ASSERT_TRUE(QM_PUMP_UNTIL(fired >= 2));
+    test::drainMainThread();
+    EXPECT_EQ(fired, 2) << "L is no longer bound";
 }
 
 TEST_F(X11KeysTest, AChordAnotherClientHoldsIsRefused)
