@@ -20,6 +20,7 @@
 #include "platform/desktop/SystemSounds.h"
 #include "services/dictation/AudioRecorder.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -69,6 +70,7 @@ DictationController::DictationController(Dependencies dependencies, QObject* par
       m_pipeline(m_deps.pipeline),
       m_recorder(std::make_unique<AudioRecorder>(m_deps.microphone)),
       m_worker(std::make_shared<SerialWorkQueue>()),
+      m_permissionWorker(std::make_shared<SerialWorkQueue>()),
       m_clock(m_deps.clock ? *m_deps.clock : Clock::system())
 {
     setParent(parent);
@@ -131,7 +133,7 @@ void DictationController::start()
     // evaluates; activation of the application evaluates with force.
     connect(&m_permissionPoll, &QTimer::timeout, this, [this] {
         QPointer<DictationController> guard(this);
-        m_worker->post([guard, read = m_deps.readAccessibility, enabled = m_accessibilityEnabled] {
+        m_permissionWorker->post([guard, read = m_deps.readAccessibility, enabled = m_accessibilityEnabled] {
             const bool value = read();
             postToMainThread([guard, enabled, value] {
                 *enabled = value;
@@ -141,6 +143,9 @@ void DictationController::start()
         });
     });
     m_permissionPoll.start();
+    QDBusConnection::sessionBus().connect(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                          QStringLiteral("PropertiesChanged"), this, SLOT(accessibilityChanged()));
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
@@ -156,6 +161,8 @@ void DictationController::start()
                 self->applyHotkeySettings();
         });
     });
+    // The first reading of AT-SPI, without waiting for the poll.
+    requestAccessibility();
 }
 
 void DictationController::applyHotkeySettings()
@@ -243,7 +250,7 @@ void DictationController::requestAccessibility()
 {
     // No grant to ask for here: AT-SPI's state is read again, then evaluated.
     QPointer<DictationController> guard(this);
-    m_worker->post([guard, read = m_deps.readAccessibility, enabled = m_accessibilityEnabled] {
+    m_permissionWorker->post([guard, read = m_deps.readAccessibility, enabled = m_accessibilityEnabled] {
         const bool value = read();
         postToMainThread([guard, enabled, value] {
             *enabled = value;
@@ -251,6 +258,11 @@ void DictationController::requestAccessibility()
                 guard->evaluatePermissions(true);
         });
     });
+}
+
+void DictationController::accessibilityChanged()
+{
+    requestAccessibility();
 }
 
 void DictationController::relaunch()

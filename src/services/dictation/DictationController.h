@@ -122,6 +122,10 @@ public:
     // "Voice Memo" for the record button, else the key's name and " dictation".
     QString sourceName(Source source) const;
 
+private slots:
+    // AT-SPI was switched on or off: read it again and evaluate with force.
+    void accessibilityChanged();
+
 private:
     struct Task;
 
@@ -148,6 +152,8 @@ private:
     std::unique_ptr<AudioRecorder> m_recorder;
     std::unique_ptr<AudioRecorder> m_testRecorder;
     std::shared_ptr<SerialWorkQueue> m_worker;
+    // AT-SPI's state is read here, never behind a transcription.
+    std::shared_ptr<SerialWorkQueue> m_permissionWorker;
     Clock& m_clock;
     QTimer m_permissionPoll;
     int m_settingsObserver = -1;
