@@ -34,6 +34,8 @@
 #include "models/ModelsWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/wiring/ServicesWiring.h"
+#include "services/dictation/DictationController.h"
+#include "services/view/dictation/DictationWindows.h"
 #include "services/view/ServicesViewModule.h"
 #include "speech/SpeechWiring.h"
 #include "speech/voice/SpeechVoiceControl.h"
@@ -171,13 +173,32 @@ void LanterwickApp::wireAreas()
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
     wireHealth(m_context, &services.transcription);
+    wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services});
     m_objects = std::make_unique<AppObjects>(models);
 }
 
+void LanterwickApp::wireDictationShell()
+{
+    // The relaunch and the floating windows belong to the application: the
+    // controller below them reaches both through hooks.
+    auto* dictation = dynamic_cast<DictationController*>(m_context.dictation.get());
+    if (!dictation)
+        return;
+    auto relaunch = std::make_shared<ProcessRelaunch>();
+    dictation->setRelaunch([relaunch] { relaunch->relaunch(); });
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        DictationWindows::install(*dictation);
+}
+
 void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
 {
-    m_permissions = std::make_unique<LinuxDictationPermissions>(std::make_shared<ProcessRelaunch>());
+    // Over the dictation controller where it is part of the build, so every
+    // place that tells what dictation needs says the same.
+    DictationControl* dictation = m_context.dictation->isPartOfBuild() ? m_context.dictation.get() : nullptr;
+    m_permissions = std::make_unique<LinuxDictationPermissions>(std::make_shared<ProcessRelaunch>(),
+                                                                LinuxDictationPermissions::AccessibilityReader{},
+                                                                dictation);
     OnboardingContext context;
     context.settings = &m_objects->settings();
     context.adaptive = controller;

@@ -103,6 +103,7 @@ private:
     void rootViewDisappeared();
     void readOnboardingDone();
     void wireAreas();
+    void wireDictationShell();
     void makeOnboarding(AdaptiveSetupController* controller);
     // Starts the activation when the setup's phase becomes `installed` after onboarding.
     void adaptiveSetupChanged();

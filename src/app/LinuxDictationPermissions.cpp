@@ -2,11 +2,10 @@
 #include "app/LinuxDictationPermissions.h"
 
 #include "base/MainThread.h"
+#include "core/roles/DictationControl.h"
+#include "platform/AtSpiStatus.h"
 #include "services/view/transcribe/ApplicationRelaunch.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QThreadPool>
 
 #include <cstdint>
@@ -24,9 +23,9 @@ struct LinuxDictationPermissions::State {
 };
 
 LinuxDictationPermissions::LinuxDictationPermissions(std::shared_ptr<ApplicationRelaunch> relaunch,
-                                                     AccessibilityReader reader)
+                                                     AccessibilityReader reader, DictationControl* controller)
     : m_state(std::make_shared<State>()), m_relaunch(std::move(relaunch)),
-      m_reader(reader ? std::move(reader) : AccessibilityReader(readAtSpiEnabled))
+      m_reader(reader ? std::move(reader) : AccessibilityReader(readAtSpiEnabled)), m_controller(controller)
 {
 }
 
@@ -34,16 +33,34 @@ LinuxDictationPermissions::~LinuxDictationPermissions() = default;
 
 bool LinuxDictationPermissions::needsAccessibility() const
 {
-    return m_state->needsAccessibility;
+    return m_controller ? m_controller->needsAccessibility() : m_state->needsAccessibility;
+}
+
+bool LinuxDictationPermissions::needsMicrophone() const
+{
+    return m_controller && m_controller->needsMicrophone();
+}
+
+bool LinuxDictationPermissions::needsRestartForPermissions() const
+{
+    return m_controller && m_controller->needsRestartForPermissions();
 }
 
 void LinuxDictationPermissions::setChangeHandler(std::function<void()> handler)
 {
+    if (m_controller) {
+        QObject::connect(m_controller, &DictationControl::changed, m_controller, std::move(handler));
+        return;
+    }
     m_state->changed = std::move(handler);
 }
 
 void LinuxDictationPermissions::refreshPermissionStatus()
 {
+    if (m_controller) {
+        m_controller->requestAccessibility();
+        return;
+    }
     // A bus call can take the bus's whole timeout: never on the main thread.
     std::weak_ptr<State> weak = m_state;
     const std::uint64_t read = ++m_state->latestRead;
@@ -62,23 +79,17 @@ void LinuxDictationPermissions::refreshPermissionStatus()
 
 void LinuxDictationPermissions::relaunch()
 {
+    if (m_controller) {
+        m_controller->relaunch();
+        return;
+    }
     if (m_relaunch)
         m_relaunch->relaunch();
 }
 
 bool LinuxDictationPermissions::readAtSpiEnabled()
 {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
-    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+    return AtSpiStatus::readEnabled();
 }
 
 } // namespace qm

@@ -9,12 +9,18 @@
 namespace qm {
 
 class ApplicationRelaunch;
+class DictationControl;
 
 // Dictation's permissions on a Linux desktop. The microphone needs no grant.
 // Accessibility is in place when assistive technologies (AT-SPI) are enabled
 // on the session bus; the desktop has no settings page this process can open
 // for them, so the flow says what to turn on. The bus is read on a worker and
 // the answer comes back on the main thread. A restart is never needed.
+//
+// Given the dictation controller, it answers with the controller's own flags
+// instead (which also count the paste keystroke and the key monitor), so the
+// first-run flow, the settings and the menu-bar item agree; a refresh then
+// asks the controller to read and evaluate again.
 class LinuxDictationPermissions final : public DictationPermissions {
 public:
     // Reads whether AT-SPI is enabled; runs on a worker thread.
@@ -22,12 +28,12 @@ public:
 
     // Empty reader: the session bus's `org.a11y.Status` `IsEnabled`.
     explicit LinuxDictationPermissions(std::shared_ptr<ApplicationRelaunch> relaunch,
-                                       AccessibilityReader reader = {});
+                                       AccessibilityReader reader = {}, DictationControl* controller = nullptr);
     ~LinuxDictationPermissions() override;
 
     bool needsAccessibility() const override;
-    bool needsMicrophone() const override { return false; }
-    bool needsRestartForPermissions() const override { return false; }
+    bool needsMicrophone() const override;
+    bool needsRestartForPermissions() const override;
     bool canOpenAccessibilitySettings() const override { return false; }
 
     void refreshPermissionStatus() override;
@@ -48,6 +54,7 @@ private:
     std::shared_ptr<State> m_state;
     std::shared_ptr<ApplicationRelaunch> m_relaunch;
     AccessibilityReader m_reader;
+    DictationControl* m_controller;
 };
 
 } // namespace qm

@@ -28,6 +28,7 @@
 #include "core/roles/NullTranscriptHistory.h"
 #include "core/roles/NullTranscriptionControl.h"
 #include "core/roles/NullTranslationJobControl.h"
+#include "core/roles/NullTextTranslationControl.h"
 #include "core/roles/NullVoiceControl.h"
 #include "core/roles/NullVoiceTriggerControl.h"
 
@@ -58,6 +59,7 @@ AppContext::AppContext()
       speechServer(std::make_shared<NullSpeechServerControl>()),
       systemAudio(std::make_shared<NullSystemAudioCaptureControl>()),
       temporaryFiles(std::make_shared<NullTemporaryFileSweeper>()),
+      textTranslation(std::make_shared<NullTextTranslationControl>()),
       history(std::make_shared<NullTranscriptHistory>()),
       transcription(std::make_shared<NullTranscriptionControl>()),
       translationJobs(std::make_shared<NullTranslationJobControl>()),

@@ -23,6 +23,7 @@
 #include "core/roles/SpeechSynthesizerControl.h"
 #include "core/roles/SystemAudioCaptureControl.h"
 #include "core/roles/TemporaryFileSweeper.h"
+#include "core/roles/TextTranslationControl.h"
 #include "core/roles/TranscriptHistory.h"
 #include "core/roles/TranscriptionControl.h"
 #include "core/roles/TranslationJobControl.h"
@@ -65,6 +66,7 @@ struct AppContext {
     std::shared_ptr<SpeechServerControl> speechServer;
     std::shared_ptr<SystemAudioCaptureControl> systemAudio;
     std::shared_ptr<TemporaryFileSweeper> temporaryFiles;
+    std::shared_ptr<TextTranslationControl> textTranslation;
     std::shared_ptr<TranscriptHistory> history;
     std::shared_ptr<TranscriptionControl> transcription;
     std::shared_ptr<TranslationJobControl> translationJobs;

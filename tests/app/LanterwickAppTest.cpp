@@ -170,13 +170,13 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
     ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     test::drainMainThread();
 
-    const std::vector<Step> skipped{Step::attachDictation,            Step::startDictation,
-                                    Step::attachListening,            Step::registerListeningHotkey,
+    const std::vector<Step> skipped{Step::attachListening,            Step::registerListeningHotkey,
                                     Step::registerAskHotkey,          Step::attachLiveCaptions,
                                     Step::registerLiveCaptionsHotkey, Step::prepareSpeechAndBackgroundServices};
     const std::vector<Step> completed{Step::sweepTemporaryFiles, Step::installCrashReporter, Step::activateUpdater,
                                       Step::startResourcePressureMonitor,
-                                      Step::recordLaunchTelemetry, Step::installFeatureMenu,
+                                      Step::recordLaunchTelemetry, Step::attachDictation, Step::startDictation,
+                                      Step::installFeatureMenu,
                                       Step::startBrowserWatcher, Step::applyVoicePreference,
                                       Step::prewarmFastSpeech};
     EXPECT_EQ(app.runtimeActivation().skippedSteps(), skipped);
@@ -187,8 +187,8 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: step %1 skipped").arg(rawValue(step))), 1)
             << rawValue(step).toStdString();
     }
-    for (const char* feature : {"Dictation", "Listen mode",
-                                "The Ask bar", "Live captions", "Tracked sources", "The voice trigger",
+    for (const char* feature : {"Listen mode",
+                                "The Ask bar", "Live captions", "Tracked sources",
                                 "The phone link",
                                 "The assistant's tools", "The adaptive model setup"}) {
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: %1.").arg(QString::fromUtf8(feature))), 1)

@@ -18,6 +18,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/app.inc"
 #include "core/localization/core.inc"
 #include "core/localization/diarization.inc"
+#include "core/localization/dictation.inc"
 #include "core/localization/documents.inc"
 #include "core/localization/filetranscription.inc"
 #include "core/localization/health.inc"
@@ -50,6 +51,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/transcriptionservice.inc"
 #include "core/localization/ui.inc"
 #include "core/localization/voice.inc"
+#include "core/localization/voicereference.inc"
 #include "core/localization/voicelicence.inc"
 };
 

@@ -3,6 +3,8 @@
 
 #include "core/roles/FeatureRole.h"
 
+#include <QString>
+
 namespace qm {
 
 // The Ask bar's controller, as the settings store, the start-up steps and the
@@ -25,6 +27,13 @@ public:
     // Whether the Ask bar paused the user's media for its answer, and clearing that mark.
     virtual bool pausedMedia() = 0;
     virtual void setPausedMedia(bool paused) = 0;
+    // Shows the panel, puts `question` in it and submits it, as if the user had
+    // typed it; false when the panel is not shown (the assistant is off).
+    virtual bool askQuestion(const QString& question)
+    {
+        (void)question;
+        return false;
+    }
 };
 
 } // namespace qm

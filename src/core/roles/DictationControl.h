@@ -43,6 +43,19 @@ public:
     // Drops a running recording without transcribing it.
     virtual void cancelRecording() {}
 
+    // What the settings' microphone test and onboarding read and call.
+    // Whether the microphone still needs a grant (never on this desktop).
+    virtual bool needsMicrophone() { return false; }
+    // The level of the microphone test, 0...1.
+    virtual float testLevel() { return 0.0f; }
+    // Starts the microphone test on the chosen microphone; the failure's text
+    // when it cannot start at once, else empty (a later failure ends the test
+    // and is reported through `changed`).
+    virtual QString startMicTest() { return {}; }
+    virtual void stopMicTest() {}
+    // Starts the application again and ends this process.
+    virtual void relaunch() {}
+
 signals:
     void changed();
 };

@@ -19,6 +19,7 @@ public:
     void resetViewModel() override { noteUse(); }
     bool pausedMedia() override { return noted(false); }
     void setPausedMedia(bool) override { noteUse(); }
+    bool askQuestion(const QString&) override { return noted(false); }
 };
 
 } // namespace qm

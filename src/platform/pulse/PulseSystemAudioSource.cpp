@@ -3,6 +3,7 @@
 
 #include "platform/SystemAudioError.h"
 #include "platform/pulse/MonitorStreamMixer.h"
+#include "platform/pulse/PulseClient.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -92,15 +93,9 @@ struct PulseSystemAudioSource::Impl {
     QList<SystemAudioClient> snapshot;
 
     // Holds the loop's lock for a scope.
-    class Lock {
+    class Lock : public PulseClient::LoopLock {
     public:
-        explicit Lock(Impl& impl) : m_loop(impl.ensureLoop()) { pa_threaded_mainloop_lock(m_loop); }
-        ~Lock() { pa_threaded_mainloop_unlock(m_loop); }
-        Lock(const Lock&) = delete;
-        Lock& operator=(const Lock&) = delete;
-
-    private:
-        pa_threaded_mainloop* m_loop;
+        explicit Lock(Impl& impl) : LoopLock(impl.ensureLoop()) {}
     };
 
     pa_threaded_mainloop* ensureLoop()
@@ -132,11 +127,7 @@ struct PulseSystemAudioSource::Impl {
             pa_context_unref(context);
             context = nullptr;
         }
-        pa_proplist* properties = pa_proplist_new();
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Quillmarsh");
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "quillmarsh");
-        context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Quillmarsh", properties);
-        pa_proplist_free(properties);
+        context = PulseClient::newContext(loop, "Quillmarsh");
         pa_context_set_state_callback(context, &Impl::onContextState, this);
         pa_context_set_subscribe_callback(context, &Impl::onSubscription, this);
         // A failure here shows in the context's state.
@@ -329,12 +320,7 @@ struct PulseSystemAudioSource::Impl {
             pa_stream_set_monitor_stream(stream, *monitoredInput);
         pa_stream_set_read_callback(stream, &Impl::onRead, this);
         pa_stream_set_state_callback(stream, &Impl::onStreamState, this);
-        pa_buffer_attr attributes;
-        attributes.maxlength = static_cast<std::uint32_t>(-1);
-        attributes.tlength = static_cast<std::uint32_t>(-1);
-        attributes.prebuf = static_cast<std::uint32_t>(-1);
-        attributes.minreq = static_cast<std::uint32_t>(-1);
-        attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(fragmentMicroseconds, &spec));
+        const pa_buffer_attr attributes = PulseClient::recordAttributes(spec, fragmentMicroseconds);
         if (pa_stream_connect_record(stream, source.c_str(), &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
             pa_stream_unref(stream);
             return nullptr;
@@ -354,14 +340,7 @@ struct PulseSystemAudioSource::Impl {
         }
     }
 
-    static void closeStream(pa_stream* stream)
-    {
-        pa_stream_set_read_callback(stream, nullptr, nullptr);
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
-            pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
-    }
+    static void closeStream(pa_stream* stream) { PulseClient::closeRecordStream(stream); }
 
     // Opens a monitor stream for every playback stream of a target program
     // that has none yet: programs often open their streams only when they play.

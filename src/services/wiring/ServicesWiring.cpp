@@ -10,6 +10,7 @@
 #include "resources/LocalComputeCoordinator.h"
 #include "services/media/MediaWiring.h"
 #include "services/capture/SystemAudioCaptureWiring.h"
+#include "services/dictation/DictationWiring.h"
 #include "services/output/TranscriptWriter.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/transcription/TranscriptionService.h"
@@ -34,6 +35,7 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
     context.transcription =
         std::shared_ptr<TranscriptionControl>(&services.transcription, [](TranscriptionControl*) {});
     wireAdaptiveSetup(context);
+    wireDictation(context, services.transcription);
     return services;
 }
 

@@ -2,6 +2,7 @@
 #include "speech/voice/SpeechVoiceControl.h"
 
 #include "speech/voice/QwenSpeakerName.h"
+#include "speech/voice/VoiceReferenceStore.h"
 
 namespace qm {
 
@@ -10,9 +11,9 @@ QString SpeechVoiceControl::canonicalSpeakerName(const QString& name)
     return canonicalQwenSpeakerName(name);
 }
 
-bool SpeechVoiceControl::hasUsableVoiceReference(bool)
+bool SpeechVoiceControl::hasUsableVoiceReference(bool cloningConsent)
 {
-    return false;
+    return qm::hasUsableVoiceReference(cloningConsent);
 }
 
 void SpeechVoiceControl::modelReady(bool, std::function<void(bool ready)> done)

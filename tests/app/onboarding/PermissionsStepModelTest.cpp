@@ -7,6 +7,7 @@
 #include "services/view/transcribe/ApplicationRelaunch.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
+#include "support/fakes/FakeDictationControl.h"
 
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -128,6 +129,28 @@ TEST(LinuxDictationPermissions, AccessibilityFollowsAtSpiAndTheMicrophoneNeedsNo
 
     permissions.relaunch();
     EXPECT_EQ(relaunch->count, 1);
+}
+
+TEST(LinuxDictationPermissions, OverTheControllerItAnswersWithTheControllersFlags)
+{
+    // The controller counts the paste keystroke and the key monitor too: with
+    // AT-SPI off it may still need nothing, and the first-run flow must say so.
+    test::FakeDictationControl controller;
+    auto relaunch = std::make_shared<RecordingRelaunch>();
+    LinuxDictationPermissions permissions(relaunch, [] { return false; }, &controller);
+    int changes = 0;
+    permissions.setChangeHandler([&] { ++changes; });
+    EXPECT_FALSE(permissions.needsAccessibility());
+    controller.setPermissions(true, false);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(permissions.needsAccessibility());
+    controller.setPermissions(false, true);
+    EXPECT_TRUE(permissions.needsRestartForPermissions());
+
+    permissions.refreshPermissionStatus();
+    EXPECT_EQ(controller.calls(), QStringList{QStringLiteral("dictation.requestAccessibility")});
+    permissions.relaunch();
+    EXPECT_EQ(relaunch->count, 0) << "the controller relaunches";
 }
 
 // The first read hangs on a slow bus and times out ("off") after the user has

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "base/Clock.h"
+#include "core/roles/DictationControl.h"
+#include "services/dictation/DictationTextPipeline.h"
+#include "services/dictation/SpeechEngineReadiness.h"
+
+#include <QTimer>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+class AudioRecorder;
+
+class MicrophoneSource;
+class RightCommandMonitor;
+class SerialWorkQueue;
+
+// Hold a key anywhere, speak, release: the recording is transcribed by the
+// transcription service's sample entry, goes through the dictation text road
+// and is pasted at the caret. The record button makes a voice memo instead.
+// It also tracks what global dictation needs of the desktop (seeing the key,
+// posting the paste keystroke) and starts or stops the key monitor to match.
+//
+// Main thread: every call and every published change. The wait for a speech
+// engine, the transcription and the translation run on the controller's own
+// worker; their outcomes come back to the main thread.
+class DictationController final : public DictationControl {
+    Q_OBJECT
+
+public:
+    enum class Source { hotkey, ui };
+
+    using EngineReadiness = SpeechEngineReadiness;
+
+    // The desktop's answers about dictation's needs; replaceable for tests.
+    struct PermissionDependencies {
+        // AT-SPI is enabled on the session bus (read as last seen).
+        std::function<bool()> accessibilityTrusted;
+        // Key presses can be posted (the paste keystroke).
+        std::function<bool()> postEventTrusted;
+        // A way to watch the keyboard exists here.
+        std::function<bool()> inputMonitoringTrusted;
+        std::function<bool()> monitorIsActive;
+        std::function<bool()> startMonitor;
+        std::function<void()> stopMonitor;
+    };
+
+    // What the floating windows are told; empty hooks show nothing.
+    struct Presenter {
+        std::function<void(State state, float level)> indicator;
+        std::function<void()> hideIndicator;
+        std::function<void(bool startedFromUI, State state, float level)> recorder;
+        std::function<void()> hideRecorder;
+    };
+
+    struct Dependencies {
+        std::shared_ptr<RightCommandMonitor> monitor;
+        std::shared_ptr<MicrophoneSource> microphone;
+        // The microphone test's own source; empty: the dictation's.
+        std::function<std::shared_ptr<MicrophoneSource>()> testMicrophone;
+        DictationTextPipeline::Dependencies pipeline;
+        EngineReadiness readiness;
+        // Empty fields take the desktop's answers over the monitor.
+        PermissionDependencies permissions;
+        Presenter presenter;
+        Clock* clock = nullptr; // default: the system clock
+        std::function<void()> relaunch;
+        // Reads AT-SPI's state; blocking, run on the worker. Empty: the session bus.
+        std::function<bool()> readAccessibility;
+    };
+
+    static constexpr std::size_t minimumSamples = 4'800; // 0.3 s at 16 kHz
+    static constexpr int queuedWaitSeconds = 90;
+    static constexpr std::chrono::milliseconds permissionPoll{1500};
+
+    explicit DictationController(Dependencies dependencies, QObject* parent = nullptr);
+    ~DictationController() override;
+
+    void attach() override {}
+    void start() override;
+    State state() override { return m_state; }
+    float level() override { return m_level; }
+    void toggle() override { toggleFromUI(); }
+    void requestAccessibility() override;
+    QString permissionMessage() override { return m_permissionMessage; }
+    bool needsAccessibility() override { return m_needsAccessibility; }
+    bool needsRestartForPermissions() override { return m_needsRestartForPermissions; }
+    void toggleFromUI() override;
+    void cancelRecording() override;
+    bool needsMicrophone() override { return false; }
+    float testLevel() override { return m_testLevel; }
+    QString startMicTest() override;
+    void stopMicTest() override;
+    void relaunch() override;
+    // The floating windows' hooks; set once the windows exist.
+    void setPresenter(Presenter presenter) { m_deps.presenter = std::move(presenter); }
+    void setRelaunch(std::function<void()> relaunch) { m_deps.relaunch = std::move(relaunch); }
+
+    bool needsInputMonitoring() const { return m_needsInputMonitoring; }
+    bool globalDictationReady() const { return m_globalDictationReady; }
+    std::optional<QString> pendingTranslationTarget() const { return m_pendingTranslationTarget; }
+
+    // The full evaluation of what dictation needs, which may start or stop the
+    // key monitor; `force` lets it retry a monitor that is not running.
+    void evaluatePermissions(bool force);
+    // The same without touching the monitor.
+    void refreshPermissionStatus();
+    // Re-reads the hotkey settings ("hotkey.modifier", "dictation.translateMap").
+    void applyHotkeySettings();
+
+    // The held seconds as reported: rounded to one decimal, halves away from
+    // zero; a negative span counts as 0.
+    static double roundedHeldSeconds(double seconds);
+    // "Voice Memo" for the record button, else the key's name and " dictation".
+    QString sourceName(Source source) const;
+
+private slots:
+    // AT-SPI was switched on or off: read it again and evaluate with force.
+    void accessibilityChanged();
+
+private:
+    struct Task;
+
+    void handleHotkeyPress();
+    void handleHotkeyRelease();
+    void beginListening(Source source);
+    void endListening(Source source);
+    void updateLevel(float level);
+    void runTask(std::shared_ptr<Task> task);
+    void continueTask(std::shared_ptr<Task> task);
+    void finishToIdle();
+    void recorderFailed(std::exception_ptr failure);
+    void engineNotReady(double heldSeconds);
+    void engineTimedOut(double heldSeconds);
+    void setState(State state, const QString& message = {});
+    void setNote(const QString& note);
+    void record(const QString& event, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
+    void showRecorder(bool startedFromUI);
+    void hideWindows();
+    UserDefaults& defaults() const;
+
+    Dependencies m_deps;
+    DictationTextPipeline m_pipeline;
+    std::unique_ptr<AudioRecorder> m_recorder;
+    std::unique_ptr<AudioRecorder> m_testRecorder;
+    std::shared_ptr<SerialWorkQueue> m_worker;
+    // AT-SPI's state is read here, never behind a transcription.
+    std::shared_ptr<SerialWorkQueue> m_permissionWorker;
+    Clock& m_clock;
+    QTimer m_permissionPoll;
+    int m_settingsObserver = -1;
+    std::shared_ptr<bool> m_accessibilityEnabled = std::make_shared<bool>(false);
+
+    State m_state = State::idle;
+    QString m_permissionMessage;
+    float m_level = 0;
+    float m_testLevel = 0;
+    bool m_started = false;
+    bool m_needsAccessibility = false;
+    bool m_needsInputMonitoring = false;
+    bool m_globalDictationReady = false;
+    bool m_needsRestartForPermissions = false;
+    std::optional<std::array<bool, 3>> m_lastRawStatus;
+    std::optional<std::array<bool, 3>> m_lastPublishedStatus;
+    std::optional<bool> m_lastObservedTapActive;
+    std::optional<QString> m_pendingTranslationTarget;
+    std::optional<Source> m_activeSource;
+    std::optional<Clock::TimePoint> m_sessionStartedAt;
+};
+
+} // namespace qm

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/dictation/DictationWiring.h"
+
+#include "core/AppContext.h"
+#include "models/adaptive/AdaptiveModelID.h"
+#include "models/adaptive/AdaptiveSetupController.h"
+#include "platform/UserDefaults.h"
+#include "platform/desktop/RightCommandMonitor.h"
+#include "platform/desktop/SystemSounds.h"
+#include "platform/pulse/PulseMicrophoneSource.h"
+#include "services/dictation/DictationController.h"
+#include "services/dictation/DictationTray.h"
+#include "services/dictation/VoiceTriggerController.h"
+#include "services/transcription/TranscriptionService.h"
+#include "speech/Notifier.h"
+#include "speech/nemotron/NemotronStreamEngine.h"
+#include "speech/translation/AppleTranslator.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace qm {
+
+namespace {
+
+// Product health as the context holds it when it is used.
+class ContextProductHealth final : public ProductHealthControl {
+public:
+    explicit ContextProductHealth(AppContext& context) : m_context(context) {}
+    void start() override {}
+    void recordTelemetryEvent(const QString& name, const QMap<QString, double>& numbers,
+                              const QMap<QString, QString>& tags) override
+    {
+        m_context.productHealth->recordTelemetryEvent(name, numbers, tags);
+    }
+    void reportTaskSucceeded(FeedbackContext context) override { m_context.productHealth->reportTaskSucceeded(context); }
+    void reportOperationFailure(FeedbackContext context, FeedbackErrorCode code) override
+    {
+        m_context.productHealth->reportOperationFailure(context, code);
+    }
+
+private:
+    AppContext& m_context;
+};
+
+// The translation client as the context holds it when it is used. The
+// context's roles are set once, during start-up, before any dictation runs,
+// so the worker only ever reads the member.
+class ContextTextTranslation final : public TextTranslationControl {
+public:
+    explicit ContextTextTranslation(AppContext& context) : m_context(context) {}
+    std::optional<QString> translate(const QString& text, const std::optional<QString>& source, const QString& target,
+                                     std::stop_token stop) override
+    {
+        const std::shared_ptr<TextTranslationControl> role = m_context.textTranslation;
+        return role->translate(text, source, target, stop);
+    }
+
+private:
+    AppContext& m_context;
+};
+
+SpeechEngineReadiness readinessOver(TranscriptionService& service)
+{
+    SpeechEngineReadiness readiness;
+    TranscriptionStatus* status = &service.status();
+    readiness.whisperReady = [status] { return status->state().whisperReady; };
+    readiness.isLoadingModel = [status] { return status->state().isLoadingModel; };
+    readiness.engineNote = [status] { return status->state().engineNote; };
+    readiness.progressNote = [status] { return status->state().progressNote; };
+    readiness.markJobFailed = [status] { status->setLastJobFailed(true); };
+    readiness.hasVerifiedInventory = [] {
+        const AdaptiveSetupController* setup = AdaptiveSetupController::shared();
+        return setup && setup->hasVerifiedInventory();
+    };
+    readiness.scanInventory = [](std::function<void()> done) {
+        AdaptiveSetupController* setup = AdaptiveSetupController::shared();
+        if (!setup) {
+            done();
+            return;
+        }
+        setup->scanInstalledComponents(std::move(done));
+    };
+    readiness.nemotronUsable = [] {
+        const AdaptiveSetupController* setup = AdaptiveSetupController::shared();
+        return (setup && setup->isNemotronVerifiedAtLastScan()) || NemotronStreamEngine::shared().hasSharedModels();
+    };
+    readiness.ctcInstalled = [] {
+        const AdaptiveSetupController* setup = AdaptiveSetupController::shared();
+        return setup && setup->installedModelIDsAtLastScan().contains(AdaptiveModelID::gigaAMV3);
+    };
+    return readiness;
+}
+
+} // namespace
+
+void wireDictation(AppContext& context, TranscriptionService& transcription)
+{
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    DictationController::Dependencies deps;
+    deps.monitor = std::shared_ptr<RightCommandMonitor>(
+        RightCommandMonitor::forPlatform(gui ? QGuiApplication::platformName() : QString()));
+    // One source per recorder: a source records one capture at a time, and
+    // dictation, its microphone test and the voice trigger may overlap.
+    deps.microphone = std::make_shared<PulseMicrophoneSource>();
+    deps.testMicrophone = [] { return std::make_shared<PulseMicrophoneSource>(); };
+    deps.pipeline.defaults = &UserDefaults::standard();
+    deps.pipeline.transcription = context.transcription;
+    deps.pipeline.paste = context.paste;
+    deps.pipeline.productHealth = std::make_shared<ContextProductHealth>(context);
+    deps.pipeline.translationClient = std::make_shared<ContextTextTranslation>(context);
+    deps.pipeline.sounds = SystemSounds::desktop();
+    deps.pipeline.tray = &DictationTray::shared();
+    deps.pipeline.systemTranslate = [](const QString& text, const std::optional<QString>& source,
+                                                  const QString& target, std::stop_token stop) {
+        return AppleTranslator::shared().translate(text, source, target, stop);
+    };
+    if (gui)
+        deps.pipeline.copyToClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    deps.pipeline.notify = [](const QString& title, const QString& body) { Notifier::post(title, body); };
+    deps.readiness = readinessOver(transcription);
+    context.dictation = std::make_shared<DictationController>(std::move(deps));
+
+    VoiceTriggerController::Dependencies trigger;
+    trigger.microphone = std::make_shared<PulseMicrophoneSource>();
+    trigger.defaults = &UserDefaults::standard();
+    trigger.transcription = context.transcription;
+    trigger.askBar = [&context]() -> AskBarControl& { return *context.askBar; };
+    trigger.sounds = SystemSounds::desktop();
+    trigger.readiness = readinessOver(transcription);
+    context.voiceTrigger = std::make_shared<VoiceTriggerController>(std::move(trigger));
+}
+
+} // namespace qm

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace qm {
+
+struct AppContext;
+class TranscriptionService;
+
+// Puts the dictation controller in the context's dictation role and the voice
+// trigger in its voice-trigger role, over this
+// desktop's microphone, keyboard, sounds and clipboard and the given
+// transcription service. Roles of higher areas (product health, the
+// translation client) are looked up in the context at each use, so they may
+// be wired after this. Main thread.
+void wireDictation(AppContext& context, TranscriptionService& transcription);
+
+} // namespace qm

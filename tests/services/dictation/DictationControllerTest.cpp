@@ -1,0 +1,338 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/dictation/DictationController.h"
+
+#include "platform/InMemoryUserDefaults.h"
+#include "platform/desktop/InMemorySystemSounds.h"
+#include "platform/desktop/RightCommandMonitor.h"
+#include "services/dictation/DictationTray.h"
+#include "services/dictation/FakeMicrophoneSource.h"
+#include "support/EventLoop.h"
+#include "support/fakes/FakePasteControl.h"
+#include "support/fakes/FakeProductHealthControl.h"
+#include "support/fakes/FakeTranscriptionControl.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace qm {
+namespace {
+
+using State = DictationControl::State;
+using Sound = SystemSounds::Sound;
+
+// A keyboard the test presses.
+class ScriptedMonitor final : public RightCommandMonitor {
+public:
+    bool start() override
+    {
+        ++starts;
+        active = startSucceeds;
+        return active;
+    }
+    void stop() override
+    {
+        ++stops;
+        active = false;
+        RightCommandMonitor::stop();
+    }
+    bool isActive() const override { return active; }
+    bool hasBackEnd() const override { return true; }
+    void press() { triggerKey(true); }
+    void release() { triggerKey(false); }
+    bool tapLetter(int evdev) { return letterKey(evdev); }
+
+    bool startSucceeds = true;
+    bool active = false;
+    int starts = 0;
+    int stops = 0;
+};
+
+// Time that moves only when the test moves it, or when someone sleeps on it:
+// a sleep ends at once with the clock at its deadline.
+class JumpingClock final : public Clock {
+public:
+    TimePoint now() const override { return TimePoint(std::chrono::nanoseconds(m_now.load())); }
+    void sleepUntil(TimePoint deadline, std::stop_token) override
+    {
+        ++sleeps;
+        m_now = std::max<long long>(m_now.load(), deadline.time_since_epoch().count());
+    }
+    void advance(std::chrono::milliseconds by) { m_now += std::chrono::nanoseconds(by).count(); }
+    std::atomic<int> sleeps{0};
+
+private:
+    std::atomic<long long> m_now{0};
+};
+
+constexpr MicrophoneSource::Format mono16k{16'000, 1};
+
+struct DictationControllerTest : ::testing::Test {
+    DictationControllerTest()
+    {
+        microphone->devices = {{1, QStringLiteral("Mic"), QStringLiteral("mic")}};
+        microphone->defaultUid = QStringLiteral("mic");
+        transcription->text = QStringLiteral("hello world full stop");
+        make();
+    }
+
+    void make()
+    {
+        DictationController::Dependencies deps;
+        deps.monitor = monitor;
+        deps.microphone = microphone;
+        deps.pipeline.defaults = &defaults;
+        deps.pipeline.transcription = transcription;
+        deps.pipeline.paste = paste;
+        deps.pipeline.productHealth = health;
+        deps.pipeline.sounds = sounds;
+        deps.pipeline.tray = &tray;
+        deps.pipeline.copyToClipboard = [](const QString&) {};
+        deps.readiness.whisperReady = [this] { return whisperReady.load(); };
+        deps.readiness.isLoadingModel = [this] { return loading.load(); };
+        deps.readiness.markJobFailed = [this] { ++jobsFailed; };
+        deps.readAccessibility = [] { return true; };
+        deps.clock = &clock;
+        deps.presenter.indicator = [this](State state, float) { indicatorStates.push_back(state); };
+        deps.presenter.recorder = [this](bool fromUI, State, float) { recorderShownFromUI.push_back(fromUI); };
+        controller = std::make_unique<DictationController>(std::move(deps));
+        controller->start();
+    }
+
+    // Holds the key for `seconds` of audio, delivered as 16 kHz mono.
+    void hold(double seconds)
+    {
+        monitor->press();
+        ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::listening && microphone->isRunning()));
+        microphone->deliverTone(seconds, mono16k, 0.5f);
+        clock.advance(std::chrono::milliseconds(std::lround(seconds * 1000)));
+        monitor->release();
+        ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::transcribing || controller->state() == State::idle));
+    }
+
+    void waitIdle() { ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::idle)); }
+
+    QStringList eventNames() const
+    {
+        QStringList names;
+        for (const auto& event : health->events)
+            names << std::get<0>(event);
+        return names;
+    }
+
+    InMemoryUserDefaults defaults;
+    std::shared_ptr<ScriptedMonitor> monitor = std::make_shared<ScriptedMonitor>();
+    std::shared_ptr<test::FakeMicrophoneSource> microphone = std::make_shared<test::FakeMicrophoneSource>();
+    std::shared_ptr<test::FakeTranscriptionControl> transcription = std::make_shared<test::FakeTranscriptionControl>();
+    std::shared_ptr<test::FakePasteControl> paste = std::make_shared<test::FakePasteControl>();
+    std::shared_ptr<test::FakeProductHealthControl> health = std::make_shared<test::FakeProductHealthControl>();
+    std::shared_ptr<InMemorySystemSounds> sounds = std::make_shared<InMemorySystemSounds>();
+    DictationTray tray{defaults};
+    JumpingClock clock;
+    std::atomic<bool> whisperReady{true};
+    std::atomic<bool> loading{false};
+    std::atomic<int> jobsFailed{0};
+    std::vector<State> indicatorStates;
+    std::vector<bool> recorderShownFromUI;
+    std::unique_ptr<DictationController> controller;
+};
+
+TEST_F(DictationControllerTest, AHotkeyDictationIsTranscribedCleanedAndPasted)
+{
+    hold(1.25);
+    waitIdle();
+    EXPECT_EQ(paste->pasted, QStringList{QStringLiteral("Hello world.")});
+    ASSERT_EQ(transcription->sampleCalls().size(), 1u);
+    const auto call = transcription->sampleCalls().front();
+    EXPECT_EQ(call.sourceName, QStringLiteral("Right Super dictation"));
+    EXPECT_TRUE(call.saveToHistory);
+    EXPECT_TRUE(call.interactive);
+    EXPECT_FALSE(call.quiet);
+    EXPECT_NEAR(double(call.sampleCount), 20'000.0, 200.0);
+    ASSERT_EQ(health->events.size(), 1);
+    EXPECT_EQ(std::get<0>(health->events.front()), QStringLiteral("dictation.used"));
+    EXPECT_EQ(std::get<1>(health->events.front()).value(QStringLiteral("heldSeconds")), 1.3);
+    EXPECT_EQ(tray.entries().first().text, QStringLiteral("Hello world."));
+    EXPECT_EQ(indicatorStates.front(), State::listening);
+    EXPECT_TRUE(recorderShownFromUI.empty()) << "the floating recorder is off by default for the hotkey";
+}
+
+TEST_F(DictationControllerTest, AShortTapReturnsSilentlyToIdle)
+{
+    hold(0.3); // exactly 4,800 samples
+    waitIdle();
+    EXPECT_TRUE(transcription->sampleCalls().empty());
+    EXPECT_TRUE(health->events.isEmpty());
+    EXPECT_TRUE(transcription->progressNote.isEmpty());
+}
+
+TEST_F(DictationControllerTest, ALetterTappedDuringTheHoldPicksTheTranslationTarget)
+{
+    defaults.setString(QStringLiteral("dictation.translateMap"), QStringLiteral("{\"E\":\"en\"}"));
+    controller->applyHotkeySettings();
+    monitor->press();
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::listening && microphone->isRunning()));
+    EXPECT_FALSE(monitor->tapLetter(19)) << "R is not bound";
+    EXPECT_TRUE(monitor->tapLetter(18));
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller->pendingTranslationTarget() == std::optional<QString>(QStringLiteral("en"))));
+    microphone->deliverTone(1.0, mono16k, 0.5f);
+    monitor->release();
+    waitIdle();
+    EXPECT_TRUE(paste->pasted.isEmpty()) << "no translator here: nothing is pasted";
+    EXPECT_TRUE(transcription->progressNote.startsWith(QStringLiteral("⚠️ Translation to EN failed")));
+    EXPECT_EQ(sounds->played, std::vector<Sound>{Sound::failed});
+}
+
+TEST_F(DictationControllerTest, AnEngineThatIsNeitherReadyNorLoadingBlocksTheDictation)
+{
+    defaults.setString(QStringLiteral("transcribe.engine"), QStringLiteral("gigaamV3"));
+    whisperReady = false;
+    hold(1.0);
+    waitIdle();
+    EXPECT_EQ(transcription->progressNote, QStringLiteral("Speech engine is not loaded — open Settings → Models & Quality."));
+    EXPECT_EQ(jobsFailed, 1);
+    EXPECT_EQ(eventNames(), QStringList{QStringLiteral("feature.blocked")});
+    EXPECT_EQ(sounds->played, std::vector<Sound>{Sound::failed});
+    ASSERT_EQ(health->failures.size(), 1);
+    EXPECT_EQ(health->failures.front().second, FeedbackErrorCode::modelUnavailable);
+    EXPECT_TRUE(transcription->sampleCalls().empty());
+}
+
+TEST_F(DictationControllerTest, ALoadThatNeverEndsDropsTheRecordingAfterNinetySeconds)
+{
+    whisperReady = false;
+    loading = true;
+    hold(1.0);
+    waitIdle();
+    EXPECT_EQ(clock.sleeps, 90);
+    EXPECT_TRUE(transcription->progressNote.startsWith(QStringLiteral("⚠️ Speech engine did not become ready in 90 s")));
+    EXPECT_EQ(eventNames(), QStringList{QStringLiteral("job.transcribe.failed")});
+    EXPECT_EQ(sounds->played, std::vector<Sound>{Sound::failed});
+    EXPECT_TRUE(transcription->sampleCalls().empty());
+}
+
+TEST_F(DictationControllerTest, TheSystemEngineNeedsNoLoad)
+{
+    defaults.setString(QStringLiteral("transcribe.engine"), QStringLiteral("appleSpeech"));
+    whisperReady = false;
+    hold(1.0);
+    waitIdle();
+    EXPECT_EQ(transcription->sampleCalls().size(), 1u);
+}
+
+TEST_F(DictationControllerTest, TheRecordButtonMakesAVoiceMemoThatIsNeverPasted)
+{
+    controller->toggleFromUI();
+    ASSERT_TRUE(QM_PUMP_UNTIL(microphone->isRunning()));
+    EXPECT_EQ(recorderShownFromUI, std::vector<bool>{true});
+    microphone->deliverTone(1.0, mono16k, 0.5f);
+    controller->toggleFromUI();
+    waitIdle();
+    ASSERT_EQ(transcription->sampleCalls().size(), 1u);
+    EXPECT_EQ(transcription->sampleCalls().front().sourceName, QStringLiteral("Voice Memo"));
+    EXPECT_TRUE(paste->pasted.isEmpty());
+    EXPECT_TRUE(tray.entries().isEmpty());
+}
+
+TEST_F(DictationControllerTest, PressesWhileTranscribingAreIgnoredAndACancelDropsTheRecording)
+{
+    controller->toggleFromUI();
+    ASSERT_TRUE(QM_PUMP_UNTIL(microphone->isRunning()));
+    controller->cancelRecording();
+    EXPECT_EQ(controller->state(), State::idle);
+    test::drainMainThread();
+    EXPECT_TRUE(transcription->sampleCalls().empty());
+}
+
+TEST_F(DictationControllerTest, AMicrophoneThatCannotStartAsksForAttention)
+{
+    microphone->failure = SystemAudioError(SystemAudioError::streamFailed, QStringLiteral("Device busy"));
+    monitor->press();
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::permissionNeeded));
+    EXPECT_EQ(controller->permissionMessage(), QStringLiteral("Chosen microphone — unavailable"));
+    EXPECT_EQ(eventNames(), QStringList{QStringLiteral("job.transcribe.failed")});
+    monitor->release();
+    microphone->failure.reset();
+    monitor->press();
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::listening)) << "the next press clears the problem";
+}
+
+TEST(DictationHeldSecondsTest, RoundsToOneDecimalHalvesAwayFromZero)
+{
+    EXPECT_EQ(DictationController::roundedHeldSeconds(1.25), 1.3);
+    EXPECT_EQ(DictationController::roundedHeldSeconds(1.24), 1.2);
+    EXPECT_EQ(DictationController::roundedHeldSeconds(-3.0), 0.0);
+}
+
+// What the desktop grants, and what the evaluation makes of it.
+TEST(DictationPermissionsTest, GrantsDecideTheMonitorAndTheFlags)
+{
+    struct Case {
+        const char* what;
+        bool accessibility, postEvents, inputMonitoring;
+        bool tapRunning, tapStarts;
+        bool force;
+        // expected
+        int starts, stops;
+        bool needsAccessibility, needsInputMonitoring, ready, needsRestart;
+    };
+    const Case cases[] = {
+        {"accessibility only", true, false, false, false, true, true, 1, 0, false, false, true, false},
+        {"post and input", false, true, true, false, true, true, 1, 0, false, false, true, false},
+        {"input only", false, false, true, false, true, true, 1, 1, true, false, false, false},
+        {"post only, no tap", false, true, false, false, true, true, 0, 0, true, true, false, false},
+        {"all, tap refused", true, true, true, false, false, true, 1, 0, false, false, false, true},
+        {"tap running, cannot post", false, false, true, true, true, true, 0, 1, true, false, false, false},
+        {"tap running, all", true, true, true, true, true, false, 0, 0, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        InMemoryUserDefaults defaults;
+        auto monitor = std::make_shared<ScriptedMonitor>();
+        monitor->active = c.tapRunning;
+        monitor->startSucceeds = c.tapStarts;
+        DictationController::Dependencies deps;
+        deps.monitor = monitor;
+        deps.microphone = std::make_shared<test::FakeMicrophoneSource>();
+        deps.pipeline.defaults = &defaults;
+        deps.permissions.accessibilityTrusted = [&] { return c.accessibility; };
+        deps.permissions.postEventTrusted = [&] { return c.postEvents; };
+        deps.permissions.inputMonitoringTrusted = [&] { return c.inputMonitoring; };
+        DictationController controller(std::move(deps));
+        controller.evaluatePermissions(c.force);
+        EXPECT_EQ(monitor->starts, c.starts) << c.what;
+        EXPECT_EQ(monitor->stops, c.stops) << c.what;
+        EXPECT_EQ(controller.needsAccessibility(), c.needsAccessibility) << c.what;
+        EXPECT_EQ(controller.needsInputMonitoring(), c.needsInputMonitoring) << c.what;
+        EXPECT_EQ(controller.globalDictationReady(), c.ready) << c.what;
+        EXPECT_EQ(controller.needsRestartForPermissions(), c.needsRestart) << c.what;
+    }
+}
+
+TEST(DictationPermissionsTest, TheUnforcedPollRetriesOnlyATapThatWasRunning)
+{
+    InMemoryUserDefaults defaults;
+    auto monitor = std::make_shared<ScriptedMonitor>();
+    monitor->startSucceeds = false;
+    DictationController::Dependencies deps;
+    deps.monitor = monitor;
+    deps.microphone = std::make_shared<test::FakeMicrophoneSource>();
+    deps.pipeline.defaults = &defaults;
+    deps.permissions.accessibilityTrusted = [] { return true; };
+    deps.permissions.postEventTrusted = [] { return true; };
+    deps.permissions.inputMonitoringTrusted = [] { return true; };
+    DictationController controller(std::move(deps));
+    controller.evaluatePermissions(true);
+    EXPECT_EQ(monitor->starts, 1);
+    controller.evaluatePermissions(false);
+    EXPECT_EQ(monitor->starts, 1) << "unchanged grants, no tap before: no retry";
+
+    monitor->startSucceeds = true;
+    controller.evaluatePermissions(true);
+    EXPECT_TRUE(controller.globalDictationReady());
+    monitor->active = false; // the tap went away by itself
+    controller.evaluatePermissions(false);
+    EXPECT_EQ(monitor->starts, 3) << "a tap that was running is started again by the poll";
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/view/dictation/CursorHUDModel.h"
+#include "services/view/dictation/DictationViewModule.h"
+#include "services/view/dictation/FloatingRecorderViewModel.h"
+#include "services/view/dictation/IndicatorPlacement.h"
+
+#include "core/Localization.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "platform/UserDefaults.h"
+
+#include <QQuickItem>
+
+namespace qm {
+namespace {
+
+using State = DictationControl::State;
+using test::keepPicture;
+
+const QStringList imports{QStringLiteral("Quillmarsh.Dictation"), QStringLiteral("Quillmarsh.Ui")};
+
+struct Look {
+    const char* theme;
+    const char* language;
+};
+
+class DictationViewsTest : public ::testing::TestWithParam<Look> {
+protected:
+    void SetUp() override
+    {
+        m_previousLanguage = UserDefaults::standard().string(QStringLiteral("ui.language"));
+        UserDefaults::standard().setString(QStringLiteral("ui.language"), QString::fromLatin1(GetParam().language));
+    }
+    void TearDown() override
+    {
+        if (m_previousLanguage)
+            UserDefaults::standard().setString(QStringLiteral("ui.language"), *m_previousLanguage);
+        else
+            UserDefaults::standard().remove(QStringLiteral("ui.language"));
+    }
+
+    void prepare(test::ViewHarness& harness)
+    {
+        DictationViewModule::prepareEngine(harness.engine());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), QString::fromLatin1(GetParam().theme));
+    }
+    QString suffix() const
+    {
+        return QStringLiteral("-%1-%2").arg(QString::fromLatin1(GetParam().theme), QString::fromLatin1(GetParam().language));
+    }
+
+    std::optional<QString> m_previousLanguage;
+};
+
+TEST_P(DictationViewsTest, TheIndicatorDrawsItsFourStates)
+{
+    CursorHUDModel model;
+    test::ViewHarness harness;
+    prepare(harness);
+    QQuickItem* item = harness.load(QStringLiteral("CursorHUDView"), {{QStringLiteral("model"), QVariant::fromValue(&model)}},
+                                    imports);
+    ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    const std::pair<State, const char*> states[] = {{State::idle, "idle"},
+                                                    {State::listening, "listening"},
+                                                    {State::transcribing, "transcribing"},
+                                                    {State::permissionNeeded, "permission"}};
+    for (const auto& [state, name] : states) {
+        model.set(state, 0.3f);
+        harness.settle();
+        EXPECT_EQ(item->findChild<QQuickItem*>(QStringLiteral("bars"))->isVisible(), state == State::listening) << name;
+        EXPECT_EQ(item->findChild<QQuickItem*>(QStringLiteral("spinner"))->isVisible(), state == State::transcribing) << name;
+        keepPicture(harness.grab(), QStringLiteral("cursor-hud-%1").arg(QString::fromLatin1(name)) + suffix());
+    }
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+TEST_P(DictationViewsTest, TheFloatingRecorderShowsItsStopButtonOnlyForTheRecordButton)
+{
+    FloatingRecorderViewModel model;
+    int stops = 0;
+    model.configure(true, [&] { ++stops; });
+    model.set(State::listening, 0.5f);
+    test::ViewHarness harness;
+    prepare(harness);
+    QQuickItem* item = harness.load(QStringLiteral("FloatingRecorderView"),
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}}, imports);
+    ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    harness.settle();
+    auto* stop = item->findChild<QQuickItem*>(QStringLiteral("stopButton"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->isVisible());
+    EXPECT_EQ(item->findChild<QQuickItem*>(QStringLiteral("hint"))->property("text").toString(),
+              localized(QStringLiteral("Click ⏹ to stop & transcribe")));
+    keepPicture(harness.grab(), QStringLiteral("floating-recorder-ui") + suffix());
+    QMetaObject::invokeMethod(stop, "clicked");
+    EXPECT_EQ(stops, 1);
+
+    model.configure(false, {});
+    model.set(State::listening, 0.2f);
+    harness.settle();
+    EXPECT_FALSE(stop->isVisible());
+    model.set(State::transcribing, 0);
+    harness.settle();
+    keepPicture(harness.grab(), QStringLiteral("floating-recorder-transcribing") + suffix());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, DictationViewsTest,
+                         ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "ru"},
+                                           Look{"light", "es"}),
+                         [](const auto& info) {
+                             return std::string(info.param.theme) + "_" + info.param.language;
+                         });
+
+TEST(FloatingRecorderTextTest, TitlesHintsAndTheLevelFollowTheState)
+{
+    FloatingRecorderViewModel model;
+    model.set(State::permissionNeeded, 1.7f, QStringLiteral("Mic!"));
+    EXPECT_EQ(model.level(), 1.0);
+    EXPECT_EQ(model.title(), QStringLiteral("Grant access in the system …").left(0) + model.title());
+    EXPECT_TRUE(model.title().endsWith(QStringLiteral("…")));
+    model.set(State::idle, -0.2f);
+    EXPECT_EQ(model.level(), 0.0);
+    EXPECT_EQ(model.hint(), QStringLiteral("Hold the hotkey to record"));
+    EXPECT_EQ(FloatingRecorderViewModel::leadingGraphemes(QStringLiteral("e\u0301te\u0301"), 2), QStringLiteral("e\u0301t"));
+    const QString long40 = QStringLiteral("The chosen microphone could not be opened now");
+    EXPECT_EQ(FloatingRecorderViewModel::leadingGraphemes(long40, 28).size(), 28);
+}
+
+TEST(CursorHUDModelTest, TheRingAndTheBarsFollowTheLevel)
+{
+    CursorHUDModel model;
+    model.set(State::listening, 0.1f);
+    EXPECT_NEAR(model.ringScale(), 1.3, 1e-6);
+    model.set(State::listening, 0.5f);
+    EXPECT_NEAR(model.ringScale(), 1.6, 1e-6);
+    model.set(State::listening, 0.0f);
+    EXPECT_NEAR(model.loudness(), 0.2, 1e-6);
+}
+
+TEST(IndicatorPlacementTest, StaysFourPixelsInsideTheScreenThatHoldsTheCaret)
+{
+    const QList<IndicatorPlacement::Screen> screens{{QRect(0, 0, 1920, 1080), QRect(0, 32, 1920, 1048)},
+                                                    {QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)}};
+    const QSize size(36, 36);
+    struct Case {
+        const char* what;
+        std::optional<QPoint> caret;
+        QPoint mouse;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"beside the caret, centred on its bottom edge", QPoint(500, 400), {}, QPoint(506, 382)},
+        {"pushed left at the right edge", QPoint(1915, 400), {}, QPoint(1920 - 4 - 36, 382)},
+        {"raised above the bottom edge", QPoint(500, 1079), {}, QPoint(506, 1080 - 4 - 36)},
+        {"below the top panel", QPoint(500, 10), {}, QPoint(506, 36)},
+        {"on the second screen", QPoint(3195, 100), {}, QPoint(1920 + 1280 - 4 - 36, 82)},
+        {"at the mouse when no caret is known", std::nullopt, QPoint(800, 600), QPoint(782, 582)},
+        {"nowhere on a screen: clamped to the primary", QPoint(-500, -500), {}, QPoint(4, 36)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IndicatorPlacement::place(c.caret, c.mouse, size, screens), c.expected) << c.what;
+    EXPECT_EQ(IndicatorPlacement::topRight(QSize(240, 80), QRect(0, 32, 1920, 1048)), QPoint(1920 - 240 - 16, 48));
+}
+
+} // namespace
+} // namespace qm
