@@ -223,8 +223,13 @@ TEST(FirstRunWithoutDownloads, TheBundledPackageProposesWhisperAndDecliningItKee
     EXPECT_EQ(run.package().mainTitle(), u"Install recommended package"_qs);
     EXPECT_EQ(run.connections(), 0);
 
+    // Declining every proposed download (Whisper, and the neural voice the
+    // package may propose beside it) leaves nothing to fetch.
     ASSERT_TRUE(contents.data(speech, PackageContentsModel::HasSwitchRole).toBool());
-    contents.setIncluded(0, false);
+    for (int row = 0; row < contents.rowCount(); ++row) {
+        if (contents.data(contents.index(row), PackageContentsModel::HasSwitchRole).toBool())
+            contents.setIncluded(row, false);
+    }
     EXPECT_EQ(run.package().mainTitle(), u"Use installed package"_qs);
     ASSERT_TRUE(run.installAndFinish());
     EXPECT_EQ(run.settings().transcriptionEngineRaw(), u"appleSpeech"_qs);

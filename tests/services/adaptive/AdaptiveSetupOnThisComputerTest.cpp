@@ -59,7 +59,8 @@ protected:
 // The package this computer gets names a Whisper model with its download
 // size (or, on a processor whisper.cpp cannot run on, the system engine), and
 // nothing is downloaded before the user approves it. Declining the Whisper
-// model installs without any request and keeps speech with the system engine.
+// model, and the neural voice the package may propose beside it, installs
+// without any request and keeps speech with the system engine.
 TEST_F(AdaptiveSetupOnThisComputer, ProposesWhisperAndDecliningItInstallsWithoutAnyRequest)
 {
     ASSERT_TRUE(runUntilFinished([&](auto finished) { controller.rescan([finished](bool) { finished(); }); }));
@@ -69,12 +70,14 @@ TEST_F(AdaptiveSetupOnThisComputer, ProposesWhisperAndDecliningItInstallsWithout
     if (WhisperCppBackend().isAvailable()) {
         EXPECT_EQ(speech.runtime, AdaptiveModelRuntime::coreMLWhisper) << speech.displayName.toStdString();
         EXPECT_TRUE(speech.downloadBytes == 190'085'487 || speech.downloadBytes == 574'041'195);
-        EXPECT_EQ(controller.pendingDownloadTotal(), speech.downloadBytes);
+        const auto& voice = controller.plan()->textToSpeechModel;
+        EXPECT_EQ(controller.pendingDownloadTotal(), speech.downloadBytes + (voice ? voice->model.downloadBytes : 0));
         ASSERT_TRUE(controller.canDeclineSpeech());
         controller.setRoleDeclined(AdaptiveModelRole::speechRecognition, true);
     } else {
         EXPECT_EQ(speech.id, AdaptiveModelID::systemSpeech);
     }
+    controller.setRoleDeclined(AdaptiveModelRole::textToSpeech, true);
     EXPECT_EQ(controller.selectedDownloadTotal(), 0);
     EXPECT_TRUE(ModelDownloadCenter::shared().items().isEmpty());
 

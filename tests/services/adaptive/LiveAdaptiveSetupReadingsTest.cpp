@@ -12,18 +12,17 @@
 namespace qm {
 namespace {
 
-// This build pins no file of the CTC model or the local voice, so neither
-// runs here; the system recogniser's English model comes with the system
-// packages, and a folder without it is no recogniser.
+// The system recogniser's English model comes with the system packages, and
+// a folder without it is no recogniser.
 TEST(LiveAdaptiveSetupReadings, ThisBuildRunsTheSystemRecogniserWhereItsModelIs)
 {
     LiveAdaptiveSetupReadings readings({.catalog = &RegionalModelCatalog::shared()});
     const LinuxEngineAvailability::Facts facts = readings.engineFacts();
-    // The build's own pins and manifest: the Russian CTC model and the Whisper
-    // packs are pinned, the neural voice is not.
+    // The build's own pins and manifest: the Russian CTC model, the Whisper
+    // packs and the neural voice are pinned.
     EXPECT_TRUE(facts.gigaAMPinned);
     EXPECT_TRUE(facts.whisperPinned);
-    EXPECT_FALSE(facts.supertonicPinned);
+    EXPECT_TRUE(facts.supertonicPinned);
     EXPECT_TRUE(facts.systemSpeechModelPresent);
     EXPECT_TRUE(readings.isSystemSpeechInstalled());
 
