@@ -154,12 +154,11 @@ void ChildProcessRunner::superviseChild(pid_t pid, const StartCallback& onStart)
     const PinnedProcess child(pid);
     if (!child.pinned())
         throw std::system_error(errno, std::generic_category(), "pidfd_open");
-    markLaunched(pid);
-    const bool stopAskedBeforeLaunch = cancellationRequested();
+    const bool stopAskedBeforeLaunch = markLaunched(pid);
     if (onStart && !hasExited(child.get()))
         onStart(std::make_shared<ChildProcessHandle>(weak_from_this(), pid));
     if (stopAskedBeforeLaunch)
-        cancel();
+        stopGroup();
     waitForChildExit(child.get());
     if (stopped())
         waitForGroupToEnd(pid);
@@ -184,6 +183,15 @@ void ChildProcessRunner::cancel()
     {
         const std::lock_guard guard(m_lock);
         m_cancellationRequested = true;
+        stopGroupLocked();
+    }
+    wake();
+}
+
+void ChildProcessRunner::stopGroup()
+{
+    {
+        const std::lock_guard guard(m_lock);
         stopGroupLocked();
     }
     wake();
@@ -232,12 +240,17 @@ bool ChildProcessRunner::cancellationRequested() const
     return m_cancellationRequested;
 }
 
-void ChildProcessRunner::markLaunched(pid_t pid)
+// True when a stop was asked before the launch was recorded here: it could not
+// be sent then and must be sent now. Not only a cancel before the run: the
+// pipes are read from before the launch returns, so a child that floods its
+// output at once can pass the cap while the launching thread has not got here.
+bool ChildProcessRunner::markLaunched(pid_t pid)
 {
     const std::lock_guard guard(m_lock);
     m_started = true;
     m_childPid = pid;
     m_timeLimitDeadline = std::chrono::steady_clock::now() + m_options.timeLimit;
+    return m_stopped;
 }
 
 void ChildProcessRunner::markFinished()

@@ -70,10 +70,11 @@ private:
     pid_t launch(internal::ChildOutputPipe& standardOutput, internal::ChildOutputPipe& standardError);
     void superviseChild(pid_t pid, const StartCallback& onStart);
     void abandonChild(pid_t pid);
+    void stopGroup();
     void stopGroupLocked();
     bool stopped() const;
     bool countOutput(qsizetype bytes);
-    void markLaunched(pid_t pid);
+    bool markLaunched(pid_t pid);
     void markFinished();
     void stopIfPastTimeLimit();
     void killGroupIfDue();
