@@ -4,6 +4,8 @@
 
 #include "core/PlaceholderFormat.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -98,6 +100,23 @@ TEST(PackageContentsModel, SwitchingTheAssistantOffMarksItSkippedAndOnRestoresIt
     // Speech recognition cannot be left out.
     contents.setIncluded(0, false);
     EXPECT_TRUE(s.controller().declinedRoles().empty());
+}
+
+// Turning a switch changes the rows in place: a reset would destroy the row
+// views, and with them the switch the keyboard is on, so the next Tab would
+// start again at the first row.
+TEST(PackageContentsModel, TurningASwitchChangesTheRowsInPlaceSoTheKeyboardFocusStays)
+{
+    OnboardingSetup s;
+    s.setup.scan(scanResult(handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt),
+                            largeComputer(), {ID::whisperSmall216MB}));
+    PackageContentsModel contents(s.context());
+    QSignalSpy resets(&contents, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&contents, &QAbstractItemModel::dataChanged);
+    contents.setIncluded(1, false);
+    contents.setIncluded(1, true);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(changes.count(), 2);
 }
 
 TEST(PackageContentsModel, VoiceGroupFollowsTheVoiceItsFallbackAndWhetherItIsLeftOut)

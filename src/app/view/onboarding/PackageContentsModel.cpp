@@ -164,12 +164,28 @@ void PackageContentsModel::rebuild()
                                     QStringLiteral("speaker.wave.1"), false));
         }
     }
-    if (rows != m_rows) {
+    if (sameRowsOfOtherState(rows)) {
+        // A switch turned or a status that moved keeps the delegates, so the
+        // switch the keyboard is on keeps its focus and Tab goes on from it.
+        m_rows = rows;
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    } else if (rows != m_rows) {
         beginResetModel();
         m_rows = rows;
         endResetModel();
     }
     emit changed();
+}
+
+bool PackageContentsModel::sameRowsOfOtherState(const QList<PackageContentsRow>& rows) const
+{
+    if (rows.isEmpty() || rows == m_rows || rows.size() != m_rows.size())
+        return false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).role != m_rows.at(i).role || rows.at(i).title != m_rows.at(i).title)
+            return false;
+    }
+    return true;
 }
 
 void PackageContentsModel::setIncluded(int row, bool included)

@@ -66,6 +66,8 @@ public:
     Q_INVOKABLE void setIncluded(int row, bool included);
     // Reads the controller and the settings again.
     void rebuild();
+    // Whether `rows` are the rows shown now, one for one, with other contents.
+    bool sameRowsOfOtherState(const QList<PackageContentsRow>& rows) const;
 
 signals:
     void changed();
