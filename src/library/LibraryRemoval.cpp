@@ -5,8 +5,10 @@
 #include "library/ChannelAggregates.h"
 #include "library/FileError.h"
 #include "library/HistoryItemFile.h"
+#include "library/internal/ItemOrder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -203,7 +205,60 @@ LibraryRemoval::Outcome removeEach(const LibraryRemoval::Request& request, const
     return outcome;
 }
 
+// Puts the files back and writes the records whose file is missing; throws at
+// the first step that fails.
+void putEverythingBack(const LibraryRemoval::UndoRequest& request, const LibraryRemoval::Tools& tools)
+{
+    ResultTrash::restore(request.moves, tools.statReader);
+    for (const HistoryItem& record : request.records) {
+        if (!QFileInfo::exists(historyfile::filePath(tools.directory, record.id)))
+            historyfile::writeItemFile(tools.directory, record);
+    }
+    for (const HistoryItem& record : request.records) {
+        if (!historyfile::storedFileMatches(tools.directory, record))
+            throw FileError(FileError::Kind::fileWriteFileExists);
+    }
+}
+
+// The channel items as the list holds them once the records are back.
+std::vector<HistoryItem> listedAfterUndo(const LibraryRemoval::UndoRequest& request)
+{
+    QSet<QUuid> listed;
+    for (const HistoryItem& item : request.sharingAChannel)
+        listed.insert(item.id);
+    std::vector<HistoryItem> items = request.sharingAChannel;
+    for (const HistoryItem& record : request.records) {
+        if (!listed.contains(record.id))
+            items.push_back(record);
+    }
+    library::sortNewestFirst(items);
+    return items;
+}
+
 } // namespace
+
+LibraryRemoval::UndoOutcome LibraryRemoval::undo(UndoRequest request, const Tools& tools)
+{
+    UndoOutcome outcome;
+    try {
+        putEverythingBack(request, tools);
+        const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
+        outcome.restored = aggregates.rebuild(
+            ChannelAggregates::distinctFolderNames(request.records), listedAfterUndo(request), nullptr);
+    } catch (const std::exception&) {
+        outcome.restored = false;
+    }
+    if (outcome.restored) {
+        outcome.verified = std::move(request.records);
+    } else {
+        // Only what is on disk is listed again; the undo record keeps every record for the next try.
+        std::copy_if(request.records.begin(), request.records.end(), std::back_inserter(outcome.verified),
+            [&](const HistoryItem& record) { return historyfile::storedFileMatches(tools.directory, record); });
+        outcome.stillPending = std::move(request.records);
+    }
+    library::sortNewestFirst(outcome.verified);
+    return outcome;
+}
 
 LibraryRemoval::Outcome LibraryRemoval::run(const Request& request, const Tools& tools)
 {

@@ -225,10 +225,11 @@ TEST_F(HistoryStoreKills, ADeletionClearAllOrUndoKilledAnywhereKeepsEachRecordOn
                     if (store->items().empty())
                         ::_exit(0);
                     operation.remove(*store, step);
-                    // The removal's files move on the store's worker; its undo
-                    // is published on this thread when they have.
+                    // The removal's files move on the store's worker, and so
+                    // do its undo's; each outcome is published on this thread.
                     QM_PUMP_UNTIL(!store->isRemoving());
                     store->undoLastDelete();
+                    QM_PUMP_UNTIL(!store->isUndoing());
                     std::fputs("step\n", report);
                 }
             });
