@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -86,6 +87,21 @@ void putBack(const ResultTrash::Move& move, const FileStatReader& statReader)
         throw FileError(FileError::Kind::fileNoSuchFile);
 }
 
+// Whether the item at `path` is to be moved: one lstat for a file; a link is
+// looked through only to tell a broken one (missing, skipped) from one that
+// the Trash refuses. Anything that cannot be examined counts as missing.
+bool isToBeMoved(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    if (!S_ISLNK(status.st_mode))
+        return true;
+    if (!QFileInfo::exists(path))
+        return false;
+    throw FileError(FileError::Kind::fileWriteNoPermission);
+}
+
 // Appends each move to `moves` as it is made, so a failure leaves the moves to put back.
 void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, const FileStatReader& statReader,
     std::vector<ResultTrash::Move>& moves)
@@ -96,20 +112,31 @@ void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, c
         if (seen.contains(path))
             continue;
         seen.insert(path);
-        if (!QFileInfo::exists(path)) // follows links: a broken link counts as missing
+        if (!isToBeMoved(path))
             continue;
-        if (isSymbolicLink(path))
-            throw FileError(FileError::Kind::fileWriteNoPermission);
         const QString trashed = move(path);
         moves.push_back(ResultTrash::Move{path, trashed, FileIdentity::of(trashed, statReader)});
     }
 }
 
+// The deletion date of an info file, local time to the second. Made once a
+// second: each conversion to local time looks at the zone file again.
+QByteArray deletionDate()
+{
+    thread_local std::time_t madeFor = -1;
+    thread_local QByteArray text;
+    const std::time_t now = std::time(nullptr);
+    if (now != madeFor) {
+        text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8();
+        madeFor = now;
+    }
+    return text;
+}
+
 QByteArray trashInfo(const QString& original)
 {
     return QByteArrayLiteral("[Trash Info]\nPath=") + QUrl::toPercentEncoding(original, "/")
-        + QByteArrayLiteral("\nDeletionDate=")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8() + '\n';
+        + QByteArrayLiteral("\nDeletionDate=") + deletionDate() + '\n';
 }
 
 // The n-th name tried for an item in the Trash: its own, then "<base> <n>.<suffix>".
@@ -122,9 +149,26 @@ QString trashName(const QFileInfo& item, int attempt)
         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
-// Claims a free name in the Trash by creating its info file exclusively (the
-// freedesktop rule that keeps two trashing programs apart); returns the name.
-QString claimTrashName(const QString& original, const QString& trash)
+// Renames without replacing anything at `to`; 0 or the error. On a file
+// system without the flag, looks first and then renames.
+int renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (itemExists(to))
+        return EEXIST;
+    return std::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+// Moves the item into the Trash under the first free name: its info file is
+// created exclusively first (the freedesktop rule that keeps two trashing
+// programs apart), then the item is renamed beside it unless that name is
+// taken in "files" too. Returns the item's new path.
+QString moveUnderFreeName(const QString& original, const QString& trash)
 {
     const QFileInfo item(original);
     const QByteArray info = trashInfo(original);
@@ -140,11 +184,17 @@ QString claimTrashName(const QString& original, const QString& trash)
             throw FileError::fromErrno(errno, FileError::Access::write, infoPath);
         const bool written = ::write(fd, info.constData(), static_cast<size_t>(info.size())) == info.size();
         ::close(fd);
-        if (written && !itemExists(trash + QStringLiteral("/files/") + name))
-            return name;
-        ::unlink(QFile::encodeName(infoPath).constData());
-        if (!written)
+        if (!written) {
+            ::unlink(QFile::encodeName(infoPath).constData());
             throw FileError(FileError::Kind::fileWriteOutOfSpace, infoPath);
+        }
+        const QString trashed = trash + QStringLiteral("/files/") + name;
+        const int error = renameWithoutReplacing(original, trashed);
+        if (error == 0)
+            return trashed;
+        ::unlink(QFile::encodeName(infoPath).constData());
+        if (error != EEXIST)
+            throw FileError::fromErrno(error, FileError::Access::write, original);
     }
 }
 
@@ -168,14 +218,7 @@ std::optional<QString> moveToHomeTrash(const QString& path, const QString& trash
     }
     if (item.st_dev != trashFolder.st_dev)
         return std::nullopt;
-    const QString name = claimTrashName(path, trash);
-    const QString trashed = files + QLatin1Char('/') + name;
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(trashed).constData()) != 0) {
-        const int error = errno;
-        ::unlink(QFile::encodeName(infos + QLatin1Char('/') + name + QStringLiteral(".trashinfo")).constData());
-        throw FileError::fromErrno(error, FileError::Access::write, path);
-    }
-    return trashed;
+    return moveUnderFreeName(path, trash);
 }
 
 } // namespace
