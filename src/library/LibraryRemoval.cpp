@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <span>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,14 +83,23 @@ bool trashInto(const QStringList& paths, const LibraryRemoval::Tools& tools, std
     return false;
 }
 
-// Unlinks the item's links and checks that none of its files is left; throws otherwise.
-void finishItem(const ItemFiles& files)
+// Unlinks the item's links and checks that none of its files is left; throws
+// otherwise. A file among `moved` went with its rename and is not looked for
+// again; the others were skipped as missing, which is checked here.
+void finishItem(const ItemFiles& files, std::span<const Move> moved)
 {
     for (const QString& link : files.links) {
         if (::unlink(QFile::encodeName(link).constData()) != 0 && errno != ENOENT)
             throw FileError::fromErrno(errno, FileError::Access::write, link);
     }
-    for (const QString& path : files.toTrash + files.links) {
+    QSet<QString> gone;
+    for (const Move& move : moved)
+        gone.insert(move.original);
+    for (const QString& path : files.toTrash) {
+        if (!gone.contains(ResultTrash::standardized(path)) && isPresent(path))
+            throw FileError(FileError::Kind::fileWriteFileExists, path);
+    }
+    for (const QString& path : files.links) {
         if (isPresent(path))
             throw FileError(FileError::Kind::fileWriteFileExists, path);
     }
@@ -131,16 +141,19 @@ LibraryRemoval::Outcome removeAll(const LibraryRemoval::Request& request, const 
     std::vector<Move> moves;
     if (!trashInto(setAside, tools, moves))
         return rolledBack(request, tools, moves, {}, std::nullopt);
+    std::vector<std::size_t> firstMove; // where each item's moves begin in `moves`, and where they end
     for (std::size_t i = 0; i < files.size(); ++i) {
+        firstMove.push_back(moves.size());
         if (!trashInto(files[i].toTrash, tools, moves))
             return rolledBack(request, tools, moves, {}, request.removed[i].sourceName);
     }
+    firstMove.push_back(moves.size());
     QStringList rewritten;
     if (!aggregates.rebuild(folderNames, request.remaining, &rewritten))
         return rolledBack(request, tools, moves, rewritten, std::nullopt);
     for (std::size_t i = 0; i < files.size(); ++i) {
         try {
-            finishItem(files[i]);
+            finishItem(files[i], std::span<const Move>(moves).subspan(firstMove[i], firstMove[i + 1] - firstMove[i]));
         } catch (const std::exception&) {
             return rolledBack(request, tools, moves, rewritten, request.removed[i].sourceName);
         }
@@ -164,7 +177,7 @@ bool removeOne(const ItemFiles& files, const LibraryRemoval::Tools& tools, std::
     if (!trashInto(files.toTrash, tools, moves))
         return false;
     try {
-        finishItem(files);
+        finishItem(files, moves);
         return true;
     } catch (const std::exception&) {
     }

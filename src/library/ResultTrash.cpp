@@ -164,61 +164,66 @@ int renameWithoutReplacing(const QString& from, const QString& to)
     return std::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
 }
 
-// Moves the item into the Trash under the first free name: its info file is
-// created exclusively first (the freedesktop rule that keeps two trashing
-// programs apart), then the item is renamed beside it unless that name is
-// taken in "files" too. Returns the item's new path.
-QString moveUnderFreeName(const QString& original, const QString& trash)
+// Creates the info file of `name` exclusively and writes it: the freedesktop
+// rule that keeps two trashing programs apart. False when the name is taken;
+// nothing when the info folder cannot be made.
+std::optional<bool> claimInfo(const QString& infoPath, const QString& infos, const QByteArray& info)
 {
-    const QFileInfo item(original);
-    const QByteArray info = trashInfo(original);
-    for (int attempt = 1;; ++attempt) {
-        const QString name = trashName(item, attempt);
-        const QString infoPath = trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
-        int fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == ENOENT && createPrivateFolder(trash + QStringLiteral("/info")))
-            fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            throw FileError::fromErrno(errno, FileError::Access::write, infoPath);
-        const bool written = ::write(fd, info.constData(), static_cast<size_t>(info.size())) == info.size();
-        ::close(fd);
-        if (!written) {
-            ::unlink(QFile::encodeName(infoPath).constData());
-            throw FileError(FileError::Kind::fileWriteOutOfSpace, infoPath);
-        }
-        const QString trashed = trash + QStringLiteral("/files/") + name;
-        const int error = renameWithoutReplacing(original, trashed);
-        if (error == 0)
-            return trashed;
-        ::unlink(QFile::encodeName(infoPath).constData());
-        if (error != EEXIST)
-            throw FileError::fromErrno(error, FileError::Access::write, original);
+    int fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == ENOENT) {
+        // The first use: the Trash's folders are made private, as the base folders' rule asks.
+        if (!createPrivateFolder(infos))
+            return std::nullopt;
+        fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     }
+    if (fd < 0 && errno == EEXIST)
+        return false;
+    if (fd < 0)
+        throw FileError::fromErrno(errno, FileError::Access::write, infoPath);
+    const bool written = ::write(fd, info.constData(), static_cast<size_t>(info.size())) == info.size();
+    ::close(fd);
+    if (!written) {
+        ::unlink(QFile::encodeName(infoPath).constData());
+        throw FileError(FileError::Kind::fileWriteOutOfSpace, infoPath);
+    }
+    return true;
 }
 
-// Moves an item of the home Trash's volume into it with one rename; nothing
-// when the item lies on another volume. The platform's own move reads the
-// mount table and resolves every path again for each item, which made large
-// removals slow.
+// Moves an item into the home Trash with one rename, under the first name
+// free in both of its folders; nothing when the item lies on another volume
+// (the rename says so) or the Trash's folders cannot be made. The platform's
+// own move reads the mount table and resolves every path again for each item,
+// which made large removals slow.
 std::optional<QString> moveToHomeTrash(const QString& path, const QString& trash)
 {
     const QString files = trash + QStringLiteral("/files");
     const QString infos = trash + QStringLiteral("/info");
-    struct stat item {};
-    struct stat trashFolder {};
-    if (::lstat(QFile::encodeName(path).constData(), &item) != 0)
-        throw FileError::fromErrno(errno, FileError::Access::read, path);
-    if (::stat(QFile::encodeName(files).constData(), &trashFolder) != 0) {
-        // The first use: the Trash's folders are made private, as the base folders' rule asks.
-        if (!createPrivateFolder(files) || !createPrivateFolder(infos)
-            || ::stat(QFile::encodeName(files).constData(), &trashFolder) != 0)
+    const QFileInfo item(path);
+    const QByteArray info = trashInfo(path);
+    bool madeFiles = false;
+    for (int attempt = 1;; ++attempt) {
+        const QString name = trashName(item, attempt);
+        const QString infoPath = infos + QLatin1Char('/') + name + QStringLiteral(".trashinfo");
+        const std::optional<bool> claimed = claimInfo(infoPath, infos, info);
+        if (!claimed)
             return std::nullopt;
+        if (!*claimed)
+            continue;
+        const QString trashed = files + QLatin1Char('/') + name;
+        int error = renameWithoutReplacing(path, trashed);
+        if (error == ENOENT && !madeFiles && itemExists(path) && !itemExists(files)) {
+            madeFiles = true;
+            error = createPrivateFolder(files) ? renameWithoutReplacing(path, trashed) : EXDEV;
+        }
+        if (error == 0)
+            return trashed;
+        ::unlink(QFile::encodeName(infoPath).constData());
+        if (error == EEXIST)
+            continue;
+        if (error == EXDEV)
+            return std::nullopt;
+        throw FileError::fromErrno(error, FileError::Access::write, path);
     }
-    if (item.st_dev != trashFolder.st_dev)
-        return std::nullopt;
-    return moveUnderFreeName(path, trash);
 }
 
 } // namespace
