@@ -48,6 +48,9 @@ public:
         ResultTrash::MoveOperation trashOperation;                              // default: ResultTrash::trashItem
         std::function<QDateTime()> now;                                         // default: the current UTC time
         FileStatReader statReader;                                              // default: statx
+        // The persistent index the first load reads unchanged records from;
+        // default: LibraryIndex::defaultFile(). "-" reads every record from its file.
+        QString indexFile;
     };
 
     explicit HistoryStore(Dependencies dependencies = {}, QObject* parent = nullptr);
@@ -116,6 +119,10 @@ public:
     // under its id. Any thread.
     static std::vector<HistoryItem> loadItems(
         const QString& directory, QHash<QUuid, QStringList>* recordFiles = nullptr);
+    // The same, taking each record whose file is unchanged since the index at
+    // `indexFile` kept it from there, and keeping the others in it afterwards.
+    static std::vector<HistoryItem> loadItems(
+        const QString& directory, QHash<QUuid, QStringList>* recordFiles, const QString& indexFile);
     void writeItemFile(const HistoryItem& item) const;
     bool storedFileMatches(const HistoryItem& item) const;
 
