@@ -114,6 +114,8 @@ void HistoryStore::startFirstLoad()
         sweepOrphanedTemporaries(directory, mirror, started);
         QHash<QUuid, QStringList> recordFiles;
         auto loaded = loadItems(directory, &recordFiles, index);
+        // Sorted here: sorting a large library on the main thread would hold it.
+        library::sortNewestFirst(loaded);
         postToMainThread([self, loaded = std::move(loaded), recordFiles = std::move(recordFiles)]() mutable {
             if (self)
                 self->finishFirstLoad(std::move(loaded), std::move(recordFiles));
@@ -125,18 +127,17 @@ void HistoryStore::finishFirstLoad(std::vector<HistoryItem> loaded, QHash<QUuid,
 {
     m_recordFiles = std::move(recordFiles);
     // Items added or edited while the folder was read are newer than their
-    // files: they stay, and the loaded copies of them are dropped.
-    std::vector<HistoryItem> merged = m_items;
-    merged.reserve(m_items.size() + loaded.size());
+    // files: they stay, and the loaded copies of them are dropped. Both lists
+    // are in the library's order, so one merge does; of equal times, the
+    // items in memory come first.
     QSet<QUuid> inMemory;
-    for (const HistoryItem& kept : m_items)
-        inMemory.insert(kept.id);
-    for (HistoryItem& item : loaded) {
-        if (!inMemory.contains(item.id))
-            merged.push_back(std::move(item));
-    }
-    library::sortNewestFirst(merged);
-    setItems(std::move(merged));
+    for (const HistoryItem& listed : m_items)
+        inMemory.insert(listed.id);
+    if (!inMemory.isEmpty())
+        std::erase_if(loaded, [&](const HistoryItem& item) { return inMemory.contains(item.id); });
+    std::vector<HistoryItem> kept = std::move(m_items);
+    library::sortNewestFirst(kept);
+    setItems(library::mergeNewestFirst(std::move(kept), std::move(loaded)));
     m_isLoading = false;
     emit isLoadingChanged();
 

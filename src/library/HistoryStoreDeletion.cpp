@@ -173,12 +173,7 @@ void HistoryStore::relist(std::vector<HistoryItem> records)
         listed.insert(item.id);
     std::erase_if(records, [&](const HistoryItem& record) { return listed.contains(record.id); });
     library::sortNewestFirst(records);
-    std::vector<HistoryItem> items;
-    items.reserve(m_items.size() + records.size());
-    std::merge(std::make_move_iterator(m_items.begin()), std::make_move_iterator(m_items.end()),
-        std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()), std::back_inserter(items),
-        [](const HistoryItem& a, const HistoryItem& b) { return a.createdAt > b.createdAt; });
-    setItems(std::move(items));
+    setItems(library::mergeNewestFirst(std::move(m_items), std::move(records)));
 }
 
 void HistoryStore::deleteFolder(const QUuid& folderID)

@@ -4,6 +4,7 @@
 #include "library/HistoryItem.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace qm::library {
@@ -13,6 +14,18 @@ inline void sortNewestFirst(std::vector<HistoryItem>& items)
 {
     std::stable_sort(items.begin(), items.end(),
         [](const HistoryItem& a, const HistoryItem& b) { return a.createdAt > b.createdAt; });
+}
+
+// Two lists in the library's order as one; of equal times, the first list's
+// items come first, as a stable sort of the two joined would place them.
+inline std::vector<HistoryItem> mergeNewestFirst(std::vector<HistoryItem> first, std::vector<HistoryItem> second)
+{
+    std::vector<HistoryItem> merged;
+    merged.reserve(first.size() + second.size());
+    std::merge(std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()),
+        std::make_move_iterator(second.begin()), std::make_move_iterator(second.end()), std::back_inserter(merged),
+        [](const HistoryItem& a, const HistoryItem& b) { return a.createdAt > b.createdAt; });
+    return merged;
 }
 
 } // namespace qm::library
