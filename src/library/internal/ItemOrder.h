@@ -12,8 +12,11 @@ namespace qm::library {
 // The library's order: newest first; items of equal time keep their order.
 inline void sortNewestFirst(std::vector<HistoryItem>& items)
 {
-    std::stable_sort(items.begin(), items.end(),
-        [](const HistoryItem& a, const HistoryItem& b) { return a.createdAt > b.createdAt; });
+    const auto newer = [](const HistoryItem& a, const HistoryItem& b) { return a.createdAt > b.createdAt; };
+    // A list already in order (a worker sorted it) is left as it is: moving
+    // every item of a large library through a sort would hold the main thread.
+    if (!std::is_sorted(items.begin(), items.end(), newer))
+        std::stable_sort(items.begin(), items.end(), newer);
 }
 
 // Two lists in the library's order as one; of equal times, the first list's
