@@ -139,6 +139,9 @@ bool LibraryIndex::open()
     }
     sqlite3_busy_timeout(m_db, 2000);
     // A lost last transaction costs a re-read of a few files, never a wrong item.
+    // Reading every record at start is the index's main work: pages are
+    // mapped rather than copied through the page cache.
+    execute(m_db, "PRAGMA mmap_size=4294967296");
     return execute(m_db, "PRAGMA journal_mode=WAL") && execute(m_db, "PRAGMA synchronous=NORMAL");
 }
 
