@@ -11,6 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <future>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -186,21 +190,51 @@ void LibraryIndex::markStale(const char* why)
     removeFiles();
 }
 
+// Decodes the blobs of a batch on a few threads: decoding, not reading, is
+// most of a start's work. Each item goes to `take` in the batch's order.
+static void decodeBatch(std::vector<std::pair<QString, QByteArray>>& batch,
+    const std::function<void(const QString&, HistoryItem)>& take)
+{
+    const std::size_t count = batch.size();
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::optional<HistoryItem>> decoded(count);
+    const auto decodeEvery = [&](std::size_t first) {
+        for (std::size_t i = first; i < count; i += threads)
+            decoded[i] = library::decodeItemBlob(batch[i].second);
+    };
+    std::vector<std::future<void>> others;
+    for (std::size_t t = 1; t < threads && t < count; ++t)
+        others.push_back(std::async(std::launch::async, decodeEvery, t));
+    decodeEvery(0);
+    for (std::future<void>& other : others)
+        other.get();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (decoded[i])
+            take(batch[i].first, std::move(*decoded[i]));
+    }
+    batch.clear();
+}
+
 void LibraryIndex::takeCurrent(
     const QHash<QString, FileStamp>& listed, const std::function<void(const QString&, HistoryItem)>& take)
 {
     if (!m_db)
         return;
+    constexpr std::size_t batchSize = 128; // bounds the blobs held at once
+    std::vector<std::pair<QString, QByteArray>> batch;
+    batch.reserve(batchSize);
     const Statement rows(m_db, "SELECT path, size, modified, changed, inode, device, item FROM records");
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
-        const QString path = rows.text(0);
+        QString path = rows.text(0);
         const auto found = listed.constFind(path);
         if (found == listed.constEnd() || *found != stampOfRow(rows))
             continue;
-        if (std::optional<HistoryItem> item = library::decodeItemBlob(rows.blob(6)))
-            take(path, std::move(*item));
+        batch.emplace_back(std::move(path), rows.blob(6));
+        if (batch.size() == batchSize)
+            decodeBatch(batch, take);
     }
+    decodeBatch(batch, take);
     if (step != SQLITE_DONE)
         QuillmarshLog::history.info(QStringLiteral("LibraryIndex: reading stopped (%1); the other records are read from their files.")
                                         .arg(QString::fromUtf8(sqlite3_errstr(step))));
