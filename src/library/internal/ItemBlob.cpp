@@ -241,7 +241,22 @@ void get(Reader& in, std::optional<T>& value)
         get(in, value.emplace());
 }
 
-constexpr quint32 blobMagic = 0x514d4932; // "QMI2"
+constexpr quint32 blobMagic = 0x514d4933; // "QMI3"
+
+QString segmentsJoined(const std::vector<HistorySegment>& segments)
+{
+    qsizetype length = 0;
+    for (const HistorySegment& segment : segments)
+        length += segment.text.size() + 1;
+    QString text;
+    text.reserve(length);
+    for (const HistorySegment& segment : segments) {
+        if (&segment != &segments.front())
+            text += QLatin1Char(' ');
+        text += segment.text;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -255,7 +270,12 @@ QByteArray encodeItemBlob(const HistoryItem& item)
     out.number(qint32(item.sourceType));
     put(out, item.language);
     out.text(item.model);
-    out.text(item.text);
+    // Most transcripts' text is their segments joined with spaces: it is then
+    // made again from them instead of being kept twice.
+    const bool joined = !item.segments.empty() && item.text == segmentsJoined(item.segments);
+    out.number(quint8(joined));
+    if (!joined)
+        out.text(item.text);
     put(out, item.segments);
     put(out, item.folderID);
     put(out, item.folderName);
@@ -282,8 +302,13 @@ std::optional<HistoryItem> decodeItemBlob(const QByteArray& bytes)
     item.sourceType = static_cast<HistorySource>(source);
     get(in, item.language);
     in.text(item.model);
-    in.text(item.text);
+    quint8 joined = 0;
+    in.number(joined);
+    if (!joined)
+        in.text(item.text);
     get(in, item.segments);
+    if (joined)
+        item.text = segmentsJoined(item.segments);
     get(in, item.folderID);
     get(in, item.folderName);
     get(in, item.videoMetadata);
