@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace qm::test {
@@ -164,6 +165,50 @@ TEST_F(LibraryIndexTest, AnUntrustedDatabaseIsMadeAgainAndTheRecordsStayAsTheyWe
         if (holder)
             sqlite3_close(std::exchange(holder, nullptr));
     }
+}
+
+// A full disk under the index: the load still lists every record from its
+// file, and the index that could not be written is removed rather than left
+// to be trusted. Mounting the small file system needs root (the test machines
+// run the tests as root); elsewhere the test is skipped.
+TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLoads)
+{
+    for (int i = 0; i < 20; ++i) {
+        HistoryItem large = item(QStringLiteral("large %1").arg(i), 200 + i);
+        large.text = QString(20'000, u'w') + QString::number(i);
+        records.push_back(stored(large));
+    }
+    const QString folder = QFileInfo(indexFile).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct SmallDisk {
+        explicit SmallDisk(std::string at)
+            : path(std::move(at))
+            , mounted(::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=128k,mode=0700") == 0)
+        {
+        }
+        SmallDisk(const SmallDisk&) = delete;
+        ~SmallDisk()
+        {
+            if (mounted)
+                ::umount2(path.c_str(), MNT_DETACH);
+        }
+        std::string path;
+        bool mounted;
+    };
+    std::optional<SmallDisk> full;
+    full.emplace(QFile::encodeName(folder).toStdString());
+    if (!full->mounted)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const QByteArray digest = recordDigest();
+    const std::vector<HistoryItem> fromFiles = truth();
+
+    EXPECT_EQ(load(), fromFiles);
+    EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a half-written index is not left behind";
+    EXPECT_EQ(recordDigest(), digest);
+
+    full.reset();
+    EXPECT_EQ(load(), fromFiles);
+    EXPECT_EQ(entries(), int(records.size())) << "with room again, the next start makes the index";
 }
 
 // Deleting the index loses nothing: the store lists the same library, and
