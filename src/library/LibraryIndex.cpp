@@ -142,11 +142,10 @@ bool LibraryIndex::open()
         return false;
     }
     sqlite3_busy_timeout(m_db, 2000);
-    // A lost last transaction costs a re-read of a few files, never a wrong item.
-    // Reading every record at start is the index's main work: pages are
-    // mapped rather than copied through the page cache.
-    execute(m_db, "PRAGMA mmap_size=4294967296");
-    return execute(m_db, "PRAGMA journal_mode=WAL") && execute(m_db, "PRAGMA synchronous=NORMAL");
+    // A rollback journal and plain reads: no file of the index is mapped into
+    // memory, so a file cut or replaced by another process can never fault
+    // this one. A lost last transaction costs a re-read of a few files.
+    return execute(m_db, "PRAGMA journal_mode=DELETE") && execute(m_db, "PRAGMA synchronous=NORMAL");
 }
 
 bool LibraryIndex::hasThisSchema()

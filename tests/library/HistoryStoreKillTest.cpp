@@ -310,7 +310,7 @@ TEST_F(HistoryStoreKills, AnIndexUpdateKilledAnywhereLeavesTheRecordsAndAnIndexT
                 // Made from nothing, then brought up to date after some files changed.
                 if (step % 2 == 0) {
                     QFile::remove(indexFile);
-                    QFile::remove(indexFile + "-wal");
+                    QFile::remove(indexFile + "-journal");
                 } else {
                     for (int i = 0; i < 200; i += 7)
                         ::utimensat(AT_FDCWD, QFile::encodeName(historyfile::filePath(directory, items[i].id)).constData(), nullptr, 0);
