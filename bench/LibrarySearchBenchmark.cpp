@@ -6,6 +6,7 @@
 // for comparison, through a plain case-insensitive substring scan of the same
 // texts. Prints the median and total times of both, their ratio and the warm
 // index's memory.
+#include "MadeUpVocabulary.h"
 #include "library/SemanticSearch.h"
 
 #include <benchmark/benchmark.h>
@@ -28,27 +29,6 @@ constexpr int transcriptCount = 10000;
 constexpr int wordsPerTranscript = 1500;
 constexpr int vocabularySize = 30000;
 constexpr std::uint32_t seed = 20261217;
-
-QStringList makeVocabulary(std::mt19937& random)
-{
-    static const char* syllables[] = {"ka", "lo", "mi", "ser", "tan", "vo", "rel", "du", "pe", "gra",
-                                      "nis", "to", "bar", "fe", "lu", "qua", "den", "ri", "sol", "mor"};
-    std::uniform_int_distribution<int> syllableCount(1, 4);
-    std::uniform_int_distribution<int> syllable(0, 19);
-    QStringList words;
-    QSet<QString> seen;
-    while (words.size() < vocabularySize) {
-        QString word;
-        const int count = syllableCount(random);
-        for (int i = 0; i < count; ++i)
-            word += QLatin1String(syllables[syllable(random)]);
-        if (!seen.contains(word)) {
-            seen.insert(word);
-            words.append(word);
-        }
-    }
-    return words;
-}
 
 std::vector<qm::LibrarySearchInput> makeLibrary(const QStringList& vocabulary, std::mt19937& random)
 {
@@ -135,7 +115,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     pinToOneCore();
     std::mt19937 random(seed);
-    const QStringList vocabulary = makeVocabulary(random);
+    const QStringList vocabulary = qm::bench::makeVocabulary(random, vocabularySize);
     const auto generationStart = Clock::now();
     const std::vector<qm::LibrarySearchInput> library = makeLibrary(vocabulary, random);
     std::printf("generated %d transcripts of %d words in %.0f ms\n", transcriptCount, wordsPerTranscript,

@@ -12,6 +12,7 @@
 #include "core/UserFacingErrorText.h"
 #include "library/FileError.h"
 #include "library/HistoryItemFile.h"
+#include "library/LibraryIndex.h"
 #include "library/NullTranscriptMirror.h"
 #include "library/internal/ItemOrder.h"
 
@@ -71,6 +72,8 @@ HistoryStore::Dependencies withDefaults(HistoryStore::Dependencies dependencies)
         dependencies.now = [] { return QDateTime::currentDateTimeUtc(); };
     if (!dependencies.statReader)
         dependencies.statReader = FileIdentity::systemFileStat;
+    if (dependencies.indexFile.isEmpty())
+        dependencies.indexFile = LibraryIndex::defaultFile();
     return dependencies;
 }
 
@@ -106,10 +109,13 @@ void HistoryStore::startFirstLoad()
 {
     m_isLoading = true;
     QPointer<HistoryStore> self(this);
-    std::thread([self, directory = m_directory, mirror = m_mirrorDirectory, started = fileStampNow()] {
+    std::thread([self, directory = m_directory, mirror = m_mirrorDirectory, index = m_dependencies.indexFile,
+                    started = fileStampNow()] {
         sweepOrphanedTemporaries(directory, mirror, started);
         QHash<QUuid, QStringList> recordFiles;
-        auto loaded = loadItems(directory, &recordFiles);
+        auto loaded = loadItems(directory, &recordFiles, index);
+        // Sorted here: sorting a large library on the main thread would hold it.
+        library::sortNewestFirst(loaded);
         postToMainThread([self, loaded = std::move(loaded), recordFiles = std::move(recordFiles)]() mutable {
             if (self)
                 self->finishFirstLoad(std::move(loaded), std::move(recordFiles));
@@ -121,18 +127,17 @@ void HistoryStore::finishFirstLoad(std::vector<HistoryItem> loaded, QHash<QUuid,
 {
     m_recordFiles = std::move(recordFiles);
     // Items added or edited while the folder was read are newer than their
-    // files: they stay, and the loaded copies of them are dropped.
-    std::vector<HistoryItem> merged = m_items;
-    merged.reserve(m_items.size() + loaded.size());
+    // files: they stay, and the loaded copies of them are dropped. Both lists
+    // are in the library's order, so one merge does; of equal times, the
+    // items in memory come first.
     QSet<QUuid> inMemory;
-    for (const HistoryItem& kept : m_items)
-        inMemory.insert(kept.id);
-    for (HistoryItem& item : loaded) {
-        if (!inMemory.contains(item.id))
-            merged.push_back(std::move(item));
-    }
-    library::sortNewestFirst(merged);
-    setItems(std::move(merged));
+    for (const HistoryItem& listed : m_items)
+        inMemory.insert(listed.id);
+    if (!inMemory.isEmpty())
+        std::erase_if(loaded, [&](const HistoryItem& item) { return inMemory.contains(item.id); });
+    std::vector<HistoryItem> kept = std::move(m_items);
+    library::sortNewestFirst(kept);
+    setItems(library::mergeNewestFirst(std::move(kept), std::move(loaded)));
     m_isLoading = false;
     emit isLoadingChanged();
 
@@ -145,24 +150,76 @@ void HistoryStore::finishFirstLoad(std::vector<HistoryItem> loaded, QHash<QUuid,
 
 std::vector<HistoryItem> HistoryStore::loadItems(const QString& directory, QHash<QUuid, QStringList>* recordFiles)
 {
-    std::vector<HistoryItem> items;
-    const QFileInfoList entries
-        = QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QFileInfo& entry : entries) {
-        if (entry.suffix() != QLatin1String("json"))
-            continue;
-        try {
-            HistoryItem item = historyfile::readItemFile(entry.filePath());
-            item.normalizeText();
-            if (recordFiles)
-                (*recordFiles)[item.id].append(entry.filePath());
-            items.push_back(std::move(item));
-        } catch (const std::exception& error) {
-            // Unreadable records are left where they are, unlisted. The line
-            // names the file and why, never what it holds.
-            QuillmarshLog::history.info(QStringLiteral("HistoryStore: skipped %1: %2")
-                                            .arg(entry.fileName(), QString::fromUtf8(error.what())));
+    return loadItems(directory, recordFiles, QStringLiteral("-"));
+}
+
+namespace {
+
+// The record at `path`, normalised; none (logged by name, never contents) when it cannot be read.
+std::optional<HistoryItem> readRecord(const QString& path)
+{
+    try {
+        HistoryItem item = historyfile::readItemFile(path);
+        item.normalizeText();
+        return item;
+    } catch (const std::exception& error) {
+        // Unreadable records are left where they are, unlisted.
+        QuillmarshLog::history.info(QStringLiteral("HistoryStore: skipped %1: %2")
+                                        .arg(QFileInfo(path).fileName(), QString::fromUtf8(error.what())));
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::vector<HistoryItem> HistoryStore::loadItems(
+    const QString& directory, QHash<QUuid, QStringList>* recordFiles, const QString& indexFile)
+{
+    QStringList paths;
+    for (const QFileInfo& entry :
+        QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+        if (entry.suffix() == QLatin1String("json"))
+            paths.append(entry.filePath());
+    }
+    std::vector<std::optional<HistoryItem>> listed(static_cast<std::size_t>(paths.size()));
+    std::optional<LibraryIndex> index;
+    if (indexFile != QLatin1String("-"))
+        index.emplace(indexFile);
+    QHash<QString, LibraryIndex::FileStamp> stamps;
+    QHash<QString, qsizetype> position;
+    if (index && index->isAvailable()) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            position.insert(paths[i], i);
+            if (const auto stamp = LibraryIndex::stampOf(paths[i]))
+                stamps.insert(paths[i], *stamp);
         }
+        index->takeCurrent(stamps, [&](const QString& path, HistoryItem item) {
+            listed[static_cast<std::size_t>(position.value(path))] = std::move(item);
+        });
+    }
+    std::vector<LibraryIndex::Entry> changed;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        auto& slot = listed[static_cast<std::size_t>(i)];
+        if (slot)
+            continue;
+        slot = readRecord(paths[i]);
+        // Kept only when the file did not change while it was read.
+        const auto before = stamps.constFind(paths[i]);
+        if (slot && before != stamps.constEnd() && LibraryIndex::stampOf(paths[i]) == *before)
+            changed.push_back({paths[i], *before, &*slot});
+    }
+    if (index && index->isAvailable())
+        index->update(changed, QSet<QString>(paths.begin(), paths.end()));
+
+    std::vector<HistoryItem> items;
+    items.reserve(listed.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        auto& slot = listed[static_cast<std::size_t>(i)];
+        if (!slot)
+            continue;
+        if (recordFiles)
+            (*recordFiles)[slot->id].append(paths[i]);
+        items.push_back(std::move(*slot));
     }
     return items;
 }

@@ -27,7 +27,8 @@ namespace qm {
 // per item in the library folder. Confined to the main thread; only the first
 // load reads the folder on a worker, after removing the temporaries of saves
 // that an earlier run did not finish. Removal moves records and their files to
-// the Trash on a worker, one removal after another, with one level of undo;
+// the Trash on a worker, one removal after another, with one level of undo
+// whose file work runs on the same worker;
 // retention pruning runs after the load.
 class HistoryStore final : public QObject {
     Q_OBJECT
@@ -47,6 +48,9 @@ public:
         ResultTrash::MoveOperation trashOperation;                              // default: ResultTrash::trashItem
         std::function<QDateTime()> now;                                         // default: the current UTC time
         FileStatReader statReader;                                              // default: statx
+        // The persistent index the first load reads unchanged records from;
+        // default: LibraryIndex::defaultFile(). "-" reads every record from its file.
+        QString indexFile;
     };
 
     explicit HistoryStore(Dependencies dependencies = {}, QObject* parent = nullptr);
@@ -90,10 +94,13 @@ public:
     // Removes the items to the Trash with an undo record labelled `label`.
     // They leave the list at once; the files are moved on a worker, and the
     // undo record (or lastSaveError, with the items listed again) arrives when
-    // that ends. False when nothing is to be removed or the library is loading.
+    // that ends. False when nothing is to be removed, the library is loading
+    // or an undo is being made.
     bool deleteItems(const QList<QUuid>& ids, const QString& label);
     // Whether a removal's file work is still running.
     bool isRemoving() const { return m_removalsRunning > 0; }
+    // Whether an undo's file work is still running.
+    bool isUndoing() const { return m_undoRunning; }
     void deleteFolder(const QUuid& folderID);
     void clearAll();
     // Removes the results older than the retention setting item by item,
@@ -102,6 +109,9 @@ public:
     void pruneOldResults();
     // Erases the saved dictations outright; returns how many were removed.
     int purgeDictations(bool offerUndo);
+    // Puts the last removal back. Its files are restored on the removals'
+    // worker; the records are listed again, and the undo record cleared or
+    // the error published, when that ends.
     void undoLastDelete();
 
     // Every record of a folder, normalised, in listing order; unreadable files
@@ -109,6 +119,10 @@ public:
     // under its id. Any thread.
     static std::vector<HistoryItem> loadItems(
         const QString& directory, QHash<QUuid, QStringList>* recordFiles = nullptr);
+    // The same, taking each record whose file is unchanged since the index at
+    // `indexFile` kept it from there, and keeping the others in it afterwards.
+    static std::vector<HistoryItem> loadItems(
+        const QString& directory, QHash<QUuid, QStringList>* recordFiles, const QString& indexFile);
     void writeItemFile(const HistoryItem& item) const;
     bool storedFileMatches(const HistoryItem& item) const;
 
@@ -130,8 +144,8 @@ private:
     void finishRemoval(LibraryRemoval::Outcome outcome, const QString& label, bool pruning);
     void reportRemoval(LibraryRemoval::Outcome& outcome, const QString& label, bool pruning);
     LibraryRemoval::Tools removalTools() const;
-    void relist(const std::vector<HistoryItem>& records);
-    void relistVerified(const std::vector<HistoryItem>& records);
+    void finishUndo(LibraryRemoval::UndoOutcome outcome, const QUuid& undoID);
+    void relist(std::vector<HistoryItem> records);
     bool eraseDictation(const HistoryItem& item);
 
     Dependencies m_dependencies;
@@ -145,6 +159,7 @@ private:
     bool m_pendingPurgeDictations = false;
     QHash<QUuid, QStringList> m_recordFiles; // the record files the load read, by id
     int m_removalsRunning = 0;
+    bool m_undoRunning = false;
     std::optional<QUuid> m_undoAfterRemovals; // the undo record asked for while removals ran
     // Runs the removals' file work one after another; destroyed first, so it
     // waits for a running removal before the rest of the store goes.

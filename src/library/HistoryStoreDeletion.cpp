@@ -89,7 +89,9 @@ bool HistoryStore::deleteItems(const QList<QUuid>& ids, const QString& label)
 // files are moved; the worker's outcome is published when it ends.
 bool HistoryStore::startRemoval(const QList<QUuid>& ids, const QString& label, bool pruning)
 {
-    if (m_isLoading)
+    // While an undo runs, its records are not listed yet: a removal now would
+    // rebuild their channels' aggregates without them.
+    if (m_isLoading || m_undoRunning)
         return false;
     const QSet<QUuid> wanted(ids.begin(), ids.end());
     if (std::none_of(m_items.begin(), m_items.end(), [&](const HistoryItem& item) { return wanted.contains(item.id); }))
@@ -160,21 +162,18 @@ void HistoryStore::reportRemoval(LibraryRemoval::Outcome& outcome, const QString
     setLastSaveError(std::nullopt);
 }
 
-void HistoryStore::relist(const std::vector<HistoryItem>& records)
+// Lists the records again where the library's order puts them. Both lists are
+// newest first, so one merge does; of equal times, listed items come first.
+void HistoryStore::relist(std::vector<HistoryItem> records)
 {
     if (records.empty())
         return;
     QSet<QUuid> listed;
     for (const HistoryItem& item : m_items)
         listed.insert(item.id);
-    std::vector<HistoryItem> items = std::move(m_items);
-    items.reserve(items.size() + records.size());
-    for (const HistoryItem& record : records) {
-        if (!listed.contains(record.id))
-            items.push_back(record);
-    }
-    library::sortNewestFirst(items);
-    setItems(std::move(items));
+    std::erase_if(records, [&](const HistoryItem& record) { return listed.contains(record.id); });
+    library::sortNewestFirst(records);
+    setItems(library::mergeNewestFirst(std::move(m_items), std::move(records)));
 }
 
 void HistoryStore::deleteFolder(const QUuid& folderID)
@@ -280,45 +279,47 @@ int HistoryStore::purgeDictations(bool offerUndo)
     return static_cast<int>(purged.size());
 }
 
-void HistoryStore::relistVerified(const std::vector<HistoryItem>& records)
-{
-    std::vector<HistoryItem> verified;
-    std::copy_if(records.begin(), records.end(), std::back_inserter(verified),
-        [&](const HistoryItem& record) { return storedFileMatches(record); });
-    relist(verified);
-}
-
+// The records go back on a worker: undoing a large removal reads and writes
+// thousands of files. The undo record keeps its label while they do, and gets
+// its records back when something could not be restored.
 void HistoryStore::undoLastDelete()
 {
-    if (!m_pendingUndo)
+    if (!m_pendingUndo || m_undoRunning)
         return;
     if (isRemoving()) {
         // The files of a running removal and of this undo may share an aggregate.
         m_undoAfterRemovals = m_pendingUndo->id;
         return;
     }
-    const PendingUndo undo = *m_pendingUndo;
-    try {
-        ResultTrash::restore(undo.movedFiles, m_dependencies.statReader);
-        for (const HistoryItem& record : undo.items) {
-            if (!QFileInfo::exists(historyfile::filePath(m_directory, record.id)))
-                writeItemFile(record);
-        }
-        for (const HistoryItem& record : undo.items) {
-            if (!storedFileMatches(record))
-                throw FileError(FileError::Kind::fileWriteFileExists);
-        }
-        relistVerified(undo.items);
-        const ChannelAggregates aggregates(m_mirror, m_mirrorDirectory);
-        if (!aggregates.rebuild(ChannelAggregates::distinctFolderNames(undo.items), m_items, nullptr))
-            throw FileError(FileError::Kind::fileWriteUnknown);
-    } catch (const std::exception&) {
-        relistVerified(undo.items);
+    LibraryRemoval::UndoRequest request;
+    request.records = std::move(m_pendingUndo->items); // moved, not copied: a copy of every segment would hold the window
+    request.moves = m_pendingUndo->movedFiles;
+    request.sharingAChannel = ChannelAggregates::sharingAChannel(m_items, request.records);
+    m_undoRunning = true;
+    QPointer<HistoryStore> self(this);
+    m_removalWorker.start([self, request = std::move(request), tools = removalTools(), undoID = m_pendingUndo->id]() mutable {
+        LibraryRemoval::UndoOutcome outcome = LibraryRemoval::undo(std::move(request), tools);
+        postToMainThread([self, outcome = std::move(outcome), undoID]() mutable {
+            if (self)
+                self->finishUndo(std::move(outcome), undoID);
+        });
+    });
+}
+
+void HistoryStore::finishUndo(LibraryRemoval::UndoOutcome outcome, const QUuid& undoID)
+{
+    m_undoRunning = false;
+    relist(std::move(outcome.verified));
+    const bool stillOffered = m_pendingUndo && m_pendingUndo->id == undoID;
+    if (!outcome.restored) {
+        if (stillOffered)
+            m_pendingUndo->items = std::move(outcome.stillPending);
         setLastSaveError(localized(
             QStringLiteral("Some results could not be restored. Your files remain in the Trash; try Undo again.")));
         return;
     }
-    setPendingUndo(std::nullopt);
+    if (stillOffered)
+        setPendingUndo(std::nullopt);
     setLastSaveError(std::nullopt);
 }
 

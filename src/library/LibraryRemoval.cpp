@@ -5,11 +5,14 @@
 #include "library/ChannelAggregates.h"
 #include "library/FileError.h"
 #include "library/HistoryItemFile.h"
+#include "library/internal/ItemOrder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+#include <span>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,14 +83,23 @@ bool trashInto(const QStringList& paths, const LibraryRemoval::Tools& tools, std
     return false;
 }
 
-// Unlinks the item's links and checks that none of its files is left; throws otherwise.
-void finishItem(const ItemFiles& files)
+// Unlinks the item's links and checks that none of its files is left; throws
+// otherwise. A file among `moved` went with its rename and is not looked for
+// again; the others were skipped as missing, which is checked here.
+void finishItem(const ItemFiles& files, std::span<const Move> moved)
 {
     for (const QString& link : files.links) {
         if (::unlink(QFile::encodeName(link).constData()) != 0 && errno != ENOENT)
             throw FileError::fromErrno(errno, FileError::Access::write, link);
     }
-    for (const QString& path : files.toTrash + files.links) {
+    QSet<QString> gone;
+    for (const Move& move : moved)
+        gone.insert(move.original);
+    for (const QString& path : files.toTrash) {
+        if (!gone.contains(ResultTrash::standardized(path)) && isPresent(path))
+            throw FileError(FileError::Kind::fileWriteFileExists, path);
+    }
+    for (const QString& path : files.links) {
         if (isPresent(path))
             throw FileError(FileError::Kind::fileWriteFileExists, path);
     }
@@ -129,16 +141,19 @@ LibraryRemoval::Outcome removeAll(const LibraryRemoval::Request& request, const 
     std::vector<Move> moves;
     if (!trashInto(setAside, tools, moves))
         return rolledBack(request, tools, moves, {}, std::nullopt);
+    std::vector<std::size_t> firstMove; // where each item's moves begin in `moves`, and where they end
     for (std::size_t i = 0; i < files.size(); ++i) {
+        firstMove.push_back(moves.size());
         if (!trashInto(files[i].toTrash, tools, moves))
             return rolledBack(request, tools, moves, {}, request.removed[i].sourceName);
     }
+    firstMove.push_back(moves.size());
     QStringList rewritten;
     if (!aggregates.rebuild(folderNames, request.remaining, &rewritten))
         return rolledBack(request, tools, moves, rewritten, std::nullopt);
     for (std::size_t i = 0; i < files.size(); ++i) {
         try {
-            finishItem(files[i]);
+            finishItem(files[i], std::span<const Move>(moves).subspan(firstMove[i], firstMove[i + 1] - firstMove[i]));
         } catch (const std::exception&) {
             return rolledBack(request, tools, moves, rewritten, request.removed[i].sourceName);
         }
@@ -162,7 +177,7 @@ bool removeOne(const ItemFiles& files, const LibraryRemoval::Tools& tools, std::
     if (!trashInto(files.toTrash, tools, moves))
         return false;
     try {
-        finishItem(files);
+        finishItem(files, moves);
         return true;
     } catch (const std::exception&) {
     }
@@ -203,7 +218,60 @@ LibraryRemoval::Outcome removeEach(const LibraryRemoval::Request& request, const
     return outcome;
 }
 
+// Puts the files back and writes the records whose file is missing; throws at
+// the first step that fails.
+void putEverythingBack(const LibraryRemoval::UndoRequest& request, const LibraryRemoval::Tools& tools)
+{
+    ResultTrash::restore(request.moves, tools.statReader);
+    for (const HistoryItem& record : request.records) {
+        if (!QFileInfo::exists(historyfile::filePath(tools.directory, record.id)))
+            historyfile::writeItemFile(tools.directory, record);
+    }
+    for (const HistoryItem& record : request.records) {
+        if (!historyfile::storedFileMatches(tools.directory, record))
+            throw FileError(FileError::Kind::fileWriteFileExists);
+    }
+}
+
+// The channel items as the list holds them once the records are back.
+std::vector<HistoryItem> listedAfterUndo(const LibraryRemoval::UndoRequest& request)
+{
+    QSet<QUuid> listed;
+    for (const HistoryItem& item : request.sharingAChannel)
+        listed.insert(item.id);
+    std::vector<HistoryItem> items = request.sharingAChannel;
+    for (const HistoryItem& record : request.records) {
+        if (!listed.contains(record.id))
+            items.push_back(record);
+    }
+    library::sortNewestFirst(items);
+    return items;
+}
+
 } // namespace
+
+LibraryRemoval::UndoOutcome LibraryRemoval::undo(UndoRequest request, const Tools& tools)
+{
+    UndoOutcome outcome;
+    try {
+        putEverythingBack(request, tools);
+        const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
+        outcome.restored = aggregates.rebuild(
+            ChannelAggregates::distinctFolderNames(request.records), listedAfterUndo(request), nullptr);
+    } catch (const std::exception&) {
+        outcome.restored = false;
+    }
+    if (outcome.restored) {
+        outcome.verified = std::move(request.records);
+    } else {
+        // Only what is on disk is listed again; the undo record keeps every record for the next try.
+        std::copy_if(request.records.begin(), request.records.end(), std::back_inserter(outcome.verified),
+            [&](const HistoryItem& record) { return historyfile::storedFileMatches(tools.directory, record); });
+        outcome.stillPending = std::move(request.records);
+    }
+    library::sortNewestFirst(outcome.verified);
+    return outcome;
+}
 
 LibraryRemoval::Outcome LibraryRemoval::run(const Request& request, const Tools& tools)
 {

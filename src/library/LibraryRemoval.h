@@ -55,6 +55,25 @@ public:
 
     static Outcome run(const Request& request, const Tools& tools);
 
+    // Undoing a removal: its moves are put back, the records whose file is
+    // missing are written again, every record is verified on disk and the
+    // aggregates of their channels are rebuilt.
+    struct UndoRequest {
+        std::vector<HistoryItem> records;         // the undo record's items, in library order
+        std::vector<ResultTrash::Move> moves;     // the undo record's moved files
+        std::vector<HistoryItem> sharingAChannel; // the listed items of the records' channels, in library order
+    };
+
+    struct UndoOutcome {
+        bool restored = false;             // every step succeeded
+        std::vector<HistoryItem> verified; // the records whose file decodes to them, newest first
+        // The records that stay in the undo record after a failure, in their
+        // order; empty once everything was restored.
+        std::vector<HistoryItem> stillPending;
+    };
+
+    static UndoOutcome undo(UndoRequest request, const Tools& tools);
+
     // The readable copies (or other files the tools name) of each item, in
     // the items' order; the mirror is listed once for all of them.
     static std::vector<QStringList> associatedFiles(const std::vector<HistoryItem>& items, const Tools& tools);

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -86,6 +87,21 @@ void putBack(const ResultTrash::Move& move, const FileStatReader& statReader)
         throw FileError(FileError::Kind::fileNoSuchFile);
 }
 
+// Whether the item at `path` is to be moved: one lstat for a file; a link is
+// looked through only to tell a broken one (missing, skipped) from one that
+// the Trash refuses. Anything that cannot be examined counts as missing.
+bool isToBeMoved(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    if (!S_ISLNK(status.st_mode))
+        return true;
+    if (!QFileInfo::exists(path))
+        return false;
+    throw FileError(FileError::Kind::fileWriteNoPermission);
+}
+
 // Appends each move to `moves` as it is made, so a failure leaves the moves to put back.
 void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, const FileStatReader& statReader,
     std::vector<ResultTrash::Move>& moves)
@@ -96,20 +112,31 @@ void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, c
         if (seen.contains(path))
             continue;
         seen.insert(path);
-        if (!QFileInfo::exists(path)) // follows links: a broken link counts as missing
+        if (!isToBeMoved(path))
             continue;
-        if (isSymbolicLink(path))
-            throw FileError(FileError::Kind::fileWriteNoPermission);
         const QString trashed = move(path);
         moves.push_back(ResultTrash::Move{path, trashed, FileIdentity::of(trashed, statReader)});
     }
 }
 
+// The deletion date of an info file, local time to the second. Made once a
+// second: each conversion to local time looks at the zone file again.
+QByteArray deletionDate()
+{
+    thread_local std::time_t madeFor = -1;
+    thread_local QByteArray text;
+    const std::time_t now = std::time(nullptr);
+    if (now != madeFor) {
+        text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8();
+        madeFor = now;
+    }
+    return text;
+}
+
 QByteArray trashInfo(const QString& original)
 {
     return QByteArrayLiteral("[Trash Info]\nPath=") + QUrl::toPercentEncoding(original, "/")
-        + QByteArrayLiteral("\nDeletionDate=")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8() + '\n';
+        + QByteArrayLiteral("\nDeletionDate=") + deletionDate() + '\n';
 }
 
 // The n-th name tried for an item in the Trash: its own, then "<base> <n>.<suffix>".
@@ -122,60 +149,81 @@ QString trashName(const QFileInfo& item, int attempt)
         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
-// Claims a free name in the Trash by creating its info file exclusively (the
-// freedesktop rule that keeps two trashing programs apart); returns the name.
-QString claimTrashName(const QString& original, const QString& trash)
+// Renames without replacing anything at `to`; 0 or the error. On a file
+// system without the flag, looks first and then renames.
+int renameWithoutReplacing(const QString& from, const QString& to)
 {
-    const QFileInfo item(original);
-    const QByteArray info = trashInfo(original);
-    for (int attempt = 1;; ++attempt) {
-        const QString name = trashName(item, attempt);
-        const QString infoPath = trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
-        int fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == ENOENT && createPrivateFolder(trash + QStringLiteral("/info")))
-            fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            throw FileError::fromErrno(errno, FileError::Access::write, infoPath);
-        const bool written = ::write(fd, info.constData(), static_cast<size_t>(info.size())) == info.size();
-        ::close(fd);
-        if (written && !itemExists(trash + QStringLiteral("/files/") + name))
-            return name;
-        ::unlink(QFile::encodeName(infoPath).constData());
-        if (!written)
-            throw FileError(FileError::Kind::fileWriteOutOfSpace, infoPath);
-    }
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (itemExists(to))
+        return EEXIST;
+    return std::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
 }
 
-// Moves an item of the home Trash's volume into it with one rename; nothing
-// when the item lies on another volume. The platform's own move reads the
-// mount table and resolves every path again for each item, which made large
-// removals slow.
+// Creates the info file of `name` exclusively and writes it: the freedesktop
+// rule that keeps two trashing programs apart. False when the name is taken;
+// nothing when the info folder cannot be made.
+std::optional<bool> claimInfo(const QString& infoPath, const QString& infos, const QByteArray& info)
+{
+    int fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == ENOENT) {
+        // The first use: the Trash's folders are made private, as the base folders' rule asks.
+        if (!createPrivateFolder(infos))
+            return std::nullopt;
+        fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
+    if (fd < 0 && errno == EEXIST)
+        return false;
+    if (fd < 0)
+        throw FileError::fromErrno(errno, FileError::Access::write, infoPath);
+    const bool written = ::write(fd, info.constData(), static_cast<size_t>(info.size())) == info.size();
+    ::close(fd);
+    if (!written) {
+        ::unlink(QFile::encodeName(infoPath).constData());
+        throw FileError(FileError::Kind::fileWriteOutOfSpace, infoPath);
+    }
+    return true;
+}
+
+// Moves an item into the home Trash with one rename, under the first name
+// free in both of its folders; nothing when the item lies on another volume
+// (the rename says so) or the Trash's folders cannot be made. The platform's
+// own move reads the mount table and resolves every path again for each item,
+// which made large removals slow.
 std::optional<QString> moveToHomeTrash(const QString& path, const QString& trash)
 {
     const QString files = trash + QStringLiteral("/files");
     const QString infos = trash + QStringLiteral("/info");
-    struct stat item {};
-    struct stat trashFolder {};
-    if (::lstat(QFile::encodeName(path).constData(), &item) != 0)
-        throw FileError::fromErrno(errno, FileError::Access::read, path);
-    if (::stat(QFile::encodeName(files).constData(), &trashFolder) != 0) {
-        // The first use: the Trash's folders are made private, as the base folders' rule asks.
-        if (!createPrivateFolder(files) || !createPrivateFolder(infos)
-            || ::stat(QFile::encodeName(files).constData(), &trashFolder) != 0)
+    const QFileInfo item(path);
+    const QByteArray info = trashInfo(path);
+    bool madeFiles = false;
+    for (int attempt = 1;; ++attempt) {
+        const QString name = trashName(item, attempt);
+        const QString infoPath = infos + QLatin1Char('/') + name + QStringLiteral(".trashinfo");
+        const std::optional<bool> claimed = claimInfo(infoPath, infos, info);
+        if (!claimed)
             return std::nullopt;
-    }
-    if (item.st_dev != trashFolder.st_dev)
-        return std::nullopt;
-    const QString name = claimTrashName(path, trash);
-    const QString trashed = files + QLatin1Char('/') + name;
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(trashed).constData()) != 0) {
-        const int error = errno;
-        ::unlink(QFile::encodeName(infos + QLatin1Char('/') + name + QStringLiteral(".trashinfo")).constData());
+        if (!*claimed)
+            continue;
+        const QString trashed = files + QLatin1Char('/') + name;
+        int error = renameWithoutReplacing(path, trashed);
+        if (error == ENOENT && !madeFiles && itemExists(path) && !itemExists(files)) {
+            madeFiles = true;
+            error = createPrivateFolder(files) ? renameWithoutReplacing(path, trashed) : EXDEV;
+        }
+        if (error == 0)
+            return trashed;
+        ::unlink(QFile::encodeName(infoPath).constData());
+        if (error == EEXIST)
+            continue;
+        if (error == EXDEV)
+            return std::nullopt;
         throw FileError::fromErrno(error, FileError::Access::write, path);
     }
-    return trashed;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "library/FileError.h"
 #include "support/LoggedText.h"
+#include "support/MainThreadStalls.h"
 
 #include <algorithm>
 #include <functional>
@@ -50,7 +51,7 @@ TEST_F(HistoryStoreDeletion, DeletingOneOfAChannelTrashesItsFilesAndRebuildsTheA
     EXPECT_EQ(store->pendingUndo()->movedFiles.size(), 2u) << "the old aggregate is not put back by undo";
     EXPECT_FALSE(store->lastSaveError().has_value());
 
-    store->undoLastDelete();
+    undoAndWait(*store);
     EXPECT_EQ(names(*store), before);
     EXPECT_TRUE(store->storedFileMatches(two));
     EXPECT_EQ(readFile(readableOf(two)), two.text.toUtf8());
@@ -71,7 +72,7 @@ TEST_F(HistoryStoreDeletion, DeletingTheLastOfAChannelLeavesNoAggregateAndUndoWr
     EXPECT_FALSE(QFileInfo::exists(aggregate));
     EXPECT_EQ(names(*store), QStringList{"loose"});
 
-    store->undoLastDelete();
+    undoAndWait(*store);
     EXPECT_EQ(names(*store), (QStringList{"loose", "one", "two", "three"}));
     EXPECT_TRUE(store->storedFileMatches(channel[0])) << "undo writes the missing record back";
     EXPECT_EQ(readFile(aggregate), "Channel: Talks\none\ntwo\nthree\n");
@@ -149,7 +150,7 @@ TEST_F(HistoryStoreDeletion, LinkedReadableCopyIsUnlinkedAndWhatItPointsAtIsLeft
         EXPECT_FALSE(QFileInfo::exists(recordOf(channel[1])));
         EXPECT_EQ(readFile(target), "the user's own notes");
         ASSERT_TRUE(store->pendingUndo().has_value());
-        store->undoLastDelete();
+        undoAndWait(*store);
         EXPECT_TRUE(names(*store).contains("two")) << "undo writes the record back";
     }
 }
@@ -171,7 +172,7 @@ TEST_F(HistoryStoreDeletion, RecordsUnderOtherNamesGoWithTheirItem)
         EXPECT_TRUE(std::none_of(reloaded.begin(), reloaded.end(), [&](const HistoryItem& item) { return item.id == loose.id; }))
             << "the deleted item would come back at the next start";
 
-        store->undoLastDelete();
+        undoAndWait(*store);
         EXPECT_TRUE(QFileInfo::exists(directory + QLatin1Char('/') + name)) << "undo puts every record back";
         EXPECT_TRUE(names(*store).contains("loose"));
         QFile::remove(directory + QLatin1Char('/') + name);
@@ -201,13 +202,13 @@ TEST_F(HistoryStoreDeletion, RollbackThatFailsKeepsTheMovesForUndoToRetry)
     ASSERT_EQ(store->pendingUndo()->movedFiles.size(), 2u) << "the aggregate and the readable copy";
 
     // Undo fails while the copy's place is taken, keeps its record, and succeeds once it is free.
-    store->undoLastDelete();
+    undoAndWait(*store);
     EXPECT_EQ(store->lastSaveError(),
         QStringLiteral("Some results could not be restored. Your files remain in the Trash; try Undo again."));
     EXPECT_TRUE(store->pendingUndo().has_value());
     EXPECT_EQ(store->items().size(), itemsBefore.size());
     QFile::remove(readableOf(channel[0]));
-    store->undoLastDelete();
+    undoAndWait(*store);
     EXPECT_FALSE(store->pendingUndo().has_value());
     EXPECT_FALSE(store->lastSaveError().has_value());
     EXPECT_EQ(readFile(readableOf(channel[0])), channel[0].text.toUtf8());
@@ -219,11 +220,67 @@ TEST_F(HistoryStoreDeletion, UndoAfterTheTrashWasEmptiedKeepsTheUndoAndListsOnly
     const auto store = loadedStore();
     ASSERT_TRUE(removeAndWait(*store, {loose.id}, QStringLiteral("label")));
     QDir(trash).removeRecursively();
-    store->undoLastDelete();
+    undoAndWait(*store);
     EXPECT_EQ(store->lastSaveError(),
         QStringLiteral("Some results could not be restored. Your files remain in the Trash; try Undo again."));
     EXPECT_TRUE(store->pendingUndo().has_value());
     EXPECT_FALSE(names(*store).contains("loose"));
+}
+
+// Undoing the clearing of a large library (records, readable copies and timed
+// segments) puts its files back on the worker: the window never stalls.
+TEST_F(HistoryStoreDeletion, UndoOfALargeClearAllNeverStallsTheMainThread)
+{
+    constexpr int itemCount = 10'000;
+    constexpr qint64 stallLimitMs = 50;
+    for (int i = 0; i < itemCount; ++i) {
+        HistoryItem talk = item(QStringLiteral("talk %1").arg(i), 600 + i, i % 4 == 0 ? std::optional(QStringLiteral("Talks")) : std::nullopt);
+        QStringList parts;
+        for (int s = 0; s < 8; ++s) {
+            parts.append(QStringLiteral("part %1 of talk %2").arg(s).arg(i));
+            std::vector<HistoryWord> words;
+            for (const QString& word : parts.back().split(QLatin1Char(' ')))
+                words.push_back(HistoryWord{QLatin1Char(' ') + word, float(s), float(s) + 0.5f});
+            talk.segments.push_back(HistorySegment{float(s), float(s + 1), parts.back(), std::nullopt, words});
+        }
+        talk.text = parts.join(QLatin1Char(' '));
+        // Plain writes: the atomic writer's flush of 20,000 files would take most of the test.
+        writeFile(recordOf(talk), historyfile::encode(talk, false));
+        writeFile(readableOf(talk), talk.text.toUtf8());
+    }
+    const auto store = loadedStore();
+    const std::vector<HistoryItem> before = store->items();
+    ASSERT_FALSE(before.back().segments.empty());
+    store->clearAll();
+    waitForRemovals(*store);
+    ASSERT_EQ(store->itemCount(), 0);
+
+    const MainThreadStalls stalls;
+    store->undoLastDelete();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isUndoing()));
+    const qint64 longestGap = stalls.longestMs();
+
+    EXPECT_EQ(store->items(), before);
+    EXPECT_FALSE(store->pendingUndo().has_value());
+    EXPECT_FALSE(store->lastSaveError().has_value());
+    EXPECT_EQ(trashEntries("files"), QStringList{"_All videos.txt"}) << "only the aggregate set aside stays";
+    EXPECT_TRUE(QFileInfo::exists(readableOf(before.back())));
+    EXPECT_LE(longestGap, stallLimitMs) << "the main thread stalled while the library was put back";
+}
+
+// While an undo puts files back, a removal waits for it to end (its records are
+// not listed yet), and a second undo is the same undo: nothing is restored twice.
+TEST_F(HistoryStoreDeletion, RemovalsAndUndoWaitForARunningUndo)
+{
+    const auto store = loadedStore();
+    ASSERT_TRUE(removeAndWait(*store, {loose.id}, QStringLiteral("label")));
+    store->undoLastDelete();
+    store->undoLastDelete();
+    EXPECT_FALSE(store->deleteItems({channel[0].id}, QStringLiteral("label")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isUndoing()));
+    EXPECT_EQ(names(*store), (QStringList{"loose", "one", "two", "three"}));
+    EXPECT_FALSE(store->lastSaveError().has_value());
+    EXPECT_TRUE(removeAndWait(*store, {channel[0].id}, QStringLiteral("label")));
 }
 
 TEST_F(HistoryStoreDeletion, FolderAndClearAllLabelsCountTheirResults)
@@ -280,7 +337,7 @@ TEST_F(HistoryStoreDeletion, WithoutAMirrorThereAreNoCopiesAndNoAggregates)
     EXPECT_EQ(trashEntries("files").size(), 1) << "the record only";
     EXPECT_TRUE(QFileInfo::exists(readableOf(channel[0])));
     EXPECT_EQ(readFile(aggregate), aggregateBefore);
-    store->undoLastDelete();
+    undoAndWait(*store);
     EXPECT_EQ(store->items().size(), 4u);
 }
 
@@ -294,7 +351,7 @@ TEST_F(HistoryStoreDeletion, ForeignAggregateIsLeftAloneByDeletionAndUndo)
     ASSERT_TRUE(removeAndWait(*store, {channel[1].id}, QStringLiteral("label")));
     EXPECT_EQ(readFile(aggregate), foreign);
     EXPECT_EQ(trashEntries("files").size(), 2) << "record and readable copy only";
-    store->undoLastDelete();
+    undoAndWait(*store);
     EXPECT_FALSE(store->lastSaveError().has_value());
     EXPECT_EQ(store->items().size(), 4u);
     EXPECT_EQ(readFile(aggregate), foreign);
@@ -364,7 +421,7 @@ TEST_F(HistoryStoreDeletion, RemovalWaitsForTheLoadAndAPurgeAskedForMeanwhileRun
     ASSERT_TRUE(store->pendingUndo().has_value());
     EXPECT_TRUE(store->pendingUndo()->movedFiles.empty());
 
-    store->undoLastDelete();
+    undoAndWait(*store);
     EXPECT_TRUE(names(*store).contains("dictated"));
     EXPECT_TRUE(store->storedFileMatches(dictation));
 }

@@ -62,6 +62,12 @@ protected:
     {
         EXPECT_TRUE(QM_PUMP_UNTIL(!store.isRemoving()));
     }
+    // Undoes the last removal and waits until its outcome is published.
+    static void undoAndWait(HistoryStore& store)
+    {
+        store.undoLastDelete();
+        EXPECT_TRUE(QM_PUMP_UNTIL(!store.isUndoing()));
+    }
     // Removes through the store and waits for the outcome: true when every
     // one of the items has left the list.
     static bool removeAndWait(HistoryStore& store, const QList<QUuid>& ids, const QString& label)

@@ -9,6 +9,7 @@
 
 #include "base/AtomicFile.h"
 #include "core/settings/SettingsKeys.h"
+#include "library/LibraryIndex.h"
 
 #include <QHash>
 
@@ -16,6 +17,8 @@
 #include <functional>
 #include <random>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,10 +228,11 @@ TEST_F(HistoryStoreKills, ADeletionClearAllOrUndoKilledAnywhereKeepsEachRecordOn
                     if (store->items().empty())
                         ::_exit(0);
                     operation.remove(*store, step);
-                    // The removal's files move on the store's worker; its undo
-                    // is published on this thread when they have.
+                    // The removal's files move on the store's worker, and so
+                    // do its undo's; each outcome is published on this thread.
                     QM_PUMP_UNTIL(!store->isRemoving());
                     store->undoLastDelete();
+                    QM_PUMP_UNTIL(!store->isUndoing());
                     std::fputs("step\n", report);
                 }
             });
@@ -286,6 +290,42 @@ TEST_F(HistoryStoreKills, RetentionKilledAnywhereMovesEachOldRecordOnceAndKeepsT
         }
     }
     nextStart();
+}
+
+// kill -9 while the library index is made or brought up to date: the record
+// files are untouched, and the next load lists exactly what the files hold
+// and leaves a whole index behind.
+TEST_F(HistoryStoreKills, AnIndexUpdateKilledAnywhereLeavesTheRecordsAndAnIndexTheNextLoadRepairs)
+{
+    const std::vector<HistoryItem> items = seed(200);
+    const QString indexFile = home + QStringLiteral("/cache/Quillmarsh/library-index.sqlite");
+    const std::vector<HistoryItem> truth = HistoryStore::loadItems(directory);
+    QHash<QString, QByteArray> bytes;
+    for (const QFileInfo& entry : QDir(directory).entryInfoList(QDir::Files))
+        bytes.insert(entry.fileName(), readFile(entry.filePath()));
+    for (int kill = 1; kill <= kills; ++kill) {
+        KilledChild child(killPoint(), [&](FILE* report) {
+            KilledChild::ready();
+            for (int step = 0;; ++step) {
+                // Made from nothing, then brought up to date after some files changed.
+                if (step % 2 == 0) {
+                    QFile::remove(indexFile);
+                    QFile::remove(indexFile + "-journal");
+                } else {
+                    for (int i = 0; i < 200; i += 7)
+                        ::utimensat(AT_FDCWD, QFile::encodeName(historyfile::filePath(directory, items[i].id)).constData(), nullptr, 0);
+                }
+                HistoryStore::loadItems(directory, nullptr, indexFile);
+                std::fputs("step\n", report);
+            }
+        });
+        child.finishedSteps();
+        EXPECT_EQ(HistoryStore::loadItems(directory, nullptr, indexFile), truth) << "kill " << kill;
+        EXPECT_EQ(LibraryIndex(indexFile).entryCount(), 200) << "kill " << kill;
+    }
+    for (const QFileInfo& entry : QDir(directory).entryInfoList(QDir::Files))
+        EXPECT_EQ(readFile(entry.filePath()), bytes.value(entry.fileName())) << entry.fileName().toStdString();
+    EXPECT_EQ(QDir(directory).entryList(QDir::Files).size(), bytes.size());
 }
 
 } // namespace

@@ -78,6 +78,44 @@ TEST_F(ResultTrashTest, MovesEachExistingItemOnceAndRestoresWithoutTrashInfo)
     ResultTrash::restore({});
 }
 
+// A name taken in either Trash folder (by another program, or an info file
+// left without its item) is never reused: the move takes the next free name,
+// replaces nothing and leaves no info file of a name it did not use.
+TEST_F(ResultTrashTest, TakenTrashNamesAreSkippedAndNothingThereIsReplaced)
+{
+    struct Case {
+        const char* label;
+        QStringList takenFiles;
+        QStringList takenInfos;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"an item without info", {"a.json"}, {}, "a 2.json"},
+        {"an info without item", {}, {"a.json.trashinfo"}, "a 2.json"},
+        {"two names taken in files", {"a.json", "a 2.json"}, {"a 3.json.trashinfo"}, "a 4.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(trash).removeRecursively();
+        for (const QString& name : c.takenFiles)
+            make(QStringLiteral("../.local/share/Trash/files/") + name, "theirs");
+        for (const QString& name : c.takenInfos)
+            make(QStringLiteral("../.local/share/Trash/info/") + name, "theirs");
+        const QStringList infosBefore = trashEntries("/info");
+
+        const auto moves = ResultTrash::moveToTrash({make("a.json", "ours")});
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(QFileInfo(moves[0].trashed).fileName(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(read(moves[0].trashed), "ours");
+        for (const QString& name : c.takenFiles)
+            EXPECT_EQ(read(trash + QStringLiteral("/files/") + name), "theirs");
+        QStringList infosAfter = infosBefore;
+        infosAfter.append(QString::fromUtf8(c.expected) + ".trashinfo");
+        infosAfter.sort();
+        EXPECT_EQ(trashEntries("/info"), infosAfter);
+    }
+}
+
 TEST_F(ResultTrashTest, SymbolicLinkIsRefusedAfterPuttingBackEarlierMovesAndBrokenLinkIsSkipped)
 {
     const QString a = make("a.json", "A");

@@ -110,6 +110,7 @@ TEST_F(LibrarySectionTest, TheUndoToastOffersTheLastDeletion)
     EXPECT_TRUE(toast->shown());
     EXPECT_EQ(toast->label(), QStringLiteral("Deleted “First”"));
     toast->undo();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!fixture.history->isUndoing()));
     EXPECT_EQ(fixture.history->itemCount(), 2);
 }
 

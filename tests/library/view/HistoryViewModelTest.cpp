@@ -170,6 +170,7 @@ TEST_F(HistoryViewModelTest, DeletingAFolderTakesEveryItemOfItWhateverTheSearchS
     EXPECT_EQ(store->pendingUndoLabel(), QStringLiteral("Deleted “Trip” · 2 items"));
 
     store->undoLastDelete();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isUndoing()));
     EXPECT_EQ(store->itemCount(), 3);
 }
 
@@ -195,6 +196,7 @@ TEST_F(HistoryViewModelTest, ClearAllAsksThenDeletesEverythingUnderOneUndo)
     EXPECT_EQ(store->pendingUndoLabel(), QStringLiteral("Cleared all history · 2 items"));
 
     store->undoLastDelete();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isUndoing()));
     EXPECT_EQ(store->itemCount(), 2);
 }
 

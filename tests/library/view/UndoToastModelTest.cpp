@@ -149,6 +149,7 @@ TEST_F(UndoToastModelTest, UndoRestoresAndCloseGivesUp)
     ASSERT_TRUE(store->deleteItems({ids[0]}, QStringLiteral("Deleted")));
     ASSERT_TRUE(QM_PUMP_UNTIL(!store->isRemoving()));
     toast.undo();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isUndoing()));
     EXPECT_EQ(store->itemCount(), 2);
     EXPECT_FALSE(toast.shown());
 

@@ -6,6 +6,7 @@
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
 #include "services/output/TranscriptText.h"
+#include "support/MainThreadStalls.h"
 #include "support/fakes/FakeFileManager.h"
 #include "support/LoggedText.h"
 #include "support/ResultWithin.h"
@@ -17,9 +18,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -426,14 +425,7 @@ TEST_F(TranscriptWriterTest, RetentionSweepOfALargeLibraryNeverStallsTheMainThre
     }
     SettingsKeys::historyRetentionDays.write(UserDefaults::standard(), 30);
 
-    // The longest gap between the ticks of a 1 ms timer on the main thread.
-    qint64 longestGap = 0;
-    QElapsedTimer sinceTick;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    sinceTick.start();
-    ticks.start(1);
+    test::MainThreadStalls stalls;
 
     HistoryStore::Dependencies dependencies;
     dependencies.directory = directory;
@@ -441,12 +433,9 @@ TEST_F(TranscriptWriterTest, RetentionSweepOfALargeLibraryNeverStallsTheMainThre
     HistoryStore store(dependencies);
     store.setMirror(std::shared_ptr<TranscriptMirror>(&writer, [](TranscriptMirror*) {}));
     // The sweep starts as the load ends; what came before is the load's.
-    QObject::connect(&store, &HistoryStore::isLoadingChanged, [&] {
-        longestGap = 0;
-        sinceTick.restart();
-    });
+    QObject::connect(&store, &HistoryStore::isLoadingChanged, [&] { stalls.restart(); });
     ASSERT_TRUE(QM_PUMP_UNTIL(!store.isLoading() && !store.isRemoving()));
-    longestGap = std::max(longestGap, sinceTick.elapsed());
+    const qint64 longestGap = stalls.longestMs();
 
     EXPECT_EQ(store.itemCount(), 0);
     EXPECT_TRUE(QDir(directory).entryList(QDir::Files).isEmpty());
@@ -489,6 +478,7 @@ TEST_F(TranscriptWriterTest, DeleteAndUndoThroughTheLibraryKeepTheAggregateRight
     EXPECT_FALSE(QFileInfo::exists(channelFolder(channel) + QStringLiteral("/02 - Talk 2.txt")));
 
     store.undoLastDelete();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store.isUndoing()));
     EXPECT_EQ(blocks(), (QStringList{"VIDEO 1: Talk 1", "VIDEO 2: Talk 2", "VIDEO 3: Talk 3"}));
     EXPECT_TRUE(QFileInfo::exists(channelFolder(channel) + QStringLiteral("/02 - Talk 2.txt")));
     EXPECT_FALSE(store.lastSaveError().has_value());

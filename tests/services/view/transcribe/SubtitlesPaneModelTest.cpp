@@ -124,6 +124,7 @@ TEST_F(SubtitlesPaneModelTest, TheChosenRecordingFollowsTheLibraryAndTheWindowKe
     EXPECT_FALSE(pane.isEditorMode());
     EXPECT_EQ(window.itemID, talk.id);
     history.undoLastDelete();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!history.isUndoing()));
     EXPECT_TRUE(pane.isEditorMode());
 
     pane.pickAnother();

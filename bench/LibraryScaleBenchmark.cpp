@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A library of 10,000 generated transcripts of 2,000 words each (Zipf-
+// distributed vocabulary, fixed seed, 100 timed segments per transcript, a
+// quarter of them in 100 folders). The benchmark starts the library store in
+// a fresh process of its own twice: first with no index (it is made from the
+// record files), then with the index the first start left. For each start it
+// prints the time until the library is listed, the longest stall of the main
+// thread meanwhile and the resident memory once listed; the second start then
+// runs a first and a warm ranked library search.
+#include "BenchmarkHome.h"
+#include "library/HistoryItemFile.h"
+#include "library/HistoryStore.h"
+#include "MadeUpVocabulary.h"
+#include "library/SemanticSearch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int itemCount = 10'000;
+constexpr int wordsPerItem = 2'000;
+constexpr int segmentsPerItem = 100;
+constexpr int vocabularySize = 30'000;
+constexpr double listedLimitMs = 1'000;
+constexpr qint64 stallLimitMs = 50;
+constexpr double memoryLimitMiB = 300;
+
+// Writes the records with plain writes: the atomic writer's flush of 10,000
+// files would make the set-up, not the start, the slow part.
+void generateLibrary(const QString& directory)
+{
+    std::mt19937 random(20261219);
+    const QStringList vocabulary = qm::bench::makeVocabulary(random, vocabularySize);
+    std::vector<double> weights(static_cast<std::size_t>(vocabulary.size()));
+    for (std::size_t rank = 0; rank < weights.size(); ++rank)
+        weights[rank] = 1.0 / std::pow(static_cast<double>(rank + 1), 1.07);
+    std::discrete_distribution<int> zipf(weights.begin(), weights.end());
+    const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
+    for (int i = 0; i < itemCount; ++i) {
+        qm::HistoryItem item;
+        item.id = QUuid::createUuidV5(QUuid(), QString::number(i));
+        item.createdAt = start.addSecs(i * 3600);
+        item.sourceName = QStringLiteral("Recording %1").arg(i);
+        item.sourceType = i % 2 ? qm::HistorySource::file : qm::HistorySource::url;
+        item.model = QStringLiteral("base");
+        item.language = QStringLiteral("en");
+        QStringList parts;
+        for (int s = 0; s < segmentsPerItem; ++s) {
+            QStringList words;
+            for (int w = 0; w < wordsPerItem / segmentsPerItem; ++w)
+                words.append(vocabulary[zipf(random)]);
+            parts.append(words.join(QLatin1Char(' ')));
+            item.segments.push_back({float(s * 6), float(s * 6 + 6), parts.back(), std::nullopt, std::nullopt});
+        }
+        item.text = parts.join(QLatin1Char(' '));
+        if (i % 4 == 0) {
+            item.folderName = QStringLiteral("Folder %1").arg(i % 100);
+            item.folderID = QUuid::createUuidV5(QUuid(), *item.folderName);
+        }
+        QFile file(qm::historyfile::filePath(directory, item.id));
+        file.open(QIODevice::WriteOnly);
+        file.write(qm::historyfile::encode(item, false));
+    }
+}
+
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// One start of the store, in this process: prints its figures as
+// "<listed ms> <stall ms> <resident MiB> [<first search ms> <warm search ms>]".
+int start(const QString& home, bool search)
+{
+    qm::HistoryStore::Dependencies dependencies;
+    dependencies.directory = home + QStringLiteral("/history");
+    dependencies.mirrorDirectory = home + QStringLiteral("/mirror");
+    dependencies.indexFile = home + QStringLiteral("/.cache/Quillmarsh/library-index.sqlite");
+
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+    QElapsedTimer listing;
+    listing.start();
+    sinceTick.start();
+    ticks.start(1);
+    qm::HistoryStore store(dependencies);
+    QEventLoop loop;
+    QObject::connect(&store, &qm::HistoryStore::isLoadingChanged, &loop, &QEventLoop::quit);
+    if (store.isLoading())
+        loop.exec();
+    const double listedMs = listing.nsecsElapsed() / 1e6;
+    longest = std::max(longest, sinceTick.elapsed());
+    ticks.stop();
+    if (store.itemCount() != itemCount) {
+        std::fprintf(stderr, "listed %d items of %d\n", store.itemCount(), itemCount);
+        return 1;
+    }
+    std::printf("%.1f %lld %.1f", listedMs, static_cast<long long>(longest), residentMiB());
+    if (search) {
+        auto coordinator = qm::LocalComputeCoordinator::create();
+        qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+        const QString query = store.items()[itemCount / 2].text.section(QLatin1Char(' '), 40, 41);
+        QElapsedTimer first;
+        first.start();
+        engine.rankedMatches(query, store.items());
+        const double firstMs = first.nsecsElapsed() / 1e6;
+        QElapsedTimer warm;
+        warm.start();
+        engine.rankedMatches(store.items()[itemCount / 3].text.section(QLatin1Char(' '), 10, 11), store.items());
+        std::printf(" %.1f %.1f %.1f", firstMs, warm.nsecsElapsed() / 1e6, residentMiB());
+    }
+    std::printf("\n");
+    return 0;
+}
+
+QList<double> startInChild(const QString& program, const QString& home, bool search)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, {QStringLiteral("--start"), home, search ? QStringLiteral("search") : QStringLiteral("list")});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return {};
+    QList<double> figures;
+    for (const QByteArray& figure : child.readAllStandardOutput().trimmed().split(' '))
+        figures.append(figure.toDouble());
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && QByteArray(argv[1]) == "--start") {
+        qm::bench::useHome(QString::fromLocal8Bit(argv[2]));
+        QCoreApplication application(argc, argv);
+        return start(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) == "search");
+    }
+    QTemporaryDir home;
+    qm::bench::useHome(home.path());
+    QCoreApplication application(argc, argv);
+    QDir().mkpath(home.path() + QStringLiteral("/history"));
+    QElapsedTimer generation;
+    generation.start();
+    generateLibrary(home.path() + QStringLiteral("/history"));
+    std::printf("generated %d records of %d words in %.0f ms\n", itemCount, wordsPerItem, generation.nsecsElapsed() / 1e6);
+
+    const QList<double> rebuild = startInChild(QCoreApplication::applicationFilePath(), home.path(), false);
+    const QList<double> indexed = startInChild(QCoreApplication::applicationFilePath(), home.path(), true);
+    if (rebuild.size() != 3 || indexed.size() != 6) {
+        std::fprintf(stderr, "a start failed\n");
+        return 1;
+    }
+    std::printf("start without an index (made from the files): listed in %.0f ms, longest main-thread stall %.0f ms, resident %.0f MiB\n",
+        rebuild[0], rebuild[1], rebuild[2]);
+    std::printf("start with the index: listed in %.0f ms (limit %.0f), longest main-thread stall %.0f ms (limit %lld), resident %.0f MiB\n",
+        indexed[0], listedLimitMs, indexed[1], static_cast<long long>(stallLimitMs), indexed[2]);
+    std::printf("first ranked query %.0f ms (limit 200), warm ranked query %.1f ms (limit 30), resident after the first search %.0f MiB (limit %.0f)\n",
+        indexed[3], indexed[4], indexed[5], memoryLimitMiB);
+    const bool met = indexed[0] <= listedLimitMs && indexed[1] <= stallLimitMs && rebuild[1] <= stallLimitMs
+        && indexed[3] <= 200 && indexed[4] <= 30 && indexed[5] <= memoryLimitMiB;
+    std::printf("%s\n", met ? "met" : "MISSED");
+    return met ? 0 : 1;
+}

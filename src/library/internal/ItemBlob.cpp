@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/internal/ItemBlob.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace qm::library {
+
+namespace {
+
+// A field added to one of these types must be written and read here too; the
+// sizes stop the build until it is.
+static_assert(sizeof(HistoryWord) == 32, "store the new field of HistoryWord in the item blob");
+static_assert(sizeof(HistorySegment) == 96, "store the new field of HistorySegment in the item blob");
+static_assert(sizeof(VideoMetadata) == 624, "store the new field of VideoMetadata in the item blob");
+static_assert(sizeof(HistoryItem) == 880, "store the new field of HistoryItem in the item blob");
+
+// The blob is read back only on this computer: numbers and UTF-16 text are
+// kept in their memory form and read with plain copies, many times faster
+// than a stream over a buffer.
+class Writer {
+public:
+    template <typename Number>
+    void number(Number value) { m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value); }
+    void text(const QString& value)
+    {
+        number(quint32(value.size()));
+        m_bytes.append(reinterpret_cast<const char*>(value.constData()), value.size() * qsizetype(sizeof(QChar)));
+    }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes) : m_at(bytes.constData()), m_end(bytes.constData() + bytes.size()) {}
+    template <typename Number>
+    void number(Number& value)
+    {
+        if (!take(sizeof value))
+            return;
+        std::memcpy(&value, m_at - sizeof value, sizeof value);
+    }
+    void text(QString& value)
+    {
+        quint32 size = 0;
+        number(size);
+        if (!take(qsizetype(size) * qsizetype(sizeof(QChar))))
+            return;
+        value = QString(reinterpret_cast<const QChar*>(m_at - qsizetype(size) * qsizetype(sizeof(QChar))), qsizetype(size));
+    }
+    bool isWhole() const { return m_ok && m_at == m_end; }
+    bool ok() const { return m_ok; }
+
+private:
+    bool take(qsizetype count)
+    {
+        if (!m_ok || count > m_end - m_at) {
+            m_ok = false;
+            return false;
+        }
+        m_at += count;
+        return true;
+    }
+    const char* m_at;
+    const char* m_end;
+    bool m_ok = true;
+};
+
+// Declared first: the templates below find each other and these by ordinary lookup.
+template <typename T>
+void put(Writer& out, const std::optional<T>& value);
+template <typename T>
+void get(Reader& in, std::optional<T>& value);
+template <typename T>
+void put(Writer& out, const std::vector<T>& values);
+template <typename T>
+void get(Reader& in, std::vector<T>& values);
+void put(Writer& out, const HistorySegment& segment);
+void get(Reader& in, HistorySegment& segment);
+void put(Writer& out, const VideoMetadata::Chapter& chapter);
+void get(Reader& in, VideoMetadata::Chapter& chapter);
+void put(Writer& out, const VideoMetadata& metadata);
+void get(Reader& in, VideoMetadata& metadata);
+
+void put(Writer& out, const QString& value) { out.text(value); }
+void get(Reader& in, QString& value) { in.text(value); }
+void put(Writer& out, const QStringList& values)
+{
+    out.number(quint32(values.size()));
+    for (const QString& value : values)
+        out.text(value);
+}
+void get(Reader& in, QStringList& values)
+{
+    quint32 count = 0;
+    in.number(count);
+    values.clear();
+    for (quint32 i = 0; i < count && in.ok(); ++i)
+        in.text(values.emplace_back());
+}
+void put(Writer& out, const QUuid& value)
+{
+    const QByteArray bytes = value.toRfc4122();
+    out.number(quint64(qFromBigEndian<quint64>(bytes.constData())));
+    out.number(quint64(qFromBigEndian<quint64>(bytes.constData() + 8)));
+}
+void get(Reader& in, QUuid& value)
+{
+    quint64 high = 0;
+    quint64 low = 0;
+    in.number(high);
+    in.number(low);
+    char bytes[16];
+    qToBigEndian(high, bytes);
+    qToBigEndian(low, bytes + 8);
+    value = QUuid::fromRfc4122(QByteArrayView(bytes, 16));
+}
+void put(Writer& out, const QDateTime& value)
+{
+    // Records hold UTC times; another kind keeps its instant and offset.
+    const bool utc = value.timeSpec() == Qt::UTC;
+    out.number(qint64(value.toMSecsSinceEpoch()));
+    out.number(qint32(utc ? -1 : value.offsetFromUtc()));
+}
+void get(Reader& in, QDateTime& value)
+{
+    qint64 milliseconds = 0;
+    qint32 offset = 0;
+    in.number(milliseconds);
+    in.number(offset);
+    value = offset == -1 ? QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC)
+                         : QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::OffsetFromUTC, offset);
+}
+void put(Writer& out, qint64 value) { out.number(value); }
+void get(Reader& in, qint64& value) { in.number(value); }
+void put(Writer& out, double value) { out.number(value); }
+void get(Reader& in, double& value) { in.number(value); }
+void put(Writer& out, float value) { out.number(value); }
+void get(Reader& in, float& value) { in.number(value); }
+
+void put(Writer& out, const HistoryWord& word)
+{
+    out.text(word.word);
+    out.number(word.start);
+    out.number(word.end);
+}
+void get(Reader& in, HistoryWord& word)
+{
+    in.text(word.word);
+    in.number(word.start);
+    in.number(word.end);
+}
+
+template <typename T>
+void put(Writer& out, const std::vector<T>& values)
+{
+    out.number(quint32(values.size()));
+    for (const T& value : values)
+        put(out, value);
+}
+
+template <typename T>
+void get(Reader& in, std::vector<T>& values)
+{
+    quint32 count = 0;
+    in.number(count);
+    values.clear();
+    for (quint32 i = 0; i < count && in.ok(); ++i)
+        get(in, values.emplace_back());
+}
+
+void put(Writer& out, const HistorySegment& segment)
+{
+    out.number(segment.start);
+    out.number(segment.end);
+    out.text(segment.text);
+    put(out, segment.speakerId);
+    put(out, segment.words);
+}
+void get(Reader& in, HistorySegment& segment)
+{
+    in.number(segment.start);
+    in.number(segment.end);
+    in.text(segment.text);
+    get(in, segment.speakerId);
+    get(in, segment.words);
+}
+
+void put(Writer& out, const VideoMetadata::Chapter& chapter)
+{
+    put(out, chapter.startTime);
+    put(out, chapter.endTime);
+    put(out, chapter.title);
+}
+void get(Reader& in, VideoMetadata::Chapter& chapter)
+{
+    get(in, chapter.startTime);
+    get(in, chapter.endTime);
+    get(in, chapter.title);
+}
+
+// Every field of the metadata in declaration order, for writing and reading alike.
+template <typename Metadata, typename Field>
+void eachField(Metadata& m, Field field)
+{
+    field(m.title), field(m.description), field(m.uploader), field(m.uploaderURL), field(m.channel);
+    field(m.channelID), field(m.channelURL), field(m.uploadDate), field(m.duration), field(m.viewCount);
+    field(m.likeCount), field(m.dislikeCount), field(m.commentCount), field(m.averageRating), field(m.ageLimit);
+    field(m.language), field(m.tags), field(m.categories), field(m.thumbnailURL), field(m.webpageURL);
+    field(m.extractor), field(m.extractorKey), field(m.chapters);
+}
+
+void put(Writer& out, const VideoMetadata& metadata)
+{
+    eachField(metadata, [&](const auto& value) { put(out, value); });
+}
+void get(Reader& in, VideoMetadata& metadata)
+{
+    eachField(metadata, [&](auto& value) { get(in, value); });
+}
+
+template <typename T>
+void put(Writer& out, const std::optional<T>& value)
+{
+    out.number(quint8(value.has_value()));
+    if (value)
+        put(out, *value);
+}
+
+template <typename T>
+void get(Reader& in, std::optional<T>& value)
+{
+    quint8 present = 0;
+    in.number(present);
+    value.reset();
+    if (present)
+        get(in, value.emplace());
+}
+
+constexpr quint32 blobMagic = 0x514d4933; // "QMI3"
+
+QString segmentsJoined(const std::vector<HistorySegment>& segments)
+{
+    qsizetype length = 0;
+    for (const HistorySegment& segment : segments)
+        length += segment.text.size() + 1;
+    QString text;
+    text.reserve(length);
+    for (const HistorySegment& segment : segments) {
+        if (&segment != &segments.front())
+            text += QLatin1Char(' ');
+        text += segment.text;
+    }
+    return text;
+}
+
+} // namespace
+
+QByteArray encodeItemBlob(const HistoryItem& item)
+{
+    Writer out;
+    out.number(blobMagic);
+    put(out, item.id);
+    put(out, item.createdAt);
+    out.text(item.sourceName);
+    out.number(qint32(item.sourceType));
+    put(out, item.language);
+    out.text(item.model);
+    // Most transcripts' text is their segments joined with spaces: it is then
+    // made again from them instead of being kept twice.
+    const bool joined = !item.segments.empty() && item.text == segmentsJoined(item.segments);
+    out.number(quint8(joined));
+    if (!joined)
+        out.text(item.text);
+    put(out, item.segments);
+    put(out, item.folderID);
+    put(out, item.folderName);
+    put(out, item.videoMetadata);
+    put(out, item.audioPath);
+    return out.take();
+}
+
+std::optional<HistoryItem> decodeItemBlob(const QByteArray& bytes)
+{
+    Reader in(bytes);
+    quint32 magic = 0;
+    qint32 source = -1;
+    HistoryItem item;
+    in.number(magic);
+    if (magic != blobMagic)
+        return std::nullopt;
+    get(in, item.id);
+    get(in, item.createdAt);
+    in.text(item.sourceName);
+    in.number(source);
+    if (source < 0 || source >= qint32(historySourceRawValues.size()))
+        return std::nullopt;
+    item.sourceType = static_cast<HistorySource>(source);
+    get(in, item.language);
+    in.text(item.model);
+    quint8 joined = 0;
+    in.number(joined);
+    if (!joined)
+        in.text(item.text);
+    get(in, item.segments);
+    if (joined)
+        item.text = segmentsJoined(item.segments);
+    get(in, item.folderID);
+    get(in, item.folderName);
+    get(in, item.videoMetadata);
+    get(in, item.audioPath);
+    if (!in.isWhole())
+        return std::nullopt;
+    return item;
+}
+
+} // namespace qm::library

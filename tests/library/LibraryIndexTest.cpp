@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The library's persistent index: records read back from it only while their
+// files are unchanged, and a database that cannot be trusted made again from
+// the files, which stay as they were.
+#include "HistoryStoreFixture.h"
+
+#include "library/LibraryIndex.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace qm::test {
+namespace {
+
+class LibraryIndexTest : public HistoryStoreFixture {
+protected:
+    QString indexFile = home + QStringLiteral("/cache/Quillmarsh/library-index.sqlite");
+
+    void SetUp() override
+    {
+        // One item with every field the record holds, and plain ones.
+        HistoryItem full = item(QStringLiteral("Full"), 10, QStringLiteral("Talks"));
+        full.language = QStringLiteral("ru");
+        full.text = QStringLiteral("first part second part");
+        full.segments = {HistorySegment{0, 1.5f, QStringLiteral("first part"), QStringLiteral("S1"),
+                             std::vector<HistoryWord>{{QStringLiteral(" first"), 0, 0.5f}, {QStringLiteral(" part"), 0.5f, 1.5f}}},
+            HistorySegment{1.5f, 3, QStringLiteral("second part"), std::nullopt, std::nullopt}};
+        full.audioPath = QStringLiteral("/media/talk.m4a");
+        VideoMetadata video;
+        video.title = QStringLiteral("Title");
+        video.description = QStringLiteral("About");
+        video.uploader = QStringLiteral("Someone");
+        video.uploaderURL = QStringLiteral("https://example.org/u");
+        video.channel = QStringLiteral("Talks");
+        video.channelID = QStringLiteral("c1");
+        video.channelURL = QStringLiteral("https://example.org/c");
+        video.uploadDate = QStringLiteral("20240101");
+        video.duration = 600;
+        video.viewCount = 10;
+        video.likeCount = 2;
+        video.dislikeCount = 1;
+        video.commentCount = 3;
+        video.averageRating = 4.5;
+        video.ageLimit = 0;
+        video.language = QStringLiteral("ru");
+        video.tags = QStringList{"a", "b"};
+        video.categories = QStringList{};
+        video.thumbnailURL = QStringLiteral("https://example.org/t.jpg");
+        video.webpageURL = QStringLiteral("https://example.org/v");
+        video.extractor = QStringLiteral("generic");
+        video.extractorKey = QStringLiteral("Generic");
+        video.chapters = std::vector<VideoMetadata::Chapter>{{0.0, 1.0, QStringLiteral("c")}, {std::nullopt, 2.0, std::nullopt}};
+        full.videoMetadata = video;
+        records.push_back(stored(full));
+        for (int i = 0; i < 5; ++i)
+            records.push_back(stored(item(QStringLiteral("plain %1").arg(i), 100 + i)));
+    }
+
+    std::vector<HistoryItem> load() { return HistoryStore::loadItems(directory, nullptr, indexFile); }
+    std::vector<HistoryItem> truth() { return HistoryStore::loadItems(directory); }
+    int entries() { return LibraryIndex(indexFile).entryCount(); }
+
+    QByteArray recordDigest()
+    {
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        for (const QString& name : QDir(directory).entryList(QDir::Files, QDir::Name))
+            digest.addData(readFile(directory + QLatin1Char('/') + name));
+        return digest.result();
+    }
+
+    // Runs one statement on the index from outside.
+    void onIndex(const char* sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(indexFile).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+
+    std::vector<HistoryItem> records;
+};
+
+// The first load keeps every record in the index; later loads take an
+// unchanged record from there, and a changed or replaced file from the file.
+TEST_F(LibraryIndexTest, RecordsComeFromTheIndexOnlyWhileTheirFileIsUnchanged)
+{
+    const std::vector<HistoryItem> fromFiles = truth();
+    ASSERT_EQ(fromFiles.size(), records.size());
+    EXPECT_EQ(load(), fromFiles);
+    EXPECT_EQ(entries(), int(records.size()));
+    EXPECT_EQ(load(), fromFiles) << "every field comes back from the index as the file holds it";
+
+    // What the index holds is what the next load lists, while the file is unchanged...
+    const QString full = historyfile::filePath(directory, records[0].id);
+    onIndex(QStringLiteral("UPDATE records SET item = (SELECT item FROM records WHERE path = '%1') WHERE path = '%2'")
+                .arg(historyfile::filePath(directory, records[1].id), full)
+                .toUtf8()
+                .constData());
+    const std::vector<HistoryItem> spoiled = load();
+    const auto listedAs = [&](const QUuid& id) {
+        return std::count_if(spoiled.begin(), spoiled.end(), [&](const HistoryItem& listed) { return listed.id == id; });
+    };
+    EXPECT_EQ(listedAs(records[1].id), 2) << "the kept copy is used unread";
+    EXPECT_EQ(listedAs(records[0].id), 0);
+
+    // ...and no longer once the file changed, even to the same size and time.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(full).constData(), &before), 0);
+    const QByteArray bytes = readFile(full);
+    QFile::remove(full);
+    writeFile(full, bytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(full).constData(), times, 0), 0);
+    EXPECT_EQ(load(), fromFiles);
+
+    // Removed and added files: the index follows the folder.
+    QFile::remove(historyfile::filePath(directory, records[2].id));
+    stored(item(QStringLiteral("new"), 1));
+    EXPECT_EQ(load(), truth());
+    EXPECT_EQ(entries(), int(records.size()));
+}
+
+// A database that cannot be trusted is made again from the record files and
+// never read: garbage, a cut file, another schema version, other tables, a
+// lock held by another connection.
+TEST_F(LibraryIndexTest, AnUntrustedDatabaseIsMadeAgainAndTheRecordsStayAsTheyWere)
+{
+    struct Case {
+        const char* label;
+        std::function<void()> spoil;
+    };
+    sqlite3* holder = nullptr;
+    const Case cases[] = {
+        {"garbage", [&] { writeFile(indexFile, QByteArray(8192, 'x')); }},
+        {"cut in half",
+            [&] {
+                const QByteArray whole = readFile(indexFile);
+                QFile::remove(indexFile + "-wal");
+                writeFile(indexFile, whole.left(whole.size() / 2));
+            }},
+        {"another version", [&] { onIndex("PRAGMA user_version = 99"); }},
+        {"other tables", [&] { onIndex("DROP TABLE records; CREATE TABLE records(x)"); }},
+        {"held by another connection",
+            [&] {
+                ASSERT_EQ(sqlite3_open(QFile::encodeName(indexFile).constData(), &holder), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+            }},
+    };
+    const std::vector<HistoryItem> fromFiles = truth();
+    const QByteArray digest = recordDigest();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(load(), fromFiles);
+        c.spoil();
+        EXPECT_EQ(load(), fromFiles);
+        EXPECT_EQ(entries(), int(records.size())) << "made again and filled";
+        EXPECT_EQ(QFileInfo(indexFile).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
+        EXPECT_EQ(recordDigest(), digest);
+        if (holder)
+            sqlite3_close(std::exchange(holder, nullptr));
+    }
+}
+
+// A full disk under the index: the load still lists every record from its
+// file, and the index that could not be written is removed rather than left
+// to be trusted. Mounting the small file system needs root (the test machines
+// run the tests as root); elsewhere the test is skipped.
+TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLoads)
+{
+    for (int i = 0; i < 20; ++i) {
+        HistoryItem large = item(QStringLiteral("large %1").arg(i), 200 + i);
+        large.text = QString(20'000, u'w') + QString::number(i);
+        records.push_back(stored(large));
+    }
+    const QString folder = QFileInfo(indexFile).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct SmallDisk {
+        explicit SmallDisk(std::string at)
+            : path(std::move(at))
+            , mounted(::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=128k,mode=0700") == 0)
+        {
+        }
+        SmallDisk(const SmallDisk&) = delete;
+        ~SmallDisk()
+        {
+            if (mounted)
+                ::umount2(path.c_str(), MNT_DETACH);
+        }
+        std::string path;
+        bool mounted;
+    };
+    std::optional<SmallDisk> full;
+    full.emplace(QFile::encodeName(folder).toStdString());
+    if (!full->mounted)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const QByteArray digest = recordDigest();
+    const std::vector<HistoryItem> fromFiles = truth();
+
+    EXPECT_EQ(load(), fromFiles);
+    EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a half-written index is not left behind";
+    EXPECT_EQ(recordDigest(), digest);
+
+    full.reset();
+    EXPECT_EQ(load(), fromFiles);
+    EXPECT_EQ(entries(), int(records.size())) << "with room again, the next start makes the index";
+}
+
+// Deleting the index loses nothing: the store lists the same library, and
+// the next start has the index back.
+TEST_F(LibraryIndexTest, TheStoreListsTheSameLibraryWithAndWithoutItsIndex)
+{
+    auto given = dependencies();
+    given.indexFile = indexFile;
+    const std::vector<HistoryItem> first = loadedStore(given)->items();
+    ASSERT_EQ(first.size(), records.size());
+    ASSERT_TRUE(QFile::remove(indexFile));
+    EXPECT_EQ(loadedStore(given)->items(), first);
+    EXPECT_EQ(entries(), int(records.size()));
+    EXPECT_EQ(loadedStore(given)->items(), first);
+}
+
+} // namespace
+} // namespace qm::test
