@@ -40,6 +40,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/settings.inc"
 #include "core/localization/settings_models.inc"
 #include "core/localization/speech.inc"
+#include "core/localization/sources.inc"
 #include "core/localization/speechruntime.inc"
 #include "core/localization/subtitles_channels.inc"
 #include "core/localization/systemaudio.inc"

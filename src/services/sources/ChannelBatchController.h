@@ -47,8 +47,10 @@ public:
     virtual std::optional<QUuid> libraryFolderID() const = 0;
     // Opens the Library at that folder; nothing without one.
     virtual void openLibraryFolder() = 0;
-    // Runs a batch over the listing's videos; `finished` runs when it ends.
-    virtual void start(const MediaDownloader::ChannelMetadata& listing, std::function<void()> finished) = 0;
+    // Runs a batch over the listing's videos; `finished` runs when it ends,
+    // also at once for a batch that could not start. Returns whether the batch
+    // ran: false while another batch runs or no transcription service is there.
+    virtual bool start(const MediaDownloader::ChannelMetadata& listing, std::function<void()> finished) = 0;
 
 signals:
     void changed();

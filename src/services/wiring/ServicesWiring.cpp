@@ -11,6 +11,8 @@
 #include "services/media/MediaWiring.h"
 #include "services/capture/SystemAudioCaptureWiring.h"
 #include "services/output/TranscriptWriter.h"
+#include "services/sources/ChannelSubscriptionStore.h"
+#include "core/AppFolders.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/wiring/ServicesObjects.h"
@@ -34,6 +36,8 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
     context.transcription =
         std::shared_ptr<TranscriptionControl>(&services.transcription, [](TranscriptionControl*) {});
     wireAdaptiveSetup(context);
+    context.channelSubscriptions = std::make_shared<ChannelSubscriptionStore>(
+        appDataFolder(QStringLiteral("subscriptions.json")), services.channelBatch);
     return services;
 }
 
