@@ -12,6 +12,8 @@
 #include "services/capture/SystemAudioCaptureWiring.h"
 #include "services/output/TranscriptWriter.h"
 #include "services/sources/ChannelSubscriptionStore.h"
+#include "services/sources/FollowedSources.h"
+#include "services/sources/SourceLibraryController.h"
 #include "core/AppFolders.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/transcription/TranscriptionService.h"
@@ -38,6 +40,12 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
     wireAdaptiveSetup(context);
     context.channelSubscriptions = std::make_shared<ChannelSubscriptionStore>(
         appDataFolder(QStringLiteral("subscriptions.json")), services.channelBatch);
+    // One library for the process; start-up attaches it to the service.
+    static SourceLibraryController* sourceLibrary =
+        new SourceLibraryController(appDataFolder(QStringLiteral("sources.json")));
+    TranscriptionService& transcription = services.transcription;
+    context.sources = std::make_shared<FollowedSources>(*sourceLibrary, transcription,
+                                                        [&transcription] { return transcription.status().whisperReady(); });
     return services;
 }
 

@@ -52,6 +52,7 @@ TEST(ServicesWiringTest, StartUpPutsTheSubscriptionStoreIntoTheContext)
     auto* store = dynamic_cast<ChannelSubscriptionStore*>(context.channelSubscriptions.get());
     ASSERT_NE(store, nullptr);
     EXPECT_TRUE(store->filePath().endsWith(QStringLiteral("/subscriptions.json")));
+    EXPECT_TRUE(context.sources->isPartOfBuild());
 }
 
 } // namespace

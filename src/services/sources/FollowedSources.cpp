@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/sources/FollowedSources.h"
+
+#include "core/QuillmarshLog.h"
+#include "services/sources/SourceLibraryController.h"
+
+namespace qm {
+
+FollowedSources::FollowedSources(SourceLibraryController& library, TranscriptionControl& transcription,
+                                 std::function<bool()> transcriptionReady)
+    : m_library(library), m_transcription(transcription), m_ready(std::move(transcriptionReady))
+{
+}
+
+void FollowedSources::attachLibrary()
+{
+    m_library.attach(m_transcription, m_ready);
+}
+
+void FollowedSources::attachWatchedFolders()
+{
+    std::call_once(m_watchedFolderNoted,
+                   [] { QuillmarshLog::app.info(QStringLiteral("Not part of this build: Watched folders.")); });
+}
+
+void FollowedSources::startWatchedFolder(const QString&)
+{
+    attachWatchedFolders();
+}
+
+void FollowedSources::startBrowserWatcher()
+{
+    std::call_once(m_browserNoted,
+                   [] { QuillmarshLog::app.info(QStringLiteral("Not part of this build: Browser-tab watcher.")); });
+}
+
+} // namespace qm

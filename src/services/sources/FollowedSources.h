@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/SourcesControl.h"
+
+#include <functional>
+#include <mutex>
+
+namespace qm {
+
+class SourceLibraryController;
+class TranscriptionControl;
+
+// The start-up steps' way to the followed sources: the tracked-sources
+// library is handed the transcription service here. The watched folder and
+// the browser watcher are not part of this build yet; their first call logs
+// so once. Main thread.
+class FollowedSources final : public SourcesControl {
+public:
+    FollowedSources(SourceLibraryController& library, TranscriptionControl& transcription,
+                    std::function<bool()> transcriptionReady);
+
+    void attachLibrary() override;
+    void attachWatchedFolders() override;
+    void startWatchedFolder(const QString& folderPath) override;
+    void startBrowserWatcher() override;
+
+private:
+    SourceLibraryController& m_library;
+    TranscriptionControl& m_transcription;
+    std::function<bool()> m_ready;
+    std::once_flag m_watchedFolderNoted;
+    std::once_flag m_browserNoted;
+};
+
+} // namespace qm
