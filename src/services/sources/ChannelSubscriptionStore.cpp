@@ -11,10 +11,9 @@
 #include "services/media/MediaDownloader.h"
 #include "services/sources/ChannelBatchController.h"
 #include "services/sources/OrderedJsonArray.h"
-#include "services/sources/UnreadableStoreFile.h"
+#include "services/sources/StoredList.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QPointer>
 #include <QTimeZone>
@@ -67,17 +66,6 @@ ChannelSubscription decodeSubscription(const QJsonValue& value)
     return sub;
 }
 
-QList<ChannelSubscription> decodeSubscriptions(const QByteArray& bytes)
-{
-    const QJsonValue document = json::parse(bytes);
-    if (!document.isArray())
-        throw json::JsonError("the file is not a list");
-    QList<ChannelSubscription> subs;
-    for (const QJsonValue& value : document.toArray())
-        subs.append(decodeSubscription(value));
-    return subs;
-}
-
 json::OrderedObject encodeSubscription(const ChannelSubscription& sub)
 {
     json::OrderedObject object;
@@ -113,23 +101,9 @@ QString ChannelSubscriptionStore::filePath() const
 
 void ChannelSubscriptionStore::load()
 {
-    QFile file(filePath());
-    if (!file.exists())
-        return;
-    try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw json::JsonError(file.errorString().toStdString());
-        m_subs = decodeSubscriptions(file.readAll());
-    } catch (const std::exception& error) {
-        m_subs.clear();
-        QuillmarshLog::download.error(QStringLiteral("ChannelSubscriptionStore: could not load subscriptions.json: ")
-                                      + QString::fromStdString(error.what()));
-        // The next save writes the empty list: keep what the file held.
-        const QString aside = moveUnreadableFileAside(filePath(), m_now());
-        if (!aside.isEmpty())
-            QuillmarshLog::download.error(QStringLiteral("ChannelSubscriptionStore: kept the unreadable file as ")
-                                          + aside);
-    }
+    m_subs = loadStoredList<ChannelSubscription>(
+        filePath(), QStringLiteral("ChannelSubscriptionStore: could not load subscriptions.json: "), m_now(),
+        decodeSubscription);
 }
 
 void ChannelSubscriptionStore::save()

@@ -13,10 +13,9 @@
 #include "services/media/MediaDownloader.h"
 #include "services/sources/OrderedJsonArray.h"
 #include "services/sources/SourceSamples.h"
-#include "services/sources/UnreadableStoreFile.h"
+#include "services/sources/StoredList.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QPointer>
 
@@ -78,26 +77,8 @@ QString SourceLibraryController::filePath() const
 
 void SourceLibraryController::load()
 {
-    QFile file(filePath());
-    if (!file.exists())
-        return;
-    try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw json::JsonError(file.errorString().toStdString());
-        const QJsonValue document = json::parse(file.readAll());
-        if (!document.isArray())
-            throw json::JsonError("the file is not a list");
-        QList<TrackedSource> sources;
-        for (const QJsonValue& value : document.toArray())
-            sources.append(TrackedSource::fromJson(value));
-        m_sources = std::move(sources);
-    } catch (const std::exception& error) {
-        QuillmarshLog::download.error(QStringLiteral("SourceLibrary: could not load sources.json: ") + description(error));
-        // The next save writes the empty list: keep what the file held.
-        const QString aside = moveUnreadableFileAside(filePath(), m_deps.now());
-        if (!aside.isEmpty())
-            QuillmarshLog::download.error(QStringLiteral("SourceLibrary: kept the unreadable file as ") + aside);
-    }
+    m_sources = loadStoredList<TrackedSource>(filePath(), QStringLiteral("SourceLibrary: could not load sources.json: "),
+                                              m_deps.now(), TrackedSource::fromJson);
 }
 
 void SourceLibraryController::save()
