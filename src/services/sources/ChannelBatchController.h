@@ -27,6 +27,8 @@ public:
     // The batch's videos, in batch order.
     virtual QList<BatchQueueItem> queue() const = 0;
     virtual bool isRunning() const = 0;
+    // Whether this build runs batches at all (the stand-in does not).
+    virtual bool runsBatches() const { return true; }
     virtual QString channelName() const = 0;
     // --- batch progress (the activity card's counter, bar and note) ---
     // Videos in the batch (0 until the listing is known) and those processed so far.

@@ -151,8 +151,9 @@ void ChannelSubscriptionStore::check(const QUuid& subscriptionID)
     // One check at a time: a second one would start a batch over the first.
     if (m_checking)
         return;
-    if (m_batch.isRunning()) {
-        m_lastError = localized(QStringLiteral("A batch is already running"));
+    if (!m_batch.runsBatches() || m_batch.isRunning()) {
+        m_lastError = localized(m_batch.runsBatches() ? QStringLiteral("A batch is already running")
+                                                      : QStringLiteral("Channel batches are not part of this build."));
         emit changed();
         return;
     }

@@ -3,12 +3,14 @@
 
 #include "core/QuillmarshLog.h"
 #include "services/sources/SourceLibraryController.h"
+#include "services/sources/WatchedFoldersService.h"
 
 namespace qm {
 
-FollowedSources::FollowedSources(SourceLibraryController& library, TranscriptionControl& transcription,
-                                 std::function<bool()> transcriptionReady)
-    : m_library(library), m_transcription(transcription), m_ready(std::move(transcriptionReady))
+FollowedSources::FollowedSources(SourceLibraryController& library, WatchedFoldersService& watchedFolders,
+                                 TranscriptionControl& transcription, std::function<bool()> transcriptionReady)
+    : m_library(library), m_watchedFolders(watchedFolders), m_transcription(transcription),
+      m_ready(std::move(transcriptionReady))
 {
 }
 
@@ -19,13 +21,12 @@ void FollowedSources::attachLibrary()
 
 void FollowedSources::attachWatchedFolders()
 {
-    std::call_once(m_watchedFolderNoted,
-                   [] { QuillmarshLog::app.info(QStringLiteral("Not part of this build: Watched folders.")); });
+    m_watchedFolders.attach(m_transcription);
 }
 
-void FollowedSources::startWatchedFolder(const QString&)
+void FollowedSources::startWatchedFolder(const QString& folderPath)
 {
-    attachWatchedFolders();
+    m_watchedFolders.start(folderPath);
 }
 
 void FollowedSources::startBrowserWatcher()

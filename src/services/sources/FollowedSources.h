@@ -10,15 +10,16 @@ namespace qm {
 
 class SourceLibraryController;
 class TranscriptionControl;
+class WatchedFoldersService;
 
 // The start-up steps' way to the followed sources: the tracked-sources
-// library is handed the transcription service here. The watched folder and
-// the browser watcher are not part of this build yet; their first call logs
-// so once. Main thread.
+// library and the watched folder are handed the transcription service here.
+// The browser watcher is not part of this build yet; its first call logs so
+// once. Main thread.
 class FollowedSources final : public SourcesControl {
 public:
-    FollowedSources(SourceLibraryController& library, TranscriptionControl& transcription,
-                    std::function<bool()> transcriptionReady);
+    FollowedSources(SourceLibraryController& library, WatchedFoldersService& watchedFolders,
+                    TranscriptionControl& transcription, std::function<bool()> transcriptionReady);
 
     void attachLibrary() override;
     void attachWatchedFolders() override;
@@ -27,9 +28,9 @@ public:
 
 private:
     SourceLibraryController& m_library;
+    WatchedFoldersService& m_watchedFolders;
     TranscriptionControl& m_transcription;
     std::function<bool()> m_ready;
-    std::once_flag m_watchedFolderNoted;
     std::once_flag m_browserNoted;
 };
 

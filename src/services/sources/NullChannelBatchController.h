@@ -18,6 +18,7 @@ public:
 
     QList<BatchQueueItem> queue() const override { return {}; }
     bool isRunning() const override { return false; }
+    bool runsBatches() const override { return false; }
     QString channelName() const override { return {}; }
     int totalCount() const override { return 0; }
     int processedCount() const override { return 0; }

@@ -14,6 +14,7 @@
 #include "services/sources/ChannelSubscriptionStore.h"
 #include "services/sources/FollowedSources.h"
 #include "services/sources/SourceLibraryController.h"
+#include "services/sources/WatchedFoldersService.h"
 #include "core/AppFolders.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/transcription/TranscriptionService.h"
@@ -40,11 +41,13 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
     wireAdaptiveSetup(context);
     context.channelSubscriptions = std::make_shared<ChannelSubscriptionStore>(
         appDataFolder(QStringLiteral("subscriptions.json")), services.channelBatch);
-    // One library for the process; start-up attaches it to the service.
+    // One library and one watched folder for the process; start-up attaches
+    // them to the service.
     static SourceLibraryController* sourceLibrary =
         new SourceLibraryController(appDataFolder(QStringLiteral("sources.json")));
+    static WatchedFoldersService* watchedFolders = new WatchedFoldersService();
     TranscriptionService& transcription = services.transcription;
-    context.sources = std::make_shared<FollowedSources>(*sourceLibrary, transcription,
+    context.sources = std::make_shared<FollowedSources>(*sourceLibrary, *watchedFolders, transcription,
                                                         [&transcription] { return transcription.status().whisperReady(); });
     return services;
 }

@@ -3,6 +3,7 @@
 
 #include "services/FakeChannelBatchController.h"
 #include "base/Json.h"
+#include "services/sources/NullChannelBatchController.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
 
@@ -210,6 +211,21 @@ TEST_F(ChannelSubscriptionStoreTest, AChecksThatRunNoBatchSayWhyAndStampNothing)
         EXPECT_FALSE(store->subscriptions().front().lastChecked);
         EXPECT_EQ(read(), saved);
     }
+}
+
+TEST_F(ChannelSubscriptionStoreTest, WithoutBatchesInTheBuildACheckListsNothingAndSaysSo)
+{
+    NullChannelBatchController batch;
+    ChannelSubscriptionStore store(m_dir.path(), batch, [this](const QUrl&, std::stop_token) {
+        ++m_listings;
+        return m_listing;
+    });
+    store.addSubscription(QStringLiteral("Talks"), QUrl(QStringLiteral("https://example.org/c/talks")));
+    store.check(store.subscriptions().front().id);
+    test::drainMainThread();
+    EXPECT_EQ(m_listings, 0);
+    EXPECT_FALSE(store.isChecking());
+    EXPECT_EQ(store.lastError(), QStringLiteral("Channel batches are not part of this build."));
 }
 
 TEST_F(ChannelSubscriptionStoreTest, RemovingASubscriptionWhileItsCheckRunsStampsNothing)

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/sources/FollowedSources.h"
+
+#include "services/sources/SourceLibraryController.h"
+#include "services/sources/WatchedFoldersService.h"
+#include "support/fakes/FakeTranscriptionControl.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+// The start-up steps reach the library and the watched folder through the
+// role: the folder is watched, and a source added before start-up finished
+// fetches once the library has the service.
+TEST(FollowedSources, TheStartUpCallsReachTheLibraryAndTheWatchedFolder)
+{
+    QTemporaryDir data;
+    QTemporaryDir watched;
+    SourceLibraryController::Dependencies deps;
+    int fetches = 0;
+    deps.fetch = [&fetches](const QUrl&, std::stop_token) {
+        ++fetches;
+        return MediaDownloader::DownloadResult{};
+    };
+    SourceLibraryController library(data.path(), deps);
+    WatchedFoldersService folders;
+    test::FakeTranscriptionControl transcription;
+    FollowedSources sources(library, folders, transcription, [] { return true; });
+    EXPECT_TRUE(sources.isPartOfBuild());
+
+    sources.attachWatchedFolders();
+    sources.startWatchedFolder(watched.path());
+    EXPECT_TRUE(folders.isWatching());
+
+    sources.attachLibrary();
+    const auto added = library.add(QStringLiteral("https://a.example/x"));
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(library.hasFetch(added->id));
+}
+
+} // namespace
+} // namespace qm
