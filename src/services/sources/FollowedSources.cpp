@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/sources/FollowedSources.h"
 
-#include "core/QuillmarshLog.h"
+#include "services/sources/BrowserSourceWatcher.h"
 #include "services/sources/SourceLibraryController.h"
 #include "services/sources/WatchedFoldersService.h"
 
 namespace qm {
 
 FollowedSources::FollowedSources(SourceLibraryController& library, WatchedFoldersService& watchedFolders,
-                                 TranscriptionControl& transcription, std::function<bool()> transcriptionReady)
-    : m_library(library), m_watchedFolders(watchedFolders), m_transcription(transcription),
+                                 BrowserSourceWatcher& browserWatcher, TranscriptionControl& transcription,
+                                 std::function<bool()> transcriptionReady)
+    : m_library(library), m_watchedFolders(watchedFolders), m_browserWatcher(browserWatcher),
+      m_transcription(transcription),
       m_ready(std::move(transcriptionReady))
 {
 }
@@ -31,8 +33,7 @@ void FollowedSources::startWatchedFolder(const QString& folderPath)
 
 void FollowedSources::startBrowserWatcher()
 {
-    std::call_once(m_browserNoted,
-                   [] { QuillmarshLog::app.info(QStringLiteral("Not part of this build: Browser-tab watcher.")); });
+    m_browserWatcher.start();
 }
 
 } // namespace qm

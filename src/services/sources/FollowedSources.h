@@ -4,22 +4,22 @@
 #include "core/roles/SourcesControl.h"
 
 #include <functional>
-#include <mutex>
 
 namespace qm {
 
+class BrowserSourceWatcher;
 class SourceLibraryController;
 class TranscriptionControl;
 class WatchedFoldersService;
 
 // The start-up steps' way to the followed sources: the tracked-sources
-// library and the watched folder are handed the transcription service here.
-// The browser watcher is not part of this build yet; its first call logs so
-// once. Main thread.
+// library and the watched folder are handed the transcription service here,
+// and the browser watcher is started. Main thread.
 class FollowedSources final : public SourcesControl {
 public:
     FollowedSources(SourceLibraryController& library, WatchedFoldersService& watchedFolders,
-                    TranscriptionControl& transcription, std::function<bool()> transcriptionReady);
+                    BrowserSourceWatcher& browserWatcher, TranscriptionControl& transcription,
+                    std::function<bool()> transcriptionReady);
 
     void attachLibrary() override;
     void attachWatchedFolders() override;
@@ -29,9 +29,9 @@ public:
 private:
     SourceLibraryController& m_library;
     WatchedFoldersService& m_watchedFolders;
+    BrowserSourceWatcher& m_browserWatcher;
     TranscriptionControl& m_transcription;
     std::function<bool()> m_ready;
-    std::once_flag m_browserNoted;
 };
 
 } // namespace qm

@@ -11,6 +11,9 @@
 #include "services/media/MediaWiring.h"
 #include "services/capture/SystemAudioCaptureWiring.h"
 #include "services/output/TranscriptWriter.h"
+#include "platform/UserDefaults.h"
+#include "platform/media/DBusMprisPlayers.h"
+#include "services/sources/BrowserSourceWatcher.h"
 #include "services/sources/ChannelSubscriptionStore.h"
 #include "services/sources/FollowedSources.h"
 #include "services/sources/SourceLibraryController.h"
@@ -41,13 +44,15 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
     wireAdaptiveSetup(context);
     context.channelSubscriptions = std::make_shared<ChannelSubscriptionStore>(
         appDataFolder(QStringLiteral("subscriptions.json")), services.channelBatch);
-    // One library and one watched folder for the process; start-up attaches
-    // them to the service.
+    // One library, watched folder and browser watcher for the process;
+    // start-up attaches the first two to the service and starts the watcher.
     static SourceLibraryController* sourceLibrary =
         new SourceLibraryController(appDataFolder(QStringLiteral("sources.json")));
     static WatchedFoldersService* watchedFolders = new WatchedFoldersService();
+    static BrowserSourceWatcher* browserWatcher = new BrowserSourceWatcher(
+        *sourceLibrary, std::make_shared<DBusMprisPlayers>(), UserDefaults::standard());
     TranscriptionService& transcription = services.transcription;
-    context.sources = std::make_shared<FollowedSources>(*sourceLibrary, *watchedFolders, transcription,
+    context.sources = std::make_shared<FollowedSources>(*sourceLibrary, *watchedFolders, *browserWatcher, transcription,
                                                         [&transcription] { return transcription.status().whisperReady(); });
     return services;
 }
