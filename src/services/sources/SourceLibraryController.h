@@ -64,6 +64,8 @@ public:
 
     static QString sourceLabelForURL(const QUrl& url);
     QString filePath() const;
+    // Whether no fetch runs or waits.
+    bool isIdle() const { return m_fetches.isEmpty(); }
     // Whether a fetch of this source runs or waits for a free place.
     bool hasFetch(const QUuid& id) const { return m_fetches.contains(id); }
 

@@ -31,6 +31,10 @@ std::vector<float> decodeSamples(const QString& audioFile, std::stop_token token
     MediaDecoder::Options options;
     options.token = std::move(token);
     FloatSink sink;
+    // Room for the whole stated length (and a second more) up front: growing
+    // by doubling would hold up to three times the output at its peak.
+    if (const double seconds = decoder.statedSeconds(); seconds > 0 && seconds < 24 * 3600)
+        sink.samples.reserve(size_t((seconds + 1) * 16000));
     decoder.decode({16000, 1, AudioResampler::SampleFormat::float32}, options, sink);
     return std::move(sink.samples);
 }

@@ -6,6 +6,7 @@
 #include "services/sources/BrowserSourceWatcher.h"
 #include "services/sources/SourceLibraryController.h"
 #include "services/sources/WatchedFoldersService.h"
+#include "support/EventLoop.h"
 #include "support/fakes/FakeTranscriptionControl.h"
 
 #include <QTemporaryDir>
@@ -23,11 +24,7 @@ TEST(FollowedSources, TheStartUpCallsReachTheLibraryAndTheWatchedFolder)
     QTemporaryDir data;
     QTemporaryDir watched;
     SourceLibraryController::Dependencies deps;
-    int fetches = 0;
-    deps.fetch = [&fetches](const QUrl&, std::stop_token) {
-        ++fetches;
-        return MediaDownloader::DownloadResult{};
-    };
+    deps.fetch = [](const QUrl&, std::stop_token) { return MediaDownloader::DownloadResult{}; };
     SourceLibraryController library(data.path(), deps);
     WatchedFoldersService folders;
     InMemoryUserDefaults defaults;
@@ -46,6 +43,8 @@ TEST(FollowedSources, TheStartUpCallsReachTheLibraryAndTheWatchedFolder)
     const auto added = library.add(QStringLiteral("https://a.example/x"));
     ASSERT_TRUE(added);
     EXPECT_TRUE(library.hasFetch(added->id));
+    // Its worker uses this test's fakes: let it hand back first.
+    EXPECT_TRUE(test::pumpUntil([&] { return library.isIdle(); }));
 }
 
 } // namespace

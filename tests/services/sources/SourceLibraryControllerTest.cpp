@@ -22,9 +22,20 @@ namespace {
 
 using Status = TrackedSource::Status;
 
+// Lets the library's fetches hand back before it goes: their workers use the
+// test's fakes.
+struct SettleThenDelete {
+    void operator()(SourceLibraryController* library) const
+    {
+        EXPECT_TRUE(test::pumpUntil([library] { return library->isIdle(); }));
+        delete library;
+    }
+};
+using Library = std::unique_ptr<SourceLibraryController, SettleThenDelete>;
+
 class SourceLibraryControllerTest : public ::testing::Test {
 protected:
-    std::unique_ptr<SourceLibraryController> open()
+    Library open()
     {
         SourceLibraryController::Dependencies deps;
         deps.fetch = [this](const QUrl& url, std::stop_token token) {
@@ -42,7 +53,7 @@ protected:
             std::lock_guard lock(m_mutex);
             m_removed << QFileInfo(path).fileName();
         };
-        return std::make_unique<SourceLibraryController>(m_dir.path(), deps);
+        return Library(new SourceLibraryController(m_dir.path(), deps));
     }
 
     QString file() const { return QDir(m_dir.path()).filePath(QStringLiteral("sources.json")); }
