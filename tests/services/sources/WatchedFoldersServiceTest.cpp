@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,31 @@ TEST_F(WatchedFoldersServiceTest, OnlyNewMediaThatSettledIsTranscribed)
     pumpFor(600ms);
     EXPECT_EQ(transcribed(), QStringList{QStringLiteral("A.MP3")});
     EXPECT_EQ(m_watched.lastActivity(), QStringLiteral("Transcribing A.MP3…"));
+}
+
+TEST_F(WatchedFoldersServiceTest, AFileStillBeingCopiedWaitsUntilItsSizeHolds)
+{
+    m_watched.attach(m_service);
+    m_watched.start(m_dir.path());
+    QFile copy(m_dir.filePath(QStringLiteral("slow.flac")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    // Some bytes every 2 ms: no three checks 10 ms apart see one size.
+    QTimer grow;
+    grow.setTimerType(Qt::PreciseTimer);
+    int writes = 0;
+    QObject::connect(&grow, &QTimer::timeout, [&] {
+        copy.write("more bytes");
+        copy.flush();
+        ++writes;
+    });
+    grow.start(2);
+    ASSERT_TRUE(QM_PUMP_UNTIL(writes >= 60));
+    grow.stop();
+    EXPECT_TRUE(m_watched.queuedFiles().isEmpty());
+    EXPECT_TRUE(transcribed().isEmpty());
+    copy.close();
+    ASSERT_TRUE(QM_PUMP_UNTIL(transcribed().size() == 1));
+    EXPECT_EQ(transcribed().front(), QStringLiteral("slow.flac"));
 }
 
 TEST_F(WatchedFoldersServiceTest, AFolderThatCannotBeOpenedIsSaid)
