@@ -21,9 +21,14 @@ void FollowedSources::attachLibrary()
     m_library.attach(m_transcription, m_ready);
 }
 
+void FollowedSources::setWatchedFolderReporting(WatchedFoldersService::Reporting reporting)
+{
+    m_reporting = std::move(reporting);
+}
+
 void FollowedSources::attachWatchedFolders()
 {
-    m_watchedFolders.attach(m_transcription);
+    m_watchedFolders.attach(m_transcription, m_reporting);
 }
 
 void FollowedSources::startWatchedFolder(const QString& folderPath)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/roles/SourcesControl.h"
+#include "services/sources/WatchedFoldersService.h"
 
 #include <functional>
 
@@ -10,7 +11,6 @@ namespace qm {
 class BrowserSourceWatcher;
 class SourceLibraryController;
 class TranscriptionControl;
-class WatchedFoldersService;
 
 // The start-up steps' way to the followed sources: the tracked-sources
 // library and the watched folder are handed the transcription service here,
@@ -20,6 +20,8 @@ public:
     FollowedSources(SourceLibraryController& library, WatchedFoldersService& watchedFolders,
                     BrowserSourceWatcher& browserWatcher, TranscriptionControl& transcription,
                     std::function<bool()> transcriptionReady);
+    // How the watched folder reports its files to product health.
+    void setWatchedFolderReporting(WatchedFoldersService::Reporting reporting);
 
     void attachLibrary() override;
     void attachWatchedFolders() override;
@@ -32,6 +34,7 @@ private:
     BrowserSourceWatcher& m_browserWatcher;
     TranscriptionControl& m_transcription;
     std::function<bool()> m_ready;
+    WatchedFoldersService::Reporting m_reporting;
 };
 
 } // namespace qm

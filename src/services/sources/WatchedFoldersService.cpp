@@ -2,6 +2,7 @@
 #include "services/sources/WatchedFoldersService.h"
 
 #include "base/MainThread.h"
+#include "core/roles/ProductHealthControl.h"
 #include "core/roles/TranscriptionControl.h"
 #include "services/media/MediaExtensions.h"
 
@@ -30,9 +31,10 @@ WatchedFoldersService::~WatchedFoldersService()
     m_runningStop.request_stop();
 }
 
-void WatchedFoldersService::attach(TranscriptionControl& transcription)
+void WatchedFoldersService::attach(TranscriptionControl& transcription, Reporting reporting)
 {
     m_transcription = &transcription;
+    m_reporting = std::move(reporting);
     startQueueIfNeeded();
 }
 
@@ -171,20 +173,28 @@ void WatchedFoldersService::startQueueIfNeeded()
     m_running = m_queue.takeFirst();
     setActivity(QStringLiteral("Transcribing ") + QFileInfo(m_running).fileName() + QStringLiteral("…"));
     m_runningStop = std::stop_source();
+    if (m_reporting.clearLastJobFailed)
+        m_reporting.clearLastJobFailed();
     QPointer<WatchedFoldersService> self(this);
     std::thread([self, service = m_transcription, path = m_running, token = m_runningStop.get_token()] {
-        service->transcribeMedia(path, token);
+        const bool saved = service->transcribeMedia(path, token);
         const bool cancelled = token.stop_requested();
-        postToMainThread([self, path, cancelled] {
+        postToMainThread([self, path, saved, cancelled] {
             if (self)
-                self->transcribed(path, cancelled);
+                self->transcribed(path, saved, cancelled);
         });
     }).detach();
 }
 
-void WatchedFoldersService::transcribed(const QString& path, bool cancelled)
+void WatchedFoldersService::transcribed(const QString& path, bool saved, bool cancelled)
 {
     m_running.clear();
+    // Product health keeps each only with the user's consent, which it checks.
+    ProductHealthControl* health = m_reporting.health ? m_reporting.health() : nullptr;
+    if (health && saved)
+        health->reportTaskSucceeded(FeedbackContext::transcription);
+    else if (health && !cancelled && m_reporting.lastJobFailed && m_reporting.lastJobFailed())
+        health->reportOperationFailure(FeedbackContext::transcription, FeedbackErrorCode::engineFailed);
     if (cancelled)
         m_queue.prepend(path); // its job did not run to the end: it waits again
     else

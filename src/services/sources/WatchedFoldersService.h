@@ -8,11 +8,13 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stop_token>
 
 namespace qm {
 
+class ProductHealthControl;
 class TranscriptionControl;
 
 // Watches one folder and transcribes, one at a time, every audio or video file
@@ -31,9 +33,17 @@ public:
     bool isWatching() const { return m_watching; }
     QString lastActivity() const { return m_lastActivity; }
 
+    // How a file's transcription is reported to product health: the
+    // service's failure flag, cleared before each file and read after it.
+    struct Reporting {
+        std::function<ProductHealthControl*()> health;
+        std::function<void()> clearLastJobFailed;
+        std::function<bool()> lastJobFailed;
+    };
+
     // Hands over the service that transcribes the files; files queued before
     // it came start now.
-    void attach(TranscriptionControl& transcription);
+    void attach(TranscriptionControl& transcription, Reporting reporting = {});
     // Starts watching `folderPath`, replacing any watch. A restart of the same
     // folder keeps the files that were waiting.
     void start(const QString& folderPath);
@@ -56,11 +66,12 @@ private:
     void scheduleCheck(const QString& path, Check check);
     void checkStability(int generation, const QString& path, Check check);
     void startQueueIfNeeded();
-    void transcribed(const QString& path, bool cancelled);
+    void transcribed(const QString& path, bool saved, bool cancelled);
     void setActivity(const QString& text);
 
     std::chrono::milliseconds m_interval;
     TranscriptionControl* m_transcription = nullptr;
+    Reporting m_reporting;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     QString m_folder;
     bool m_watching = false;

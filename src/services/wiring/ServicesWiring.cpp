@@ -52,8 +52,13 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
     static BrowserSourceWatcher* browserWatcher = new BrowserSourceWatcher(
         *sourceLibrary, std::make_shared<DBusMprisPlayers>(), UserDefaults::standard());
     TranscriptionService& transcription = services.transcription;
-    context.sources = std::make_shared<FollowedSources>(*sourceLibrary, *watchedFolders, *browserWatcher, transcription,
-                                                        [&transcription] { return transcription.status().whisperReady(); });
+    auto sources = std::make_shared<FollowedSources>(*sourceLibrary, *watchedFolders, *browserWatcher, transcription,
+                                                     [&transcription] { return transcription.status().whisperReady(); });
+    // Product health is wired after the services: it is read when a file ends.
+    sources->setWatchedFolderReporting(
+        {[&context] { return context.productHealth.get(); }, [&transcription] { transcription.setLastJobFailed(false); },
+         [&transcription] { return transcription.status().lastJobFailed(); }});
+    context.sources = sources;
     return services;
 }
 

@@ -3,6 +3,7 @@
 
 #include "support/EventLoop.h"
 #include "support/Gate.h"
+#include "support/fakes/FakeProductHealthControl.h"
 #include "support/fakes/FakeTranscriptionControl.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace qm {
@@ -107,6 +109,26 @@ TEST_F(WatchedFoldersServiceTest, AFileStillBeingCopiedWaitsUntilItsSizeHolds)
     copy.close();
     ASSERT_TRUE(QM_PUMP_UNTIL(transcribed().size() == 1));
     EXPECT_EQ(transcribed().front(), QStringLiteral("slow.flac"));
+}
+
+TEST_F(WatchedFoldersServiceTest, EachFileEndsInOneProductHealthReport)
+{
+    test::FakeProductHealthControl health;
+    std::atomic<bool> jobFailed = true; // stale from an earlier job: cleared before each file
+    m_service.media = [&](const QString& path) {
+        const bool fails = path.endsWith(QStringLiteral("bad.wav"));
+        jobFailed = fails;
+        return !fails;
+    };
+    m_watched.attach(m_service, {[&health] { return &health; }, [&] { jobFailed = false; },
+                                 [&] { return jobFailed.load(); }});
+    m_watched.start(m_dir.path());
+    put(QStringLiteral("good.wav"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(health.succeeded.size() == 1));
+    put(QStringLiteral("bad.wav"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(health.failures.size() == 1));
+    EXPECT_EQ(health.succeeded, QList<FeedbackContext>{FeedbackContext::transcription});
+    EXPECT_EQ(health.failures.front(), std::make_pair(FeedbackContext::transcription, FeedbackErrorCode::engineFailed));
 }
 
 TEST_F(WatchedFoldersServiceTest, AFolderThatCannotBeOpenedIsSaid)
