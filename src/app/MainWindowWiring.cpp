@@ -13,7 +13,6 @@
 #include "models/ModelDownloadCenter.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "platform/UserDefaults.h"
-#include "services/sources/NullChannelBatchController.h"
 #include "services/capture/SystemAudioCaptureController.h"
 #include "services/media/VideoDownloadController.h"
 #include "services/output/TranscriptWriter.h"
@@ -27,8 +26,6 @@ namespace qm {
 MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, const AppObjects& objects,
                                 std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner)
 {
-    // Channel batches are not part of this build yet: an idle stand-in.
-    auto* channelBatch = new NullChannelBatchController();
     auto* fileChooser = new DialogMediaFileChooser();
 
     MainWindowEnvironment env;
@@ -47,7 +44,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.nemotron = &modules.speech.nemotron;
     env.speechPacks = &modules.speech.packLookup;
     env.speechServer = &QwenSpeechSidecarManager::shared();
-    env.channelBatch = channelBatch;
+    env.channelBatch = &modules.services.channelBatch;
     env.adaptiveSetup = std::move(setup);
     env.fileChooser = fileChooser;
     env.defaults = &UserDefaults::standard();
@@ -76,7 +73,6 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
                                                                   UserDefaults::standard());
 
     auto* model = new MainWindowModel(std::move(env), owner);
-    channelBatch->setParent(model);
     fileChooser->setParent(model);
     registerSections(*model);
     return model;

@@ -188,7 +188,7 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
             << rawValue(step).toStdString();
     }
     for (const char* feature : {"Listen mode",
-                                "The Ask bar", "Live captions", "Tracked sources",
+                                "The Ask bar", "Live captions",
                                 "The phone link",
                                 "The assistant's tools", "The adaptive model setup"}) {
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: %1.").arg(QString::fromUtf8(feature))), 1)

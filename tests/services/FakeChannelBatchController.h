@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace qm::test {
 
 // A channel batch whose state the test sets; every call is recorded.
@@ -26,9 +28,23 @@ public:
     }
     std::optional<QUuid> libraryFolderID() const override { return folder; }
     void openLibraryFolder() override { calls << QStringLiteral("openLibraryFolder"); }
-    void start(const MediaDownloader::ChannelMetadata& metadata, std::function<void()>) override
+    bool start(const MediaDownloader::ChannelMetadata& metadata, std::function<void()> finished) override
     {
         calls << QStringLiteral("start ") + metadata.title;
+        if (!accepts) {
+            if (finished)
+                finished();
+            return false;
+        }
+        pendingFinish = std::move(finished);
+        return true;
+    }
+
+    // Ends the batch `start` accepted, as the real one does when its last item is done.
+    void finish()
+    {
+        if (auto done = std::exchange(pendingFinish, {}))
+            done();
     }
 
     // Changes the state as the test's function says and tells the observers.
@@ -48,6 +64,8 @@ public:
     std::optional<MediaDownloader::ChannelMetadata> listing;
     std::optional<QUuid> folder;
     QStringList calls;
+    bool accepts = true;
+    std::function<void()> pendingFinish;
 };
 
 } // namespace qm::test

@@ -41,6 +41,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/settings.inc"
 #include "core/localization/settings_models.inc"
 #include "core/localization/speech.inc"
+#include "core/localization/sources.inc"
 #include "core/localization/speechruntime.inc"
 #include "core/localization/subtitle_editor.inc"
 #include "core/localization/subtitles_channels.inc"

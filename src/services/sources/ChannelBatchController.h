@@ -27,6 +27,8 @@ public:
     // The batch's videos, in batch order.
     virtual QList<BatchQueueItem> queue() const = 0;
     virtual bool isRunning() const = 0;
+    // Whether this build runs batches at all (the stand-in does not).
+    virtual bool runsBatches() const { return true; }
     virtual QString channelName() const = 0;
     // --- batch progress (the activity card's counter, bar and note) ---
     // Videos in the batch (0 until the listing is known) and those processed so far.
@@ -47,8 +49,10 @@ public:
     virtual std::optional<QUuid> libraryFolderID() const = 0;
     // Opens the Library at that folder; nothing without one.
     virtual void openLibraryFolder() = 0;
-    // Runs a batch over the listing's videos; `finished` runs when it ends.
-    virtual void start(const MediaDownloader::ChannelMetadata& listing, std::function<void()> finished) = 0;
+    // Runs a batch over the listing's videos; `finished` runs when it ends,
+    // also at once for a batch that could not start. Returns whether the batch
+    // ran: false while another batch runs or no transcription service is there.
+    virtual bool start(const MediaDownloader::ChannelMetadata& listing, std::function<void()> finished) = 0;
 
 signals:
     void changed();

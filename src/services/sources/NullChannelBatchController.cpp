@@ -5,11 +5,12 @@
 
 namespace qm {
 
-void NullChannelBatchController::start(const MediaDownloader::ChannelMetadata&, std::function<void()> finished)
+bool NullChannelBatchController::start(const MediaDownloader::ChannelMetadata&, std::function<void()> finished)
 {
     noteUse();
     if (finished)
         finished();
+    return false;
 }
 
 void NullChannelBatchController::noteUse()

@@ -8,7 +8,8 @@
 namespace qm {
 
 // Stands in for the channel batches while they are not part of this build:
-// always idle, with an empty queue and no listing; a start ends at once. The
+// always idle, with an empty queue and no listing; a start ends at once and
+// reports that it ran nothing. The
 // first call that asks it for work logs once on the "app" channel that the
 // feature is missing.
 class NullChannelBatchController final : public ChannelBatchController {
@@ -17,6 +18,7 @@ public:
 
     QList<BatchQueueItem> queue() const override { return {}; }
     bool isRunning() const override { return false; }
+    bool runsBatches() const override { return false; }
     QString channelName() const override { return {}; }
     int totalCount() const override { return 0; }
     int processedCount() const override { return 0; }
@@ -27,7 +29,7 @@ public:
     bool hasFailedItems() const override { return false; }
     std::optional<QUuid> libraryFolderID() const override { return std::nullopt; }
     void openLibraryFolder() override { noteUse(); }
-    void start(const MediaDownloader::ChannelMetadata& listing, std::function<void()> finished) override;
+    bool start(const MediaDownloader::ChannelMetadata& listing, std::function<void()> finished) override;
 
 private:
     void noteUse();

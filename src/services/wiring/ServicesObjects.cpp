@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "resources/ResourcesObjects.h"
 #include "services/output/TranscriptWriter.h"
+#include "services/sources/NullChannelBatchController.h"
 #include "services/transcription/PlatformFileTranscriptionEngines.h"
 #include "services/transcription/SharedSampleSpeechEngines.h"
 #include "services/transcription/SpeechServerUpload.h"
@@ -55,6 +56,8 @@ ServicesObjects::ServicesObjects(const ServicesAreas& areas)
     dependencies.sampleEngines =
         std::make_shared<SharedSampleSpeechEngines>(areas.speech.nemotron, areas.speech.parakeet, system, server);
     m_transcription = std::make_unique<TranscriptionService>(std::move(dependencies));
+    // Channel batches are not part of this build yet: an idle stand-in.
+    m_channelBatch = std::make_unique<NullChannelBatchController>();
     // The published state belongs to the main thread, whichever thread asked first.
     QCoreApplication* application = QCoreApplication::instance();
     if (application && m_transcription->thread() != application->thread())

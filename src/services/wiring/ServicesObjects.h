@@ -4,6 +4,7 @@
 #include "library/LibraryModule.h"
 #include "models/ModelsModule.h"
 #include "resources/ResourcesModule.h"
+#include "services/sources/ChannelBatchController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/wiring/ServicesModule.h"
 #include "speech/SpeechModule.h"
@@ -35,7 +36,7 @@ public:
     ServicesObjects& operator=(const ServicesObjects&) = delete;
 
     TranscriptionService& transcription() { return *m_transcription; }
-    ServicesModule module() { return {*m_transcription}; }
+    ServicesModule module() { return {*m_transcription, *m_channelBatch}; }
 
     // The process's objects: those `makeProcess` made, or else made on first
     // use over the areas' process-wide objects.
@@ -48,6 +49,7 @@ public:
 
 private:
     std::unique_ptr<TranscriptionService> m_transcription;
+    std::unique_ptr<ChannelBatchController> m_channelBatch;
 };
 
 } // namespace qm

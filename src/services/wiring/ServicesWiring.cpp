@@ -12,6 +12,14 @@
 #include "services/capture/SystemAudioCaptureWiring.h"
 #include "services/dictation/DictationWiring.h"
 #include "services/output/TranscriptWriter.h"
+#include "platform/UserDefaults.h"
+#include "platform/media/DBusMprisPlayers.h"
+#include "services/sources/BrowserSourceWatcher.h"
+#include "services/sources/ChannelSubscriptionStore.h"
+#include "services/sources/FollowedSources.h"
+#include "services/sources/SourceLibraryController.h"
+#include "services/sources/WatchedFoldersService.h"
+#include "core/AppFolders.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/wiring/ServicesObjects.h"
@@ -36,6 +44,23 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
         std::shared_ptr<TranscriptionControl>(&services.transcription, [](TranscriptionControl*) {});
     wireAdaptiveSetup(context);
     wireDictation(context, services.transcription);
+    context.channelSubscriptions = std::make_shared<ChannelSubscriptionStore>(
+        appDataFolder(QStringLiteral("subscriptions.json")), services.channelBatch);
+    // One library, watched folder and browser watcher for the process;
+    // start-up attaches the first two to the service and starts the watcher.
+    static SourceLibraryController* sourceLibrary =
+        new SourceLibraryController(appDataFolder(QStringLiteral("sources.json")));
+    static WatchedFoldersService* watchedFolders = new WatchedFoldersService();
+    static BrowserSourceWatcher* browserWatcher = new BrowserSourceWatcher(
+        *sourceLibrary, std::make_shared<DBusMprisPlayers>(), UserDefaults::standard());
+    TranscriptionService& transcription = services.transcription;
+    auto sources = std::make_shared<FollowedSources>(*sourceLibrary, *watchedFolders, *browserWatcher, transcription,
+                                                     [&transcription] { return transcription.status().whisperReady(); });
+    // Product health is wired after the services: it is read when a file ends.
+    sources->setWatchedFolderReporting(
+        {[&context] { return context.productHealth.get(); }, [&transcription] { transcription.setLastJobFailed(false); },
+         [&transcription] { return transcription.status().lastJobFailed(); }});
+    context.sources = sources;
     return services;
 }
 

@@ -17,7 +17,7 @@ TEST(NullChannelBatchController, StaysIdleEndsAStartAtOnceAndSaysSoOnce)
                                                    {{QStringLiteral("a"), QStringLiteral("A"),
                                                      QUrl(QStringLiteral("https://example.org/a"))}}};
     int finished = 0;
-    batch.start(listing, [&] { ++finished; });
+    EXPECT_FALSE(batch.start(listing, [&] { ++finished; }));
     batch.start(listing, {});
     batch.stop();
     batch.clear();

@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/ProvisionError.h"
+#include "services/sources/ChannelSubscriptionStore.h"
 #include "services/transcription/TranscriptionService.h"
 
 #include <optional>
@@ -39,6 +40,19 @@ TEST(ServicesWiringTest, TheContextsTranscriptionRoleIsTheModulesServiceBorrowed
     EXPECT_EQ(&services.transcription, &TranscriptionService::shared());
     context.reset();
     EXPECT_FALSE(services.transcription.isBusy()) << "the service outlives the context";
+}
+
+// The main window and Settings reach the subscriptions through the context,
+// kept beside the other lists in the data folder.
+TEST(ServicesWiringTest, StartUpPutsTheSubscriptionStoreIntoTheContext)
+{
+    AppContext context;
+    wireServices(context);
+    ASSERT_TRUE(context.channelSubscriptions->isPartOfBuild());
+    auto* store = dynamic_cast<ChannelSubscriptionStore*>(context.channelSubscriptions.get());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->filePath().endsWith(QStringLiteral("/subscriptions.json")));
+    EXPECT_TRUE(context.sources->isPartOfBuild());
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/SourcesControl.h"
+#include "services/sources/WatchedFoldersService.h"
+
+#include <functional>
+
+namespace qm {
+
+class BrowserSourceWatcher;
+class SourceLibraryController;
+class TranscriptionControl;
+
+// The start-up steps' way to the followed sources: the tracked-sources
+// library and the watched folder are handed the transcription service here,
+// and the browser watcher is started. Main thread.
+class FollowedSources final : public SourcesControl {
+public:
+    FollowedSources(SourceLibraryController& library, WatchedFoldersService& watchedFolders,
+                    BrowserSourceWatcher& browserWatcher, TranscriptionControl& transcription,
+                    std::function<bool()> transcriptionReady);
+    // How the watched folder reports its files to product health.
+    void setWatchedFolderReporting(WatchedFoldersService::Reporting reporting);
+
+    void attachLibrary() override;
+    void attachWatchedFolders() override;
+    void startWatchedFolder(const QString& folderPath) override;
+    void startBrowserWatcher() override;
+
+private:
+    SourceLibraryController& m_library;
+    WatchedFoldersService& m_watchedFolders;
+    BrowserSourceWatcher& m_browserWatcher;
+    TranscriptionControl& m_transcription;
+    std::function<bool()> m_ready;
+    WatchedFoldersService::Reporting m_reporting;
+};
+
+} // namespace qm
