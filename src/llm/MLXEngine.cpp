@@ -423,16 +423,19 @@ MLXEngine::~MLXEngine()
         helper.join();
 }
 
-QFuture<void> MLXEngine::prepareModel(BuiltinModel model, std::function<void(const QString&)> status)
+QFuture<void> MLXEngine::prepareModel(BuiltinModel model, std::function<void(const QString&)> status,
+                                      std::stop_token caller)
 {
     auto core = m_core;
-    return m_nativeWork.run<void>([core, model, status](std::stop_token token) {
-        core->withGate<void>(token, [&](std::stop_token inner) {
-            if (BuiltinModels::isTranslator(model))
-                throw localizedError("The optional translator can only be installed from its explicit download control.");
-            core->loadContainer(model, status, false, inner);
-        });
-    });
+    return m_nativeWork.run<void>(
+        [core, model, status](std::stop_token token) {
+            core->withGate<void>(token, [&](std::stop_token inner) {
+                if (BuiltinModels::isTranslator(model))
+                    throw localizedError("The optional translator can only be installed from its explicit download control.");
+                core->loadContainer(model, status, false, inner);
+            });
+        },
+        std::move(caller));
 }
 
 QFuture<void> MLXEngine::ensureLoaded(BuiltinModel model, std::function<void(const QString&)> status)

@@ -36,7 +36,8 @@ public:
     ~MLXEngine() override;
 
     // User-started: may download the pack; a refusal is recorded for health.
-    QFuture<void> prepareModel(BuiltinModel model, std::function<void(const QString&)> status = {});
+    QFuture<void> prepareModel(BuiltinModel model, std::function<void(const QString&)> status = {},
+                               std::stop_token caller = {});
     // Quiet: never downloads, records nothing; arms the idle unload.
     QFuture<void> ensureLoaded(BuiltinModel model, std::function<void(const QString&)> status = {});
     QFuture<QString> generateChat(ChatRequest request, std::stop_token caller = {});

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "llm/MLXEngine.h"
 #include "llm/MLXError.h"
+#include "llm/MLXLanguageModelControl.h"
 #include "llm/ReasoningText.h"
 #include "llm/ScriptedLlmRuntime.h"
 #include "resources/LocalResourceCoordinator.h"
@@ -329,6 +330,30 @@ TEST_F(MLXEngineTest, ShutdownDrainsOnceAndSealsTheEngine)
     EXPECT_EQ(engine->loadedModel(), std::nullopt);
     EXPECT_EQ(failureOf(engine->generateChat(question())), u"cancelled"_qs);
     engine->unload(); // sealed: nothing happens
+    EXPECT_EQ(runtime->unloads, 1);
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(MLXEngineTest, TheRoleKnowsTheTwelveIdsAndShutsTheEngineDown)
+{
+    MLXLanguageModelControl control(*engine);
+    for (const char* id : {"gemma4-e2b-4bit", "qwen3.8-27b-4bit", "translategemma-27b-it-4bit", "qwen3.6-27b", "qwen3-4b"})
+        EXPECT_TRUE(control.isBuiltinModel(QString::fromLatin1(id))) << id;
+    for (const char* id : {"qwen3.5-2b-4bit", "", "Gemma4-e2b-4bit", "llama3"})
+        EXPECT_FALSE(control.isBuiltinModel(QString::fromLatin1(id))) << id;
+
+    answerOf(question());
+    int done = 0;
+    control.prepareForTermination();
+    control.shutdown([&] { ++done; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(done == 1));
+    test::drainMainThread();
+    EXPECT_EQ(done, 1);
     EXPECT_EQ(runtime->unloads, 1);
 }
 
