@@ -199,7 +199,7 @@ TEST_F(MLXEngineTest, IdleUnloadFollowsTheSetting)
     answerOf(question());
     ASSERT_TRUE(clock.waitForSleepers(1));
     clock.advance(std::chrono::seconds(59));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(clock.waitForSleepers(1)); // woke, found its deadline ahead, sleeps again
     EXPECT_EQ(engine->loadedModel(), BuiltinModel::gemma4E2B4Bit);
     clock.advance(std::chrono::seconds(1));
     ASSERT_TRUE(QM_PUMP_UNTIL(!engine->loadedModel().has_value()));
@@ -226,9 +226,8 @@ TEST_F(MLXEngineTest, AHugeIdleSettingIsClamped)
     answerOf(question());
     ASSERT_TRUE(clock.waitForSleepers(1));
     clock.advance(std::chrono::hours(24 * 365));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(clock.waitForSleepers(1));
     EXPECT_EQ(engine->loadedModel(), BuiltinModel::gemma4E2B4Bit);
-    EXPECT_EQ(clock.sleepers(), 1);
 }
 
 TEST_F(MLXEngineTest, UnloadWaitsForTheRunningAnswerAndANewcomerWaitsForTheUnload)
@@ -239,7 +238,7 @@ TEST_F(MLXEngineTest, UnloadWaitsForTheRunningAnswerAndANewcomerWaitsForTheUnloa
     ASSERT_TRUE(QM_PUMP_UNTIL(runtime->streaming == 1));
     engine->unload();
     QFuture<QString> newcomer = engine->generateChat(question(u"next"_qs));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    test::drainMainThread();
     EXPECT_EQ(runtime->unloads, 0); // the answer still runs
     EXPECT_FALSE(newcomer.isFinished());
     runtime->slowStream = false;

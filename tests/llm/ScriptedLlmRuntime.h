@@ -85,8 +85,10 @@ public:
             onPiece(pieces.at(index));
             if (index == 0 && slowStream) {
                 ++streaming;
+                // The engine's stop flag notifies no one: the stream looks
+                // at it between turns of the scheduler.
                 while (!stop && !releaseStream)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    std::this_thread::yield();
                 --streaming;
             }
         }
