@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/LibraryModule.h"
+#include "llm/LlmModule.h"
 #include "models/ModelsModule.h"
 #include "resources/ResourcesModule.h"
 #include "services/wiring/ServicesModule.h"
@@ -21,6 +22,7 @@ struct AppModules {
     LibraryEditingState& libraryEditing;
     SpeechModule speech;
     ServicesModule services;
+    LlmModule llm;
 };
 
 } // namespace qm

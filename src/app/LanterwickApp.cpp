@@ -30,6 +30,7 @@
 #include "health/view/HealthViewModule.h"
 #include "library/LibraryWiring.h"
 #include "library/view/LibraryViewWiring.h"
+#include "llm/LlmWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/ModelsWiring.h"
 #include "resources/ResourcesWiring.h"
@@ -172,9 +173,10 @@ void LanterwickApp::wireAreas()
     LibraryEditingState& libraryEditing = wireLibraryView(m_context);
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
+    const LlmModule llm = wireLlm(m_context, resources, models);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
-    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services});
+    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm});
     m_objects = std::make_unique<AppObjects>(models);
 }
 

@@ -41,6 +41,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.modelDownloads = &modules.models.downloads;
     env.catalog = &modules.models.catalog;
     env.supertonic = &modules.speech.supertonic;
+    env.languageModel = &modules.llm.engine;
     env.nemotron = &modules.speech.nemotron;
     env.speechPacks = &modules.speech.packLookup;
     env.speechServer = &QwenSpeechSidecarManager::shared();

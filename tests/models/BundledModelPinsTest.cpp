@@ -103,6 +103,12 @@ const PublishedFile published[] = {
      "dd22b92740314321f8ae11c5e87f8dd60d060f15dd3a632b5adf77f471f77af2"},
     {voiceRepository, voiceRevision, "LICENSE", 15007,
      "0d944a9110fed9a9602d60e0423a272903e7bd21ab060490774efc77c2275e9f"},
+    {"unsloth/Qwen3.5-2B-GGUF", "f6d5376be1edb4d416d56da11e5397a961aca8ae", "Qwen3.5-2B-Q4_K_M.gguf", 1280835840,
+     "aaf42c8b7c3cab2bf3d69c355048d4a0ee9973d48f16c731c0520ee914699223"},
+    {"unsloth/Qwen3.5-4B-GGUF", "e87f176479d0855a907a41277aca2f8ee7a09523", "Qwen3.5-4B-Q4_K_M.gguf", 2740937888,
+     "00fe7986ff5f6b463e62455821146049db6f9313603938a70800d1fb69ef11a4"},
+    {"bartowski/google_gemma-3-4b-it-GGUF", "71506238f970075ca85125cd749c28b1b0eee84e",
+     "google_gemma-3-4b-it-Q4_K_M.gguf", 2489758112, "4996030242583a40aa151ff93f49ed787ac8c25e4120c3ae4588b2e2a7d1ae94"},
 };
 
 using FileKey = std::tuple<QString, QString, QString>; // repository, revision, file

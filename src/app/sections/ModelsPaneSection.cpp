@@ -36,7 +36,8 @@ struct ModelsPaneLiveServices final {
     {
         if (env.transcription && env.transcriber && env.nemotron && env.supertonic)
             rolePreparation =
-                std::make_unique<LiveRolePreparation>(*env.transcription, *env.transcriber, *env.nemotron, *env.supertonic);
+                std::make_unique<LiveRolePreparation>(*env.transcription, *env.transcriber, *env.nemotron, *env.supertonic,
+                                                      env.languageModel);
         if (env.speechPacks)
             speechPacks = std::make_unique<LiveSpeechPackDownloader>(*env.speechPacks);
         if (env.nemotron)

@@ -14,6 +14,7 @@ class AssistantModelInventory;
 class ChannelBatchController;
 class ChannelSubscriptionsControl;
 class Clock;
+class MLXEngine;
 class DictationControl;
 class HistoryStore;
 class LibraryEditingControl;
@@ -61,6 +62,7 @@ struct MainWindowEnvironment {
     ModelDownloadCenter* modelDownloads = nullptr;
     const RegionalModelCatalog* catalog = nullptr;    // the models pane's engine facts
     SupertonicTTS* supertonic = nullptr;              // none: the local voice stays idle
+    MLXEngine* languageModel = nullptr;               // none: the language model cannot be prepared
     NemotronStreamEngine* nemotron = nullptr;         // none: the models pane prepares and reads no live engine
     QwenSpeechPackLookup* speechPacks = nullptr;      // none: the models pane downloads no speech pack
     QwenSpeechSidecarManager* speechServer = nullptr; // none: the speech server was never requested

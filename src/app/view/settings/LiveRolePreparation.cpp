@@ -3,9 +3,12 @@
 
 #include "CancellableGigaAMLoad.h"
 
+#include "base/CancellationError.h"
 #include "base/MainThreadWait.h"
 #include "core/Localization.h"
 #include "core/roles/TranscriptionControl.h"
+#include "llm/BuiltinModel.h"
+#include "llm/MLXEngine.h"
 #include "services/transcription/TranscriptionStatus.h"
 #include "speech/gigaam/GigaAMEngine.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
@@ -26,8 +29,10 @@ RolePreparation::Outcome failed(QString description)
 } // namespace
 
 LiveRolePreparation::LiveRolePreparation(TranscriptionStatus& transcription, TranscriptionControl& transcriber,
-                                         NemotronStreamEngine& nemotron, SupertonicTTS& voice)
+                                         NemotronStreamEngine& nemotron, SupertonicTTS& voice,
+                                         MLXEngine* languageModel)
     : m_transcription(transcription), m_transcriber(transcriber), m_nemotron(nemotron), m_voice(voice)
+    , m_languageModel(languageModel)
 {
 }
 
@@ -57,12 +62,31 @@ RolePreparation::Outcome LiveRolePreparation::prepare(const RolePreparationReque
     case Engine::gigaAM: return prepareGigaAM(note, stop);
     case Engine::liveSpeech:
         return m_nemotron.loadSharedModels(true, note) ? Outcome{} : failed({});
-    case Engine::languageModel:
-        return failed(localizedFromDefaults(QStringLiteral("The local language model is not available on Linux yet.")));
+    case Engine::languageModel: return prepareLanguageModel(request.model, note, stop);
     case Engine::neuralVoice: return prepareVoice(request.model, stop);
     case Engine::nothing: return {};
     }
     return {};
+}
+
+// The engine's own sentence for a refusal; the user asked, so it may download.
+RolePreparation::Outcome LiveRolePreparation::prepareLanguageModel(const QString& model,
+                                                                   const std::function<void(const QString&)>& note,
+                                                                   std::stop_token stop)
+{
+    if (!m_languageModel)
+        return failed(localizedFromDefaults(QStringLiteral("This local AI model is not available on this platform.")));
+    // The engine admits work on the main thread; this runs on a pool thread.
+    QFuture<void> prepared;
+    runOnMainThreadAndWait([&] { prepared = m_languageModel->prepareModel(BuiltinModels::resolve(model), note, stop); });
+    try {
+        prepared.waitForFinished();
+        return {};
+    } catch (const CancellationError&) {
+        return failed({});
+    } catch (const std::exception& error) {
+        return failed(QString::fromUtf8(error.what()));
+    }
 }
 
 // The voice's own message for what went wrong.

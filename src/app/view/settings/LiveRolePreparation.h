@@ -5,6 +5,7 @@
 
 namespace qm {
 
+class MLXEngine;
 class NemotronStreamEngine;
 class SupertonicTTS;
 class TranscriptionControl;
@@ -19,7 +20,7 @@ class LiveRolePreparation final : public RolePreparation {
 public:
     // The services and engines must outlive this object.
     LiveRolePreparation(TranscriptionStatus& transcription, TranscriptionControl& transcriber,
-                        NemotronStreamEngine& nemotron, SupertonicTTS& voice);
+                        NemotronStreamEngine& nemotron, SupertonicTTS& voice, MLXEngine* languageModel = nullptr);
 
     RoleEngineReadings readings() const override;
     std::optional<QString> liveSpeechUnavailableReason() const override;
@@ -28,6 +29,8 @@ public:
 
 private:
     Outcome prepareGigaAM(const std::function<void(const QString&)>& note, std::stop_token stop);
+    Outcome prepareLanguageModel(const QString& model, const std::function<void(const QString&)>& note,
+                                 std::stop_token stop);
     Outcome prepareVoice(const QString& voiceID, std::stop_token stop);
     Outcome prepareWhisper(const QString& model, const std::function<void(const QString&)>& note,
                            std::stop_token stop);
@@ -36,6 +39,7 @@ private:
     TranscriptionControl& m_transcriber;
     NemotronStreamEngine& m_nemotron;
     SupertonicTTS& m_voice;
+    MLXEngine* m_languageModel;
 };
 
 } // namespace qm

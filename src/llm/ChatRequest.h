@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "llm/BuiltinModel.h"
+#include "llm/ThinkingMode.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+// The arguments of one chat generation.
+struct ChatRequest {
+    BuiltinModel model = BuiltinModel::gemma4E2B4Bit;
+    QString instructions;
+    QString prompt;
+    QStringList images; // local files; no pinned model reads images
+    std::function<void(const QString&)> status;
+    std::optional<int> maxTokens;
+    std::optional<float> temperature;
+    ThinkingMode thinking = ThinkingMode::followSetting;
+    std::optional<QString> reasoningEffort; // "low", "medium" or "xhigh"
+    // Called on the main thread after every piece with the whole answer so far.
+    std::function<void(const QString&)> onToken;
+};
+
+} // namespace qm

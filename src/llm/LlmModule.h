@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace qm {
+
+class MLXEngine;
+
+// The language-model area's long-lived objects, as the areas above it get them.
+struct LlmModule {
+    MLXEngine& engine;
+};
+
+} // namespace qm

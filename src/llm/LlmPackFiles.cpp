@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "llm/LlmPackFiles.h"
+
+#include "core/settings/SettingsKeys.h"
+#include "llm/MLXError.h"
+#include "core/Localization.h"
+#include "models/RegionalInstallFlights.h"
+#include "models/RegionalModelCatalog.h"
+
+#include <QDir>
+#include <QLocale>
+
+namespace qm {
+
+namespace {
+
+QSet<QString> requiredPaths(const LanguageModelPack& pack)
+{
+    return {pack.fileName};
+}
+
+} // namespace
+
+LlmPackFiles::LlmPackFiles(RegionalModelCatalog& catalog, RegionalInstallFlights& installer)
+    : m_catalog(catalog)
+    , m_installer(installer)
+{
+}
+
+std::optional<QString> LlmPackFiles::installedFile(const LanguageModelPack& pack) const
+{
+    const std::optional<QString> directory = RegionalModelCatalog::installedVerifiedDirectory(
+        pack.repository, pack.revision, requiredPaths(pack), RegionalModelCatalog::defaultManifestURL());
+    if (!directory)
+        return std::nullopt;
+    return QDir(*directory).filePath(pack.fileName);
+}
+
+QString LlmPackFiles::download(const LanguageModelPack& pack, const std::function<void(double)>& progress,
+                               std::stop_token token) const
+{
+    const auto released = m_catalog.releasedPackIfAny(pack.repository, pack.revision, requiredPaths(pack), true);
+    if (!released)
+        throw MLXError(localizedFromDefaults(u"This local AI model is not available on this platform."_qs));
+    const auto preference =
+        RegionalModelDistribution::regionPreference(SettingsKeys::modelDownloadRegionRaw.read())
+            .value_or(RegionalModelDistribution::RegionPreference::automatic);
+    const QString directory = m_installer.ensureInstalled(
+        released->pack, released->manifest.status, preference, QLocale::system().name().section(u'_', 1, 1),
+        [&progress](const RegionalInstallFlights::DownloadProgress& report) {
+            if (progress && report.totalBytes > 0)
+                progress(double(report.completedBytes) / double(report.totalBytes));
+        },
+        token);
+    return QDir(directory).filePath(pack.fileName);
+}
+
+} // namespace qm

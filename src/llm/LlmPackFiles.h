@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "models/LanguageModelPacks.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stop_token>
+
+namespace qm {
+
+class RegionalInstallFlights;
+class RegionalModelCatalog;
+
+// The GGUF file of a pinned pack, through the regional catalog: present only
+// when the install receipt vouches for the tree (so no unverified file ever
+// reaches the loader), and fetched through the install flights, which check
+// the file's size and digest before they publish it.
+class LlmPackFiles {
+public:
+    LlmPackFiles(RegionalModelCatalog& catalog, RegionalInstallFlights& installer);
+
+    std::optional<QString> installedFile(const LanguageModelPack& pack) const;
+    QString download(const LanguageModelPack& pack, const std::function<void(double)>& progress,
+                     std::stop_token token) const;
+
+private:
+    RegionalModelCatalog& m_catalog;
+    RegionalInstallFlights& m_installer;
+};
+
+} // namespace qm

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "llm/LlmWiring.h"
+
+#include "core/AppContext.h"
+#include "core/QuillmarshLog.h"
+#include "core/settings/SettingsKeys.h"
+#include "llm/LlamaCppRuntime.h"
+#include "llm/LlmPackFiles.h"
+#include "llm/MLXEngine.h"
+#include "llm/MLXLanguageModelControl.h"
+#include "models/ModelsModule.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/ResourcesModule.h"
+
+namespace qm {
+
+LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const ModelsModule& models)
+{
+    // Process-wide, kept to the end of the process like the other engines.
+    static LlmPackFiles* files = new LlmPackFiles(models.catalog, models.installer);
+    MLXEngineDependencies deps;
+    deps.runtime = std::make_shared<LlamaCppRuntime>();
+    deps.resources = resources.coordinator.shared_from_this();
+    deps.installedFile = [](const LanguageModelPack& pack) { return files->installedFile(pack); };
+    deps.download = [](const LanguageModelPack& pack, std::function<void(double)> progress, std::stop_token token) {
+        return files->download(pack, progress, token);
+    };
+    deps.idleUnloadMinutes = [] { return SettingsKeys::llmIdleUnloadMinutes.read(); };
+    deps.thinkingSetting = [] { return SettingsKeys::assistantThinking.read(); };
+    deps.recordEngineState = [](const QString& engine, const QString& state, const QString& code) {
+        QuillmarshLog::listen.info(u"engine.failed %1 %2 (%3)"_qs.arg(engine, state, code));
+    };
+    static MLXEngine* engine = new MLXEngine(std::move(deps));
+    context.languageModel = std::make_shared<MLXLanguageModelControl>(*engine);
+    return {*engine};
+}
+
+} // namespace qm

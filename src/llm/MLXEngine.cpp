@@ -1,0 +1,537 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "llm/MLXEngine.h"
+
+#include "base/AsyncSemaphore.h"
+#include "base/CancellationError.h"
+#include "base/MainThread.h"
+#include "core/Localization.h"
+#include "core/QuillmarshLog.h"
+#include "llm/Admission.h"
+#include "llm/LlmRuntime.h"
+#include "llm/LlmRuntimeError.h"
+#include "llm/MLXError.h"
+#include "llm/ReasoningText.h"
+#include "resources/LoadLease.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/UseLease.h"
+
+#include <QPointer>
+#include <QUuid>
+
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+MLXError localizedError(const char* key)
+{
+    return MLXError(localizedFromDefaults(QString::fromUtf8(key)));
+}
+
+// The runtime's sentences reach the user through the interface-string lookup.
+[[noreturn]] void rethrowAsEngineError(const LlmRuntimeError& error)
+{
+    throw MLXError(localizedFromDefaults(error.message()));
+}
+
+} // namespace
+
+struct MLXEngine::Core : std::enable_shared_from_this<Core> {
+    explicit Core(MLXEngineDependencies d)
+        : deps(std::move(d))
+    {
+    }
+
+    MLXEngineDependencies deps;
+    AsyncSemaphore gate{1};
+    mutable std::mutex mutex;
+    QPointer<MLXEngine> owner;
+
+    // Guarded by `mutex`.
+    std::optional<BuiltinModel> loaded;
+    bool loading = false;
+    int inFlight = 0;
+    bool sealed = false;
+    bool isDownloading = false;
+    QString loadNote;
+    double loadFraction = 0;
+    std::optional<QString> lastReasoning;
+    QString lastRecordedState;
+    std::jthread idle;
+    std::optional<std::pair<QUuid, std::shared_future<void>>> unloadTransition;
+    std::vector<std::thread> helpers;
+
+    void publish()
+    {
+        postToMainThread([owner = owner] {
+            if (owner)
+                emit owner->loadStateChanged();
+        });
+    }
+
+    void setLoadState(bool downloading, const QString& note, double fraction)
+    {
+        {
+            std::lock_guard lock(mutex);
+            isDownloading = downloading;
+            loadNote = note;
+            loadFraction = fraction;
+        }
+        publish();
+    }
+
+    // Waits for a pending unload, then for the gate; runs `body` holding it.
+    template <typename T>
+    T withGate(std::stop_token token, const std::function<T(std::stop_token)>& body)
+    {
+        std::optional<std::shared_future<void>> transition;
+        {
+            std::lock_guard lock(mutex);
+            if (unloadTransition)
+                transition = unloadTransition->second;
+        }
+        if (transition)
+            transition->wait();
+        AsyncSemaphore::Permit permit(gate, token);
+        {
+            std::lock_guard lock(mutex);
+            if (sealed)
+                throw CancellationError();
+        }
+        throwIfCancelled(token);
+        return body(token);
+    }
+
+    void recordState(const QString& state, const QString& code)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (state == lastRecordedState)
+                return;
+            lastRecordedState = state;
+        }
+        if (deps.recordEngineState)
+            deps.recordEngineState(u"language"_qs, state, code);
+    }
+
+    // Frees the model when nothing uses it. Caller holds the gate or is the
+    // idle or drain path that re-checks under the lock.
+    bool releaseModel()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (inFlight != 0 || loading || !loaded)
+                return false;
+            loaded.reset();
+        }
+        deps.runtime->unload();
+        if (deps.resources) {
+            try {
+                deps.resources->markUnloaded(LocalWorkerID(workerId));
+            } catch (...) {
+                // The engine's own state is already reset.
+            }
+        }
+        return true;
+    }
+
+    QString modelFile(const LanguageModelPack& pack, bool quiet, BuiltinModel model, std::stop_token token)
+    {
+        if (deps.installedFile) {
+            if (const std::optional<QString> file = deps.installedFile(pack))
+                return *file;
+        }
+        if (quiet || !deps.download)
+            throw MLXError(localizedFromDefaults(u"%1 is not downloaded yet. Prepare it in Settings › Models."_qs)
+                               .arg(BuiltinModels::displayName(model)));
+        setLoadState(true, localizedFromDefaults(u"Downloading %1…"_qs).arg(pack.displayName), 0);
+        try {
+            QString file = deps.download(pack, [this, &pack](double fraction) {
+                setLoadState(true, localizedFromDefaults(u"Downloading %1…"_qs).arg(pack.displayName), fraction);
+            }, token);
+            setLoadState(false, {}, 0);
+            return file;
+        } catch (...) {
+            setLoadState(false, {}, 0);
+            throw;
+        }
+    }
+
+    // The load step: refusals, then the pinned file into the runtime under a
+    // load lease committed with the measured footprint.
+    void loadContainer(BuiltinModel requested, const std::function<void(const QString&)>& status, bool quiet,
+                       std::stop_token token)
+    {
+        if (BuiltinModels::isTranslator(requested))
+            throw localizedError("Separate translation packs are no longer used. Translation uses your current local AI.");
+        const BuiltinModel model = BuiltinModels::resolve(BuiltinModels::id(requested));
+        const Admission admission = Admission::evaluate(model, deps.limits());
+        if (!admission.isAllowed) {
+            if (!quiet)
+                recordState(u"failed:model.unsupported"_qs, u"model.unsupported"_qs);
+            throw MLXError(admission.message);
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (loaded == model)
+                return;
+        }
+        releaseModel();
+        const LanguageModelPack& pack = *BuiltinModels::pack(model);
+        const QString file = modelFile(pack, quiet, model, token);
+        if (status)
+            status(localizedFromDefaults(u"Loading %1…"_qs).arg(BuiltinModels::displayName(model)));
+
+        std::shared_ptr<LoadLease> lease;
+        if (deps.resources) {
+            LocalWorkerDescriptor descriptor;
+            descriptor.id = LocalWorkerID(workerId);
+            descriptor.capability = LocalCapability::localAI;
+            descriptor.footprint.residentBytes = pack.byteCount;
+            descriptor.footprint.loadPeakBytes = pack.byteCount;
+            lease = deps.resources->beginLoad(descriptor, token);
+        }
+        {
+            std::lock_guard lock(mutex);
+            loading = true;
+        }
+        setLoadState(false, localizedFromDefaults(u"Loading %1…"_qs).arg(pack.displayName), 0);
+        const auto finishLoading = [this] {
+            {
+                std::lock_guard lock(mutex);
+                loading = false;
+            }
+            setLoadState(false, {}, 0);
+        };
+        try {
+            deps.runtime->load(file, [&](float fraction) {
+                setLoadState(false, localizedFromDefaults(u"Loading %1…"_qs).arg(pack.displayName), fraction);
+                return !token.stop_requested();
+            });
+            if (lease) {
+                LocalResourceFootprint measured;
+                measured.residentBytes = deps.runtime->footprintBytes();
+                measured.loadPeakBytes = measured.residentBytes;
+                deps.resources->commitLoad(*lease, measured, token);
+            }
+        } catch (const LlmRuntimeError& error) {
+            deps.runtime->unload();
+            finishLoading();
+            if (error.kind() == LlmRuntimeError::Kind::loadCancelled)
+                throw CancellationError();
+            rethrowAsEngineError(error);
+        } catch (...) {
+            deps.runtime->unload();
+            finishLoading();
+            throw;
+        }
+        {
+            std::lock_guard lock(mutex);
+            loaded = model;
+        }
+        finishLoading();
+    }
+
+    void cancelIdle()
+    {
+        std::jthread old;
+        {
+            std::lock_guard lock(mutex);
+            old = std::move(idle);
+        }
+        // Stopping wakes its sleep or its wait for the gate; joining is short.
+        old.request_stop();
+    }
+
+    void scheduleIdleUnload()
+    {
+        cancelIdle();
+        qint64 minutes = deps.idleUnloadMinutes();
+        if (minutes < 1)
+            return;
+        minutes = std::min(minutes, maximumIdleMinutes);
+        std::lock_guard lock(mutex);
+        if (sealed || !loaded || inFlight != 0)
+            return;
+        const auto seconds = std::chrono::seconds(minutes * 60);
+        idle = std::jthread([weak = weak_from_this(), seconds](std::stop_token stop) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            try {
+                // The deadline saturates at the latest time the clock counts.
+                Clock& clock = *self->deps.clock;
+                const Clock::TimePoint now = clock.now();
+                const auto room = std::chrono::duration_cast<std::chrono::seconds>(Clock::TimePoint::max() - now);
+                clock.sleepUntil(seconds < room ? now + std::chrono::duration_cast<Clock::Duration>(seconds)
+                                                : Clock::TimePoint::max(),
+                                 stop);
+                AsyncSemaphore::Permit permit(self->gate, stop);
+                std::optional<BuiltinModel> model;
+                {
+                    std::lock_guard lock(self->mutex);
+                    model = self->loaded;
+                }
+                if (!model || !self->releaseModel())
+                    return;
+                QuillmarshLog::listen.info(u"MLX idle %1 s — unloaded %2 to free memory."_qs.arg(seconds.count())
+                                               .arg(BuiltinModels::displayName(*model)));
+            } catch (const CancellationError&) {
+            }
+        });
+    }
+
+    QString generate(const ChatRequest& request, std::stop_token token)
+    {
+        if (BuiltinModels::isTranslator(request.model))
+            throw localizedError("The optional translator is available only for translation tasks.");
+        if (!request.images.isEmpty())
+            throw localizedError("The local AI model on this computer cannot read images.");
+        loadContainer(request.model, request.status, true, token);
+        std::shared_ptr<UseLease> use;
+        if (deps.resources)
+            use = deps.resources->acquireUse(LocalWorkerID(workerId), LocalResourceCoordinator::Workload::assistant, token);
+        cancelIdle();
+        {
+            std::lock_guard lock(mutex);
+            ++inFlight;
+        }
+        const auto cleanUp = [&] {
+            {
+                std::lock_guard lock(mutex);
+                --inFlight;
+            }
+            scheduleIdleUnload();
+            use.reset();
+        };
+        try {
+            QString answer = collect(request, token);
+            cleanUp();
+            return answer;
+        } catch (...) {
+            cleanUp();
+            throw;
+        }
+    }
+
+    QString collect(const ChatRequest& request, std::stop_token token)
+    {
+        const bool thinking = request.thinking == ThinkingMode::followSetting ? deps.thinkingSetting()
+                                                                                : request.thinking == ThinkingMode::on;
+        QVariantMap context{{u"enable_thinking"_qs, thinking}};
+        if (thinking && request.reasoningEffort)
+            context.insert(u"reasoning_effort"_qs, *request.reasoningEffort);
+
+        LlmGenerationParameters parameters;
+        if (request.maxTokens)
+            parameters.maxTokens = std::max(*request.maxTokens, 1);
+        if (request.temperature)
+            parameters.temperature = std::isnan(*request.temperature) ? 0.0f : std::max(*request.temperature, 0.0f);
+
+        std::atomic<bool> stop{false};
+        std::stop_callback forward(token, [&stop] { stop = true; });
+        QString answer;
+        try {
+            const std::vector<LlmToken> input = deps.runtime->prepareInput(
+                {{u"system"_qs, request.instructions}, {u"user"_qs, request.prompt}}, context);
+            deps.runtime->generate(input, parameters, [&](const QString& piece) {
+                answer += piece;
+                if (request.onToken)
+                    postToMainThread([onToken = request.onToken, soFar = answer] { onToken(soFar); });
+            }, stop);
+        } catch (const LlmRuntimeError& error) {
+            rethrowAsEngineError(error);
+        }
+        throwIfCancelled(token);
+
+        if (thinking) {
+            if (std::optional<QString> reasoning = ReasoningText::extract(answer)) {
+                std::lock_guard lock(mutex);
+                lastReasoning = std::move(reasoning);
+            }
+        }
+        const QString cleaned = ReasoningText::remove(answer);
+        if (cleaned.isEmpty())
+            throw MLXError(u"Built-in model returned an empty answer."_qs);
+        return cleaned;
+    }
+
+    void unload()
+    {
+        std::lock_guard lock(mutex);
+        if (sealed)
+            return;
+        auto done = std::make_shared<std::promise<void>>();
+        const QUuid id = QUuid::createUuid();
+        unloadTransition = std::make_pair(id, done->get_future().share());
+        helpers.emplace_back([weak = weak_from_this(), id, done] {
+            if (const auto self = weak.lock()) {
+                self->gate.wait();
+                self->releaseModel();
+                self->gate.signal();
+                std::lock_guard lock(self->mutex);
+                if (self->unloadTransition && self->unloadTransition->first == id)
+                    self->unloadTransition.reset();
+            }
+            done->set_value();
+        });
+    }
+
+    // The drain's last steps, after every admitted piece of work has ended.
+    void finishDrain()
+    {
+        std::optional<std::shared_future<void>> transition;
+        {
+            std::lock_guard lock(mutex);
+            if (unloadTransition)
+                transition = unloadTransition->second;
+        }
+        if (transition)
+            transition->wait();
+        gate.wait();
+        releaseModel();
+        gate.signal();
+    }
+};
+
+MLXEngine::MLXEngine(MLXEngineDependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , m_core(std::make_shared<Core>(std::move(dependencies)))
+    , m_nativeWork(m_core->deps.startTask
+                       ? m_core->deps.startTask
+                       : NativeWorkLifecycle::TaskStarter([](std::function<void()> task) {
+                             std::thread(std::move(task)).detach();
+                         }))
+{
+    m_core->owner = this;
+}
+
+MLXEngine::~MLXEngine()
+{
+    m_core->cancelIdle();
+    std::vector<std::thread> helpers;
+    {
+        std::lock_guard lock(m_core->mutex);
+        m_core->sealed = true;
+        helpers = std::move(m_core->helpers);
+    }
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+QFuture<void> MLXEngine::prepareModel(BuiltinModel model, std::function<void(const QString&)> status,
+                                      std::stop_token caller)
+{
+    auto core = m_core;
+    return m_nativeWork.run<void>(
+        [core, model, status](std::stop_token token) {
+            core->withGate<void>(token, [&](std::stop_token inner) {
+                if (BuiltinModels::isTranslator(model))
+                    throw localizedError("The optional translator can only be installed from its explicit download control.");
+                core->loadContainer(model, status, false, inner);
+            });
+        },
+        std::move(caller));
+}
+
+QFuture<void> MLXEngine::ensureLoaded(BuiltinModel model, std::function<void(const QString&)> status)
+{
+    auto core = m_core;
+    return m_nativeWork.run<void>([core, model, status](std::stop_token token) {
+        core->withGate<void>(token, [&](std::stop_token inner) {
+            if (BuiltinModels::isTranslator(model))
+                throw localizedError("The optional translator can only be installed from its explicit download control.");
+            core->loadContainer(model, status, true, inner);
+        });
+        core->scheduleIdleUnload();
+    });
+}
+
+QFuture<QString> MLXEngine::generateChat(ChatRequest request, std::stop_token caller)
+{
+    auto core = m_core;
+    return m_nativeWork.run<QString>(
+        [core, request = std::move(request)](std::stop_token token) {
+            return core->withGate<QString>(token, [&](std::stop_token inner) { return core->generate(request, inner); });
+        },
+        std::move(caller));
+}
+
+void MLXEngine::unload()
+{
+    m_core->cancelIdle();
+    m_core->unload();
+}
+
+void MLXEngine::scheduleIdleUnload()
+{
+    m_core->scheduleIdleUnload();
+}
+
+void MLXEngine::prepareForTermination()
+{
+    m_nativeWork.seal();
+    {
+        std::lock_guard lock(m_core->mutex);
+        m_core->sealed = true;
+    }
+    m_core->cancelIdle();
+}
+
+QFuture<void> MLXEngine::shutdown()
+{
+    prepareForTermination();
+    if (!m_terminationDrain) {
+        auto core = m_core;
+        m_terminationDrain = m_nativeWork.sealAndDrain().then(QtFuture::Launch::Async, [core] { core->finishDrain(); });
+    }
+    return *m_terminationDrain;
+}
+
+bool MLXEngine::isDownloading() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->isDownloading;
+}
+
+QString MLXEngine::loadNote() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->loadNote;
+}
+
+double MLXEngine::currentLoadFraction() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->loadFraction;
+}
+
+int MLXEngine::inFlight() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->inFlight;
+}
+
+std::optional<BuiltinModel> MLXEngine::loadedModel() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->loaded;
+}
+
+std::optional<QString> MLXEngine::lastReasoning() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->lastReasoning;
+}
+
+void MLXEngine::clearLastReasoning()
+{
+    std::lock_guard lock(m_core->mutex);
+    m_core->lastReasoning.reset();
+}
+
+} // namespace qm

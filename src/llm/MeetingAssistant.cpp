@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "llm/MeetingAssistant.h"
+
+#include "base/CancellationError.h"
+#include "core/Localization.h"
+#include "core/QuillmarshLog.h"
+#include "core/UILanguage.h"
+#include "core/settings/SettingsKeys.h"
+#include "llm/MLXEngine.h"
+#include "platform/UserDefaults.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace qm {
+
+namespace {
+
+const QStringList skeleton{
+    u". Output ONLY this Markdown skeleton, filled in — no preface, no extra sections:"_qs,
+    u""_qs,
+    u"## Summary"_qs,
+    u"<3–6 sentences: what the meeting was about and the outcome>"_qs,
+    u""_qs,
+    u"## Key points"_qs,
+    u"- <bullet>"_qs,
+    u"- <bullet>"_qs,
+    u""_qs,
+    u"## Decisions"_qs,
+    u"- <decision that was actually agreed; \"None\" if none>"_qs,
+    u""_qs,
+    u"## Action items"_qs,
+    u"- <owner (if identifiable)> — <task> — <deadline if mentioned>"_qs,
+    u"- <\"None\" if no concrete tasks>"_qs,
+    u""_qs,
+    u"Rules: be faithful to the transcript, never invent facts, names or deadlines. If speakers aren't labelled, "
+    u"omit owners. Keep it tight — this is a brief, not a retelling."_qs,
+};
+
+} // namespace
+
+MeetingAssistant::MeetingAssistant(Generate generate, UserDefaults& defaults, QObject* parent)
+    : QObject(parent)
+    , m_generate(std::move(generate))
+    , m_defaults(defaults)
+{
+}
+
+MeetingAssistant::MeetingAssistant(MLXEngine& engine, UserDefaults& defaults, QObject* parent)
+    : MeetingAssistant([&engine](ChatRequest request, std::stop_token stop) {
+        return engine.generateChat(std::move(request), std::move(stop));
+    }, defaults, parent)
+{
+}
+
+MeetingAssistant::~MeetingAssistant()
+{
+    if (m_task)
+        m_task->request_stop();
+}
+
+QString MeetingAssistant::briefLanguageName() const
+{
+    const std::optional<UILanguage> language = UILanguage::fromRawValue(SettingsKeys::uiLanguageRaw.read(m_defaults));
+    const QString code = language ? language->resolvedLanguageCode() : UILanguage::systemLanguageCode();
+    if (code == u"ru")
+        return u"Russian"_qs;
+    if (code == u"es")
+        return u"Spanish"_qs;
+    return u"English"_qs;
+}
+
+QString MeetingAssistant::systemPrompt() const
+{
+    return u"You are a meeting-notes assistant. You receive a raw transcript (possibly with [Speaker A/B] labels and "
+           u"timestamps). Produce a concise brief in "_qs
+           + briefLanguageName() + skeleton.join(u'\n');
+}
+
+QString MeetingAssistant::userPrompt(const QString& trimmedTranscript)
+{
+    return u"TRANSCRIPT:\n\n"_qs + trimmedTranscript.left(maximumCharacters);
+}
+
+void MeetingAssistant::summarize(const QString& transcript, const QString& title)
+{
+    cancel();
+    const QString trimmed = transcript.trimmed();
+    if (trimmed.size() <= minimumCharacters) {
+        m_state = State::failed;
+        m_failure = localizedFromDefaults(u"Transcript is too short to summarize."_qs);
+        emit changed();
+        return;
+    }
+    m_sourceTitle = title;
+    m_result.clear();
+    m_failure.clear();
+    // Kept as it was: the brief reads the beginning; the sheet says so.
+    m_cut = trimmed.size() > maximumCharacters;
+    m_state = State::working;
+    emit changed();
+
+    ChatRequest request;
+    request.model = BuiltinModels::resolve(SettingsKeys::builtinLLMModelRaw.read(m_defaults));
+    request.instructions = systemPrompt();
+    request.prompt = userPrompt(trimmed);
+    request.thinking = ThinkingMode::followSetting;
+    request.status = [](const QString& text) { QuillmarshLog::listen.info(u"MLX Ask: "_qs + text); };
+
+    auto task = std::make_shared<std::stop_source>();
+    m_task = task;
+    QFuture<QString> reply = m_generate(std::move(request), task->get_token());
+    reply.then(this, [self = QPointer<MeetingAssistant>(this), task](QFuture<QString> finished) {
+        if (!self || task->stop_requested() || self->m_task != task)
+            return;
+        self->m_task.reset();
+        try {
+            self->m_result = finished.result().trimmed();
+            self->m_state = State::done;
+        } catch (const CancellationError&) {
+            return;
+        } catch (const std::exception& error) {
+            self->m_failure = QString::fromUtf8(error.what());
+            self->m_state = State::failed;
+        }
+        emit self->changed();
+    });
+}
+
+void MeetingAssistant::cancel()
+{
+    if (m_task) {
+        m_task->request_stop();
+        m_task.reset();
+    }
+    if (m_state == State::working) {
+        m_state = State::idle;
+        emit changed();
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "llm/ChatRequest.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace qm {
+
+class MLXEngine;
+class UserDefaults;
+
+// Turns one transcript into a short Markdown brief written by the local
+// language model in the interface language. One brief at a time: a new one
+// cancels the running one, whose late reply or failure changes nothing.
+// Main thread only.
+class MeetingAssistant final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int state READ stateValue NOTIFY changed)
+    Q_PROPERTY(QString result READ result NOTIFY changed)
+    Q_PROPERTY(QString sourceTitle READ sourceTitle NOTIFY changed)
+    Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed)
+    Q_PROPERTY(bool coversBeginningOnly READ coversBeginningOnly NOTIFY changed)
+
+public:
+    enum class State { idle, working, done, failed };
+    Q_ENUM(State)
+
+    static constexpr int minimumCharacters = 40;
+    static constexpr int maximumCharacters = 48000;
+
+    // Starts one generation; tests give the engine over a scripted runtime.
+    using Generate = std::function<QFuture<QString>(ChatRequest, std::stop_token)>;
+
+    MeetingAssistant(Generate generate, UserDefaults& defaults, QObject* parent = nullptr);
+    // Over the engine.
+    MeetingAssistant(MLXEngine& engine, UserDefaults& defaults, QObject* parent = nullptr);
+    ~MeetingAssistant() override;
+
+    void summarize(const QString& transcript, const QString& title);
+    void cancel();
+
+    State state() const { return m_state; }
+    int stateValue() const { return int(m_state); }
+    QString result() const { return m_result; }
+    QString sourceTitle() const { return m_sourceTitle; }
+    QString failureMessage() const { return m_failure; }
+    // The transcript was longer than the brief reads: only its beginning went in.
+    bool coversBeginningOnly() const { return m_cut; }
+
+    // "English", "Russian" or "Spanish" from "ui.language".
+    QString briefLanguageName() const;
+    QString systemPrompt() const;
+    static QString userPrompt(const QString& trimmedTranscript);
+
+signals:
+    void changed();
+
+private:
+    Generate m_generate;
+    UserDefaults& m_defaults;
+    State m_state = State::idle;
+    QString m_result;
+    QString m_sourceTitle;
+    QString m_failure;
+    bool m_cut = false;
+    std::shared_ptr<std::stop_source> m_task;
+};
+
+} // namespace qm

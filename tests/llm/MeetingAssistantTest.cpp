@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "llm/MeetingAssistant.h"
+#include "llm/MLXError.h"
+
+#include "base/CancellationError.h"
+#include "core/UILanguage.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "support/EventLoop.h"
+
+#include <QPromise>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace qm {
+namespace {
+
+using State = MeetingAssistant::State;
+
+// Generations the test answers by hand, in the order they were asked for.
+struct HeldGenerations {
+    struct Call {
+        ChatRequest request;
+        std::stop_token stop;
+        std::shared_ptr<QPromise<QString>> promise;
+    };
+    std::deque<Call> calls;
+
+    MeetingAssistant::Generate generate()
+    {
+        return [this](ChatRequest request, std::stop_token stop) {
+            auto promise = std::make_shared<QPromise<QString>>();
+            promise->start();
+            calls.push_back({std::move(request), stop, promise});
+            return promise->future();
+        };
+    }
+    static void reply(Call& call, const QString& text)
+    {
+        call.promise->addResult(text);
+        call.promise->finish();
+    }
+    static void fail(Call& call, std::exception_ptr error)
+    {
+        call.promise->setException(error);
+        call.promise->finish();
+    }
+};
+
+class MeetingAssistantTest : public ::testing::Test {
+protected:
+    InMemoryUserDefaults defaults;
+    HeldGenerations held;
+    MeetingAssistant assistant{held.generate(), defaults};
+};
+
+TEST_F(MeetingAssistantTest, ShortTranscriptsFailAndLongerOnesStart)
+{
+    const QString forty(40, u'a');
+    assistant.summarize(u"\n\n  "_qs + forty + u"  \n"_qs, u"Standup"_qs);
+    EXPECT_EQ(assistant.state(), State::failed);
+    EXPECT_EQ(assistant.failureMessage(), u"Transcript is too short to summarize."_qs);
+    EXPECT_TRUE(held.calls.empty());
+    EXPECT_TRUE(assistant.sourceTitle().isEmpty());
+
+    assistant.summarize(forty + u"b"_qs, u"Standup"_qs);
+    EXPECT_EQ(assistant.state(), State::working);
+    ASSERT_EQ(held.calls.size(), 1u);
+    EXPECT_EQ(held.calls[0].request.prompt, u"TRANSCRIPT:\n\n"_qs + forty + u"b"_qs);
+    EXPECT_EQ(held.calls[0].request.model, BuiltinModel::gemma4E2B4Bit);
+    EXPECT_TRUE(held.calls[0].request.images.isEmpty());
+    EXPECT_FALSE(held.calls[0].request.maxTokens);
+    EXPECT_EQ(held.calls[0].request.thinking, ThinkingMode::followSetting);
+
+    HeldGenerations::reply(held.calls[0], u"\n## Summary\nWe met.\n"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(assistant.state() == State::done));
+    EXPECT_EQ(assistant.result(), u"## Summary\nWe met."_qs);
+    EXPECT_EQ(assistant.sourceTitle(), u"Standup"_qs);
+    // Cancelling a finished brief keeps it.
+    assistant.cancel();
+    EXPECT_EQ(assistant.state(), State::done);
+    EXPECT_EQ(assistant.result(), u"## Summary\nWe met."_qs);
+}
+
+TEST_F(MeetingAssistantTest, ALongTranscriptSendsItsBeginningAndSaysSo)
+{
+    QString transcript = u"  "_qs;
+    for (int i = 0; i < 100000; ++i)
+        transcript += QChar(u'a' + i % 26);
+    assistant.summarize(transcript, u"All hands"_qs);
+    ASSERT_EQ(held.calls.size(), 1u);
+    const QString prompt = held.calls[0].request.prompt;
+    EXPECT_TRUE(prompt.startsWith(u"TRANSCRIPT:\n\n"_qs));
+    EXPECT_EQ(prompt.size(), 13 + 48000);
+    EXPECT_EQ(prompt.mid(13), transcript.trimmed().left(48000));
+    EXPECT_TRUE(assistant.coversBeginningOnly());
+
+    assistant.summarize(QString(100, u'x'), u"Short"_qs);
+    EXPECT_FALSE(assistant.coversBeginningOnly());
+}
+
+TEST_F(MeetingAssistantTest, ASecondBriefCancelsTheFirstWhoseLateAnswerChangesNothing)
+{
+    assistant.summarize(QString(50, u'a'), u"First"_qs);
+    assistant.summarize(QString(50, u'b'), u"Second"_qs);
+    ASSERT_EQ(held.calls.size(), 2u);
+    EXPECT_TRUE(held.calls[0].stop.stop_requested());
+    EXPECT_FALSE(held.calls[1].stop.stop_requested());
+
+    HeldGenerations::reply(held.calls[0], u"the first brief"_qs);
+    test::drainMainThread();
+    EXPECT_EQ(assistant.state(), State::working);
+    EXPECT_EQ(assistant.sourceTitle(), u"Second"_qs);
+
+    HeldGenerations::fail(held.calls[1], std::make_exception_ptr(MLXError(u"The local AI model is not loaded."_qs)));
+    ASSERT_TRUE(QM_PUMP_UNTIL(assistant.state() == State::failed));
+    EXPECT_EQ(assistant.failureMessage(), u"The local AI model is not loaded."_qs);
+
+    // Cancel while working goes back to idle, and the cancelled reply is dropped.
+    assistant.summarize(QString(50, u'c'), u"Third"_qs);
+    assistant.cancel();
+    EXPECT_EQ(assistant.state(), State::idle);
+    HeldGenerations::fail(held.calls[2], std::make_exception_ptr(CancellationError()));
+    test::drainMainThread();
+    EXPECT_EQ(assistant.state(), State::idle);
+}
+
+TEST_F(MeetingAssistantTest, TheBriefIsWrittenInTheInterfaceLanguage)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {u"es"_qs, u"Spanish"_qs}, {u"ru"_qs, u"Russian"_qs}, {u"en"_qs, u"English"_qs}};
+    for (const auto& [setting, name] : cases) {
+        SettingsKeys::uiLanguageRaw.write(defaults, setting);
+        EXPECT_EQ(assistant.briefLanguageName(), name);
+        EXPECT_TRUE(assistant.systemPrompt().contains(u"Produce a concise brief in "_qs + name
+                                                      + u". Output ONLY this Markdown skeleton"_qs));
+    }
+    SettingsKeys::uiLanguageRaw.write(defaults, u"system"_qs);
+    UILanguage::overrideSystemLocale(QLocale(QLocale::French));
+    EXPECT_EQ(assistant.briefLanguageName(), u"English"_qs);
+    UILanguage::overrideSystemLocale(std::nullopt);
+
+    const QString prompt = assistant.systemPrompt();
+    EXPECT_TRUE(prompt.endsWith(u"Keep it tight — this is a brief, not a retelling."_qs));
+    for (const char* heading : {"\n## Summary\n", "\n## Key points\n", "\n## Decisions\n", "\n## Action items\n"})
+        EXPECT_TRUE(prompt.contains(QString::fromUtf8(heading))) << heading;
+}
+
+} // namespace
+} // namespace qm
