@@ -185,7 +185,7 @@ QString extractText(const QString& path, std::stop_token token)
         return convertWithTextutil(path, token);
     if (DocumentArchiveExtractor::packageExtensions().contains(extension)
         || DocumentArchiveExtractor::xmlDocumentExtensions().contains(extension))
-        return DocumentArchiveExtractor::extractText(path, extension);
+        return DocumentArchiveExtractor::extractText(path, extension, token);
     if (extension == u"epub")
         throw Error::unsupported(extension); // the EPUB reader is not part of this build yet
     if (extension == u"pdf") {
