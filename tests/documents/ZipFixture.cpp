@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/ZipFixture.h"
 
+#include "documents/repack/ZipWriter.h"
+
 #include <bzlib.h>
 #include <zlib.h>
 
@@ -47,20 +49,7 @@ QByteArray payloadOf(const ZipFixtureEntry& entry)
 
 QByteArray rawDeflate(const QByteArray& bytes)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2");
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END)
-        throw std::runtime_error("deflate");
-    return out;
+    return DocumentRepacker::rawDeflate(bytes);
 }
 
 QByteArray bzip2(const QByteArray& bytes)
