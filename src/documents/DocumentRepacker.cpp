@@ -4,6 +4,7 @@
 #include "documents/SubtitleImport.h"
 #include "documents/DocumentExtractor.h"
 #include "base/AtomicFile.h"
+#include "documents/repack/PdfTextWriter.h"
 #include "documents/repack/TextFormatWriters.h"
 #include "documents/repack/WebArchiveWriter.h"
 #include "documents/repack/ZipWriter.h"
@@ -64,6 +65,8 @@ void repack(const QString& text, const QString& output)
         return writeZipArchive(docxPackage(text), output);
     if (format == u"odt")
         return writeZipArchive(odtPackage(text), output);
+    if (format == u"pdf")
+        return writePDF(text, output);
     if (format == u"doc")
         throw Error::repackFailed(QStringLiteral("No repack pipeline for .doc"));
     if (format == u"epub")

@@ -3,7 +3,10 @@
 #include "documents/DocumentRepacker.h"
 #include "documents/DocumentTestFiles.h"
 #include "documents/archive/ZipArchive.h"
+#include "documents/pdf/PdfTextExtraction.h"
+#include "documents/repack/PdfTextWriter.h"
 #include "documents/repack/ZipWriter.h"
+#include "platform/pdf/PdfDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,41 @@ TEST(RepackTest, PackedBooksHaveTheStoredMimetypeFirstAndEveryOtherFileOnce)
     write(book.filePath(QStringLiteral("mimetype")), "application/epub+zip");
     zipEPUB(book.path(), output);
     EXPECT_EQ(contentsOf(book.filePath(QStringLiteral("mimetype"))), "application/epub+zip");
+}
+
+} // namespace
+} // namespace qm::DocumentRepacker
+
+namespace qm::DocumentRepacker {
+namespace {
+
+int pagesOf(const QString& path)
+{
+    return DocumentExtractor::openPDF(path)->pageCount();
+}
+
+TEST(RepackPdfTest, PagesFollowTheTextAreaAndTheLimitIsAnError)
+{
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("out.pdf"));
+    EXPECT_EQ(repackFailure(QString(), output), QStringLiteral("PDF generation produced no pages"));
+    EXPECT_FALSE(QFile::exists(output));
+
+    // The most lines one text area holds, found by the writer's own layout.
+    QString full = QStringLiteral("Строка");
+    while (pdfPageCount(full + QStringLiteral("\nСтрока")) == 1)
+        full += QStringLiteral("\nСтрока");
+    repack(full, output);
+    EXPECT_EQ(pagesOf(output), 1);
+    EXPECT_TRUE(DocumentExtractor::extractText(output).contains(QStringLiteral("Строка")));
+    repack(full + QStringLiteral("\nx"), output);
+    EXPECT_EQ(pagesOf(output), 2);
+
+    const QByteArray before = contentsOf(output);
+    const qsizetype linesPerPage = full.count(u'\n') + 1;
+    const QString tooLong = QStringLiteral("line\n").repeated(linesPerPage * maximumPdfPages + 1);
+    EXPECT_EQ(repackFailure(tooLong, output), QStringLiteral("PDF would exceed 5000 pages"));
+    EXPECT_EQ(contentsOf(output), before);
 }
 
 } // namespace
