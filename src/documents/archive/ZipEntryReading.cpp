@@ -112,17 +112,22 @@ QByteArray inflateEntry(QByteArrayView compressed, qint64 expectedSize, std::sto
     QByteArray output;
     output.reserve(qsizetype(std::min<qint64>(expectedSize, initialOutputReserve)));
     throwIfCancelled(token);
-    char window[inflateWindowBytes];
     for (;;) {
-        stream.next_out = reinterpret_cast<Bytef*>(window);
-        stream.avail_out = uInt(inflateWindowBytes);
+        // Inflate straight into the output's tail: a window of 65,536 bytes, but
+        // never more than one byte past the declared size, which is enough to
+        // tell a stream that runs long.
+        const qsizetype start = output.size();
+        const qsizetype window = qsizetype(std::min<qint64>(inflateWindowBytes, expectedSize - start + 1));
+        output.resize(start + window);
+        stream.next_out = reinterpret_cast<Bytef*>(output.data() + start);
+        stream.avail_out = uInt(window);
         const int status = inflate(&stream, Z_NO_FLUSH);
-        const qsizetype produced = inflateWindowBytes - qsizetype(stream.avail_out);
+        const qsizetype produced = window - qsizetype(stream.avail_out);
+        output.resize(start + produced);
         if (status != Z_OK && status != Z_STREAM_END)
             throw Error::corrupt(QStringLiteral("invalid or incomplete ZIP compressed stream"));
-        if (produced > expectedSize - output.size())
+        if (produced > expectedSize - start)
             throw Error::tooLarge(tooLargeEntry);
-        output.append(window, produced);
         if (status == Z_STREAM_END) {
             if (stream.avail_in == 0 && output.size() == expectedSize)
                 return output;
