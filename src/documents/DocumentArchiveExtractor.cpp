@@ -2,6 +2,10 @@
 #include "documents/DocumentArchiveExtractor.h"
 
 #include "documents/DocumentExtractorError.h"
+#include "documents/archive/PackageReaders.h"
+#include "documents/archive/ZipArchive.h"
+
+#include <QFileInfo>
 
 namespace qm::DocumentArchiveExtractor {
 
@@ -45,8 +49,24 @@ const QSet<QString>& packageExtensions()
     return set;
 }
 
-QString extractText(const QString&, const QString& extension)
+QString extractText(const QString& path, const QString& extension, std::stop_token token)
 {
+    const QString kind = extension.toLower();
+    if (wordExtensions().contains(kind))
+        return extractWordText(path, token);
+    if (kind == u"odt" || kind == u"ods" || kind == u"odp") {
+        validatePackage(path, QFileInfo(path).suffix(), token);
+        const ArchiveIndex index = openArchive(path, token);
+        return extractOpenDocumentText(extractEntry(QStringLiteral("content.xml"), path, index, token), path);
+    }
+    if (spreadsheetExtensions().contains(kind))
+        return extractSpreadsheetText(path, token);
+    if (presentationExtensions().contains(kind))
+        return extractPresentationText(path, token);
+    if (kind == u"zip")
+        return extractZippedFB2Text(path, token);
+    if (xmlDocumentExtensions().contains(kind))
+        return extractXMLFileText(path, kind);
     throw DocumentExtractor::Error::unsupported(extension);
 }
 

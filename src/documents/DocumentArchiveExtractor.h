@@ -4,9 +4,11 @@
 #include <QSet>
 #include <QString>
 
-// The reader of office packages and XML documents. The extension sets are
-// complete; the package readers themselves are not part of this build yet, so
-// their entry refuses every file as unsupported.
+#include <stop_token>
+
+// The reader of office packages and XML documents: the extension sets by
+// which the document extractor recognises them and the entry that sends each
+// file to its reader (src/documents/archive).
 namespace qm::DocumentArchiveExtractor {
 
 const QSet<QString>& wordExtensions();
@@ -16,6 +18,6 @@ const QSet<QString>& xmlDocumentExtensions();
 const QSet<QString>& packageExtensions(); // 18
 
 // The text of a package or XML document. Throws DocumentExtractor::Error.
-QString extractText(const QString& path, const QString& extension);
+QString extractText(const QString& path, const QString& extension, std::stop_token token = {});
 
 } // namespace qm::DocumentArchiveExtractor

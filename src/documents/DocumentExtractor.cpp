@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "base/OneShot.h"
 #include "documents/DocumentArchiveExtractor.h"
+#include "documents/archive/EpubText.h"
 #include "documents/SubtitleImport.h"
 #include "documents/TextDecoding.h"
 #include "documents/convert/TextConverter.h"
@@ -185,9 +186,9 @@ QString extractText(const QString& path, std::stop_token token)
         return convertWithTextutil(path, token);
     if (DocumentArchiveExtractor::packageExtensions().contains(extension)
         || DocumentArchiveExtractor::xmlDocumentExtensions().contains(extension))
-        return DocumentArchiveExtractor::extractText(path, extension);
+        return DocumentArchiveExtractor::extractText(path, extension, token);
     if (extension == u"epub")
-        throw Error::unsupported(extension); // the EPUB reader is not part of this build yet
+        return DocumentArchiveExtractor::extractEPUBText(path, token);
     if (extension == u"pdf") {
         const std::unique_ptr<PdfDocument> document = openPDF(path);
         return extractPDFTextLayer(*document, token);

@@ -25,8 +25,8 @@ struct CappedStreams {
 
 } // namespace
 
-ToolOutput runWithDeadline(const QString& executable, const QStringList& arguments,
-                           std::chrono::milliseconds timeout, std::stop_token token)
+CappedToolRun runCapped(const QString& executable, const QStringList& arguments, std::chrono::milliseconds timeout,
+                        qint64 outputLimit, std::stop_token token)
 {
     auto streams = std::make_shared<CappedStreams>();
     ChildProcessOptions options;
@@ -34,13 +34,13 @@ ToolOutput runWithDeadline(const QString& executable, const QStringList& argumen
     options.stopToken = token;
     // Both streams go to the callbacks below, which hold them in their own bounds.
     options.outputCap = std::numeric_limits<qsizetype>::max() / 2;
-    options.onStandardOutput = [streams](const QByteArray& chunk) {
+    options.onStandardOutput = [streams, outputLimit](const QByteArray& chunk) {
         std::shared_ptr<ChildProcessRunner> stop;
         {
             const std::lock_guard guard(streams->lock);
             if (streams->overflowed)
                 return;
-            if (streams->output.size() + chunk.size() > maximumToolOutputBytes) {
+            if (streams->output.size() + chunk.size() > outputLimit) {
                 streams->overflowed = true;
                 streams->output.clear();
                 stop = streams->runner.lock();
@@ -61,21 +61,30 @@ ToolOutput runWithDeadline(const QString& executable, const QStringList& argumen
     streams->runner = runner;
     const ChildProcessResult result = runner->run();
 
+    const std::lock_guard guard(streams->lock);
+    CappedToolRun run;
+    run.timedOut = result.timedOut;
+    run.overflowed = streams->overflowed;
+    run.tool.output = std::move(streams->output);
+    run.tool.errors = std::move(streams->errors);
+    run.tool.exitStatus = result.status.exited() ? result.status.exitCode() : result.status.signalNumber();
+    return run;
+}
+
+ToolOutput runWithDeadline(const QString& executable, const QStringList& arguments,
+                           std::chrono::milliseconds timeout, std::stop_token token)
+{
+    CappedToolRun run = runCapped(executable, arguments, timeout, maximumToolOutputBytes, token);
     const QString tool = QFileInfo(executable).fileName().isEmpty() ? QStringLiteral("converter")
                                                                     : QFileInfo(executable).fileName();
-    if (result.timedOut)
+    if (run.timedOut)
         throw Error::extractionFailed(tool + QStringLiteral(" timed out after ")
                                       + QString::number(std::chrono::duration_cast<std::chrono::seconds>(timeout).count())
                                       + QStringLiteral(" seconds"));
-    const std::lock_guard guard(streams->lock);
-    if (streams->overflowed)
+    if (run.overflowed)
         throw Error::tooLarge(tool + QStringLiteral(" output is larger than the local safety limit of ")
                               + QString::number(maximumToolOutputBytes) + QStringLiteral(" bytes"));
-    ToolOutput out;
-    out.output = std::move(streams->output);
-    out.errors = std::move(streams->errors);
-    out.exitStatus = result.status.exited() ? result.status.exitCode() : result.status.signalNumber();
-    return out;
+    return std::move(run.tool);
 }
 
 } // namespace qm::DocumentExtractor

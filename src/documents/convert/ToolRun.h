@@ -25,6 +25,20 @@ inline constexpr qsizetype maximumToolErrorBytes = 65'536;
 // How long the converter may run.
 inline constexpr std::chrono::seconds converterTimeLimit{120};
 
+// A run whose standard output was held to a byte limit.
+struct CappedToolRun {
+    ToolOutput tool;
+    bool overflowed = false; // past the limit: the output is dropped and the tool stopped
+    bool timedOut = false;
+};
+
+// Runs `executable` with `arguments` (no shell), keeping at most `outputLimit`
+// bytes of standard output (past it the tool is stopped) and the first
+// maximumToolErrorBytes of standard error. Throws std::system_error when the
+// launch fails, CancellationError when `token` stops.
+CappedToolRun runCapped(const QString& executable, const QStringList& arguments, std::chrono::milliseconds timeout,
+                        qint64 outputLimit, std::stop_token token = {});
+
 // Runs `executable` with `arguments` (no shell), draining both pipes together
 // so that a tool writing much to one never blocks on the other, in a process
 // group of its own that is killed whole when the time runs out. Throws
