@@ -8,10 +8,13 @@
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
 #include "app/view/settings/GeneralPaneModel.h"
+#include "app/view/settings/MicrophonePickerModel.h"
 #include "app/view/settings/SettingsViewModel.h"
 #include "app/view/settings/SettingsViewModule.h"
 
 #include "core/ApplicationPackage.h"
+#include "platform/AudioInputDevices.h"
+#include "platform/pulse/PulseMicrophoneSource.h"
 
 #include <QUrl>
 
@@ -60,6 +63,23 @@ void registerGeneralPane(SettingsPaneRegistry& panes, MainWindowModel& window)
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/GeneralPane.qml"))});
 }
 
+// The Dictation pane's microphone choice over the window's dictation
+// controller; the microphones are read from the sound server on a worker.
+void registerDictationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
+{
+    panes.registerPane(
+        SettingsSection::dictation,
+        {[&window](QObject* parent) -> QObject* {
+             const MainWindowEnvironment& env = window.environment();
+             return new MicrophonePickerModel(*env.settings, env.dictation.get(), [] {
+                 PulseMicrophoneSource source;
+                 return MicrophonePickerModel::Listing{AudioInputDevices::all(source),
+                                                       AudioInputDevices::defaultInput(source)};
+             }, parent);
+         },
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/DictationPane.qml"))});
+}
+
 } // namespace
 
 void registerSettingsSection(MainWindowModel& window)
@@ -73,8 +93,10 @@ void registerSettingsSection(MainWindowModel& window)
         {[](MainWindowModel& owner, QObject* parent) -> QObject* {
              auto* settings = new SettingsViewModel(parent);
              // Without the settings store the General pane has nothing to show.
-             if (owner.environment().settings)
+             if (owner.environment().settings) {
                  registerGeneralPane(settings->panes(), owner);
+                 registerDictationPane(settings->panes(), owner);
+             }
              registerModelsPane(settings->panes(), owner);
              followWindowSelection(*settings, owner);
              return settings;

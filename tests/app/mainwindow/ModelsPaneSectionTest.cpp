@@ -5,8 +5,12 @@
 #include "app/sections/SettingsWindowSection.h"
 #include "app/view/settings/ModelsPaneJobs.h"
 #include "app/view/settings/ModelsQualityPaneModel.h"
+#include "app/view/settings/MicrophonePickerModel.h"
 #include "app/view/settings/SettingsViewModel.h"
 #include "core/MenuBarNotifications.h"
+#include "core/settings/AppSettings.h"
+#include "platform/InMemoryKeychain.h"
+#include "platform/UserDefaults.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
 
@@ -99,6 +103,39 @@ TEST(SettingsSectionTest, TheSelectionFollowsTheNotificationsAndSurvivesLeaving)
     window.setSelectedNav(QuillmarshNav::settings);
     EXPECT_EQ(window.sections()->viewModel(QuillmarshNav::settings), settings);
     EXPECT_EQ(settings->selection(), SettingsSection::hotkeys);
+}
+
+// A microphone test started in the Dictation pane stops when the user leaves
+// for another section, so no test outlives its pane.
+TEST(SettingsSectionTest, LeavingTheDictationSectionStopsTheMicrophoneTest)
+{
+    test::MainWindowFixture fixture;
+    InMemoryUserDefaults defaults;
+    InMemoryKeychain keychain;
+    AppSettings appSettings(defaults, keychain);
+    MainWindowEnvironment environment = fixture.environment();
+    environment.settings = &appSettings;
+    MainWindowModel window(environment);
+    registerSettingsSection(window);
+    test::ViewHarness harness;
+    MainWindowModule::prepareEngine(harness.engine());
+    ASSERT_NE(harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
+                           {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")}),
+              nullptr);
+    postSection(u"dictation"_qs);
+    harness.settle();
+    auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
+    ASSERT_NE(settings, nullptr);
+    auto* picker = qobject_cast<MicrophonePickerModel*>(settings->paneViewModel());
+    ASSERT_NE(picker, nullptr);
+    picker->toggleTest();
+    ASSERT_TRUE(picker->testing());
+
+    settings->select(u"general"_qs);
+    harness.settle();
+    EXPECT_FALSE(picker->testing());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    test::drainMainThread();
 }
 
 } // namespace
