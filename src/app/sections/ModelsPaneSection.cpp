@@ -4,7 +4,6 @@
 #include "core/SettingsSectionRequest.h"
 
 #include "app/view/mainwindow/MainWindowModel.h"
-#include "app/view/mainwindow/SectionRegistry.h"
 #include "app/view/settings/LiveEngineAvailability.h"
 #include "app/view/settings/LiveModelsPaneReadings.h"
 #include "app/view/settings/LiveRegionalPackInstaller.h"
@@ -14,7 +13,7 @@
 #include "app/view/settings/ModelsPaneJobs.h"
 #include "app/view/settings/ModelsQualityPaneModel.h"
 #include "app/view/settings/PaneWork.h"
-#include "app/view/settings/SettingsViewModule.h"
+#include "app/view/settings/SettingsPaneRegistry.h"
 #include "models/ModelDownloadCenter.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 #include "speech/diarization/DiarizationService.h"
@@ -69,16 +68,14 @@ void readEngineFacts(ModelsQualityPaneModel& pane, ModelsPaneLiveServices& servi
 
 } // namespace
 
-void registerModelsPaneSection(MainWindowModel& window)
+void registerModelsPane(SettingsPaneRegistry& panes, MainWindowModel& window)
 {
-    // The pane's QML types, for whichever engine shows the window.
-    SettingsViewModule::registerTypes();
-    // The settings section shows this one pane: links to any other stay hidden.
-    setSettingsSectionAvailable(QStringLiteral("models"));
-    window.sections()->registerSection(
-        QuillmarshNav::settings,
-        {[voice = window.environment().voice](MainWindowModel& owner, QObject* parent) -> QObject* {
-             const MainWindowEnvironment& env = owner.environment();
+    // Links elsewhere to this pane may now be shown.
+    setSettingsSectionAvailable(settingsSectionRawValue(SettingsSection::models));
+    panes.registerPane(
+        SettingsSection::models,
+        {[&window, voice = window.environment().voice](QObject* parent) -> QObject* {
+             const MainWindowEnvironment& env = window.environment();
              // Intentionally never freed: see ModelsPaneLiveServices.
              auto* services = new ModelsPaneLiveServices(env);
              ModelsPaneContext pane;

@@ -4,12 +4,12 @@
 namespace qm {
 
 class MainWindowModel;
+class SettingsPaneRegistry;
 
-// Shows the "Models & Quality" pane in the window's settings section, over
-// the settings, setup controller, download centre and engines of the window's
-// environment. The pane's
-// view model is made once and kept for the window's life, so its jobs outlive
-// the view.
-void registerModelsPaneSection(MainWindowModel& window);
+// Gives the settings' "Models & Quality" section its pane, over the settings,
+// setup controller, download centre and engines of the window's environment.
+// The pane's view model is made once and kept with the settings, so its jobs
+// outlive the view.
+void registerModelsPane(SettingsPaneRegistry& panes, MainWindowModel& window);
 
 } // namespace qm

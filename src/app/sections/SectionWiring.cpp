@@ -5,7 +5,7 @@
 #include "app/sections/DetailColumnParts.h"
 #include "app/sections/HealthSheets.h"
 #include "app/sections/LibrarySection.h"
-#include "app/sections/ModelsPaneSection.h"
+#include "app/sections/SettingsWindowSection.h"
 #include "app/sections/RecordSection.h"
 #include "app/sections/SubtitlesSection.h"
 #include "app/sections/TranscribeSection.h"
@@ -20,7 +20,7 @@ void registerSections(MainWindowModel& window)
     registerSubtitlesSection(window);
     registerActivitySection(window);
     registerLibrarySection(window);
-    registerModelsPaneSection(window);
+    registerSettingsSection(window);
     // The home status strip and the read-aloud bar of the detail column.
     registerDetailColumnParts(window);
     // The beta notice.

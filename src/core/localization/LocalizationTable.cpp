@@ -40,6 +40,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/resources.inc"
 #include "core/localization/services.inc"
 #include "core/localization/settings.inc"
+#include "core/localization/settings_window.inc"
 #include "core/localization/settings_models.inc"
 #include "core/localization/speech.inc"
 #include "core/localization/sources.inc"

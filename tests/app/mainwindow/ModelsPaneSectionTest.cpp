@@ -2,10 +2,15 @@
 #include "MainWindowFixture.h"
 #include "MainWindowModule.h"
 #include "SectionRegistry.h"
-#include "app/sections/ModelsPaneSection.h"
+#include "app/sections/SettingsWindowSection.h"
 #include "app/view/settings/ModelsPaneJobs.h"
 #include "app/view/settings/ModelsQualityPaneModel.h"
+#include "app/view/settings/MicrophonePickerModel.h"
+#include "app/view/settings/SettingsViewModel.h"
 #include "core/MenuBarNotifications.h"
+#include "core/settings/AppSettings.h"
+#include "platform/InMemoryKeychain.h"
+#include "platform/UserDefaults.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
 
@@ -14,14 +19,14 @@
 namespace qm {
 namespace {
 
-// The settings section shows the models pane. Its view model outlives the
-// view, so a job started before the user left the section is still the one
+// The settings section shows the models pane among its sections. Its view
+// model outlives the view, so a job started before the user left the section is still the one
 // the slot cancels when they come back, and it is still shown as running.
 TEST(ModelsPaneSectionTest, LeavingAndComingBackKeepsARunningJobCancellable)
 {
     test::MainWindowFixture fixture;
     MainWindowModel window(fixture.environment());
-    registerModelsPaneSection(window);
+    registerSettingsSection(window);
     test::ViewHarness harness;
     MainWindowModule::prepareEngine(harness.engine());
     ASSERT_NE(harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
@@ -32,11 +37,14 @@ TEST(ModelsPaneSectionTest, LeavingAndComingBackKeepsARunningJobCancellable)
     emit MenuBarNotifications::shared().ostrelSettingsSection(
         {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSectionRawValue(SettingsSection::models)}});
     harness.settle();
-    auto* pane = qobject_cast<ModelsQualityPaneModel*>(window.sections()->viewModel(QuillmarshNav::settings));
+    auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->selection(), SettingsSection::models);
+    auto* pane = qobject_cast<ModelsQualityPaneModel*>(settings->paneViewModel());
     ASSERT_NE(pane, nullptr);
-    QQuickItem* view = test::findNamed(harness.window().contentItem(), QStringLiteral("sectionView-settings"));
+    QQuickItem* view = test::findNamed(harness.window().contentItem(), QStringLiteral("settingsPane"));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->property("viewModel").value<QObject*>(), pane);
+    EXPECT_EQ(view->property("item").value<QQuickItem*>()->property("viewModel").value<QObject*>(), pane);
     const ModelsPaneJobs::Ticket ticket = pane->jobs().begin(ModelsPaneJob::regionalPack);
 
     window.setSelectedNav(QuillmarshNav::library);
@@ -44,13 +52,88 @@ TEST(ModelsPaneSectionTest, LeavingAndComingBackKeepsARunningJobCancellable)
     window.setSelectedNav(QuillmarshNav::settings);
     harness.settle();
 
-    EXPECT_EQ(window.sections()->viewModel(QuillmarshNav::settings), pane);
-    view = test::findNamed(harness.window().contentItem(), QStringLiteral("sectionView-settings"));
+    EXPECT_EQ(window.sections()->viewModel(QuillmarshNav::settings), settings);
+    EXPECT_EQ(settings->paneViewModel(), pane);
+    view = test::findNamed(harness.window().contentItem(), QStringLiteral("settingsPane"));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->property("viewModel").value<QObject*>(), pane);
+    EXPECT_EQ(view->property("item").value<QQuickItem*>()->property("viewModel").value<QObject*>(), pane);
     EXPECT_TRUE(pane->jobs().isBusy(ModelsPaneJob::regionalPack));
     pane->jobs().cancel(ModelsPaneJob::regionalPack);
     EXPECT_TRUE(ticket.stop.stop_requested());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    test::drainMainThread();
+}
+
+void postSection(const QString& raw)
+{
+    emit MenuBarNotifications::shared().ostrelSettingsSection({{QString::fromLatin1(MenuBarNotifications::sectionKey), raw}});
+}
+
+// The settings open on General; a section notification switches the window
+// to the settings at that section, a text that is no section still opens the
+// settings but keeps the section, and the section shown last is the one the
+// settings reopen on. The sidebar's choice is the window's too.
+TEST(SettingsSectionTest, TheSelectionFollowsTheNotificationsAndSurvivesLeaving)
+{
+    test::MainWindowFixture fixture;
+    MainWindowModel window(fixture.environment());
+    registerSettingsSection(window);
+    window.setSelectedNav(QuillmarshNav::settings);
+    auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->selection(), SettingsSection::general);
+
+    window.setSelectedNav(QuillmarshNav::library);
+    postSection(u"support"_qs);
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(settings->selection(), SettingsSection::support);
+
+    window.setSelectedNav(QuillmarshNav::library);
+    postSection(u"Models"_qs);
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(settings->selection(), SettingsSection::support);
+
+    settings->select(u"hotkeys"_qs);
+    EXPECT_EQ(window.settingsInitialSection(), SettingsSection::hotkeys);
+    window.setSelectedNav(QuillmarshNav::library);
+    emit MenuBarNotifications::shared().ostrelOpenSettings({});
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(settings->selection(), SettingsSection::hotkeys);
+    window.setSelectedNav(QuillmarshNav::library);
+    window.setSelectedNav(QuillmarshNav::settings);
+    EXPECT_EQ(window.sections()->viewModel(QuillmarshNav::settings), settings);
+    EXPECT_EQ(settings->selection(), SettingsSection::hotkeys);
+}
+
+// A microphone test started in the Dictation pane stops when the user leaves
+// for another section, so no test outlives its pane.
+TEST(SettingsSectionTest, LeavingTheDictationSectionStopsTheMicrophoneTest)
+{
+    test::MainWindowFixture fixture;
+    InMemoryUserDefaults defaults;
+    InMemoryKeychain keychain;
+    AppSettings appSettings(defaults, keychain);
+    MainWindowEnvironment environment = fixture.environment();
+    environment.settings = &appSettings;
+    MainWindowModel window(environment);
+    registerSettingsSection(window);
+    test::ViewHarness harness;
+    MainWindowModule::prepareEngine(harness.engine());
+    ASSERT_NE(harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
+                           {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")}),
+              nullptr);
+    postSection(u"dictation"_qs);
+    harness.settle();
+    auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
+    ASSERT_NE(settings, nullptr);
+    auto* picker = qobject_cast<MicrophonePickerModel*>(settings->paneViewModel());
+    ASSERT_NE(picker, nullptr);
+    picker->toggleTest();
+    ASSERT_TRUE(picker->testing());
+
+    settings->select(u"general"_qs);
+    harness.settle();
+    EXPECT_FALSE(picker->testing());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     test::drainMainThread();
 }

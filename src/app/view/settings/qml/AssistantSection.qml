@@ -31,11 +31,11 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: assistantRow.implicitHeight
 
-        SettingsRow {
+        BrandRow {
             id: assistantRow
             objectName: "assistantRow"
             enabled: section.viewModel.assistantAvailable
-            systemName: "sparkles"
+            icon: "sparkles"
             title: qsTr("Enable the AI Assistant")
             subtitle: qsTr("Off = no language model is loaded or warmed, Ask and the Assistant Hub are hidden. Transcription, translation and read-aloud keep working.")
             anchors.left: parent.left
@@ -60,11 +60,11 @@ ColumnLayout {
             visible: assistantHover.hovered && text !== ""
         }
     }
-    SettingsRow {
+    BrandRow {
         objectName: "thinkingRow"
         visible: section.viewModel.assistantEnabled
         enabled: section.viewModel.assistantAvailable
-        systemName: "brain"
+        icon: "brain"
         title: qsTr("Thinking")
         subtitle: qsTr("Off = faster, direct answers. On = the model reasons first (slower); the reasoning is shown collapsed under each answer. Also switchable in the chat.")
         Layout.fillWidth: true
@@ -77,11 +77,11 @@ ColumnLayout {
             onToggled: section.viewModel.thinking = checked
         }
     }
-    SettingsRow {
+    BrandRow {
         objectName: "idleUnloadRow"
         visible: section.viewModel.assistantEnabled
         enabled: section.viewModel.assistantAvailable
-        systemName: "memorychip"
+        icon: "memorychip"
         title: qsTr("Free memory when idle")
         subtitle: qsTr("The language model is unloaded after this long without a request and reloads on the next Ask.")
         Layout.fillWidth: true

@@ -40,7 +40,7 @@ Basic.ScrollView {
                 systemImage: "cpu"
                 Layout.fillWidth: true
             }
-            PaneSection {
+            BrandSection {
                 objectName: "thisComputerSection"
                 title: qsTr("This computer")
                 Layout.fillWidth: true
@@ -50,7 +50,7 @@ Basic.ScrollView {
                     Layout.fillWidth: true
                 }
             }
-            PaneSection {
+            BrandSection {
                 objectName: "speechSection"
                 title: qsTr("Speech recognition")
                 subtitle: qsTr("Transcription, dictation, Listen Mode")
@@ -74,7 +74,7 @@ Basic.ScrollView {
                     viewModel: pane.viewModel.speechSection
                 }
             }
-            PaneSection {
+            BrandSection {
                 objectName: "regionalSection"
                 title: qsTr("Regional file recognition")
                 // Shown only while this build can install a pack.
@@ -87,7 +87,7 @@ Basic.ScrollView {
                     viewModel: pane.viewModel.regionalPack
                 }
             }
-            PaneSection {
+            BrandSection {
                 objectName: "speakerSection"
                 title: qsTr("Speaker detection")
                 visible: pane.viewModel.speakerModels.available
@@ -98,7 +98,7 @@ Basic.ScrollView {
                     viewModel: pane.viewModel.speakerModels
                 }
             }
-            PaneSection {
+            BrandSection {
                 objectName: "languageModelSection"
                 title: qsTr("Language model")
                 subtitle: pane.viewModel.languageModelDescription
@@ -110,7 +110,7 @@ Basic.ScrollView {
                     viewModel: pane.viewModel.languageModelSection
                 }
             }
-            PaneSection {
+            BrandSection {
                 objectName: "voiceSection"
                 title: qsTr("Voice")
                 subtitle: qsTr("Read aloud, spoken answers")
@@ -122,7 +122,7 @@ Basic.ScrollView {
                     viewModel: pane.viewModel.voiceSection
                 }
             }
-            PaneSection {
+            BrandSection {
                 objectName: "assistantSection"
                 title: qsTr("AI Assistant")
                 Layout.fillWidth: true
@@ -132,7 +132,7 @@ Basic.ScrollView {
                     Layout.fillWidth: true
                 }
             }
-            PaneSection {
+            BrandSection {
                 objectName: "technicalSection"
                 title: qsTr("Technical details")
                 Layout.fillWidth: true

@@ -12,9 +12,9 @@ ColumnLayout {
 
     spacing: 10
 
-    SettingsRow {
+    BrandRow {
         objectName: "showModelNamesRow"
-        systemName: "eye"
+        icon: "eye"
         title: qsTr("Show exact model names")
         subtitle: qsTr("Off by default. Quillmarsh normally shows only the speed and quality level selected for this computer.")
         Layout.fillWidth: true
@@ -35,9 +35,9 @@ ColumnLayout {
         Layout.leftMargin: 8
         Layout.rightMargin: 8
     }
-    SettingsRow {
+    BrandRow {
         objectName: "developerModeRow"
-        systemName: "wrench.and.screwdriver"
+        icon: "wrench.and.screwdriver"
         title: qsTr("Show engine and model internals")
         subtitle: qsTr("Per-engine pickers, speech packs, diarization internals and exact model IDs. For testing — the release default is off.")
         Layout.fillWidth: true

@@ -3,41 +3,55 @@ import QtQuick
 import QtQuick.Layouts
 import Quillmarsh.Ui
 
-// A settings row: symbol, title and subtitle, and its control at the trailing
-// edge (the row's children).
+// One labelled setting: its symbol, its title over the explanatory line, and
+// its control (the row's children) at the trailing edge. Every symbol sits in
+// the same frame so the labels of a card line up; the row is aligned at the
+// top, so the control stays level with the title when the subtitle wraps, and
+// the control keeps its full width however long the label.
 RowLayout {
     id: row
 
-    property string systemName
+    property string icon
     property string title
     property string subtitle
     default property alias control: trailing.data
 
     spacing: 12
+    Layout.leftMargin: 8
+    Layout.rightMargin: 8
+    Layout.topMargin: 8
+    Layout.bottomMargin: 8
 
     SymbolImage {
-        systemName: row.systemName
-        size: 16
+        systemName: row.icon
+        size: 14
+        font.weight: Font.Medium
         color: QuillmarshPalette.accent
+        opacity: 0.9
+        horizontalAlignment: Text.AlignHCenter
         Layout.preferredWidth: 22
+        Layout.preferredHeight: 22
         Layout.alignment: Qt.AlignTop
         Accessible.ignored: true
     }
     ColumnLayout {
         spacing: 2
         Layout.fillWidth: true
+        Layout.alignment: Qt.AlignTop
 
         Text {
+            objectName: "rowTitle"
             text: row.title
-            font.pixelSize: 13
+            font.pixelSize: 14
             font.weight: Font.DemiBold
             color: row.enabled ? QuillmarshPalette.ink : QuillmarshPalette.inkTertiary
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
         Text {
+            objectName: "rowSubtitle"
             text: row.subtitle
-            font.pixelSize: 11
+            font.pixelSize: 13 // the design's 12.5: pixel sizes are whole
             color: QuillmarshPalette.inkSecondary
             wrapMode: Text.Wrap
             Layout.fillWidth: true
@@ -47,6 +61,8 @@ RowLayout {
         id: trailing
         implicitWidth: childrenRect.width
         implicitHeight: childrenRect.height
-        Layout.alignment: Qt.AlignVCenter
+        Layout.minimumWidth: implicitWidth
+        Layout.leftMargin: 12 - row.spacing
+        Layout.alignment: Qt.AlignTop
     }
 }

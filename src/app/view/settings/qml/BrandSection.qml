@@ -3,8 +3,9 @@ import QtQuick
 import QtQuick.Layouts
 import Quillmarsh.Ui
 
-// One titled section of the models pane: its heading (title, an optional
-// description and symbol) over its content on a content surface.
+// A titled card of a settings pane: the heading over the card, whose rows are
+// the section's children. The models pane also gives some of its cards a
+// description and a symbol beside the title; other panes leave them empty.
 ColumnLayout {
     id: section
 
@@ -13,7 +14,7 @@ ColumnLayout {
     property string systemImage
     default property alias content: body.data
 
-    spacing: 8
+    spacing: 10
 
     QuillmarshSectionHeading {
         objectName: "sectionHeading"
@@ -21,16 +22,19 @@ ColumnLayout {
         subtitle: section.subtitle
         systemImage: section.systemImage
         Layout.fillWidth: true
+        Layout.leftMargin: 4
+        Layout.rightMargin: 4
     }
     QuillmarshContentSurfaceModifier {
-        cornerRadius: 14
-        padding: 12
+        objectName: "sectionCard"
+        cornerRadius: 18
+        padding: 14
         Layout.fillWidth: true
 
         ColumnLayout {
             id: body
             width: parent.width
-            spacing: 10
+            spacing: 6
         }
     }
 }

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sections/SettingsWindowSection.h"
+
+#include "app/XdgAutostartLoginItem.h"
+#include "app/sections/DesktopLaunchAtLogin.h"
+#include "app/sections/LibraryDictations.h"
+#include "app/sections/ModelsPaneSection.h"
+#include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/SectionRegistry.h"
+#include "app/view/settings/GeneralPaneModel.h"
+#include "app/view/settings/MicrophonePickerModel.h"
+#include "app/view/settings/SettingsViewModel.h"
+#include "app/view/settings/SettingsViewModule.h"
+
+#include "core/ApplicationPackage.h"
+#include "platform/AudioInputDevices.h"
+#include "platform/pulse/PulseMicrophoneSource.h"
+
+#include <QUrl>
+
+#include <memory>
+
+namespace qm {
+
+namespace {
+
+// The window holds the selection; the view model shows it and reports the
+// user's choices back. Both setters ignore an unchanged value, so the two
+// connections never loop.
+void followWindowSelection(SettingsViewModel& settings, MainWindowModel& window)
+{
+    settings.setSelection(window.settingsInitialSection());
+    QObject::connect(&window, &MainWindowModel::settingsInitialSectionChanged, &settings,
+                     [&settings, &window] { settings.setSelection(window.settingsInitialSection()); });
+    QObject::connect(&settings, &SettingsViewModel::selectionChanged, &window,
+                     [&settings, &window] { window.setSettingsInitialSection(settings.selection()); });
+}
+
+// The General pane over the window's settings, setup controller and library,
+// and the application's login item. The pane's helpers live with its model.
+void registerGeneralPane(SettingsPaneRegistry& panes, MainWindowModel& window)
+{
+    panes.registerPane(
+        SettingsSection::general,
+        {[&window](QObject* parent) -> QObject* {
+             const MainWindowEnvironment& env = window.environment();
+             const ApplicationPackage& package = env.package ? *env.package : ApplicationPackage::shared();
+             auto launch = std::make_shared<DesktopLaunchAtLogin>(std::make_shared<XdgAutostartLoginItem>(
+                 XdgAutostartLoginItem::forApplication(package.bundleIdentifier())));
+             std::shared_ptr<LibraryDictations> dictations;
+             if (env.history)
+                 dictations = std::make_shared<LibraryDictations>(*env.history);
+             GeneralPaneModel::Context context;
+             context.settings = env.settings;
+             context.adaptive = env.adaptiveController;
+             context.launchAtLogin = launch.get();
+             context.dictations = dictations.get();
+             auto* model = new GeneralPaneModel(context, parent);
+             // The helpers live as long as the model: the connection holds them.
+             QObject::connect(model, &QObject::destroyed, [launch, dictations] {});
+             return model;
+         },
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/GeneralPane.qml"))});
+}
+
+// The Dictation pane's microphone choice over the window's dictation
+// controller; the microphones are read from the sound server on a worker.
+void registerDictationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
+{
+    panes.registerPane(
+        SettingsSection::dictation,
+        {[&window](QObject* parent) -> QObject* {
+             const MainWindowEnvironment& env = window.environment();
+             return new MicrophonePickerModel(*env.settings, env.dictation.get(), [] {
+                 PulseMicrophoneSource source;
+                 return MicrophonePickerModel::Listing{AudioInputDevices::all(source),
+                                                       AudioInputDevices::defaultInput(source)};
+             }, parent);
+         },
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/DictationPane.qml"))});
+}
+
+} // namespace
+
+void registerSettingsSection(MainWindowModel& window)
+{
+    // The settings' QML types, for whichever engine shows the window.
+    SettingsViewModule::registerTypes();
+    // Every pane the settings show is registered here: links elsewhere to a
+    // pane become visible only once it exists.
+    window.sections()->registerSection(
+        QuillmarshNav::settings,
+        {[](MainWindowModel& owner, QObject* parent) -> QObject* {
+             auto* settings = new SettingsViewModel(parent);
+             // Without the settings store the General pane has nothing to show.
+             if (owner.environment().settings) {
+                 registerGeneralPane(settings->panes(), owner);
+                 registerDictationPane(settings->panes(), owner);
+             }
+             registerModelsPane(settings->panes(), owner);
+             followWindowSelection(*settings, owner);
+             return settings;
+         },
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/SettingsView.qml"))});
+}
+
+} // namespace qm

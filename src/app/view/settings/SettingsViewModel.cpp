@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SettingsViewModel.h"
+
+#include "core/Localization.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+SettingsViewModel::SettingsViewModel(QObject* parent) : QObject(parent)
+{
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+        m_sections.retranslate();
+        emit textsChanged();
+    });
+}
+
+void SettingsViewModel::setSelection(SettingsSection section)
+{
+    if (section == m_selection)
+        return;
+    m_selection = section;
+    m_sections.setSelection(section);
+    emit selectionChanged();
+    emit textsChanged();
+}
+
+void SettingsViewModel::select(const QString& rawValue)
+{
+    if (const auto section = settingsSectionFromRawValue(rawValue))
+        setSelection(*section);
+}
+
+QString SettingsViewModel::paneTitle() const
+{
+    return localized(SettingsSectionListModel::titleKey(m_selection));
+}
+
+QString SettingsViewModel::missingPaneMessage() const
+{
+    return localized(QStringLiteral("The “%@” section is not available in this version yet."))
+        .replace(QStringLiteral("%@"), paneTitle());
+}
+
+} // namespace qm
