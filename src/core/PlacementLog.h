@@ -20,8 +20,13 @@ public:
     }
 
     void note(const QString& part, const QRectF& rectInWindow);
+    // The same for a part of a window of its own (a floating panel), whose
+    // place is given in screen coordinates: "... on the screen".
+    void noteOnScreen(const QString& part, const QRectF& rectOnScreen);
 
 private:
+    void write(const QString& part, const QRectF& rect, const QString& where);
+
     const QuillmarshLog::Channel& m_channel;
     QString m_prefix;
     QHash<QString, QRectF> m_placements;

@@ -2,6 +2,7 @@
 #include "platform/desktop/GlobalChordHotkey.h"
 
 #include "base/MainThread.h"
+#include "platform/desktop/PortalShortcutSession.h"
 
 #include <QSocketNotifier>
 
@@ -187,8 +188,10 @@ bool GlobalChordHotkey::registerChord(std::uint32_t keyCode, std::uint32_t modif
     unregister();
     ChordConnection& connection = ChordConnection::shared();
     const unsigned long symbol = keysymOf(keyCode);
-    if (!connection.display() || symbol == 0)
+    if (symbol == 0)
         return false;
+    if (!connection.display())
+        return registerWithPortal(keyCode, modifiers);
     const int keycode = XKeysymToKeycode(connection.display(), symbol);
     if (keycode == 0)
         return false;
@@ -206,9 +209,47 @@ bool GlobalChordHotkey::registerChord(std::uint32_t keyCode, std::uint32_t modif
     return true;
 }
 
+bool GlobalChordHotkey::registerWithPortal(std::uint32_t keyCode, std::uint32_t modifiers)
+{
+    m_portal = std::make_unique<PortalShortcutSession>();
+    m_portal->onActivated = [id = m_id] { deliverPress(id); };
+    {
+        std::lock_guard guard(tableLock);
+        table()[m_id] = this;
+    }
+    const QString name = QStringLiteral("chord-%1").arg(m_id);
+    if (!m_portal->open(name, description.isEmpty() ? name : description, triggerName(keyCode, modifiers))) {
+        m_portal.reset();
+        std::lock_guard guard(tableLock);
+        table().erase(m_id);
+        return false;
+    }
+    m_registered = true;
+    return true;
+}
+
+QString GlobalChordHotkey::triggerName(std::uint32_t keyCode, std::uint32_t modifiers)
+{
+    const unsigned long symbol = keysymOf(keyCode);
+    const char* key = symbol ? XKeysymToString(symbol) : nullptr;
+    if (!key)
+        return {};
+    QString name;
+    if (modifiers & control)
+        name += QStringLiteral("CTRL+");
+    if (modifiers & option)
+        name += QStringLiteral("ALT+");
+    if (modifiers & shift)
+        name += QStringLiteral("SHIFT+");
+    if (modifiers & command)
+        name += QStringLiteral("LOGO+");
+    return name + QString::fromLatin1(key);
+}
+
 void GlobalChordHotkey::unregister()
 {
-    if (m_registered)
+    m_portal.reset();
+    if (m_registered && ChordConnection::shared().display())
         ChordConnection::shared().release(m_id);
     m_registered = false;
     std::lock_guard guard(tableLock);

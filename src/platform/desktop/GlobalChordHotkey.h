@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+#include <QString>
 
 namespace qm {
 
@@ -11,7 +14,9 @@ namespace qm {
 // root window of a connection the process's chords share (`XGrabKey`, with
 // the Num Lock and Caps Lock variants so those locks do not disable it); a
 // chord another client holds already is refused. Where there is no X display
-// every registration is refused. Main thread only.
+// (Wayland) the chord is asked of the desktop portal's global shortcuts, which
+// may bind another key or ask the user first; without a portal every
+// registration is refused. Main thread only.
 class GlobalChordHotkey {
 public:
     // The modifier flags of a chord, as the owners convert the settings' mask.
@@ -27,6 +32,8 @@ public:
     GlobalChordHotkey& operator=(const GlobalChordHotkey&) = delete;
 
     std::function<void()> onTrigger;
+    // What a desktop that binds the chord itself shows the user for it.
+    QString description;
 
     // Replaces this instance's chord by `keyCode` (a virtual key code of the
     // chord key choices) with `modifiers`; true when the chord is now bound.
@@ -41,8 +48,15 @@ public:
     // The key symbol of a chord key choice's virtual key code; 0 for any other.
     static unsigned long keysymOf(std::uint32_t keyCode);
 
+    // The shortcut notation of a chord ("CTRL+ALT+space"); empty for an
+    // unknown key.
+    static QString triggerName(std::uint32_t keyCode, std::uint32_t modifiers);
+
 private:
+    bool registerWithPortal(std::uint32_t keyCode, std::uint32_t modifiers);
+
     std::uint32_t m_id;
+    std::unique_ptr<class PortalShortcutSession> m_portal;
     bool m_registered = false;
 };
 

@@ -30,6 +30,8 @@ public:
     std::function<void()> onPress;
     std::function<void()> onRelease;
     std::function<void(const QString& target)> onLetterTagged;
+    // What a desktop that binds the key itself (Wayland) shows the user for it.
+    QString shortcutDescription;
 
     // True when the back end watches the keyboard now.
     virtual bool start() = 0;
@@ -55,7 +57,8 @@ public:
     static int evdevCodeOf(const QString& letter);
 
     // The monitor for the Qt platform plugin the application runs on: X11
-    // ("xcb") watches raw key events; any other gets one whose start is false.
+    // ("xcb") watches raw key events, Wayland asks the desktop portal's global
+    // shortcuts; any other gets one whose start is false.
     static std::unique_ptr<RightCommandMonitor> forPlatform(const QString& platformName);
 
 protected:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/X11RightCommandMonitor.h"
 
+#include "platform/desktop/PortalRightCommandMonitor.h"
+
 #include "base/MainThread.h"
 
 #include <QSocketNotifier>
@@ -146,6 +148,8 @@ std::unique_ptr<RightCommandMonitor> RightCommandMonitor::forPlatform(const QStr
 {
     if (platformName == QStringLiteral("xcb"))
         return std::make_unique<X11RightCommandMonitor>();
+    if (platformName.startsWith(QStringLiteral("wayland")))
+        return std::make_unique<PortalRightCommandMonitor>();
     return std::make_unique<UnavailableRightCommandMonitor>();
 }
 

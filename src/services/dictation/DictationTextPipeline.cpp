@@ -157,6 +157,9 @@ void DictationTextPipeline::reportFailedTranslation(const QString& text, const Q
 
 void DictationTextPipeline::setNote(const QString& note) const
 {
+    // What the status line says (never the dictated words), for scripts that
+    // drive the real window.
+    QuillmarshLog::dictation.debug(QStringLiteral("Dictation status line reads \"%1\"").arg(note));
     if (m_deps.transcription)
         m_deps.transcription->setProgressNote(note);
 }

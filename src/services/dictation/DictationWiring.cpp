@@ -2,6 +2,7 @@
 #include "services/dictation/DictationWiring.h"
 
 #include "core/AppContext.h"
+#include "core/Localization.h"
 #include "models/adaptive/AdaptiveModelID.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "platform/UserDefaults.h"
@@ -100,6 +101,7 @@ void wireDictation(AppContext& context, TranscriptionService& transcription)
     DictationController::Dependencies deps;
     deps.monitor = std::shared_ptr<RightCommandMonitor>(
         RightCommandMonitor::forPlatform(gui ? QGuiApplication::platformName() : QString()));
+    deps.monitor->shortcutDescription = localized(QStringLiteral("Hold to dictate"));
     // One source per recorder: a source records one capture at a time, and
     // dictation, its microphone test and the voice trigger may overlap.
     deps.microphone = std::make_shared<PulseMicrophoneSource>();

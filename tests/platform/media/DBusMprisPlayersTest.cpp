@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/DBusMprisPlayers.h"
 
+#include "support/PrivateBus.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QProcess>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -46,32 +47,9 @@ public:
     QString playbackStatus() const { return QStringLiteral("Playing"); }
 };
 
-// A message bus of the test's own, so no desktop session is needed or touched.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--config-file=/usr/share/dbus-1/session.conf"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address=1")});
-        if (m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-    const QString& address() const { return m_address; }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
-
 TEST(DBusMprisPlayers, ReadsThePageABrowserPlaysFromItsPlayer)
 {
-    PrivateBus bus;
+    test::PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     QDBusConnection publisher = QDBusConnection::connectToBus(bus.address(), QStringLiteral("publisher"));
     ASSERT_TRUE(publisher.isConnected());

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
 #include "core/roles/DictationControl.h"
 
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -49,6 +51,11 @@ public:
     Q_INVOKABLE void stop();
     // Lets the user drag the panel by its background.
     Q_INVOKABLE void startMove();
+    // Where a part of the panel sits on the screen (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectOnScreen)
+    {
+        m_placements.noteOnScreen(part, rectOnScreen);
+    }
     // Set by the window that shows the view.
     std::function<void()> moveWindow;
 
@@ -64,6 +71,7 @@ private:
     bool m_startedFromUI = false;
     QString m_permissionMessage;
     std::function<void()> m_onStop;
+    PlacementLog m_placements{QuillmarshLog::dictation, QStringLiteral("Floating recorder")};
 };
 
 } // namespace qm

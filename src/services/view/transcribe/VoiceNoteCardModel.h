@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
+
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -60,6 +63,8 @@ public:
     Q_INVOKABLE void toggle();
     // Drops the running recording without transcribing it.
     Q_INVOKABLE void cancel();
+    // Where a part of the card sits in the window (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
 
 signals:
     void changed();
@@ -68,6 +73,7 @@ private:
     DictationControl& m_dictation;
     UserDefaults& m_defaults;
     SettingsWatch* m_settings;
+    PlacementLog m_placements{QuillmarshLog::dictation, QStringLiteral("Voice note")};
 };
 
 } // namespace qm

@@ -59,6 +59,15 @@ QuillmarshContentSurfaceModifier {
                 Accessible.description: card.viewModel.accessibleHint
                 onClicked: card.viewModel.toggle()
 
+                // Where the button sits in the window, for scripts that drive it.
+                Timer {
+                    interval: 1000
+                    repeat: true
+                    running: recordButton.visible
+                    onTriggered: card.viewModel.notePlacement("record button",
+                        recordButton.mapToItem(null, 0, 0, recordButton.width, recordButton.height))
+                }
+
                 QuillmarshFocusRing {
                     cornerRadius: 32
                     shown: recordButton.visualFocus
