@@ -3,6 +3,7 @@
 
 #include "platform/SystemAudioError.h"
 #include "platform/pulse/PulseClient.h"
+#include "platform/pulse/PulseConnection.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -24,73 +25,28 @@ struct SourceEntry {
 
 struct PulseMicrophoneSource::Impl {
     // Every member is guarded by the loop's lock.
-    pa_threaded_mainloop* loop = nullptr;
-    pa_context* context = nullptr;
+    PulseConnection connection{"Quillmarsh microphone"};
     pa_stream* stream = nullptr;
     Callbacks callbacks;
     Format format;
     bool capturing = false;
 
-    class Lock : public PulseClient::LoopLock {
-    public:
-        explicit Lock(Impl& impl) : LoopLock(impl.ensureLoop()) {}
-    };
-
-    pa_threaded_mainloop* ensureLoop()
-    {
-        if (!loop) {
-            loop = pa_threaded_mainloop_new();
-            pa_threaded_mainloop_start(loop);
-        }
-        return loop;
-    }
-
-    void signal() { pa_threaded_mainloop_signal(loop, 0); }
-
-    QString serverError() const
-    {
-        return QString::fromUtf8(pa_strerror(context ? pa_context_errno(context) : PA_ERR_CONNECTIONREFUSED));
-    }
+    void signal() { connection.signal(); }
+    QString serverError() const { return connection.serverError(); }
 
     // Connects unless a connection is up, and waits for it; throws when the
     // server cannot be reached. Loop locked.
     void waitReadyLocked()
     {
-        if (context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
-            pa_context_unref(context);
-            context = nullptr;
-        }
-        if (!context) {
-            context = PulseClient::newContext(loop, "Quillmarsh microphone");
-            pa_context_set_state_callback(
-                context, [](pa_context*, void* userdata) { static_cast<Impl*>(userdata)->onContextState(); }, this);
-            pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
-        }
-        for (;;) {
-            const pa_context_state_t state = pa_context_get_state(context);
-            if (state == PA_CONTEXT_READY)
-                return;
-            if (!PA_CONTEXT_IS_GOOD(state))
-                throw SystemAudioError(SystemAudioError::soundServerUnreachable, serverError());
-            pa_threaded_mainloop_wait(loop);
-        }
+        connection.waitReadyLocked(
+            [](pa_context*, void* userdata) { static_cast<Impl*>(userdata)->onContextState(); }, this);
     }
 
     void onContextState()
     {
-        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(connection.context())))
             reportStopped(serverError());
         signal();
-    }
-
-    // Runs one query to its end. Loop locked.
-    void waitFor(pa_operation* op)
-    {
-        if (!op)
-            return;
-        while (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
-            pa_threaded_mainloop_wait(loop);
-        pa_operation_unref(op);
     }
 
     struct SourceQuery {
@@ -122,7 +78,7 @@ struct PulseMicrophoneSource::Impl {
     {
         waitReadyLocked();
         SourceQuery query{this, true, {}};
-        waitFor(pa_context_get_source_info_list(context, &Impl::onSource, &query));
+        connection.waitFor(pa_context_get_source_info_list(connection.context(), &Impl::onSource, &query));
         return query.entries;
     }
 
@@ -132,7 +88,7 @@ struct PulseMicrophoneSource::Impl {
     {
         waitReadyLocked();
         SourceQuery query{this, false, {}};
-        waitFor(pa_context_get_source_info_by_name(context, name.c_str(), &Impl::onSource, &query));
+        connection.waitFor(pa_context_get_source_info_by_name(connection.context(), name.c_str(), &Impl::onSource, &query));
         if (query.entries.empty())
             return std::nullopt;
         return query.entries.front();
@@ -141,20 +97,7 @@ struct PulseMicrophoneSource::Impl {
     std::string defaultSourceNameLocked()
     {
         waitReadyLocked();
-        struct Query {
-            Impl* impl;
-            std::string name;
-        } query{this, {}};
-        waitFor(pa_context_get_server_info(
-            context,
-            [](pa_context*, const pa_server_info* info, void* userdata) {
-                auto* q = static_cast<Query*>(userdata);
-                if (info && info->default_source_name)
-                    q->name = info->default_source_name;
-                q->impl->signal();
-            },
-            &query));
-        return query.name;
+        return connection.defaultSourceNameLocked();
     }
 
     static void onRead(pa_stream* stream, std::size_t, void* userdata)
@@ -205,7 +148,7 @@ struct PulseMicrophoneSource::Impl {
             throw SystemAudioError(SystemAudioError::streamFailed, QStringLiteral("Selected microphone has no audio format."));
 
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, source->spec.rate, source->spec.channels};
-        stream = pa_stream_new(context, "Quillmarsh microphone", &spec, nullptr);
+        stream = pa_stream_new(connection.context(), "Quillmarsh microphone", &spec, nullptr);
         if (!stream)
             throw SystemAudioError(SystemAudioError::streamFailed, serverError());
         pa_stream_set_read_callback(stream, &Impl::onRead, this);
@@ -216,16 +159,11 @@ struct PulseMicrophoneSource::Impl {
             closeStreamLocked();
             throw SystemAudioError(SystemAudioError::streamFailed, serverError());
         }
-        for (;;) {
-            const pa_stream_state_t state = pa_stream_get_state(stream);
-            if (state == PA_STREAM_READY)
-                break;
-            if (!PA_STREAM_IS_GOOD(state)) {
-                const QString error = serverError();
-                closeStreamLocked();
-                throw SystemAudioError(SystemAudioError::streamFailed, error);
-            }
-            pa_threaded_mainloop_wait(loop);
+        try {
+            connection.waitStreamReadyLocked(stream);
+        } catch (const SystemAudioError&) {
+            closeStreamLocked();
+            throw;
         }
         callbacks = std::move(newCallbacks);
         capturing = true;
@@ -251,40 +189,34 @@ PulseMicrophoneSource::PulseMicrophoneSource() : d(std::make_unique<Impl>()) {}
 
 PulseMicrophoneSource::~PulseMicrophoneSource()
 {
-    if (!d->loop)
+    if (!d->connection.hasLoop())
         return;
     {
-        Impl::Lock lock(*d);
+        PulseConnection::Lock lock(d->connection);
         d->stopLocked();
-        if (d->context) {
-            pa_context_set_state_callback(d->context, nullptr, nullptr);
-            pa_context_disconnect(d->context);
-            pa_context_unref(d->context);
-            d->context = nullptr;
-        }
+        d->connection.disconnectLocked();
     }
-    pa_threaded_mainloop_stop(d->loop);
-    pa_threaded_mainloop_free(d->loop);
+    d->connection.shutdown();
 }
 
 void PulseMicrophoneSource::start(const QString& uid, Callbacks callbacks)
 {
-    Impl::Lock lock(*d);
+    PulseConnection::Lock lock(d->connection);
     d->stopLocked();
     d->startLocked(uid, std::move(callbacks));
 }
 
 void PulseMicrophoneSource::stop()
 {
-    if (!d->loop)
+    if (!d->connection.hasLoop())
         return;
-    Impl::Lock lock(*d);
+    PulseConnection::Lock lock(d->connection);
     d->stopLocked();
 }
 
 QList<AudioInputDevice> PulseMicrophoneSource::inputs()
 {
-    Impl::Lock lock(*d);
+    PulseConnection::Lock lock(d->connection);
     QList<AudioInputDevice> devices;
     try {
         for (const SourceEntry& entry : d->listLocked())
@@ -297,7 +229,7 @@ QList<AudioInputDevice> PulseMicrophoneSource::inputs()
 
 std::optional<AudioInputDevice> PulseMicrophoneSource::defaultInput()
 {
-    Impl::Lock lock(*d);
+    PulseConnection::Lock lock(d->connection);
     try {
         const std::string name = d->defaultSourceNameLocked();
         if (name.empty())

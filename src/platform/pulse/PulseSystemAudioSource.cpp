@@ -4,6 +4,7 @@
 #include "platform/SystemAudioError.h"
 #include "platform/pulse/MonitorStreamMixer.h"
 #include "platform/pulse/PulseClient.h"
+#include "platform/pulse/PulseConnection.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -72,10 +73,9 @@ struct Listing {
 } // namespace
 
 struct PulseSystemAudioSource::Impl {
-    // All members below the loop are guarded by the loop's lock, except the
+    // All members below the connection are guarded by the loop's lock, except the
     // snapshot, which has its own mutex so `clients()` never waits for the server.
-    pa_threaded_mainloop* loop = nullptr;
-    pa_context* context = nullptr;
+    PulseConnection connection{"Quillmarsh"};
 
     Callbacks callbacks;
     bool capturing = false;
@@ -92,61 +92,17 @@ struct PulseSystemAudioSource::Impl {
     mutable std::mutex snapshotMutex;
     QList<SystemAudioClient> snapshot;
 
-    // Holds the loop's lock for a scope.
-    class Lock : public PulseClient::LoopLock {
-    public:
-        explicit Lock(Impl& impl) : LoopLock(impl.ensureLoop()) {}
-    };
-
-    pa_threaded_mainloop* ensureLoop()
-    {
-        static std::mutex creation;
-        std::lock_guard guard(creation);
-        if (!loop) {
-            loop = pa_threaded_mainloop_new();
-            pa_threaded_mainloop_start(loop);
-        }
-        return loop;
-    }
-
-    void signal() { pa_threaded_mainloop_signal(loop, 0); }
-
-    QString serverError() const
-    {
-        return QString::fromUtf8(pa_strerror(context ? pa_context_errno(context) : PA_ERR_CONNECTIONREFUSED));
-    }
+    void signal() { connection.signal(); }
+    QString serverError() const { return connection.serverError(); }
+    pa_context* context() const { return connection.context(); }
 
     // --- the connection ---------------------------------------------------
 
     // Begins connecting unless a connection is up or under way. Loop locked.
-    void connectLocked()
-    {
-        if (context) {
-            if (PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
-                return;
-            pa_context_unref(context);
-            context = nullptr;
-        }
-        context = PulseClient::newContext(loop, "Quillmarsh");
-        pa_context_set_state_callback(context, &Impl::onContextState, this);
-        pa_context_set_subscribe_callback(context, &Impl::onSubscription, this);
-        // A failure here shows in the context's state.
-        pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
-    }
+    void connectLocked() { connection.connectLocked(&Impl::onContextState, this, &Impl::onSubscription); }
 
     // Waits until the connection is up; throws when the server cannot be reached.
-    void waitReadyLocked()
-    {
-        connectLocked();
-        for (;;) {
-            const pa_context_state_t state = pa_context_get_state(context);
-            if (state == PA_CONTEXT_READY)
-                return;
-            if (!PA_CONTEXT_IS_GOOD(state))
-                throw SystemAudioError(SystemAudioError::soundServerUnreachable, serverError());
-            pa_threaded_mainloop_wait(loop);
-        }
-    }
+    void waitReadyLocked() { connection.waitReadyLocked(&Impl::onContextState, this, &Impl::onSubscription); }
 
     static void onContextState(pa_context* context, void* userdata)
     {
@@ -185,9 +141,9 @@ struct PulseSystemAudioSource::Impl {
     {
         auto* request = new ListRequest{this, std::make_shared<Listing>(), 3, std::move(done)};
         pa_operation* ops[] = {
-            pa_context_get_client_info_list(context, &Impl::onClient, request),
-            pa_context_get_sink_input_info_list(context, &Impl::onInput, request),
-            pa_context_get_sink_info_list(context, &Impl::onSink, request),
+            pa_context_get_client_info_list(context(), &Impl::onClient, request),
+            pa_context_get_sink_input_info_list(context(), &Impl::onInput, request),
+            pa_context_get_sink_info_list(context(), &Impl::onSink, request),
         };
         for (pa_operation* op : ops) {
             if (op)
@@ -261,36 +217,13 @@ struct PulseSystemAudioSource::Impl {
         auto done = std::make_shared<bool>(false);
         requestListing([done] { *done = true; });
         while (!*done) {
-            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context())))
                 throw SystemAudioError(SystemAudioError::soundServerUnreachable, serverError());
-            pa_threaded_mainloop_wait(loop);
+            pa_threaded_mainloop_wait(connection.loop());
         }
     }
 
-    std::string defaultSinkLocked()
-    {
-        struct Query {
-            Impl* impl;
-            std::string name;
-            bool done = false;
-        } query{this, {}, false};
-        pa_operation* op = pa_context_get_server_info(
-            context,
-            [](pa_context*, const pa_server_info* info, void* userdata) {
-                auto* q = static_cast<Query*>(userdata);
-                if (info && info->default_sink_name)
-                    q->name = info->default_sink_name;
-                q->done = true;
-                q->impl->signal();
-            },
-            &query);
-        if (!op)
-            return {};
-        while (!query.done && pa_operation_get_state(op) == PA_OPERATION_RUNNING)
-            pa_threaded_mainloop_wait(loop);
-        pa_operation_unref(op);
-        return query.name;
-    }
+    std::string defaultSinkLocked() { return connection.defaultSinkNameLocked(); }
 
     void publishSnapshot()
     {
@@ -313,7 +246,7 @@ struct PulseSystemAudioSource::Impl {
     {
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(format.sampleRate),
                                   static_cast<std::uint8_t>(format.channels)};
-        pa_stream* stream = pa_stream_new(context, "Quillmarsh system audio", &spec, nullptr);
+        pa_stream* stream = pa_stream_new(context(), "Quillmarsh system audio", &spec, nullptr);
         if (!stream)
             return nullptr;
         if (monitoredInput)
@@ -328,17 +261,7 @@ struct PulseSystemAudioSource::Impl {
         return stream;
     }
 
-    void waitStreamReadyLocked(pa_stream* stream)
-    {
-        for (;;) {
-            const pa_stream_state_t state = pa_stream_get_state(stream);
-            if (state == PA_STREAM_READY)
-                return;
-            if (!PA_STREAM_IS_GOOD(state))
-                throw SystemAudioError(SystemAudioError::streamFailed, serverError());
-            pa_threaded_mainloop_wait(loop);
-        }
-    }
+    void waitStreamReadyLocked(pa_stream* stream) { connection.waitStreamReadyLocked(stream); }
 
     static void closeStream(pa_stream* stream) { PulseClient::closeRecordStream(stream); }
 
@@ -504,36 +427,29 @@ PulseSystemAudioSource::PulseSystemAudioSource() : d(std::make_unique<Impl>()) {
 
 PulseSystemAudioSource::~PulseSystemAudioSource()
 {
-    if (!d->loop)
+    if (!d->connection.hasLoop())
         return;
     {
-        Impl::Lock lock(*d);
+        PulseConnection::Lock lock(d->connection);
         d->stopLocked();
         d->changed = nullptr;
-        if (d->context) {
-            pa_context_set_state_callback(d->context, nullptr, nullptr);
-            pa_context_set_subscribe_callback(d->context, nullptr, nullptr);
-            pa_context_disconnect(d->context);
-            pa_context_unref(d->context);
-            d->context = nullptr;
-        }
+        d->connection.disconnectLocked();
     }
-    pa_threaded_mainloop_stop(d->loop);
-    pa_threaded_mainloop_free(d->loop);
+    d->connection.shutdown();
 }
 
 void PulseSystemAudioSource::start(const std::optional<QStringList>& appIDs, Callbacks callbacks)
 {
-    Impl::Lock lock(*d);
+    PulseConnection::Lock lock(d->connection);
     d->stopLocked();
     d->startLocked(appIDs, std::move(callbacks));
 }
 
 void PulseSystemAudioSource::stop()
 {
-    if (!d->loop)
+    if (!d->connection.hasLoop())
         return;
-    Impl::Lock lock(*d);
+    PulseConnection::Lock lock(d->connection);
     d->stopLocked();
 }
 
@@ -545,7 +461,7 @@ QList<SystemAudioClient> PulseSystemAudioSource::clients() const
 
 void PulseSystemAudioSource::watchClients(std::function<void()> changed)
 {
-    Impl::Lock lock(*d);
+    PulseConnection::Lock lock(d->connection);
     d->changed = std::move(changed);
     // Connecting does not wait: the list follows once the server answers.
     d->connectLocked();
