@@ -95,6 +95,12 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject* parent)
 
 HistoryStore::~HistoryStore() = default;
 
+void HistoryStore::waitForFirstLoad()
+{
+    if (m_firstLoad.joinable())
+        m_firstLoad.join();
+}
+
 HistoryStore& HistoryStore::shared()
 {
     return LibraryObjects::process().history();
@@ -109,8 +115,8 @@ void HistoryStore::startFirstLoad()
 {
     m_isLoading = true;
     QPointer<HistoryStore> self(this);
-    std::thread([self, directory = m_directory, mirror = m_mirrorDirectory, index = m_dependencies.indexFile,
-                    started = fileStampNow()] {
+    m_firstLoad = std::jthread([self, directory = m_directory, mirror = m_mirrorDirectory,
+                                index = m_dependencies.indexFile, started = fileStampNow()] {
         sweepOrphanedTemporaries(directory, mirror, started);
         QHash<QUuid, QStringList> recordFiles;
         auto loaded = loadItems(directory, &recordFiles, index);
@@ -120,7 +126,7 @@ void HistoryStore::startFirstLoad()
             if (self)
                 self->finishFirstLoad(std::move(loaded), std::move(recordFiles));
         });
-    }).detach();
+    });
 }
 
 void HistoryStore::finishFirstLoad(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles)

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+
+#include <thread>
 #include <QUuid>
 
 #include <functional>
@@ -55,6 +57,12 @@ public:
 
     explicit HistoryStore(Dependencies dependencies = {}, QObject* parent = nullptr);
     ~HistoryStore() override;
+
+    // Waits for the first load's worker to end (main thread). The destructor
+    // does the same; the process-wide store, which is never destroyed, is
+    // waited for as the application object goes, so no load is left running
+    // while the process tears down.
+    void waitForFirstLoad();
 
     // The store the library's composition root made, on first use on the main thread.
     static HistoryStore& shared();
@@ -164,6 +172,8 @@ private:
     // Runs the removals' file work one after another; destroyed first, so it
     // waits for a running removal before the rest of the store goes.
     QThreadPool m_removalWorker;
+    // Reads the folder at start; joined when the store goes.
+    std::jthread m_firstLoad;
 };
 
 } // namespace qm

@@ -7,6 +7,8 @@
 #include "platform/NoEmbeddingProvider.h"
 #include "resources/ResourcesObjects.h"
 
+#include <QCoreApplication>
+
 namespace qm {
 
 LibraryObjects::LibraryObjects(const ResourcesModule& resources)
@@ -16,9 +18,24 @@ LibraryObjects::LibraryObjects(const ResourcesModule& resources)
 
 LibraryObjects::~LibraryObjects() = default;
 
+namespace {
+
+// The process's objects are never destroyed, so their store's first load is
+// waited for as the application object goes: a load still reading the folder
+// while the process tears down would use what is already gone.
+void waitForTheLibrarysFirstLoad()
+{
+    LibraryObjects::process().history().waitForFirstLoad();
+}
+
+} // namespace
+
 HistoryStore& LibraryObjects::history()
 {
-    std::call_once(m_historyOnce, [this] { m_history = std::make_unique<HistoryStore>(); });
+    std::call_once(m_historyOnce, [this] {
+        m_history = std::make_unique<HistoryStore>();
+        qAddPostRoutine(&waitForTheLibrarysFirstLoad);
+    });
     return *m_history;
 }
 
