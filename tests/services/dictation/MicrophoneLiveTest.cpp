@@ -39,15 +39,22 @@ TEST_F(MicrophoneLiveTest, RecordsTheDefaultInputAt16kHzWhateverUidItIsGiven)
     AudioRecorder recorder(source);
     float loudest = 0;
     float latest = 0;
+    int blocks = 0;
     recorder.setOnLevel([&](float level) {
         loudest = std::max(loudest, level);
         latest = level;
+        ++blocks;
     });
     for (const QString& uid : {QString(), QStringLiteral("alsa_input.unplugged")}) {
         bool failed = false;
         loudest = 0;
+        blocks = 0;
         recorder.start(uid, [&](std::exception_ptr) { failed = true; });
         play(m_silence, 30, 0.0F);
+        // The recorder connects on its own worker: the tone starts once the
+        // first block of the silence has arrived, so none of it is missed
+        // however long the connection took.
+        ASSERT_TRUE(QM_PUMP_UNTIL(blocks > 0 || failed, std::chrono::seconds(30)));
         play(m_tone, 1.0, 0.5F);
         ASSERT_TRUE(QM_PUMP_UNTIL(m_tone.state() == QProcess::NotRunning, std::chrono::seconds(30)));
         // The silence that follows the tone: the tone is recorded to its end.
