@@ -87,7 +87,7 @@ double residentMiB()
 }
 
 // One start of the store, in this process: prints its figures as
-// "<listed ms> <stall ms> <resident MiB> [<first search ms> <warm search ms>]".
+// "<listed ms> <stall ms> <resident MiB> <first items listed ms> [<first search ms> <warm search ms> <resident MiB>]".
 int start(const QString& home, bool search)
 {
     qm::HistoryStore::Dependencies dependencies;
@@ -105,6 +105,11 @@ int start(const QString& home, bool search)
     sinceTick.start();
     ticks.start(1);
     qm::HistoryStore store(dependencies);
+    double firstListedMs = -1;
+    QObject::connect(&store, &qm::HistoryStore::itemsChanged, [&] {
+        if (firstListedMs < 0 && store.itemCount() > 0)
+            firstListedMs = listing.nsecsElapsed() / 1e6;
+    });
     QEventLoop loop;
     QObject::connect(&store, &qm::HistoryStore::isLoadingChanged, &loop, &QEventLoop::quit);
     if (store.isLoading())
@@ -116,7 +121,7 @@ int start(const QString& home, bool search)
         std::fprintf(stderr, "listed %d items of %d\n", store.itemCount(), itemCount);
         return 1;
     }
-    std::printf("%.1f %lld %.1f", listedMs, static_cast<long long>(longest), residentMiB());
+    std::printf("%.1f %lld %.1f %.1f", listedMs, static_cast<long long>(longest), residentMiB(), firstListedMs);
     if (search) {
         auto coordinator = qm::LocalComputeCoordinator::create();
         qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
@@ -167,18 +172,18 @@ int main(int argc, char** argv)
 
     const QList<double> rebuild = startInChild(QCoreApplication::applicationFilePath(), home.path(), false);
     const QList<double> indexed = startInChild(QCoreApplication::applicationFilePath(), home.path(), true);
-    if (rebuild.size() != 3 || indexed.size() != 6) {
+    if (rebuild.size() != 4 || indexed.size() != 7) {
         std::fprintf(stderr, "a start failed\n");
         return 1;
     }
-    std::printf("start without an index (made from the files): listed in %.0f ms, longest main-thread stall %.0f ms, resident %.0f MiB\n",
-        rebuild[0], rebuild[1], rebuild[2]);
+    std::printf("start without an index (made from the files): first items listed in %.0f ms, all listed in %.0f ms, longest main-thread stall %.0f ms (limit %lld), resident %.0f MiB\n",
+        rebuild[3], rebuild[0], rebuild[1], static_cast<long long>(stallLimitMs), rebuild[2]);
     std::printf("start with the index: listed in %.0f ms (limit %.0f), longest main-thread stall %.0f ms (limit %lld), resident %.0f MiB\n",
         indexed[0], listedLimitMs, indexed[1], static_cast<long long>(stallLimitMs), indexed[2]);
     std::printf("first ranked query %.0f ms (limit 200), warm ranked query %.1f ms (limit 30), resident after the first search %.0f MiB (limit %.0f)\n",
-        indexed[3], indexed[4], indexed[5], memoryLimitMiB);
+        indexed[4], indexed[5], indexed[6], memoryLimitMiB);
     const bool met = indexed[0] <= listedLimitMs && indexed[1] <= stallLimitMs && rebuild[1] <= stallLimitMs
-        && indexed[3] <= 200 && indexed[4] <= 30 && indexed[5] <= memoryLimitMiB;
+        && indexed[4] <= 200 && indexed[5] <= 30 && indexed[6] <= memoryLimitMiB;
     std::printf("%s\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

@@ -23,6 +23,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 #include <filesystem>
 #include <thread>
 
@@ -118,32 +120,42 @@ void HistoryStore::startFirstLoad()
     m_firstLoad = std::jthread([self, directory = m_directory, mirror = m_mirrorDirectory,
                                 index = m_dependencies.indexFile, started = fileStampNow()] {
         sweepOrphanedTemporaries(directory, mirror, started);
-        QHash<QUuid, QStringList> recordFiles;
-        auto loaded = loadItems(directory, &recordFiles, index);
-        // Sorted here: sorting a large library on the main thread would hold it.
-        library::sortNewestFirst(loaded);
-        postToMainThread([self, loaded = std::move(loaded), recordFiles = std::move(recordFiles)]() mutable {
+        loadItemsInBatches(directory, index, firstLoadBatch,
+            [&self](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> recordFiles) {
+                // Sorted here: sorting a large library on the main thread would hold it.
+                library::sortNewestFirst(batch);
+                postToMainThread([self, batch = std::move(batch), recordFiles = std::move(recordFiles)]() mutable {
+                    if (self)
+                        self->takeLoadedBatch(std::move(batch), std::move(recordFiles));
+                });
+            });
+        postToMainThread([self] {
             if (self)
-                self->finishFirstLoad(std::move(loaded), std::move(recordFiles));
+                self->finishFirstLoad();
         });
     });
 }
 
-void HistoryStore::finishFirstLoad(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles)
+void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles)
 {
-    m_recordFiles = std::move(recordFiles);
-    // Items added or edited while the folder was read are newer than their
-    // files: they stay, and the loaded copies of them are dropped. Both lists
-    // are in the library's order, so one merge does; of equal times, the
-    // items in memory come first.
-    QSet<QUuid> inMemory;
-    for (const HistoryItem& listed : m_items)
-        inMemory.insert(listed.id);
-    if (!inMemory.isEmpty())
-        std::erase_if(loaded, [&](const HistoryItem& item) { return inMemory.contains(item.id); });
+    for (auto file = recordFiles.begin(); file != recordFiles.end(); ++file)
+        m_recordFiles[file.key()].append(file.value());
+    // Items added while the folder was read are newer than their files: they
+    // stay, and the loaded copies of them are dropped. Both lists are in the
+    // library's order, so one merge does; of equal times, the items already
+    // listed come first.
+    if (!m_addedWhileLoading.isEmpty())
+        std::erase_if(loaded, [&](const HistoryItem& item) { return m_addedWhileLoading.contains(item.id); });
+    if (loaded.empty())
+        return;
     std::vector<HistoryItem> kept = std::move(m_items);
     library::sortNewestFirst(kept);
     setItems(library::mergeNewestFirst(std::move(kept), std::move(loaded)));
+}
+
+void HistoryStore::finishFirstLoad()
+{
+    m_addedWhileLoading.clear();
     m_isLoading = false;
     emit isLoadingChanged();
 
@@ -181,6 +193,21 @@ std::optional<HistoryItem> readRecord(const QString& path)
 std::vector<HistoryItem> HistoryStore::loadItems(
     const QString& directory, QHash<QUuid, QStringList>* recordFiles, const QString& indexFile)
 {
+    std::vector<HistoryItem> items;
+    loadItemsInBatches(directory, indexFile, std::numeric_limits<qsizetype>::max(),
+        [&](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> files) {
+            items.insert(items.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+            if (!recordFiles)
+                return;
+            for (auto file = files.begin(); file != files.end(); ++file)
+                (*recordFiles)[file.key()].append(file.value());
+        });
+    return items;
+}
+
+void HistoryStore::loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
+    const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles)>& take)
+{
     QStringList paths;
     for (const QFileInfo& entry :
         QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
@@ -203,31 +230,43 @@ std::vector<HistoryItem> HistoryStore::loadItems(
             listed[static_cast<std::size_t>(position.value(path))] = std::move(item);
         });
     }
+
+    // Items go out in listing order. A batch is handed over once it holds
+    // `parsedPerBatch` records read from their files, so a library whose
+    // index is gone fills the list while the rest is still being read; the
+    // records the index held cost next to nothing and simply ride along.
+    std::vector<HistoryItem> batch;
+    QHash<QUuid, QStringList> batchFiles;
+    qsizetype parsedInBatch = 0;
+    const auto handOver = [&] {
+        if (batch.empty())
+            return;
+        take(std::exchange(batch, {}), std::exchange(batchFiles, {}));
+        parsedInBatch = 0;
+    };
     std::vector<LibraryIndex::Entry> changed;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         auto& slot = listed[static_cast<std::size_t>(i)];
-        if (slot)
-            continue;
-        slot = readRecord(paths[i]);
-        // Kept only when the file did not change while it was read.
-        const auto before = stamps.constFind(paths[i]);
-        if (slot && before != stamps.constEnd() && LibraryIndex::stampOf(paths[i]) == *before)
-            changed.push_back({paths[i], *before, &*slot});
+        if (!slot) {
+            slot = readRecord(paths[i]);
+            ++parsedInBatch;
+            // Kept only when the file did not change while it was read.
+            const auto before = stamps.constFind(paths[i]);
+            if (slot && before != stamps.constEnd() && LibraryIndex::stampOf(paths[i]) == *before)
+                changed.push_back({paths[i], *before, &*slot});
+        }
+        if (slot) {
+            // A copy: the index is written from `listed` at the end. The texts
+            // are shared, not duplicated.
+            batch.push_back(*slot);
+            batchFiles[slot->id].append(paths[i]);
+        }
+        if (parsedInBatch >= parsedPerBatch)
+            handOver();
     }
+    handOver();
     if (index && index->isAvailable())
         index->update(changed, QSet<QString>(paths.begin(), paths.end()));
-
-    std::vector<HistoryItem> items;
-    items.reserve(listed.size());
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        auto& slot = listed[static_cast<std::size_t>(i)];
-        if (!slot)
-            continue;
-        if (recordFiles)
-            (*recordFiles)[slot->id].append(paths[i]);
-        items.push_back(std::move(*slot));
-    }
-    return items;
 }
 
 void HistoryStore::writeItemFile(const HistoryItem& item) const
@@ -242,6 +281,8 @@ bool HistoryStore::storedFileMatches(const HistoryItem& item) const
 
 void HistoryStore::insertAtFront(const HistoryItem& item)
 {
+    if (m_isLoading)
+        m_addedWhileLoading.insert(item.id);
     m_items.insert(m_items.begin(), item);
     emit itemsChanged();
 }

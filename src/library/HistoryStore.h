@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -131,6 +132,14 @@ public:
     // `indexFile` kept it from there, and keeping the others in it afterwards.
     static std::vector<HistoryItem> loadItems(
         const QString& directory, QHash<QUuid, QStringList>* recordFiles, const QString& indexFile);
+    // The same in batches: `take` receives the records in listing order, with
+    // the record files of each, every time `parsedPerBatch` of them were read
+    // from their files (the index's ride along), and once more with the rest.
+    static void loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
+        const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles)>& take);
+    // How many records the first load reads from their files before it lists
+    // them: a rebuilt index shows a growing list within a fraction of a second.
+    static constexpr qsizetype firstLoadBatch = 256;
     void writeItemFile(const HistoryItem& item) const;
     bool storedFileMatches(const HistoryItem& item) const;
 
@@ -143,7 +152,8 @@ signals:
 private:
 
     void startFirstLoad();
-    void finishFirstLoad(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles);
+    void takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles);
+    void finishFirstLoad();
     void setItems(std::vector<HistoryItem> items);
     void setLastSaveError(std::optional<QString> error);
     QDateTime now() const;
@@ -166,6 +176,7 @@ private:
     bool m_isLoading = false;
     bool m_pendingPurgeDictations = false;
     QHash<QUuid, QStringList> m_recordFiles; // the record files the load read, by id
+    QSet<QUuid> m_addedWhileLoading; // new items listed before their files could be read
     int m_removalsRunning = 0;
     bool m_undoRunning = false;
     std::optional<QUuid> m_undoAfterRemovals; // the undo record asked for while removals ran

@@ -225,5 +225,39 @@ TEST_F(LibraryIndexTest, TheStoreListsTheSameLibraryWithAndWithoutItsIndex)
     EXPECT_EQ(loadedStore(given)->items(), first);
 }
 
+// With its index gone the store lists the records read so far while it reads
+// the rest, a batch at a time, and ends with the whole library in its order;
+// with the index back, everything comes in one go.
+TEST_F(LibraryIndexTest, WithoutItsIndexTheListGrowsWhileTheRecordsAreRead)
+{
+    const int total = int(3 * HistoryStore::firstLoadBatch + 10);
+    // Plain writes: the atomic writer's flush per file would make this slow.
+    for (int i = int(records.size()); i < total; ++i) {
+        const HistoryItem extra = item(QStringLiteral("extra %1").arg(i), 1000 + i);
+        QFile file(historyfile::filePath(directory, extra.id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(historyfile::encode(extra, false));
+    }
+    auto given = dependencies();
+    given.indexFile = indexFile;
+    auto plain = dependencies();
+    plain.indexFile = QStringLiteral("-");
+    const auto listedWhileLoading = [&] {
+        auto store = startStore(given);
+        std::vector<int> counts;
+        QObject::connect(store.get(), &HistoryStore::itemsChanged, [&counts, &store] {
+            if (store->isLoading())
+                counts.push_back(store->itemCount());
+        });
+        waitForLoad(*store);
+        EXPECT_EQ(store->items(), loadedStore(plain)->items()) << "the same library as without an index";
+        return counts;
+    };
+
+    const int batch = int(HistoryStore::firstLoadBatch);
+    EXPECT_EQ(listedWhileLoading(), (std::vector<int>{batch, 2 * batch, 3 * batch, total}));
+    EXPECT_EQ(listedWhileLoading(), (std::vector<int>{total}));
+}
+
 } // namespace
 } // namespace qm::test
