@@ -11,6 +11,7 @@
 #include "llm/LlmRuntimeError.h"
 #include "llm/MLXError.h"
 #include "llm/ReasoningText.h"
+#include "llm/SpecializedTranslation.h"
 #include "resources/LoadLease.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/UseLease.h"
@@ -318,6 +319,46 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
         }
     }
 
+    QString translate(const SpecializedTranslationRequest& request, std::stop_token token)
+    {
+        // This route's own sentences stay in English: the translation engine
+        // takes its standard route after any of them and never shows them.
+        if (!BuiltinModels::isTranslator(request.model))
+            throw MLXError(u"The selected model is not a specialized translator."_qs);
+        if (request.sourceLanguage.trimmed().isEmpty() || request.targetLanguage.trimmed().isEmpty())
+            throw MLXError(u"The translation pack requires explicit source and target languages."_qs);
+        loadContainer(request.model, request.status, true, token);
+        std::shared_ptr<UseLease> use;
+        if (deps.resources)
+            use = deps.resources->acquireUse(LocalWorkerID(workerId), LocalResourceCoordinator::Workload::translation,
+                                             token);
+        cancelIdle();
+        {
+            std::lock_guard lock(mutex);
+            ++inFlight;
+        }
+        const auto cleanUp = [&] {
+            {
+                std::lock_guard lock(mutex);
+                --inFlight;
+            }
+            scheduleIdleUnload();
+            use.reset();
+        };
+        const auto onPartial = [callback = request.onPartial](const QString& soFar) {
+            if (callback)
+                postToMainThread([callback, soFar] { callback(soFar); });
+        };
+        try {
+            QString translation = SpecializedTranslation::run(*deps.runtime, request, onPartial, token);
+            cleanUp();
+            return translation;
+        } catch (...) {
+            cleanUp();
+            throw;
+        }
+    }
+
     QString collect(const ChatRequest& request, std::stop_token token)
     {
         const bool thinking = request.thinking == ThinkingMode::followSetting ? deps.thinkingSetting()
@@ -457,6 +498,17 @@ QFuture<QString> MLXEngine::generateChat(ChatRequest request, std::stop_token ca
     return m_nativeWork.run<QString>(
         [core, request = std::move(request)](std::stop_token token) {
             return core->withGate<QString>(token, [&](std::stop_token inner) { return core->generate(request, inner); });
+        },
+        std::move(caller));
+}
+
+QFuture<QString> MLXEngine::translateWithSpecializedModel(SpecializedTranslationRequest request,
+                                                           std::stop_token caller)
+{
+    auto core = m_core;
+    return m_nativeWork.run<QString>(
+        [core, request = std::move(request)](std::stop_token token) {
+            return core->withGate<QString>(token, [&](std::stop_token inner) { return core->translate(request, inner); });
         },
         std::move(caller));
 }
