@@ -293,30 +293,8 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
         if (!request.images.isEmpty())
             throw localizedError("The local AI model on this computer cannot read images.");
         loadContainer(request.model, request.status, true, token);
-        std::shared_ptr<UseLease> use;
-        if (deps.resources)
-            use = deps.resources->acquireUse(LocalWorkerID(workerId), LocalResourceCoordinator::Workload::assistant, token);
-        cancelIdle();
-        {
-            std::lock_guard lock(mutex);
-            ++inFlight;
-        }
-        const auto cleanUp = [&] {
-            {
-                std::lock_guard lock(mutex);
-                --inFlight;
-            }
-            scheduleIdleUnload();
-            use.reset();
-        };
-        try {
-            QString answer = collect(request, token);
-            cleanUp();
-            return answer;
-        } catch (...) {
-            cleanUp();
-            throw;
-        }
+        return whileInUse(LocalResourceCoordinator::Workload::assistant, token,
+                          [&] { return collect(request, token); });
     }
 
     QString translate(const SpecializedTranslationRequest& request, std::stop_token token)
@@ -328,10 +306,23 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
         if (request.sourceLanguage.trimmed().isEmpty() || request.targetLanguage.trimmed().isEmpty())
             throw MLXError(u"The translation pack requires explicit source and target languages."_qs);
         loadContainer(request.model, request.status, true, token);
+        const auto onPartial = [callback = request.onPartial](const QString& soFar) {
+            if (callback)
+                postToMainThread([callback, soFar] { callback(soFar); });
+        };
+        return whileInUse(LocalResourceCoordinator::Workload::translation, token,
+                          [&] { return SpecializedTranslation::run(*deps.runtime, request, onPartial, token); });
+    }
+
+    // Runs one generation on the loaded model under a use lease, counted in
+    // flight; on every path the count drops, the idle unload is armed again
+    // and the lease is released.
+    QString whileInUse(LocalResourceCoordinator::Workload workload, std::stop_token token,
+                       const std::function<QString()>& body)
+    {
         std::shared_ptr<UseLease> use;
         if (deps.resources)
-            use = deps.resources->acquireUse(LocalWorkerID(workerId), LocalResourceCoordinator::Workload::translation,
-                                             token);
+            use = deps.resources->acquireUse(LocalWorkerID(workerId), workload, token);
         cancelIdle();
         {
             std::lock_guard lock(mutex);
@@ -345,14 +336,10 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
             scheduleIdleUnload();
             use.reset();
         };
-        const auto onPartial = [callback = request.onPartial](const QString& soFar) {
-            if (callback)
-                postToMainThread([callback, soFar] { callback(soFar); });
-        };
         try {
-            QString translation = SpecializedTranslation::run(*deps.runtime, request, onPartial, token);
+            QString result = body();
             cleanUp();
-            return translation;
+            return result;
         } catch (...) {
             cleanUp();
             throw;
