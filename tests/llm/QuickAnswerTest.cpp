@@ -174,6 +174,12 @@ TEST_F(QuickAnswerTest, WithoutContextTheInProcessModelAnswersFromGeneralKnowled
     EXPECT_TRUE(fake->calls().isEmpty());
 }
 
+TEST_F(QuickAnswerTest, AskingOnTheMainThreadIsRefusedRatherThanBlockingIt)
+{
+    EXPECT_THROW(LLMQuery::ask(u"Hello?"_qs, {}, std::nullopt, {}, services), std::logic_error);
+    EXPECT_TRUE(engine.requests.empty());
+}
+
 TEST_F(QuickAnswerTest, TheStatusOfTheLoadIsLoggedOnTheListenChannel)
 {
     engine.replies = {{u"Hi."_qs, nullptr}};

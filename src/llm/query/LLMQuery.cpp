@@ -4,6 +4,7 @@
 #include "llm/query/LLMQuery.h"
 
 #include "base/CancellationError.h"
+#include "base/MainThread.h"
 #include "base/MainThreadWait.h"
 #include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
@@ -113,6 +114,9 @@ LLMQuery::AskResult LLMQuery::ask(const QString& question, const LayeredContext&
                                   const std::function<void(const QString&)>& onDraft, const Services& services,
                                   std::stop_token token)
 {
+    // It waits for the engine, which hands its work back to the main thread.
+    if (isMainThread())
+        throw std::logic_error("LLMQuery::ask blocks and must not run on the main thread");
     const std::vector<AssistantRAGDocument> documents = retrievalDocuments(context);
     // Nothing has been sent anywhere yet.
     if (!(documents.empty() && context.isEmpty()) && !keepsContextOnMac(server))
