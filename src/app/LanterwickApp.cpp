@@ -173,7 +173,7 @@ void LanterwickApp::wireAreas()
     LibraryEditingState& libraryEditing = wireLibraryView(m_context);
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
-    const LlmModule llm = wireLlm(m_context, resources, models);
+    const LlmModule llm = wireLlm(m_context, resources, models, library);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm});

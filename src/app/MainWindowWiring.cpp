@@ -69,9 +69,10 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.transcriptWriter = TranscriptWriter::shared();
     env.speakers = std::make_shared<DiarizationSpeakerPreparation>(modules.speech.diarization);
     // Until the assistant's model inventory exists, the lamps read the
-    // resource coordinator's view of the local capabilities.
+    // resource coordinator's view of the local capabilities and the
+    // language-model engine.
     env.modelInventory = std::make_shared<ResourceModelInventory>(modules.resources.coordinator.observeSnapshots(),
-                                                                  UserDefaults::standard());
+                                                                  UserDefaults::standard(), &modules.llm.engine);
 
     auto* model = new MainWindowModel(std::move(env), owner);
     fileChooser->setParent(model);

@@ -4,6 +4,7 @@
 #include "core/roles/NullAdaptiveSetupControl.h"
 #include "core/roles/NullAskBarControl.h"
 #include "core/roles/NullAssistantChatControl.h"
+#include "core/roles/NullAssistantPromptBuilding.h"
 #include "core/roles/NullAssistantToolsControl.h"
 #include "core/roles/NullChannelSubscriptionsControl.h"
 #include "core/roles/NullCrashReporting.h"
@@ -38,6 +39,7 @@ AppContext::AppContext()
     : adaptiveSetup(std::make_shared<NullAdaptiveSetupControl>()),
       assistantChat(std::make_shared<NullAssistantChatControl>()),
       askBar(std::make_shared<NullAskBarControl>()),
+      assistantPromptBuilding(std::make_shared<NullAssistantPromptBuilding>()),
       assistantTools(std::make_shared<NullAssistantToolsControl>()),
       channelSubscriptions(std::make_shared<NullChannelSubscriptionsControl>()),
       crashReporting(std::make_shared<NullCrashReporting>()),

@@ -4,6 +4,7 @@
 #include "core/roles/AppSettingsRoles.h"
 #include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/AssistantChatControl.h"
+#include "core/roles/AssistantPromptBuilding.h"
 #include "core/roles/AssistantToolsControl.h"
 #include "core/roles/ChannelSubscriptionsControl.h"
 #include "core/roles/CrashReporting.h"
@@ -45,6 +46,7 @@ struct AppContext {
     std::shared_ptr<AdaptiveSetupControl> adaptiveSetup;
     std::shared_ptr<AssistantChatControl> assistantChat;
     std::shared_ptr<AskBarControl> askBar;
+    std::shared_ptr<AssistantPromptBuilding> assistantPromptBuilding;
     std::shared_ptr<AssistantToolsControl> assistantTools;
     std::shared_ptr<ChannelSubscriptionsControl> channelSubscriptions;
     std::shared_ptr<CrashReporting> crashReporting;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 namespace qm {
 
@@ -9,6 +10,9 @@ namespace qm {
 struct LlmChatMessage {
     QString role; // "system", "user" or "assistant"
     QString content;
+    // Structured content (a translator's request) in place of `content`; the
+    // pinned chat models never get it.
+    QVariantList contentParts;
 };
 
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "llm/query/LLMQuery.h"
+
 namespace qm {
 
 class MLXEngine;
@@ -8,6 +10,9 @@ class MLXEngine;
 // The language-model area's long-lived objects, as the areas above it get them.
 struct LlmModule {
     MLXEngine& engine;
+    // What a quick answer (`LLMQuery::ask`) works with: this engine, the
+    // library's search and the assistant's prompt building.
+    LLMQuery::Services quickAnswers;
 };
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/SettingsKeys.h"
+#include "library/LibraryModule.h"
 #include "llm/LlamaCppRuntime.h"
 #include "llm/LlmPackFiles.h"
 #include "llm/MLXEngine.h"
@@ -14,7 +15,8 @@
 
 namespace qm {
 
-LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const ModelsModule& models)
+LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const ModelsModule& models,
+                  const LibraryModule& library)
 {
     // Process-wide, kept to the end of the process like the other engines.
     static LlmPackFiles* files = new LlmPackFiles(models.catalog, models.installer);
@@ -32,7 +34,16 @@ LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const M
     };
     static MLXEngine* engine = new MLXEngine(std::move(deps));
     context.languageModel = std::make_shared<MLXLanguageModelControl>(*engine);
-    return {*engine};
+
+    LLMQuery::Services quickAnswers;
+    quickAnswers.generate = [](ChatRequest request, std::stop_token stop) {
+        return engine->generateChat(std::move(request), std::move(stop));
+    };
+    quickAnswers.search = &library.search;
+    // The context outlives every answer; its prompt building is read at each one.
+    quickAnswers.promptBuilding = [&context] { return context.assistantPromptBuilding.get(); };
+    quickAnswers.builtinModelSetting = [] { return SettingsKeys::builtinLLMModelRaw.read(); };
+    return {*engine, std::move(quickAnswers)};
 }
 
 } // namespace qm

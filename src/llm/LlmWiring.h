@@ -6,11 +6,14 @@
 namespace qm {
 
 struct AppContext;
+struct LibraryModule;
 struct ModelsModule;
 struct ResourcesModule;
 
 // Makes the one language-model engine over llama.cpp, on the main thread, and
-// puts it in `context.languageModel`.
-LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const ModelsModule& models);
+// puts it in `context.languageModel`; the quick answers work over it, the
+// library's search and the context's prompt building.
+LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const ModelsModule& models,
+                  const LibraryModule& library);
 
 } // namespace qm

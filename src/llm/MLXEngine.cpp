@@ -11,6 +11,7 @@
 #include "llm/LlmRuntimeError.h"
 #include "llm/MLXError.h"
 #include "llm/ReasoningText.h"
+#include "llm/SpecializedTranslation.h"
 #include "resources/LoadLease.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/UseLease.h"
@@ -292,9 +293,36 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
         if (!request.images.isEmpty())
             throw localizedError("The local AI model on this computer cannot read images.");
         loadContainer(request.model, request.status, true, token);
+        return whileInUse(LocalResourceCoordinator::Workload::assistant, token,
+                          [&] { return collect(request, token); });
+    }
+
+    QString translate(const SpecializedTranslationRequest& request, std::stop_token token)
+    {
+        // This route's own sentences stay in English: the translation engine
+        // takes its standard route after any of them and never shows them.
+        if (!BuiltinModels::isTranslator(request.model))
+            throw MLXError(u"The selected model is not a specialized translator."_qs);
+        if (request.sourceLanguage.trimmed().isEmpty() || request.targetLanguage.trimmed().isEmpty())
+            throw MLXError(u"The translation pack requires explicit source and target languages."_qs);
+        loadContainer(request.model, request.status, true, token);
+        const auto onPartial = [callback = request.onPartial](const QString& soFar) {
+            if (callback)
+                postToMainThread([callback, soFar] { callback(soFar); });
+        };
+        return whileInUse(LocalResourceCoordinator::Workload::translation, token,
+                          [&] { return SpecializedTranslation::run(*deps.runtime, request, onPartial, token); });
+    }
+
+    // Runs one generation on the loaded model under a use lease, counted in
+    // flight; on every path the count drops, the idle unload is armed again
+    // and the lease is released.
+    QString whileInUse(LocalResourceCoordinator::Workload workload, std::stop_token token,
+                       const std::function<QString()>& body)
+    {
         std::shared_ptr<UseLease> use;
         if (deps.resources)
-            use = deps.resources->acquireUse(LocalWorkerID(workerId), LocalResourceCoordinator::Workload::assistant, token);
+            use = deps.resources->acquireUse(LocalWorkerID(workerId), workload, token);
         cancelIdle();
         {
             std::lock_guard lock(mutex);
@@ -309,9 +337,9 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
             use.reset();
         };
         try {
-            QString answer = collect(request, token);
+            QString result = body();
             cleanUp();
-            return answer;
+            return result;
         } catch (...) {
             cleanUp();
             throw;
@@ -457,6 +485,17 @@ QFuture<QString> MLXEngine::generateChat(ChatRequest request, std::stop_token ca
     return m_nativeWork.run<QString>(
         [core, request = std::move(request)](std::stop_token token) {
             return core->withGate<QString>(token, [&](std::stop_token inner) { return core->generate(request, inner); });
+        },
+        std::move(caller));
+}
+
+QFuture<QString> MLXEngine::translateWithSpecializedModel(SpecializedTranslationRequest request,
+                                                           std::stop_token caller)
+{
+    auto core = m_core;
+    return m_nativeWork.run<QString>(
+        [core, request = std::move(request)](std::stop_token token) {
+            return core->withGate<QString>(token, [&](std::stop_token inner) { return core->translate(request, inner); });
         },
         std::move(caller));
 }

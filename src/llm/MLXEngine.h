@@ -4,6 +4,7 @@
 #include "llm/BuiltinModel.h"
 #include "llm/ChatRequest.h"
 #include "llm/MLXEngineDependencies.h"
+#include "llm/SpecializedTranslationRequest.h"
 #include "models/NativeWorkLifecycle.h"
 
 #include <QFuture>
@@ -41,6 +42,10 @@ public:
     // Quiet: never downloads, records nothing; arms the idle unload.
     QFuture<void> ensureLoaded(BuiltinModel model, std::function<void(const QString&)> status = {});
     QFuture<QString> generateChat(ChatRequest request, std::stop_token caller = {});
+    // The optional translator models' route. Their packs are no longer loaded,
+    // so after its own argument checks every call ends in the load's refusal.
+    // Fails with MLXError, MLXOutputLimitError or CancellationError.
+    QFuture<QString> translateWithSpecializedModel(SpecializedTranslationRequest request, std::stop_token caller = {});
 
     void unload();
     void scheduleIdleUnload();

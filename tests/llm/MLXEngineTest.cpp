@@ -3,6 +3,7 @@
 #include "llm/MLXError.h"
 #include "llm/MLXLanguageModelControl.h"
 #include "llm/ReasoningText.h"
+#include "llm/SpecializedTranslationRequest.h"
 #include "llm/ScriptedLlmRuntime.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
@@ -354,6 +355,35 @@ TEST_F(MLXEngineTest, TheRoleKnowsTheTwelveIdsAndShutsTheEngineDown)
     test::drainMainThread();
     EXPECT_EQ(done, 1);
     EXPECT_EQ(runtime->unloads, 1);
+}
+
+TEST_F(MLXEngineTest, TheTranslatorRouteChecksItsArgumentsAndThenMeetsTheLoadsRefusal)
+{
+    struct Case {
+        BuiltinModel model;
+        QString source, target, failure;
+    };
+    const std::vector<Case> cases = {
+        {BuiltinModel::gemma4E2B4Bit, u"en"_qs, u"de"_qs, u"The selected model is not a specialized translator."_qs},
+        {BuiltinModel::translateGemma12B4Bit, u" \n\t"_qs, u"de"_qs,
+         u"The translation pack requires explicit source and target languages."_qs},
+        {BuiltinModel::translateGemma27B4Bit, u"en"_qs, u""_qs,
+         u"The translation pack requires explicit source and target languages."_qs},
+        {BuiltinModel::translateGemma27B4Bit, u" en "_qs, u"de"_qs,
+         u"Separate translation packs are no longer used. Translation uses your current local AI."_qs},
+    };
+    for (const Case& c : cases) {
+        SpecializedTranslationRequest request;
+        request.model = c.model;
+        request.sourceLanguage = c.source;
+        request.targetLanguage = c.target;
+        request.text = u"Hello"_qs;
+        EXPECT_EQ(failureOf(engine->translateWithSpecializedModel(request)), c.failure);
+    }
+    EXPECT_EQ(runtime->loads, 0);
+    EXPECT_EQ(engine->inFlight(), 0);
+    // The gate is free again: chat still answers.
+    EXPECT_EQ(answerOf(question()), u"Hello there"_qs);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ public:
     LlmStopReason reason = LlmStopReason::endOfTurn;
     std::optional<LlmRuntimeError::Kind> loadFailure;
     bool slowStream = false;
+    std::size_t inputTokens = 3; // the length of every prepared input
     std::atomic<bool> releaseStream{false}; // a slow stream waits for this after its first piece
     std::atomic<int> streaming{0};           // slow streams now waiting
 
@@ -70,7 +71,7 @@ public:
         auto* self = const_cast<ScriptedLlmRuntime*>(this);
         self->lastMessages = messages;
         self->lastContext = context;
-        return {1, 2, 3};
+        return std::vector<LlmToken>(inputTokens, 1);
     }
     LlmStopReason generate(const std::vector<LlmToken>&, const LlmGenerationParameters& parameters,
                            const std::function<void(const QString&)>& onPiece, const std::atomic<bool>& stop) override

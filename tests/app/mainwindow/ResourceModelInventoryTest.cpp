@@ -4,6 +4,8 @@
 #include "RoleLamp.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "llm/MLXEngine.h"
+#include "llm/ScriptedLlmRuntime.h"
 #include "support/EventLoop.h"
 
 #include <QSignalSpy>
@@ -116,6 +118,62 @@ TEST(ResourceModelInventory, SnapshotsReachTheMainThreadNewestFirstAndMapTheirCa
     channel->send(crowded);
     ASSERT_TRUE(QM_PUMP_UNTIL(inventory.roleLines()[1].state == ResourceModelInventory::stateText(Phase::needsMemory)));
     EXPECT_EQ(inventory.roleLines()[0].state, ResourceModelInventory::stateText(std::nullopt));
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+// The language-model line reads the engine: its download, its load, and the
+// model it holds when that is the selected one.
+TEST(ResourceModelInventory, TheLanguageModelLineReadsTheEngine)
+{
+    test::SettingsRestorer restore({SettingsKeys::assistantEnabled.name(), SettingsKeys::builtinLLMModelRaw.name()});
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setBoolean(SettingsKeys::assistantEnabled.name(), true);
+    defaults.setString(SettingsKeys::builtinLLMModelRaw.name(), u"gemma4-e2b-4bit"_qs);
+
+    std::atomic<bool> releaseDownload{false};
+    std::atomic<bool> downloading{false};
+    std::atomic<bool> installed{false};
+    MLXEngineDependencies deps;
+    deps.runtime = std::make_shared<test::ScriptedLlmRuntime>();
+    deps.limits = [] { return ResourceLimits{32ull << 30}; };
+    deps.installedFile = [&](const LanguageModelPack& pack) {
+        return installed ? std::optional(u"/models/"_qs + pack.fileName) : std::nullopt;
+    };
+    deps.download = [&](const LanguageModelPack& pack, std::function<void(double)> progress, std::stop_token) {
+        progress(0.5);
+        downloading = true;
+        while (!releaseDownload)
+            std::this_thread::yield();
+        return u"/models/"_qs + pack.fileName;
+    };
+    MLXEngine engine(std::move(deps));
+    ResourceModelInventory inventory(std::make_shared<LatestValueChannel<LocalResourceSnapshot>>(), defaults, &engine);
+    QSignalSpy changed(&inventory, &AssistantModelInventory::changed);
+    const auto languageLine = [&] { return inventory.roleLines().at(1).state; };
+    EXPECT_EQ(languageLine(), u"loads on first use"_qs);
+    EXPECT_FALSE(inventory.isLanguageModelDownloading());
+
+    QFuture<void> prepared = engine.prepareModel(BuiltinModel::gemma4E2B4Bit);
+    ASSERT_TRUE(QM_PUMP_UNTIL(downloading && inventory.isLanguageModelDownloading()));
+    EXPECT_EQ(languageLine(), u"downloading"_qs);
+    EXPECT_GT(changed.count(), 0);
+    releaseDownload = true;
+    ASSERT_TRUE(QM_PUMP_UNTIL(prepared.isFinished()));
+    test::drainMainThread();
+    EXPECT_FALSE(inventory.isLanguageModelDownloading());
+    EXPECT_EQ(languageLine(), u"loaded in memory"_qs);
+    EXPECT_EQ(lampForStateText(languageLine()), SystemLamp::ready);
+
+    // Another selection is not the loaded model.
+    defaults.setString(SettingsKeys::builtinLLMModelRaw.name(), u"gemma4-e4b-4bit"_qs);
+    EXPECT_EQ(languageLine(), u"loads on first use"_qs);
+    QFuture<void> drained = engine.shutdown();
+    ASSERT_TRUE(QM_PUMP_UNTIL(drained.isFinished()));
 }
 
 } // namespace

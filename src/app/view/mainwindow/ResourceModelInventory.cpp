@@ -6,6 +6,7 @@
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/MLXEngine.h"
 #include "platform/UserDefaults.h"
 
 namespace qm {
@@ -18,16 +19,31 @@ std::optional<LocalCapabilityPhase> phaseOf(const ResourceModelInventory::Phases
     return found == phases.end() ? std::nullopt : std::optional(found->second);
 }
 
+// The engine's own word for the selected model, when it has one.
+std::optional<QString> engineStateText(const MLXEngine& engine, const QString& selected)
+{
+    if (engine.isDownloading())
+        return QStringLiteral("downloading");
+    if (!engine.loadNote().isEmpty())
+        return QStringLiteral("loading");
+    const std::optional<BuiltinModel> loaded = engine.loadedModel();
+    if (loaded && *loaded == BuiltinModels::resolve(selected))
+        return QStringLiteral("loaded in memory");
+    return std::nullopt;
+}
+
 } // namespace
 
-ResourceModelInventory::ResourceModelInventory(Snapshots snapshots, UserDefaults& defaults)
-    : m_snapshots(std::move(snapshots)), m_defaults(defaults),
+ResourceModelInventory::ResourceModelInventory(Snapshots snapshots, UserDefaults& defaults, MLXEngine* engine)
+    : m_snapshots(std::move(snapshots)), m_defaults(defaults), m_engine(engine),
       m_settings(new SettingsWatch(defaults,
                                    {SettingsKeys::assistantEnabled.name(), SettingsKeys::transcriptionEngineRaw.name(),
                                     SettingsKeys::builtinLLMModelRaw.name(), SettingsKeys::ttsEngineRaw.name()},
                                    this))
 {
     connect(m_settings, &SettingsWatch::changed, this, &AssistantModelInventory::changed);
+    if (engine)
+        connect(engine, &MLXEngine::loadStateChanged, this, &AssistantModelInventory::changed);
     m_receiver = std::jthread([this, guard = QPointer(this)](std::stop_token token) { receive(guard, token); });
 }
 
@@ -41,19 +57,27 @@ ResourceModelInventory::~ResourceModelInventory()
 
 std::vector<ResourceModelInventory::RoleLine> ResourceModelInventory::roleLines()
 {
-    return linesFor(m_phases, m_defaults);
+    return linesFor(m_phases, m_defaults, m_engine.data());
+}
+
+bool ResourceModelInventory::isLanguageModelDownloading()
+{
+    return m_engine && m_engine->isDownloading();
 }
 
 std::vector<ResourceModelInventory::RoleLine> ResourceModelInventory::linesFor(const Phases& phases,
-                                                                              const UserDefaults& defaults)
+                                                                              const UserDefaults& defaults,
+                                                                              const MLXEngine* engine)
 {
     std::vector<RoleLine> lines;
     lines.push_back({AdaptiveModelRole::speechRecognition, SettingsKeys::transcriptionEngineRaw.read(defaults),
                      stateText(phaseOf(phases, LocalCapability::speech)), std::nullopt});
     if (SettingsKeys::assistantEnabled.read(defaults)) {
-        const auto model = resolveBuiltinLanguageModel(SettingsKeys::builtinLLMModelRaw.read(defaults));
+        const QString selected = SettingsKeys::builtinLLMModelRaw.read(defaults);
+        const auto model = resolveBuiltinLanguageModel(selected);
+        const std::optional<QString> fromEngine = engine ? engineStateText(*engine, selected) : std::nullopt;
         lines.push_back({AdaptiveModelRole::languageModel, rawValue(model),
-                         stateText(phaseOf(phases, LocalCapability::localAI)), std::nullopt});
+                         fromEngine.value_or(stateText(phaseOf(phases, LocalCapability::localAI))), std::nullopt});
     }
     lines.push_back({AdaptiveModelRole::textToSpeech, SettingsKeys::ttsEngineRaw.read(defaults),
                      stateText(phaseOf(phases, LocalCapability::voice)), std::nullopt});

@@ -16,6 +16,7 @@
 
 namespace qm {
 
+class MLXEngine;
 class SettingsWatch;
 class UserDefaults;
 
@@ -24,7 +25,10 @@ class UserDefaults;
 // voice capabilities become the speech-recognition, language-model (only
 // while "assistant.enabled" is on) and voice lines. A line's engine is the
 // one the settings select; its state is worded in English so that the lamps'
-// keywords read it (the pill shows it in the interface language).
+// keywords read it (the pill shows it in the interface language). With the
+// language-model engine, its line reads the engine: downloading, loading, or
+// loaded in memory when the selected model is the one loaded; otherwise the
+// coordinator's phase.
 //
 // A worker thread waits on the coordinator's snapshot stream and keeps only
 // the newest snapshot; the main thread takes it from there, so a burst of
@@ -37,14 +41,17 @@ public:
     // The phase of each capability that has workers.
     using Phases = std::map<LocalCapability, LocalCapabilityPhase>;
 
-    ResourceModelInventory(Snapshots snapshots, UserDefaults& defaults);
+    ResourceModelInventory(Snapshots snapshots, UserDefaults& defaults, MLXEngine* engine = nullptr);
     // Closes the stream and waits for the worker thread.
     ~ResourceModelInventory() override;
 
     std::vector<RoleLine> roleLines() override;
+    bool isLanguageModelDownloading() override;
 
-    // The lines for capabilities in `phases` and the settings in `defaults`.
-    static std::vector<RoleLine> linesFor(const Phases& phases, const UserDefaults& defaults);
+    // The lines for capabilities in `phases`, the settings in `defaults` and
+    // the engine's state, when there is an engine.
+    static std::vector<RoleLine> linesFor(const Phases& phases, const UserDefaults& defaults,
+                                          const MLXEngine* engine = nullptr);
     // The state text of a capability in `phase`; none: no worker has registered.
     static QString stateText(std::optional<LocalCapabilityPhase> phase);
 
@@ -54,6 +61,7 @@ private:
 
     Snapshots m_snapshots;
     UserDefaults& m_defaults;
+    QPointer<MLXEngine> m_engine;
     SettingsWatch* m_settings;
     Phases m_phases;
 
