@@ -93,11 +93,12 @@ bool exists(const QString& path)
 
 // Unpacks `archive` into a new, empty scratch tree through the safe unpacker,
 // which checks every entry and never makes a link. A failure removes the tree.
-void unpackInto(const QString& archive, const QString& scratch)
+void unpackInto(const QString& archive, const QString& scratch, const QString& logLine)
 {
     DocumentArchiveExtractor::ArchiveIndex index;
     try {
         index = DocumentArchiveExtractor::checkEPUBEncryption(archive);
+        log.info(logLine);
         DocumentArchiveExtractor::unpackArchive(archive, index, scratch);
     } catch (const DocumentExtractor::Error& error) {
         removeItem(scratch);
@@ -132,10 +133,10 @@ bool prepareTree(const QString& source, const QString& output, const EPUBResumeI
         makeFolder(locations.stateDirectory);
         saveResumeManifest(identity, locations.manifestURL, manifestContext);
     }
-    log.info(partialOutput ? QStringLiteral("EPUB ") + bookName + QStringLiteral(": tree from PARTIAL OUTPUT (resume, ")
-                                 + QString::number(markers) + QStringLiteral(" markers)")
-                           : QStringLiteral("EPUB ") + bookName + QStringLiteral(": tree from source (fresh)"));
-    unpackInto(partialOutput ? output : source, locations.scratchDirectory);
+    const QString origin = partialOutput ? QStringLiteral(": tree from PARTIAL OUTPUT (resume, ")
+                                               + QString::number(markers) + QStringLiteral(" markers)")
+                                         : QStringLiteral(": tree from source (fresh)");
+    unpackInto(partialOutput ? output : source, locations.scratchDirectory, QStringLiteral("EPUB ") + bookName + origin);
     return partialOutput;
 }
 
