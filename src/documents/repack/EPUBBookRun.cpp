@@ -47,9 +47,11 @@ EPUBResumeIdentity currentIdentity(const QString& source, const QString& output,
     fresh.sourcePath = standardizedPath(source);
     fresh.outputPath = standardizedPath(output);
     struct stat status{};
-    if (::stat(QFile::encodeName(fresh.sourcePath).constData(), &status) != 0)
+    if (::stat(QFile::encodeName(fresh.sourcePath).constData(), &status) != 0) {
+        const int error = errno;
         throw Error::repackFailed(QStringLiteral("could not identify source EPUB: ")
-                                  + QString::fromLocal8Bit(std::strerror(errno)));
+                                  + QString::fromLocal8Bit(std::strerror(error)));
+    }
     fresh.sourceSize = qint64(status.st_size);
     fresh.sourceModificationTimeMicroseconds = microsecondsOf(status.st_mtim);
     fresh.sourceSHA256 = ArtifactIntegrity::sha256OfFile(fresh.sourcePath);
