@@ -433,6 +433,31 @@ TEST(EpubChapterLoopTest, TransientFailuresGetOneMoreAttemptAfterThreeSeconds)
     }
 }
 
+TEST(EpubChapterLoopTest, StoppingDuringThePauseEndsTheLoopWithNothingWritten)
+{
+    ChapterTree tree;
+    const QString file = tree.add(QStringLiteral("ch.xhtml"), chapter("<p>kept text</p>"));
+    Translator translator;
+    translator.before = [](const QString&) { throw TransientFailure(); };
+    std::stop_source stop;
+    EPUBChapterWork work = translator.work(tree.clock);
+    work.token = stop.get_token();
+    auto run = std::async(std::launch::async, [&] { return tree.run({file}, work); });
+    ASSERT_TRUE(tree.clock.waitForSleepers(1));
+    stop.request_stop();
+    EXPECT_THROW(run.get(), CancellationError);
+    EXPECT_EQ(translator.bodies.size(), 1);
+    EXPECT_EQ(contentsOf(file), chapter("<p>kept text</p>"));
+    EXPECT_FALSE(QFile::exists(tree.marker(file)));
+
+    // A job that is gone stops nothing.
+    auto owner = std::make_shared<std::atomic_bool>(true);
+    EPUBChapterWork orphaned = translator.work(tree.clock);
+    orphaned.ownerCancelled = owner;
+    owner.reset();
+    EXPECT_FALSE(orphaned.cancelled());
+}
+
 TEST(EpubChapterLoopTest, MarkedShortAndUnwritableChaptersAreHandledInPlace)
 {
     ChapterTree tree;
