@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "documents/repack/EPUBBookRun.h"
+#include "documents/repack/EPUBCompletionProvenance.h"
+#include "documents/repack/EPUBResumeLocations.h"
 #include "documents/repack/RepackError.h"
 
 // Writing translated text back in the source's own format.

@@ -17,6 +17,11 @@ private:
     QTemporaryDir m_folder;
 };
 
+// Writes `bytes` to `path`, making its folders; a failure fails the test.
+void writeBytes(const QString& path, const QByteArray& bytes);
+// The file's bytes; empty when it cannot be read.
+QByteArray contentsOf(const QString& path);
+
 // Russian text in the Windows-1251 code page (letters А–я and ASCII only).
 QByteArray windows1251(const QString& text);
 

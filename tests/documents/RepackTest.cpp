@@ -112,6 +112,8 @@ TEST(RepackTest, PackedBooksHaveTheStoredMimetypeFirstAndEveryOtherFileOnce)
     write(outside.filePath(QStringLiteral("secret.txt")), "private");
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.txt")), book.filePath(QStringLiteral("OEBPS/Text/ch2.xhtml"))));
     ASSERT_TRUE(QFile::link(outside.path(), book.filePath(QStringLiteral("OEBPS/linked"))));
+    QDir(book.path()).mkpath(QStringLiteral(".fonts"));
+    write(book.filePath(QStringLiteral(".fonts/.font.otf")), "font");
 
     QTemporaryDir out;
     const QString output = out.filePath(QStringLiteral("book.epub"));
@@ -120,7 +122,8 @@ TEST(RepackTest, PackedBooksHaveTheStoredMimetypeFirstAndEveryOtherFileOnce)
     EXPECT_EQ(archive.mid(30, 8), "mimetype");
     EXPECT_EQ(archive.mid(38, 20), "application/epub+zip"); // stored: the bytes stand as they are
     const DocumentArchiveExtractor::ArchiveIndex index = DocumentArchiveExtractor::openArchive(output);
-    EXPECT_EQ(index.entryNames, QStringList({"mimetype", "META-INF/container.xml", "OEBPS/Text/ch1.xhtml"}));
+    EXPECT_EQ(index.entryNames,
+              QStringList({"mimetype", ".fonts/.font.otf", "META-INF/container.xml", "OEBPS/Text/ch1.xhtml"}));
     EXPECT_EQ(DocumentArchiveExtractor::extractEntry(QStringLiteral("OEBPS/Text/ch1.xhtml"), output, index), "<p>One</p>");
     EXPECT_EQ(index.member(QStringLiteral("mimetype"))->method, 0);
     EXPECT_EQ(index.member(QStringLiteral("OEBPS/Text/ch1.xhtml"))->method, 8);

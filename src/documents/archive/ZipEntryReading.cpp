@@ -14,7 +14,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <optional>
 #include <system_error>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace qm::DocumentArchiveExtractor {
 
@@ -22,8 +27,13 @@ using DocumentExtractor::Error;
 
 namespace {
 
-constexpr qsizetype inflateWindowBytes = 65'536;
-constexpr qsizetype initialOutputReserve = 1'048'576;
+// Large enough that zlib's per-call bookkeeping (it copies the tail of each
+// call's output into its history window) stays small, small enough that the
+// window's CRC-32 is taken while its bytes are still in the cache.
+constexpr qsizetype inflateWindowBytes = 1'048'576;
+// Output this large is laid out in huge pages where the kernel allows it: a
+// 100 MiB entry otherwise costs some 25,600 page faults on first touch.
+constexpr qsizetype hugePageOutputBytes = 8 * 1'048'576;
 
 const QString tooLargeEntry = QStringLiteral("archive entry exceeds its declared size or import limit");
 
@@ -55,8 +65,12 @@ QByteArray readThroughTool(const QString& name, const QString& path, const Archi
     return result.standardOutput;
 }
 
+QByteArray inflateChecked(QByteArrayView compressed, qint64 expectedSize, std::stop_token token, uLong& crc);
+
+// The entry's bytes from the archive file; `crc` is set when inflating took it
+// on the way.
 QByteArray readFromArchiveFile(const QString& name, const QString& path, const ArchiveMember& member,
-                               std::stop_token token)
+                               std::stop_token token, std::optional<quint32>& crc)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -76,7 +90,13 @@ QByteArray readFromArchiveFile(const QString& name, const QString& path, const A
     const QByteArrayView stored(reinterpret_cast<const char*>(mapped), qsizetype(member.compressedSize));
     QByteArray bytes;
     try {
-        bytes = member.method == 8 ? inflateEntry(stored, member.expandedSize, token) : stored.toByteArray();
+        if (member.method == 8) {
+            uLong inflatedCrc = 0;
+            bytes = inflateChecked(stored, member.expandedSize, token, inflatedCrc);
+            crc = quint32(inflatedCrc);
+        } else {
+            bytes = stored.toByteArray();
+        }
     } catch (...) {
         if (mapped)
             file.unmap(const_cast<uchar*>(mapped));
@@ -103,19 +123,43 @@ quint32 checksum(QByteArrayView bytes)
     return quint32(crc);
 }
 
-QByteArray inflateEntry(QByteArrayView compressed, qint64 expectedSize, std::stop_token token)
+namespace {
+
+// Deflate never expands data by more than this ratio (a run of one byte in
+// full-length matches), so no stream can produce more than this many bytes
+// per stored byte; a reservation beyond it would only trust a lying header.
+constexpr qint64 deflateExpansionLimit = 1032;
+
+// A hint only: the pages become resident as the stream fills them either way.
+void adviseHugePages(QByteArray& output)
+{
+    if (output.capacity() < hugePageOutputBytes)
+        return;
+    const auto pageSize = quintptr(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<quintptr>(output.data());
+    const quintptr first = (begin + pageSize - 1) & ~(pageSize - 1);
+    const quintptr last = (begin + quintptr(output.capacity())) & ~(pageSize - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// Inflates into one buffer reserved for the declared size (only the pages
+// the stream fills become resident), in windows small enough that each
+// window's CRC-32 is taken while its bytes are still in the cache.
+QByteArray inflateChecked(QByteArrayView compressed, qint64 expectedSize, std::stop_token token, uLong& crc)
 {
     RawInflater inflater;
     z_stream& stream = inflater.stream();
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     stream.avail_in = uInt(compressed.size());
     QByteArray output;
-    output.reserve(qsizetype(std::min<qint64>(expectedSize, initialOutputReserve)));
+    output.reserve(qsizetype(std::clamp<qint64>(expectedSize, 0, qint64(compressed.size()) * deflateExpansionLimit) + 1));
+    adviseHugePages(output);
+    crc = crc32(0L, Z_NULL, 0);
     throwIfCancelled(token);
     for (;;) {
-        // Inflate straight into the output's tail: a window of 65,536 bytes, but
-        // never more than one byte past the declared size, which is enough to
-        // tell a stream that runs long.
+        // A window never reaches more than one byte past the declared size,
+        // which is enough to tell a stream that runs long.
         const qsizetype start = output.size();
         const qsizetype window = qsizetype(std::min<qint64>(inflateWindowBytes, expectedSize - start + 1));
         output.resize(start + window);
@@ -128,6 +172,7 @@ QByteArray inflateEntry(QByteArrayView compressed, qint64 expectedSize, std::sto
             throw Error::corrupt(QStringLiteral("invalid or incomplete ZIP compressed stream"));
         if (produced > expectedSize - start)
             throw Error::tooLarge(tooLargeEntry);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(output.constData() + start), uInt(produced));
         if (status == Z_STREAM_END) {
             if (stream.avail_in == 0 && output.size() == expectedSize)
                 return output;
@@ -139,6 +184,14 @@ QByteArray inflateEntry(QByteArrayView compressed, qint64 expectedSize, std::sto
     }
 }
 
+} // namespace
+
+QByteArray inflateEntry(QByteArrayView compressed, qint64 expectedSize, std::stop_token token)
+{
+    uLong crc = 0;
+    return inflateChecked(compressed, expectedSize, token, crc);
+}
+
 QByteArray extractEntry(const QString& name, const QString& path, const ArchiveIndex& index, std::stop_token token)
 {
     throwIfCancelled(token);
@@ -146,10 +199,11 @@ QByteArray extractEntry(const QString& name, const QString& path, const ArchiveI
     const ArchiveMember* member = index.member(name);
     if (!member)
         throw Error::corrupt(QStringLiteral("archive is missing ") + name);
+    std::optional<quint32> crc;
     const QByteArray bytes = member->method == 0 || member->method == 8
-                                 ? readFromArchiveFile(name, path, *member, token)
+                                 ? readFromArchiveFile(name, path, *member, token, crc)
                                  : readThroughTool(name, path, *member, token);
-    if (bytes.size() != member->expandedSize || checksum(bytes) != member->checksum)
+    if (bytes.size() != member->expandedSize || (crc ? *crc : checksum(bytes)) != member->checksum)
         throw Error::corrupt(QStringLiteral("archive entry failed size or checksum validation: ") + name);
     throwIfCancelled(token);
     return bytes;

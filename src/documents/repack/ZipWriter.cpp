@@ -130,10 +130,12 @@ void zipEPUB(const QString& folder, const QString& output)
         writeFileAtomically(mimetypePath, "application/epub+zip");
     QList<ZipWriterEntry> entries;
     QStringList files;
-    QDirIterator walk(root, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    // Hidden files belong to the book too; a temporary file of an interrupted
+    // chapter write does not.
+    QDirIterator walk(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         const QString file = walk.next();
-        if (!QFileInfo(file).isSymLink())
+        if (!QFileInfo(file).isSymLink() && !isAtomicWriteTemporaryName(walk.fileName()))
             files.append(file);
     }
     std::sort(files.begin(), files.end());

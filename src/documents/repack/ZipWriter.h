@@ -27,8 +27,8 @@ QByteArray zipArchiveBytes(const QList<ZipWriterEntry>& entries);
 void writeZipArchive(const QList<ZipWriterEntry>& entries, const QString& output);
 
 // Packs a book folder as an EPUB: "mimetype" (made when missing) first and
-// stored, then every other regular file once, in path order, links and hidden
-// files never followed or packed.
+// stored, then every other regular file once (hidden ones included), in path
+// order; links are never followed or packed.
 void zipEPUB(const QString& folder, const QString& output);
 
 } // namespace qm::DocumentRepacker
