@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "documents/AssistantAttachmentImporter.h"
+
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "documents/DocumentExtractor.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+namespace qm::AssistantAttachmentImporter {
+namespace {
+
+const QString tooLargeFormat = QStringLiteral("Attachment is too large. The local limit is %@ MB.");
+
+bool isImageType(const QMimeType& type)
+{
+    if (type.name().startsWith(QLatin1String("image/")))
+        return true;
+    const QStringList ancestors = type.allAncestors();
+    return std::any_of(ancestors.begin(), ancestors.end(),
+        [](const QString& name) { return name.startsWith(QLatin1String("image/")); });
+}
+
+bool isImageExtension(const QString& extension)
+{
+    static const QSet<QString> known{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("jpe"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("gif"),
+        QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("bmp"), QStringLiteral("webp"),
+        QStringLiteral("ico"), QStringLiteral("icns"), QStringLiteral("dng")};
+    if (known.contains(extension))
+        return true;
+    if (extension.isEmpty())
+        return false;
+    // By name only: the file's bytes are never read to classify it.
+    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(QStringLiteral("x.") + extension);
+    return std::any_of(types.begin(), types.end(), isImageType);
+}
+
+} // namespace
+
+Kind isSupported(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (DocumentExtractor::supportedExtensions().contains(extension)
+        && !DocumentExtractor::explainedUnsupportedExtensions().contains(extension))
+        return Kind::document;
+    if (isImageExtension(extension))
+        return Kind::image;
+    return Kind::unsupported;
+}
+
+ImportError::ImportError(Kind kind, qint64 limitBytes)
+    : m_kind(kind)
+    , m_limitBytes(limitBytes)
+    , m_what(formatPlaceholders(tooLargeFormat, {QString::number(limitBytes / 1'048'576)}).toStdString())
+{
+}
+
+ImportError ImportError::tooLarge(qint64 limitBytes)
+{
+    return ImportError(Kind::tooLarge, limitBytes);
+}
+
+QString ImportError::localizedDescription() const
+{
+    return formatPlaceholders(localizedFromDefaults(tooLargeFormat), {QString::number(m_limitBytes / 1'048'576)});
+}
+
+} // namespace qm::AssistantAttachmentImporter

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "research/import/ResearchDocumentImporter.h"
+
+#include "base/CancellationError.h"
+#include "base/OneShot.h"
+#include "documents/AssistantAttachmentImporter.h"
+#include "documents/DocumentExtractor.h"
+#include "research/import/ResearchOriginalSnapshot.h"
+
+#include <QFileInfo>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace qm::ResearchDocumentImporter {
+namespace {
+
+using DocumentExtractor::Error;
+
+constexpr qint64 imageByteLimit = 26'214'400;
+
+QString extensionOf(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+ResearchOriginalSnapshot::Result snapshot(const QString& path, const std::stop_token& token)
+{
+    return ResearchOriginalSnapshot::digest(path, ResearchOriginalSnapshot::maximumBytes,
+        ResearchOriginalSnapshot::maximumEntries, ResearchOriginalSnapshot::maximumDepth, token);
+}
+
+Content contentOf(const QString& path, AssistantAttachmentImporter::Kind kind, bool isPackage, const std::stop_token& token)
+{
+    const QString extension = extensionOf(path);
+    // Books, PDF files and images are read page by page or chapter by
+    // chapter; those readers are not part of this build yet.
+    if (extension == u"epub" || extension == u"pdf" || kind == AssistantAttachmentImporter::Kind::image)
+        throw Error::unsupported(extension);
+    return importText(path, isPackage, token);
+}
+
+} // namespace
+
+Content importText(const QString& path, bool isPackage, std::stop_token token)
+{
+    Content content;
+    const QString body = DocumentExtractor::extractText(path, token);
+    content.appendSection(body, QFileInfo(path).completeBaseName().isEmpty() ? QFileInfo(path).fileName()
+                                                                             : QFileInfo(path).completeBaseName());
+    content.note = QStringLiteral("Converted document text. Locators refer to this saved text snapshot; original page "
+                                  "and chapter layout is not preserved.");
+    if (!DocumentExtractor::plainTextExtensions().contains(extensionOf(path)))
+        content.warnings.append(QStringLiteral("This format was converted to text; verify tables, notes and reading "
+                                               "order against the saved original. Original page/chapter locators "
+                                               "are unavailable."));
+    if (isPackage)
+        content.warnings.append(QStringLiteral("The complete RTFD package is retained. Text embedded in attachments "
+                                               "and images is not OCR processed; verify these against the saved "
+                                               "original."));
+    return content;
+}
+
+ResearchImportedDocument performImport(const QString& path, std::stop_token token, const ImportHooks& hooks)
+{
+    throwIfCancelled(token);
+    const ResearchOriginalSnapshot::Result first = snapshot(path, token);
+    const AssistantAttachmentImporter::Kind kind = AssistantAttachmentImporter::isSupported(path);
+    if (kind == AssistantAttachmentImporter::Kind::image && first.byteCount > imageByteLimit)
+        throw AssistantAttachmentImporter::ImportError::tooLarge(imageByteLimit);
+    Content content = contentOf(path, kind, first.isPackage, token);
+
+    throwIfCancelled(token);
+    const QString fileName = QFileInfo(path).fileName();
+    if (content.text.trimmed().isEmpty())
+        throw Error::noReadableText(fileName);
+    if (hooks.betweenDigests)
+        hooks.betweenDigests();
+    if (snapshot(path, token).digest != first.digest)
+        throw Error::readFailed(QStringLiteral("the source changed during import; try again after saving it"));
+    return {fileName, std::move(content.text), std::move(content.sections), std::move(content.bibliography),
+        std::move(content.warnings), first.digest, path, std::move(content.note)};
+}
+
+ResearchImportedDocument importDocument(const QString& path, std::stop_token token, ImportHooks hooks)
+{
+    throwIfCancelled(token);
+    // The work owns its stop source: the caller's stop reaches it through the
+    // callback, and it may outlive a caller that stopped waiting.
+    auto work = std::make_shared<std::stop_source>();
+    OneShot<ResearchImportedDocument> result;
+    std::stop_callback forward(token, [work] { work->request_stop(); });
+    QThreadPool::globalInstance()->start([path, work, result, hooks = std::move(hooks)]() mutable {
+        const std::stop_token stop = work->get_token();
+        try {
+            ResearchImportedDocument document = performImport(path, stop, hooks);
+            throwIfCancelled(stop); // a document finished after a stop is dropped
+            result.resume(std::move(document));
+        } catch (...) {
+            result.fail(stop.stop_requested() ? std::make_exception_ptr(CancellationError()) : std::current_exception());
+        }
+    });
+    ResearchImportedDocument document = result.wait(token);
+    // The caller stopped after the result arrived: nothing is handed over.
+    throwIfCancelled(token);
+    return document;
+}
+
+} // namespace qm::ResearchDocumentImporter
