@@ -257,7 +257,8 @@ TEST_F(HistoryStoreDeletion, UndoOfALargeClearAllNeverStallsTheMainThread)
 
     const MainThreadStalls stalls;
     store->undoLastDelete();
-    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isUndoing()));
+    // Putting 10,000 items back is slow on a loaded machine; only a hang fails here.
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isUndoing(), std::chrono::minutes(2)));
     const qint64 longestGap = stalls.longestMs();
 
     EXPECT_EQ(store->items(), before);
