@@ -8,7 +8,7 @@
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
 #include "app/view/settings/GeneralPaneModel.h"
-#include "app/view/settings/MicrophonePickerModel.h"
+#include "app/view/settings/DictationPaneModel.h"
 #include "app/view/settings/SettingsViewModel.h"
 #include "app/view/settings/SettingsViewModule.h"
 
@@ -63,15 +63,15 @@ void registerGeneralPane(SettingsPaneRegistry& panes, MainWindowModel& window)
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/GeneralPane.qml"))});
 }
 
-// The Dictation pane's microphone choice over the window's dictation
-// controller; the microphones are read from the sound server on a worker.
+// The Dictation pane over the window's dictation controller; its microphones
+// are read from the sound server on a worker.
 void registerDictationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
 {
     panes.registerPane(
         SettingsSection::dictation,
         {[&window](QObject* parent) -> QObject* {
              const MainWindowEnvironment& env = window.environment();
-             return new MicrophonePickerModel(*env.settings, env.dictation.get(), [] {
+             return new DictationPaneModel(*env.settings, env.dictation.get(), [] {
                  PulseMicrophoneSource source;
                  return MicrophonePickerModel::Listing{AudioInputDevices::all(source),
                                                        AudioInputDevices::defaultInput(source)};

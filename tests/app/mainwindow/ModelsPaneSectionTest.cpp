@@ -5,7 +5,7 @@
 #include "app/sections/SettingsWindowSection.h"
 #include "app/view/settings/ModelsPaneJobs.h"
 #include "app/view/settings/ModelsQualityPaneModel.h"
-#include "app/view/settings/MicrophonePickerModel.h"
+#include "app/view/settings/DictationPaneModel.h"
 #include "app/view/settings/SettingsViewModel.h"
 #include "core/MenuBarNotifications.h"
 #include "core/settings/AppSettings.h"
@@ -126,8 +126,9 @@ TEST(SettingsSectionTest, LeavingTheDictationSectionStopsTheMicrophoneTest)
     harness.settle();
     auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
     ASSERT_NE(settings, nullptr);
-    auto* picker = qobject_cast<MicrophonePickerModel*>(settings->paneViewModel());
-    ASSERT_NE(picker, nullptr);
+    auto* pane = qobject_cast<DictationPaneModel*>(settings->paneViewModel());
+    ASSERT_NE(pane, nullptr);
+    MicrophonePickerModel* picker = pane->microphone();
     picker->toggleTest();
     ASSERT_TRUE(picker->testing());
 
