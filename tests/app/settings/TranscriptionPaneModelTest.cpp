@@ -246,6 +246,10 @@ TEST(TranscriptionPaneModel, TheHelperCheckReportsSuccessAndFailure)
     ASSERT_TRUE(QM_PUMP_UNTIL(!helper.checking()));
     EXPECT_EQ(helper.version(), u"2025.10.22"_qs);
     EXPECT_EQ(helper.note(), u"The helper could not be verified. Try again when the connection is available."_qs);
+    // Shown again, the pane keeps the version but not the last result.
+    pane.viewShown();
+    EXPECT_EQ(helper.note(), QString());
+    EXPECT_EQ(helper.version(), u"2025.10.22"_qs);
 }
 
 TEST(TranscriptionPaneModel, ShowingThePaneReadsAnUnknownHelperVersion)

@@ -38,6 +38,12 @@ QString LinkHelperSettingsModel::note() const
 
 void LinkHelperSettingsModel::viewShown()
 {
+    // The note belongs to the pane as it was last shown; a check still
+    // running keeps its state, so two never overlap.
+    if (!m_checking && !m_noteKey.isEmpty()) {
+        m_noteKey.clear();
+        emit changed();
+    }
     if (!m_version.isEmpty() || !m_helper.installedVersion)
         return;
     runPaneWork(this, m_helper.installedVersion, [this](const QString& version) {

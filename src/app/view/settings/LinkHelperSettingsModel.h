@@ -38,7 +38,8 @@ public:
     bool checking() const { return m_checking; }
     QString note() const;
 
-    // The pane came on screen: an unknown version is read from the helper.
+    // The pane came on screen: the last result is forgotten and an unknown
+    // version is read from the helper.
     Q_INVOKABLE void viewShown();
     // "Verify helper"; nothing while a check runs.
     Q_INVOKABLE void verify();
