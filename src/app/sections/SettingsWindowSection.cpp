@@ -135,7 +135,7 @@ void registerTranscriptionPane(SettingsPaneRegistry& panes, MainWindowModel& win
                  context.loadModel = [transcriber](const QString& name) { transcriber->loadModel(name, true, true); };
              // The engine logs a failed install itself.
              context.installFastEngine = [] { ParakeetEngine::shared().ensureLoaded(true); };
-             context.mirrorsAvailable = RegionalModelCatalog::mirrorsAvailable();
+             context.mirrorsAvailable = &RegionalModelCatalog::mirrorsAvailable;
              context.helper = linkHelper();
              context.record = technicalRecord(env);
              context.speakers = std::make_shared<LiveSpeakerDetection>(DiarizationService::shared());

@@ -84,9 +84,12 @@ TEST(DictationPaneModel, TheAccessRowFollowsTheController)
     QSignalSpy changed(&f.pane, &DictationPaneModel::accessibilityChanged);
     f.pane.checkAccessibility();
     EXPECT_EQ(f.dictation.requests, 1);
+    const int afterCheck = changed.count();
+    emit f.dictation.changed(); // a level, say: the access is as it was
+    EXPECT_EQ(changed.count(), afterCheck);
     f.dictation.missing = false;
     emit f.dictation.changed();
-    EXPECT_GE(changed.count(), 2);
+    EXPECT_EQ(changed.count(), afterCheck + 1);
     EXPECT_FALSE(f.pane.needsAccessibility());
     EXPECT_EQ(f.pane.accessibilityButtonTitle(), u"Granted"_qs);
     EXPECT_EQ(f.pane.accessibilitySubtitle(), u"Detect the global hotkey and paste into the focused text field."_qs);

@@ -67,7 +67,7 @@ struct PaneFixture {
             loaded << name;
         };
         c.installFastEngine = [this] { ++fastInstalls; };
-        c.mirrorsAvailable = mirrors;
+        c.mirrorsAvailable = [this] { return mirrors; };
         c.helper = helper.helper();
         c.record.count = [this] { return recordCount; };
         c.record.reportProblem = [this] { ++reports; };
@@ -186,6 +186,13 @@ TEST(TranscriptionPaneModel, StoredValuesThePickersLackShowTheFallbackAndStay)
     EXPECT_EQ(f.settings.transcriptionEngineRaw(), u"x"_qs);
     EXPECT_EQ(f.settings.languageRaw(), u"zz"_qs);
     EXPECT_EQ(f.settings.modelDownloadRegionRaw(), u"moon"_qs);
+
+    // The region is offered once the manifest, read on a worker, has mirrors.
+    EXPECT_FALSE(pane.mirrorsAvailable());
+    PaneFixture withMirrors;
+    withMirrors.mirrors = true;
+    TranscriptionPaneModel mirrored(withMirrors.context());
+    EXPECT_TRUE(QM_PUMP_UNTIL(mirrored.mirrorsAvailable()));
 
     pane.setRegionIndex(1);
     EXPECT_EQ(f.settings.modelDownloadRegionRaw(), u"russia"_qs);

@@ -26,8 +26,18 @@ DictationPaneModel::DictationPaneModel(AppSettings& settings, DictationControl* 
         emit languageChanged();
         emit accessibilityChanged();
     });
-    if (m_dictation)
-        connect(m_dictation, &DictationControl::changed, this, &DictationPaneModel::accessibilityChanged);
+    if (m_dictation) {
+        // The controller also signals every level of a running test: only a
+        // change of the access redraws the row.
+        m_lastNeedsAccessibility = m_dictation->needsAccessibility();
+        connect(m_dictation, &DictationControl::changed, this, [this] {
+            const bool needs = m_dictation->needsAccessibility();
+            if (needs != m_lastNeedsAccessibility) {
+                m_lastNeedsAccessibility = needs;
+                emit accessibilityChanged();
+            }
+        });
+    }
 }
 
 QObject* DictationPaneModel::settingsObject() const

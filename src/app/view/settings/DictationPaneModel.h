@@ -71,6 +71,7 @@ private:
     AppSettings& m_settings;
     DictationControl* m_dictation = nullptr;
     MicrophonePickerModel m_microphone;
+    bool m_lastNeedsAccessibility = false;
 };
 
 } // namespace qm

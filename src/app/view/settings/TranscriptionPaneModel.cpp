@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TranscriptionPaneModel.h"
 
+#include "PaneWork.h"
+
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/LanguageChoice.h"
@@ -77,6 +79,12 @@ TranscriptionPaneModel::TranscriptionPaneModel(Context context, QObject* parent)
         });
     }
     refreshQualities();
+    if (m_context.mirrorsAvailable) {
+        runPaneWork(this, m_context.mirrorsAvailable, [this](bool available) {
+            m_mirrorsAvailable = available;
+            emit mirrorsChanged();
+        });
+    }
 }
 
 QStringList TranscriptionPaneModel::regionValues()

@@ -42,7 +42,7 @@ class TranscriptionPaneModel : public QObject {
     Q_PROPERTY(WhisperQualityListModel* qualities READ qualities CONSTANT)
     Q_PROPERTY(bool isLoadingModel READ isLoadingModel NOTIFY transcriptionChanged)
     Q_PROPERTY(QString engineNote READ engineNote NOTIFY transcriptionChanged)
-    Q_PROPERTY(bool mirrorsAvailable READ mirrorsAvailable CONSTANT)
+    Q_PROPERTY(bool mirrorsAvailable READ mirrorsAvailable NOTIFY mirrorsChanged)
     Q_PROPERTY(int regionIndex READ regionIndex WRITE setRegionIndex NOTIFY settingsChanged)
     Q_PROPERTY(QString regionAccessibleValue READ regionAccessibleValue NOTIFY settingsChanged)
     Q_PROPERTY(LinkHelperSettingsModel* helper READ helper CONSTANT)
@@ -58,8 +58,9 @@ public:
         std::function<void(const QString& modelName)> loadModel;
         // Loads the fast engine, installing its pack first; blocks. None: "Install" does nothing.
         std::function<void()> installFastEngine;
-        // Whether this build's model manifest offers download mirrors.
-        bool mirrorsAvailable = false;
+        // Whether this build's model manifest offers download mirrors; reads
+        // the manifest, so it runs on a worker. None: no mirrors.
+        std::function<bool()> mirrorsAvailable;
         LinkHelperSettingsModel::Helper helper;
         TechnicalRecordSettingsModel::Record record;
         std::shared_ptr<SpeakerDetection> speakers;       // none: nothing to prepare
@@ -88,7 +89,8 @@ public:
     WhisperQualityListModel* qualities() { return &m_qualities; }
     bool isLoadingModel() const;
     QString engineNote() const;
-    bool mirrorsAvailable() const { return m_context.mirrorsAvailable; }
+    // False until the manifest has been read.
+    bool mirrorsAvailable() const { return m_mirrorsAvailable; }
     // -1 for a stored region that is none of the three.
     int regionIndex() const;
     void setRegionIndex(int index);
@@ -108,6 +110,7 @@ signals:
     void settingsChanged();
     void textsChanged();
     void transcriptionChanged();
+    void mirrorsChanged();
 
 private:
     void refreshQualities();
@@ -117,6 +120,7 @@ private:
     LinkHelperSettingsModel* m_helper = nullptr;
     TechnicalRecordSettingsModel* m_record = nullptr;
     SpeakerDetectionSettingsModel* m_speakers = nullptr;
+    bool m_mirrorsAvailable = false;
 };
 
 } // namespace qm
