@@ -2,6 +2,7 @@
 #include "DictationPaneModel.h"
 #include "SettingsViewModule.h"
 #include "core/MenuBarNotifications.h"
+#include "core/SettingsSectionRequest.h"
 #include "core/roles/DictationControl.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
@@ -95,9 +96,13 @@ TEST(DictationPaneModel, TheAccessRowFollowsTheController)
     EXPECT_EQ(f.pane.accessibilitySubtitle(), u"Detect the global hotkey and paste into the focused text field."_qs);
 }
 
+// The way to the Hotkeys section shows once that section has its pane.
 TEST(DictationPaneModel, OpenHotkeysAsksForThatSectionOnce)
 {
     DictationFixture f;
+    EXPECT_FALSE(f.pane.canOpenHotkeys());
+    setSettingsSectionAvailable(u"hotkeys"_qs);
+    EXPECT_TRUE(f.pane.canOpenHotkeys());
     QSignalSpy posted(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelSettingsSection);
     f.pane.openHotkeys();
     ASSERT_EQ(posted.count(), 1);

@@ -69,6 +69,11 @@ QString DictationPaneModel::hotkeyTitle() const
         .replace(QStringLiteral("%@"), dictationKeyName(m_settings.hotkeyModifierRaw()));
 }
 
+bool DictationPaneModel::canOpenHotkeys() const
+{
+    return isSettingsSectionAvailable(QStringLiteral("hotkeys"));
+}
+
 QStringList DictationPaneModel::languageNames() const
 {
     QStringList names;

@@ -29,6 +29,7 @@ class DictationPaneModel : public QObject {
     Q_PROPERTY(QString accessibilityButtonTitle READ accessibilityButtonTitle NOTIFY accessibilityChanged)
     Q_PROPERTY(QString accessibilitySubtitle READ accessibilitySubtitle NOTIFY accessibilityChanged)
     Q_PROPERTY(QString hotkeyTitle READ hotkeyTitle NOTIFY textsChanged)
+    Q_PROPERTY(bool canOpenHotkeys READ canOpenHotkeys NOTIFY textsChanged)
     Q_PROPERTY(QStringList languageNames READ languageNames NOTIFY textsChanged)
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageChanged)
     Q_PROPERTY(QString languageAccessibleValue READ languageAccessibleValue NOTIFY languageChanged)
@@ -46,6 +47,8 @@ public:
     QString accessibilitySubtitle() const;
     // "Hold <key> anywhere to dictate", the stored key in this keyboard's words.
     QString hotkeyTitle() const;
+    // The way to the Hotkeys section is offered once that section has its pane.
+    bool canOpenHotkeys() const;
     // Every language choice, auto-detect first, looked up.
     QStringList languageNames() const;
     // The stored dictation language among them; -1 for a code that is none.

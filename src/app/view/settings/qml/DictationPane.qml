@@ -88,10 +88,15 @@ Basic.ScrollView {
                     subtitle: qsTr("Change the key, the Ask / Listen / Live captions chords and the translate letters in Settings → Hotkeys.")
                     Layout.fillWidth: true
 
-                    LiquidGhostButtonStyle {
-                        objectName: "openHotkeysButton"
-                        text: qsTr("Open Hotkeys")
-                        onClicked: pane.viewModel.openHotkeys()
+                    // Not made at all without the Hotkeys pane, so the row
+                    // keeps no room for it.
+                    Loader {
+                        active: pane.viewModel.canOpenHotkeys
+                        sourceComponent: LiquidGhostButtonStyle {
+                            objectName: "openHotkeysButton"
+                            text: qsTr("Open Hotkeys")
+                            onClicked: pane.viewModel.openHotkeys()
+                        }
                     }
                 }
             }
