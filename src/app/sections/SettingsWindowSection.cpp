@@ -8,13 +8,24 @@
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
 #include "app/view/settings/GeneralPaneModel.h"
-#include "app/view/settings/MicrophonePickerModel.h"
+#include "app/view/settings/LiveSpeakerDetection.h"
+#include "app/view/settings/DictationPaneModel.h"
 #include "app/view/settings/SettingsViewModel.h"
 #include "app/view/settings/SettingsViewModule.h"
+#include "app/view/settings/TranscriptionPaneModel.h"
 
 #include "core/ApplicationPackage.h"
+#include "core/SettingsSectionRequest.h"
+#include "core/roles/HelpWindowControl.h"
+#include "core/roles/TranscriptionControl.h"
+#include "health/BetaTelemetry.h"
+#include "models/RegionalModelCatalog.h"
 #include "platform/AudioInputDevices.h"
 #include "platform/pulse/PulseMicrophoneSource.h"
+#include "services/media/HelperLocation.h"
+#include "services/media/YtDlpProvisioner.h"
+#include "speech/diarization/DiarizationService.h"
+#include "speech/parakeet/ParakeetEngine.h"
 
 #include <QUrl>
 
@@ -63,21 +74,74 @@ void registerGeneralPane(SettingsPaneRegistry& panes, MainWindowModel& window)
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/GeneralPane.qml"))});
 }
 
-// The Dictation pane's microphone choice over the window's dictation
-// controller; the microphones are read from the sound server on a worker.
+// The Dictation pane over the window's dictation controller; its microphones
+// are read from the sound server on a worker.
 void registerDictationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
 {
     panes.registerPane(
         SettingsSection::dictation,
         {[&window](QObject* parent) -> QObject* {
              const MainWindowEnvironment& env = window.environment();
-             return new MicrophonePickerModel(*env.settings, env.dictation.get(), [] {
+             return new DictationPaneModel(*env.settings, env.dictation.get(), [] {
                  PulseMicrophoneSource source;
                  return MicrophonePickerModel::Listing{AudioInputDevices::all(source),
                                                        AudioInputDevices::defaultInput(source)};
              }, parent);
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/DictationPane.qml"))});
+}
+
+// The link helper's row: the pinned helper's version, and its installation
+// and verification, which fail with a reason the row does not show.
+LinkHelperSettingsModel::Helper linkHelper()
+{
+    return {&YtDlpProvisioner::cachedVersion, &YtDlpProvisioner::installedVersion, [] {
+                try {
+                    MediaDownloader::ensureHelperInstalled({}, {});
+                    return true;
+                } catch (...) {
+                    return false;
+                }
+            }};
+}
+
+// The local technical record's count, and the diagnostics report in the help
+// window. The record's own sheet is not part of this build yet.
+TechnicalRecordSettingsModel::Record technicalRecord(const MainWindowEnvironment& env)
+{
+    TechnicalRecordSettingsModel::Record record;
+    record.count = [] { return BetaTelemetry::shared().queued(); };
+    record.observeCount = [](QObject* context, std::function<void()> changed) {
+        QObject::connect(&BetaTelemetry::shared(), &BetaTelemetry::queuedChanged, context, std::move(changed));
+    };
+    if (std::shared_ptr<HelpWindowControl> help = env.helpWindow)
+        record.reportProblem = [help] { help->openDiagnostics(QStringLiteral("settings")); };
+    return record;
+}
+
+// The Transcription pane over the window's transcription service, the fast
+// engine, the link helper, the technical record and speaker detection.
+void registerTranscriptionPane(SettingsPaneRegistry& panes, MainWindowModel& window)
+{
+    setSettingsSectionAvailable(settingsSectionRawValue(SettingsSection::transcription));
+    panes.registerPane(
+        SettingsSection::transcription,
+        {[&window](QObject* parent) -> QObject* {
+             const MainWindowEnvironment& env = window.environment();
+             TranscriptionPaneModel::Context context;
+             context.settings = env.settings;
+             context.transcription = env.transcription;
+             if (std::shared_ptr<TranscriptionControl> transcriber = env.transcriber)
+                 context.loadModel = [transcriber](const QString& name) { transcriber->loadModel(name, true, true); };
+             // The engine logs a failed install itself.
+             context.installFastEngine = [] { ParakeetEngine::shared().ensureLoaded(true); };
+             context.mirrorsAvailable = &RegionalModelCatalog::mirrorsAvailable;
+             context.helper = linkHelper();
+             context.record = technicalRecord(env);
+             context.speakers = std::make_shared<LiveSpeakerDetection>(DiarizationService::shared());
+             return new TranscriptionPaneModel(std::move(context), parent);
+         },
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/TranscriptionPane.qml"))});
 }
 
 } // namespace
@@ -96,6 +160,7 @@ void registerSettingsSection(MainWindowModel& window)
              if (owner.environment().settings) {
                  registerGeneralPane(settings->panes(), owner);
                  registerDictationPane(settings->panes(), owner);
+                 registerTranscriptionPane(settings->panes(), owner);
              }
              registerModelsPane(settings->panes(), owner);
              followWindowSelection(*settings, owner);

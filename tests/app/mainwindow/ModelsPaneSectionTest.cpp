@@ -5,8 +5,9 @@
 #include "app/sections/SettingsWindowSection.h"
 #include "app/view/settings/ModelsPaneJobs.h"
 #include "app/view/settings/ModelsQualityPaneModel.h"
-#include "app/view/settings/MicrophonePickerModel.h"
+#include "app/view/settings/DictationPaneModel.h"
 #include "app/view/settings/SettingsViewModel.h"
+#include "app/view/settings/TranscriptionPaneModel.h"
 #include "core/MenuBarNotifications.h"
 #include "core/settings/AppSettings.h"
 #include "platform/InMemoryKeychain.h"
@@ -105,35 +106,71 @@ TEST(SettingsSectionTest, TheSelectionFollowsTheNotificationsAndSurvivesLeaving)
     EXPECT_EQ(settings->selection(), SettingsSection::hotkeys);
 }
 
+// The main window with a settings store, showing its settings section's panes.
+struct WindowWithSettings {
+    WindowWithSettings()
+    {
+        registerSettingsSection(window);
+        MainWindowModule::prepareEngine(harness.engine());
+    }
+    QQuickItem* load()
+    {
+        return harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
+                            {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")});
+    }
+    test::MainWindowFixture fixture;
+    InMemoryUserDefaults defaults;
+    InMemoryKeychain keychain;
+    AppSettings appSettings{defaults, keychain};
+    MainWindowEnvironment environment = [this] {
+        MainWindowEnvironment env = fixture.environment();
+        env.settings = &appSettings;
+        return env;
+    }();
+    MainWindowModel window{environment};
+    test::ViewHarness harness;
+};
+
 // A microphone test started in the Dictation pane stops when the user leaves
 // for another section, so no test outlives its pane.
 TEST(SettingsSectionTest, LeavingTheDictationSectionStopsTheMicrophoneTest)
 {
-    test::MainWindowFixture fixture;
-    InMemoryUserDefaults defaults;
-    InMemoryKeychain keychain;
-    AppSettings appSettings(defaults, keychain);
-    MainWindowEnvironment environment = fixture.environment();
-    environment.settings = &appSettings;
-    MainWindowModel window(environment);
-    registerSettingsSection(window);
-    test::ViewHarness harness;
-    MainWindowModule::prepareEngine(harness.engine());
-    ASSERT_NE(harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
-                           {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")}),
-              nullptr);
+    WindowWithSettings w;
+    ASSERT_NE(w.load(), nullptr);
+    MainWindowModel& window = w.window;
+    test::ViewHarness& harness = w.harness;
     postSection(u"dictation"_qs);
     harness.settle();
     auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
     ASSERT_NE(settings, nullptr);
-    auto* picker = qobject_cast<MicrophonePickerModel*>(settings->paneViewModel());
-    ASSERT_NE(picker, nullptr);
+    auto* pane = qobject_cast<DictationPaneModel*>(settings->paneViewModel());
+    ASSERT_NE(pane, nullptr);
+    MicrophonePickerModel* picker = pane->microphone();
     picker->toggleTest();
     ASSERT_TRUE(picker->testing());
 
     settings->select(u"general"_qs);
     harness.settle();
     EXPECT_FALSE(picker->testing());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    test::drainMainThread();
+}
+
+// The Transcription section shows its pane over the window's services.
+TEST(SettingsSectionTest, TheTranscriptionSectionShowsItsPane)
+{
+    WindowWithSettings w;
+    ASSERT_NE(w.load(), nullptr);
+    MainWindowModel& window = w.window;
+    test::ViewHarness& harness = w.harness;
+    postSection(u"transcription"_qs);
+    harness.settle();
+    auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(qobject_cast<TranscriptionPaneModel*>(settings->paneViewModel()), nullptr);
+    QQuickItem* view = test::findNamed(harness.window().contentItem(), QStringLiteral("settingsPane"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(test::findNamed(view, QStringLiteral("speakersSection")), nullptr);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     test::drainMainThread();
 }

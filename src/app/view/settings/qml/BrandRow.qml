@@ -30,7 +30,10 @@ RowLayout {
         opacity: 0.9
         horizontalAlignment: Text.AlignHCenter
         Layout.preferredWidth: 22
-        Layout.preferredHeight: 22
+        // A preferred height here held the whole row at its first height, so
+        // a label that wrapped to more lines ran out of the card.
+        Layout.minimumHeight: 22
+        Layout.maximumHeight: 22
         Layout.alignment: Qt.AlignTop
         Accessible.ignored: true
     }

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "MicrophonePickerModel.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace qm {
+
+class AppSettings;
+class DictationControl;
+
+// The Dictation pane: the accessibility access the dictation key needs, the
+// dictation key with a way to the Hotkeys section, the language spoken into
+// the microphone, voice commands, the rule-based clean-up, the on-device
+// rewrite (not available on this platform, so its switch is disabled), the
+// microphone with its test, and the custom vocabulary. Every control writes
+// its setting at once; the pane keeps no state of its own.
+class DictationPaneModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the settings section")
+    Q_PROPERTY(QObject* settings READ settingsObject CONSTANT)
+    Q_PROPERTY(MicrophonePickerModel* microphone READ microphone CONSTANT)
+    Q_PROPERTY(bool needsAccessibility READ needsAccessibility NOTIFY accessibilityChanged)
+    Q_PROPERTY(QString accessibilityButtonTitle READ accessibilityButtonTitle NOTIFY accessibilityChanged)
+    Q_PROPERTY(QString accessibilitySubtitle READ accessibilitySubtitle NOTIFY accessibilityChanged)
+    Q_PROPERTY(QString hotkeyTitle READ hotkeyTitle NOTIFY textsChanged)
+    Q_PROPERTY(bool canOpenHotkeys READ canOpenHotkeys NOTIFY textsChanged)
+    Q_PROPERTY(QStringList languageNames READ languageNames NOTIFY textsChanged)
+    Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageChanged)
+    Q_PROPERTY(QString languageAccessibleValue READ languageAccessibleValue NOTIFY languageChanged)
+    Q_PROPERTY(bool rewriteAvailable READ rewriteAvailable CONSTANT)
+    Q_PROPERTY(bool showsContextAwareRow READ showsContextAwareRow NOTIFY rewriteChanged)
+
+public:
+    DictationPaneModel(AppSettings& settings, DictationControl* dictation,
+                       MicrophonePickerModel::ListDevices listDevices, QObject* parent = nullptr);
+
+    QObject* settingsObject() const;
+    MicrophonePickerModel* microphone() { return &m_microphone; }
+    bool needsAccessibility() const;
+    QString accessibilityButtonTitle() const;
+    QString accessibilitySubtitle() const;
+    // "Hold <key> anywhere to dictate", the stored key in this keyboard's words.
+    QString hotkeyTitle() const;
+    // The way to the Hotkeys section is offered once that section has its pane.
+    bool canOpenHotkeys() const;
+    // Every language choice, auto-detect first, looked up.
+    QStringList languageNames() const;
+    // The stored dictation language among them; -1 for a code that is none.
+    int languageIndex() const;
+    void setLanguageIndex(int index);
+    // The stored language's name; a code that is none reads as auto-detect.
+    QString languageAccessibleValue() const;
+    // This platform has no on-device rewrite model yet.
+    bool rewriteAvailable() const { return false; }
+    bool showsContextAwareRow() const;
+
+    // "Check again": asks the controller to look at the access again.
+    Q_INVOKABLE void checkAccessibility();
+    Q_INVOKABLE void openHotkeys();
+
+signals:
+    void accessibilityChanged();
+    void textsChanged();
+    void languageChanged();
+    void rewriteChanged();
+
+private:
+    AppSettings& m_settings;
+    DictationControl* m_dictation = nullptr;
+    MicrophonePickerModel m_microphone;
+    bool m_lastNeedsAccessibility = false;
+};
+
+} // namespace qm

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LinkHelperSettingsModel.h"
+
+#include "PaneWork.h"
+#include "core/Localization.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <utility>
+
+namespace qm {
+
+LinkHelperSettingsModel::LinkHelperSettingsModel(Helper helper, QObject* parent)
+    : QObject(parent), m_helper(std::move(helper))
+{
+    if (m_helper.cachedVersion)
+        m_version = m_helper.cachedVersion();
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &LinkHelperSettingsModel::changed);
+}
+
+QString LinkHelperSettingsModel::subtitle() const
+{
+    if (m_version.isEmpty())
+        return localized(QStringLiteral("Installed the first time you paste a link. Quillmarsh accepts only the exact "
+                                        "helper verified in this signed app."));
+    return localized(QStringLiteral("Verified version %@ · Updated only with a signed Quillmarsh release."))
+        .replace(QStringLiteral("%@"), m_version);
+}
+
+QString LinkHelperSettingsModel::buttonTitle() const
+{
+    return localized(m_checking ? QStringLiteral("Checking…") : QStringLiteral("Verify helper"));
+}
+
+QString LinkHelperSettingsModel::note() const
+{
+    return m_noteKey.isEmpty() ? QString() : localized(m_noteKey);
+}
+
+void LinkHelperSettingsModel::viewShown()
+{
+    // The note belongs to the pane as it was last shown; a check still
+    // running keeps its state, so two never overlap.
+    if (!m_checking && !m_noteKey.isEmpty()) {
+        m_noteKey.clear();
+        emit changed();
+    }
+    if (!m_version.isEmpty() || !m_helper.installedVersion)
+        return;
+    runPaneWork(this, m_helper.installedVersion, [this](const QString& version) {
+        // A verification that finished meanwhile already read the version.
+        if (m_version.isEmpty() && !version.isEmpty()) {
+            m_version = version;
+            emit changed();
+        }
+    });
+}
+
+void LinkHelperSettingsModel::verify()
+{
+    if (m_checking)
+        return;
+    m_checking = true;
+    emit changed();
+    runPaneWork(
+        this,
+        [helper = m_helper] {
+            const bool ok = helper.ensureInstalled && helper.ensureInstalled();
+            return std::pair<bool, QString>(ok, ok && helper.installedVersion ? helper.installedVersion() : QString());
+        },
+        [this](const std::pair<bool, QString>& result) { verified(result.first, result.second); });
+}
+
+void LinkHelperSettingsModel::verified(bool ok, const QString& version)
+{
+    m_checking = false;
+    if (ok) {
+        m_version = version;
+        m_noteKey = QStringLiteral("The verified helper is ready.");
+    } else {
+        // The version shown stays what it was.
+        m_noteKey = QStringLiteral("The helper could not be verified. Try again when the connection is available.");
+    }
+    emit changed();
+}
+
+} // namespace qm

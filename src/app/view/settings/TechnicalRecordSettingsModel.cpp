@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TechnicalRecordSettingsModel.h"
+
+#include "core/Localization.h"
+#include "core/LocalizedCount.h"
+#include "core/settings/AppSettings.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <utility>
+
+namespace qm {
+
+TechnicalRecordSettingsModel::TechnicalRecordSettingsModel(AppSettings& settings, Record record, QObject* parent)
+    : QObject(parent), m_settings(settings), m_record(std::move(record))
+{
+    connect(&m_settings, &AppSettings::betaTelemetryEnabledChanged, this, &TechnicalRecordSettingsModel::changed);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TechnicalRecordSettingsModel::changed);
+    if (m_record.observeCount)
+        m_record.observeCount(this, [this] { emit changed(); });
+}
+
+bool TechnicalRecordSettingsModel::keepRecord() const
+{
+    return m_settings.betaTelemetryEnabled();
+}
+
+void TechnicalRecordSettingsModel::setKeepRecord(bool on)
+{
+    // The record takes events only once the notice counts as shown; turning
+    // it off leaves that mark alone.
+    if (on)
+        m_settings.setBetaNoticeShown(true);
+    m_settings.setBetaTelemetryEnabled(on);
+}
+
+QString TechnicalRecordSettingsModel::recordSubtitle() const
+{
+    const int count = m_record.count ? m_record.count() : 0;
+    if (count < 1)
+        return localized(QStringLiteral("Nothing recorded yet."));
+    return localizedCount(QStringLiteral("%d entries on this computer"), count)
+        .replace(QStringLiteral("%d"), QString::number(count));
+}
+
+void TechnicalRecordSettingsModel::showRecord()
+{
+    if (m_record.showRecord)
+        m_record.showRecord();
+}
+
+void TechnicalRecordSettingsModel::reportProblem()
+{
+    if (m_record.reportProblem)
+        m_record.reportProblem();
+}
+
+} // namespace qm
