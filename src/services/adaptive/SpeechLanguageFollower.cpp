@@ -27,15 +27,20 @@ bool isWhisperFamily(const AdaptiveModelSpec& model)
     return model.role == AdaptiveModelRole::speechRecognition && model.runtime == AdaptiveModelRuntime::coreMLWhisper;
 }
 
-// Speaker detection runs once its pack is in the model store.
-bool speakerPackInstalled()
+// Speaker detection can run where its engine does and a manifest releases
+// its pack (it can then be installed), and runs as it is once the pack is in
+// the model store.
+void readSpeakerPack(SpeechEngineFacts& facts)
 {
+    if (!linuxSpeakerDetectionRuns)
+        return;
     const ModelsModule models = ModelsObjects::process().module();
     RegionalSpeakerModelPacks packs(&models.catalog, &models.installer, &models.downloads);
     try {
-        return packs.installedFolder(SpeakerModelPacks::Pack::compact).has_value();
+        facts.speakerModelsInstalled = packs.installedFolder(SpeakerModelPacks::Pack::compact).has_value();
+        facts.speakerDetectionRuns = facts.speakerModelsInstalled || packs.downloadBytes(SpeakerModelPacks::Pack::compact) > 0;
     } catch (const std::exception&) {
-        return false; // an unreadable manifest releases nothing
+        // An unreadable manifest releases nothing.
     }
 }
 
@@ -59,7 +64,7 @@ SpeechLanguageSupport readSupport(const QString& locale)
             facts.multilingualDownloadName = model.displayName;
         facts.multilingualInstalled = facts.multilingualInstalled || TranscriptionService::isModelInstalled(model.preferenceValue);
     }
-    facts.speakerDetectionRuns = linuxSpeakerDetectionRuns && speakerPackInstalled();
+    readSpeakerPack(facts);
     return facts.languageSupport();
 }
 

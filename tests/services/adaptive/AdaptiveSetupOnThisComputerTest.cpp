@@ -102,8 +102,8 @@ TEST_F(AdaptiveSetupOnThisComputer, ProposesWhisperAndDecliningItInstallsWithout
 
 // What the setup publishes of the speech engines is what they do here: the
 // system recogniser's English (its model comes with the system packages),
-// "Auto" landing on it, no download that adds a language and no speaker
-// detection on this build.
+// "Auto" landing on it, no download that adds a language and speaker
+// detection waiting for its models.
 TEST_F(AdaptiveSetupOnThisComputer, PublishesTheLanguagesThisComputersEnginesRecognise)
 {
     new SpeechLanguageFollower(controller); // owned by the controller, as in the wiring
@@ -116,7 +116,10 @@ TEST_F(AdaptiveSetupOnThisComputer, PublishesTheLanguagesThisComputersEnginesRec
         EXPECT_EQ(support.downloadModelName, AdaptiveModelSpec::spec(AdaptiveModelID::whisperSmall216MB).displayName);
     else
         EXPECT_TRUE(support.downloadModelName.isEmpty());
-    EXPECT_FALSE(support.speakerDetectionRuns);
+    // The shipped manifest releases the speaker models, which this fresh
+    // home has not installed.
+    EXPECT_TRUE(support.speakerDetectionRuns);
+    EXPECT_FALSE(support.speakerModelsInstalled);
     EXPECT_TRUE(languageRefusal(support, LanguageChoice::ru).has_value());
 }
 
