@@ -9,6 +9,7 @@
 #include "services/adaptive/SpeechEngineFacts.h"
 #include "services/transcription/TranscriptionService.h"
 #include "models/ModelsObjects.h"
+#include "speech/diarization/DiarizationService.h"
 #include "speech/diarization/LinuxDiarizationBackends.h"
 #include "speech/diarization/RegionalSpeakerModelPacks.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
@@ -46,7 +47,7 @@ void readSpeakerPack(SpeechEngineFacts& facts)
 
 // Reads files: the system recogniser's model, the Whisper models' folders and
 // the speaker packs.
-SpeechLanguageSupport readSupport(const QString& locale)
+SpeechLanguageSupport readSupport(const QString& locale, const SpeechLanguageFollower::SpeakerPackReading& speakerPacks)
 {
     const PocketsphinxSpeechProvider system;
     SpeechEngineFacts facts;
@@ -64,14 +65,15 @@ SpeechLanguageSupport readSupport(const QString& locale)
             facts.multilingualDownloadName = model.displayName;
         facts.multilingualInstalled = facts.multilingualInstalled || TranscriptionService::isModelInstalled(model.preferenceValue);
     }
-    readSpeakerPack(facts);
+    speakerPacks(facts);
     return facts.languageSupport();
 }
 
 } // namespace
 
-SpeechLanguageFollower::SpeechLanguageFollower(AdaptiveSetupController& controller)
-    : QObject(&controller), m_controller(controller)
+SpeechLanguageFollower::SpeechLanguageFollower(AdaptiveSetupController& controller, SpeakerPackReading speakerPacks)
+    : QObject(&controller), m_controller(controller),
+      m_speakerPacks(speakerPacks ? std::move(speakerPacks) : SpeakerPackReading(readSpeakerPack))
 {
     connect(&controller, &AdaptiveSetupController::inventoryChanged, this, &SpeechLanguageFollower::refresh);
     refresh();
@@ -81,12 +83,21 @@ void SpeechLanguageFollower::refresh()
 {
     const QString locale = QLocale::system().name();
     QPointer<AdaptiveSetupController> controller(&m_controller);
-    QThreadPool::globalInstance()->start([locale, controller] {
-        SpeechLanguageSupport support = readSupport(locale);
+    QThreadPool::globalInstance()->start([locale, controller, speakerPacks = m_speakerPacks] {
+        SpeechLanguageSupport support = readSupport(locale, speakerPacks);
         postToMainThread([controller, support = std::move(support)]() mutable {
             if (controller)
                 controller->setSpeechLanguages(std::move(support));
         });
+    });
+}
+
+void SpeechLanguageFollower::followSpeakerModels(DiarizationService& speakers)
+{
+    connect(&speakers, &DiarizationService::stateChanged, this, [this, &speakers, wasReady = speakers.isReady()]() mutable {
+        if (speakers.isReady() && !wasReady)
+            refresh();
+        wasReady = speakers.isReady();
     });
 }
 
