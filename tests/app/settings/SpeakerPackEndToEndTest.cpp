@@ -9,6 +9,7 @@
 #include "LiveSpeakerModelsSetup.h"
 #include "ModelsPaneContext.h"
 #include "SpeakerModelsCardModel.h"
+#include "core/AppFolders.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryStore.h"
 #include "models/ModelsModule.h"
@@ -201,6 +202,16 @@ TEST_P(SpeakerPackEndToEndTest, InstallingFromTheCardGivesEachVoiceItsLabelInThe
     // One label per voice, in the order the voices first speak.
     EXPECT_EQ(labelsOfVoice[0], std::set<QString>{u"Speaker A"_qs});
     EXPECT_EQ(labelsOfVoice[1], std::set<QString>{u"Speaker B"_qs});
+
+    // The item's record on disk carries the labels too.
+    const QStringList records = filesUnder(appDataFolder(u"history"_qs) + u"/history"_qs, u"*.json"_qs);
+    ASSERT_EQ(records.size(), 1) << records.join(u' ').toStdString();
+    QFile record(records.front());
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QJsonArray stored = QJsonDocument::fromJson(record.readAll()).object().value(u"segments"_qs).toArray();
+    ASSERT_EQ(stored.size(), qsizetype(fixture.turns.size()));
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored[i].toObject().value(u"speakerId"_qs).toString(), *item.segments[std::size_t(i)].speakerId) << i;
 
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QStringList copies = filesUnder(documents + u"/Quillmarsh/History"_qs, u"*.txt"_qs);
