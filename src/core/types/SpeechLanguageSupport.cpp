@@ -66,4 +66,14 @@ std::optional<QString> speakerDetectionRefusal(const SpeechLanguageSupport& supp
     return localized(u"Speaker detection is not available on this platform."_qs);
 }
 
+std::optional<QString> speakerDetectionNotice(const SpeechLanguageSupport& support)
+{
+    if (auto refusal = speakerDetectionRefusal(support))
+        return refusal;
+    if (!support.isKnown || support.speakerModelsInstalled)
+        return std::nullopt;
+    // The words a run without the models leaves in the speaker state.
+    return localized(u"Speaker models are not installed. Install them in Settings."_qs);
+}
+
 } // namespace qm

@@ -26,8 +26,11 @@ struct SpeechLanguageSupport {
     // it adds; empty and 0 when no download can add one on this build.
     QString downloadModelName;
     int languagesADownloadAdds = 0;
-    // Speaker detection can run here.
+    // Speaker detection can run here: its engine runs on this platform and
+    // its models are installed or can be installed.
     bool speakerDetectionRuns = false;
+    // The speaker models are installed.
+    bool speakerModelsInstalled = false;
 
     // Whether a job in `choice` can be transcribed by what is installed; every
     // choice counts as possible while nothing is known.
@@ -48,5 +51,10 @@ QString languageDownloadLine(const SpeechLanguageSupport& support);
 // Why speaker detection cannot be turned on here; none when it can (or
 // nothing is known yet).
 std::optional<QString> speakerDetectionRefusal(const SpeechLanguageSupport& support);
+
+// What a job's speaker switch says under it: the refusal above, or, where
+// speaker detection can run but its models are not installed yet, where to
+// install them; none when it runs as it is.
+std::optional<QString> speakerDetectionNotice(const SpeechLanguageSupport& support);
 
 } // namespace qm

@@ -78,13 +78,7 @@ AdaptiveSetupController* makeController(const AppContext& context)
     auto* follower = new SpeechLanguageFollower(*controller);
     // Speaker detection runs once its models are installed: a preparation
     // that installs them is read again.
-    DiarizationService& speakers = DiarizationService::shared();
-    QObject::connect(&speakers, &DiarizationService::stateChanged, follower,
-                     [follower, &speakers, wasReady = false]() mutable {
-                         if (speakers.isReady() && !wasReady)
-                             follower->refresh();
-                         wasReady = speakers.isReady();
-                     });
+    follower->followSpeakerModels(DiarizationService::shared());
     return controller;
 }
 

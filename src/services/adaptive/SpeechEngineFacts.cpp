@@ -19,7 +19,8 @@ SpeechLanguageSupport SpeechEngineFacts::languageSupport() const
 {
     SpeechLanguageSupport support;
     support.isKnown = true;
-    support.speakerDetectionRuns = speakerDetectionRuns;
+    support.speakerDetectionRuns = speakerDetectionRuns || speakerModelsInstalled;
+    support.speakerModelsInstalled = speakerModelsInstalled;
     const bool multilingual = multilingualRuns && multilingualInstalled;
     int missing = 0;
     for (LanguageChoice choice : LanguageChoices::allCases()) {

@@ -23,7 +23,10 @@ struct SpeechEngineFacts {
     bool multilingualInstalled = false;
     // The catalog name of the Whisper-family model a download would bring.
     QString multilingualDownloadName;
+    // Speaker detection's engine runs here and a manifest releases its
+    // models; and whether they are installed.
     bool speakerDetectionRuns = false;
+    bool speakerModelsInstalled = false;
 
     // The languages and options these engines give a job: the system
     // recogniser's locales while its model is present, every language once a

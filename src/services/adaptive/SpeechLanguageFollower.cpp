@@ -9,6 +9,7 @@
 #include "services/adaptive/SpeechEngineFacts.h"
 #include "services/transcription/TranscriptionService.h"
 #include "models/ModelsObjects.h"
+#include "speech/diarization/DiarizationService.h"
 #include "speech/diarization/LinuxDiarizationBackends.h"
 #include "speech/diarization/RegionalSpeakerModelPacks.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
@@ -27,21 +28,26 @@ bool isWhisperFamily(const AdaptiveModelSpec& model)
     return model.role == AdaptiveModelRole::speechRecognition && model.runtime == AdaptiveModelRuntime::coreMLWhisper;
 }
 
-// Speaker detection runs once its pack is in the model store.
-bool speakerPackInstalled()
+// Speaker detection can run where its engine does and a manifest releases
+// its pack (it can then be installed), and runs as it is once the pack is in
+// the model store.
+void readSpeakerPack(SpeechEngineFacts& facts)
 {
+    if (!linuxSpeakerDetectionRuns)
+        return;
     const ModelsModule models = ModelsObjects::process().module();
     RegionalSpeakerModelPacks packs(&models.catalog, &models.installer, &models.downloads);
     try {
-        return packs.installedFolder(SpeakerModelPacks::Pack::compact).has_value();
+        facts.speakerModelsInstalled = packs.installedFolder(SpeakerModelPacks::Pack::compact).has_value();
+        facts.speakerDetectionRuns = facts.speakerModelsInstalled || packs.downloadBytes(SpeakerModelPacks::Pack::compact) > 0;
     } catch (const std::exception&) {
-        return false; // an unreadable manifest releases nothing
+        // An unreadable manifest releases nothing.
     }
 }
 
 // Reads files: the system recogniser's model, the Whisper models' folders and
 // the speaker packs.
-SpeechLanguageSupport readSupport(const QString& locale)
+SpeechLanguageSupport readSupport(const QString& locale, const SpeechLanguageFollower::SpeakerPackReading& speakerPacks)
 {
     const PocketsphinxSpeechProvider system;
     SpeechEngineFacts facts;
@@ -59,14 +65,15 @@ SpeechLanguageSupport readSupport(const QString& locale)
             facts.multilingualDownloadName = model.displayName;
         facts.multilingualInstalled = facts.multilingualInstalled || TranscriptionService::isModelInstalled(model.preferenceValue);
     }
-    facts.speakerDetectionRuns = linuxSpeakerDetectionRuns && speakerPackInstalled();
+    speakerPacks(facts);
     return facts.languageSupport();
 }
 
 } // namespace
 
-SpeechLanguageFollower::SpeechLanguageFollower(AdaptiveSetupController& controller)
-    : QObject(&controller), m_controller(controller)
+SpeechLanguageFollower::SpeechLanguageFollower(AdaptiveSetupController& controller, SpeakerPackReading speakerPacks)
+    : QObject(&controller), m_controller(controller),
+      m_speakerPacks(speakerPacks ? std::move(speakerPacks) : SpeakerPackReading(readSpeakerPack))
 {
     connect(&controller, &AdaptiveSetupController::inventoryChanged, this, &SpeechLanguageFollower::refresh);
     refresh();
@@ -76,12 +83,21 @@ void SpeechLanguageFollower::refresh()
 {
     const QString locale = QLocale::system().name();
     QPointer<AdaptiveSetupController> controller(&m_controller);
-    QThreadPool::globalInstance()->start([locale, controller] {
-        SpeechLanguageSupport support = readSupport(locale);
+    QThreadPool::globalInstance()->start([locale, controller, speakerPacks = m_speakerPacks] {
+        SpeechLanguageSupport support = readSupport(locale, speakerPacks);
         postToMainThread([controller, support = std::move(support)]() mutable {
             if (controller)
                 controller->setSpeechLanguages(std::move(support));
         });
+    });
+}
+
+void SpeechLanguageFollower::followSpeakerModels(DiarizationService& speakers)
+{
+    connect(&speakers, &DiarizationService::stateChanged, this, [this, &speakers, wasReady = speakers.isReady()]() mutable {
+        if (speakers.isReady() && !wasReady)
+            refresh();
+        wasReady = speakers.isReady();
     });
 }
 

@@ -3,9 +3,13 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace qm {
 
 class AdaptiveSetupController;
+class DiarizationService;
+struct SpeechEngineFacts;
 
 // Keeps the adaptive setup's published speech languages true to this
 // computer: reads the speech engines' facts on a worker when it starts and
@@ -15,13 +19,22 @@ class SpeechLanguageFollower : public QObject {
     Q_OBJECT
 
 public:
-    explicit SpeechLanguageFollower(AdaptiveSetupController& controller);
+    // Fills in whether speaker detection runs here and its models are
+    // installed; called on a worker.
+    using SpeakerPackReading = std::function<void(SpeechEngineFacts&)>;
+
+    // Without a reading, the speaker packs of the process's model store are read.
+    explicit SpeechLanguageFollower(AdaptiveSetupController& controller, SpeakerPackReading speakerPacks = {});
 
     // Reads the facts again; the answer arrives later. Main thread.
     void refresh();
+    // Reads them again each time `speakers` becomes ready: a preparation may
+    // have installed the speaker models. Main thread.
+    void followSpeakerModels(DiarizationService& speakers);
 
 private:
     AdaptiveSetupController& m_controller;
+    SpeakerPackReading m_speakerPacks;
 };
 
 } // namespace qm

@@ -3,12 +3,8 @@
 #include "LiveSpeakerModelsSetup.h"
 #include "SectionFixture.h"
 #include "SpeakerModelsCardModel.h"
-#include "resources/LocalComputeCoordinator.h"
-#include "resources/LocalEngineResourceRegistry.h"
-#include "resources/LocalResourceCoordinator.h"
-#include "resources/LocalResourceEnvironment.h"
 #include "speech/diarization/DiarizationService.h"
-#include "speech/diarization/FakeDiarizationBackends.h"
+#include "speech/diarization/SpeakerServiceOverFakes.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
 
@@ -101,19 +97,9 @@ TEST_F(SpeakerModelsCardModelTest, AnInstalledPackIsLoadedNotDownloaded)
 // back end, downloading its pack, and the card shows the service's texts.
 TEST_F(SpeakerModelsCardModelTest, InstallPreparesTheServiceAndShowsItsOutcome)
 {
-    auto compute = LocalComputeCoordinator::create();
-    LocalResourceEnvironment machine;
-    machine.physicalMemoryBytes = 16ull << 30;
-    auto coordinator = LocalResourceCoordinator::create(compute, machine);
-    LocalEngineResourceRegistry registry(coordinator, compute);
-    auto packs = std::make_shared<test::FakeSpeakerModelPacks>();
-    packs->installWork = [](SpeakerModelPacks::Pack, std::stop_token) { return u"/store"_qs; };
-    DiarizationService::Dependencies dependencies;
-    dependencies.offlineBackend = std::make_shared<test::FakeOfflineDiarizerBackend>();
-    dependencies.pyannoteBackend = std::make_shared<test::FakePyannoteBackend>();
-    dependencies.packs = packs;
-    dependencies.registry = &registry;
-    DiarizationService service(dependencies);
+    test::SpeakerServiceOverFakes fakes;
+    fakes.packs->installWork = [](SpeakerModelPacks::Pack, std::stop_token) { return u"/store"_qs; };
+    DiarizationService& service = fakes.service;
     SettingsKeys::diarMethod.write(UserDefaults::standard(), QString::fromLatin1(SettingsKeys::diarMethodPipeline));
 
     LiveSpeakerModelsSetup live(service);
@@ -127,7 +113,7 @@ TEST_F(SpeakerModelsCardModelTest, InstallPreparesTheServiceAndShowsItsOutcome)
     ASSERT_TRUE(card.canPrepare());
     card.prepare();
     ASSERT_TRUE(QM_PUMP_UNTIL(card.ready() && !card.busy()));
-    EXPECT_EQ(packs->installs.load(), 1);
+    EXPECT_EQ(fakes.packs->installs.load(), 1);
     EXPECT_EQ(card.statusText(), u"Speaker detection ready."_qs);
     EXPECT_FALSE(card.canPrepare());
     QThreadPool::globalInstance()->waitForDone();

@@ -13,6 +13,11 @@
 #include "speech/whisper/WhisperCppBackend.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "services/adaptive/SpeechEngineFacts.h"
+#include "speech/diarization/SpeakerServiceOverFakes.h"
+#include "support/OnWorker.h"
 
 #include <QElapsedTimer>
 
@@ -102,8 +107,8 @@ TEST_F(AdaptiveSetupOnThisComputer, ProposesWhisperAndDecliningItInstallsWithout
 
 // What the setup publishes of the speech engines is what they do here: the
 // system recogniser's English (its model comes with the system packages),
-// "Auto" landing on it, no download that adds a language and no speaker
-// detection on this build.
+// "Auto" landing on it, no download that adds a language and speaker
+// detection waiting for its models.
 TEST_F(AdaptiveSetupOnThisComputer, PublishesTheLanguagesThisComputersEnginesRecognise)
 {
     new SpeechLanguageFollower(controller); // owned by the controller, as in the wiring
@@ -116,8 +121,46 @@ TEST_F(AdaptiveSetupOnThisComputer, PublishesTheLanguagesThisComputersEnginesRec
         EXPECT_EQ(support.downloadModelName, AdaptiveModelSpec::spec(AdaptiveModelID::whisperSmall216MB).displayName);
     else
         EXPECT_TRUE(support.downloadModelName.isEmpty());
-    EXPECT_FALSE(support.speakerDetectionRuns);
+    // The shipped manifest releases the speaker models, which this fresh
+    // home has not installed.
+    EXPECT_TRUE(support.speakerDetectionRuns);
+    EXPECT_FALSE(support.speakerModelsInstalled);
     EXPECT_TRUE(languageRefusal(support, LanguageChoice::ru).has_value());
+}
+
+// Installing the speaker models from the settings makes every job sheet say
+// so: the facts are read again once the preparation that installed them ends
+// ready, and not before.
+TEST_F(AdaptiveSetupOnThisComputer, SpeakerModelsInstalledBySomePreparationAreReadAgain)
+{
+    std::atomic_bool installed = false;
+    auto* follower = new SpeechLanguageFollower(controller, [&installed](SpeechEngineFacts& facts) {
+        facts.speakerDetectionRuns = true;
+        facts.speakerModelsInstalled = installed.load();
+    });
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller.state().speechLanguages.isKnown));
+    EXPECT_EQ(speakerDetectionNotice(controller.state().speechLanguages),
+              std::optional(u"Speaker models are not installed. Install them in Settings."_qs));
+
+    test::SpeakerServiceOverFakes fakes;
+    DiarizationService& speakers = fakes.service;
+    auto& packs = fakes.packs;
+    packs->installWork = [&](SpeakerModelPacks::Pack pack, std::stop_token) {
+        const QString folder = u"/speaker-models"_qs;
+        std::lock_guard guard(packs->lock);
+        packs->folders[pack] = folder;
+        installed = true;
+        return folder;
+    };
+    follower->followSpeakerModels(speakers);
+    SettingsKeys::diarMethod.write(UserDefaults::standard(), QString::fromLatin1(SettingsKeys::diarMethodPipeline));
+
+    ASSERT_TRUE(test::onWorker([&] { return speakers.prepareFromSettings(); }));
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller.state().speechLanguages.speakerModelsInstalled));
+    EXPECT_EQ(speakerDetectionNotice(controller.state().speechLanguages), std::nullopt);
+    EXPECT_EQ(packs->installs.load(), 1);
+    SettingsKeys::diarMethod.write(UserDefaults::standard(), QString::fromLatin1(SettingsKeys::diarMethodOffline));
+    test::drainMainThread();
 }
 
 } // namespace

@@ -101,11 +101,15 @@ protected:
         qputenv("XDG_DATA_HOME", savedDataHome);
     }
 
-    // Over the fake back end, or the one given (null: the build's own).
+    // Over the fake back end, or the one given (null: the build's own), and
+    // the file engines given (null: the scripted ones).
     std::unique_ptr<TranscriptionService> makeService(
-        std::optional<std::shared_ptr<WhisperEngineBackend>> chosenBackend = std::nullopt)
+        std::optional<std::shared_ptr<WhisperEngineBackend>> chosenBackend = std::nullopt,
+        std::shared_ptr<FileTranscriptionEngines> fileEngines = nullptr)
     {
         TranscriptionService::Dependencies d = test::transcriptionDependencies();
+        if (fileEngines)
+            d.fileEngines = std::move(fileEngines);
         d.settings = &AppSettings::shared();
         d.backend = chosenBackend.value_or(backend);
         d.neighbours = neighbours;

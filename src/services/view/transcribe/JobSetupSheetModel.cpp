@@ -183,12 +183,12 @@ QString JobSetupSheetModel::languageDownloadLine() const
 
 bool JobSetupSheetModel::speakerDetectionAvailable() const
 {
-    return speakerDetectionNotice().isEmpty();
+    return !speakerDetectionRefusal(m_setup.state().speechLanguages).has_value();
 }
 
 QString JobSetupSheetModel::speakerDetectionNotice() const
 {
-    return speakerDetectionRefusal(m_setup.state().speechLanguages).value_or(QString());
+    return qm::speakerDetectionNotice(m_setup.state().speechLanguages).value_or(QString());
 }
 
 bool JobSetupSheetModel::developerMode() const

@@ -242,6 +242,39 @@ TEST_F(JobSheetEnginesTest, NamesWhatADownloadAddsAndWhySpeakersAreOff)
     EXPECT_EQ(sheet.languages()->rowCount(), 18);
 }
 
+// Speaker detection that can run but has no models yet stays a choice, with
+// the words that say where to install them; once installed the notice goes.
+TEST_F(JobSheetEnginesTest, SpeakerSwitchSaysWhereToInstallTheModelsUntilTheyAre)
+{
+    struct Case {
+        bool runs;
+        bool installed;
+        bool available;
+        QString notice;
+    };
+    const Case cases[] = {
+        {false, false, false, u"Speaker detection is not available on this platform."_qs},
+        {true, false, true, u"Speaker models are not installed. Install them in Settings."_qs},
+        {true, true, true, QString()},
+        {false, true, true, QString()}, // installed models run whatever a manifest says now
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "runs " << c.runs << " installed " << c.installed);
+        SpeechEngineFacts facts;
+        facts.speakerDetectionRuns = c.runs;
+        facts.speakerModelsInstalled = c.installed;
+        AdaptiveSetupControl::State state;
+        state.speechLanguages = facts.languageSupport();
+        setup.publish(state);
+        EXPECT_EQ(sheet.speakerDetectionAvailable(), c.available);
+        EXPECT_EQ(sheet.speakerDetectionNotice(), c.notice);
+    }
+    // Nothing known yet: nothing is refused or asked for.
+    setup.publish(AdaptiveSetupControl::State{});
+    EXPECT_TRUE(sheet.speakerDetectionAvailable());
+    EXPECT_EQ(sheet.speakerDetectionNotice(), QString());
+}
+
 // Without the system recogniser's model nothing here can transcribe, not even
 // "Auto-detect": the sheet says so instead of starting a job that would fail.
 TEST_F(JobSheetEnginesTest, WithoutAnyInstalledEngineEvenAutoIsRefused)

@@ -48,6 +48,18 @@ struct ViewCase {
     std::function<void(Views&)> apply;
 };
 
+// This build's engines: the English system recogniser only, and speaker
+// detection that runs here (its models not installed) or not.
+AdaptiveSetupControl::State englishSystemOnly(bool speakerDetectionRuns)
+{
+    AdaptiveSetupControl::State state;
+    state.speechLanguages.isKnown = true;
+    state.speechLanguages.installed = {LanguageChoice::en};
+    state.speechLanguages.automaticResolves = true;
+    state.speechLanguages.speakerDetectionRuns = speakerDetectionRuns;
+    return state;
+}
+
 const ViewCase viewCases[] = {
     {"pane-idle", "TranscribePane", {900, 760}, [](Views&) {}},
     {"pane-running-batch-results", "TranscribePane", {900, 900},
@@ -89,13 +101,16 @@ const ViewCase viewCases[] = {
     // and speaker detection on from before.
     {"job-sheet-english-engine-russian-saved", "JobSetupSheet", {500, 520},
      [](Views& v) {
-         AdaptiveSetupControl::State state;
-         state.speechLanguages.isKnown = true;
-         state.speechLanguages.installed = {LanguageChoice::en};
-         state.speechLanguages.automaticResolves = true;
-         v.setup.publish(state);
+         v.setup.publish(englishSystemOnly(false));
          v.sheetWindow.name = u"interview.m4a"_qs;
          SettingsKeys::languageRaw.write(v.fixture.defaults, u"ru"_qs);
+         SettingsKeys::enableDiarization.write(v.fixture.defaults, true);
+     }},
+    // Speaker detection runs here but its models are not installed yet.
+    {"job-sheet-speaker-models-missing", "JobSetupSheet", {500, 560},
+     [](Views& v) {
+         v.setup.publish(englishSystemOnly(true));
+         v.sheetWindow.name = u"meeting.wav"_qs;
          SettingsKeys::enableDiarization.write(v.fixture.defaults, true);
      }},
 };
