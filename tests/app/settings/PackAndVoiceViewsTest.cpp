@@ -9,6 +9,7 @@
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
 
+#include <QThreadPool>
 #include <QQuickItem>
 #include <QtMath>
 
@@ -110,6 +111,10 @@ TEST_P(PackAndVoiceViewsTest, VoiceOptionsDrawEachVoice)
 TEST_P(PackAndVoiceViewsTest, SpeakerModelsCardDrawsEachState)
 {
     test::FakeSpeakerModelsSetup setup;
+    // The card reads the fake on workers: they end before the fake goes.
+    const struct WorkersDone {
+        ~WorkersDone() { QThreadPool::globalInstance()->waitForDone(); }
+    } workersDone;
     ModelsPaneContext c = context();
     c.speakerModels = &setup;
     SpeakerModelsCardModel card(c);
