@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ResourceModelInventory.h"
 
-#include "BuiltinLanguageModel.h"
+#include "llm/BuiltinModel.h"
 #include "ui/SettingsWatch.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -51,8 +51,8 @@ std::vector<ResourceModelInventory::RoleLine> ResourceModelInventory::linesFor(c
     lines.push_back({AdaptiveModelRole::speechRecognition, SettingsKeys::transcriptionEngineRaw.read(defaults),
                      stateText(phaseOf(phases, LocalCapability::speech)), std::nullopt});
     if (SettingsKeys::assistantEnabled.read(defaults)) {
-        const auto model = resolveBuiltinLanguageModel(SettingsKeys::builtinLLMModelRaw.read(defaults));
-        lines.push_back({AdaptiveModelRole::languageModel, rawValue(model),
+        const BuiltinModel model = BuiltinModels::resolve(SettingsKeys::builtinLLMModelRaw.read(defaults));
+        lines.push_back({AdaptiveModelRole::languageModel, BuiltinModels::id(model),
                          stateText(phaseOf(phases, LocalCapability::localAI)), std::nullopt});
     }
     lines.push_back({AdaptiveModelRole::textToSpeech, SettingsKeys::ttsEngineRaw.read(defaults),
