@@ -292,15 +292,15 @@ TEST(LinuxEngines, EachRuntimeRunsOrSaysWhy)
     const QString unpinned = u"This build has no pinned files for this model."_qs;
     const QString noSystemModel = u"The English model of the system speech recogniser is not installed."_qs;
     const LinuxEngineAvailability bare{{}};
-    const LinuxEngineAvailability full{{true, true, true, true, true}};
+    const LinuxEngineAvailability full{{true, true, true, true, true, true}};
     const struct {
         ID model;
         std::optional<QString> bare;
         std::optional<QString> full;
     } cases[] = {
         {ID::whisperSmall216MB, whisper, std::nullopt}, {ID::whisperLargeV3Turbo632MB, whisper, std::nullopt},
-        {ID::gigaAMV3, unpinned, std::nullopt},      {ID::gemma4E2B4Bit, llm, llm},
-        {ID::gemma4E4B4Bit, llm, llm},               {ID::gemma4_12B4Bit, llm, llm},
+        {ID::gigaAMV3, unpinned, std::nullopt},      {ID::gemma4E2B4Bit, unpinned, std::nullopt},
+        {ID::gemma4E4B4Bit, unpinned, std::nullopt}, {ID::gemma4_12B4Bit, unpinned, std::nullopt},
         {ID::qwen3_8_27B4Bit, llm, llm},             {ID::qwen3TTS06B, server, server},
         {ID::qwen3TTS17B, server, server},           {ID::supertonic3, unpinned, std::nullopt},
         {ID::systemSpeech, noSystemModel, std::nullopt},
@@ -317,6 +317,11 @@ TEST(LinuxEngines, EachRuntimeRunsOrSaysWhy)
     // Whisper needs both its processor and its released packs.
     const LinuxEngineAvailability whisperUnreleased{{.whisperRuns = true}};
     EXPECT_EQ(whisperUnreleased.unavailableReason(AdaptiveModelSpec::spec(ID::whisperSmall216MB)), unpinned);
+    // The language models' release decides for the pinned ones, never for one without a pin.
+    const LinuxEngineAvailability languageModelsOnly{{.languageModelPinned = true}};
+    EXPECT_EQ(languageModelsOnly.unavailableReason(AdaptiveModelSpec::spec(ID::gemma4E4B4Bit)), std::nullopt);
+    EXPECT_EQ(languageModelsOnly.unavailableReason(AdaptiveModelSpec::spec(ID::qwen3_8_27B4Bit)), llm);
+    EXPECT_EQ(languageModelsOnly.unavailableReason(AdaptiveModelSpec::spec(ID::supertonic3)), unpinned);
 }
 
 } // namespace

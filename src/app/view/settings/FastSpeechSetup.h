@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cstdint>
-
 #include <QString>
+
+#include <cstdint>
 
 namespace qm {
 
 // The fast speech engine as the models pane sees it: which of its packs the
 // manifest releases, whether that pack is on this computer, and a preparation
-// that downloads and loads it. Every call but `isSwitchedOn` blocks (files,
-// network, a model), so it runs off the main thread.
+// that downloads and loads it. Every call may block (files, network, a
+// model), so it runs off the main thread.
 class FastSpeechSetup {
 public:
     struct Pack {
