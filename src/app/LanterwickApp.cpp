@@ -34,6 +34,7 @@
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/ModelsWiring.h"
 #include "resources/ResourcesWiring.h"
+#include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/wiring/ServicesWiring.h"
 #include "services/dictation/DictationController.h"
 #include "services/view/dictation/DictationWindows.h"
@@ -174,6 +175,7 @@ void LanterwickApp::wireAreas()
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
     const LlmModule llm = wireLlm(m_context, resources, models, library);
+    setAdaptiveSetupLanguageModel(m_context.languageModel);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm});

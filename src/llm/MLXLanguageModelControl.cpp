@@ -4,6 +4,8 @@
 #include "llm/BuiltinModel.h"
 #include "llm/MLXEngine.h"
 
+#include "base/MainThreadWait.h"
+
 namespace qm {
 
 MLXLanguageModelControl::MLXLanguageModelControl(MLXEngine& engine)
@@ -32,6 +34,16 @@ void MLXLanguageModelControl::shutdown(std::function<void()> done)
         if (done)
             done();
     });
+}
+
+void MLXLanguageModelControl::prepareModel(const QString& id, std::function<void(const QString&)> status,
+                                          std::stop_token stop)
+{
+    // The engine admits work on the main thread; the caller waits on its own.
+    QFuture<void> prepared;
+    runOnMainThreadAndWait(
+        [&] { prepared = m_engine.prepareModel(BuiltinModels::resolve(id), std::move(status), std::move(stop)); });
+    prepared.waitForFinished();
 }
 
 } // namespace qm

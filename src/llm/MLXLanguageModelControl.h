@@ -16,6 +16,7 @@ public:
     bool isBuiltinModel(const QString& id) override;
     void prepareForTermination() override;
     void shutdown(std::function<void()> done) override;
+    void prepareModel(const QString& id, std::function<void(const QString&)> status, std::stop_token stop) override;
 
 private:
     MLXEngine& m_engine;

@@ -21,6 +21,8 @@ struct LanguageModelPack {
     quint64 byteCount = 0;
     QString sha256;
     quint64 minimumMemoryBytes = 0;
+    // The stored id of the current built-in model this pack runs.
+    QString modelID;
 };
 
 class LanguageModelPacks {
@@ -28,6 +30,9 @@ public:
     static const std::vector<LanguageModelPack>& all();
     // The row of a pack id, or none.
     static const LanguageModelPack* byId(const QString& packId);
+    // The row that runs a current built-in model id exactly as stored, or
+    // none (retired ids are resolved by the engine first).
+    static const LanguageModelPack* forModel(const QString& modelID);
 };
 
 } // namespace qm

@@ -8,6 +8,7 @@
 #include "app/view/settings/LiveModelsPaneReadings.h"
 #include "app/view/settings/LiveRegionalPackInstaller.h"
 #include "app/view/settings/LiveRolePreparation.h"
+#include "app/view/settings/LiveFastSpeechSetup.h"
 #include "app/view/settings/LiveSpeakerModelsSetup.h"
 #include "app/view/settings/LiveSpeechPackDownloader.h"
 #include "app/view/settings/ModelsPaneJobs.h"
@@ -17,6 +18,8 @@
 #include "models/ModelDownloadCenter.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 #include "speech/diarization/DiarizationService.h"
+#include "speech/parakeet/ParakeetEngine.h"
+#include "speech/parakeet/ParakeetPackLayout.h"
 
 #include <QUrl>
 
@@ -41,6 +44,9 @@ struct ModelsPaneLiveServices final {
             speechPacks = std::make_unique<LiveSpeechPackDownloader>(*env.speechPacks);
         if (env.nemotron)
             readings = std::make_shared<LiveModelsPaneReadings>(*env.nemotron);
+        if (env.catalog)
+            fastSpeech = std::make_unique<LiveFastSpeechSetup>(ParakeetEngine::shared(), *env.catalog,
+                                                               ParakeetPackLayout::platformChoices());
     }
     LiveRegionalPackInstaller regionalPacks;
     std::unique_ptr<LiveSpeechPackDownloader> speechPacks; // none without the speech packs
@@ -48,6 +54,7 @@ struct ModelsPaneLiveServices final {
     std::shared_ptr<LiveModelsPaneReadings> readings;      // none without the streaming recogniser
     LiveEngineAvailability engines;
     LiveSpeakerModelsSetup speakerModels{DiarizationService::shared()};
+    std::unique_ptr<LiveFastSpeechSetup> fastSpeech; // none without the catalog
 };
 
 // Reads which engines run here on a worker (the facts read files) and hands
@@ -86,6 +93,7 @@ void registerModelsPane(SettingsPaneRegistry& panes, MainWindowModel& window)
              pane.regionalPacks = &services->regionalPacks;
              pane.speechPacks = services->speechPacks.get();
              pane.speakerModels = &services->speakerModels;
+             pane.fastSpeech = services->fastSpeech.get();
              pane.voice = voice.get();
              pane.rolePreparation = services->rolePreparation.get();
              pane.engineAvailability = &services->engines;

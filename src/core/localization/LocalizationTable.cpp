@@ -18,6 +18,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/app.inc"
 #include "core/localization/core.inc"
 #include "core/localization/diarization.inc"
+#include "core/localization/fastspeech_card.inc"
 #include "core/localization/dictation.inc"
 #include "core/localization/documents.inc"
 #include "core/localization/filetranscription.inc"

@@ -3,6 +3,9 @@
 
 #include "core/roles/LanguageModelControl.h"
 #include "core/roles/NullRole.h"
+#include "core/Localization.h"
+
+#include <stdexcept>
 
 namespace qm {
 
@@ -17,6 +20,12 @@ public:
     {
         noteUse();
         done();
+    }
+    void prepareModel(const QString&, std::function<void(const QString&)>, std::stop_token) override
+    {
+        noteUse();
+        throw std::runtime_error(
+            localizedFromDefaults(QStringLiteral("This local AI model is not available on this platform.")).toStdString());
     }
 };
 

@@ -3,8 +3,12 @@
 
 #include "core/ConfigurationFile.h"
 #include "models/ArtifactIntegrity.h"
+#include "models/LanguageModelPacks.h"
 
 #include <QJsonValue>
+
+#include <stdexcept>
+#include <string>
 
 namespace qm {
 
@@ -50,6 +54,24 @@ AdaptiveModelSpec record(AdaptiveModelID id, const char* displayName, AdaptiveMo
             cores};
 }
 
+// A built-in language model runs on the processor through llama.cpp from its
+// one pinned GGUF file: the record takes the pack's source, size and memory
+// minimum, so the plan, the models pane and the engine agree.
+AdaptiveModelSpec languageModelRecord(AdaptiveModelID id, const char* preferenceValue)
+{
+    const LanguageModelPack* pack = LanguageModelPacks::forModel(QString::fromLatin1(preferenceValue));
+    if (!pack)
+        throw std::logic_error(std::string("no language-model pack runs ") + preferenceValue);
+    const QString name = pack->displayName + u" · "_qs + QString::number(double(pack->byteCount) / 1e9, 'f', 2)
+                         + u" GB 4-bit"_qs;
+    AdaptiveModelSpec spec = record(id, "", AdaptiveModelRole::languageModel, AdaptiveModelRuntime::mlx, "",
+                                    preferenceValue, pack->repository, pack->revision, qint64(pack->byteCount),
+                                    pack->minimumMemoryBytes, std::nullopt, false);
+    spec.displayName = name;
+    spec.modelID = pack->repository;
+    return spec;
+}
+
 std::vector<AdaptiveModelSpec> buildAdaptiveCatalog()
 {
     using ID = AdaptiveModelID;
@@ -75,18 +97,13 @@ std::vector<AdaptiveModelSpec> buildAdaptiveCatalog()
         record(ID::gigaAMV3, "GigaAM v3", Role::speechRecognition, Runtime::onnx, "gigaam-v3", "gigaam-v3",
                gigaAMRepository, pinned("322c3b29492673eb7d0b434bfa9dfb8653e34d02"), 224'895'354, 8 * gib, std::nullopt,
                false, 2),
-        record(ID::gemma4E2B4Bit, "Gemma 4 E2B 4-bit", Role::languageModel, Runtime::mlx,
-               "mlx-community/gemma-4-e2b-it-4bit", "gemma4-e2b-4bit", same("mlx-community/gemma-4-e2b-it-4bit"),
-               pinned("238767527555cb75a05732a84dff5d6ba0dd6809"), 3'583'088'661, 8 * gib, 4 * gib, true),
-        record(ID::gemma4E4B4Bit, "Gemma 4 E4B 4-bit", Role::languageModel, Runtime::mlx,
-               "mlx-community/gemma-4-e4b-it-4bit", "gemma4-e4b-4bit", same("mlx-community/gemma-4-e4b-it-4bit"),
-               pinned("475b9088d29754a3379866cf5aeb6b41acd313c2"), 5'179'241'512, 16 * gib, 7 * gib, true),
-        record(ID::gemma4_12B4Bit, "Gemma 4 12B 4-bit", Role::languageModel, Runtime::mlx,
-               "mlx-community/gemma-4-12B-it-4bit", "gemma4-12b-4bit", same("mlx-community/gemma-4-12B-it-4bit"),
-               pinned("73bcf09092aa277861d5a191b989b666f7f32e8f"), 6'773'372'848, 24 * gib, 10 * gib, true),
+        languageModelRecord(ID::gemma4E2B4Bit, "gemma4-e2b-4bit"),
+        languageModelRecord(ID::gemma4E4B4Bit, "gemma4-e4b-4bit"),
+        languageModelRecord(ID::gemma4_12B4Bit, "gemma4-12b-4bit"),
+        // No GGUF form of this model is pinned: it has no source here, and
+        // the engines' availability says it cannot run on this platform.
         record(ID::qwen3_8_27B4Bit, "Qwen3.8 27B 4-bit", Role::languageModel, Runtime::mlx,
-               "mlx-community/Qwen3.8-27B-4bit", "qwen3.8-27b-4bit", same("mlx-community/Qwen3.8-27B-4bit"),
-               pinned("3e6447f082e89cc7f0bc6e5441afd38dfce760ff"), 16'081'490'933, 32 * gib, 20 * gib, true),
+               "mlx-community/Qwen3.8-27B-4bit", "qwen3.8-27b-4bit", QString(), QString(), 16'081'490'933, 32 * gib, std::nullopt, false),
         record(ID::qwen3TTS06B, "Qwen3-TTS 0.6B", Role::textToSpeech, Runtime::mlxAudioSidecar,
                "mlx-community/Qwen3-TTS-12Hz-0.6B-CustomVoice-4bit", "qwen3tts",
                same("mlx-community/Qwen3-TTS-12Hz-0.6B-CustomVoice-4bit"), pinned("08c72cad5e2fd0f41730c8bd1f28149585e46361"),

@@ -9,7 +9,6 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/AppSettings.h"
-#include "models/adaptive/AdaptiveAdmissionFailure.h"
 #include "models/adaptive/AdaptiveEngineVerification.h"
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 #include "models/adaptive/AdaptiveSetupReporting.h"
@@ -118,18 +117,14 @@ void AdaptiveSetupController::finishScan(ScanJob& job, bool applied)
         job.done(applied);
 }
 
-AdaptiveSetupController::NoteText AdaptiveSetupController::noticeFor(const MacHardwareSnapshot& hardware) const
+AdaptiveSetupController::NoteText AdaptiveSetupController::noticeFor(const MacHardwareSnapshot&) const
 {
+    // The language-model engine runs on this computer's processor, whatever
+    // its architecture: each model's own admission says whether it fits.
     if (!m_options.hasLanguageModelEngine) {
         return [] {
             return localized(QStringLiteral("Quillmarsh's local AI assistant is not available on Linux yet. "
                                             "Transcription and read-aloud work on this computer."));
-        };
-    }
-    const MacHardwareSnapshot::Architecture architecture = hardware.architecture;
-    if (architecture != MacHardwareSnapshot::Architecture::arm64) {
-        return [architecture] {
-            return AdaptiveAdmissionFailure::message(AdaptiveAdmissionFailure::unsupportedArchitecture(architecture));
         };
     }
     return {};

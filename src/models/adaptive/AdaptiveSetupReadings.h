@@ -32,7 +32,7 @@ public:
     virtual bool gigaAMFilesVerified() = 0;
     // The local voice's engine files and the voice's style verify.
     virtual bool supertonicVoiceFilesVerified(const QString& voiceID) = 0;
-    // A model-hub cache holds a verified snapshot of the built-in language model.
+    // The built-in language model's pack is installed and its receipt vouches for it.
     virtual bool isBuiltinModelCached(const QString& preferenceValue) = 0;
     // The speech server's voice pack (the large or the small one) is installed
     // and its receipt vouches for it.

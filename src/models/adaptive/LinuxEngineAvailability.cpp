@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/adaptive/LinuxEngineAvailability.h"
 
+#include "models/LanguageModelPacks.h"
 #include "models/adaptive/AdaptiveModelSpec.h"
 
 namespace qm {
@@ -31,7 +32,10 @@ std::optional<QString> LinuxEngineAvailability::unavailableReason(const Adaptive
             return reason("This computer's processor lacks AVX2, FMA and F16C, which the Whisper speech engine needs.");
         return unlessPinned(m_facts.whisperPinned);
     case AdaptiveModelRuntime::mlx:
-        return reason("The local language model is not available on Linux yet.");
+        // llama.cpp runs a built-in model from its one pinned GGUF file.
+        if (!LanguageModelPacks::forModel(model.preferenceValue))
+            return reason("This local AI model is not available on this platform.");
+        return unlessPinned(m_facts.languageModelPinned);
     case AdaptiveModelRuntime::mlxAudioSidecar:
         return reason("The local speech server is not available on Linux yet.");
     case AdaptiveModelRuntime::onnx:

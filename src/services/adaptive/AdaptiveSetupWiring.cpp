@@ -2,6 +2,7 @@
 #include "services/adaptive/AdaptiveSetupWiring.h"
 
 #include "core/AppContext.h"
+#include "core/roles/LanguageModelControl.h"
 #include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/RegionalModelCatalog.h"
@@ -23,9 +24,30 @@
 #include "speech/voice/SupertonicTTS.h"
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
 
+#include <mutex>
+
 namespace qm {
 
 namespace {
+
+// The engine the language-model step asks; read from the install run's worker.
+struct LanguageModelSlot {
+    std::mutex mutex;
+    std::weak_ptr<LanguageModelControl> engine;
+};
+
+LanguageModelSlot& languageModelSlot()
+{
+    static LanguageModelSlot slot;
+    return slot;
+}
+
+std::shared_ptr<LanguageModelControl> currentLanguageModel()
+{
+    LanguageModelSlot& slot = languageModelSlot();
+    std::lock_guard lock(slot.mutex);
+    return slot.engine.lock();
+}
 
 // The speech runtime's install estimate: the pip cache is measured when the
 // step starts, and each reading compares against it.
@@ -58,11 +80,12 @@ AdaptiveSetupController* makeController(const AppContext& context)
         .voice = &SupertonicTTS::shared(),
         .speechServer = []() -> QwenSpeechSidecarManager& { return QwenSpeechSidecarManager::shared(); },
         .runtimeInstaller = []() -> QwenSpeechRuntimeInstaller& { return QwenSpeechRuntimeInstaller::shared(); },
+        .languageModel = currentLanguageModel,
     });
     auto reporting = std::make_shared<LiveAdaptiveSetupReporting>(context.productHealth);
     AdaptiveSetupController::Options options;
-    // No local language-model engine is part of this build yet.
-    options.hasLanguageModelEngine = false;
+    // llama.cpp runs the built-in language models.
+    options.hasLanguageModelEngine = true;
     options.downloadCenter = &ModelDownloadCenter::shared();
     options.isSpeechDownloadIncomplete = [](const QString& modelName) {
         return hasIncompleteSpeechModelFolder(modelName);
@@ -94,6 +117,13 @@ void wireAdaptiveSetup(AppContext& context)
     // setup whether the local voice is there.
     if (QuillmarshSpeechSynthesizer* readAloud = QuillmarshSpeechSynthesizer::sharedIfCreated())
         readAloud->setHooks(&readAloudHooks);
+}
+
+void setAdaptiveSetupLanguageModel(const std::shared_ptr<LanguageModelControl>& engine)
+{
+    LanguageModelSlot& slot = languageModelSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.engine = engine;
 }
 
 } // namespace qm

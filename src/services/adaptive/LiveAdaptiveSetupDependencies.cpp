@@ -5,6 +5,7 @@
 #include "base/MainThreadWait.h"
 #include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
+#include "core/roles/LanguageModelControl.h"
 #include "core/settings/AppSettings.h"
 #include "models/RegionalModelCatalog.h"
 #include "models/adaptive/SetupError.h"
@@ -120,12 +121,17 @@ void LiveAdaptiveSetupDependencies::preloadSpeech(const QString& modelName, cons
                          QStringLiteral("speech.notReady"));
 }
 
-void LiveAdaptiveSetupDependencies::preloadLanguageModel(const QString&, const NoteSink&, std::stop_token)
+void LiveAdaptiveSetupDependencies::preloadLanguageModel(const QString& preferenceValue, const NoteSink& notes,
+                                                         std::stop_token token)
 {
-    // This build has no local language-model engine: no preference value
-    // names a model it can prepare.
-    throw SetupError(localizedFromDefaults(QStringLiteral("The recommended language model is not supported by this build.")),
-                     QStringLiteral("model.unsupported"));
+    const std::shared_ptr<LanguageModelControl> engine = m_parts.languageModel ? m_parts.languageModel() : nullptr;
+    if (!engine || !engine->isPartOfBuild())
+        throw SetupError(localizedFromDefaults(QStringLiteral("The recommended language model is not supported by this build.")),
+                         QStringLiteral("model.unsupported"));
+    // The user approved the package: the engine may download the pack. Its
+    // refusal (memory, a failed check) reaches the run with its own sentence.
+    engine->prepareModel(preferenceValue, notes, token);
+    throwIfCancelled(token);
 }
 
 bool LiveAdaptiveSetupDependencies::adoptPinnedLocalModel(const AdaptiveModelSpec& model, std::stop_token token)

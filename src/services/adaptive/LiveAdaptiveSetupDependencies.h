@@ -10,6 +10,7 @@ namespace qm {
 
 class AdaptiveSetupReadings;
 class AppSettings;
+class LanguageModelControl;
 class NemotronStreamEngine;
 class QwenSpeechPackLookup;
 class QwenSpeechRuntimeInstaller;
@@ -20,8 +21,8 @@ class TranscriptionService;
 
 // The adaptive setup's work on this computer: the scans over the readings of
 // the disk and the hardware, and each role's engine. The system recogniser
-// needs nothing loaded; no language-model engine exists in this build, so its
-// preload fails as unsupported; the local voice and the speech server's packs,
+// needs nothing loaded; the language model is prepared by the engine behind
+// the language-model role; the local voice and the speech server's packs,
 // runtime and sidecar are the speech area's engines it was given. Every call
 // blocks: the controller makes them from its worker threads.
 class LiveAdaptiveSetupDependencies final : public AdaptiveSetupDependencies {
@@ -42,6 +43,9 @@ public:
         // asks for them (start-up never does).
         std::function<QwenSpeechSidecarManager&()> speechServer;
         std::function<QwenSpeechRuntimeInstaller&()> runtimeInstaller;
+        // The language-model engine, wired after this area: asked for when a
+        // preload runs; none (or an empty function) while no engine is there.
+        std::function<std::shared_ptr<LanguageModelControl>()> languageModel;
     };
 
     explicit LiveAdaptiveSetupDependencies(Parts parts);

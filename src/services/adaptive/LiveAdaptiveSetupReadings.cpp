@@ -3,7 +3,7 @@
 
 #include "base/RequiredCollaborator.h"
 #include "models/RegionalModelCatalog.h"
-#include "models/adaptive/HubSnapshotCheck.h"
+#include "models/LanguageModelPacks.h"
 #include "models/adaptive/AdaptiveModelSpec.h"
 #include "models/adaptive/MacHardwareScan.h"
 #include "models/adaptive/PinnedModelFiles.h"
@@ -93,6 +93,20 @@ bool LiveAdaptiveSetupReadings::isWhisperReleased() const
     }
 }
 
+bool LiveAdaptiveSetupReadings::areLanguageModelsReleased() const
+{
+    const RegionalModelCatalog& packs = catalog();
+    try {
+        return std::all_of(LanguageModelPacks::all().begin(), LanguageModelPacks::all().end(),
+                           [&packs](const LanguageModelPack& pack) {
+                               return packs.releasedPackIfAny(pack.repository, pack.revision, {pack.fileName}, true)
+                                   .has_value();
+                           });
+    } catch (const std::exception&) {
+        return false; // a manifest that cannot be read releases nothing
+    }
+}
+
 LinuxEngineAvailability::Facts LiveAdaptiveSetupReadings::engineFacts()
 {
     LinuxEngineAvailability::Facts facts;
@@ -101,6 +115,7 @@ LinuxEngineAvailability::Facts LiveAdaptiveSetupReadings::engineFacts()
     facts.systemSpeechModelPresent = isSystemSpeechInstalled();
     facts.whisperRuns = WhisperCppBackend().isAvailable();
     facts.whisperPinned = isWhisperReleased();
+    facts.languageModelPinned = areLanguageModelsReleased();
     return facts;
 }
 
@@ -133,7 +148,19 @@ bool LiveAdaptiveSetupReadings::supertonicVoiceFilesVerified(const QString& voic
 
 bool LiveAdaptiveSetupReadings::isBuiltinModelCached(const QString& preferenceValue)
 {
-    return qm::isBuiltinModelCached(preferenceValue);
+    // The engine loads only a pack whose install receipt vouches for it: the
+    // same check says whether the model is on this computer.
+    const LanguageModelPack* pack = LanguageModelPacks::forModel(preferenceValue);
+    if (!pack)
+        return false;
+    const RegionalModelCatalog& packs = catalog();
+    try {
+        const auto released = packs.releasedPackIfAny(pack->repository, pack->revision, {pack->fileName}, true);
+        return released
+               && packs.downloader().installedPackDirectory(released->pack, released->manifest.status).has_value();
+    } catch (const std::exception&) {
+        return false; // a manifest that cannot be read releases nothing
+    }
 }
 
 bool LiveAdaptiveSetupReadings::isQwenVoicePackInstalled(bool largeModel)

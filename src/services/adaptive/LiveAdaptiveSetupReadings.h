@@ -33,6 +33,8 @@ public:
     bool isSystemSpeechInstalled() override;
     // The catalog's manifest releases the Whisper packs of the pinned source.
     bool isWhisperReleased() const;
+    // The catalog's manifest releases every built-in language model's GGUF pack.
+    bool areLanguageModelsReleased() const;
     bool isWhisperModelInstalled(const QString& modelName) override;
     bool gigaAMFilesVerified() override;
     bool supertonicVoiceFilesVerified(const QString& voiceID) override;

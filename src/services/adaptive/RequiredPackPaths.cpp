@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/adaptive/RequiredPackPaths.h"
 
+#include "models/LanguageModelPacks.h"
 #include "models/adaptive/AdaptiveModelSpec.h"
 #include "services/transcription/WhisperModelFiles.h"
 #include "speech/gigaam/GigaAMModelSpec.h"
@@ -31,8 +32,13 @@ QSet<QString> requiredPackPaths(const AdaptiveModelSpec& model)
         const auto artifacts = GigaAMModelSpec::forMode(std::nullopt).artifacts(GigaAMModelPins{});
         return QSet<QString>(artifacts.keyBegin(), artifacts.keyEnd());
     }
-    if (model.role == AdaptiveModelRole::languageModel && model.runtime == AdaptiveModelRuntime::mlx)
-        return {QStringLiteral("config.json"), QStringLiteral("tokenizer_config.json")};
+    if (model.role == AdaptiveModelRole::languageModel && model.runtime == AdaptiveModelRuntime::mlx) {
+        // A built-in language model's pack is its one GGUF file; a model
+        // with no pinned file has no pack.
+        if (const LanguageModelPack* pack = LanguageModelPacks::forModel(model.preferenceValue))
+            return {pack->fileName};
+        return {};
+    }
     return {QStringLiteral("config.json")};
 }
 

@@ -107,6 +107,12 @@ std::shared_ptr<BatchAsrManager> ParakeetEngine::currentManager() const
     return m_manager;
 }
 
+QString ParakeetEngine::lastLoadFailure() const
+{
+    std::lock_guard lock(m_executor);
+    return m_lastLoadFailure;
+}
+
 void ParakeetEngine::setFallbackNoteSink(FallbackNoteSink sink)
 {
     std::lock_guard lock(m_executor);
@@ -122,6 +128,10 @@ bool ParakeetEngine::ensureLoaded(bool allowsDownload)
 
 bool ParakeetEngine::performLoad(bool allowsDownload, std::stop_token token)
 {
+    {
+        std::lock_guard lock(m_executor);
+        m_lastLoadFailure.clear();
+    }
     std::shared_ptr<LocalWorkerLoadTransaction> transaction;
     try {
         const std::optional<PackFolder> pack = allowsDownload ? installPack(token) : installedPack();
@@ -228,6 +238,10 @@ void ParakeetEngine::failLoad(const std::exception_ptr& failure,
     if (dropped)
         markUnloadedQuietly();
     const QString description = parakeet::failureDescription(failure);
+    {
+        std::lock_guard lock(m_executor);
+        m_lastLoadFailure = description;
+    }
     QuillmarshLog::transcribe.error(u"ParakeetEngine: load failed — "_qs + description + u". Falling back."_qs);
     runOnMainThreadAndWait([this, description] { reportFallback(description); });
 }

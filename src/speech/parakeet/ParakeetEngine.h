@@ -102,6 +102,9 @@ public:
     // Drops the manager and cancels a flight still recorded; true always.
     bool unload();
     bool isLoaded() const;
+    // Why the latest load failed, as the fallback note words it; empty while
+    // a load runs or after one that did not fail. Any thread.
+    QString lastLoadFailure() const;
 
     // Set by the transcription service while it runs; empty: the fallback note
     // is shown nowhere. Any thread.
@@ -163,6 +166,7 @@ private:
     std::shared_ptr<BatchAsrManager> m_manager;
     SingleFlightLoad m_loadFlight;
     FallbackNoteSink m_fallbackNoteSink;
+    QString m_lastLoadFailure;
 };
 
 } // namespace qm

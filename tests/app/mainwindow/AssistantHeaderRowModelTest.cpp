@@ -74,14 +74,14 @@ TEST(AssistantHeaderRowModel, WithoutARunnableLanguageModelTheTurnOnButtonIsDisa
 
     fixture.withoutLanguageModel();
     EXPECT_FALSE(row.buttonEnabled());
-    EXPECT_EQ(row.buttonTooltip(), u"The local language model is not available on Linux yet."_qs);
-    EXPECT_EQ(row.buttonAccessibleHint(), u"The local language model is not available on Linux yet."_qs);
+    EXPECT_EQ(row.buttonTooltip(), u"This local AI model is not available on this platform."_qs);
+    EXPECT_EQ(row.buttonAccessibleHint(), u"This local AI model is not available on this platform."_qs);
     window.setSelectedNav(QuillmarshNav::home);
     row.pressButton();
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::home);
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
-    ASSERT_TRUE(QM_PUMP_UNTIL(row.buttonTooltip() == u"Локальная языковая модель пока недоступна в Linux."_qs));
+    ASSERT_TRUE(QM_PUMP_UNTIL(row.buttonTooltip() == u"Эта локальная модель ИИ недоступна на этой платформе."_qs));
 }
 
 TEST(AssistantHeaderRowModel, TheRecordingPillShowsWhileDictationIsBusy)

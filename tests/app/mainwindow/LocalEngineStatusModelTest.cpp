@@ -105,10 +105,10 @@ TEST(LocalEngineStatusModel, WithoutARunnableLanguageModelThePillSaysSpeechOnlyA
         const char* tooltip;
     } languages[] = {
         {"en", "Speech only",
-         "Local speech recognition is ready. The local language model is not available on Linux yet."},
-        {"ru", "Только речь", "Локальное распознавание речи готово. Локальная языковая модель пока недоступна в Linux."},
+         "Local speech recognition is ready. This local AI model is not available on this platform."},
+        {"ru", "Только речь", "Локальное распознавание речи готово. Эта локальная модель ИИ недоступна на этой платформе."},
         {"es", "Solo voz",
-         "El reconocimiento de voz local está listo. El modelo de lenguaje local aún no está disponible en Linux."},
+         "El reconocimiento de voz local está listo. Este modelo de IA local no está disponible en esta plataforma."},
     };
     for (const auto& l : languages) {
         SCOPED_TRACE(l.language);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BuiltinLanguageModel.h"
+#include "llm/BuiltinModel.h"
 #include "LanguageModelQuality.h"
 #include "LampTestSupport.h"
 #include "LocalEngineStatus.h"
@@ -98,26 +98,26 @@ TEST(LanguageModelQuality, EveryStoredIdentifierGivesOneOfTheFourQualityWords)
 {
     const struct {
         std::optional<QString> stored;
-        BuiltinLanguageModel model;
+        BuiltinModel model;
         const char* quality;
     } cases[] = {
-        {u"gemma4-e2b-4bit"_qs, BuiltinLanguageModel::gemma4E2B4Bit, "Efficient local AI"},
-        {u"gemma4-e4b-4bit"_qs, BuiltinLanguageModel::gemma4E4B4Bit, "Balanced local AI"},
-        {u"gemma4-12b-4bit"_qs, BuiltinLanguageModel::gemma4_12B4Bit, "Powerful local AI"},
-        {u"qwen3.8-27b-4bit"_qs, BuiltinLanguageModel::qwen38_27B4Bit, "Maximum local AI"},
-        {u"qwen3.5-2b-4bit"_qs, BuiltinLanguageModel::gemma4E2B4Bit, "Efficient local AI"},
-        {u"qwen3-4b"_qs, BuiltinLanguageModel::gemma4E4B4Bit, "Balanced local AI"},
-        {u"gemma4-e4b"_qs, BuiltinLanguageModel::gemma4E4B4Bit, "Balanced local AI"},
-        {u"qwen3.5-9b-mlx-4bit"_qs, BuiltinLanguageModel::gemma4_12B4Bit, "Powerful local AI"},
-        {u"qwen3.6-27b"_qs, BuiltinLanguageModel::qwen38_27B4Bit, "Maximum local AI"},
-        {u"qwen3.8-27b-8bit"_qs, BuiltinLanguageModel::qwen38_27B4Bit, "Maximum local AI"},
-        {u"nllb-translation-pack"_qs, BuiltinLanguageModel::gemma4E2B4Bit, "Efficient local AI"},
-        {u"GEMMA4-E4B-4BIT"_qs, BuiltinLanguageModel::gemma4E2B4Bit, "Efficient local AI"},
-        {std::nullopt, BuiltinLanguageModel::gemma4E2B4Bit, "Efficient local AI"},
+        {u"gemma4-e2b-4bit"_qs, BuiltinModel::gemma4E2B4Bit, "Efficient local AI"},
+        {u"gemma4-e4b-4bit"_qs, BuiltinModel::gemma4E4B4Bit, "Balanced local AI"},
+        {u"gemma4-12b-4bit"_qs, BuiltinModel::gemma4_12B4Bit, "Powerful local AI"},
+        {u"qwen3.8-27b-4bit"_qs, BuiltinModel::qwen38_27B4Bit, "Maximum local AI"},
+        {u"qwen3.5-2b-4bit"_qs, BuiltinModel::gemma4E2B4Bit, "Efficient local AI"},
+        {u"qwen3-4b"_qs, BuiltinModel::gemma4E4B4Bit, "Balanced local AI"},
+        {u"gemma4-e4b"_qs, BuiltinModel::gemma4E4B4Bit, "Balanced local AI"},
+        {u"qwen3.5-9b-mlx-4bit"_qs, BuiltinModel::gemma4_12B4Bit, "Powerful local AI"},
+        {u"qwen3.6-27b"_qs, BuiltinModel::qwen38_27B4Bit, "Maximum local AI"},
+        {u"qwen3.8-27b-8bit"_qs, BuiltinModel::qwen38_27B4Bit, "Maximum local AI"},
+        {u"nllb-translation-pack"_qs, BuiltinModel::gemma4E2B4Bit, "Efficient local AI"},
+        {u"GEMMA4-E4B-4BIT"_qs, BuiltinModel::gemma4E2B4Bit, "Efficient local AI"},
+        {std::nullopt, BuiltinModel::gemma4E2B4Bit, "Efficient local AI"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.value_or(u"(none)"_qs).toStdString());
-        EXPECT_EQ(resolveBuiltinLanguageModel(c.stored), c.model);
+        EXPECT_EQ(BuiltinModels::resolve(c.stored), c.model);
         EXPECT_EQ(languageModelQualityLabel(c.stored), QString::fromUtf8(c.quality));
     }
 }

@@ -89,7 +89,7 @@ struct MainWindowFixture {
     void withoutLanguageModel()
     {
         AdaptiveSetupControl::State state = setup->published;
-        state.languageModelUnavailableReason = u"The local language model is not available on Linux yet."_qs;
+        state.languageModelUnavailableReason = u"This local AI model is not available on this platform."_qs;
         setup->publish(state);
     }
 

@@ -137,7 +137,7 @@ TEST_F(SectionRegistryTest, WithoutARunnableLanguageModelTheNoticeSaysWhyInstead
     auto* notice = qobject_cast<SectionPlaceholderModel*>(sections.currentViewModel());
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->title(), u"The assistant is off"_qs);
-    EXPECT_EQ(notice->subtitle(), u"The local language model is not available on Linux yet."_qs);
+    EXPECT_EQ(notice->subtitle(), u"This local AI model is not available on this platform."_qs);
 }
 
 TEST_F(SectionRegistryTest, TheAppAudioPickerSheetClosesItselfAndOtherSheetsStartEmpty)

@@ -200,7 +200,7 @@ TEST(OnboardingModel, ChoosingRussianRelabelsTheFlowAtOnce)
     EXPECT_EQ(flow.packageStep()->mainTitle(), u"Использовать установленный пакет"_qs);
     // The plan was made in English; why the assistant cannot run reads in Russian now.
     EXPECT_EQ(flow.packageStep()->contents()->rows().at(1).problem,
-              u"Локальная языковая модель пока недоступна в Linux."_qs);
+              u"Эта локальная модель ИИ недоступна на этой платформе."_qs);
     // The languages' own names stay as they are.
     EXPECT_EQ(flow.welcome()->languageOptions().mid(1),
               QStringList({u"English"_qs, u"Русский"_qs, u"Español"_qs}));

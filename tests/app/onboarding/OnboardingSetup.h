@@ -32,6 +32,6 @@ struct OnboardingSetup {
 // The plan this computer gets on Linux: the system recogniser, installed; the
 // language model refused with its reason; no voice.
 AdaptiveSetupPlan linuxPlan(const MacHardwareSnapshot& hardware);
-inline const QString languageModelReason = QStringLiteral("The local language model is not available on Linux yet.");
+inline const QString languageModelReason = QStringLiteral("This local AI model is not available on this platform.");
 
 } // namespace qm::test

@@ -54,7 +54,7 @@ TEST(AssistantSettingsModel, IdleUnloadPickerMapsStoredMinutes)
 
 TEST(AssistantSettingsModel, AssistantRowsCarryTheLanguageModelsReasonWhenItsEngineCannotRun)
 {
-    const QString reason = u"The local language model is not available on Linux yet."_qs;
+    const QString reason = u"This local AI model is not available on this platform."_qs;
     const struct {
         const char* name;
         bool refused;
@@ -79,7 +79,7 @@ TEST(AssistantSettingsModel, AssistantRowsCarryTheLanguageModelsReasonWhenItsEng
 // know from this computer's engines that the language model cannot run.
 TEST(AssistantSettingsModel, WithoutAPlanTheEnginesSayWhetherTheAssistantCanRun)
 {
-    const QString reason = u"The local language model is not available on Linux yet."_qs;
+    const QString reason = u"This local AI model is not available on this platform."_qs;
     const RefusingAvailability engines(AdaptiveModelRuntime::mlx, reason);
     PaneFixture f;
     ModelsPaneContext context = f.context();

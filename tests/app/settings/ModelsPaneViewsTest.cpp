@@ -30,7 +30,7 @@ AdaptiveSetupPlan linuxPlan()
 {
     return handPlan(largeComputer(), ID::systemSpeech, ID::gemma4E2B4Bit, std::nullopt,
                     RefusingAvailability(AdaptiveModelRuntime::mlx,
-                                         u"The local language model is not available on Linux yet."_qs));
+                                         u"This local AI model is not available on this platform."_qs));
 }
 
 // This build's engines: the English system recogniser, nothing to download, no speaker detection.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeSpeakerModelsSetup.h"
+#include "FastSpeechCardModel.h"
 #include "SectionFixture.h"
 #include "SpeakerModelsCardModel.h"
 #include "RegionalPackCardModel.h"
@@ -11,6 +12,7 @@
 
 #include <QThreadPool>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QtMath>
 
 #include <functional>
@@ -59,6 +61,16 @@ protected:
     }
 
     void SetUp() override { setLanguage(GetParam().code); }
+};
+
+// A fast speech engine whose pack and preparation the test sets.
+struct ScriptedFastSpeech final : FastSpeechSetup {
+    Pack released{true, true, false, 670'619'706};
+    QString failure;
+    bool loaded = false;
+    Pack pack() override { return released; }
+    QString prepare() override { return failure; }
+    bool isReady() override { return loaded; }
 };
 
 TEST_P(PackAndVoiceViewsTest, RegionalPackCardDrawsEachState)
@@ -127,6 +139,33 @@ TEST_P(PackAndVoiceViewsTest, SpeakerModelsCardDrawsEachState)
     render(QStringLiteral("SpeakerModelsCard"), &card, QStringLiteral("speaker-models-failed"));
     setup.publish({false, true, u"Speaker detection ready."_qs, {}});
     render(QStringLiteral("SpeakerModelsCard"), &card, QStringLiteral("speaker-models-ready"));
+}
+
+TEST_P(PackAndVoiceViewsTest, FastSpeechCardDrawsEachState)
+{
+    ScriptedFastSpeech engine;
+    FastSpeechCardModel card(&engine, &settings);
+    const auto read = [&] {
+        QSignalSpy changed(&card, &FastSpeechCardModel::changed);
+        card.refreshReadiness();
+        ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() > 0));
+    };
+    engine.released = {};
+    read();
+    render(QStringLiteral("FastSpeechCard"), &card, QStringLiteral("fast-speech-unreleased"));
+    engine.released = {true, true, false, 670'619'706};
+    read();
+    render(QStringLiteral("FastSpeechCard"), &card, QStringLiteral("fast-speech-missing"));
+    engine.failure = u"All sources failed for encoder-model.int8.onnx: upstream: Artifact SHA-256 mismatch"_qs;
+    card.prepare();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy() && !card.errorText().isEmpty()));
+    render(QStringLiteral("FastSpeechCard"), &card, QStringLiteral("fast-speech-failed"));
+    engine.failure.clear();
+    engine.released.installed = true;
+    engine.loaded = true;
+    card.prepare();
+    ASSERT_TRUE(QM_PUMP_UNTIL(card.ready()));
+    render(QStringLiteral("FastSpeechCard"), &card, QStringLiteral("fast-speech-ready"));
 }
 
 TEST_P(PackAndVoiceViewsTest, SpeechServerPanelDrawsBothRoles)

@@ -208,7 +208,7 @@ TEST(RoleSectionJobs, AutoRowNamesWhatTheAutomaticChoicePicks)
     const Case cases[] = {
         {AdaptiveModelRole::speechRecognition, false, false, autoTitle},
         {AdaptiveModelRole::speechRecognition, false, true, autoTitle + u" · Fast speech recognition"_qs},
-        {AdaptiveModelRole::languageModel, true, true, autoTitle + u" · Gemma 4 E2B 4-bit"_qs},
+        {AdaptiveModelRole::languageModel, true, true, autoTitle + u" · Qwen3.5 2B · 1.28 GB 4-bit"_qs},
     };
     for (const Case& c : cases) {
         test::RoleSectionFixture f;

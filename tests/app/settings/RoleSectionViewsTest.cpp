@@ -57,7 +57,7 @@ protected:
         f.engines.refused[AdaptiveModelRuntime::coreMLWhisper] =
             localized(u"This computer's processor lacks AVX2, FMA and F16C, which the Whisper speech engine needs."_qs);
         f.engines.refused[AdaptiveModelRuntime::mlx] =
-            localized(u"The local language model is not available on Linux yet."_qs);
+            localized(u"This local AI model is not available on this platform."_qs);
         f.engines.refused[AdaptiveModelRuntime::mlxAudioSidecar] =
             localized(u"The local speech server is not available on Linux yet."_qs);
         f.preparation.liveSpeechReason = u"No streaming here."_qs;

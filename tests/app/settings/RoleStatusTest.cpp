@@ -69,7 +69,7 @@ TEST(RoleStatus, DerivesEachRoleFromSettingsScanAndEngines)
          [](auto& f) { f.setup.settings->setBuiltinLLMModelRaw(u"no-such-model"_qs); },
          [](const RoleStatus& s) {
              EXPECT_EQ(s.name, u"Efficient local AI"_qs);
-             EXPECT_EQ(s.sizeBytes, 3'583'088'661);
+             EXPECT_EQ(s.sizeBytes, 1'280'835'840);
          }},
         {"a retired id loaded counts as its successor", Role::languageModel,
          [](auto& f) {

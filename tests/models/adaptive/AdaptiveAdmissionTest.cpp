@@ -2,6 +2,7 @@
 #include "AdaptiveTestHardware.h"
 
 #include "models/adaptive/AdaptiveModelAdmission.h"
+#include "models/LanguageModelPacks.h"
 #include "models/adaptive/LinuxEngineAvailability.h"
 
 #include <QJsonDocument>
@@ -32,47 +33,69 @@ std::vector<Kind> kinds(const AdaptiveModelAdmission& admission)
     return out;
 }
 
+// A record of the catalog with the Apple-silicon and GPU demands the checks
+// are made for; no record of this build asks for them any longer.
+AdaptiveModelSpec demanding(ID id, bool appleSiliconOnly, std::optional<quint64> gpuWorkingSet)
+{
+    AdaptiveModelSpec model = AdaptiveModelSpec::spec(id);
+    model.requiresAppleSilicon = appleSiliconOnly;
+    model.minimumMetalWorkingSetBytes = gpuWorkingSet;
+    return model;
+}
+
 TEST(AdaptiveAdmission, EachMissIsReportedInOrder)
 {
-    const LinuxEngineAvailability linuxToday{{.systemSpeechModelPresent = true}};
+    const LinuxEngineAvailability linuxToday{{.systemSpeechModelPresent = true, .languageModelPinned = true}};
+    const LinuxEngineAvailability linuxWithoutPacks{{.systemSpeechModelPresent = true}};
     const auto& large = AdaptiveModelSpec::spec(ID::whisperLargeV3Turbo632MB);
     const struct {
         const char* name;
-        ID model;
+        AdaptiveModelSpec model;
         MacHardwareSnapshot hardware;
         bool installed;
         const AdaptiveEngineAvailability* availability;
         qint64 requiredDisk;
         std::vector<Kind> failures;
     } cases[] = {
-        {"installed: the bare headroom", ID::whisperLargeV3Turbo632MB, appleSilicon(16 * gib, 8 * gib, headroom),
-         true, &everything, headroom, {}},
-        {"free disk exactly the figure", ID::whisperLargeV3Turbo632MB,
-         appleSilicon(16 * gib, 8 * gib, large.downloadBytes + headroom), false, &everything,
-         large.downloadBytes + headroom, {}},
-        {"one byte less", ID::whisperLargeV3Turbo632MB,
-         appleSilicon(16 * gib, 8 * gib, large.downloadBytes + headroom - 1), false, &everything,
-         large.downloadBytes + headroom, {Kind::insufficientDisk}},
-        {"an Intel build", ID::gemma4E2B4Bit,
+        {"installed: the bare headroom", large, appleSilicon(16 * gib, 8 * gib, headroom), true, &everything, headroom,
+         {}},
+        {"free disk exactly the figure", large, appleSilicon(16 * gib, 8 * gib, large.downloadBytes + headroom), false,
+         &everything, large.downloadBytes + headroom, {}},
+        {"one byte less", large, appleSilicon(16 * gib, 8 * gib, large.downloadBytes + headroom - 1), false,
+         &everything, large.downloadBytes + headroom, {Kind::insufficientDisk}},
+        {"an Intel build", demanding(ID::gemma4E2B4Bit, true, std::nullopt),
          test::hardware(Architecture::x86_64, 16 * gib, 4 * gib, 100'000'000'000), false, &everything,
-         3'583'088'661 + headroom, {Kind::unsupportedArchitecture}},
-        {"no GPU device: no working-set failure", ID::gemma4E2B4Bit,
+         1'280'835'840 + headroom, {Kind::unsupportedArchitecture}},
+        {"no GPU device: no working-set failure", demanding(ID::gemma4E2B4Bit, false, 4 * gib),
          test::hardware(Architecture::arm64, 16 * gib, std::nullopt, 100'000'000'000), false, &everything,
-         3'583'088'661 + headroom, {Kind::metalUnavailable}},
-        {"a GPU too small", ID::gemma4_12B4Bit, appleSilicon(32 * gib, 8 * gib, 100'000'000'000), false, &everything,
-         6'773'372'848 + headroom, {Kind::insufficientMetalWorkingSet}},
-        {"no GPU minimum, no GPU failure", ID::supertonic3, linuxPc(8 * gib, 100'000'000'000), false, &everything,
-         414'728'474 + headroom, {}},
-        {"every miss on this platform", ID::gemma4_12B4Bit, linuxPc(8 * gib, 1'000'000'000), false, &linuxToday,
-         6'773'372'848 + headroom,
+         1'280'835'840 + headroom, {Kind::metalUnavailable}},
+        {"a GPU too small", demanding(ID::gemma4_12B4Bit, false, 10 * gib), appleSilicon(32 * gib, 8 * gib, 100'000'000'000),
+         false, &everything, 2'740'937'888 + headroom, {Kind::insufficientMetalWorkingSet}},
+        {"no GPU minimum, no GPU failure", AdaptiveModelSpec::spec(ID::supertonic3), linuxPc(8 * gib, 100'000'000'000),
+         false, &everything, 414'728'474 + headroom, {}},
+        {"every miss on this platform", demanding(ID::qwen3_8_27B4Bit, true, 20 * gib), linuxPc(8 * gib, 1'000'000'000),
+         false, &linuxToday, 16'081'490'933 + headroom,
          {Kind::engineUnavailable, Kind::unsupportedArchitecture, Kind::insufficientRAM, Kind::metalUnavailable,
           Kind::insufficientDisk}},
-        {"the system recogniser needs no disk", ID::systemSpeech, linuxPc(1 * gib, 0), false, &linuxToday, 0, {}},
+        // The language models run on the processor here, by memory alone.
+        {"the 2B model with 6 GiB on this platform", AdaptiveModelSpec::spec(ID::gemma4E2B4Bit),
+         linuxPc(6 * gib, 100'000'000'000), false, &linuxToday, 1'280'835'840 + headroom, {}},
+        {"the 2B model with 4 GiB", AdaptiveModelSpec::spec(ID::gemma4E2B4Bit), linuxPc(4 * gib, 100'000'000'000),
+         false, &linuxToday, 1'280'835'840 + headroom, {Kind::insufficientRAM}},
+        {"a 4B model wants 8 GiB", AdaptiveModelSpec::spec(ID::gemma4E4B4Bit), linuxPc(8 * gib - 1, 100'000'000'000),
+         false, &linuxToday, 2'489'758'112 + headroom, {Kind::insufficientRAM}},
+        {"the largest model has no file here", AdaptiveModelSpec::spec(ID::qwen3_8_27B4Bit),
+         linuxPc(64 * gib, 100'000'000'000), false, &linuxToday, 16'081'490'933 + headroom, {Kind::engineUnavailable}},
+        {"a manifest that does not release the packs", AdaptiveModelSpec::spec(ID::gemma4E2B4Bit),
+         linuxPc(64 * gib, 100'000'000'000), false, &linuxWithoutPacks, 1'280'835'840 + headroom,
+         {Kind::engineUnavailable}},
+        {"the system recogniser needs no disk", AdaptiveModelSpec::spec(ID::systemSpeech), linuxPc(1 * gib, 0), false,
+         &linuxToday, 0, {}},
     };
     for (const auto& c : cases) {
         const AdaptiveModelAdmission admission =
-            admitModel(AdaptiveModelSpec::spec(c.model), c.hardware, c.installed, *c.availability);
-        EXPECT_EQ(admission.modelID, c.model) << c.name;
+            admitModel(c.model, c.hardware, c.installed, *c.availability);
+        EXPECT_EQ(admission.modelID, c.model.id) << c.name;
         EXPECT_EQ(admission.requiredFreeDiskBytes, c.requiredDisk) << c.name;
         EXPECT_EQ(kinds(admission), c.failures) << c.name;
     }
@@ -80,6 +103,38 @@ TEST(AdaptiveAdmission, EachMissIsReportedInOrder)
     const auto memory = admitModel(large, appleSilicon(8 * gib, 8 * gib, 100'000'000'000), false, everything);
     ASSERT_EQ(memory.failures.size(), 1u);
     EXPECT_EQ(memory.failures.front(), Failure::insufficientRAM(12'884'901'888, 8'589'934'592));
+}
+
+// The setup's language-model records and the engine's packs are one table:
+// the same source, size and memory minimum, and no Apple-silicon or GPU demand.
+TEST(AdaptiveAdmission, TheLanguageModelRecordsAreTheEnginesPacks)
+{
+    const LinuxEngineAvailability linux{{.languageModelPinned = true}};
+    int records = 0;
+    for (const AdaptiveModelSpec& model : AdaptiveModelSpec::catalog()) {
+        if (model.role != AdaptiveModelRole::languageModel)
+            continue;
+        ++records;
+        SCOPED_TRACE(model.preferenceValue.toStdString());
+        EXPECT_FALSE(model.requiresAppleSilicon);
+        EXPECT_FALSE(model.minimumMetalWorkingSetBytes);
+        const LanguageModelPack* pack = LanguageModelPacks::forModel(model.preferenceValue);
+        if (!pack) {
+            EXPECT_EQ(model.id, ID::qwen3_8_27B4Bit);
+            EXPECT_TRUE(model.repository.isEmpty() && model.revision.isEmpty());
+            EXPECT_EQ(linux.unavailableReason(model), u"This local AI model is not available on this platform."_qs);
+            continue;
+        }
+        EXPECT_EQ(model.repository, pack->repository);
+        EXPECT_EQ(model.revision, pack->revision);
+        EXPECT_EQ(model.downloadBytes, qint64(pack->byteCount));
+        EXPECT_EQ(model.minimumRAMBytes, pack->minimumMemoryBytes);
+        EXPECT_EQ(linux.unavailableReason(model), std::nullopt);
+    }
+    EXPECT_EQ(records, 4);
+    EXPECT_EQ(AdaptiveModelSpec::spec(ID::gemma4E2B4Bit).displayName, u"Qwen3.5 2B · 1.28 GB 4-bit"_qs);
+    EXPECT_EQ(AdaptiveModelSpec::spec(ID::gemma4E4B4Bit).displayName, u"Gemma 3 4B · 2.49 GB 4-bit"_qs);
+    EXPECT_EQ(AdaptiveModelSpec::spec(ID::gemma4_12B4Bit).displayName, u"Qwen3.5 4B · 2.74 GB 4-bit"_qs);
 }
 
 TEST(AdaptiveAdmission, APlanCountsOnlyTheModelsItDownloads)
@@ -91,9 +146,9 @@ TEST(AdaptiveAdmission, APlanCountsOnlyTheModelsItDownloads)
     const LinuxEngineAvailability linuxToday{{.systemSpeechModelPresent = true}};
     const auto small = decision(ID::whisperSmall216MB);
     const auto e2b = decision(ID::gemma4E2B4Bit);
-    const auto refusedE2B = decision(ID::gemma4E2B4Bit, linuxToday);
+    const auto refused = decision(ID::qwen3_8_27B4Bit, linuxToday);
     const auto system = decision(ID::systemSpeech, linuxToday);
-    ASSERT_FALSE(refusedE2B.isAdmitted());
+    ASSERT_FALSE(refused.isAdmitted());
 
     const struct {
         const char* name;
@@ -101,10 +156,10 @@ TEST(AdaptiveAdmission, APlanCountsOnlyTheModelsItDownloads)
         AdaptiveModelIDs installed;
         qint64 required;
     } cases[] = {
-        {"installed speech, language to download", {small, e2b}, {ID::whisperSmall216MB}, 14'320'506'901},
-        {"a model listed twice counts once", {e2b, e2b}, {}, 14'320'506'901},
-        {"a refused model is never downloaded", {small, refusedE2B}, {}, small.model.downloadBytes + headroom},
-        {"nothing to download needs no headroom", {system, refusedE2B}, {}, 0},
+        {"installed speech, language to download", {small, e2b}, {ID::whisperSmall216MB}, 1'280'835'840 + headroom},
+        {"a model listed twice counts once", {e2b, e2b}, {}, 1'280'835'840 + headroom},
+        {"a refused model is never downloaded", {small, refused}, {}, small.model.downloadBytes + headroom},
+        {"nothing to download needs no headroom", {system, refused}, {}, 0},
         {"everything installed", {small, e2b}, {ID::whisperSmall216MB, ID::gemma4E2B4Bit}, 0},
     };
     for (const auto& c : cases)
@@ -117,9 +172,9 @@ TEST(AdaptiveAdmission, APlanCountsOnlyTheModelsItDownloads)
 
 TEST(AdaptiveAdmission, AFailureIsOneKeyInJsonAndReadsBack)
 {
-    const Failure reason = Failure::engineUnavailable(QStringLiteral("The local language model is not available on Linux yet."));
+    const Failure reason = Failure::engineUnavailable(QStringLiteral("This local AI model is not available on this platform."));
     EXPECT_EQ(QJsonDocument(reason.toJson()).toJson(QJsonDocument::Compact),
-              R"({"engineUnavailable":{"reason":"The local language model is not available on Linux yet."}})");
+              R"({"engineUnavailable":{"reason":"This local AI model is not available on this platform."}})");
     EXPECT_EQ(QJsonDocument(Failure::insufficientMetalWorkingSet(4 * gib, std::nullopt).toJson())
                   .toJson(QJsonDocument::Compact),
               R"({"insufficientMetalWorkingSet":{"required":4294967296}})");
@@ -232,20 +287,20 @@ TEST(AdaptiveAdmission, SpeechModelsOnTheProcessorNeedMemoryAndCores)
 TEST(LinuxEngines, EachRuntimeRunsOrSaysWhy)
 {
     const QString whisper = u"This computer's processor lacks AVX2, FMA and F16C, which the Whisper speech engine needs."_qs;
-    const QString llm = u"The local language model is not available on Linux yet."_qs;
+    const QString llm = u"This local AI model is not available on this platform."_qs;
     const QString server = u"The local speech server is not available on Linux yet."_qs;
     const QString unpinned = u"This build has no pinned files for this model."_qs;
     const QString noSystemModel = u"The English model of the system speech recogniser is not installed."_qs;
     const LinuxEngineAvailability bare{{}};
-    const LinuxEngineAvailability full{{true, true, true, true, true}};
+    const LinuxEngineAvailability full{{true, true, true, true, true, true}};
     const struct {
         ID model;
         std::optional<QString> bare;
         std::optional<QString> full;
     } cases[] = {
         {ID::whisperSmall216MB, whisper, std::nullopt}, {ID::whisperLargeV3Turbo632MB, whisper, std::nullopt},
-        {ID::gigaAMV3, unpinned, std::nullopt},      {ID::gemma4E2B4Bit, llm, llm},
-        {ID::gemma4E4B4Bit, llm, llm},               {ID::gemma4_12B4Bit, llm, llm},
+        {ID::gigaAMV3, unpinned, std::nullopt},      {ID::gemma4E2B4Bit, unpinned, std::nullopt},
+        {ID::gemma4E4B4Bit, unpinned, std::nullopt}, {ID::gemma4_12B4Bit, unpinned, std::nullopt},
         {ID::qwen3_8_27B4Bit, llm, llm},             {ID::qwen3TTS06B, server, server},
         {ID::qwen3TTS17B, server, server},           {ID::supertonic3, unpinned, std::nullopt},
         {ID::systemSpeech, noSystemModel, std::nullopt},
@@ -262,6 +317,11 @@ TEST(LinuxEngines, EachRuntimeRunsOrSaysWhy)
     // Whisper needs both its processor and its released packs.
     const LinuxEngineAvailability whisperUnreleased{{.whisperRuns = true}};
     EXPECT_EQ(whisperUnreleased.unavailableReason(AdaptiveModelSpec::spec(ID::whisperSmall216MB)), unpinned);
+    // The language models' release decides for the pinned ones, never for one without a pin.
+    const LinuxEngineAvailability languageModelsOnly{{.languageModelPinned = true}};
+    EXPECT_EQ(languageModelsOnly.unavailableReason(AdaptiveModelSpec::spec(ID::gemma4E4B4Bit)), std::nullopt);
+    EXPECT_EQ(languageModelsOnly.unavailableReason(AdaptiveModelSpec::spec(ID::qwen3_8_27B4Bit)), llm);
+    EXPECT_EQ(languageModelsOnly.unavailableReason(AdaptiveModelSpec::spec(ID::supertonic3)), unpinned);
 }
 
 } // namespace

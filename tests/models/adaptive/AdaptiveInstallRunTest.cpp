@@ -209,7 +209,7 @@ TEST(AdaptiveInstallRun, PausedRunKeepsFinishedModelsSoTheNextRunReusesThem)
 TEST(AdaptiveInstallRun, RefusedLanguageModelIsPinnedAndTheRestInstalls)
 {
     SetupHarness h;
-    const QString reason = u"The local language model is not available on Linux yet."_qs;
+    const QString reason = u"This local AI model is not available on this platform."_qs;
     const MacHardwareSnapshot hardware = largeComputer();
     const RefusingAvailability noLanguageModel(AdaptiveModelRuntime::mlx, reason);
     h.scan(scanResult(handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt, noLanguageModel,

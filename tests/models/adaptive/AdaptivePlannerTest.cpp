@@ -19,9 +19,10 @@ using test::linuxPc;
 constexpr qint64 headroom = 10'737'418'240;
 
 const AllEnginesAvailable everything{};
-const LinuxEngineAvailability linuxToday{{.systemSpeechModelPresent = true}};
-const LinuxEngineAvailability linuxWithVoice{{.supertonicPinned = true, .systemSpeechModelPresent = true}};
-const LinuxEngineAvailability linuxWithoutSpeech{{}};
+const LinuxEngineAvailability linuxToday{{.systemSpeechModelPresent = true, .languageModelPinned = true}};
+const LinuxEngineAvailability linuxWithVoice{
+    {.supertonicPinned = true, .systemSpeechModelPresent = true, .languageModelPinned = true}};
+const LinuxEngineAvailability linuxWithoutSpeech{{.languageModelPinned = true}};
 
 std::optional<ID> idOf(const std::optional<AdaptiveModelDecision>& decision)
 {
@@ -86,13 +87,13 @@ TEST(AdaptivePlanner, EveryEngineAvailable)
         {"everything installed downloads nothing", &everything, studio(28'000'000'000),
          {ID::whisperLargeV3Turbo632MB, ID::qwen3_8_27B4Bit, ID::qwen3TTS17B}, false, Tier::pro32, 16'384,
          ID::whisperLargeV3Turbo632MB, true, ID::qwen3_8_27B4Bit, true, ID::qwen3TTS17B, ID::supertonic3, 0},
-        {"an Intel build with 16 GiB exactly", &everything, test::hardware(MacHardwareSnapshot::Architecture::x86_64,
-                                                                             16 * gib, 4 * gib, 200'000'000'000),
-         {}, false, Tier::balanced16, 8'192, ID::whisperLargeV3Turbo632MB, true, ID::gemma4E2B4Bit, false,
-         ID::supertonic3, std::nullopt, whisperLarge + 414'728'474 + headroom},
-        {"one byte under 16 GiB", &everything, appleSilicon(16 * gib - 1, 8 * gib, 14'510'592'388), {}, false,
-         Tier::edge8, 4'096, ID::whisperSmall216MB, true, ID::gemma4E2B4Bit, true, std::nullopt, std::nullopt,
-         14'510'592'388},
+        {"an Intel build with 16 GiB exactly runs the language model too", &everything,
+         test::hardware(MacHardwareSnapshot::Architecture::x86_64, 16 * gib, 4 * gib, 200'000'000'000), {}, false,
+         Tier::balanced16, 8'192, ID::whisperLargeV3Turbo632MB, true, ID::gemma4E4B4Bit, true, ID::supertonic3,
+         std::nullopt, whisperLarge + 2'489'758'112 + 414'728'474 + headroom},
+        {"one byte under 16 GiB, the disk exactly the figure", &everything,
+         appleSilicon(16 * gib - 1, 8 * gib, 12'623'068'041), {}, false, Tier::edge8, 4'096, ID::whisperSmall216MB,
+         true, ID::gemma4E2B4Bit, true, ID::supertonic3, std::nullopt, 190'085'487 + 1'280'835'840 + 414'728'474 + headroom},
         {"128 GiB", &everything, appleSilicon(128 * gib, 96 * gib, 200'000'000'000), {}, true, Tier::max64, 65'536,
          ID::whisperLargeV3Turbo632MB, true, ID::qwen3_8_27B4Bit, true, ID::qwen3TTS17B, std::nullopt,
          30'473'091'906},
@@ -103,34 +104,43 @@ TEST(AdaptivePlanner, EveryEngineAvailable)
         expectPlan(c);
 }
 
-// This platform: the system recogniser, no language model, and a voice only
-// when this build carries its pinned files.
+// This platform: the system recogniser, the language model by memory, and a
+// voice only when this build carries its pinned files.
 TEST(AdaptivePlanner, TheEnginesOfThisPlatform)
 {
     const PlanCase cases[] = {
         {"24,000,000,000 bytes, 70 GB free", &linuxToday, linuxPc(24'000'000'000, 70'000'000'000), {}, false,
-         Tier::balanced16, 8'192, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt, 0},
+         Tier::balanced16, 8'192, ID::systemSpeech, true, ID::gemma4E4B4Bit, true, std::nullopt, std::nullopt,
+         2'489'758'112 + headroom},
         {"5 GB free still fits", &linuxToday, linuxPc(24'000'000'000, 5'000'000'000), {}, false, Tier::balanced16,
          8'192, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt, 0},
         {"the instant voice pinned", &linuxWithVoice, linuxPc(24'000'000'000, 70'000'000'000), {}, false,
-         Tier::balanced16, 8'192, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, ID::supertonic3, std::nullopt,
-         414'728'474 + headroom},
+         Tier::balanced16, 8'192, ID::systemSpeech, true, ID::gemma4E4B4Bit, true, ID::supertonic3, std::nullopt,
+         2'489'758'112 + 414'728'474 + headroom},
         {"the instant voice pinned but no room for it", &linuxWithVoice, linuxPc(24'000'000'000, 5'000'000'000), {},
          false, Tier::balanced16, 8'192, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt,
          0},
         {"no English model for the system recogniser", &linuxWithoutSpeech, linuxPc(8 * gib, 70'000'000'000), {},
-         false, Tier::edge8, 4'096, ID::systemSpeech, false, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt, 0},
+         false, Tier::edge8, 4'096, ID::systemSpeech, false, ID::gemma4E2B4Bit, true, std::nullopt, std::nullopt,
+         1'280'835'840 + headroom},
+        {"4 GiB: too little memory for any language model", &linuxToday, linuxPc(4 * gib, 70'000'000'000), {},
+         false, Tier::edge8, 4'096, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt, 0},
     };
     for (const PlanCase& c : cases)
         expectPlan(c);
 
+    const AdaptiveSetupPlan small = planForHardware(linuxPc(4 * gib, 70'000'000'000), {}, false, false, linuxToday);
+    ASSERT_EQ(small.languageModel.admission.failures.size(), 1u);
+    EXPECT_EQ(small.languageModel.admission.failures.front(),
+              AdaptiveAdmissionFailure::insufficientRAM(6 * gib, 4 * gib));
     const AdaptiveSetupPlan plan = planForHardware(linuxPc(24'000'000'000, 70'000'000'000), {}, false, false, linuxToday);
-    ASSERT_FALSE(plan.languageModel.admission.failures.empty());
-    EXPECT_EQ(AdaptiveAdmissionFailure::message(plan.languageModel.admission.failures.front()),
-              u"The local language model is not available on Linux yet.");
     EXPECT_EQ(plan.settings().whisperModelValue, u"appleSpeech");
-    EXPECT_EQ(plan.admittedDecisions().size(), 1u);
+    EXPECT_EQ(plan.settings().languageModelValue, u"gemma4-e4b-4bit");
+    EXPECT_EQ(plan.admittedDecisions().size(), 2u);
     EXPECT_EQ(plan.modelsAlreadyOnDisk(), AdaptiveModelIDs{ID::systemSpeech});
+    // The largest model has no pinned file for this platform.
+    EXPECT_EQ(linuxToday.unavailableReason(AdaptiveModelSpec::spec(ID::qwen3_8_27B4Bit)),
+              u"This local AI model is not available on this platform."_qs);
 }
 
 TEST(AdaptivePlanner, TheCombinationGivesUpTheVoiceThenSpeechThenLanguage)

@@ -32,7 +32,7 @@ AdaptivePreferenceSnapshot preferences(const char* asr, const char* llm, const c
 TEST(AdaptivePreferences, APlanReplacesOnlyWhatWasNotChosenByHand)
 {
     // Whisper Small and Gemma E2B fit; the instant voice would not.
-    const AdaptiveSetupPlanSettings small = planned(appleSilicon(8 * gib, 8 * gib, 14'537'857'664));
+    const AdaptiveSetupPlanSettings small = planned(appleSilicon(8 * gib, 8 * gib, 12'300'000'000));
     const AdaptiveSetupPlanSettings studio = planned(appleSilicon(36 * gib, 27 * gib, 200'000'000'000));
     const AdaptiveSetupPlanSettings lighterStudio = planned(appleSilicon(24 * gib, 16 * gib, 200'000'000'000));
     const AdaptiveSetupPlanSettings linuxToday =

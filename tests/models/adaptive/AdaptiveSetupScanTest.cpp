@@ -71,8 +71,8 @@ TEST(AdaptiveSetupScan, NoticeFollowsTheLanguageModelEngineAndTheArchitecture)
         QString notice;
     } cases[] = {
         {false, Arch::arm64, linuxNotice},
-        {true, Arch::x86_64,
-         AdaptiveAdmissionFailure::message(AdaptiveAdmissionFailure::unsupportedArchitecture(Arch::x86_64))},
+        // The engine runs on the processor: no architecture is turned away.
+        {true, Arch::x86_64, QString()},
         {true, Arch::arm64, QString()},
     };
     for (const auto& c : cases) {
@@ -153,10 +153,10 @@ TEST(AdaptiveSetupScan, TheRoleSaysWhyTheLanguageModelCannotRun)
     const MacHardwareSnapshot hardware = largeComputer();
     AdaptiveSetupPlan refused = fullPlan();
     refused.languageModel.admission.failures.push_back(
-        AdaptiveAdmissionFailure::engineUnavailable(u"The local language model is not available on Linux yet."_qs));
+        AdaptiveAdmissionFailure::engineUnavailable(u"This local AI model is not available on this platform."_qs));
     h.scan(scanResult(refused, hardware, {ID::whisperSmall216MB}));
     const AdaptiveSetupControl& role = *h.controller;
-    EXPECT_EQ(role.state().languageModelUnavailableReason, u"The local language model is not available on Linux yet."_qs);
+    EXPECT_EQ(role.state().languageModelUnavailableReason, u"This local AI model is not available on this platform."_qs);
 
     h.scan(scanResult(fullPlan(), hardware, {ID::whisperSmall216MB}));
     EXPECT_TRUE(role.state().languageModelUnavailableReason.isEmpty());

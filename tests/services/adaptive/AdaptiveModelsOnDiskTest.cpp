@@ -148,8 +148,9 @@ TEST(AdaptiveModelsOnDisk, PacksAreMatchedByTheirRuntimesFiles)
               QSet<QString>{u"ggml-large-v3-turbo-q5_0.bin"_qs});
     EXPECT_EQ(requiredPackPaths(AdaptiveModelSpec::spec(ID::gigaAMV3)),
               (QSet<QString>{u"v3_e2e_ctc.int8.onnx"_qs, u"v3_e2e_ctc_vocab.txt"_qs}));
-    EXPECT_EQ(requiredPackPaths(AdaptiveModelSpec::spec(ID::qwen3_8_27B4Bit)),
-              (QSet<QString>{u"config.json"_qs, u"tokenizer_config.json"_qs}));
+    EXPECT_EQ(requiredPackPaths(AdaptiveModelSpec::spec(ID::gemma4E4B4Bit)),
+              QSet<QString>{u"google_gemma-3-4b-it-Q4_K_M.gguf"_qs});
+    EXPECT_TRUE(requiredPackPaths(AdaptiveModelSpec::spec(ID::qwen3_8_27B4Bit)).isEmpty());
     EXPECT_EQ(requiredPackPaths(AdaptiveModelSpec::spec(ID::supertonic3)), QSet<QString>{u"config.json"_qs});
     EXPECT_EQ(requiredPackPaths(AdaptiveModelSpec::spec(ID::qwen3TTS06B)), QSet<QString>{u"config.json"_qs});
 }

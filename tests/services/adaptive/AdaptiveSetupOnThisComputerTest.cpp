@@ -64,7 +64,7 @@ protected:
 // The package this computer gets names a Whisper model with its download
 // size (or, on a processor whisper.cpp cannot run on, the system engine), and
 // nothing is downloaded before the user approves it. Declining the Whisper
-// model, and the neural voice the package may propose beside it, installs
+// model, and the language model and neural voice the package may propose beside it, installs
 // without any request and keeps speech with the system engine.
 TEST_F(AdaptiveSetupOnThisComputer, ProposesWhisperAndDecliningItInstallsWithoutAnyRequest)
 {
@@ -76,13 +76,16 @@ TEST_F(AdaptiveSetupOnThisComputer, ProposesWhisperAndDecliningItInstallsWithout
         EXPECT_EQ(speech.runtime, AdaptiveModelRuntime::coreMLWhisper) << speech.displayName.toStdString();
         EXPECT_TRUE(speech.downloadBytes == 190'085'487 || speech.downloadBytes == 574'041'195);
         const auto& voice = controller.plan()->textToSpeechModel;
-        EXPECT_EQ(controller.pendingDownloadTotal(), speech.downloadBytes + (voice ? voice->model.downloadBytes : 0));
+        const AdaptiveModelDecision& language = controller.plan()->languageModel;
+        EXPECT_EQ(controller.pendingDownloadTotal(), speech.downloadBytes + (voice ? voice->model.downloadBytes : 0)
+                                                         + (language.isAdmitted() ? language.model.downloadBytes : 0));
         ASSERT_TRUE(controller.canDeclineSpeech());
         controller.setRoleDeclined(AdaptiveModelRole::speechRecognition, true);
     } else {
         EXPECT_EQ(speech.id, AdaptiveModelID::systemSpeech);
     }
     controller.setRoleDeclined(AdaptiveModelRole::textToSpeech, true);
+    controller.setRoleDeclined(AdaptiveModelRole::languageModel, true);
     EXPECT_EQ(controller.selectedDownloadTotal(), 0);
     EXPECT_TRUE(ModelDownloadCenter::shared().items().isEmpty());
 
@@ -95,8 +98,7 @@ TEST_F(AdaptiveSetupOnThisComputer, ProposesWhisperAndDecliningItInstallsWithout
     }));
     EXPECT_LT(elapsed.elapsed(), 5000);
     EXPECT_EQ(controller.phase(), AdaptiveSetupController::Phase::installed) << controller.failureMessage().toStdString();
-    EXPECT_EQ(controller.progressNote(),
-              u"Installed what this computer can run — The local language model is not available on Linux yet."_qs);
+    EXPECT_EQ(controller.progressNote(), u"Local engines are installed and ready."_qs);
     EXPECT_EQ(settings.transcriptionEngineRaw(), u"appleSpeech"_qs);
     EXPECT_EQ(settings.ttsEngineRaw(), u"system"_qs);
     EXPECT_FALSE(settings.assistantEnabled());

@@ -37,7 +37,8 @@ std::optional<ID> voiceOf(const AdaptiveSetupPlan& plan)
 }
 
 // The engines' facts reach the plan: the system recogniser speaks, the
-// language model says why it cannot run here, and the local voice comes in
+// language model comes in once the manifest releases its pack and fits this
+// computer's memory, and the local voice comes in
 // only when this build can fetch and verify it.
 TEST(AdaptiveSetupScans, TheBlockingScanPlansWithThisBuildsEngines)
 {
@@ -48,7 +49,11 @@ TEST(AdaptiveSetupScans, TheBlockingScanPlansWithThisBuildsEngines)
     EXPECT_TRUE(scanned.plan.whisperModel.isAdmitted());
     ASSERT_FALSE(scanned.plan.languageModel.isAdmitted());
     EXPECT_EQ(AdaptiveAdmissionFailure::message(scanned.plan.languageModel.admission.failures.front()),
-              u"The local language model is not available on Linux yet."_qs);
+              u"This build has no pinned files for this model."_qs);
+    setup.readings.facts.languageModelPinned = true;
+    const AdaptiveSetupPlan released = setup.scanAndPlan().plan;
+    EXPECT_TRUE(released.languageModel.isAdmitted());
+    EXPECT_EQ(released.languageModel.model.id, ID::gemma4E4B4Bit);
     EXPECT_EQ(voiceOf(scanned.plan), std::nullopt);
 
     setup.readings.facts.supertonicPinned = true;

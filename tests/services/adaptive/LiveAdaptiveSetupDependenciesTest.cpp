@@ -3,6 +3,10 @@
 #include "services/adaptive/AdaptiveTestComputer.h"
 #include "services/adaptive/LiveAdaptiveSetupDependencies.h"
 #include "support/WiringFault.h"
+#include "support/fakes/FakeLanguageModelControl.h"
+#include "base/CancellationError.h"
+
+#include <stdexcept>
 
 #include <functional>
 
@@ -37,17 +41,41 @@ TEST(LiveAdaptiveSetupDependencies, AdoptionTakesOverAVerifiedHubCopy)
     }
 }
 
-TEST(LiveAdaptiveSetupDependencies, TheSystemRecogniserLoadsNothingAndNoLanguageModelRunsHere)
+// Without an engine the language-model step fails as unsupported; with one
+// it prepares the planned model there, and the engine's refusal reaches the
+// run unchanged.
+TEST(LiveAdaptiveSetupDependencies, TheLanguageModelIsPreparedByTheEngineBehindItsRole)
 {
     LiveSetup setup;
     EXPECT_NO_THROW(setup.dependencies.preloadSpeech(u"appleSpeech"_qs, {}, {}));
     try {
         setup.dependencies.preloadLanguageModel(u"gemma4-e2b-4bit"_qs, {}, {});
-        ADD_FAILURE() << "a language model was prepared";
+        ADD_FAILURE() << "a language model was prepared without an engine";
     } catch (const SetupError& error) {
         EXPECT_EQ(error.telemetryCode(), u"model.unsupported"_qs);
         EXPECT_EQ(error.message(), u"The recommended language model is not supported by this build."_qs);
     }
+
+    auto engine = std::make_shared<test::FakeLanguageModelControl>();
+    LiveAdaptiveSetupDependencies::Parts parts{setup.readings, &setup.computer.catalog};
+    parts.languageModel = [engine] { return engine; };
+    LiveAdaptiveSetupDependencies withEngine(parts);
+    withEngine.preloadLanguageModel(u"gemma4-e4b-4bit"_qs, {}, {});
+    EXPECT_EQ(engine->calls(), QStringList{u"languageModel.prepareModel gemma4-e4b-4bit"_qs});
+
+    const char* refusal = "Qwen3.5 2B \u00b7 1.28 GB 4-bit needs at least 6 GB of memory; this computer has 4 GB.";
+    engine->prepare = [refusal](const QString&) { throw std::runtime_error(refusal); };
+    try {
+        withEngine.preloadLanguageModel(u"gemma4-e2b-4bit"_qs, {}, {});
+        ADD_FAILURE() << "the engine's refusal was lost";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), refusal);
+    }
+
+    std::stop_source stop;
+    stop.request_stop();
+    engine->prepare = {};
+    EXPECT_THROW(withEngine.preloadLanguageModel(u"gemma4-e2b-4bit"_qs, {}, stop.get_token()), CancellationError);
 }
 
 // The setup is made with only the catalog and the readings: each call that

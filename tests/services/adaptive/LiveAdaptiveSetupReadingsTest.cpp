@@ -2,10 +2,12 @@
 #include "models/ModelTestSupport.h"
 #include "models/RegionalModelCatalog.h"
 #include "models/adaptive/MacHardwareScanError.h"
+#include "services/adaptive/AdaptiveTestComputer.h"
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 #include "support/WiringFault.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ TEST(LiveAdaptiveSetupReadings, ThisBuildRunsTheSystemRecogniserWhereItsModelIs)
     EXPECT_TRUE(facts.gigaAMPinned);
     EXPECT_TRUE(facts.whisperPinned);
     EXPECT_TRUE(facts.supertonicPinned);
+    EXPECT_TRUE(facts.languageModelPinned);
     EXPECT_TRUE(facts.systemSpeechModelPresent);
     EXPECT_TRUE(readings.isSystemSpeechInstalled());
 
@@ -30,6 +33,26 @@ TEST(LiveAdaptiveSetupReadings, ThisBuildRunsTheSystemRecogniserWhereItsModelIs)
         {QDir::homePath(), test::freshFolder(u"no-model"_qs), &RegionalModelCatalog::shared()});
     EXPECT_FALSE(elsewhere.isSystemSpeechInstalled());
     EXPECT_FALSE(elsewhere.engineFacts().systemSpeechModelPresent);
+}
+
+// A built-in language model is on this computer when its released GGUF pack
+// is installed and verified; another model's pack, or none, does not count.
+TEST(LiveAdaptiveSetupReadings, ALanguageModelIsPresentWhenItsPackIsInstalled)
+{
+    test::Computer computer;
+    LiveAdaptiveSetupReadings readings({.catalog = &computer.catalog});
+    EXPECT_FALSE(readings.isBuiltinModelCached(u"gemma4-e2b-4bit"_qs));
+    computer.install(computer.languageModel);
+    EXPECT_TRUE(readings.isBuiltinModelCached(u"gemma4-e2b-4bit"_qs));
+    EXPECT_FALSE(readings.isBuiltinModelCached(u"gemma4-e4b-4bit"_qs));
+    EXPECT_FALSE(readings.isBuiltinModelCached(u"qwen3.8-27b-4bit"_qs));
+    // A file changed after it was installed is caught before it counts.
+    QFile file(QDir(computer.downloader->installDirectory(computer.languageModel.pack))
+                   .filePath(u"Qwen3.5-2B-Q4_K_M.gguf"_qs));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write("x");
+    file.close();
+    EXPECT_FALSE(readings.isBuiltinModelCached(u"gemma4-e2b-4bit"_qs));
 }
 
 TEST(LiveAdaptiveSetupReadings, AHomeWhoseVolumeCannotBeReadFailsTheHardwareScan)

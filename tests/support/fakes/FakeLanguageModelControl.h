@@ -31,6 +31,14 @@ public:
         record("shutdown");
         pendingShutdown = std::move(done);
     }
+    // Empty: the model is ready at once.
+    std::function<void(const QString&)> prepare;
+    void prepareModel(const QString& id, std::function<void(const QString&)>, std::stop_token) override
+    {
+        record(u"prepareModel "_qs + id);
+        if (prepare)
+            prepare(id);
+    }
 };
 
 } // namespace qm::test

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ResourceModelInventory.h"
 
-#include "BuiltinLanguageModel.h"
+#include "llm/BuiltinModel.h"
 #include "ui/SettingsWatch.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -74,9 +74,9 @@ std::vector<ResourceModelInventory::RoleLine> ResourceModelInventory::linesFor(c
                      stateText(phaseOf(phases, LocalCapability::speech)), std::nullopt});
     if (SettingsKeys::assistantEnabled.read(defaults)) {
         const QString selected = SettingsKeys::builtinLLMModelRaw.read(defaults);
-        const auto model = resolveBuiltinLanguageModel(selected);
+        const BuiltinModel model = BuiltinModels::resolve(selected);
         const std::optional<QString> fromEngine = engine ? engineStateText(*engine, selected) : std::nullopt;
-        lines.push_back({AdaptiveModelRole::languageModel, rawValue(model),
+        lines.push_back({AdaptiveModelRole::languageModel, BuiltinModels::id(model),
                          fromEngine.value_or(stateText(phaseOf(phases, LocalCapability::localAI))), std::nullopt});
     }
     lines.push_back({AdaptiveModelRole::textToSpeech, SettingsKeys::ttsEngineRaw.read(defaults),

@@ -43,6 +43,10 @@ RoleEngineReadings LiveRolePreparation::readings() const
     readings.whisperModel = m_transcription.currentModel();
     readings.voiceLoaded = m_voice.isLoaded();
     readings.nemotronReady = m_nemotron.isVerifiedByInventory();
+    if (m_languageModel) {
+        if (const std::optional<BuiltinModel> loaded = m_languageModel->loadedModel())
+            readings.loadedLanguageModel = BuiltinModels::id(*loaded);
+    }
     return readings;
 }
 

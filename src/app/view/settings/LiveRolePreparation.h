@@ -13,9 +13,9 @@ class TranscriptionStatus;
 
 // The role preparation over this build's engines: the Whisper-family model of
 // the transcription service, the speech area's streaming recogniser and neural
-// voice, and the process-wide GigaAM. This platform has no built-in language-model engine and no
-// speech server, so preparing the language model fails with the engine's
-// reason and the speech server's readings stay false.
+// voice, the process-wide GigaAM and the language-model engine (llama.cpp).
+// This platform has no speech server, so its readings stay false; without an
+// engine, preparing the language model fails with the engine's sentence.
 class LiveRolePreparation final : public RolePreparation {
 public:
     // The services and engines must outlive this object.

@@ -8,6 +8,7 @@ namespace qm {
 class AdaptiveEngineAvailability;
 class AdaptiveSetupController;
 class AppSettings;
+class FastSpeechSetup;
 class ModelDownloadCenter;
 class ModelsPaneJobs;
 class ModelsPaneReadings;
@@ -38,6 +39,8 @@ struct ModelsPaneContext {
     SpeechPackDownloader* speechPacks = nullptr;
     // Speaker detection's models; null: the card is not shown.
     SpeakerModelsSetup* speakerModels = nullptr;
+    // The fast speech engine's pack; null: the card is not shown.
+    FastSpeechSetup* fastSpeech = nullptr;
     // Whether a recorded voice reference exists for the cloned voice; null: none.
     VoiceControl* voice = nullptr;
     // Which engines run on this computer (the catalogue's availability);

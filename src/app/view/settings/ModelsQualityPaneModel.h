@@ -5,6 +5,7 @@
 #include "ModelsPaneContext.h"
 #include "RegionalPackCardModel.h"
 #include "SpeakerModelsCardModel.h"
+#include "FastSpeechCardModel.h"
 #include "RoleSectionModel.h"
 #include "SetupBannerModel.h"
 
@@ -36,6 +37,7 @@ class ModelsQualityPaneModel : public QObject {
     Q_PROPERTY(RoleSectionModel* voiceSection READ voiceSection CONSTANT)
     Q_PROPERTY(RegionalPackCardModel* regionalPack READ regionalPack CONSTANT)
     Q_PROPERTY(SpeakerModelsCardModel* speakerModels READ speakerModels CONSTANT)
+    Q_PROPERTY(FastSpeechCardModel* fastSpeech READ fastSpeech CONSTANT)
     Q_PROPERTY(AssistantSettingsModel* assistantSettings READ assistantSettings CONSTANT)
     Q_PROPERTY(QString languageModelDescription READ languageModelDescription NOTIFY textsChanged)
     // The sentence the job setup sheet also says when no installed engine
@@ -57,6 +59,7 @@ public:
     RoleSectionModel* voiceSection() const { return m_voice; }
     RegionalPackCardModel* regionalPack() const { return m_regionalPack; }
     SpeakerModelsCardModel* speakerModels() const { return m_speakerModels; }
+    FastSpeechCardModel* fastSpeech() const { return m_fastSpeech; }
     AssistantSettingsModel* assistantSettings() const { return m_assistantSettings; }
 
     // Follows "assistant.enabled": with the assistant off the model still
@@ -84,6 +87,7 @@ private:
     RoleSectionModel* m_voice = nullptr;
     RegionalPackCardModel* m_regionalPack = nullptr;
     SpeakerModelsCardModel* m_speakerModels = nullptr;
+    FastSpeechCardModel* m_fastSpeech = nullptr;
     AssistantSettingsModel* m_assistantSettings = nullptr;
     std::stop_source m_shown;
 };

@@ -4,6 +4,7 @@
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/TranscriptionEngineKind.h"
+#include "llm/BuiltinModel.h"
 #include "models/adaptive/AdaptiveEngineAvailability.h"
 #include "models/adaptive/AdaptiveModelSpec.h"
 #include "models/adaptive/AdaptiveSetupController.h"
@@ -11,7 +12,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <array>
 
 namespace qm {
 
@@ -22,42 +22,6 @@ const QString separator = QStringLiteral(" · ");
 QString lookUp(const char* english)
 {
     return localized(QString::fromUtf8(english));
-}
-
-// The current built-in language models with every stored id that stands for
-// each (retired ids included) and its download size.
-struct BuiltinModelFamily {
-    const char* value;
-    std::array<const char*, 4> ids;
-    std::int64_t bytes;
-};
-
-constexpr std::array<BuiltinModelFamily, 4> builtinFamilies{{
-    {"gemma4-e2b-4bit", {"gemma4-e2b-4bit"}, 3'583'088'661},
-    {"gemma4-e4b-4bit", {"gemma4-e4b-4bit", "gemma4-e4b", "qwen3-4b"}, 5'179'241'512},
-    {"gemma4-12b-4bit", {"gemma4-12b-4bit", "qwen3.5-9b-mlx-4bit"}, 6'773'372'848},
-    {"qwen3.8-27b-4bit", {"qwen3.8-27b-4bit", "qwen3.8-27b-8bit", "qwen3.8-27b", "qwen3.6-27b"}, 16'081'490'933},
-}};
-
-// The family a stored id belongs to; none for an id this build does not know
-// (the translation models count as unknown here).
-const BuiltinModelFamily* familyOf(const QString& storedID)
-{
-    for (const BuiltinModelFamily& family : builtinFamilies) {
-        for (const char* id : family.ids) {
-            if (id && storedID == QLatin1String(id))
-                return &family;
-        }
-    }
-    return nullptr;
-}
-
-// The model the engine loads for a stored id: empty and unknown ids fall
-// back to the smallest model.
-const BuiltinModelFamily& resolvedFamily(const QString& storedID)
-{
-    const BuiltinModelFamily* family = familyOf(storedID);
-    return family ? *family : builtinFamilies.front();
 }
 
 // The first catalogue record of the role with that preference value.
@@ -170,19 +134,20 @@ RoleStatus speechStatus(const AppSettings& settings, const RoleStatusInputs& inp
 
 RoleStatus languageModelStatus(const AppSettings& settings, const RoleStatusInputs& inputs)
 {
-    const BuiltinModelFamily& chosen = resolvedFamily(settings.builtinLLMModelRaw());
-    const QString value = QString::fromUtf8(chosen.value);
+    // The model the engine loads for the stored id: a retired id stands for
+    // its successor, an unknown one for the smallest model.
+    const BuiltinModel chosen = BuiltinModels::resolve(settings.builtinLLMModelRaw());
+    const QString value = BuiltinModels::id(chosen);
     const std::optional<AdaptiveModelSpec> record = catalogRecord(AdaptiveModelRole::languageModel, value);
     RoleStatus status;
     if (record) {
         status = catalogStatus(*record, plainTitle(*record, settings), inputs);
     } else {
         status.name = settings.showModelNames() ? value : lookUp("Local AI");
-        status.sizeBytes = chosen.bytes;
         status.canDownload = true;
     }
     const std::optional<QString>& loaded = inputs.engines.loadedLanguageModel;
-    status.loaded = loaded && familyOf(*loaded) == &chosen;
+    status.loaded = loaded && BuiltinModels::resolve(*loaded) == chosen;
     return status;
 }
 

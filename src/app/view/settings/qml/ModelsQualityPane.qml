@@ -99,6 +99,17 @@ Basic.ScrollView {
                 }
             }
             BrandSection {
+                objectName: "fastSpeechSection"
+                title: qsTr("Fast speech engine")
+                visible: pane.viewModel.fastSpeech.available
+                Layout.fillWidth: true
+
+                FastSpeechCard {
+                    Layout.fillWidth: true
+                    viewModel: pane.viewModel.fastSpeech
+                }
+            }
+            BrandSection {
                 objectName: "languageModelSection"
                 title: qsTr("Language model")
                 subtitle: pane.viewModel.languageModelDescription

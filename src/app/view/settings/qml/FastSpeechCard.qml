@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Quillmarsh.Settings
+import Quillmarsh.Ui
+
+// The fast speech engine: what it does and in which languages, its status and
+// download size, the preparation's failure, and Install (or Turn on).
+Item {
+    id: card
+
+    required property FastSpeechCardModel viewModel
+
+    implicitWidth: column.implicitWidth
+    implicitHeight: column.implicitHeight
+
+    // The pack may have been installed or removed while the card was away.
+    Component.onCompleted: card.viewModel.refreshReadiness()
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 10
+
+        Text {
+            Layout.fillWidth: true
+            text: card.viewModel.descriptionText
+            wrapMode: Text.WordWrap
+            font.pixelSize: 13
+            color: QuillmarshPalette.inkTertiary
+        }
+
+        RowLayout {
+            objectName: "fastSpeechStatusRow"
+            Layout.fillWidth: true
+            spacing: 8
+
+            SymbolImage {
+                systemName: card.viewModel.ready ? "checkmark.circle.fill" : "arrow.down.circle"
+                color: card.viewModel.ready ? QuillmarshPalette.success : QuillmarshPalette.accent
+            }
+            Text {
+                objectName: "fastSpeechStatusText"
+                Layout.fillWidth: true
+                text: card.viewModel.statusText
+                wrapMode: Text.WordWrap
+                font.pixelSize: 12
+                color: QuillmarshPalette.inkSecondary
+            }
+            Basic.BusyIndicator {
+                visible: card.viewModel.busy
+                running: visible
+                implicitWidth: 18
+                implicitHeight: 18
+            }
+            LiquidGhostButtonStyle {
+                objectName: "fastSpeechPrepareButton"
+                visible: card.viewModel.canPrepare
+                text: card.viewModel.prepareText
+                onClicked: card.viewModel.prepare()
+            }
+        }
+
+        Text {
+            objectName: "fastSpeechErrorText"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: card.viewModel.errorText
+            wrapMode: Text.WordWrap
+            font.pixelSize: 11
+            color: QuillmarshPalette.danger
+        }
+    }
+}
