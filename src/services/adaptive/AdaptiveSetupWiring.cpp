@@ -59,7 +59,9 @@ AdaptiveSetupController* makeController(const AppContext& context)
         .speechServer = []() -> QwenSpeechSidecarManager& { return QwenSpeechSidecarManager::shared(); },
         .runtimeInstaller = []() -> QwenSpeechRuntimeInstaller& { return QwenSpeechRuntimeInstaller::shared(); },
     });
-    auto reporting = std::make_shared<LiveAdaptiveSetupReporting>(context.productHealth);
+    // Product health is wired after the services: each report looks it up.
+    auto reporting = std::make_shared<LiveAdaptiveSetupReporting>(
+        [&context]() -> std::shared_ptr<ProductHealthControl> { return context.productHealth; });
     AdaptiveSetupController::Options options;
     // No local language-model engine is part of this build yet.
     options.hasLanguageModelEngine = false;
@@ -93,7 +95,8 @@ AdaptiveSetupController* makeController(const AppContext& context)
 void wireAdaptiveSetup(AppContext& context)
 {
     static AdaptiveSetupController* const controller = makeController(context);
-    static AdaptiveSetupReadAloudHooks readAloudHooks(*controller);
+    static AdaptiveSetupReadAloudHooks readAloudHooks(
+        *controller, [&context]() -> std::shared_ptr<ProductHealthControl> { return context.productHealth; });
     // The controller lives as long as the process; the context only borrows it.
     context.adaptiveSetup = std::shared_ptr<AdaptiveSetupControl>(controller, [](AdaptiveSetupControl*) {});
     // The read-aloud router, made by the speech area's wiring, asks the
