@@ -339,7 +339,7 @@ bool LanterwickApp::canShowHelpAndFeedback() const
 
 void LanterwickApp::showHelpAndFeedback()
 {
-    m_context.helpWindow->open();
+    m_context.helpWindow->open(FeedbackContext::general);
 }
 
 void LanterwickApp::quit()
@@ -358,7 +358,7 @@ bool LanterwickApp::showMainWindow()
     // The window's own view model lives as long as the engine that shows it.
     MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
     // The main screen's shared state, over the process-wide controllers and the roles.
-    MainWindowModel* mainModel = wireMainWindow(m_context, *m_modules, *m_objects, m_adaptiveSetup, m_engine.get());
+    MainWindowModel* mainModel = wireMainWindow(m_context, *m_modules, *m_objects, m_adaptiveSetup, m_engine.get(), m_updater);
     m_engine->setInitialProperties({
         {QStringLiteral("rootModel"), QVariant::fromValue(m_rootViewModel.get())},
         {QStringLiteral("windowModel"), QVariant::fromValue(windowModel)},

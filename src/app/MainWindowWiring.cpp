@@ -24,7 +24,8 @@
 namespace qm {
 
 MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, const AppObjects& objects,
-                                std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner)
+                                std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner,
+                                UpdaterService* updater)
 {
     auto* fileChooser = new DialogMediaFileChooser();
 
@@ -63,6 +64,9 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.libraryEditing = context.libraryEditing;
     env.productHealth = context.productHealth;
     env.helpWindow = context.helpWindow;
+    env.sources = context.sources;
+    env.technicalRecord = context.technicalRecord;
+    env.updater = updater;
     env.readAloud = context.readAloud;
     env.phoneLink = context.phoneLink;
     env.voice = context.voice;

@@ -12,14 +12,17 @@ struct AppModules;
 class AdaptiveSetupControl;
 class AppObjects;
 class MainWindowModel;
+class UpdaterService;
 
 // Builds the main window's model over the areas' objects in `modules`, the
 // application's own in `objects` and the roles the wiring functions left in
 // `context`, and registers the sections over the same environment; `setup` is
 // the adaptive setup the application object observes. `owner` owns the model,
 // which owns what stands in for a controller this build does not have. The
-// objects and the roles must outlive it. Main thread.
+// objects and the roles must outlive it. `updater` is the update service the
+// About pane checks with (none: it offers no check). Main thread.
 MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, const AppObjects& objects,
-                                std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner);
+                                std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner,
+                                UpdaterService* updater = nullptr);
 
 } // namespace qm

@@ -25,6 +25,7 @@
 #include "core/roles/NullSpeechServerControl.h"
 #include "core/roles/NullSpeechSynthesizerControl.h"
 #include "core/roles/NullSystemAudioCaptureControl.h"
+#include "core/roles/NullTechnicalRecordControl.h"
 #include "core/roles/NullTemporaryFileSweeper.h"
 #include "core/roles/NullTranscriptHistory.h"
 #include "core/roles/NullTranscriptionControl.h"
@@ -60,6 +61,7 @@ AppContext::AppContext()
       sources(std::make_shared<NullSourcesControl>()),
       speechServer(std::make_shared<NullSpeechServerControl>()),
       systemAudio(std::make_shared<NullSystemAudioCaptureControl>()),
+      technicalRecord(std::make_shared<NullTechnicalRecordControl>()),
       temporaryFiles(std::make_shared<NullTemporaryFileSweeper>()),
       textTranslation(std::make_shared<NullTextTranslationControl>()),
       history(std::make_shared<NullTranscriptHistory>()),

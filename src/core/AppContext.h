@@ -23,6 +23,7 @@
 #include "core/roles/SpeechServerControl.h"
 #include "core/roles/SpeechSynthesizerControl.h"
 #include "core/roles/SystemAudioCaptureControl.h"
+#include "core/roles/TechnicalRecordControl.h"
 #include "core/roles/TemporaryFileSweeper.h"
 #include "core/roles/TextTranslationControl.h"
 #include "core/roles/TranscriptHistory.h"
@@ -67,6 +68,7 @@ struct AppContext {
     std::shared_ptr<SourcesControl> sources;
     std::shared_ptr<SpeechServerControl> speechServer;
     std::shared_ptr<SystemAudioCaptureControl> systemAudio;
+    std::shared_ptr<TechnicalRecordControl> technicalRecord;
     std::shared_ptr<TemporaryFileSweeper> temporaryFiles;
     std::shared_ptr<TextTranslationControl> textTranslation;
     std::shared_ptr<TranscriptHistory> history;

@@ -9,7 +9,7 @@
 #include "base/PrivateFolder.h"
 #include "base/SerialWorkQueue.h"
 #include "core/AppFolders.h"
-#include "core/Localization.h"
+#include "core/TechnicalRecordText.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -79,40 +79,6 @@ BetaTelemetry::Event eventFromJson(const QJsonValue& value)
     return event;
 }
 
-// A number's whole part toward zero, bounded to the 64-bit range (a number
-// without one, not finite, shows as 0).
-qint64 wholePart(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    const double truncated = std::trunc(value);
-    if (truncated >= 9.2233720368547758e18)
-        return std::numeric_limits<qint64>::max();
-    if (truncated <= -9.2233720368547758e18)
-        return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(truncated);
-}
-
-QString entriesText(const BetaTelemetry::Event& event)
-{
-    QString text;
-    if (!event.numbers.isEmpty()) {
-        QStringList entries;
-        for (auto it = event.numbers.cbegin(); it != event.numbers.cend(); ++it)
-            entries.append(it.key() + QLatin1Char('=') + QString::number(wholePart(it.value())));
-        entries.sort();
-        text += QLatin1Char(' ') + entries.join(QLatin1Char(' '));
-    }
-    if (!event.tags.isEmpty()) {
-        QStringList entries;
-        for (auto it = event.tags.cbegin(); it != event.tags.cend(); ++it)
-            entries.append(it.key() + QLatin1Char('=') + it.value());
-        entries.sort();
-        text += QLatin1Char(' ') + entries.join(QLatin1Char(' '));
-    }
-    return text;
-}
-
 } // namespace
 
 QString BetaTelemetry::defaultFilePath()
@@ -124,11 +90,12 @@ QString BetaTelemetry::defaultFilePath()
 BetaTelemetry::BetaTelemetry() : BetaTelemetry(Options{}) {}
 
 BetaTelemetry::BetaTelemetry(Options options, QObject* parent)
-    : QObject(parent), m_defaults(options.defaults ? *options.defaults : UserDefaults::standard()),
+    : TechnicalRecordControl(parent), m_defaults(options.defaults ? *options.defaults : UserDefaults::standard()),
       m_filePath(options.filePath.isEmpty() ? defaultFilePath() : options.filePath),
       m_now(options.now ? std::move(options.now) : [] { return QDateTime::currentDateTimeUtc(); }),
       m_writer(std::make_unique<SerialWorkQueue>())
 {
+    connect(this, &BetaTelemetry::queuedChanged, this, &TechnicalRecordControl::changed);
     load();
 }
 
@@ -248,12 +215,12 @@ void BetaTelemetry::clear()
 QString BetaTelemetry::shortLine(const Event& event)
 {
     return event.at.toLocalTime().toString(QStringLiteral("MM-dd HH:mm:ss")) + QStringLiteral("  ") + event.name
-           + entriesText(event);
+           + TechnicalRecordText::entries(event);
 }
 
 QString BetaTelemetry::fullLine(const Event& event)
 {
-    return isodate::write(event.at) + QStringLiteral("  ") + event.name + entriesText(event);
+    return TechnicalRecordText::line(event);
 }
 
 QString BetaTelemetry::recentEventsText(int limit) const
@@ -267,12 +234,7 @@ QString BetaTelemetry::recentEventsText(int limit) const
 
 QString BetaTelemetry::displayText() const
 {
-    if (m_pending.isEmpty())
-        return localizedFromDefaults(QStringLiteral("Nothing recorded yet."));
-    QStringList lines;
-    for (const Event& event : m_pending)
-        lines.append(fullLine(event));
-    return lines.join(QLatin1Char('\n'));
+    return TechnicalRecordText::text(m_pending);
 }
 
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/roles/TechnicalRecordControl.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -23,18 +25,12 @@ class UserDefaults;
 // the diagnostics report. Events are kept only while both "telemetry.beta" and
 // "telemetry.noticeShown" are on. Main thread, except `record`. The file is
 // written by a writer thread of its own, newest contents first, so no append
-// waits for the disk.
-class BetaTelemetry final : public QObject {
+// waits for the disk. It is the technical-record role the settings show.
+class BetaTelemetry final : public TechnicalRecordControl {
     Q_OBJECT
     Q_PROPERTY(int queued READ queued NOTIFY queuedChanged)
 public:
-    struct Event {
-        QDateTime at;
-        QString name;
-        QMap<QString, double> numbers;
-        QMap<QString, QString> tags;
-        bool operator==(const Event&) const = default;
-    };
+    using Event = TechnicalRecordControl::Event;
 
     struct Options {
         UserDefaults* defaults = nullptr;      // none: the standard store
@@ -55,7 +51,8 @@ public:
     void enqueue(const Event& event);
     void persist();
     // Empties the record and deletes the file, whatever the settings say.
-    void clear();
+    void clear() override;
+    State state() const override { return {m_pending}; }
     // Waits until every save and deletion asked for so far has reached the disk.
     void flush();
 

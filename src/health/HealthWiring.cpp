@@ -44,6 +44,7 @@ void wireHealth(AppContext& context, const TranscriptionService* transcription)
     context.crashReporting = borrowed(CrashReporter::shared());
     context.productHealth = borrowed(ProductHealth::shared());
     context.helpWindow = makeHelpWindow(context, transcription);
+    context.technicalRecord = borrowed<TechnicalRecordControl>(BetaTelemetry::shared());
     MediaDownloader::betaTelemetryRecorder() = [](const QString& name, const QMap<QString, double>& numbers,
                                                   const QMap<QString, QString>& tags) {
         BetaTelemetry::shared().record(name, numbers, tags);

@@ -159,6 +159,11 @@ void ProductHealth::reportTaskSucceeded(FeedbackContext context)
     recordEvent(FeedbackEventName::taskSucceeded, context);
 }
 
+void ProductHealth::reportModelReady()
+{
+    recordEvent(FeedbackEventName::modelReady, FeedbackContext::models);
+}
+
 void ProductHealth::reportOperationFailure(FeedbackContext context, FeedbackErrorCode code)
 {
     recordFailure(context, code);

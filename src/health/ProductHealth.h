@@ -97,6 +97,7 @@ public:
     void recordTelemetryEvent(const QString& name, const QMap<QString, double>& numbers,
                               const QMap<QString, QString>& tags) override;
     void reportTaskSucceeded(FeedbackContext context) override;
+    void reportModelReady() override;
     void reportOperationFailure(FeedbackContext context, FeedbackErrorCode code) override;
 
     static constexpr int queueCapacity = 500;

@@ -5,8 +5,11 @@
 #include "app/sections/DesktopLaunchAtLogin.h"
 #include "app/sections/LibraryDictations.h"
 #include "app/sections/ModelsPaneSection.h"
+#include "app/sections/UpdaterServiceChecker.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
+#include "app/view/settings/AboutPaneModel.h"
+#include "app/view/settings/AutomationPaneModel.h"
 #include "app/view/settings/GeneralPaneModel.h"
 #include "app/view/settings/LiveSpeakerDetection.h"
 #include "app/view/settings/DictationPaneModel.h"
@@ -20,6 +23,11 @@
 #include "core/roles/TranscriptionControl.h"
 #include "health/BetaTelemetry.h"
 #include "models/RegionalModelCatalog.h"
+#include "app/view/settings/SupportPaneModel.h"
+#include "health/HealthConfiguration.h"
+#include "health/ProductHealth.h"
+#include "services/output/TranscriptWriter.h"
+#include "services/view/transcribe/SubscribedChannelsModel.h"
 #include "platform/AudioInputDevices.h"
 #include "platform/pulse/PulseMicrophoneSource.h"
 #include "services/media/HelperLocation.h"
@@ -142,6 +150,74 @@ void registerTranscriptionPane(SettingsPaneRegistry& panes, MainWindowModel& win
              return new TranscriptionPaneModel(std::move(context), parent);
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/TranscriptionPane.qml"))});
+// The Automation pane over the window's settings and tracked sources, with
+// the channel subscriptions where both of their objects are there.
+void registerAutomationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
+{
+    panes.registerPane(
+        SettingsSection::automation,
+        {[&window](QObject* parent) -> QObject* {
+             const MainWindowEnvironment& env = window.environment();
+             AutomationPaneModel::Context context;
+             context.settings = env.settings;
+             context.sources = env.sources;
+             if (env.channelSubscriptions && env.channelBatch)
+                 context.channels = new SubscribedChannelsModel(env.channelSubscriptions, *env.channelBatch);
+             auto* model = new AutomationPaneModel(context, parent);
+             if (context.channels)
+                 context.channels->setParent(model);
+             return model;
+         },
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/AutomationPane.qml"))});
+}
+
+// The About pane over the package's version, the update service and the
+// readable transcripts' folder.
+void registerAboutPane(SettingsPaneRegistry& panes, MainWindowModel& window)
+{
+    panes.registerPane(
+        SettingsSection::about,
+        {[&window](QObject* parent) -> QObject* {
+             const MainWindowEnvironment& env = window.environment();
+             AboutPaneModel::Context context;
+             context.package = env.package ? env.package : &ApplicationPackage::shared();
+             if (env.transcriptWriter) {
+                 std::shared_ptr<TranscriptWriter> writer = env.transcriptWriter;
+                 context.historyFolder = writer->root();
+                 context.showHistoryFolder = [writer] { writer->openHistoryFolder(); };
+             }
+             UpdaterServiceChecker* updates = nullptr;
+             if (env.updater) {
+                 updates = new UpdaterServiceChecker(*env.updater);
+                 context.updates = updates;
+             }
+             auto* model = new AboutPaneModel(context, parent);
+             if (updates)
+                 updates->setParent(model);
+             return model;
+         },
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/AboutPane.qml"))});
+}
+
+// The Help & Feedback pane over the window's help window and product health;
+// without product health there are no consents to switch.
+void registerSupportPane(SettingsPaneRegistry& panes, MainWindowModel& window)
+{
+    auto* health = dynamic_cast<ProductHealth*>(window.environment().productHealth.get());
+    if (!health)
+        return;
+    panes.registerPane(
+        SettingsSection::support,
+        {[&window, health](QObject* parent) -> QObject* {
+             const MainWindowEnvironment& env = window.environment();
+             SupportPaneModel::Context context;
+             context.health = health;
+             if (env.helpWindow && env.helpWindow->isPartOfBuild())
+                 context.helpWindow = env.helpWindow.get();
+             context.privacyPolicy = HealthConfiguration::bundled().privacyPolicy;
+             return new SupportPaneModel(context, parent);
+         },
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/SupportPane.qml"))});
 }
 
 } // namespace
@@ -161,7 +237,10 @@ void registerSettingsSection(MainWindowModel& window)
                  registerGeneralPane(settings->panes(), owner);
                  registerDictationPane(settings->panes(), owner);
                  registerTranscriptionPane(settings->panes(), owner);
+                 registerAutomationPane(settings->panes(), owner);
              }
+             registerAboutPane(settings->panes(), owner);
+             registerSupportPane(settings->panes(), owner);
              registerModelsPane(settings->panes(), owner);
              followWindowSelection(*settings, owner);
              return settings;

@@ -44,6 +44,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/services.inc"
 #include "core/localization/settings.inc"
 #include "core/localization/settings_window.inc"
+#include "core/localization/settings_automation_about_help.inc"
 #include "core/localization/settings_models.inc"
 #include "core/localization/settings_panes.inc"
 #include "core/localization/speech.inc"

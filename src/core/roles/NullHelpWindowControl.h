@@ -9,7 +9,7 @@ namespace qm {
 class NullHelpWindowControl final : public NullRole<HelpWindowControl> {
 public:
     NullHelpWindowControl() : NullRole(QStringLiteral("Help and feedback")) {}
-    void open() override { noteUse(); }
+    void open(FeedbackContext) override { noteUse(); }
     void openDiagnostics(const QString&) override { noteUse(); }
 };
 

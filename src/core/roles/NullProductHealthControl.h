@@ -16,6 +16,7 @@ public:
         noteUse();
     }
     void reportTaskSucceeded(FeedbackContext) override { noteUse(); }
+    void reportModelReady() override { noteUse(); }
     void reportOperationFailure(FeedbackContext, FeedbackErrorCode) override { noteUse(); }
 };
 

@@ -21,6 +21,9 @@ public:
     // A task the user started finished; kept only when the user consented to
     // usage records.
     virtual void reportTaskSucceeded(FeedbackContext context) = 0;
+    // A model became ready (the models context); kept only when the user
+    // consented to usage records.
+    virtual void reportModelReady() = 0;
     // An operation failed; kept only when the user consented to diagnostics.
     virtual void reportOperationFailure(FeedbackContext context, FeedbackErrorCode code) = 0;
 };

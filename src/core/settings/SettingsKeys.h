@@ -26,6 +26,8 @@ struct SettingsKeys {
     static constexpr TextSetting translateModelOverride{"translate.modelOverride", u""};
     // The version of the usage-record consent the user gave; empty: none.
     static constexpr TextSetting productHealthUsageConsent{"productHealth.usageConsent.v1", u""};
+    // The version of the technical-error consent the user gave; empty: none.
+    static constexpr TextSetting productHealthDiagnosticsConsent{"productHealth.diagnosticsConsent.v1", u""};
     // A dictionary of text values under "engine", "diar" and "count", saved
     // before a dub changes the speech settings and removed when the dub ends.
     static constexpr const char* dubbingSettingsSnapshot = "dubbing.settingsSnapshot";

@@ -4,14 +4,17 @@
 #include "health/view/FeedbackTexts.h"
 #include "health/view/HealthViewModule.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QScreen>
 
 namespace qm {
 
 HelpWindow::HelpWindow(HelpWindowModel::FeedbackFactory makeFeedback,
-                       HelpWindowModel::DiagnosticsFactory makeDiagnostics, QObject* parent)
-    : QObject(parent), m_model(std::move(makeFeedback), std::move(makeDiagnostics))
+                       HelpWindowModel::DiagnosticsFactory makeDiagnostics, QObject* parent, UserDefaults* settings)
+    : QObject(parent), m_settings(settings ? *settings : UserDefaults::standard()),
+      m_model(std::move(makeFeedback), std::move(makeDiagnostics))
 {
     connect(&m_model, &HelpWindowModel::closeRequested, this, [this] {
         if (m_view)
@@ -28,11 +31,10 @@ HelpWindow::~HelpWindow()
 void HelpWindow::makeView()
 {
     m_engine = std::make_unique<QQmlEngine>();
-    HealthViewModule::prepareEngine(*m_engine);
+    HealthViewModule::prepareEngine(*m_engine, &m_appearance);
     m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-    m_view->resize(width, height);
-    m_view->setTitle(FeedbackTexts::text(QStringLiteral("headerTitle")));
+    m_view->setMinimumSize(QSize(width, minimumHeight));
     m_view->setInitialProperties({{QStringLiteral("windowModel"), QVariant::fromValue(&m_model)}});
     m_view->setSource(HealthViewModule::view("HelpWindowView.qml"));
     // Closing the window drops what its sheets held.
@@ -42,12 +44,43 @@ void HelpWindow::makeView()
     });
 }
 
-void HelpWindow::open()
+// The window keeps the theme it opened with: its appearance reads a copy of
+// the look settings taken now, not the live settings.
+void HelpWindow::takeThemeFromSettings()
 {
+    for (const QString& key : {Appearance::themeKey, Appearance::reduceMotionKey, Appearance::reduceTransparencyKey}) {
+        if (const std::optional<QJsonValue> value = m_settings.value(key))
+            m_windowLook.setValue(key, *value);
+        else
+            m_windowLook.remove(key);
+    }
+}
+
+void HelpWindow::placeAtCentre()
+{
+    m_view->resize(width, height);
+    if (const QScreen* screen = m_view->screen() ? m_view->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        m_view->setPosition(area.center() - QPoint(width / 2, height / 2));
+    }
+}
+
+void HelpWindow::open(FeedbackContext context)
+{
+    if (m_view && m_view->isVisible()) {
+        // Already shown: only brought forward; the context it opened with stays.
+        if (m_view->windowStates() & Qt::WindowMinimized)
+            m_view->setWindowStates(m_view->windowStates() & ~Qt::WindowMinimized);
+        m_view->raise();
+        m_view->requestActivate();
+        return;
+    }
+    takeThemeFromSettings();
     if (!m_view)
         makeView();
-    m_model.showFeedback(FeedbackContext::general);
+    m_model.showFeedback(context);
     m_view->setTitle(FeedbackTexts::text(QStringLiteral("headerTitle")));
+    placeAtCentre();
     m_view->show();
     m_view->raise();
     m_view->requestActivate();
@@ -55,7 +88,7 @@ void HelpWindow::open()
 
 void HelpWindow::openDiagnostics(const QString& context)
 {
-    open();
+    open(FeedbackContext::general);
     m_model.showDiagnostics(context);
 }
 

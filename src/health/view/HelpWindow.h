@@ -3,6 +3,8 @@
 
 #include "core/roles/HelpWindowControl.h"
 #include "health/view/HelpWindowModel.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "ui/Appearance.h"
 
 #include <memory>
 
@@ -11,28 +13,42 @@ class QQuickView;
 
 namespace qm {
 
-// The Help & Feedback window: one window, made on first use and kept, 720 ×
-// 740, hosting the help and feedback sheet and the "What went wrong" sheet.
-// Opening it again brings the same window to the front. Main thread.
+class UserDefaults;
+
+// The Help & Feedback window: one window, made on first use and kept, hosting
+// the help and feedback sheet and the "What went wrong" sheet. Each opening
+// of a closed window shows it afresh: 720 × 740 (at least 720 × 680), centred
+// on its screen, with the context the opener gave and in the theme the
+// settings hold at that moment, which it keeps until it is closed. Opening it
+// while it is shown only brings it forward. Main thread.
 class HelpWindow final : public QObject, public HelpWindowControl {
     Q_OBJECT
 public:
+    // The theme is read from `settings` (none: the standard user defaults).
     HelpWindow(HelpWindowModel::FeedbackFactory makeFeedback, HelpWindowModel::DiagnosticsFactory makeDiagnostics,
-               QObject* parent = nullptr);
+               QObject* parent = nullptr, UserDefaults* settings = nullptr);
     ~HelpWindow() override;
 
-    void open() override;
+    void open(FeedbackContext context) override;
     void openDiagnostics(const QString& context) override;
 
     HelpWindowModel& model() { return m_model; }
     QQuickView* view() const { return m_view.get(); }
+    // The appearance the window draws in, fixed when it opens.
+    const Appearance& appearance() const { return m_appearance; }
 
     static constexpr int width = 720;
     static constexpr int height = 740;
+    static constexpr int minimumHeight = 680;
 
 private:
     void makeView();
+    void takeThemeFromSettings();
+    void placeAtCentre();
 
+    UserDefaults& m_settings;
+    InMemoryUserDefaults m_windowLook;
+    Appearance m_appearance{m_windowLook};
     HelpWindowModel m_model;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickView> m_view;

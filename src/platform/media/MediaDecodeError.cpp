@@ -20,4 +20,9 @@ QString MediaDecodeError::description() const
     return m_reason == Reason::libav ? libavText(m_code) : QString::fromStdString(what());
 }
 
+bool MediaDecodeError::isInvalidData() const
+{
+    return m_reason == Reason::libav && m_code == AVERROR_INVALIDDATA;
+}
+
 } // namespace qm

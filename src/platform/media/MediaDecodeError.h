@@ -30,6 +30,9 @@ public:
     int code() const { return m_code; }
     // The media libraries' own description of `code`, without the step.
     QString description() const;
+    // The media libraries found the input's data invalid (a damaged or
+    // truncated file, or one that is not what its name says).
+    bool isInvalidData() const;
 
 private:
     Reason m_reason;

@@ -82,7 +82,9 @@ AdaptiveSetupController* makeController(const AppContext& context)
         .runtimeInstaller = []() -> QwenSpeechRuntimeInstaller& { return QwenSpeechRuntimeInstaller::shared(); },
         .languageModel = currentLanguageModel,
     });
-    auto reporting = std::make_shared<LiveAdaptiveSetupReporting>(context.productHealth);
+    // Product health is wired after the services: each report looks it up.
+    auto reporting = std::make_shared<LiveAdaptiveSetupReporting>(
+        [&context]() -> std::shared_ptr<ProductHealthControl> { return context.productHealth; });
     AdaptiveSetupController::Options options;
     // llama.cpp runs the built-in language models.
     options.hasLanguageModelEngine = true;
@@ -110,7 +112,8 @@ AdaptiveSetupController* makeController(const AppContext& context)
 void wireAdaptiveSetup(AppContext& context)
 {
     static AdaptiveSetupController* const controller = makeController(context);
-    static AdaptiveSetupReadAloudHooks readAloudHooks(*controller);
+    static AdaptiveSetupReadAloudHooks readAloudHooks(
+        *controller, [&context]() -> std::shared_ptr<ProductHealthControl> { return context.productHealth; });
     // The controller lives as long as the process; the context only borrows it.
     context.adaptiveSetup = std::shared_ptr<AdaptiveSetupControl>(controller, [](AdaptiveSetupControl*) {});
     // The read-aloud router, made by the speech area's wiring, asks the

@@ -2,27 +2,29 @@
 #include "services/adaptive/LiveAdaptiveSetupReporting.h"
 
 #include "base/MainThread.h"
+#include "core/ProductHealthReporters.h"
 #include "core/roles/ProductHealthControl.h"
 #include "services/transcription/FeedbackErrorCodeOf.h"
 
 namespace qm {
 
-LiveAdaptiveSetupReporting::LiveAdaptiveSetupReporting(std::shared_ptr<ProductHealthControl> productHealth)
-    : m_productHealth(std::move(productHealth))
+LiveAdaptiveSetupReporting::LiveAdaptiveSetupReporting(HealthLookup productHealth,
+                                                       const UserDefaults& defaults)
+    : m_productHealth(std::move(productHealth)), m_defaults(defaults)
 {
 }
 
 void LiveAdaptiveSetupReporting::recordEvent(const QString& name, const QMap<QString, double>& numbers,
                                              const QMap<QString, QString>& tags)
 {
-    postToMainThread([health = m_productHealth, name, numbers, tags] {
+    postToMainThread([health = m_productHealth(), name, numbers, tags] {
         health->recordTelemetryEvent(name, numbers, tags);
     });
 }
 
 void LiveAdaptiveSetupReporting::reportModelReady()
 {
-    postToMainThread([health = m_productHealth] { health->reportTaskSucceeded(FeedbackContext::models); });
+    qm::reportModelReady(m_productHealth(), m_defaults);
 }
 
 void LiveAdaptiveSetupReporting::reportOperationFailure(const std::exception_ptr& error)
@@ -30,9 +32,7 @@ void LiveAdaptiveSetupReporting::reportOperationFailure(const std::exception_ptr
     const std::optional<FeedbackErrorCode> code = feedbackErrorCode(error);
     if (!code)
         return;
-    postToMainThread([health = m_productHealth, code = *code] {
-        health->reportOperationFailure(FeedbackContext::onboarding, code);
-    });
+    qm::reportOperationFailure(m_productHealth(), FeedbackContext::onboarding, *code, m_defaults);
 }
 
 } // namespace qm

@@ -35,6 +35,7 @@ public:
         m_context.productHealth->recordTelemetryEvent(name, numbers, tags);
     }
     void reportTaskSucceeded(FeedbackContext context) override { m_context.productHealth->reportTaskSucceeded(context); }
+    void reportModelReady() override { m_context.productHealth->reportModelReady(); }
     void reportOperationFailure(FeedbackContext context, FeedbackErrorCode code) override
     {
         m_context.productHealth->reportOperationFailure(context, code);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/sources/FollowedSources.h"
 
+#include "core/settings/SettingsKeys.h"
 #include "services/sources/BrowserSourceWatcher.h"
 #include "services/sources/SourceLibraryController.h"
 #include "services/sources/WatchedFoldersService.h"
@@ -9,11 +10,17 @@ namespace qm {
 
 FollowedSources::FollowedSources(SourceLibraryController& library, WatchedFoldersService& watchedFolders,
                                  BrowserSourceWatcher& browserWatcher, TranscriptionControl& transcription,
-                                 std::function<bool()> transcriptionReady)
+                                 std::function<bool()> transcriptionReady, const UserDefaults& defaults)
     : m_library(library), m_watchedFolders(watchedFolders), m_browserWatcher(browserWatcher),
       m_transcription(transcription),
-      m_ready(std::move(transcriptionReady))
+      m_ready(std::move(transcriptionReady)), m_defaults(defaults)
 {
+    connect(&m_watchedFolders, &WatchedFoldersService::changed, this, &SourcesControl::changed);
+}
+
+SourcesControl::State FollowedSources::state() const
+{
+    return {m_watchedFolders.isWatching(), m_watchedFolders.lastActivity()};
 }
 
 void FollowedSources::attachLibrary()
@@ -34,6 +41,18 @@ void FollowedSources::attachWatchedFolders()
 void FollowedSources::startWatchedFolder(const QString& folderPath)
 {
     m_watchedFolders.start(folderPath);
+}
+
+void FollowedSources::stopWatchedFolder()
+{
+    m_watchedFolders.stop();
+}
+
+void FollowedSources::startWatchedFolderIfConfigured()
+{
+    const QString folder = SettingsKeys::watchedFolderPath.read(m_defaults);
+    if (SettingsKeys::watchedFolderEnabled.read(m_defaults) && !folder.isEmpty())
+        m_watchedFolders.start(folder);
 }
 
 void FollowedSources::startBrowserWatcher()

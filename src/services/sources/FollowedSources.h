@@ -11,21 +11,27 @@ namespace qm {
 class BrowserSourceWatcher;
 class SourceLibraryController;
 class TranscriptionControl;
+class UserDefaults;
 
-// The start-up steps' way to the followed sources: the tracked-sources
-// library and the watched folder are handed the transcription service here,
-// and the browser watcher is started. Main thread.
+// The start-up steps' and the settings' way to the followed sources: the
+// tracked-sources library and the watched folder are handed the transcription
+// service here, the watched folder is started and stopped, and the browser
+// watcher is started. The watched folder's settings are read from `defaults`.
+// Main thread.
 class FollowedSources final : public SourcesControl {
 public:
     FollowedSources(SourceLibraryController& library, WatchedFoldersService& watchedFolders,
                     BrowserSourceWatcher& browserWatcher, TranscriptionControl& transcription,
-                    std::function<bool()> transcriptionReady);
+                    std::function<bool()> transcriptionReady, const UserDefaults& defaults);
     // How the watched folder reports its files to product health.
     void setWatchedFolderReporting(WatchedFoldersService::Reporting reporting);
 
+    State state() const override;
     void attachLibrary() override;
     void attachWatchedFolders() override;
     void startWatchedFolder(const QString& folderPath) override;
+    void stopWatchedFolder() override;
+    void startWatchedFolderIfConfigured() override;
     void startBrowserWatcher() override;
 
 private:
@@ -34,6 +40,7 @@ private:
     BrowserSourceWatcher& m_browserWatcher;
     TranscriptionControl& m_transcription;
     std::function<bool()> m_ready;
+    const UserDefaults& m_defaults;
     WatchedFoldersService::Reporting m_reporting;
 };
 

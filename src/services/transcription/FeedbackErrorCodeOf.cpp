@@ -3,6 +3,8 @@
 
 #include "base/CancellationError.h"
 #include "platform/http/HttpError.h"
+#include "platform/media/MediaDecodeError.h"
+#include "resources/LocalResourceCoordinatorError.h"
 #include "services/media/DownloadError.h"
 
 #include <cerrno>
@@ -18,6 +20,9 @@ FeedbackErrorCode codeOfSystemError(const std::error_code& code)
         return FeedbackErrorCode::permissionDenied;
     if (code == std::errc::no_space_on_device)
         return FeedbackErrorCode::storageFull;
+    // Bytes that are no valid text, or data the kernel reports as damaged.
+    if (code == std::errc::illegal_byte_sequence || code == std::errc::bad_message)
+        return FeedbackErrorCode::invalidInput;
     return FeedbackErrorCode::engineFailed;
 }
 
@@ -37,6 +42,12 @@ std::optional<FeedbackErrorCode> feedbackErrorCode(const std::exception_ptr& err
         return http.kind() == HttpError::Kind::TimedOut ? FeedbackErrorCode::timeout : FeedbackErrorCode::network;
     } catch (const std::system_error& system) {
         return codeOfSystemError(system.code());
+    } catch (const MediaDecodeError& decode) {
+        return decode.isInvalidData() ? FeedbackErrorCode::invalidInput : FeedbackErrorCode::engineFailed;
+    } catch (const LocalResourceCoordinatorError& resources) {
+        return resources.errorCase() == LocalResourceCoordinatorError::Case::insufficientBudget
+                   ? FeedbackErrorCode::outOfMemory
+                   : FeedbackErrorCode::engineFailed;
     } catch (...) {
         return FeedbackErrorCode::engineFailed;
     }

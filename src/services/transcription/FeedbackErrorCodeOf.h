@@ -11,7 +11,8 @@ namespace qm {
 // The product-health code of a failure: none for a cancellation (a stop the
 // user asked for is no failure); a timed-out request is `timeout`, any other
 // transport failure `network`; a refused or full disk `permissionDenied` or
-// `storageFull`; anything else `engineFailed`.
+// `storageFull`; text in no known encoding or damaged media `invalidInput`; a
+// load refused for lack of memory `outOfMemory`; anything else `engineFailed`.
 std::optional<FeedbackErrorCode> feedbackErrorCode(const std::exception_ptr& error);
 
 } // namespace qm

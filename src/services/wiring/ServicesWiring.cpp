@@ -55,7 +55,8 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
         *sourceLibrary, std::make_shared<DBusMprisPlayers>(), UserDefaults::standard());
     TranscriptionService& transcription = services.transcription;
     auto sources = std::make_shared<FollowedSources>(*sourceLibrary, *watchedFolders, *browserWatcher, transcription,
-                                                     [&transcription] { return transcription.status().whisperReady(); });
+                                                     [&transcription] { return transcription.status().whisperReady(); },
+                                                     UserDefaults::standard());
     // Product health is wired after the services: it is read when a file ends.
     sources->setWatchedFolderReporting(
         {[&context] { return context.productHealth.get(); }, [&transcription] { transcription.setLastJobFailed(false); },

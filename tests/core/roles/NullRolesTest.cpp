@@ -51,7 +51,7 @@ const QList<NullCase>& nullCases()
              EXPECT_EQ(c.dictation->state(), DictationControl::State::idle);
          }},
         {"The fast speech engine", [](const AppContext& c) { c.fastSpeech->prewarm(); }},
-        {"Help and feedback", [](const AppContext& c) { c.helpWindow->open(); }},
+        {"Help and feedback", [](const AppContext& c) { c.helpWindow->open(FeedbackContext::general); }},
         {"The language model",
          [](const AppContext& c) {
              c.languageModel->unload();
@@ -87,6 +87,7 @@ const QList<NullCase>& nullCases()
          [](const AppContext& c) {
              c.productHealth->start();
              c.productHealth->recordTelemetryEvent(QStringLiteral("app.launch"), {}, {});
+             c.productHealth->reportModelReady();
          }},
         {"Read aloud",
          [](const AppContext& c) {
@@ -103,7 +104,16 @@ const QList<NullCase>& nullCases()
              c.sources->attachLibrary();
              c.sources->attachWatchedFolders();
              c.sources->startWatchedFolder(QStringLiteral("/data"));
+             c.sources->stopWatchedFolder();
+             c.sources->startWatchedFolderIfConfigured();
              c.sources->startBrowserWatcher();
+             EXPECT_FALSE(c.sources->state().isWatching) << "never watching";
+             EXPECT_TRUE(c.sources->state().lastActivity.isEmpty());
+         }},
+        {"Technical record",
+         [](const AppContext& c) {
+             c.technicalRecord->clear();
+             EXPECT_TRUE(c.technicalRecord->state().events.isEmpty()) << "nothing recorded";
          }},
         {"The speech server", [](const AppContext& c) { c.speechServer->terminateOwnedServer(); }},
         {"System audio capture", [](const AppContext& c) { c.systemAudio->attach(); }},
@@ -173,7 +183,8 @@ TEST(NullRoles, EveryRoleOfANewContextIsANullObjectThatNamesItsFeature)
         context.phoneLink.get(),     context.productHealth.get(),  context.pressureMonitor.get(),
         context.sources.get(),       context.speechServer.get(),   context.systemAudio.get(),
         context.temporaryFiles.get(), context.history.get(),       context.transcription.get(),
-        context.voice.get(),         context.voiceTrigger.get(),   context.readAloud.get()};
+        context.voice.get(),         context.voiceTrigger.get(),   context.readAloud.get(),
+        context.technicalRecord.get()};
     QStringList features;
     for (const FeatureRole* role : roles) {
         EXPECT_FALSE(role->isPartOfBuild());

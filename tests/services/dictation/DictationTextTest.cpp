@@ -69,6 +69,7 @@ struct FakeHealth final : ProductHealthControl {
         lastTags = tags;
     }
     void reportTaskSucceeded(FeedbackContext context) override { succeeded.push_back(context); }
+    void reportModelReady() override {}
     void reportOperationFailure(FeedbackContext context, FeedbackErrorCode code) override
     {
         failures.push_back({context, code});

@@ -10,8 +10,10 @@
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
+#include "platform/media/MediaDecodeError.h"
 #include "platform/process/ChildProcessRunner.h"
 #include "resources/LocalComputeCoordinator.h"
+#include "resources/LocalResourceCoordinatorError.h"
 #include "services/media/DownloadError.h"
 #include "services/FakeHelper.h"
 #include "services/media/MediaDownloader.h"
@@ -37,6 +39,10 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/error.h>
+}
 
 #include <chrono>
 #include <future>
@@ -246,6 +252,13 @@ TEST(LinkFailureCode, ACancellationIsNoFailureAndOtherErrorsGetTheirKind)
          FeedbackErrorCode::permissionDenied},
         {std::make_exception_ptr(DownloadError(u"Video unavailable"_qs)), FeedbackErrorCode::engineFailed},
         {std::make_exception_ptr(std::runtime_error("odd")), FeedbackErrorCode::engineFailed},
+        {std::make_exception_ptr(std::system_error(EILSEQ, std::generic_category())), FeedbackErrorCode::invalidInput},
+        {std::make_exception_ptr(MediaDecodeError::libav(AVERROR_INVALIDDATA, "read")), FeedbackErrorCode::invalidInput},
+        {std::make_exception_ptr(MediaDecodeError::libav(AVERROR(EIO), "read")), FeedbackErrorCode::engineFailed},
+        {std::make_exception_ptr(LocalResourceCoordinatorError::insufficientBudget({})),
+         FeedbackErrorCode::outOfMemory},
+        {std::make_exception_ptr(LocalResourceCoordinatorError::workerInUse(LocalWorkerID(u"asr"_qs))),
+         FeedbackErrorCode::engineFailed},
     };
     int row = 0;
     for (const auto& [error, code] : cases)

@@ -9,7 +9,12 @@ namespace qm::test {
 class FakeHelpWindowControl final : public HelpWindowControl, public CallRecorder {
 public:
     explicit FakeHelpWindowControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("helpWindow", journal) {}
-    void open() override { record("open"); }
+    QList<FeedbackContext> openedWith;
+    void open(FeedbackContext context) override
+    {
+        openedWith.append(context);
+        record("open");
+    }
     void openDiagnostics(const QString& context) override { record("openDiagnostics " + context); }
 };
 

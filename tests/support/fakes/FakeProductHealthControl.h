@@ -32,6 +32,12 @@ public:
         succeeded.append(context);
         record("reportTaskSucceeded");
     }
+    int modelsReady = 0;
+    void reportModelReady() override
+    {
+        ++modelsReady;
+        record("reportModelReady");
+    }
     void reportOperationFailure(FeedbackContext context, FeedbackErrorCode code) override
     {
         failures.append({context, code});

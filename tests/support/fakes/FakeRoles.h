@@ -22,6 +22,7 @@
 #include "support/fakes/FakeSpeechServerControl.h"
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
 #include "support/fakes/FakeSystemAudioCaptureControl.h"
+#include "support/fakes/FakeTechnicalRecordControl.h"
 #include "support/fakes/FakeTemporaryFileSweeper.h"
 #include "support/fakes/FakeTranscriptHistory.h"
 #include "support/fakes/FakeTranscriptionControl.h"
@@ -56,6 +57,8 @@ struct FakeRoles {
     std::shared_ptr<FakeSpeechServerControl> speechServer = std::make_shared<FakeSpeechServerControl>(journal);
     std::shared_ptr<FakeSystemAudioCaptureControl> systemAudio =
         std::make_shared<FakeSystemAudioCaptureControl>(journal);
+    std::shared_ptr<FakeTechnicalRecordControl> technicalRecord =
+        std::make_shared<FakeTechnicalRecordControl>(journal);
     std::shared_ptr<FakeTemporaryFileSweeper> temporaryFiles = std::make_shared<FakeTemporaryFileSweeper>(journal);
     std::shared_ptr<FakeTranscriptHistory> history = std::make_shared<FakeTranscriptHistory>(journal);
     std::shared_ptr<FakeTranscriptionControl> transcription = std::make_shared<FakeTranscriptionControl>(journal);
@@ -89,6 +92,7 @@ struct FakeRoles {
         c.sources = sources;
         c.speechServer = speechServer;
         c.systemAudio = systemAudio;
+        c.technicalRecord = technicalRecord;
         c.temporaryFiles = temporaryFiles;
         c.history = history;
         c.transcription = transcription;

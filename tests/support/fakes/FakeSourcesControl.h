@@ -10,7 +10,16 @@ class FakeSourcesControl final : public SourcesControl, public CallRecorder {
 public:
     explicit FakeSourcesControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("sources", journal) {}
     QString watchedFolder;
+    State current;
 
+    // Publishes a new watched-folder state.
+    void publish(State state)
+    {
+        current = std::move(state);
+        emit changed();
+    }
+
+    State state() const override { return current; }
     void attachLibrary() override { record("attachLibrary"); }
     void attachWatchedFolders() override { record("attachWatchedFolders"); }
     void startWatchedFolder(const QString& folderPath) override
@@ -18,6 +27,8 @@ public:
         watchedFolder = folderPath;
         record("startWatchedFolder");
     }
+    void stopWatchedFolder() override { record("stopWatchedFolder"); }
+    void startWatchedFolderIfConfigured() override { record("startWatchedFolderIfConfigured"); }
     void startBrowserWatcher() override { record("startBrowserWatcher"); }
 };
 

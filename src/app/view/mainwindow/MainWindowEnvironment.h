@@ -31,16 +31,19 @@ class HelpWindowControl;
 class QwenSpeechPackLookup;
 class QwenSpeechSidecarManager;
 class RegionalModelCatalog;
+class SourcesControl;
 class SemanticSearch;
 class SpeakerPreparation;
 class SpeechSynthesizerControl;
 class SupertonicTTS;
 class SystemAudioCaptureController;
+class TechnicalRecordControl;
 class TranscriptionControl;
 class TranscriptionJobs;
 class TranscriptionStatus;
 class TranscriptWriter;
 class TranslationJobControl;
+class UpdaterService;
 class UserDefaults;
 class VideoDownloadController;
 class VoiceControl;
@@ -75,6 +78,7 @@ struct MainWindowEnvironment {
     AppSettings* settings = nullptr;                      // none: the models pane reads no settings
     AdaptiveSetupController* adaptiveController = nullptr; // none: the models pane shows no setup
     LocalResourceCoordinator* resources = nullptr;        // none: the activity center reads no resource snapshots
+    UpdaterService* updater = nullptr;                    // none: the About pane offers no update check
 
     std::shared_ptr<DictationControl> dictation;
     std::shared_ptr<ListeningControl> listening;
@@ -86,6 +90,8 @@ struct MainWindowEnvironment {
     std::shared_ptr<AssistantModelInventory> modelInventory;
     std::shared_ptr<ProductHealthControl> productHealth;
     std::shared_ptr<HelpWindowControl> helpWindow;
+    std::shared_ptr<SourcesControl> sources;               // none: the watched folder never runs
+    std::shared_ptr<TechnicalRecordControl> technicalRecord; // none: the record reads empty
     std::shared_ptr<SpeechSynthesizerControl> readAloud; // none: nothing is read aloud
     std::shared_ptr<PhoneLinkControl> phoneLink;
     std::shared_ptr<VoiceControl> voice;

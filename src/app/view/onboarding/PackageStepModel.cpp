@@ -294,7 +294,7 @@ void PackageStepModel::cancelInstall()
 void PackageStepModel::contactSupport()
 {
     if (m_context.helpWindow)
-        m_context.helpWindow->open();
+        m_context.helpWindow->open(FeedbackContext::onboarding);
 }
 
 } // namespace qm

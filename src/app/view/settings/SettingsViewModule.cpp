@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsViewModule.h"
 
+#include "services/view/ServicesViewModule.h"
+#include "services/view/transcribe/TranscribeViewModule.h"
 #include "speech/view/SpeechViewModule.h"
 #include "ui/UiModule.h"
 
@@ -16,6 +18,9 @@ void SettingsViewModule::registerTypes()
     static const bool registered = [] {
         // The voice's licence sheet comes from the speech views.
         SpeechViewModule::registerTypes();
+        // The Automation pane shows the channel subscriptions of the transcribe views.
+        ServicesViewModule::registerTypes();
+        TranscribeViewModule::registerTypes();
         qml_register_types_Quillmarsh_Settings();
         return true;
     }();

@@ -79,7 +79,15 @@ Basic.ScrollView {
                     Layout.fillWidth: true
 
                     SettingsChoiceButton {
+                        id: themeMenu
                         objectName: "themeMenu"
+                        // Where the menu sits in the window, for scripts that drive it.
+                        Timer {
+                            interval: 1000
+                            repeat: true
+                            running: themeMenu.visible
+                            onTriggered: SettingsPlacements.note("themeMenu", themeMenu.mapToItem(null, 0, 0, themeMenu.width, themeMenu.height))
+                        }
                         width: 170
                         choices: [qsTr("Dark (Midnight)"), qsTr("Light"), qsTr("Follow System")]
                         currentIndex: pane.viewModel.themeIndex
@@ -95,7 +103,15 @@ Basic.ScrollView {
                     Layout.fillWidth: true
 
                     SettingsChoiceButton {
+                        id: languageMenu
                         objectName: "languageMenu"
+                        // Where the menu sits in the window, for scripts that drive it.
+                        Timer {
+                            interval: 1000
+                            repeat: true
+                            running: languageMenu.visible
+                            onTriggered: SettingsPlacements.note("languageMenu", languageMenu.mapToItem(null, 0, 0, languageMenu.width, languageMenu.height))
+                        }
                         width: 140
                         choices: [qsTr("System"), qsTr("English"), qsTr("Русский"), qsTr("Español")]
                         currentIndex: pane.viewModel.languageIndex

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
+import Quillmarsh.Settings
 import Quillmarsh.Ui
 
 // A settings menu: a compact button naming the current choice that opens the
@@ -23,11 +24,21 @@ QuillmarshCompactGhostButtonStyle {
         Repeater {
             model: button.choices
             delegate: QuillmarshMenuItem {
+                id: item
                 required property int index
                 required property string modelData
                 text: modelData
                 checked: index === button.currentIndex
                 onTriggered: button.chosen(index)
+
+                // Where a named menu's entries sit in the window, for scripts that drive it.
+                Timer {
+                    interval: 300
+                    repeat: true
+                    running: item.visible && button.objectName !== ""
+                    onTriggered: SettingsPlacements.note(button.objectName + " item " + item.index,
+                                                         item.mapToItem(null, 0, 0, item.width, item.height))
+                }
             }
         }
     }

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AboutPaneModel.h"
+
+#include "UpdateChecker.h"
+#include "core/ApplicationPackage.h"
+#include "core/Localization.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+namespace {
+
+QString orDash(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("—") : value;
+}
+
+} // namespace
+
+AboutPaneModel::AboutPaneModel(Context context, QObject* parent) : QObject(parent), m_context(std::move(context))
+{
+    if (m_context.updates)
+        connect(m_context.updates, &UpdateChecker::changed, this, &AboutPaneModel::updatesChanged);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AboutPaneModel::updatesChanged);
+}
+
+QString AboutPaneModel::versionText(const ApplicationPackage* package)
+{
+    const QString version = package ? package->shortVersion() : QString();
+    const QString build = package ? package->buildVersion() : QString();
+    return orDash(version) + QStringLiteral(" (") + orDash(build) + QLatin1Char(')');
+}
+
+bool AboutPaneModel::canCheck() const
+{
+    return m_context.updates && m_context.updates->canCheckForUpdates() && !m_context.updates->isChecking();
+}
+
+QString AboutPaneModel::statusLine() const
+{
+    if (!m_context.updates)
+        return localized(QStringLiteral("Updates are not available for this build yet."));
+    return m_context.updates->statusLine();
+}
+
+void AboutPaneModel::checkForUpdates()
+{
+    if (canCheck())
+        m_context.updates->checkForUpdates();
+}
+
+void AboutPaneModel::showHistoryFolder()
+{
+    if (m_context.showHistoryFolder)
+        m_context.showHistoryFolder();
+}
+
+} // namespace qm

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AutomationPaneModel.h"
+
+#include "base/MainThread.h"
+#include "core/Localization.h"
+#include "core/roles/SourcesControl.h"
+#include "core/settings/AppSettings.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace qm {
+
+namespace {
+
+bool isExistingFolder(const QString& path)
+{
+    return QFileInfo(path).isDir();
+}
+
+} // namespace
+
+AutomationPaneModel::AutomationPaneModel(Context context, QObject* parent)
+    : QObject(parent), m_context(std::move(context))
+{
+    if (!m_context.folderExists)
+        m_context.folderExists = isExistingFolder;
+    AppSettings* s = m_context.settings;
+    for (auto signal : {&AppSettings::watchedFolderPathChanged, &AppSettings::watchedFolderEnabledChanged})
+        connect(s, signal, this, &AutomationPaneModel::watchedChanged);
+    connect(s, &AppSettings::commentsCapChanged, this, &AutomationPaneModel::commentsCapChanged);
+    if (m_context.sources)
+        connect(m_context.sources.get(), &SourcesControl::changed, this, &AutomationPaneModel::watchedChanged);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+        emit watchedChanged();
+        emit commentsCapChanged();
+    });
+}
+
+QObject* AutomationPaneModel::settingsObject() const
+{
+    return m_context.settings;
+}
+
+QString AutomationPaneModel::watchedFolderPath() const
+{
+    return m_context.settings->watchedFolderPath();
+}
+
+bool AutomationPaneModel::watchEnabled() const
+{
+    return m_context.settings->watchedFolderEnabled();
+}
+
+void AutomationPaneModel::setWatchEnabled(bool enabled)
+{
+    if (enabled == watchEnabled())
+        return;
+    m_context.settings->setWatchedFolderEnabled(enabled);
+    restartWatcher();
+}
+
+bool AutomationPaneModel::canWatch() const
+{
+    return !watchedFolderPath().isEmpty();
+}
+
+QString AutomationPaneModel::watchHelp() const
+{
+    return localized(canWatch() ? QStringLiteral("Transcribe new audio and video files dropped into this folder")
+                                : QStringLiteral("Choose a folder first"));
+}
+
+QString AutomationPaneModel::pathProblem() const
+{
+    return m_pathProblemKey.isEmpty() ? QString() : localized(m_pathProblemKey);
+}
+
+QString AutomationPaneModel::statusText() const
+{
+    if (m_context.sources && m_context.sources->state().isWatching)
+        return localized(QStringLiteral("Watching"));
+    return localized(watchEnabled() ? QStringLiteral("Not watching — check the folder") : QStringLiteral("Off"));
+}
+
+QuillmarshStatusTone AutomationPaneModel::statusTone() const
+{
+    const bool watching = m_context.sources && m_context.sources->state().isWatching;
+    return watching ? QuillmarshStatusTone::Success : QuillmarshStatusTone::Information;
+}
+
+QString AutomationPaneModel::lastActivity() const
+{
+    return m_context.sources ? m_context.sources->state().lastActivity : QString();
+}
+
+QString AutomationPaneModel::commentsCapText() const
+{
+    return QLocale().toString(m_context.settings->commentsCap());
+}
+
+void AutomationPaneModel::applyTypedWatchedFolder(const QString& path)
+{
+    const QString typed = path.trimmed();
+    ++m_checkGeneration;
+    if (typed == watchedFolderPath()) {
+        setPathProblem({});
+        return;
+    }
+    if (typed.isEmpty()) {
+        setPathProblem({});
+        storeWatchedFolder(typed);
+        return;
+    }
+    // The check reads the disk, so it runs on a worker; a newer typed path
+    // or a chosen folder makes its answer stale.
+    const int generation = m_checkGeneration;
+    const QPointer<AutomationPaneModel> self(this);
+    QThreadPool::globalInstance()->start([self, generation, typed, exists = m_context.folderExists] {
+        const bool found = exists(typed);
+        postToMainThread([self, generation, typed, found] {
+            if (!self || generation != self->m_checkGeneration)
+                return;
+            if (!found) {
+                self->setPathProblem(QStringLiteral("There is no folder at this path."));
+                return;
+            }
+            self->setPathProblem({});
+            self->storeWatchedFolder(typed);
+        });
+    });
+}
+
+void AutomationPaneModel::chooseWatchedFolder(const QUrl& folder)
+{
+    if (!folder.isLocalFile())
+        return;
+    ++m_checkGeneration;
+    setPathProblem({});
+    storeWatchedFolder(QDir::cleanPath(folder.toLocalFile()));
+}
+
+void AutomationPaneModel::chooseExportFolder(const QUrl& folder)
+{
+    if (folder.isLocalFile())
+        m_context.settings->setAutoExportFolderPath(QDir::cleanPath(folder.toLocalFile()));
+}
+
+bool AutomationPaneModel::setCommentsCapText(const QString& text)
+{
+    bool ok = false;
+    const qint64 cap = QLocale().toLongLong(text.trimmed(), &ok);
+    if (!ok) {
+        // Shows the stored limit again in place of the text that was refused.
+        emit commentsCapChanged();
+        return false;
+    }
+    m_context.settings->setCommentsCap(cap);
+    return true;
+}
+
+void AutomationPaneModel::storeWatchedFolder(const QString& path)
+{
+    if (path == watchedFolderPath())
+        return;
+    m_context.settings->setWatchedFolderPath(path);
+    restartWatcher();
+}
+
+void AutomationPaneModel::restartWatcher()
+{
+    if (!m_context.sources)
+        return;
+    m_context.sources->stopWatchedFolder();
+    m_context.sources->startWatchedFolderIfConfigured();
+}
+
+void AutomationPaneModel::setPathProblem(const QString& englishKey)
+{
+    if (englishKey == m_pathProblemKey)
+        return;
+    m_pathProblemKey = englishKey;
+    emit watchedChanged();
+}
+
+} // namespace qm

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SupportPaneModel.h"
+
+#include "core/roles/HelpWindowControl.h"
+#include "health/ProductHealth.h"
+#include "health/view/FeedbackTexts.h"
+#include "ui/InterfaceLanguage.h"
+
+#include <QDesktopServices>
+
+namespace qm {
+
+SupportPaneModel::SupportPaneModel(Context context, QObject* parent) : QObject(parent), m_context(std::move(context))
+{
+    connect(m_context.health, &ProductHealth::changed, this, &SupportPaneModel::consentChanged);
+    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &SupportPaneModel::textsChanged);
+}
+
+bool SupportPaneModel::diagnosticsConsent() const
+{
+    return m_context.health->diagnosticsEnabled();
+}
+
+void SupportPaneModel::setDiagnosticsConsent(bool granted)
+{
+    if (granted != diagnosticsConsent())
+        m_context.health->setConsent(FeedbackChannel::diagnostics, granted);
+}
+
+bool SupportPaneModel::usageConsent() const
+{
+    return m_context.health->usageEnabled();
+}
+
+void SupportPaneModel::setUsageConsent(bool granted)
+{
+    if (granted != usageConsent())
+        m_context.health->setConsent(FeedbackChannel::usage, granted);
+}
+
+QVariantMap SupportPaneModel::texts() const
+{
+    QVariantMap shown;
+    for (const char* role :
+         {"errorsTitle", "errorsDescription", "usageTitle", "usageDescription", "privacyNote", "privacyLink",
+          "noPrivacyPage"}) {
+        const QString key = QString::fromLatin1(role);
+        shown.insert(key, FeedbackTexts::text(key));
+    }
+    return shown;
+}
+
+bool SupportPaneModel::canOpenSupport() const
+{
+    return m_context.helpWindow != nullptr;
+}
+
+void SupportPaneModel::openSupport()
+{
+    if (m_context.helpWindow)
+        m_context.helpWindow->open(FeedbackContext::general);
+}
+
+void SupportPaneModel::openPrivacy()
+{
+    if (!privacyAvailable())
+        return;
+    if (m_context.openUrl)
+        m_context.openUrl(m_context.privacyPolicy);
+    else
+        QDesktopServices::openUrl(m_context.privacyPolicy);
+}
+
+} // namespace qm
