@@ -354,6 +354,7 @@ void HelperChannelBatchController::finish(const Batch& batch, const Tally& tally
     publish([tally, stopped, finished](HelperChannelBatchController& c) {
         c.m_running = false;
         c.m_currentTitle.clear();
+        QuillmarshLog::transcribe.info(QStringLiteral("Channel batch ended: ") + c.m_note);
         c.recordEvent(QStringLiteral("batch.finished"),
                       {{QStringLiteral("videos"), double(c.m_total)},
                        {QStringLiteral("done"), double(tally.done)},
