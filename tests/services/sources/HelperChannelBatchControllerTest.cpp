@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/sources/HelperChannelBatchController.h"
 
+#include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryStore.h"
 #include "platform/InMemoryNotificationCenter.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,7 @@ public:
     bool transcribeMedia(const QString&, const QString& title, const QUuid& folderID, const QString& folderName,
                          const std::optional<VideoMetadata>& metadata) override
     {
+        gate.pass();
         std::lock_guard lock(m_mutex);
         m_calls.append({title, folderID, folderName, metadata ? metadata->webpageURL : std::nullopt});
         const bool fails = failing.contains(title);
@@ -71,6 +74,8 @@ public:
     }
 
     QStringList failing;
+    // Where a transcription waits until the test lets it finish.
+    test::Gate gate{test::Gate::State::open};
 
 private:
     mutable std::mutex m_mutex;
@@ -355,6 +360,22 @@ TEST_F(HelperChannelBatchControllerTest, StopDuringADownloadEndsTheBatchThere)
     EXPECT_EQ(kinds(), (QList<Kind>{Kind::done, Kind::done, Kind::done}));
 }
 
+TEST_F(HelperChannelBatchControllerTest, StopDuringATranscriptionLetsItFinishAndEndsBeforeTheNext)
+{
+    m_transcription->gate.close();
+    ASSERT_TRUE(controller().start({QStringLiteral("Chan"), {video("A", "a"), video("B", "b")}}, {}));
+    ASSERT_TRUE(m_transcription->gate.waitForHeld(1));
+    controller().stop();
+    m_transcription->gate.open();
+    ASSERT_TRUE(test::pumpUntil([this] { return !controller().isRunning(); }));
+
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::done, Kind::queued}));
+    EXPECT_EQ(controller().note(), QStringLiteral("Stopped at 1 / 2"));
+    EXPECT_EQ(downloaded().size(), 1);
+    EXPECT_EQ(m_removed, QStringList{"a.m4a"});
+    EXPECT_TRUE(m_notifications.shown().empty());
+}
+
 TEST_F(HelperChannelBatchControllerTest, CommentsGoBesideTheTranscriptsInsideTheHistoryFolder)
 {
     run(QStringLiteral(".."), {video("A/B", "a")});
@@ -430,6 +451,13 @@ TEST_F(HelperChannelBatchControllerTest, TheLibraryFolderIsTheBatchsOwnOrTheChan
     own.text = QStringLiteral("words");
     m_history->insertAtFront(own);
     EXPECT_EQ(controller().libraryFolderID(), own.id);
+
+    // Opening it asks the window for the Library at that item, by its upper-case id.
+    QSignalSpy opened(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelOpenHistory);
+    controller().openLibraryFolder();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().first().toMap().value(QStringLiteral("id")).toString(),
+              own.id.toString(QUuid::WithoutBraces).toUpper());
 }
 
 } // namespace
