@@ -176,50 +176,68 @@ void HelperChannelBatchController::walk(const std::shared_ptr<Batch>& batch)
                                            .arg(batch->channelName));
     }
     const int total = static_cast<int>(batch->videos.size());
-    const QString of = QStringLiteral(" / ") + QString::number(total);
     Tally tally;
     for (int i = 0; i < total; ++i) {
         if (m_cancelled) {
-            const QString note = QStringLiteral("Stopped at ") + QString::number(tally.processed) + of;
+            const QString note = QStringLiteral("Stopped at ") + QString::number(tally.processed) + QStringLiteral(" / ")
+                                 + QString::number(total);
             publish([note](HelperChannelBatchController& c) { c.m_note = note; });
             break;
         }
-        const MediaDownloader::ChannelVideo& video = batch->videos.at(i);
-        if (batch->saved.contains(video)) {
-            ++tally.skipped;
-            tally.processed = i + 1;
-            const QString note = QString::number(i + 1) + of + QStringLiteral(" · ") + QString::number(tally.skipped)
-                                 + QStringLiteral(" skipped · already done: ") + video.title;
-            publish([i, note, tally, title = video.title](HelperChannelBatchController& c) {
-                c.m_currentTitle = title;
-                c.m_skipped = tally.skipped;
-                c.m_processed = tally.processed;
-                c.m_note = note;
-            });
-            setItemState(i, BatchItemState::of(BatchItemState::Kind::skipped));
+        if (batch->saved.contains(batch->videos.at(i))) {
+            passOver(*batch, i, tally);
             continue;
         }
-        QString note = QString::number(i + 1) + of;
-        if (tally.skipped > 0)
-            note += QStringLiteral(" · ") + QString::number(tally.skipped) + QStringLiteral(" skipped");
-        note += QStringLiteral(" · ") + video.title;
-        publish([i, note, title = video.title](HelperChannelBatchController& c) {
-            c.m_currentTitle = title;
-            c.m_processed = i;
-            c.m_note = note;
-        });
+        announceItem(*batch, i, tally);
         processItem(*batch, i, tally);
         tally.processed = i + 1;
         publish([i](HelperChannelBatchController& c) { c.m_processed = i + 1; });
     }
-    if (!batch->transcription->isBusy()) {
-        const int swept = m_deps.sweepTemporaryFiles(orphanAgeSeconds);
-        if (swept > 0)
-            QuillmarshLog::transcribe.info(QStringLiteral("Channel batch: swept %1 orphan temp files").arg(swept));
-    }
+    sweepOrphans(*batch);
     if (!m_cancelled)
         summarise(*batch, tally);
     finish(*batch, tally);
+}
+
+void HelperChannelBatchController::passOver(const Batch& batch, int index, Tally& tally)
+{
+    const QString& title = batch.videos.at(index).title;
+    ++tally.skipped;
+    tally.processed = index + 1;
+    const QString note = QString::number(index + 1) + QStringLiteral(" / ") + QString::number(batch.videos.size())
+                         + QStringLiteral(" · ") + QString::number(tally.skipped)
+                         + QStringLiteral(" skipped · already done: ") + title;
+    publish([note, tally, title](HelperChannelBatchController& c) {
+        c.m_currentTitle = title;
+        c.m_skipped = tally.skipped;
+        c.m_processed = tally.processed;
+        c.m_note = note;
+    });
+    setItemState(index, BatchItemState::of(BatchItemState::Kind::skipped));
+}
+
+void HelperChannelBatchController::announceItem(const Batch& batch, int index, const Tally& tally)
+{
+    const QString& title = batch.videos.at(index).title;
+    QString note = QString::number(index + 1) + QStringLiteral(" / ") + QString::number(batch.videos.size());
+    if (tally.skipped > 0)
+        note += QStringLiteral(" · ") + QString::number(tally.skipped) + QStringLiteral(" skipped");
+    note += QStringLiteral(" · ") + title;
+    publish([index, note, title](HelperChannelBatchController& c) {
+        c.m_currentTitle = title;
+        c.m_processed = index;
+        c.m_note = note;
+    });
+}
+
+void HelperChannelBatchController::sweepOrphans(const Batch& batch)
+{
+    // Files of failed downloads; only while no transcription may still read one.
+    if (batch.transcription->isBusy())
+        return;
+    const int swept = m_deps.sweepTemporaryFiles(orphanAgeSeconds);
+    if (swept > 0)
+        QuillmarshLog::transcribe.info(QStringLiteral("Channel batch: swept %1 orphan temp files").arg(swept));
 }
 
 bool HelperChannelBatchController::downloadItem(const Batch& batch, int index,
@@ -271,28 +289,11 @@ void HelperChannelBatchController::processItem(const Batch& batch, int index, Ta
         download.metadata->webpageURL = video.url.toString(QUrl::FullyEncoded);
     setItemState(index, BatchItemState::of(BatchItemState::Kind::transcribing));
 
-    std::optional<std::future<CommentsDownloader::FetchResult>> comments;
-    const UserDefaults& defaults = m_deps.defaults ? *m_deps.defaults : UserDefaults::standard();
-    if (SettingsKeys::downloadComments.read(defaults) && batch.comments && batch.comments->isAvailable()) {
-        const qint64 cap = SettingsKeys::commentsCap.read(defaults);
-        comments = std::async(std::launch::async, [&batch, &video, title, cap, this] {
-            return batch.comments->fetch(video.url, title, cap, holdIn(m_processTracker));
-        });
-    }
+    std::optional<std::future<CommentsDownloader::FetchResult>> comments = startComments(batch, video, title);
     batch.transcription->setLastJobFailed(false);
     const bool saved =
         batch.transcription->transcribeMedia(download.audioFile, title, batch.folderID, batch.channelName, download.metadata);
-    const bool engineFailed = batch.transcription->lastJobFailed();
-    QPointer<HelperChannelBatchController> self(this);
-    postToMainThread([self, saved, engineFailed] {
-        ProductHealthControl* health = self ? self->productHealth() : nullptr;
-        if (!health)
-            return;
-        if (saved)
-            health->reportTaskSucceeded(FeedbackContext::transcription);
-        else if (engineFailed)
-            health->reportOperationFailure(FeedbackContext::transcription, FeedbackErrorCode::engineFailed);
-    });
+    reportOutcome(saved, batch.transcription->lastJobFailed());
     if (comments)
         saveComments(batch, video, title, *comments);
     if (saved) {
@@ -307,6 +308,33 @@ void HelperChannelBatchController::processItem(const Batch& batch, int index, Ta
                      userFacingErrorMessage(reason, fallbackReason()));
     }
     m_deps.removeMedia(download.audioFile);
+}
+
+void HelperChannelBatchController::reportOutcome(bool saved, bool engineFailed)
+{
+    QPointer<HelperChannelBatchController> self(this);
+    postToMainThread([self, saved, engineFailed] {
+        ProductHealthControl* health = self ? self->productHealth() : nullptr;
+        if (!health)
+            return;
+        if (saved)
+            health->reportTaskSucceeded(FeedbackContext::transcription);
+        else if (engineFailed)
+            health->reportOperationFailure(FeedbackContext::transcription, FeedbackErrorCode::engineFailed);
+    });
+}
+
+std::optional<std::future<CommentsDownloader::FetchResult>> HelperChannelBatchController::startComments(
+    const Batch& batch, const MediaDownloader::ChannelVideo& video, const QString& title)
+{
+    const UserDefaults& defaults = m_deps.defaults ? *m_deps.defaults : UserDefaults::standard();
+    if (!SettingsKeys::downloadComments.read(defaults) || !batch.comments || !batch.comments->isAvailable())
+        return std::nullopt;
+    const qint64 cap = SettingsKeys::commentsCap.read(defaults);
+    // Runs while the item is transcribed; the item waits for it before it ends.
+    return std::async(std::launch::async, [&batch, &video, title, cap, this] {
+        return batch.comments->fetch(video.url, title, cap, holdIn(m_processTracker));
+    });
 }
 
 void HelperChannelBatchController::saveComments(const Batch& batch, const MediaDownloader::ChannelVideo& video,

@@ -98,10 +98,17 @@ private:
     };
 
     void walk(const std::shared_ptr<Batch>& batch);
+    void passOver(const Batch& batch, int index, Tally& tally);
+    void announceItem(const Batch& batch, int index, const Tally& tally);
+    void sweepOrphans(const Batch& batch);
     void processItem(const Batch& batch, int index, Tally& tally);
     bool downloadItem(const Batch& batch, int index, MediaDownloader::DownloadResult& result);
+    std::optional<std::future<CommentsDownloader::FetchResult>> startComments(
+        const Batch& batch, const MediaDownloader::ChannelVideo& video, const QString& title);
     void saveComments(const Batch& batch, const MediaDownloader::ChannelVideo& video, const QString& title,
                       std::future<CommentsDownloader::FetchResult>& comments);
+    // Tells product health how an item's transcription ended.
+    void reportOutcome(bool saved, bool engineFailed);
     void summarise(const Batch& batch, const Tally& tally);
     void finish(const Batch& batch, const Tally& tally);
 
