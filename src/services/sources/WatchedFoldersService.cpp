@@ -2,6 +2,7 @@
 #include "services/sources/WatchedFoldersService.h"
 
 #include "base/MainThread.h"
+#include "core/QuillmarshLog.h"
 #include "core/roles/ProductHealthControl.h"
 #include "core/roles/TranscriptionControl.h"
 #include "services/media/MediaExtensions.h"
@@ -74,6 +75,8 @@ void WatchedFoldersService::start(const QString& folderPath)
             scan();
     });
     m_watching = true;
+    // Scripts that drive the application wait for this line before adding files.
+    QuillmarshLog::app.info(QStringLiteral("Watched folder: watching for new media"));
     // What the folder holds now is left alone, except what an earlier watch of
     // the same folder was still settling or had queued.
     const QSet<QString> queued(m_queue.cbegin(), m_queue.cend());

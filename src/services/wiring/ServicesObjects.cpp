@@ -8,7 +8,9 @@
 #include "platform/UserDefaults.h"
 #include "resources/ResourcesObjects.h"
 #include "services/output/TranscriptWriter.h"
-#include "services/sources/NullChannelBatchController.h"
+#include "services/sources/HelperChannelBatchController.h"
+#include "services/sources/HelperCommentsDownloader.h"
+#include "services/sources/ServiceBatchTranscription.h"
 #include "services/transcription/PlatformFileTranscriptionEngines.h"
 #include "services/transcription/SharedSampleSpeechEngines.h"
 #include "services/transcription/SpeechServerUpload.h"
@@ -39,6 +41,7 @@ TranscriptionService::Dependencies serviceDependencies(const ServicesAreas& area
     dependencies.settings = &AppSettings::shared();
     dependencies.history = &areas.library.history;
     dependencies.transcriptWriter = TranscriptWriter::shared().get();
+    dependencies.comments = std::make_shared<HelperCommentsDownloader>();
     return dependencies;
 }
 
@@ -56,12 +59,17 @@ ServicesObjects::ServicesObjects(const ServicesAreas& areas)
     dependencies.sampleEngines =
         std::make_shared<SharedSampleSpeechEngines>(areas.speech.nemotron, areas.speech.parakeet, system, server);
     m_transcription = std::make_unique<TranscriptionService>(std::move(dependencies));
-    // Channel batches are not part of this build yet: an idle stand-in.
-    m_channelBatch = std::make_unique<NullChannelBatchController>();
+    HelperChannelBatchController::Dependencies batchDependencies;
+    batchDependencies.history = &areas.library.history;
+    auto batch = std::make_unique<HelperChannelBatchController>(std::move(batchDependencies));
+    batch->setTranscription(std::make_shared<ServiceBatchTranscription>(*m_transcription));
+    m_channelBatch = std::move(batch);
     // The published state belongs to the main thread, whichever thread asked first.
     QCoreApplication* application = QCoreApplication::instance();
     if (application && m_transcription->thread() != application->thread())
         m_transcription->moveToThread(application->thread());
+    if (application && m_channelBatch->thread() != application->thread())
+        m_channelBatch->moveToThread(application->thread());
 }
 
 ServicesObjects::~ServicesObjects() = default;

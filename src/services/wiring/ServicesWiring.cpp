@@ -17,6 +17,7 @@
 #include "services/sources/BrowserSourceWatcher.h"
 #include "services/sources/ChannelSubscriptionStore.h"
 #include "services/sources/FollowedSources.h"
+#include "services/sources/HelperChannelBatchController.h"
 #include "services/sources/SourceLibraryController.h"
 #include "services/sources/WatchedFoldersService.h"
 #include "core/AppFolders.h"
@@ -44,6 +45,9 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
         std::shared_ptr<TranscriptionControl>(&services.transcription, [](TranscriptionControl*) {});
     wireAdaptiveSetup(context);
     wireDictation(context, services.transcription);
+    // Product health is made after the services: the batch reads it when it reports.
+    if (auto* batch = qobject_cast<HelperChannelBatchController*>(&services.channelBatch))
+        batch->setProductHealth([&context] { return context.productHealth.get(); });
     context.channelSubscriptions = std::make_shared<ChannelSubscriptionStore>(
         appDataFolder(QStringLiteral("subscriptions.json")), services.channelBatch);
     // One library, watched folder and browser watcher for the process;

@@ -5,6 +5,7 @@
 #include "services/media/HelperLocation.h"
 #include "services/media/ProvisionError.h"
 #include "services/sources/ChannelSubscriptionStore.h"
+#include "services/sources/HelperChannelBatchController.h"
 #include "services/transcription/TranscriptionService.h"
 
 #include <optional>
@@ -53,6 +54,16 @@ TEST(ServicesWiringTest, StartUpPutsTheSubscriptionStoreIntoTheContext)
     ASSERT_NE(store, nullptr);
     EXPECT_TRUE(store->filePath().endsWith(QStringLiteral("/subscriptions.json")));
     EXPECT_TRUE(context.sources->isPartOfBuild());
+}
+
+// The window, the subscriptions and the queue share the one batch, which
+// really runs batches over the service.
+TEST(ServicesWiringTest, TheModulesChannelBatchIsTheRealOne)
+{
+    AppContext context;
+    const ServicesModule services = wireServices(context);
+    EXPECT_TRUE(services.channelBatch.runsBatches());
+    EXPECT_NE(qobject_cast<HelperChannelBatchController*>(&services.channelBatch), nullptr);
 }
 
 } // namespace

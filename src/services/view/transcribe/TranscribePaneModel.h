@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
 #include "services/view/transcribe/TranscribePaneEnvironment.h"
 
 #include <QObject>
@@ -126,6 +127,8 @@ public:
     Q_INVOKABLE void showLibrary();
     // Opens the Automation pane of Settings, from whichever section is shown.
     Q_INVOKABLE void openAutomationSettings();
+    // Where a part of the pane sits in the window (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
 
 signals:
     void changed();
@@ -143,6 +146,7 @@ private:
     DownloadedResultCardModel* m_savedVideo = nullptr;
     TranscriptionQueueViewModel* m_queue = nullptr;
     DownloadOptionsSheetModel* m_formatPicker = nullptr;
+    PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Transcribe")};
 };
 
 } // namespace qm

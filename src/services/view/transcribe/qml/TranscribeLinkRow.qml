@@ -47,6 +47,14 @@ QuillmarshFunctionalGlassModifier {
             // Return submits even while a download runs; the button does not.
             onAccepted: row.viewModel.submitLink()
 
+            // Where the field sits in the window, for scripts that drive it.
+            Timer {
+                interval: 1000
+                repeat: true
+                running: field.visible
+                onTriggered: row.viewModel.notePlacement("link field", field.mapToItem(null, 0, 0, field.width, field.height))
+            }
+
             QuillmarshFocusRing {
                 anchors.leftMargin: -8
                 anchors.rightMargin: -8

@@ -1,0 +1,464 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/sources/HelperChannelBatchController.h"
+
+#include "core/MenuBarNotifications.h"
+#include "core/settings/SettingsKeys.h"
+#include "library/HistoryStore.h"
+#include "platform/InMemoryNotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "services/media/DownloadError.h"
+#include "services/sources/ChannelBatchTranscription.h"
+#include "support/EventLoop.h"
+#include "support/Gate.h"
+#include "support/fakes/FakeProductHealthControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace qm {
+namespace {
+
+using Kind = BatchItemState::Kind;
+using Video = MediaDownloader::ChannelVideo;
+
+// Transcribes by title: a title in `failing` produces nothing, anything else
+// is saved. Every call is kept.
+class FakeBatchTranscription final : public ChannelBatchTranscription {
+public:
+    struct Call {
+        QString title;
+        QUuid folderID;
+        QString folderName;
+        std::optional<QString> link;
+    };
+
+    bool transcribeMedia(const QString&, const QString& title, const QUuid& folderID, const QString& folderName,
+                         const std::optional<VideoMetadata>& metadata) override
+    {
+        gate.pass();
+        std::lock_guard lock(m_mutex);
+        m_calls.append({title, folderID, folderName, metadata ? metadata->webpageURL : std::nullopt});
+        const bool fails = failing.contains(title);
+        m_failed = fails;
+        return !fails;
+    }
+    bool isBusy() const override { return false; }
+    QString progressNote() const override { return QStringLiteral("The engine gave up"); }
+    bool lastJobFailed() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failed;
+    }
+    void setLastJobFailed(bool failed) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_failed = failed;
+    }
+    QList<Call> calls() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const Call& call : calls())
+            out << call.title;
+        return out;
+    }
+
+    QStringList failing;
+    // Where a transcription waits until the test lets it finish.
+    test::Gate gate{test::Gate::State::open};
+
+private:
+    mutable std::mutex m_mutex;
+    QList<Call> m_calls;
+    bool m_failed = false;
+};
+
+class FakeComments final : public CommentsDownloader {
+public:
+    bool isAvailable() const override { return true; }
+    FetchResult fetch(const QUrl& link, const QString& title, qint64, const ChildProcessRunner::StartCallback&) override
+    {
+        if (fails)
+            throw CommentsError(QStringLiteral("No comments available"));
+        return {QStringLiteral("Comments — ") + title + u'\n' + link.toString(), 1, std::nullopt};
+    }
+    bool fails = false;
+};
+
+class HelperChannelBatchControllerTest : public ::testing::Test {
+protected:
+    HelperChannelBatchControllerTest()
+    {
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
+        SettingsKeys::onboardingDone.write(defaults, true);
+        SettingsKeys::downloadComments.write(defaults, true);
+        SettingsKeys::commentsCap.write(defaults, 1000);
+        HistoryStore::Dependencies store;
+        store.directory = m_home.filePath(QStringLiteral("history"));
+        store.mirrorDirectory = root();
+        store.indexFile = QStringLiteral("-");
+        m_history = std::make_unique<HistoryStore>(store);
+        m_history->waitForFirstLoad();
+    }
+
+    ~HelperChannelBatchControllerTest() override
+    {
+        m_downloadGate.open();
+        m_controller.reset();
+        test::drainMainThread();
+    }
+
+    HelperChannelBatchController& controller()
+    {
+        if (m_controller)
+            return *m_controller;
+        HelperChannelBatchController::Dependencies deps;
+        deps.download = [this](const QUrl& url, std::stop_token token, const ChildProcessRunner::StartCallback&,
+                               const MediaDownloader::ProgressCallback& progress) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_downloaded << url.toString();
+            }
+            for (const QString& line : m_progressLines)
+                progress(line);
+            m_downloadGate.pass(token);
+            if (url.path().contains(QStringLiteral("nodownload")))
+                throw MediaDownloader::DownloadError(QStringLiteral("HTTP 404"));
+            MediaDownloader::DownloadResult result;
+            result.audioFile = m_home.filePath(url.path().section(u'/', -1) + QStringLiteral(".m4a"));
+            result.metadata = VideoMetadata{};
+            return result;
+        };
+        deps.comments = m_comments;
+        deps.removeMedia = [this](const QString& path) {
+            std::lock_guard lock(m_mutex);
+            m_removed << QFileInfo(path).fileName();
+        };
+        deps.sweepTemporaryFiles = [](double) { return 0; };
+        deps.history = m_history.get();
+        deps.historyRoot = root();
+        deps.notifications = &m_notifications;
+        m_controller = std::make_unique<HelperChannelBatchController>(deps);
+        m_controller->setTranscription(m_transcription);
+        m_controller->setProductHealth([this] { return &m_health; });
+        QObject::connect(m_controller.get(), &ChannelBatchController::changed, [this] {
+            if (m_notes.isEmpty() || m_notes.last() != m_controller->note())
+                m_notes << m_controller->note();
+            if (!m_controller->queue().isEmpty()) {
+                const BatchItemState state = m_controller->queue().first().state;
+                if (m_firstStates.isEmpty() || !(m_firstStates.last() == state))
+                    m_firstStates << state;
+            }
+        });
+        return *m_controller;
+    }
+
+    QString root() const { return m_home.filePath(QStringLiteral("History")); }
+    void writeFile(const QString& relative, const QByteArray& bytes = "text")
+    {
+        const QString path = root() + u'/' + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void addLibraryItem(const QString& title, const QString& folder, const std::optional<QString>& link)
+    {
+        HistoryItem item;
+        item.sourceName = title;
+        item.folderName = folder;
+        item.folderID = QUuid::createUuid();
+        item.text = QStringLiteral("words");
+        if (link) {
+            item.videoMetadata = VideoMetadata{};
+            item.videoMetadata->webpageURL = link;
+        }
+        m_history->insertAtFront(item);
+    }
+    static Video video(const QString& title, const QString& slug)
+    {
+        return {slug, title, QUrl(QStringLiteral("https://example.org/") + slug)};
+    }
+    // Runs a whole batch and waits for its end.
+    void run(const QString& channel, const QList<Video>& videos)
+    {
+        bool ended = false;
+        ASSERT_TRUE(controller().start({channel, videos}, [&ended] { ended = true; }));
+        ASSERT_TRUE(test::pumpUntil([&ended] { return ended; }));
+    }
+    QList<Kind> kinds()
+    {
+        QList<Kind> out;
+        for (const BatchQueueItem& item : controller().queue())
+            out << item.state.kind;
+        return out;
+    }
+    QStringList downloaded()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_downloaded;
+    }
+    const test::FakeProductHealthControl::Event* event(const QString& name) const
+    {
+        for (const auto& e : m_health.events)
+            if (std::get<0>(e) == name)
+                return &e;
+        return nullptr;
+    }
+
+    QTemporaryDir m_temporary;
+    QDir m_home{m_temporary.path()};
+    std::unique_ptr<HistoryStore> m_history;
+    std::shared_ptr<FakeBatchTranscription> m_transcription = std::make_shared<FakeBatchTranscription>();
+    std::shared_ptr<FakeComments> m_comments = std::make_shared<FakeComments>();
+    InMemoryNotificationCenter m_notifications;
+    test::FakeProductHealthControl m_health;
+    test::Gate m_downloadGate{test::Gate::State::open};
+    QStringList m_progressLines;
+    std::mutex m_mutex;
+    QStringList m_downloaded;
+    QStringList m_removed;
+    QStringList m_notes;
+    QList<BatchItemState> m_firstStates;
+    std::unique_ptr<HelperChannelBatchController> m_controller;
+};
+
+TEST_F(HelperChannelBatchControllerTest, PassesOverTranscriptsAlreadyInTheChannelFolder)
+{
+    writeFile(QStringLiteral("Chan/01 - A.txt"));
+    writeFile(QStringLiteral("Chan/_All videos.txt"));
+    writeFile(QStringLiteral("Chan/A — comments.txt"));
+    writeFile(QStringLiteral("Chan/1234 - B.txt"));
+    run(QStringLiteral("Chan"), {video("A", "a"), video("B", "b"), video("C", "c")});
+
+    EXPECT_TRUE(m_notes.contains(QStringLiteral("1 / 3 · 1 skipped · already done: A"))) << m_notes.join(u'|').toStdString();
+    EXPECT_TRUE(m_notes.contains(QStringLiteral("2 / 3 · 1 skipped · B")));
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::skipped, Kind::done, Kind::done}));
+    EXPECT_EQ(downloaded(), (QStringList{"https://example.org/b", "https://example.org/c"}));
+    EXPECT_EQ(controller().note(), QStringLiteral("Done · 2 saved, 1 already existed"));
+    EXPECT_EQ(controller().skippedCount(), 1);
+    EXPECT_EQ(controller().processedCount(), 3);
+    EXPECT_FALSE(controller().isRunning());
+    // Each transcript goes into the batch's own Library folder named after the channel.
+    for (const auto& call : m_transcription->calls()) {
+        EXPECT_EQ(call.folderName, QStringLiteral("Chan"));
+        EXPECT_EQ(call.folderID, controller().lastFolderID());
+    }
+}
+
+TEST_F(HelperChannelBatchControllerTest, SavedItemsAreKnownByTheirLinkBeforeTheirTitle)
+{
+    // A saved "Trailer" at another link, and an item saved under its video's
+    // own title; a readable file of the saved trailer; a Library item without
+    // a link, known by title alone; and one in another folder.
+    addLibraryItem(QStringLiteral("Trailer"), QStringLiteral("Chan"), QStringLiteral("https://example.org/old-trailer"));
+    addLibraryItem(QStringLiteral("Episode 1 (Official Video)"), QStringLiteral("Chan"),
+                   QStringLiteral("https://example.org/ep1/"));
+    addLibraryItem(QStringLiteral("Bonus: talk?"), QStringLiteral("Chan"), std::nullopt);
+    addLibraryItem(QStringLiteral("Elsewhere"), QStringLiteral("Other"), std::nullopt);
+    writeFile(QStringLiteral("Chan/01 - Trailer.txt"));
+
+    run(QStringLiteral("Chan"), {video("Trailer", "new-trailer"), video("Episode 1", "ep1"),
+                                 video("Bonus: talk?", "bonus"), video("Elsewhere", "elsewhere")});
+
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::done, Kind::skipped, Kind::skipped, Kind::done}));
+    EXPECT_EQ(m_transcription->titles(), (QStringList{"Trailer", "Elsewhere"}));
+    // The saved item keeps the link it was listed with, so the next check knows it.
+    ASSERT_EQ(m_transcription->calls().size(), 2);
+    EXPECT_EQ(m_transcription->calls().first().link, QStringLiteral("https://example.org/new-trailer"));
+}
+
+TEST_F(HelperChannelBatchControllerTest, SummaryNotificationAndEventsCountEachOutcome)
+{
+    writeFile(QStringLiteral("Chan/07 - Old.txt"));
+    m_transcription->failing << QStringLiteral("Bad");
+    run(QStringLiteral("Chan"), {video("Old", "old"), video("Good", "good"), video("Bad", "bad")});
+
+    EXPECT_EQ(controller().note(), QStringLiteral("Done · 1 saved, 1 failed, 1 already existed"));
+    ASSERT_EQ(m_notifications.shown().size(), 1u);
+    EXPECT_EQ(m_notifications.shown()[0].title, QStringLiteral("Channel batch finished with failures"));
+    EXPECT_EQ(m_notifications.shown()[0].body, QStringLiteral("Chan: 1 saved, 1 failed, 1 already existed"));
+    EXPECT_TRUE(controller().hasFailedItems());
+    EXPECT_EQ(controller().queue()[2].error,
+              QStringLiteral("This item could not be processed. Open diagnostics for technical details."));
+    EXPECT_FALSE(controller().queue()[1].error);
+    EXPECT_EQ(m_removed, (QStringList{"good.m4a", "bad.m4a"}));
+
+    const auto* started = event(QStringLiteral("batch.started"));
+    const auto* finished = event(QStringLiteral("batch.finished"));
+    ASSERT_TRUE(started && finished);
+    EXPECT_EQ(std::get<1>(*started), (QMap<QString, double>{{"videos", 3}}));
+    EXPECT_EQ(std::get<1>(*finished),
+              (QMap<QString, double>{{"videos", 3}, {"done", 1}, {"failed", 1}, {"skipped", 1}}));
+    EXPECT_EQ(std::get<2>(*finished), (QMap<QString, QString>{{"stopped", "no"}}));
+    test::drainMainThread();
+    EXPECT_EQ(m_health.succeeded.size(), 1);
+    EXPECT_EQ(m_health.failures.size(), 1);
+
+    // All saved: the plain title and only the saved count.
+    run(QStringLiteral("Fresh"), {video("One", "one")});
+    EXPECT_EQ(controller().note(), QStringLiteral("Done · 1 saved"));
+    ASSERT_EQ(m_notifications.shown().size(), 2u);
+    EXPECT_EQ(m_notifications.shown()[1].title, QStringLiteral("Channel batch finished"));
+}
+
+TEST_F(HelperChannelBatchControllerTest, DownloadProgressReachesTheQueueOncePerWholePercent)
+{
+    m_progressLines = {QStringLiteral("[download]  42.7% of 3.1MiB"), QStringLiteral("[download]  42.9% of 3.1MiB"),
+                       QStringLiteral("Downloading media…"), QStringLiteral("[download] 1.2.3% odd"),
+                       QStringLiteral("[download] 99999999999999999999999999% at once")};
+    m_downloadGate.close();
+    ASSERT_TRUE(controller().start({QStringLiteral("Chan"), {video("A", "a")}}, {}));
+    ASSERT_TRUE(m_downloadGate.waitForHeld(1));
+    test::drainMainThread();
+    m_downloadGate.open();
+    ASSERT_TRUE(test::pumpUntil([this] { return !controller().isRunning(); }));
+
+    const QList<BatchItemState> expected{BatchItemState::of(Kind::queued), BatchItemState::downloading(-1), BatchItemState::downloading(0.427),
+                                         BatchItemState::downloading(-1), BatchItemState::downloading(1.0),
+                                         BatchItemState::of(Kind::transcribing), BatchItemState::of(Kind::done)};
+    ASSERT_EQ(m_firstStates.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(m_firstStates[i].kind, expected[i].kind) << i;
+        EXPECT_DOUBLE_EQ(m_firstStates[i].progress, expected[i].progress) << i;
+    }
+}
+
+TEST_F(HelperChannelBatchControllerTest, StopDuringADownloadEndsTheBatchThere)
+{
+    m_downloadGate.close();
+    ASSERT_TRUE(controller().start({QStringLiteral("Chan"), {video("A", "a"), video("B", "b"), video("C", "c")}}, {}));
+    ASSERT_TRUE(m_downloadGate.waitForHeld(1));
+    controller().stop();
+    EXPECT_EQ(controller().note(), QStringLiteral("Stopping…"));
+    ASSERT_TRUE(test::pumpUntil([this] { return !controller().isRunning(); }));
+
+    EXPECT_EQ(controller().note(), QStringLiteral("Stopped at 1 / 3"));
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::failed, Kind::queued, Kind::queued}));
+    EXPECT_EQ(downloaded().size(), 1);
+    EXPECT_TRUE(m_transcription->calls().isEmpty());
+    EXPECT_TRUE(m_notifications.shown().empty());
+    const auto* finished = event(QStringLiteral("batch.finished"));
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(std::get<2>(*finished), (QMap<QString, QString>{{"stopped", "yes"}}));
+
+    // The same listing runs again, from the start.
+    m_downloadGate.open();
+    ASSERT_TRUE(controller().lastMetadata());
+    run(QStringLiteral("Chan"), controller().lastMetadata()->videos);
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::done, Kind::done, Kind::done}));
+}
+
+TEST_F(HelperChannelBatchControllerTest, StopDuringATranscriptionLetsItFinishAndEndsBeforeTheNext)
+{
+    m_transcription->gate.close();
+    ASSERT_TRUE(controller().start({QStringLiteral("Chan"), {video("A", "a"), video("B", "b")}}, {}));
+    ASSERT_TRUE(m_transcription->gate.waitForHeld(1));
+    controller().stop();
+    m_transcription->gate.open();
+    ASSERT_TRUE(test::pumpUntil([this] { return !controller().isRunning(); }));
+
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::done, Kind::queued}));
+    EXPECT_EQ(controller().note(), QStringLiteral("Stopped at 1 / 2"));
+    EXPECT_EQ(downloaded().size(), 1);
+    EXPECT_EQ(m_removed, QStringList{"a.m4a"});
+    EXPECT_TRUE(m_notifications.shown().empty());
+}
+
+TEST_F(HelperChannelBatchControllerTest, CommentsGoBesideTheTranscriptsInsideTheHistoryFolder)
+{
+    run(QStringLiteral(".."), {video("A/B", "a")});
+    QFile comments(root() + QStringLiteral("/Untitled/A B — comments.txt"));
+    ASSERT_TRUE(comments.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(comments.readAll().startsWith("Comments — A/B"));
+    EXPECT_FALSE(QFileInfo::exists(m_home.filePath(QStringLiteral("A B — comments.txt"))));
+
+    // A failed comments fetch leaves the item done; with the setting off none is fetched.
+    m_comments->fails = true;
+    run(QStringLiteral("Chan"), {video("C", "c")});
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::done}));
+    SettingsKeys::downloadComments.write(UserDefaults::standard(), false);
+    m_comments->fails = false;
+    run(QStringLiteral("Chan"), {video("D", "d")});
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/Chan/D — comments.txt")));
+
+    const struct {
+        const char* name;
+        const char* folder;
+    } cases[] = {{"..", "Untitled"}, {".", "Untitled"}, {"../../etc", "etc"}, {"a/../../b", "a .. .. b"},
+                 {"Chan", "Chan"}, {"", "Untitled"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(HelperChannelBatchController::channelFolder(root(), QString::fromUtf8(c.name)),
+                  root() + u'/' + QString::fromUtf8(c.folder))
+            << c.name;
+    }
+}
+
+TEST_F(HelperChannelBatchControllerTest, RefusesWhatItCannotRunAndFailsItemsThatAreNoWebLinks)
+{
+    bool ended = false;
+    EXPECT_FALSE(controller().start({QStringLiteral("Chan"), {}}, [&ended] { ended = true; }));
+    EXPECT_TRUE(ended);
+    controller().setTranscription(nullptr);
+    EXPECT_FALSE(controller().start({QStringLiteral("Chan"), {video("A", "a")}}, {}));
+    controller().setTranscription(m_transcription);
+    m_downloadGate.close();
+    ASSERT_TRUE(controller().start({QStringLiteral("Chan"), {video("A", "a")}}, {}));
+    EXPECT_FALSE(controller().start({QStringLiteral("Other"), {video("B", "b")}}, {}));
+    EXPECT_EQ(controller().channelName(), QStringLiteral("Chan"));
+    m_downloadGate.open();
+    ASSERT_TRUE(test::pumpUntil([this] { return !controller().isRunning(); }));
+    EXPECT_EQ(m_health.events.size(), 2) << "one start and one end";
+
+    // A listed item whose link could be read as an option never reaches the helper.
+    run(QStringLiteral("Chan"), {{QStringLiteral("x"), QStringLiteral("X"), QUrl(QStringLiteral("--exec=rm"))},
+                                 video("Gone", "nodownload")});
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::failed, Kind::failed}));
+    EXPECT_FALSE(downloaded().contains(QStringLiteral("--exec=rm")));
+    EXPECT_EQ(controller().note(), QStringLiteral("Done · 0 saved, 2 failed"));
+
+    controller().clear();
+    EXPECT_TRUE(controller().queue().isEmpty());
+    EXPECT_TRUE(controller().note().isEmpty());
+    EXPECT_TRUE(controller().lastFolderID());
+}
+
+TEST_F(HelperChannelBatchControllerTest, TheLibraryFolderIsTheBatchsOwnOrTheChannelsByName)
+{
+    EXPECT_FALSE(controller().libraryFolderID());
+    writeFile(QStringLiteral("Chan/01 - A.txt"));
+    run(QStringLiteral("Chan"), {video("A", "a")});
+    EXPECT_FALSE(controller().libraryFolderID()) << "everything skipped, no Library folder of that name";
+
+    addLibraryItem(QStringLiteral("Older"), QStringLiteral("Chan"), std::nullopt);
+    const QUuid older = m_history->items().front().id;
+    EXPECT_EQ(controller().libraryFolderID(), older);
+    HistoryItem own;
+    own.sourceName = QStringLiteral("Mine");
+    own.folderName = QStringLiteral("Chan");
+    own.folderID = controller().lastFolderID();
+    own.text = QStringLiteral("words");
+    m_history->insertAtFront(own);
+    EXPECT_EQ(controller().libraryFolderID(), own.id);
+
+    // Opening it asks the window for the Library at that item, by its upper-case id.
+    QSignalSpy opened(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelOpenHistory);
+    controller().openLibraryFolder();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().first().toMap().value(QStringLiteral("id")).toString(),
+              own.id.toString(QUuid::WithoutBraces).toUpper());
+}
+
+} // namespace
+} // namespace qm
