@@ -113,8 +113,8 @@ LinkHelperSettingsModel::Helper linkHelper()
             }};
 }
 
-// The local technical record's count, and the diagnostics report in the help
-// window. The record's own sheet is not part of this build yet.
+// The local technical record's count and its sheet, and the diagnostics
+// report in the help window.
 TechnicalRecordSettingsModel::Record technicalRecord(const MainWindowEnvironment& env)
 {
     TechnicalRecordSettingsModel::Record record;
@@ -124,6 +124,7 @@ TechnicalRecordSettingsModel::Record technicalRecord(const MainWindowEnvironment
     };
     if (std::shared_ptr<HelpWindowControl> help = env.helpWindow)
         record.reportProblem = [help] { help->openDiagnostics(QStringLiteral("settings")); };
+    record.shown = env.technicalRecord;
     return record;
 }
 
@@ -150,6 +151,8 @@ void registerTranscriptionPane(SettingsPaneRegistry& panes, MainWindowModel& win
              return new TranscriptionPaneModel(std::move(context), parent);
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/TranscriptionPane.qml"))});
+}
+
 // The Automation pane over the window's settings and tracked sources, with
 // the channel subscriptions where both of their objects are there.
 void registerAutomationPane(SettingsPaneRegistry& panes, MainWindowModel& window)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsViewModule.h"
 #include "SpeakerDetection.h"
+#include "TelemetryQueueSheetModel.h"
 #include "TranscriptionPaneModel.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
@@ -9,6 +10,9 @@
 #include "platform/UserDefaults.h"
 #include "services/transcription/TranscriptionStatus.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeTechnicalRecordControl.h"
+
+#include <QSignalSpy>
 
 #include <QQuickItem>
 
@@ -296,6 +300,26 @@ TEST(TranscriptionPaneModel, TheTechnicalRecordSwitchAndCount)
     EXPECT_FALSE(record.canShowRecord());
     record.reportProblem();
     EXPECT_EQ(f.reports, 1);
+}
+
+// With the record there, "Show" asks the pane to present the record's sheet,
+// which reads that record.
+TEST(TranscriptionPaneModel, ShowPresentsTheSheetOfTheRecord)
+{
+    PaneFixture f;
+    auto shown = std::make_shared<test::FakeTechnicalRecordControl>();
+    TranscriptionPaneModel::Context context = f.context();
+    context.record.shown = shown;
+    TranscriptionPaneModel pane(std::move(context));
+    TechnicalRecordSettingsModel& record = *pane.record();
+    ASSERT_TRUE(record.canShowRecord());
+    ASSERT_NE(record.sheet(), nullptr);
+    QSignalSpy requested(&record, &TechnicalRecordSettingsModel::sheetRequested);
+    record.showRecord();
+    EXPECT_EQ(requested.count(), 1);
+    shown->clear();
+    record.sheet()->deleteRecord();
+    EXPECT_TRUE(shown->events.isEmpty());
 }
 
 // Each change of the count, the back end or the quality drops the old

@@ -3,6 +3,7 @@
 
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
+#include "TelemetryQueueSheetModel.h"
 #include "core/settings/AppSettings.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -17,6 +18,8 @@ TechnicalRecordSettingsModel::TechnicalRecordSettingsModel(AppSettings& settings
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TechnicalRecordSettingsModel::changed);
     if (m_record.observeCount)
         m_record.observeCount(this, [this] { emit changed(); });
+    if (m_record.shown)
+        m_sheet = new TelemetryQueueSheetModel(m_record.shown, this);
 }
 
 bool TechnicalRecordSettingsModel::keepRecord() const
@@ -44,8 +47,8 @@ QString TechnicalRecordSettingsModel::recordSubtitle() const
 
 void TechnicalRecordSettingsModel::showRecord()
 {
-    if (m_record.showRecord)
-        m_record.showRecord();
+    if (m_sheet)
+        emit sheetRequested();
 }
 
 void TechnicalRecordSettingsModel::reportProblem()

@@ -361,9 +361,24 @@ Basic.ScrollView {
                     Layout.fillWidth: true
 
                     LiquidGhostButtonStyle {
+                        objectName: "showRecordButton"
                         text: qsTr("Show")
                         enabled: pane.viewModel.record.canShowRecord
                         onClicked: pane.viewModel.record.showRecord()
+                    }
+                }
+                Loader {
+                    id: recordSheet
+                    active: pane.viewModel.record.sheet !== null
+                    sourceComponent: TelemetryQueueSheet {
+                        viewModel: pane.viewModel.record.sheet
+                    }
+                    Connections {
+                        target: pane.viewModel.record
+                        function onSheetRequested() {
+                            if (recordSheet.item)
+                                recordSheet.item.open()
+                        }
                     }
                 }
                 Divider {}
