@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/TranslationWiring.h"
 
+#include "core/AppContext.h"
 #include "llm/LlmModule.h"
 #include "llm/MLXEngine.h"
+#include "translation/ClientTextTranslation.h"
 #include "translation/engine/EngineServices.h"
 
 namespace qm {
 
-TranslationModule wireTranslation(AppContext&, const LlmModule& llm)
+TranslationModule wireTranslation(AppContext& context, const LlmModule& llm)
 {
     TranslationEngine::EngineServices services;
     services.generate = [engine = &llm.engine](ChatRequest request, std::stop_token stop) {
@@ -19,6 +21,7 @@ TranslationModule wireTranslation(AppContext&, const LlmModule& llm)
     TranslationEngine::EngineServices::install(std::move(services));
     TranslationModule module{TranslationClient::live()};
     TranslationClient::setCurrent(module.translationClient);
+    context.textTranslation = std::make_shared<ClientTextTranslation>();
     return module;
 }
 

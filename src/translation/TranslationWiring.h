@@ -10,7 +10,7 @@ struct LlmModule;
 
 // Puts the translation engine over the in-process model: its generation and
 // its loads go through `llm.engine` on the main thread. Makes the live
-// translation client the current one.
+// translation client the current one, and dictation's translate step.
 TranslationModule wireTranslation(AppContext& context, const LlmModule& llm);
 
 } // namespace qm

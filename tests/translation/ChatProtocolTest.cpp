@@ -10,8 +10,8 @@
 #include "translation/engine/EngineError.h"
 #include "translation/engine/EngineServices.h"
 #include "translation/engine/RouteAndWarmUp.h"
-#include "translation/engine/SystemResourceProbe.h"
 #include "translation/engine/TranslatorPrompt.h"
+#include "translation/FakeEngine.h"
 
 #include "base/CancellationError.h"
 
@@ -85,7 +85,7 @@ protected:
 
     HttpsTestServer server;
     HttpClient client;
-    InMemorySystemResourceProbe probe;
+    test::FixedResourceProbe probe;
     ScopedEngineServices scope;
     std::mutex mutex;
     std::vector<QJsonObject> sentBodies;

@@ -9,7 +9,6 @@
 #include "translation/engine/ScriptClass.h"
 #include "translation/engine/StreamFrame.h"
 #include "translation/engine/Style.h"
-#include "translation/engine/SystemResourceProbe.h"
 #include "translation/engine/TextChunking.h"
 #include "translation/engine/ThrottleGate.h"
 #include "translation/engine/TokenBudgets.h"
@@ -18,6 +17,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/LoggedText.h"
+#include "translation/FakeEngine.h"
 
 #include <QCryptographicHash>
 
@@ -96,22 +96,25 @@ TEST(TranslationEngineBudgetsTest, BuiltInWindowFollowsTheStoredSizeAndTheMachin
         EXPECT_EQ(builtInContextWindow(stored, constrained), expected) << stored << " " << constrained;
 
     // Through the stored setting and the probe; never beyond the engine's context.
-    InMemorySystemResourceProbe probe;
+    test::FixedResourceProbe probe;
     EngineServices services;
     services.resources = &probe;
     ScopedEngineServices scope(services);
     SettingsKeys::adaptiveContextTokens.write(UserDefaults::standard(), 0);
     EXPECT_EQ(bookNumCtx(builtInServer({})), 16384);
-    probe.powerSaving = true;
+    probe.readings.lowPowerMode = true;
     EXPECT_EQ(bookNumCtx(builtInServer({})), 8192);
-    probe.powerSaving = false;
+    probe.readings.lowPowerMode = false;
+    probe.readings.thermalState = SystemResourceReadings::ThermalState::critical;
+    EXPECT_EQ(bookNumCtx(builtInServer({})), 8192);
+    probe.readings.thermalState = SystemResourceReadings::ThermalState::fair;
     SettingsKeys::adaptiveContextTokens.write(UserDefaults::standard(), 100000);
     EXPECT_EQ(bookNumCtx(builtInServer({})), 32768);
 }
 
 TEST(TranslationEngineBudgetsTest, HttpWindowFitsHalfTheMemoryAndIsLogged)
 {
-    InMemorySystemResourceProbe probe;
+    test::FixedResourceProbe probe;
     EngineServices services;
     services.resources = &probe;
     ScopedEngineServices scope(services);
@@ -121,10 +124,10 @@ TEST(TranslationEngineBudgetsTest, HttpWindowFitsHalfTheMemoryAndIsLogged)
         {u"llama3:70b"_qs, 128, 16384},
     };
     for (const auto& [model, gib, expected] : cases) {
-        probe.memoryBytes = gib << 30;
+        probe.readings.physicalMemoryBytes = gib << 30;
         EXPECT_EQ(bookNumCtx(httpServer(model)), expected) << model.toStdString() << " " << gib;
     }
-    probe.memoryBytes = 16ull << 30;
+    probe.readings.physicalMemoryBytes = 16ull << 30;
     bookNumCtx(httpServer(u"qwen3:8b"_qs));
     bookNumCtx(httpServer(u"mistral"_qs));
     const QString log = test::loggedLines();
@@ -231,6 +234,11 @@ TEST(TranslationEngineChunkingTest, ParagraphsSentencesAndWordsAreCutWithTheirSe
     for (const TextPiece& piece : runs)
         outputs.append(piece.text);
     EXPECT_EQ(reassembleChunks(outputs, runs), paragraph);
+
+    // A carriage return before the paragraph break is one character with its
+    // line feed, so the two paragraphs still fit four characters.
+    EXPECT_EQ(splitIntoChunks(u"a\r\n\nb"_qs, 4).size(), 1u);
+    EXPECT_EQ(splitIntoChunks(u"a\r\n\nb"_qs, 3).size(), 2u);
 
     const QString word = repeated(u"x"_qs, 3000);
     const std::vector<TextPiece> cut = splitIntoChunks(word, 1000);

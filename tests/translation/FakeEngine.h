@@ -5,7 +5,7 @@
 #include "base/Clock.h"
 #include "base/MainThread.h"
 #include "translation/engine/EngineServices.h"
-#include "translation/engine/SystemResourceProbe.h"
+#include "resources/SystemResourceProbe.h"
 
 #include <QPromise>
 
@@ -87,6 +87,19 @@ struct FakeEngine {
         }
         return out;
     }
+};
+
+// A machine whose figures a test sets: 16 GiB, cool, on mains power.
+class FixedResourceProbe final : public SystemResourceProbe {
+public:
+    SystemResourceReadings readings = [] {
+        SystemResourceReadings r;
+        r.physicalMemoryBytes = 16ull << 30;
+        r.thermalState = SystemResourceReadings::ThermalState::nominal;
+        r.lowPowerMode = false;
+        return r;
+    }();
+    SystemResourceReadings read() const override { return readings; }
 };
 
 // A clock whose every sleep ends at once, moving time to the deadline, and

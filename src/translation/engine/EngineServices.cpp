@@ -3,7 +3,7 @@
 
 #include "base/Clock.h"
 #include "platform/http/HttpClient.h"
-#include "translation/engine/SystemResourceProbe.h"
+#include "resources/SystemResourceProbe.h"
 
 #include <mutex>
 

@@ -28,7 +28,8 @@ struct EngineServices {
     std::function<QFuture<void>(BuiltinModel, std::function<void(const QString&)>)> ensureLoaded;
     const HttpClient* http = nullptr;    // null: the shared client
     Clock* clock = nullptr;              // null: the system clock
-    const SystemResourceProbe* resources = nullptr; // null: the machine's probe
+    // The machine's thermal, power and memory figures; null: this machine's probe.
+    const SystemResourceProbe* resources = nullptr;
     // The largest context the in-process engine holds.
     int builtInContextLimit = 32768;
 

@@ -5,7 +5,7 @@
 #include "core/QuillmarshLog.h"
 #include "core/settings/SettingsKeys.h"
 #include "translation/engine/EngineServices.h"
-#include "translation/engine/SystemResourceProbe.h"
+#include "resources/SystemResourceProbe.h"
 
 #include <QRegularExpression>
 
@@ -96,14 +96,16 @@ int builtInContextWindow(qint64 stored, bool constrained)
 int bookNumCtx(const Server& server)
 {
     const EngineServices services = EngineServices::current();
-    const SystemResourceProbe& probe = services.resourcesOrSystem();
+    const SystemResourceReadings machine = services.resourcesOrSystem().read();
     if (server.kind == Server::Kind::builtInMLX) {
-        const bool constrained = probe.isThermallyConstrained() || probe.isPowerSaving();
+        using Thermal = SystemResourceReadings::ThermalState;
+        const bool hot = machine.thermalState == Thermal::serious || machine.thermalState == Thermal::critical;
+        const bool constrained = hot || machine.lowPowerMode.value_or(false);
         const int n = builtInContextWindow(SettingsKeys::adaptiveContextTokens.read(), constrained);
         // A larger request would fail in the engine as too long.
         return std::min(n, services.builtInContextLimit);
     }
-    const double ram = double(probe.physicalMemoryBytes()) / double(1ull << 30);
+    const double ram = double(machine.physicalMemoryBytes.value_or(0)) / double(1ull << 30);
     const double weights = estimateWeightsGB(server.model);
     const std::optional<int> fitted = fitContextWindow(weights, ram);
     const int n = fitted.value_or(2048);
