@@ -4,6 +4,7 @@
 #include "core/Localization.h"
 #include "translation/engine/EngineError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm::TranslationEngine {
@@ -14,9 +15,7 @@ bool isHorizontalSpace(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-} // namespace
-
-QString trimmedHorizontalSpace(const QString& text)
+QStringView trimmedView(QStringView text)
 {
     qsizetype from = 0;
     qsizetype to = text.size();
@@ -27,74 +26,113 @@ QString trimmedHorizontalSpace(const QString& text)
     return text.mid(from, to - from);
 }
 
+bool startsWithHeaderWord(QStringView text)
+{
+    return text.startsWith(u"WEBVTT", Qt::CaseInsensitive);
+}
+
+// One timestamp field read as a decimal number (a decimal comma read as a
+// point); anything else counts as 0.
+double fieldValue(QStringView field)
+{
+    // The usual field, digits with an optional fraction, read directly: one
+    // exact division gives the same correctly rounded value as the parser.
+    qint64 digits = 0;
+    qint64 scale = 1;
+    bool fraction = false;
+    bool plain = !field.isEmpty() && field.size() <= 15;
+    for (qsizetype i = 0; plain && i < field.size(); ++i) {
+        const char16_t c = field[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            digits = digits * 10 + (c - u'0');
+            if (fraction)
+                scale *= 10;
+        } else if ((c == u'.' || c == u',') && !fraction) {
+            fraction = true;
+        } else {
+            plain = false;
+        }
+    }
+    if (plain && field.size() > (fraction ? 1 : 0))
+        return double(digits) / double(scale);
+    bool ok = false;
+    const double value = field.contains(u',') ? field.toString().replace(u',', u'.').toDouble(&ok)
+                                              : field.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+} // namespace
+
+QString trimmedHorizontalSpace(const QString& text)
+{
+    return trimmedView(text).toString();
+}
+
 SubtitleDocument parseSubtitleDocument(const QString& input)
 {
-    QString text = input;
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QStringView original(input);
+    if (original.startsWith(QChar(0xFEFF)))
+        original = original.mid(1);
     SubtitleDocument document;
-    document.isWebVTT = text.toUpper().startsWith(u"WEBVTT"_qs);
+    document.isWebVTT = startsWithHeaderWord(original);
+    QString text = original.toString();
     text.replace(u"\r\n"_qs, u"\n"_qs);
-    for (const QString& block : text.split(u"\n\n"_qs)) {
-        if (trimmedHorizontalSpace(block).isEmpty())
+    for (const QStringView block : QStringView(text).split(u"\n\n")) {
+        if (trimmedView(block).isEmpty())
             continue;
-        const QStringList lines = block.split(u'\n');
+        const QList<QStringView> lines = block.split(u'\n');
         qsizetype timecodeAt = -1;
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (lines[i].contains(u"-->"_qs)) {
+            if (lines[i].contains(u"-->")) {
                 timecodeAt = i;
                 break;
             }
         }
         const int position = int(document.cues.size());
         if (timecodeAt < 0) {
-            if (document.isWebVTT && !document.header
-                && trimmedHorizontalSpace(block).toUpper().startsWith(u"WEBVTT"_qs))
-                document.header = block;
+            if (document.isWebVTT && !document.header && startsWithHeaderWord(trimmedView(block)))
+                document.header = block.toString();
             else
-                document.keptBlocks.emplace_back(position, block);
+                document.keptBlocks.emplace_back(position, block.toString());
+            continue;
+        }
+        // The lines are views of the block, so each field is one slice of it.
+        const qsizetype timecodeStart = lines[timecodeAt].data() - block.data();
+        const qsizetype textStart = timecodeStart + lines[timecodeAt].size() + 1;
+        const QStringView cueText = textStart <= block.size() ? block.mid(textStart) : QStringView();
+        if (trimmedView(cueText).isEmpty()) {
+            document.keptBlocks.emplace_back(position, block.toString());
             continue;
         }
         Cue cue;
-        cue.index = lines.mid(0, timecodeAt).join(u'\n');
-        cue.timecode = lines[timecodeAt];
-        cue.text = lines.mid(timecodeAt + 1).join(u'\n');
-        if (trimmedHorizontalSpace(cue.text).isEmpty()) {
-            document.keptBlocks.emplace_back(position, block);
-            continue;
-        }
+        cue.index = block.left(std::max<qsizetype>(0, timecodeStart - 1)).toString();
+        cue.timecode = lines[timecodeAt].toString();
+        cue.text = cueText.toString();
         cue.budget = cueBudget(cueDuration(cue.timecode));
-        document.cues.push_back(cue);
+        document.cues.push_back(std::move(cue));
     }
     return document;
 }
 
 double parseCueTimestamp(const QString& timestamp)
 {
-    QString text = trimmedHorizontalSpace(timestamp);
-    text.replace(u',', u'.');
-    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
-    const QString first = words.isEmpty() ? QString() : words.first();
-    const QStringList fields = first.split(u':', Qt::SkipEmptyParts);
-    auto field = [&](qsizetype i) {
-        bool ok = false;
-        const double value = fields[i].toDouble(&ok);
-        return ok ? value : 0.0;
-    };
+    const QList<QStringView> words = trimmedView(timestamp).split(u' ', Qt::SkipEmptyParts);
+    const QStringView first = words.isEmpty() ? QStringView() : words.first();
+    const QList<QStringView> fields = first.split(u':', Qt::SkipEmptyParts);
     switch (fields.size()) {
-    case 1: return field(0);
-    case 2: return field(0) * 60 + field(1);
-    case 3: return field(0) * 3600 + field(1) * 60 + field(2);
+    case 1: return fieldValue(fields[0]);
+    case 2: return fieldValue(fields[0]) * 60 + fieldValue(fields[1]);
+    case 3: return fieldValue(fields[0]) * 3600 + fieldValue(fields[1]) * 60 + fieldValue(fields[2]);
     default: return 0;
     }
 }
 
 double cueDuration(const QString& timecodeLine)
 {
-    const QStringList parts = timecodeLine.split(u"-->"_qs);
-    if (parts.size() != 2)
+    const qsizetype arrow = timecodeLine.indexOf(u"-->"_qs);
+    if (arrow < 0 || timecodeLine.indexOf(u"-->"_qs, arrow + 3) >= 0)
         return 0;
-    const double duration = parseCueTimestamp(parts[1]) - parseCueTimestamp(parts[0]);
+    const double duration = parseCueTimestamp(timecodeLine.mid(arrow + 3)) - parseCueTimestamp(timecodeLine.left(arrow));
     return duration >= 0 ? duration : 0; // NaN fails the test too
 }
 

@@ -13,6 +13,19 @@ qsizetype count(const QString& text)
     return graphemeCount(text);
 }
 
+// The characters of `a + separator + b` from the counts of its parts: only
+// the characters at the two seams can merge (a carriage return before a line
+// feed, a combining mark after a space), so only they are counted again.
+qsizetype joinedCount(const QString& a, qsizetype aCount, const QString& separator, const QString& b,
+                      qsizetype bCount)
+{
+    const qsizetype separatorCount = count(separator);
+    const QString left = a.isEmpty() ? QString() : a.mid(graphemesBefore(a, a.size(), 1));
+    const QString right = b.left(graphemesAfter(b, 0, 1));
+    const qsizetype apart = (left.isEmpty() ? 0 : 1) + separatorCount + (right.isEmpty() ? 0 : 1);
+    return aCount + separatorCount + bCount - (apart - count(left + separator + right));
+}
+
 bool endsClosed(const QString& run)
 {
     if (run.isEmpty())
@@ -79,22 +92,32 @@ QStringList cutOversizedPiece(const QString& text, qsizetype limit)
 
 std::vector<TextPiece> splitIntoChunks(const QString& text, qsizetype limit)
 {
+    static const QString paragraphBreak = u"\n\n"_qs;
+    static const QString sentenceEnd = u". "_qs;
     std::vector<TextPiece> result;
     QString current;
+    qsizetype currentCount = 0;
     auto emitCurrent = [&] {
-        result.push_back({current, result.empty() ? QString() : u"\n\n"_qs});
+        result.push_back({current, result.empty() ? QString() : paragraphBreak});
         current.clear();
+        currentCount = 0;
     };
-    for (const QString& paragraph : text.split(u"\n\n"_qs)) {
+    for (const QString& paragraph : text.split(paragraphBreak)) {
         if (paragraph.trimmed().isEmpty())
             continue;
-        if (count(paragraph) <= limit) {
-            const QString candidate = current.isEmpty() ? paragraph : current + u"\n\n"_qs + paragraph;
-            if (count(candidate) > limit) {
+        const qsizetype paragraphCount = count(paragraph);
+        if (paragraphCount <= limit) {
+            const qsizetype candidateCount = current.isEmpty()
+                                                 ? paragraphCount
+                                                 : joinedCount(current, currentCount, paragraphBreak, paragraph,
+                                                               paragraphCount);
+            if (candidateCount > limit) {
                 emitCurrent();
                 current = paragraph;
+                currentCount = paragraphCount;
             } else {
-                current = candidate;
+                current = current.isEmpty() ? paragraph : current + paragraphBreak + paragraph;
+                currentCount = candidateCount;
             }
             continue;
         }
@@ -114,17 +137,22 @@ std::vector<TextPiece> splitIntoChunks(const QString& text, qsizetype limit)
             firstOfParagraph = false;
         };
         QString run;
-        for (const QString& sentence : paragraph.split(u". "_qs)) {
+        qsizetype runCount = 0;
+        for (const QString& sentence : paragraph.split(sentenceEnd)) {
+            const qsizetype sentenceCount = count(sentence);
             if (run.isEmpty()) {
                 run = sentence;
+                runCount = sentenceCount;
                 continue;
             }
-            const QString candidate = run + u". "_qs + sentence;
-            if (count(candidate) <= limit) {
-                run = candidate;
+            const qsizetype candidateCount = joinedCount(run, runCount, sentenceEnd, sentence, sentenceCount);
+            if (candidateCount <= limit) {
+                run += sentenceEnd + sentence;
+                runCount = candidateCount;
             } else {
                 closeRun(run, true);
                 run = sentence;
+                runCount = sentenceCount;
             }
         }
         if (!run.isEmpty())
