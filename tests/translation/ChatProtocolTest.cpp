@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 
 namespace qm {
@@ -29,6 +30,14 @@ namespace {
 using namespace TranslationEngine;
 using Kind = Server::Kind;
 using test::HttpsTestServer;
+
+// Requests block their caller, so they run off the main thread (HTTP makes no
+// hop back to it).
+template <typename Work>
+auto offMainThread(Work work)
+{
+    return std::async(std::launch::async, std::move(work)).get();
+}
 
 class ChatProtocolTest : public ::testing::Test {
 protected:
@@ -66,8 +75,10 @@ protected:
 
     QString send(const Server& s, bool think = false, int numCtx = 4096, int budget = 100)
     {
-        return chat(u"sys"_qs, u"hello"_qs, s, think, 0.1, numCtx, budget, [this] { ++activity; },
-                    [this](const QString& text) { partials.append(text); }, {});
+        return offMainThread([&] {
+            return chat(u"sys"_qs, u"hello"_qs, s, think, 0.1, numCtx, budget, [this] { ++activity; },
+                        [this](const QString& text) { partials.append(text); }, {});
+        });
     }
 
     EngineError::Kind failureKind(const Server& s, QString* message = nullptr)
@@ -188,7 +199,7 @@ TEST_F(ChatProtocolTest, NonJsonLinesGiveAnEmptyReplyThatTheTranslatorRefuses)
     request.server = backend(Kind::ollama);
     request.numCtx = 4096;
     try {
-        translateOnce(request, {});
+        offMainThread([&] { return translateOnce(request, {}); });
         ADD_FAILURE() << "an empty reply was taken as a translation";
     } catch (const EngineError& error) {
         EXPECT_EQ(error.message(), u"empty model response"_qs);
@@ -221,7 +232,7 @@ TEST_F(ChatProtocolTest, TransportFailuresPassThroughAndAreClassified)
 TEST_F(ChatProtocolTest, WarmUpSendsOneTokenAndTheRouteIdentityIsLengthPrefixed)
 {
     serve("/api/chat", "{\"done\":true}");
-    EXPECT_FALSE(warmUp(backend(Kind::ollama, u"/v1"_qs), 8192, {}));
+    EXPECT_FALSE(offMainThread([&] { return warmUp(backend(Kind::ollama, u"/v1"_qs), 8192, {}); }));
     ASSERT_EQ(sentBodies.size(), 1u);
     const QJsonObject body = sentBodies.front();
     EXPECT_EQ(body.value(u"keep_alive"_qs).toString(), u"30m"_qs);
@@ -230,7 +241,9 @@ TEST_F(ChatProtocolTest, WarmUpSendsOneTokenAndTheRouteIdentityIsLengthPrefixed)
     EXPECT_EQ(options.value(u"num_predict"_qs).toInt(), 1);
     EXPECT_EQ(options.value(u"num_ctx"_qs).toInt(), 8192);
     // An OpenAI-compatible backend is not warmed: the strict server sees nothing.
-    EXPECT_FALSE(warmUp(backend(Kind::openAICompatible), std::nullopt, {}));
+    EXPECT_FALSE(offMainThread([&] { return warmUp(backend(Kind::openAICompatible), std::nullopt, {}); }));
+    EXPECT_THROW(warmUp(backend(Kind::openAICompatible), std::nullopt, {}), std::logic_error);
+    EXPECT_THROW(chat({}, {}, backend(Kind::ollama), false, 0, 4096, 10, {}, {}, {}), std::logic_error);
 
     EXPECT_EQ(translationRouteIdentity(std::nullopt, u"x"_qs, u"en"_qs, Style::natural, backend(Kind::ollama)),
               u"6:ollama|1:m|0:|0:|7:current"_qs);

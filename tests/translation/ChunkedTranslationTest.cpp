@@ -13,6 +13,9 @@
 #include "translation/engine/BookMemory.h"
 #include "translation/engine/EngineError.h"
 #include "translation/engine/GlossaryPrescan.h"
+#include "translation/engine/RouteAndWarmUp.h"
+#include "llm/MLXError.h"
+#include "base/CancellationError.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +267,28 @@ TEST(GlossaryPrescanTest, TheRequestSendsTheCandidatesAndReadsTheTerms)
     EXPECT_EQ(engine.recorded().front().prompt, u"Anna"_qs);
     EXPECT_TRUE(engine.recorded().front().instructions.startsWith(
         u"/no_think\nYou are preparing a translation glossary for a book (the source language → Russian)."_qs));
+}
+
+TEST(WarmUpTest, TheBuiltInModelIsLoadedWithThePreloadLog)
+{
+    test::FakeEngine engine;
+    ScopedEngineServices scope(engine.services());
+    SettingsKeys::builtinLLMModelRaw.write(UserDefaults::standard(), u"gemma4-e4b-4bit"_qs);
+    EXPECT_FALSE(test::onWorker([] { return warmUp(builtInServer({}), std::nullopt, {}); }));
+    Server unnamed = builtInServer({});
+    unnamed.model.clear();
+    EXPECT_FALSE(test::onWorker([&] { return warmUp(unnamed, std::nullopt, {}); }));
+    EXPECT_EQ(engine.loads, (std::vector<BuiltinModel>{BuiltinModel::gemma4E2B4Bit, BuiltinModel::gemma4E4B4Bit}));
+    EXPECT_TRUE(test::loggedLines().contains(u"MLX preload: loading"_qs));
+
+    engine.load = [](BuiltinModel) { throw MLXError(u"The local AI model is not loaded."_qs); };
+    EXPECT_EQ(test::onWorker([] { return warmUp(builtInServer({}), std::nullopt, {}); }),
+              std::optional(u"The local AI model is not loaded."_qs));
+    EXPECT_TRUE(test::loggedLines().contains(
+        u"built-in MLX warm-up failed model=gemma4-e2b-4bit: The local AI model is not loaded."_qs));
+    engine.load = [](BuiltinModel) { throw CancellationError(); };
+    EXPECT_FALSE(test::onWorker([] { return warmUp(builtInServer(u"qwen3-4b"_qs), std::nullopt, {}); }));
+    EXPECT_FALSE(test::loggedLines().contains(u"warm-up failed model=qwen3-4b"_qs));
 }
 
 } // namespace

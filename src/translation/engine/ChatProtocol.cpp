@@ -2,6 +2,7 @@
 #include "translation/engine/ChatProtocol.h"
 
 #include "base/CancellationError.h"
+#include "base/MainThread.h"
 #include "base/MainThreadWait.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
@@ -312,6 +313,9 @@ QString chat(const QString& system, const QString& user, const Server& server, b
              int numCtx, int outputBudget, const ActivityCallback& onActivity, const PartialCallback& onPartial,
              std::stop_token token)
 {
+    // It waits for the model, which itself works through the main thread.
+    if (isMainThread())
+        throw std::logic_error("a translation request blocks and must not run on the main thread");
     if (server.kind == Server::Kind::builtInMLX)
         return generateBuiltIn(server, system, user, onActivity, onPartial, token);
     HttpRequest request;

@@ -2,6 +2,7 @@
 #include "translation/engine/RouteAndWarmUp.h"
 
 #include "base/CancellationError.h"
+#include "base/MainThread.h"
 #include "base/MainThreadWait.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/SettingsKeys.h"
@@ -96,6 +97,8 @@ QString translationRouteIdentity(const std::optional<QString>& source, const QSt
 
 std::optional<QString> warmUp(const Server& server, std::optional<int> numCtx, std::stop_token token)
 {
+    if (isMainThread())
+        throw std::logic_error("a warm-up blocks and must not run on the main thread");
     switch (server.kind) {
     case Server::Kind::openAICompatible: return std::nullopt;
     case Server::Kind::ollama: warmUpOllama(server, numCtx, token); return std::nullopt;
