@@ -7,6 +7,7 @@
 #include "resources/ResourcesModule.h"
 #include "services/wiring/ServicesModule.h"
 #include "speech/SpeechModule.h"
+#include "translation/TranslationModule.h"
 
 namespace qm {
 
@@ -23,6 +24,7 @@ struct AppModules {
     SpeechModule speech;
     ServicesModule services;
     LlmModule llm;
+    TranslationModule translation;
 };
 
 } // namespace qm

@@ -41,6 +41,7 @@
 #include "services/view/ServicesViewModule.h"
 #include "speech/SpeechWiring.h"
 #include "speech/voice/SpeechVoiceControl.h"
+#include "translation/TranslationWiring.h"
 #include "ui/SettingsWatch.h"
 
 #include <QApplication>
@@ -176,9 +177,10 @@ void LanterwickApp::wireAreas()
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
     const LlmModule llm = wireLlm(m_context, resources, models, library);
     setAdaptiveSetupLanguageModel(m_context.languageModel);
+    const TranslationModule translation = wireTranslation(m_context, llm);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
-    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm});
+    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});
     m_objects = std::make_unique<AppObjects>(models);
 }
 

@@ -13,6 +13,7 @@
 #include "models/LanguageModelPacks.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeAssistantPromptBuilding.h"
+#include "support/models/PinnedLanguageModel.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,36 +27,11 @@
 namespace qm {
 namespace {
 
-bool matchesItsPin(const QString& path, const LanguageModelPack& pack)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || quint64(file.size()) != pack.byteCount)
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return false;
-    return QString::fromLatin1(hash.result().toHex()) == pack.sha256;
-}
-
-// The first current model whose pinned file lies in `folder`, checked, with its path.
-std::optional<std::pair<BuiltinModel, QString>> pinnedModelIn(const QDir& folder)
-{
-    for (const BuiltinModel model : BuiltinModels::allCases()) {
-        const LanguageModelPack* pack = BuiltinModels::pack(model);
-        if (!pack)
-            continue;
-        const QString path = folder.filePath(pack->fileName);
-        if (QFile::exists(path) && matchesItsPin(path, *pack))
-            return std::pair(model, path);
-    }
-    return std::nullopt;
-}
-
 TEST(QuickAnswerRealModelTest, TheCapitalOfFranceIsParis)
 {
     const QString folder = qEnvironmentVariable("QM_WHISPER_MODEL_DIR");
     const std::optional<std::pair<BuiltinModel, QString>> found =
-        folder.isEmpty() ? std::nullopt : pinnedModelIn(QDir(folder));
+        folder.isEmpty() ? std::nullopt : test::pinnedModelIn(QDir(folder));
     if (!found)
         GTEST_SKIP() << "skipped: set QM_WHISPER_MODEL_DIR to a folder holding a pinned GGUF model to run it";
     const auto [model, path] = *found;

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The translation client as the application wires it: over the real engine
+// with a scripted model runtime, reachable from dictation's translate step.
+#include "translation/TranslationWiring.h"
+
+#include "core/AppContext.h"
+#include "core/settings/SettingsKeys.h"
+#include "llm/LlmModule.h"
+#include "llm/MLXEngine.h"
+#include "llm/ScriptedLlmRuntime.h"
+#include "platform/UserDefaults.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/LocalResourceEnvironment.h"
+#include "support/OnWorker.h"
+#include "translation/engine/EngineServices.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+class TranslationWiringTest : public ::testing::Test {
+protected:
+    TranslationWiringTest()
+    {
+        LocalResourceEnvironment machine;
+        machine.physicalMemoryBytes = 32ull << 30;
+        MLXEngineDependencies deps;
+        deps.runtime = runtime;
+        deps.resources = LocalResourceCoordinator::create(LocalComputeCoordinator::create(), machine);
+        deps.limits = [] { return ResourceLimits{32ull << 30}; };
+        deps.installedFile = [](const LanguageModelPack& pack) {
+            return std::optional<QString>(u"/models/"_qs + pack.fileName);
+        };
+        engine = std::make_unique<MLXEngine>(std::move(deps));
+        runtime->pieces = {u"Good"_qs, u" morning"_qs};
+    }
+
+    ~TranslationWiringTest() override
+    {
+        // The next test starts from services of its own.
+        TranslationEngine::EngineServices::install({});
+        TranslationClient::setCurrent(TranslationClient::live());
+    }
+
+    std::shared_ptr<test::ScriptedLlmRuntime> runtime = std::make_shared<test::ScriptedLlmRuntime>();
+    std::unique_ptr<MLXEngine> engine;
+    AppContext context;
+};
+
+TEST_F(TranslationWiringTest, TheLiveClientTranslatesThroughTheEngine)
+{
+    const TranslationModule module = wireTranslation(context, LlmModule{*engine, {}});
+    const QString translation = test::onWorker([] {
+        const TranslationClient client = TranslationClient::current();
+        const std::optional<TranslationClient::Server> server = client.detectServer();
+        return client.translate(u"Guten Morgen"_qs, u"de"_qs, u"en"_qs, *server, false,
+                                TranslationClient::Style::natural, {});
+    });
+    EXPECT_EQ(translation, u"Good morning"_qs);
+    std::lock_guard lock(runtime->mutex);
+    ASSERT_FALSE(runtime->lastMessages.empty());
+    EXPECT_EQ(runtime->lastMessages.back().content, u"Guten Morgen"_qs);
+    EXPECT_TRUE(module.translationClient.detectServer().has_value());
+}
+
+TEST_F(TranslationWiringTest, DictationsTranslateStepUsesTheCurrentClient)
+{
+    wireTranslation(context, LlmModule{*engine, {}});
+    ASSERT_TRUE(context.textTranslation->isPartOfBuild());
+    EXPECT_EQ(test::onWorker([this] { return context.textTranslation->translate(u"Guten Morgen"_qs, std::nullopt,
+                                                                                  u"en"_qs); }),
+              std::optional(u"Good morning"_qs));
+    // A scope's client that finds no backend gives up the translation.
+    ScopedTranslationClient scope(TranslationClient::test());
+    EXPECT_EQ(context.textTranslation->translate(u"Guten Morgen"_qs, u"de"_qs, u"en"_qs), std::nullopt);
+    EXPECT_EQ(TranslationClient::current().translate(u"x"_qs, std::nullopt, u"ru"_qs, {}, true,
+                                                     TranslationClient::Style::literal, {}),
+              u"x"_qs);
+}
+
+TEST(TranslationClientTest, LiveDetectionReadsTheChosenModelEveryTime)
+{
+    const TranslationClient client = TranslationClient::live();
+    SettingsKeys::builtinLLMModelRaw.write(UserDefaults::standard(), u" \n "_qs);
+    EXPECT_EQ(client.detectServer()->model, u"gemma4-e2b-4bit"_qs);
+    SettingsKeys::builtinLLMModelRaw.write(UserDefaults::standard(), u"  qwen3-made-up\n"_qs);
+    EXPECT_EQ(client.detectServer()->model, u"qwen3-made-up"_qs);
+    EXPECT_EQ(client.detectServer()->label, u"Built-in MLX engine"_qs);
+}
+
+} // namespace
+} // namespace qm
