@@ -31,6 +31,7 @@
 #include "library/LibraryWiring.h"
 #include "library/view/LibraryViewWiring.h"
 #include "llm/LlmWiring.h"
+#include "llm/view/MeetingBriefSheetWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/ModelsWiring.h"
 #include "resources/ResourcesWiring.h"
@@ -174,6 +175,7 @@ void LanterwickApp::wireAreas()
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
     const LlmModule llm = wireLlm(m_context, resources, models);
+    wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm});

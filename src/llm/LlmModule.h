@@ -4,10 +4,12 @@
 namespace qm {
 
 class MLXEngine;
+class MeetingAssistant;
 
 // The language-model area's long-lived objects, as the areas above it get them.
 struct LlmModule {
     MLXEngine& engine;
+    MeetingAssistant& meetingAssistant;
 };
 
 } // namespace qm

@@ -8,6 +8,8 @@
 #include "llm/LlmPackFiles.h"
 #include "llm/MLXEngine.h"
 #include "llm/MLXLanguageModelControl.h"
+#include "llm/MeetingAssistant.h"
+#include "platform/UserDefaults.h"
 #include "models/ModelsModule.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/ResourcesModule.h"
@@ -32,7 +34,9 @@ LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const M
     };
     static MLXEngine* engine = new MLXEngine(std::move(deps));
     context.languageModel = std::make_shared<MLXLanguageModelControl>(*engine);
-    return {*engine};
+    // The one meeting brief of the process, over the one engine.
+    static MeetingAssistant* meetingAssistant = new MeetingAssistant(*engine, UserDefaults::standard());
+    return {*engine, *meetingAssistant};
 }
 
 } // namespace qm
