@@ -70,6 +70,15 @@ Item {
 
                             onClicked: view.viewModel.select(rawValue)
 
+                            // Where the row sits, for a script driving the window.
+                            Timer {
+                                interval: 1000
+                                repeat: true
+                                running: row.visible
+                                onTriggered: view.viewModel.notePlacement("section " + row.rawValue,
+                                                                          row.mapToItem(null, 0, 0, row.width, row.height))
+                            }
+
                             background: QuillmarshStatusSurfaceModifier {
                                 tone: QuillmarshStatusTone.Information
                                 cornerRadius: 12
