@@ -31,6 +31,7 @@
 #include "library/LibraryWiring.h"
 #include "library/view/LibraryViewWiring.h"
 #include "llm/LlmWiring.h"
+#include "llm/view/MeetingBriefSheetWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/ModelsWiring.h"
 #include "resources/ResourcesWiring.h"
@@ -177,6 +178,7 @@ void LanterwickApp::wireAreas()
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
     const LlmModule llm = wireLlm(m_context, resources, models, library);
     setAdaptiveSetupLanguageModel(m_context.languageModel);
+    wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
     const TranslationModule translation = wireTranslation(m_context, llm);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();

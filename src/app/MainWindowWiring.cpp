@@ -10,6 +10,7 @@
 #include "app/sections/SectionWiring.h"
 #include "base/Clock.h"
 #include "core/AppContext.h"
+#include "llm/MeetingAssistant.h"
 #include "models/ModelDownloadCenter.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "platform/UserDefaults.h"
@@ -43,6 +44,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.catalog = &modules.models.catalog;
     env.supertonic = &modules.speech.supertonic;
     env.languageModel = &modules.llm.engine;
+    env.meetingBrief = &modules.llm.meetingAssistant;
     env.nemotron = &modules.speech.nemotron;
     env.speechPacks = &modules.speech.packLookup;
     env.speechServer = &QwenSpeechSidecarManager::shared();

@@ -6,6 +6,7 @@
 namespace qm {
 
 class MLXEngine;
+class MeetingAssistant;
 
 // The language-model area's long-lived objects, as the areas above it get them.
 struct LlmModule {
@@ -13,6 +14,7 @@ struct LlmModule {
     // What a quick answer (`LLMQuery::ask`) works with: this engine, the
     // library's search and the assistant's prompt building.
     LLMQuery::Services quickAnswers;
+    MeetingAssistant& meetingAssistant;
 };
 
 } // namespace qm

@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
+#include "models/RegionalModelDownloader.h"
 
 #include <QDir>
 #include <QLocale>
@@ -29,11 +30,20 @@ LlmPackFiles::LlmPackFiles(RegionalModelCatalog& catalog, RegionalInstallFlights
 
 std::optional<QString> LlmPackFiles::installedFile(const LanguageModelPack& pack) const
 {
-    const std::optional<QString> directory = RegionalModelCatalog::installedVerifiedDirectory(
-        pack.repository, pack.revision, requiredPaths(pack), RegionalModelCatalog::defaultManifestURL());
-    if (!directory)
+    if (const std::optional<QString> directory = RegionalModelCatalog::installedVerifiedDirectory(
+            pack.repository, pack.revision, requiredPaths(pack), RegionalModelCatalog::defaultManifestURL()))
+        return QDir(*directory).filePath(pack.fileName);
+    // A complete tree without its receipt (copied in, or left by an earlier
+    // install) counts once every file has passed the full check against the
+    // manifest's sizes and digests, as the other engines' packs do.
+    using Readiness = RegionalModelDownloader::ExistingTreeReadiness;
+    const auto released = m_catalog.releasedPackIfAny(pack.repository, pack.revision, requiredPaths(pack), true);
+    if (!released)
         return std::nullopt;
-    return QDir(*directory).filePath(pack.fileName);
+    const Readiness readiness = m_catalog.downloader().existingTreeReadiness(released->pack);
+    if (readiness.kind == Readiness::Kind::notInstalled || readiness.directory.isEmpty())
+        return std::nullopt;
+    return QDir(readiness.directory).filePath(pack.fileName);
 }
 
 QString LlmPackFiles::download(const LanguageModelPack& pack, const std::function<void(double)>& progress,

@@ -15,9 +15,10 @@ class RegionalInstallFlights;
 class RegionalModelCatalog;
 
 // The GGUF file of a pinned pack, through the regional catalog: present only
-// when the install receipt vouches for the tree (so no unverified file ever
-// reaches the loader), and fetched through the install flights, which check
-// the file's size and digest before they publish it.
+// when the install receipt vouches for the tree or, without a receipt, the
+// file has just passed the full check of its size and digest (so no
+// unverified file ever reaches the loader), and fetched through the install
+// flights, which check the file's size and digest before they publish it.
 class LlmPackFiles {
 public:
     LlmPackFiles(RegionalModelCatalog& catalog, RegionalInstallFlights& installer);

@@ -9,6 +9,8 @@
 #include "llm/LlmPackFiles.h"
 #include "llm/MLXEngine.h"
 #include "llm/MLXLanguageModelControl.h"
+#include "llm/MeetingAssistant.h"
+#include "platform/UserDefaults.h"
 #include "models/ModelsModule.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/ResourcesModule.h"
@@ -43,7 +45,9 @@ LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const M
     // The context outlives every answer; its prompt building is read at each one.
     quickAnswers.promptBuilding = [&context] { return context.assistantPromptBuilding.get(); };
     quickAnswers.builtinModelSetting = [] { return SettingsKeys::builtinLLMModelRaw.read(); };
-    return {*engine, std::move(quickAnswers)};
+    // The one meeting brief of the process, over the one engine.
+    static MeetingAssistant* meetingAssistant = new MeetingAssistant(*engine, UserDefaults::standard());
+    return {*engine, std::move(quickAnswers), *meetingAssistant};
 }
 
 } // namespace qm

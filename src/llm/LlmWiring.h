@@ -12,7 +12,8 @@ struct ResourcesModule;
 
 // Makes the one language-model engine over llama.cpp, on the main thread, and
 // puts it in `context.languageModel`; the quick answers work over it, the
-// library's search and the context's prompt building.
+// library's search and the context's prompt building; makes the one meeting
+// assistant over it.
 LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const ModelsModule& models,
                   const LibraryModule& library);
 

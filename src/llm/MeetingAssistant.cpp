@@ -114,14 +114,17 @@ void MeetingAssistant::summarize(const QString& transcript, const QString& title
         if (!self || task->stop_requested() || self->m_task != task)
             return;
         self->m_task.reset();
+        // The log says how the brief ended, never what it says.
         try {
             self->m_result = finished.result().trimmed();
             self->m_state = State::done;
+            QuillmarshLog::listen.info(u"Meeting brief done: %1 characters"_qs.arg(self->m_result.size()));
         } catch (const CancellationError&) {
             return;
         } catch (const std::exception& error) {
             self->m_failure = QString::fromUtf8(error.what());
             self->m_state = State::failed;
+            QuillmarshLog::listen.error(u"Meeting brief failed: "_qs + self->m_failure);
         }
         emit self->changed();
     });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "library/view/MeetingBriefControl.h"
 #include "llm/ChatRequest.h"
 
 #include <QFuture>
@@ -17,9 +18,9 @@ class UserDefaults;
 
 // Turns one transcript into a short Markdown brief written by the local
 // language model in the interface language. One brief at a time: a new one
-// cancels the running one, whose late reply or failure changes nothing.
-// Main thread only.
-class MeetingAssistant final : public QObject {
+// cancels the running one, whose late reply or failure changes nothing. The
+// transcript detail reaches it as its meeting brief role. Main thread only.
+class MeetingAssistant final : public QObject, public MeetingBriefControl {
     Q_OBJECT
     Q_PROPERTY(int state READ stateValue NOTIFY changed)
     Q_PROPERTY(QString result READ result NOTIFY changed)
@@ -42,8 +43,11 @@ public:
     MeetingAssistant(MLXEngine& engine, UserDefaults& defaults, QObject* parent = nullptr);
     ~MeetingAssistant() override;
 
-    void summarize(const QString& transcript, const QString& title);
-    void cancel();
+    void summarize(const QString& transcript, const QString& title) override;
+    void cancel() override;
+    // The sheet that shows this assistant's brief, as its view area made it.
+    Sheet sheet() const override { return m_sheet; }
+    void setSheet(Sheet sheet) { m_sheet = std::move(sheet); }
 
     State state() const { return m_state; }
     int stateValue() const { return int(m_state); }
@@ -70,6 +74,7 @@ private:
     QString m_failure;
     bool m_cut = false;
     std::shared_ptr<std::stop_source> m_task;
+    Sheet m_sheet;
 };
 
 } // namespace qm

@@ -287,7 +287,29 @@ TEST_F(HistoryDetailViewModelTest, TheSubtitleEditorAndDubbingMakeTheLibraryBusy
     EXPECT_FALSE(editing.isEditing());
     detail->closeMeetingBrief();
     EXPECT_FALSE(detail->showMeetingBrief());
-    EXPECT_EQ(meetingBrief.calls(), QStringList{QStringLiteral("meetingBrief.cancel")});
+    EXPECT_EQ(meetingBrief.calls(),
+              (QStringList{QStringLiteral("meetingBrief.summarize(Talk)"), QStringLiteral("meetingBrief.cancel")}));
+}
+
+// The brief starts once the sheet is shown, over the item's whole text and
+// its source name; without an item nothing opens or starts.
+TEST_F(HistoryDetailViewModelTest, OpeningTheMeetingBriefStartsTheBriefOfTheItem)
+{
+    auto detail = detailOver(nullptr);
+    detail->openMeetingBrief();
+    EXPECT_FALSE(detail->showMeetingBrief());
+    EXPECT_TRUE(meetingBrief.calls().isEmpty());
+
+    HistoryItem memo = item(QStringLiteral("Board call"), 10);
+    memo.text = QStringLiteral("  The board agreed on the budget for the next quarter and the hires.  ");
+    detail->setItem(memo);
+    QStringList shownWhenStarted;
+    QObject::connect(detail.get(), &HistoryDetailViewModel::sheetsChanged, detail.get(),
+            [&] { shownWhenStarted.append(detail->showMeetingBrief() ? QStringLiteral("shown") : QStringLiteral("hidden")); });
+    detail->openMeetingBrief();
+    EXPECT_EQ(shownWhenStarted, QStringList{QStringLiteral("shown")});
+    EXPECT_EQ(meetingBrief.calls(), QStringList{QStringLiteral("meetingBrief.summarize(Board call)")});
+    EXPECT_EQ(meetingBrief.lastText, memo.text) << "the brief trims the text itself";
 }
 
 // Edit on a timed transcript opens its subtitle editor in the sheet; the
@@ -328,7 +350,8 @@ TEST_F(HistoryDetailViewModelTest, LeavingDropsTheEditClosesTheSheetsAndFreesThe
     EXPECT_FALSE(detail->showDubbing());
     EXPECT_FALSE(detail->showMeetingBrief());
     EXPECT_FALSE(editing.isEditing());
-    EXPECT_EQ(meetingBrief.calls(), QStringList{QStringLiteral("meetingBrief.cancel")});
+    EXPECT_EQ(meetingBrief.calls(),
+              (QStringList{QStringLiteral("meetingBrief.summarize(Memo)"), QStringLiteral("meetingBrief.cancel")}));
     EXPECT_EQ(listed(memo.id).text, memo.text);
 }
 

@@ -5,10 +5,9 @@
 #include "base/CancellationError.h"
 #include "core/UILanguage.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/HeldGenerations.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "support/EventLoop.h"
-
-#include <QPromise>
 
 #include <gtest/gtest.h>
 
@@ -18,36 +17,7 @@ namespace qm {
 namespace {
 
 using State = MeetingAssistant::State;
-
-// Generations the test answers by hand, in the order they were asked for.
-struct HeldGenerations {
-    struct Call {
-        ChatRequest request;
-        std::stop_token stop;
-        std::shared_ptr<QPromise<QString>> promise;
-    };
-    std::deque<Call> calls;
-
-    MeetingAssistant::Generate generate()
-    {
-        return [this](ChatRequest request, std::stop_token stop) {
-            auto promise = std::make_shared<QPromise<QString>>();
-            promise->start();
-            calls.push_back({std::move(request), stop, promise});
-            return promise->future();
-        };
-    }
-    static void reply(Call& call, const QString& text)
-    {
-        call.promise->addResult(text);
-        call.promise->finish();
-    }
-    static void fail(Call& call, std::exception_ptr error)
-    {
-        call.promise->setException(error);
-        call.promise->finish();
-    }
-};
+using test::HeldGenerations;
 
 class MeetingAssistantTest : public ::testing::Test {
 protected:

@@ -30,6 +30,7 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
     environment.detail.editing = windowEnvironment.editingState;
     environment.detail.defaults = windowEnvironment.defaults;
     environment.detail.readAloud = windowEnvironment.readAloud.get();
+    environment.detail.meetingBrief = windowEnvironment.meetingBrief;
     environment.clock = windowEnvironment.clock;
     environment.search = windowEnvironment.search;
     environment.window = adapter;

@@ -31,6 +31,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/libraryexport.inc"
 #include "core/localization/llm.inc"
 #include "core/localization/llmquery.inc"
+#include "core/localization/llm_view.inc"
 #include "core/localization/mainwindow_flows.inc"
 #include "core/localization/mainwindow_jobs.inc"
 #include "core/localization/mainwindow_lamps.inc"

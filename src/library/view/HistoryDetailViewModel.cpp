@@ -352,18 +352,34 @@ void HistoryDetailViewModel::closeDubbing()
     setSheet(m_showDubbing, false);
 }
 
+MeetingBriefControl& HistoryDetailViewModel::meetingBrief() const
+{
+    return m_environment.meetingBrief ? *m_environment.meetingBrief : m_nullMeetingBrief;
+}
+
+QUrl HistoryDetailViewModel::meetingBriefSheetComponent() const
+{
+    return meetingBrief().sheet().component;
+}
+
+QObject* HistoryDetailViewModel::meetingBriefSheetViewModel() const
+{
+    return meetingBrief().sheet().viewModel;
+}
+
 void HistoryDetailViewModel::openMeetingBrief()
 {
-    if (m_item)
-        setSheet(m_showMeetingBrief, true);
+    if (!m_item)
+        return;
+    setSheet(m_showMeetingBrief, true);
+    meetingBrief().summarize(m_item->text, m_item->sourceName);
 }
 
 void HistoryDetailViewModel::closeMeetingBrief()
 {
     if (!m_showMeetingBrief)
         return;
-    MeetingBriefControl& brief = m_environment.meetingBrief ? *m_environment.meetingBrief : m_nullMeetingBrief;
-    brief.cancel();
+    meetingBrief().cancel();
     setSheet(m_showMeetingBrief, false);
 }
 

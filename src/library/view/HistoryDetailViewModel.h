@@ -53,6 +53,8 @@ class HistoryDetailViewModel : public QObject {
     Q_PROPERTY(qm::SubtitleEditorViewModel* subtitleEditor READ subtitleEditor NOTIFY sheetsChanged)
     Q_PROPERTY(bool showDubbing READ showDubbing NOTIFY sheetsChanged)
     Q_PROPERTY(bool showMeetingBrief READ showMeetingBrief NOTIFY sheetsChanged)
+    Q_PROPERTY(QUrl meetingBriefSheetComponent READ meetingBriefSheetComponent CONSTANT)
+    Q_PROPERTY(QObject* meetingBriefSheetViewModel READ meetingBriefSheetViewModel CONSTANT)
 
 public:
     // The form the transcript area takes, the first that applies.
@@ -137,10 +139,15 @@ public:
     SubtitleEditorViewModel* subtitleEditor() const { return m_subtitleEditor; }
     bool showDubbing() const { return m_showDubbing; }
     bool showMeetingBrief() const { return m_showMeetingBrief; }
+    // The sheet the meeting brief's own area draws; empty without one (the
+    // detail shows its placeholder then).
+    QUrl meetingBriefSheetComponent() const;
+    QObject* meetingBriefSheetViewModel() const;
     Q_INVOKABLE void openSubtitleEditor();
     Q_INVOKABLE void closeSubtitleEditor();
     Q_INVOKABLE void openDubbing();
     Q_INVOKABLE void closeDubbing();
+    // Opens the sheet, then starts the brief of the item's text, titled with its source name.
     Q_INVOKABLE void openMeetingBrief();
     // However the sheet closes, a brief still being written stops.
     Q_INVOKABLE void closeMeetingBrief();
@@ -166,6 +173,7 @@ protected:
 
 private:
     void setSheet(bool& flag, bool shown);
+    MeetingBriefControl& meetingBrief() const;
     void syncEditingState();
     // Emits the change of the transcript's form and of the find bar's presence.
     void updateDerived();
@@ -176,7 +184,7 @@ private:
     bool storeHoldsItem() const;
 
     HistoryDetailEnvironment m_environment;
-    NullMeetingBriefControl m_nullMeetingBrief;
+    mutable NullMeetingBriefControl m_nullMeetingBrief;
     std::optional<HistoryItem> m_item;
     QString m_query;
     QString m_editedText;

@@ -183,7 +183,7 @@ TEST_F(PopupEscapeTest, EscapeClosesEveryPopupThroughItsCancelPath)
              auto* library = t.section<HistoryViewModel>(QuillmarshNav::library);
              return !library->showDiscardConfirm() && library->detail()->isEditing();
          }},
-        {"meetingBriefSheet", [](PopupKeysTest& t) { t.libraryShowingItem()->detail()->openMeetingBrief(); },
+        {"meetingBriefPlaceholder", [](PopupKeysTest& t) { t.libraryShowingItem()->detail()->openMeetingBrief(); },
          [](PopupKeysTest& t) { return !t.section<HistoryViewModel>(QuillmarshNav::library)->detail()->showMeetingBrief(); }},
         {"dubbingSheet", [](PopupKeysTest& t) { t.libraryShowingItem()->detail()->openDubbing(); },
          [](PopupKeysTest& t) { return !t.section<HistoryViewModel>(QuillmarshNav::library)->detail()->showDubbing(); }},

@@ -476,7 +476,7 @@ TEST_F(HistoryDetailViewTest, ClosingTheMeetingBriefSheetAnyWayStopsTheBrief)
     states.model->setItem(timedItem());
     states.model->openMeetingBrief();
     view = load();
-    QObject* sheet = test::findNamed<QObject>(view, u"meetingBriefSheet"_qs);
+    QObject* sheet = test::findNamed<QObject>(view, u"meetingBriefPlaceholder"_qs);
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->property("opened").toBool());
     EXPECT_EQ(textOf(test::findNamed(harness.window().contentItem(), u"sheetMessage"_qs)),
@@ -484,7 +484,7 @@ TEST_F(HistoryDetailViewTest, ClosingTheMeetingBriefSheetAnyWayStopsTheBrief)
 
     click(test::findNamed(harness.window().contentItem(), u"sheetCloseButton"_qs));
     EXPECT_FALSE(states.model->showMeetingBrief());
-    EXPECT_EQ(states.meetingBrief.calls(), QStringList{u"meetingBrief.cancel"_qs});
+    EXPECT_EQ(states.meetingBrief.calls(), (QStringList{u"meetingBrief.summarize(Interview with the mayor.mp4)"_qs, u"meetingBrief.cancel"_qs}));
 
     // Escape or a click beside the sheet close the popup itself.
     states.model->openMeetingBrief();
@@ -493,7 +493,7 @@ TEST_F(HistoryDetailViewTest, ClosingTheMeetingBriefSheetAnyWayStopsTheBrief)
     QMetaObject::invokeMethod(sheet, "close");
     harness.settle();
     EXPECT_FALSE(states.model->showMeetingBrief());
-    EXPECT_EQ(states.meetingBrief.calls().size(), 2);
+    EXPECT_EQ(states.meetingBrief.calls().size(), 4);
 }
 
 } // namespace

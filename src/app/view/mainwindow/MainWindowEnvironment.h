@@ -15,6 +15,7 @@ class ChannelBatchController;
 class ChannelSubscriptionsControl;
 class Clock;
 class MLXEngine;
+class MeetingBriefControl;
 class DictationControl;
 class HistoryStore;
 class LibraryEditingControl;
@@ -66,6 +67,7 @@ struct MainWindowEnvironment {
     const RegionalModelCatalog* catalog = nullptr;    // the models pane's engine facts
     SupertonicTTS* supertonic = nullptr;              // none: the local voice stays idle
     MLXEngine* languageModel = nullptr;               // none: the language model cannot be prepared
+    MeetingBriefControl* meetingBrief = nullptr;      // none: the library's brief sheet is a placeholder
     NemotronStreamEngine* nemotron = nullptr;         // none: the models pane prepares and reads no live engine
     QwenSpeechPackLookup* speechPacks = nullptr;      // none: the models pane downloads no speech pack
     QwenSpeechSidecarManager* speechServer = nullptr; // none: the speech server was never requested

@@ -3,6 +3,7 @@
 
 #include "SettingsPaneRegistry.h"
 #include "SettingsSectionListModel.h"
+#include "core/PlacementLog.h"
 
 #include <QObject>
 #include <QUrl>
@@ -45,6 +46,8 @@ public:
     QString paneSystemImage() const { return SettingsSectionListModel::systemImage(m_selection); }
     // The empty state's sentence for a section whose pane this build lacks.
     QString missingPaneMessage() const;
+    // Where a row of the sidebar sits in the window (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
 
 signals:
     void selectionChanged();
@@ -54,6 +57,7 @@ private:
     SettingsPaneRegistry m_panes;
     SettingsSectionListModel m_sections{this};
     SettingsSection m_selection = SettingsSection::general;
+    PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Settings")};
 };
 
 } // namespace qm

@@ -298,9 +298,39 @@ Item {
         closeTitle: qsTr("Close")
         onDismissed: detail.viewModel.closeDubbing()
     }
-    TranscriptSheet {
+    // The brief's own sheet, drawn by the area that writes the brief; closing
+    // it any way (its close button, Escape, a click beside it) stops the brief.
+    QuillmarshPopup {
+        id: meetingBriefSheet
         objectName: "meetingBriefSheet"
-        shown: detail.viewModel.showMeetingBrief
+
+        readonly property bool hasSheet: detail.viewModel.meetingBriefSheetComponent.toString() !== ""
+        readonly property bool shown: hasSheet && detail.viewModel.showMeetingBrief
+
+        closePolicy: Popup.CloseOnPressOutside
+        width: Math.min(implicitWidth, Math.max(0, (parent ? parent.width : implicitWidth) - 48), 760)
+        height: Math.min(implicitHeight, Math.max(0, (parent ? parent.height : implicitHeight) - 48))
+        onShownChanged: shown ? open() : close()
+        Component.onCompleted: if (shown) open()
+        onClosed: if (shown) detail.viewModel.closeMeetingBrief()
+
+        contentItem: Loader {
+            id: meetingBriefLoader
+            objectName: "meetingBriefLoader"
+            Component.onCompleted: if (meetingBriefSheet.hasSheet) {
+                setSource(detail.viewModel.meetingBriefSheetComponent,
+                          {viewModel: detail.viewModel.meetingBriefSheetViewModel});
+            }
+        }
+        Connections {
+            target: meetingBriefLoader.item
+            ignoreUnknownSignals: true
+            function onCloseRequested() { detail.viewModel.closeMeetingBrief() }
+        }
+    }
+    TranscriptSheet {
+        objectName: "meetingBriefPlaceholder"
+        shown: !meetingBriefSheet.hasSheet && detail.viewModel.showMeetingBrief
         systemImage: "list.bullet.clipboard"
         title: qsTr("Meeting brief")
         message: qsTr("This tool is not part of this build.")

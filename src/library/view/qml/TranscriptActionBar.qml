@@ -127,6 +127,13 @@ Item {
             Basic.ToolTip.text: bar.viewModel.meetingBriefTooltip
             Basic.ToolTip.visible: hovered
             onClicked: bar.viewModel.startMeetingBrief()
+            function notePlacement() {
+                if (visible && width > 0)
+                    bar.viewModel.notePlacement("meeting brief button", mapToItem(null, 0, 0, width, height))
+            }
+            onVisibleChanged: Qt.callLater(notePlacement)
+            onWidthChanged: Qt.callLater(notePlacement)
+            onXChanged: Qt.callLater(notePlacement)
         }
         QuillmarshActionButtonStyle {
             id: exportButton
@@ -173,6 +180,13 @@ Item {
             text: qsTr("More")
             icon.name: "ellipsis.circle"
             onClicked: moreMenu.popup(moreButton, 0, moreButton.height)
+            function notePlacement() {
+                if (visible && width > 0)
+                    bar.viewModel.notePlacement("more button", mapToItem(null, 0, 0, width, height))
+            }
+            onVisibleChanged: Qt.callLater(notePlacement)
+            onWidthChanged: Qt.callLater(notePlacement)
+            onXChanged: Qt.callLater(notePlacement)
 
             QuillmarshMenu {
                 id: moreMenu
@@ -193,10 +207,19 @@ Item {
                     onTriggered: bar.viewModel.toggleReadAloud()
                 }
                 QuillmarshMenuItem {
+                    id: moreMeetingBrief
                     objectName: "moreMeetingBrief"
                     text: qsTr("Meeting brief")
                     enabled: bar.viewModel.meetingBriefEnabled
                     onTriggered: bar.viewModel.startMeetingBrief()
+                    // Where the entry sits while the menu is open, for a script driving the window.
+                    Timer {
+                        interval: 250
+                        repeat: true
+                        running: moreMenu.opened
+                        onTriggered: bar.viewModel.notePlacement("more meeting brief",
+                            moreMeetingBrief.mapToItem(null, 0, 0, moreMeetingBrief.width, moreMeetingBrief.height))
+                    }
                 }
                 Basic.MenuSeparator {}
                 TranscriptExportMenu {

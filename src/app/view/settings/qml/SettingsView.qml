@@ -75,8 +75,11 @@ Item {
                                 interval: 1000
                                 repeat: true
                                 running: row.visible
-                                onTriggered: SettingsPlacements.note("row " + row.rawValue,
-                                                                     row.mapToItem(null, 0, 0, row.width, row.height))
+                                onTriggered: {
+                                    const placement = row.mapToItem(null, 0, 0, row.width, row.height)
+                                    SettingsPlacements.note("row " + row.rawValue, placement)
+                                    view.viewModel.notePlacement("section " + row.rawValue, placement)
+                                }
                             }
 
                             background: QuillmarshStatusSurfaceModifier {
