@@ -7,6 +7,7 @@
 
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/MeetingAssistant.h"
 #include "llm/Admission.h"
 #include "llm/LlamaCppRuntime.h"
 #include "llm/LlmModule.h"
@@ -55,7 +56,8 @@ TEST(TranslationRealModelTest, GermanTextAndSubtitlesBecomeEnglish)
     SettingsKeys::builtinLLMModelRaw.write(UserDefaults::standard(), BuiltinModels::id(model));
     SettingsKeys::assistantThinking.write(UserDefaults::standard(), false);
     AppContext context;
-    wireTranslation(context, LlmModule{engine, {}});
+    MeetingAssistant brief(engine, UserDefaults::standard());
+    wireTranslation(context, LlmModule{engine, {}, brief});
 
     const auto [text, subtitles] = test::onWorker([] {
         const TranslationClient client = TranslationClient::live();

@@ -5,6 +5,7 @@
 
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/MeetingAssistant.h"
 #include "llm/LlmModule.h"
 #include "llm/MLXEngine.h"
 #include "llm/ScriptedLlmRuntime.h"
@@ -50,7 +51,8 @@ protected:
 
 TEST_F(TranslationWiringTest, TheLiveClientTranslatesThroughTheEngine)
 {
-    const TranslationModule module = wireTranslation(context, LlmModule{*engine, {}});
+    MeetingAssistant brief(*engine, UserDefaults::standard());
+    const TranslationModule module = wireTranslation(context, LlmModule{*engine, {}, brief});
     const QString translation = test::onWorker([] {
         const TranslationClient client = TranslationClient::current();
         const std::optional<TranslationClient::Server> server = client.detectServer();
@@ -66,7 +68,8 @@ TEST_F(TranslationWiringTest, TheLiveClientTranslatesThroughTheEngine)
 
 TEST_F(TranslationWiringTest, DictationsTranslateStepUsesTheCurrentClient)
 {
-    wireTranslation(context, LlmModule{*engine, {}});
+    MeetingAssistant brief(*engine, UserDefaults::standard());
+    wireTranslation(context, LlmModule{*engine, {}, brief});
     ASSERT_TRUE(context.textTranslation->isPartOfBuild());
     EXPECT_EQ(test::onWorker([this] { return context.textTranslation->translate(u"Guten Morgen"_qs, std::nullopt,
                                                                                   u"en"_qs); }),
