@@ -24,44 +24,47 @@ constexpr int maximumFrames = 300;
 constexpr int maximumSide = 16'384;
 constexpr qint64 maximumFramePixels = 40'000'000;
 constexpr qint64 maximumTotalPixels = 750'000'000;
+// Qt refuses to decode past its allocation limit (128 MB by default), below
+// what a frame within the pixel limit may need: eight bytes a pixel at most.
+constexpr int decodeAllocationLimitMegabytes = int(maximumFramePixels * 8 / (1024 * 1024)) + 1;
 
+// A reader at the start of the file. Asking for the frame count first lets
+// the TIFF reader jump between its directories.
 std::unique_ptr<QImageReader> openReader(const QString& path)
 {
     auto reader = std::make_unique<QImageReader>(path);
     reader->setAutoTransform(true);
     reader->setDecideFormatFromContent(true);
+    reader->setAllocationLimit(decodeAllocationLimitMegabytes);
     if (!reader->canRead())
         throw Error::corrupt(QStringLiteral("the image could not be decoded"));
+    reader->imageCount();
     return reader;
 }
 
-// Frames of formats that can jump (TIFF) are reached directly; sequential ones
-// (animated GIF) follow from the previous read.
-void moveTo(QImageReader& reader, int frame)
-{
-    if (frame > 0)
-        reader.jumpToImage(frame);
-}
-
-// The header size of `frame`; a sequential format reports its canvas size,
+// The header size of every frame, none decoded. Formats that can jump (TIFF)
+// report each frame's own size; sequential ones (animated GIF) their canvas,
 // which every frame is drawn on.
-QSize headerSize(QImageReader& reader, int frame, QSize firstSize)
+QList<QSize> frameSizes(const QString& path, int count, const std::stop_token& token)
 {
-    if (frame == 0 || reader.jumpToImage(frame))
-        return reader.size();
-    return reader.supportsAnimation() ? firstSize : QSize();
+    const std::unique_ptr<QImageReader> reader = openReader(path);
+    QList<QSize> sizes;
+    for (int frame = 0; frame < count; ++frame) {
+        throwIfCancelled(token);
+        if (frame == 0 || reader->jumpToImage(frame))
+            sizes.append(reader->size());
+        else
+            sizes.append(reader->supportsAnimation() ? sizes.first() : QSize());
+    }
+    return sizes;
 }
 
 void validateFrames(const QString& path, int count, const std::stop_token& token)
 {
-    const std::unique_ptr<QImageReader> reader = openReader(path);
-    QSize firstSize;
+    const QList<QSize> sizes = frameSizes(path, count, token);
     qint64 total = 0;
     for (int frame = 0; frame < count; ++frame) {
-        throwIfCancelled(token);
-        const QSize size = headerSize(*reader, frame, firstSize);
-        if (frame == 0)
-            firstSize = size;
+        const QSize size = sizes[frame];
         if (!size.isValid() || size.width() < 1 || size.height() < 1 || size.width() > maximumSide
             || size.height() > maximumSide)
             throw Error::tooLarge(QStringLiteral("image page ") + QString::number(frame + 1)
@@ -73,18 +76,45 @@ void validateFrames(const QString& path, int count, const std::stop_token& token
     }
 }
 
+// Decodes the frames one at a time, in order: a fresh reader jumps to each
+// frame of a format that can jump; a sequential format is read on from one
+// reader.
+class FrameDecoder {
+public:
+    FrameDecoder(const QString& path, int count) : m_path(path), m_reader(openReader(path))
+    {
+        m_canJump = count > 1 && m_reader->jumpToImage(1);
+        m_reader = openReader(path);
+    }
+
+    QImage decode(int frame)
+    {
+        if (m_canJump && frame > 0) {
+            m_reader = openReader(m_path);
+            if (!m_reader->jumpToImage(frame))
+                return {};
+        }
+        return m_reader->read();
+    }
+
+private:
+    QString m_path;
+    std::unique_ptr<QImageReader> m_reader;
+    bool m_canJump = false;
+};
+
 } // namespace
 
 Content importImage(const QString& path, const Recognizer& recognizer, std::stop_token token)
 {
-    std::unique_ptr<QImageReader> reader = openReader(path);
-    const int reported = reader->imageCount();
+    const int reported = openReader(path)->imageCount();
     // A format without frames reports 0 for its one image.
     const int count = reported == 0 ? 1 : reported;
     if (count < 1 || count > maximumFrames)
         throw Error::tooLarge(QStringLiteral("image originals must contain 1\u2013") + QString::number(maximumFrames)
                               + QStringLiteral(" pages or frames"));
     validateFrames(path, count, token);
+    FrameDecoder frames(path, count);
 
     Content content;
     content.note = QStringLiteral("All image pages or frames were recognized locally. Locators refer to their "
@@ -96,8 +126,7 @@ Content importImage(const QString& path, const Recognizer& recognizer, std::stop
         throwIfCancelled(token);
         QString text;
         {
-            moveTo(*reader, frame);
-            const QImage image = reader->read();
+            const QImage image = frames.decode(frame);
             if (image.isNull())
                 throw Error::extractionFailed(QStringLiteral("image page ") + number
                                               + QStringLiteral(" could not be decoded; no partial source was "
