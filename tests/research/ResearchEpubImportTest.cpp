@@ -8,6 +8,7 @@
 #include "documents/repack/ZipWriter.h"
 #include "documents/xml/DocumentXmlRules.h"
 #include "research/import/ResearchDocumentImporter.h"
+#include "ResearchImportFailure.h"
 #include "research/import/ResearchEpubDom.h"
 #include "research/import/ResearchEpubXml.h"
 
@@ -46,17 +47,7 @@ QByteArray package(const QByteArray& manifest, const QByteArray& spine, const QB
            + metadata + "<manifest>" + manifest + "</manifest><spine>" + spine + "</spine></package>";
 }
 
-QString failureOf(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const Error& error) {
-        return error.kind() == Error::Kind::unsupportedWithReason ? error.reason() : error.detail();
-    } catch (const CancellationError&) {
-        return QStringLiteral("cancelled");
-    }
-    return QStringLiteral("no failure");
-}
+const auto failureOf = importFailureOf;
 
 class ResearchEpubImportTest : public ::testing::Test {
 protected:

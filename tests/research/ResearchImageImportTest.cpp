@@ -8,6 +8,7 @@
 #include "documents/DocumentExtractorError.h"
 #include "documents/repack/ZipWriter.h"
 #include "research/import/ResearchDocumentImporter.h"
+#include "ResearchImportFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +29,7 @@ using DocumentExtractor::Error;
 const QString ocrWarning =
     u"This source used local OCR. Verify quotations, spelling and exact counts against the saved original image."_qs;
 
-QString failureOf(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const Error& error) {
-        return error.detail();
-    } catch (const AssistantAttachmentImporter::ImportError& error) {
-        return QString::fromUtf8(error.what());
-    } catch (const CancellationError&) {
-        return QStringLiteral("cancelled");
-    }
-    return QStringLiteral("no failure");
-}
+const auto failureOf = importFailureOf;
 
 // Answers from `texts` by call, counting the calls.
 struct ScriptedRecognizer {

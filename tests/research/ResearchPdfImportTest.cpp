@@ -10,6 +10,7 @@
 #include "platform/pdf/InMemoryPdfDocument.h"
 #include "platform/pdf/PopplerPdfDocument.h"
 #include "research/import/ResearchPdfImport.h"
+#include "ResearchImportFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,7 @@ using DocumentExtractor::Error;
 
 const QString usedOcr = u" used local OCR; verify quotations and exact counts against the original image."_qs;
 
-QString failureOf(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const Error& error) {
-        return error.detail();
-    } catch (const CancellationError&) {
-        return QStringLiteral("cancelled");
-    }
-    return QStringLiteral("no failure");
-}
+const auto failureOf = importFailureOf;
 
 // `count` words of five letters: 5 × count meaningful characters.
 QString wordsOfFive(int count, int extraLetters = 0)
