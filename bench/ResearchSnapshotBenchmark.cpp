@@ -5,6 +5,7 @@
 // Targets: at most 1.15 times Qt's time, and a peak resident growth of one
 // digest under 8 MiB. Both figures are printed; the exit status is 1 when
 // either is missed.
+#include "BenchmarkProcess.h"
 #include "research/import/ResearchOriginalSnapshot.h"
 
 #include <QCryptographicHash>
@@ -13,38 +14,11 @@
 
 #include <malloc.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 namespace {
 
 constexpr qint64 fileBytes = 256LL * 1024 * 1024;
-
-long statusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    }
-    return -1;
-}
-
-template <typename Work>
-double bestOfThree(Work work)
-{
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 QString qtDigest(const QString& path)
 {
@@ -80,17 +54,17 @@ int main()
     namespace Snapshot = qm::ResearchOriginalSnapshot;
 
     // Peak resident growth of one digest, from a reset high-water mark.
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const long baseline = statusKiB("VmRSS:");
+    qm::bench::resetPeakResident();
+    const long baseline = qm::bench::statusKiB("VmRSS:");
     const QString digest = Snapshot::digest(path).digest;
-    const long peakGrowth = statusKiB("VmHWM:") - baseline;
+    const long peakGrowth = qm::bench::statusKiB("VmHWM:") - baseline;
     if (digest != expected) {
         std::printf("digest %s differs from Qt's %s\n", qPrintable(digest), qPrintable(expected));
         return 2;
     }
 
-    const double snapshotSeconds = bestOfThree([&] { (void)Snapshot::digest(path); });
-    const double qtSeconds = bestOfThree([&] { (void)qtDigest(path); });
+    const double snapshotSeconds = qm::bench::bestSeconds([&] { (void)Snapshot::digest(path); });
+    const double qtSeconds = qm::bench::bestSeconds([&] { (void)qtDigest(path); });
     const double ratio = snapshotSeconds / qtSeconds;
     std::printf("digest of %lld bytes: snapshot %.3f s, QCryptographicHash::addData(QIODevice*) %.3f s, ratio %.3f "
                 "(target: at most 1.15) %s\n",
