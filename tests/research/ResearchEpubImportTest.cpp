@@ -3,6 +3,7 @@
 // supplements, titles, bibliography and warnings; the text of XHTML blocks;
 // the reference guard; the XML guard against oversized members and entity
 // declarations the text test cannot see; the book's own structural errors.
+#include "../../bench/BenchmarkProcess.h"
 #include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/repack/ZipWriter.h"
@@ -268,9 +269,18 @@ TEST_F(ResearchEpubImportTest, EntitiesHiddenByTheDeclaredEncodingAreRefusedQuic
 
     QElapsedTimer timer;
     timer.start();
+    bench::resetPeakResident();
+    const long baseline = bench::statusKiB("VmRSS:");
     EXPECT_EQ(failureOf([&] { Importer::loadEPUBXML(laughs, u"OEBPS/latin.xhtml"_qs); }),
         u"unsupported XML encoding or entity declaration in OEBPS/latin.xhtml"_qs);
     EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(bench::statusKiB("VmHWM:") - baseline, 64 * 1024);
+
+    // The same member as a chapter ends the whole book's import.
+    const QString book = simpleBook("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>",
+        "<itemref idref=\"c\"/>", {{u"OEBPS/c.xhtml"_qs, laughs}});
+    EXPECT_EQ(failureOf([&] { Importer::importEPUB(book); }),
+        u"unsupported XML encoding or entity declaration in OEBPS/c.xhtml"_qs);
     // The plain UTF-8 form is refused by the text test before any parse.
     const QByteArray plain = QByteArray(laughs).replace("ISO-8859-1", "UTF-8").replace('\xe9', 'e');
     timer.restart();
