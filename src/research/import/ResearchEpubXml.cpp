@@ -13,7 +13,6 @@
 #include <libxml/parserInternals.h>
 
 #include <memory>
-
 #include <optional>
 
 namespace qm::ResearchDocumentImporter {
@@ -66,6 +65,12 @@ void onFirstElement(void* context, const xmlChar*, const xmlChar*, const xmlChar
 // declaration) and never builds the body.
 bool declaresEntities(const QByteArray& bytes)
 {
+    // libxml2's global set-up is not safe to race on from several workers.
+    static const bool initialized = [] {
+        xmlInitParser();
+        return true;
+    }();
+    (void)initialized;
     bool declared = false;
     std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(
         xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())), &xmlFreeParserCtxt);
