@@ -5,6 +5,7 @@
 // them, in the same run. The target: at most 1.25 times the plain inflate,
 // and a peak resident growth under 1.2 times entry plus archive. Both figures
 // are printed; the exit status is 1 when either is missed.
+#include "BenchmarkProcess.h"
 #include "documents/archive/ZipArchive.h"
 #include "documents/repack/ZipWriter.h"
 
@@ -42,29 +43,6 @@ QByteArray bookLikeText()
     return text;
 }
 
-long statusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    }
-    return -1;
-}
-
-template <typename Work>
-double bestSeconds(Work work)
-{
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 } // namespace
 
 int main()
@@ -88,19 +66,19 @@ int main()
     const QString name = QStringLiteral("word/document.xml");
 
     // Peak resident growth of one extraction, from a reset high-water mark.
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const long baseline = statusKiB("VmRSS:");
+    qm::bench::resetPeakResident();
+    const long baseline = qm::bench::statusKiB("VmRSS:");
     {
         const QByteArray entry = archive::extractEntry(name, path, index);
         if (entry.size() != entryBytes)
             return 2;
     }
-    const long peakGrowth = statusKiB("VmHWM:") - baseline;
+    const long peakGrowth = qm::bench::statusKiB("VmHWM:") - baseline;
     malloc_trim(0);
 
-    const double extractSeconds = bestSeconds([&] { (void)archive::extractEntry(name, path, index); });
+    const double extractSeconds = qm::bench::bestSeconds([&] { (void)archive::extractEntry(name, path, index); });
     QByteArray ready(entryBytes, '\0');
-    const double inflateSeconds = bestSeconds([&] {
+    const double inflateSeconds = qm::bench::bestSeconds([&] {
         z_stream stream{};
         inflateInit2(&stream, -15);
         stream.next_in = reinterpret_cast<Bytef*>(compressed.data());

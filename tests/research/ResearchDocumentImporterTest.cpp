@@ -171,8 +171,12 @@ TEST_F(ResearchDocumentImporterTest, ImportsRunOnThePoolAndAStopAlwaysEndsInCanc
 
     // A stop that arrives once the text is read ends as a cancellation, never
     // as the document.
+    // The hook holds its own copy of the source: the worker may still be
+    // inside request_stop() when the waiting caller has already returned.
     std::stop_source late;
-    EXPECT_EQ(failureOf([&] { Importer::importDocument(file, late.get_token(), {[&] { late.request_stop(); }}); }),
+    EXPECT_EQ(failureOf([&] {
+        Importer::importDocument(file, late.get_token(), {[late]() mutable { late.request_stop(); }});
+    }),
         "cancelled");
 }
 

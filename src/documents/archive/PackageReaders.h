@@ -28,6 +28,9 @@ ArchiveIndex checkEPUBEncryption(const QString& path, std::stop_token token = {}
 QList<PackageRelationship> readRelationships(const QString& part, const QString& path, const ArchiveIndex& index,
                                              std::stop_token token = {});
 QString resolveRelationshipTarget(const QString& target, const QString& folder);
+// Percent-escapes decoded as UTF-8; none when an escape is malformed or the
+// bytes are not UTF-8.
+std::optional<QString> percentDecoded(const QString& text);
 
 QString extractWordText(const QString& path, std::stop_token token = {});
 QString extractPresentationText(const QString& path, std::stop_token token = {});

@@ -24,6 +24,8 @@ QString relationshipFile(const QString& part)
     return part.left(slash) + QStringLiteral("/_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
 }
 
+} // namespace
+
 // Percent-escapes decoded as UTF-8; none when an escape is malformed or the
 // bytes are not UTF-8.
 std::optional<QString> percentDecoded(const QString& text)
@@ -49,6 +51,8 @@ std::optional<QString> percentDecoded(const QString& text)
         return std::nullopt;
     return decoded;
 }
+
+namespace {
 
 // An attribute's value by local name, "" when it is present but empty.
 std::optional<QString> presentAttribute(const QString& name, const xmlNode* element)

@@ -80,6 +80,14 @@ XmlDocument parseXML(const QByteArray& bytes, const QString& name)
     return XmlDocument(document);
 }
 
+QString stringValue(const xmlNode* node)
+{
+    QString out;
+    if (node)
+        appendStringValue(node, out);
+    return out;
+}
+
 QString localName(const xmlNode* element)
 {
     if (!element || !element->name)

@@ -29,6 +29,8 @@ QString localName(const xmlNode* element);
 QList<xmlNodePtr> allElements(xmlNodePtr node);
 QList<xmlNodePtr> elementsNamed(const QString& name, xmlNodePtr node);
 std::optional<QString> attributeNamed(const QString& name, const xmlNode* element);
+// Every text below `node`, in order; entity references add nothing.
+QString stringValue(const xmlNode* node);
 
 // The text under a node: text elements `textElements` (when given) give their
 // whole string value, break elements give "\t" (a name holding "tab") or

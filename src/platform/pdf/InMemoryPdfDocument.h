@@ -37,6 +37,12 @@ public:
     // A page count larger than `pages` (the missing ones unreadable), for limits.
     int declaredPageCount = -1;
     QHash<int, Dictionary> dictionaries;
+    QHash<QString, QString> info; // document information entries
+
+    std::optional<QString> information(const QString& key) const override
+    {
+        return info.contains(key) ? std::optional<QString>(info.value(key)) : std::nullopt;
+    }
 
     bool isLocked() const override { return locked; }
     bool allowsCopying() const override { return copyingAllowed; }

@@ -41,6 +41,9 @@ public:
     virtual PdfRect mediaBox() const = 0;
     // The page dictionary's own "Resources" dictionary; null without one.
     virtual std::unique_ptr<PdfResourceDictionary> resources() const = 0;
+    // The "Resources" the page uses: its own, or the nearest one inherited
+    // from the page tree; null without any.
+    virtual std::unique_ptr<PdfResourceDictionary> inheritedResources() const { return resources(); }
     // The page drawn at `scale` pixels per page unit on an opaque white image
     // of width × height pixels whose origin is the media box's upper left;
     // a null image when it cannot be drawn.
@@ -58,6 +61,13 @@ public:
     virtual int pageCount() const = 0;
     // Page `index` (from 0); null when it cannot be read.
     virtual std::unique_ptr<PdfPage> page(int index) const = 0;
+    // A text entry of the document information ("Title", "Author"); none
+    // when it is missing or not a string.
+    virtual std::optional<QString> information(const QString& key) const
+    {
+        (void)key;
+        return std::nullopt;
+    }
 };
 
 } // namespace qm

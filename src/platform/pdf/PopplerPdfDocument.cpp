@@ -101,6 +101,17 @@ public:
         return std::make_unique<QpdfResources>(m_file, resources);
     }
 
+    std::unique_ptr<PdfResourceDictionary> inheritedResources() const override
+    {
+        if (!m_dictionary)
+            return nullptr;
+        // The page tree's nearest "Resources", read without copying it.
+        QPDFObjectHandle resources = m_dictionary->getAttribute("/Resources", false);
+        if (!resources.isDictionary())
+            return nullptr;
+        return std::make_unique<QpdfResources>(m_file, resources);
+    }
+
     QImage render(double scale, int width, int height) const override
     {
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -146,6 +157,13 @@ public:
     bool isLocked() const override { return m_document->isLocked(); }
     bool allowsCopying() const override { return m_document->okToCopy(); }
     int pageCount() const override { return m_document->numPages(); }
+
+    std::optional<QString> information(const QString& key) const override
+    {
+        if (!m_document->infoKeys().contains(key))
+            return std::nullopt;
+        return m_document->info(key);
+    }
 
     std::unique_ptr<PdfPage> page(int index) const override
     {

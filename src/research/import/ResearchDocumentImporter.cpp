@@ -5,6 +5,8 @@
 #include "base/OneShot.h"
 #include "documents/AssistantAttachmentImporter.h"
 #include "documents/DocumentExtractor.h"
+#include "documents/ocr/StructuredDocumentOCR.h"
+#include "research/import/ResearchPdfImport.h"
 #include "research/import/ResearchOriginalSnapshot.h"
 
 #include <QFileInfo>
@@ -30,17 +32,25 @@ ResearchOriginalSnapshot::Result snapshot(const QString& path, const std::stop_t
         ResearchOriginalSnapshot::maximumEntries, ResearchOriginalSnapshot::maximumDepth, token);
 }
 
-Content contentOf(const QString& path, AssistantAttachmentImporter::Kind kind, bool isPackage, const std::stop_token& token)
+Content contentOf(const QString& path, AssistantAttachmentImporter::Kind kind, bool isPackage,
+    const Recognizer& recognizer, const std::stop_token& token)
 {
     const QString extension = extensionOf(path);
-    // Books, PDF files and images are read page by page or chapter by
-    // chapter; those readers are not part of this build yet.
-    if (extension == u"epub" || extension == u"pdf" || kind == AssistantAttachmentImporter::Kind::image)
-        throw Error::unsupported(extension);
+    if (extension == u"epub")
+        return importEPUB(path, token);
+    if (extension == u"pdf")
+        return importPDF(path, recognizer, token);
+    if (kind == AssistantAttachmentImporter::Kind::image)
+        return importImage(path, recognizer, token);
     return importText(path, isPackage, token);
 }
 
 } // namespace
+
+Recognizer standardRecognizer()
+{
+    return [](const QImage& image, std::stop_token token) { return StructuredDocumentOCR::recognize(image, token); };
+}
 
 Content importText(const QString& path, bool isPackage, std::stop_token token)
 {
@@ -68,7 +78,8 @@ ResearchImportedDocument performImport(const QString& path, std::stop_token toke
     const AssistantAttachmentImporter::Kind kind = AssistantAttachmentImporter::isSupported(path);
     if (kind == AssistantAttachmentImporter::Kind::image && first.byteCount > imageByteLimit)
         throw AssistantAttachmentImporter::ImportError::tooLarge(imageByteLimit);
-    Content content = contentOf(path, kind, first.isPackage, token);
+    const Recognizer recognizer = hooks.recognize ? hooks.recognize : standardRecognizer();
+    Content content = contentOf(path, kind, first.isPackage, recognizer, token);
 
     throwIfCancelled(token);
     const QString fileName = QFileInfo(path).fileName();

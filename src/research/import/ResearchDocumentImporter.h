@@ -4,9 +4,11 @@
 #include "research/import/ResearchImportContent.h"
 #include "research/import/ResearchImportedDocument.h"
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <stop_token>
 
 // Turns one file the user adds to research, or attaches to a chat, into one
@@ -15,10 +17,19 @@
 // import. Stateless.
 namespace qm::ResearchDocumentImporter {
 
+// Reads the text of one page or frame image; throws CancellationError when
+// `token` stops and any other error when recognition fails.
+using Recognizer = std::function<QString(const QImage& image, std::stop_token token)>;
+
+// The local recognizer for document work (it takes the compute permit per call).
+Recognizer standardRecognizer();
+
 // Seams for tests; production passes none.
 struct ImportHooks {
     // Runs after the text was read and before the second digest is taken.
     std::function<void()> betweenDigests;
+    // Reads PDF pages and images in place of the local recognizer.
+    Recognizer recognize;
 };
 
 // Runs the import on a worker of the shared pool while the caller waits. A
@@ -34,5 +45,13 @@ ResearchImportedDocument performImport(const QString& path, std::stop_token toke
 
 // The text path: plain and converted documents and RTFD packages, as one section.
 Content importText(const QString& path, bool isPackage, std::stop_token token = {});
+
+// An EPUB book chapter by chapter in spine order, then its text supplements.
+Content importEPUB(const QString& path, std::stop_token token = {});
+
+// An image or multi-frame image (TIFF, animated formats), frame by frame by
+// `recognizer`. Sizes are checked on the headers of every frame before the
+// first is decoded; one frame is held decoded at a time.
+Content importImage(const QString& path, const Recognizer& recognizer, std::stop_token token = {});
 
 } // namespace qm::ResearchDocumentImporter
