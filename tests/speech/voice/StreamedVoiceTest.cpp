@@ -132,7 +132,6 @@ protected:
         test::drainMainThread();
     }
 
-    FakeSpeechServer server;
     InstalledPacks packs;
     OpenServerAccess access;
     SpeechTelemetry serverTelemetry;
@@ -145,6 +144,9 @@ protected:
     int failingStream = -1;
     int failingChunk = -1;
     bool notWAV = false;
+    // Last, so it goes first: a request it is still answering reads the
+    // streams and the lock above, which must outlive its thread.
+    FakeSpeechServer server;
 };
 
 TEST_F(StreamedVoiceTest, ChunksArePlayedInOrderAndSynthesizedAtMostThreeAhead)
