@@ -247,8 +247,10 @@ void HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     std::vector<LibraryIndex::Entry> changed;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         auto& slot = listed[static_cast<std::size_t>(i)];
+        bool parsed = false;
         if (!slot) {
             slot = readRecord(paths[i]);
+            parsed = true;
             ++parsedInBatch;
             // Kept only when the file did not change while it was read.
             const auto before = stamps.constFind(paths[i]);
@@ -256,10 +258,14 @@ void HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
                 changed.push_back({paths[i], *before, &*slot});
         }
         if (slot) {
-            // A copy: the index is written from `listed` at the end. The texts
-            // are shared, not duplicated.
-            batch.push_back(*slot);
             batchFiles[slot->id].append(paths[i]);
+            // A record read from its file is copied: the index is written from
+            // `listed` at the end (the texts are shared, not duplicated). One
+            // the index held is handed over as it is.
+            if (parsed)
+                batch.push_back(*slot);
+            else
+                batch.push_back(std::move(*slot));
         }
         if (parsedInBatch >= parsedPerBatch)
             handOver();
