@@ -3,6 +3,7 @@
 
 #include "documents/DocumentExtractor.h"
 #include "translation/jobs/TargetLanguageCode.h"
+#include "translation/jobs/TranslationResultDeletion.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ bool isEarlierResult(const QString& path)
     if (parts.size() >= 3 && parts[parts.size() - 3] == u"translate"_qs
         && isTargetLanguageCode(parts[parts.size() - 2]))
         return true;
-    return path.endsWith(receiptSuffix) || QFileInfo::exists(resultReceiptPath(path));
+    return path.endsWith(receiptSuffix) || QFileInfo::exists(TranslationResultDeletion::receiptPath(path));
 }
 
 bool isWalkedInput(const QFileInfo& item)
@@ -58,11 +59,6 @@ void walk(const QString& folder, QStringList& inputs)
 }
 
 } // namespace
-
-QString resultReceiptPath(const QString& outputPath)
-{
-    return outputPath + receiptSuffix;
-}
 
 QStringList collectTranslationInputs(const QStringList& droppedPaths)
 {

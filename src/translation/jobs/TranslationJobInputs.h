@@ -6,9 +6,6 @@
 
 namespace qm {
 
-// The file a translated output's ownership receipt is kept in, beside it.
-QString resultReceiptPath(const QString& outputPath);
-
 // The dropped files and folders as the ordered list of files a job takes:
 // folders walked with hidden items and "_" names skipped, document packages
 // taken whole, earlier results (files under "translate/<language code>/" and
