@@ -103,6 +103,7 @@ TEST_F(TranslationResumeStoreTest, StateLivesInAHiddenFolderBesideTheOutputWithA
     EXPECT_EQ(Store::stateDirectory(folder + u"/./sub/../Report.docx"_qs), state());
     auto session = open();
     const auto chunks = storeChunks(*session, 2);
+    session.reset(); // a session that ends saves the chunks it has not saved yet
 
     QStringList expected{chunks[0].id + u".chunk"_qs, chunks[1].id + u".chunk"_qs, u"completion-manifest.json"_qs};
     expected.sort();
@@ -122,10 +123,25 @@ TEST_F(TranslationResumeStoreTest, StateLivesInAHiddenFolderBesideTheOutputWithA
     EXPECT_EQ(entry[u"translatedSHA256"_qs].toString(), sha(u"Übersetzung 1"_qs.toUtf8()));
 
     // A later run of the same job gets both back.
-    session.reset();
     const auto resume = open()->reusableChunks();
     EXPECT_EQ(resume.completed.size(), 2);
     EXPECT_EQ(resume.completed.value(chunks[0].id), u"Übersetzung 0"_qs);
+}
+
+TEST_F(TranslationResumeStoreTest, QuicklyStoredChunksAreSavedInBatchesAndWhenTheSessionEnds)
+{
+    auto session = open();
+    storeChunks(*session, 3);
+    // Three quick chunks are not worth three rewrites of the manifest...
+    EXPECT_TRUE(savedManifest()[u"completedChunks"_qs].toObject().isEmpty());
+    // ...but a full batch is, and the rest is saved when the session ends.
+    storeChunks(*session, 70);
+    const auto savedDuringRun = savedManifest()[u"completedChunks"_qs].toObject().size();
+    EXPECT_GE(savedDuringRun, 64);
+    EXPECT_LT(savedDuringRun, 73);
+    session.reset();
+    EXPECT_EQ(savedManifest()[u"completedChunks"_qs].toObject().size(), 73);
+    EXPECT_EQ(open()->reusableChunks().completed.size(), 73);
 }
 
 TEST_F(TranslationResumeStoreTest, AnyChangedConfigurationFieldWipesTheState)

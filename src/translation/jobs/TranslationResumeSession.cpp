@@ -58,7 +58,16 @@ TranslationResumeStore::Session::Session(const Configuration& configuration, con
 {
 }
 
-TranslationResumeStore::Session::~Session() = default;
+TranslationResumeStore::Session::~Session()
+{
+    if (m_unsavedChunks == 0)
+        return;
+    try {
+        onQueue([this] { save(); });
+    } catch (const std::exception&) {
+        // The chunk files stay; no manifest names them, so they are translated again.
+    }
+}
 
 std::shared_ptr<TranslationResumeStore::Session> TranslationResumeStore::Session::open(
     const Configuration& configuration, const QString& expectedOutput, bool reset, const QString& stateDirectory)
@@ -112,9 +121,20 @@ std::optional<TranslationResumeStore::Manifest> TranslationResumeStore::Session:
     }
 }
 
-void TranslationResumeStore::Session::save() const
+void TranslationResumeStore::Session::save()
 {
     saveManifest(m_manifest, m_manifestPath);
+    m_unsavedChunks = 0;
+    m_savedAt = std::chrono::steady_clock::now();
+}
+
+void TranslationResumeStore::Session::saveStoredChunks()
+{
+    constexpr int batch = 64;
+    constexpr auto interval = std::chrono::seconds(2);
+    ++m_unsavedChunks;
+    if (m_unsavedChunks >= batch || std::chrono::steady_clock::now() - m_savedAt >= interval)
+        save();
 }
 
 TranslationResumeStore::Manifest TranslationResumeStore::Session::manifest()
@@ -200,7 +220,7 @@ void TranslationResumeStore::Session::store(const Chunk& chunk, const QString& t
                                                                sha256Hex(chunk.source.toUtf8()), sha256Hex(bytes),
                                                                fileName});
     m_manifest.completedOutput.reset();
-    save();
+    saveStoredChunks();
 }
 
 std::optional<QString> TranslationResumeStore::Session::hasVerifiedOutput()

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 #include <memory>
 #include <optional>
 
@@ -14,9 +16,13 @@ namespace qm {
 class SerialWorkQueue;
 
 // The open resume state of one output during one file run. Its operations run
-// one at a time on the session's own queue and the caller waits for each; the
-// manifest is saved after every change, so a stopped run loses at most the
-// chunk in flight.
+// one at a time on the session's own queue and the caller waits for each.
+// Every change is saved at once, except stored chunks: where they arrive
+// quickly (subtitle cues, one chunk each) rewriting the whole manifest after
+// each would be quadratic, so they are saved once per batch or once two
+// seconds have passed, and when the session ends. A crash in between loses
+// only the newest chunks, whose files no manifest names and which are then
+// translated again.
 class TranslationResumeStore::Session : public std::enable_shared_from_this<Session> {
 public:
     // Opens the state of `expectedOutput`. With `reset`, earlier state is
@@ -66,13 +72,16 @@ private:
     void record(const QString& outputPath);
     bool isUsable(const QString& name, const CompletedChunk& entry, QString& text) const;
     void deleteStaleFile(const QString& name, const CompletedChunk& entry) const;
-    void save() const;
+    void save();
+    void saveStoredChunks();
 
     const Configuration m_configuration;
     const QString m_expectedOutput;
     const QString m_stateDirectory;
     const QString m_manifestPath;
     Manifest m_manifest;
+    int m_unsavedChunks = 0;
+    std::chrono::steady_clock::time_point m_savedAt;
     std::unique_ptr<SerialWorkQueue> m_queue;
 };
 
