@@ -60,6 +60,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/transcriptionsamples.inc"
 #include "core/localization/transcriptionservice.inc"
 #include "core/localization/translation.inc"
+#include "core/localization/translation_jobs.inc"
 #include "core/localization/ui.inc"
 #include "core/localization/voice.inc"
 #include "core/localization/voicereference.inc"

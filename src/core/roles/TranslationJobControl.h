@@ -27,6 +27,9 @@ class TranslationJobControl : public QObject, public FeatureRole {
 public:
     // Why the last job failed or stopped, in this order.
     enum class FailureCategory { access, input, localCapability, storage, resources, connectivity, processing };
+    // A category's headline in the interface language; any thread (it reads
+    // the language from the user defaults).
+    static QString title(FailureCategory category);
 
     // The parameters of a job, as a retry repeats them.
     struct Job {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/activity/TranscriptionFailureClassifier.h"
 
+#include "base/text/FoldedText.h"
+
 #include <QList>
 
 #include <initializer_list>
@@ -27,32 +29,6 @@ const KeywordGroup keywordGroups[] = {
     {Category::storage, {"no space", "disk full", "read-only", "could not write", "cannot write", "save failed"}},
 };
 
-bool isMark(char32_t scalar)
-{
-    switch (QChar::category(scalar)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing: return true;
-    default: return false;
-    }
-}
-
-// Decomposed first, so that every diacritic is a separate mark that can be
-// dropped (a capital I with a dot above loses its dot before it is folded),
-// then case folded without any locale's rules.
-QString folded(const QString& text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString bare;
-    bare.reserve(decomposed.size());
-    for (const uint code : decomposed.toUcs4()) {
-        const char32_t scalar = code;
-        if (!isMark(scalar))
-            bare += QString::fromUcs4(&scalar, 1);
-    }
-    return bare.toCaseFolded();
-}
-
 bool containsAny(const QString& text, std::initializer_list<const char*> keywords)
 {
     for (const char* keyword : keywords) {
@@ -66,7 +42,7 @@ bool containsAny(const QString& text, std::initializer_list<const char*> keyword
 
 TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failureText)
 {
-    const QString text = folded(failureText);
+    const QString text = foldedForMatching(failureText);
     for (const KeywordGroup& group : keywordGroups) {
         if (containsAny(text, group.keywords))
             return TranscriptionFailureRecovery::of(group.category);

@@ -45,28 +45,6 @@ QString sectionOf(std::optional<Category> category)
     return QStringLiteral("translation");
 }
 
-// A category's headline, in the interface language.
-QString categoryTitle(Category category)
-{
-    switch (category) {
-    case Category::access:
-        return localizedFromDefaults(QStringLiteral("Access needs attention"));
-    case Category::input:
-        return localizedFromDefaults(QStringLiteral("The source needs attention"));
-    case Category::localCapability:
-        return localizedFromDefaults(QStringLiteral("Local capability needs attention"));
-    case Category::storage:
-        return localizedFromDefaults(QStringLiteral("The result could not be saved"));
-    case Category::resources:
-        return localizedFromDefaults(QStringLiteral("This computer needs more free resources"));
-    case Category::connectivity:
-        return localizedFromDefaults(QStringLiteral("A required download was interrupted"));
-    case Category::processing:
-        return localizedFromDefaults(QStringLiteral("Local processing was interrupted"));
-    }
-    return {};
-}
-
 } // namespace
 
 TranslationJobCardModel::TranslationJobCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
@@ -178,7 +156,7 @@ QString TranslationJobCardModel::failureTitle() const
 {
     if (!showsFailureHeadline())
         return {};
-    return categoryTitle(*jobs().lastFailureCategory);
+    return TranslationJobControl::title(*jobs().lastFailureCategory);
 }
 
 QString TranslationJobCardModel::failureReason() const

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "translation/jobs/TranslationResumeCompletedChunk.h"
+#include "translation/jobs/TranslationResumeCompletedOutput.h"
+#include "translation/jobs/TranslationResumeConfiguration.h"
+
+#include <QByteArray>
+#include <QMap>
+
+#include <optional>
+
+namespace qm {
+
+// The state of one output: "completion-manifest.json" in its state folder.
+struct TranslationResumeStore::Manifest {
+    static constexpr qint64 currentSchemaVersion = 1;
+    static constexpr auto fileName = "completion-manifest.json";
+
+    qint64 schemaVersion = currentSchemaVersion;
+    Configuration configuration;
+    QMap<QString, CompletedChunk> completedChunks;
+    std::optional<CompletedOutput> completedOutput;
+
+    QJsonObject toJson() const;
+    // Throws json::JsonError when a required member is missing or mistyped.
+    static Manifest fromJson(const QJsonObject& object);
+    // Pretty-printed, keys sorted, "/" written as "\/".
+    QByteArray encoded() const;
+};
+
+} // namespace qm
