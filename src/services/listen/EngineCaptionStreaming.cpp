@@ -7,8 +7,8 @@
 
 namespace qm {
 
-EngineCaptionStreaming::EngineCaptionStreaming(NemotronStreamEngine& engine)
-    : m_engine(engine), m_worker(std::make_shared<SerialWorkQueue>())
+EngineCaptionStreaming::EngineCaptionStreaming(std::function<NemotronStreamEngine&()> engine)
+    : m_engine(std::move(engine)), m_worker(std::make_shared<SerialWorkQueue>())
 {
 }
 
@@ -17,7 +17,7 @@ EngineCaptionStreaming::~EngineCaptionStreaming() = default;
 void EngineCaptionStreaming::loadModels(std::function<void(const QString&)> progress,
                                         std::function<void(bool hasModels)> done)
 {
-    NemotronStreamEngine* engine = &m_engine;
+    NemotronStreamEngine* engine = &m_engine();
     m_worker->post([engine, progress, done] {
         // Captions never download: without the pack they are chunked.
         const bool hasModels = engine->loadSharedModels(false, [progress](const QString& text) {
@@ -31,7 +31,7 @@ void EngineCaptionStreaming::beginSession(const std::optional<QString>& language
                                           std::function<void(const NemotronSessionToken&, const QString&)> onPartial,
                                           std::function<void(std::optional<NemotronSessionToken>)> done)
 {
-    NemotronStreamEngine* engine = &m_engine;
+    NemotronStreamEngine* engine = &m_engine();
     m_worker->post([engine, languageHint, onPartial, done] {
         const std::optional<NemotronSessionToken> token = engine->beginSession(languageHint, onPartial);
         postToMainThread([done, token] { done(token); });
@@ -40,12 +40,12 @@ void EngineCaptionStreaming::beginSession(const std::optional<QString>& language
 
 void EngineCaptionStreaming::feed(std::vector<float> samples, const NemotronSessionToken& token)
 {
-    m_engine.feed(std::move(samples), token);
+    m_engine().feed(std::move(samples), token);
 }
 
 void EngineCaptionStreaming::finishSession(const NemotronSessionToken& token, std::function<void()> done)
 {
-    NemotronStreamEngine* engine = &m_engine;
+    NemotronStreamEngine* engine = &m_engine();
     m_worker->post([engine, token, done] {
         engine->finishSession(token);
         postToMainThread(done);

@@ -10,12 +10,12 @@ namespace qm {
 class NemotronStreamEngine;
 class SerialWorkQueue;
 
-// Live captions' streaming over the process's streaming engine: its blocking
-// calls run on a worker of this object's own, their answers come back on the
-// main thread.
+// Live captions' streaming over the process's streaming engine, reached only
+// when captions first start: its blocking calls run on a worker of this
+// object's own, their answers come back on the main thread.
 class EngineCaptionStreaming final : public CaptionStreaming {
 public:
-    explicit EngineCaptionStreaming(NemotronStreamEngine& engine);
+    explicit EngineCaptionStreaming(std::function<NemotronStreamEngine&()> engine);
     ~EngineCaptionStreaming() override;
 
     void loadModels(std::function<void(const QString&)> progress, std::function<void(bool hasModels)> done) override;
@@ -26,7 +26,7 @@ public:
     void finishSession(const NemotronSessionToken& token, std::function<void()> done) override;
 
 private:
-    NemotronStreamEngine& m_engine;
+    std::function<NemotronStreamEngine&()> m_engine;
     std::shared_ptr<SerialWorkQueue> m_worker;
 };
 

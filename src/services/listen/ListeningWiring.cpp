@@ -46,7 +46,8 @@ void wireListening(AppContext& context, TranscriptionService& transcription, Sou
 
     LiveCaptionsController::Dependencies captions;
     captions.makeMicrophone = [] { return std::make_unique<RecorderMicrophone>(std::make_shared<PulseMicrophoneSource>()); };
-    captions.streaming = std::make_shared<EngineCaptionStreaming>(NemotronStreamEngine::shared());
+    captions.streaming =
+        std::make_shared<EngineCaptionStreaming>([]() -> NemotronStreamEngine& { return NemotronStreamEngine::shared(); });
     captions.defaults = &UserDefaults::standard();
     captions.transcription = context.transcription;
     captions.hotkey = std::make_unique<GlobalChordHotkey>();
