@@ -170,12 +170,12 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
     ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     test::drainMainThread();
 
-    const std::vector<Step> skipped{Step::attachListening,            Step::registerListeningHotkey,
-                                    Step::registerAskHotkey,          Step::attachLiveCaptions,
-                                    Step::registerLiveCaptionsHotkey, Step::prepareSpeechAndBackgroundServices};
+    const std::vector<Step> skipped{Step::registerAskHotkey, Step::prepareSpeechAndBackgroundServices};
     const std::vector<Step> completed{Step::sweepTemporaryFiles, Step::installCrashReporter, Step::activateUpdater,
                                       Step::startResourcePressureMonitor,
                                       Step::recordLaunchTelemetry, Step::attachDictation, Step::startDictation,
+                                      Step::attachListening, Step::registerListeningHotkey,
+                                      Step::attachLiveCaptions, Step::registerLiveCaptionsHotkey,
                                       Step::installFeatureMenu,
                                       Step::startBrowserWatcher, Step::applyVoicePreference,
                                       Step::prewarmFastSpeech};
@@ -187,8 +187,7 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: step %1 skipped").arg(rawValue(step))), 1)
             << rawValue(step).toStdString();
     }
-    for (const char* feature : {"Listen mode",
-                                "The Ask bar", "Live captions",
+    for (const char* feature : {"The Ask bar",
                                 "The phone link",
                                 "The assistant's tools", "The adaptive model setup"}) {
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: %1.").arg(QString::fromUtf8(feature))), 1)

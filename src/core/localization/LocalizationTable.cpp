@@ -29,6 +29,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/library_detail.inc"
 #include "core/localization/library_list.inc"
 #include "core/localization/libraryexport.inc"
+#include "core/localization/listen.inc"
 #include "core/localization/llm.inc"
 #include "core/localization/llmquery.inc"
 #include "core/localization/llm_view.inc"

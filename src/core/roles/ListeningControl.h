@@ -17,8 +17,10 @@ class ListeningControl : public QObject, public FeatureRole {
 public:
     // Hands the controller the application's transcription service.
     virtual void attach() = 0;
-    // Registers Listen mode's global hotkey.
-    virtual void registerHotkey() = 0;
+    // Binds Listen mode's global chord from the settings (again after it
+    // changed); true when the chord is bound, or when the settings name no
+    // chord and it was unregistered.
+    virtual bool registerHotkey() = 0;
     virtual bool isListening() = 0;
     virtual void toggle() = 0;
     // What is being listened to, and the controller's status line; `changed`

@@ -18,8 +18,10 @@ class LiveCaptionsControl : public QObject, public FeatureRole {
 public:
     // Hands the controller the application's transcription service.
     virtual void attach() = 0;
-    // Registers the captions' global hotkey.
-    virtual void registerHotkey() = 0;
+    // Binds the captions' global chord from the settings (again after it
+    // changed); true when the chord is bound, or when the settings name no
+    // chord and it was unregistered.
+    virtual bool registerHotkey() = 0;
     // Whether the floating live captions run.
     virtual bool isRunning() { return false; }
     // The latest caption; kept after a stop.

@@ -11,7 +11,7 @@ class NullListeningControl final : public NullRole<ListeningControl> {
 public:
     NullListeningControl() : NullRole(QStringLiteral("Listen mode")) {}
     void attach() override { noteUse(); }
-    void registerHotkey() override { noteUse(); }
+    bool registerHotkey() override { return noted(true); }
     bool isListening() override { return noted(false); }
     void toggle() override { noteUse(); }
     QString sourceLabel() override { return noted(QString()); }

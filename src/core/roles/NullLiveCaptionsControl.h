@@ -10,7 +10,7 @@ class NullLiveCaptionsControl final : public NullRole<LiveCaptionsControl> {
 public:
     NullLiveCaptionsControl() : NullRole(QStringLiteral("Live captions")) {}
     void attach() override { noteUse(); }
-    void registerHotkey() override { noteUse(); }
+    bool registerHotkey() override { return noted(true); }
     void startCaptions() override { noteUse(); }
     void stopCaptions() override { noteUse(); }
 };

@@ -3,18 +3,16 @@
 
 #include "core/AppContext.h"
 #include "core/Localization.h"
-#include "models/adaptive/AdaptiveModelID.h"
-#include "models/adaptive/AdaptiveSetupController.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/RightCommandMonitor.h"
 #include "platform/desktop/SystemSounds.h"
 #include "platform/pulse/PulseMicrophoneSource.h"
 #include "services/dictation/DictationController.h"
 #include "services/dictation/DictationTray.h"
+#include "services/dictation/ServiceSpeechReadiness.h"
 #include "services/dictation/VoiceTriggerController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/Notifier.h"
-#include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/translation/AppleTranslator.h"
 
 #include <QClipboard>
@@ -62,38 +60,6 @@ private:
     AppContext& m_context;
 };
 
-SpeechEngineReadiness readinessOver(TranscriptionService& service)
-{
-    SpeechEngineReadiness readiness;
-    TranscriptionStatus* status = &service.status();
-    readiness.whisperReady = [status] { return status->state().whisperReady; };
-    readiness.isLoadingModel = [status] { return status->state().isLoadingModel; };
-    readiness.engineNote = [status] { return status->state().engineNote; };
-    readiness.progressNote = [status] { return status->state().progressNote; };
-    readiness.markJobFailed = [status] { status->setLastJobFailed(true); };
-    readiness.hasVerifiedInventory = [] {
-        const AdaptiveSetupController* setup = AdaptiveSetupController::shared();
-        return setup && setup->hasVerifiedInventory();
-    };
-    readiness.scanInventory = [](std::function<void()> done) {
-        AdaptiveSetupController* setup = AdaptiveSetupController::shared();
-        if (!setup) {
-            done();
-            return;
-        }
-        setup->scanInstalledComponents(std::move(done));
-    };
-    readiness.nemotronUsable = [] {
-        const AdaptiveSetupController* setup = AdaptiveSetupController::shared();
-        return (setup && setup->isNemotronVerifiedAtLastScan()) || NemotronStreamEngine::shared().hasSharedModels();
-    };
-    readiness.ctcInstalled = [] {
-        const AdaptiveSetupController* setup = AdaptiveSetupController::shared();
-        return setup && setup->installedModelIDsAtLastScan().contains(AdaptiveModelID::gigaAMV3);
-    };
-    return readiness;
-}
-
 } // namespace
 
 void wireDictation(AppContext& context, TranscriptionService& transcription)
@@ -121,7 +87,7 @@ void wireDictation(AppContext& context, TranscriptionService& transcription)
     if (gui)
         deps.pipeline.copyToClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     deps.pipeline.notify = [](const QString& title, const QString& body) { Notifier::post(title, body); };
-    deps.readiness = readinessOver(transcription);
+    deps.readiness = speechEngineReadinessOver(transcription);
     context.dictation = std::make_shared<DictationController>(std::move(deps));
 
     VoiceTriggerController::Dependencies trigger;
@@ -130,7 +96,7 @@ void wireDictation(AppContext& context, TranscriptionService& transcription)
     trigger.transcription = context.transcription;
     trigger.askBar = [&context]() -> AskBarControl& { return *context.askBar; };
     trigger.sounds = SystemSounds::desktop();
-    trigger.readiness = readinessOver(transcription);
+    trigger.readiness = speechEngineReadinessOver(transcription);
     context.voiceTrigger = std::make_shared<VoiceTriggerController>(std::move(trigger));
 }
 

@@ -11,6 +11,7 @@
 #include "services/media/MediaWiring.h"
 #include "services/capture/SystemAudioCaptureWiring.h"
 #include "services/dictation/DictationWiring.h"
+#include "services/listen/ListeningWiring.h"
 #include "services/output/TranscriptWriter.h"
 #include "platform/UserDefaults.h"
 #include "platform/media/DBusMprisPlayers.h"
@@ -66,6 +67,7 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
         {[&context] { return context.productHealth.get(); }, [&transcription] { transcription.setLastJobFailed(false); },
          [&transcription] { return transcription.status().lastJobFailed(); }});
     context.sources = sources;
+    wireListening(context, transcription, *sourceLibrary);
     return services;
 }
 

@@ -64,14 +64,14 @@ const QList<NullCase>& nullCases()
         {"Listen mode",
          [](const AppContext& c) {
              c.listening->attach();
-             c.listening->registerHotkey();
+             EXPECT_TRUE(c.listening->registerHotkey()) << "nothing to bind counts as bound";
              c.listening->toggle();
              EXPECT_FALSE(c.listening->isListening());
          }},
         {"Live captions",
          [](const AppContext& c) {
              c.liveCaptions->attach();
-             c.liveCaptions->registerHotkey();
+             EXPECT_TRUE(c.liveCaptions->registerHotkey()) << "nothing to bind counts as bound";
          }},
         {"Media key posting", [](const AppContext& c) { EXPECT_FALSE(c.mediaKeys->postPlayPause()); }},
         {"Research notes",

@@ -4,7 +4,11 @@
 // with QM_XVFB_TESTS=1 and the Xvfb and xdotool programs installed.
 #include "platform/desktop/GlobalChordHotkey.h"
 #include "platform/desktop/X11RightCommandMonitor.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "services/listen/FakeListenSystemAudio.h"
+#include "services/listen/ListeningSessionController.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeTranscriptionControl.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -180,6 +184,24 @@ TEST_F(X11KeysTest, AChordAnotherClientHoldsIsRefused)
     EXPECT_FALSE(ask.registerChord(40, GlobalChordHotkey::control | GlobalChordHotkey::option | GlobalChordHotkey::shift));
     EXPECT_TRUE(ask.registerChord(40, GlobalChordHotkey::command)) << "another chord on the same key is free";
     XCloseDisplay(other);
+}
+
+TEST_F(X11KeysTest, TheListenChordTogglesASession)
+{
+    InMemoryUserDefaults defaults; // the Listen chord's defaults: Ctrl+Alt+Shift+L
+    ListeningSessionController::Dependencies deps;
+    deps.makeSystemAudio = [] { return std::make_unique<test::FakeListenSystemAudio>(); };
+    deps.defaults = &defaults;
+    deps.transcription = std::make_shared<test::FakeTranscriptionControl>();
+    deps.readiness.whisperReady = [] { return true; };
+    deps.hotkey = std::make_unique<GlobalChordHotkey>();
+    ListeningSessionController session(std::move(deps));
+    session.attach();
+    ASSERT_TRUE(session.registerHotkey());
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+l")});
+    ASSERT_TRUE(QM_PUMP_UNTIL(session.isListening()));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+l")});
+    ASSERT_TRUE(QM_PUMP_UNTIL(!session.isListening()));
 }
 
 } // namespace

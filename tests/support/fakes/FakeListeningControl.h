@@ -14,7 +14,12 @@ public:
     QString statusLine;
 
     void attach() override { record("attach"); }
-    void registerHotkey() override { record("registerHotkey"); }
+    bool hotkeyBound = true;
+    bool registerHotkey() override
+    {
+        record("registerHotkey");
+        return hotkeyBound;
+    }
     bool isListening() override { return listening; }
     void toggle() override { record("toggle"); }
     QString sourceLabel() override { return source; }

@@ -13,7 +13,12 @@ public:
     {
     }
     void attach() override { record("attach"); }
-    void registerHotkey() override { record("registerHotkey"); }
+    bool hotkeyBound = true;
+    bool registerHotkey() override
+    {
+        record("registerHotkey");
+        return hotkeyBound;
+    }
     bool isRunning() override { return running; }
     QString currentCaption() override { return caption; }
     std::optional<QString> lastError() override { return error; }

@@ -1,0 +1,622 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/listen/ListeningSessionController.h"
+
+#include "base/CancellationError.h"
+#include "base/MainThread.h"
+#include "base/SerialWorkQueue.h"
+#include "core/Localization.h"
+#include "core/QuillmarshLog.h"
+#include "core/roles/ProductHealthControl.h"
+#include "core/roles/TranscriptionControl.h"
+#include "core/settings/SettingsKeys.h"
+#include "core/types/TranscriptionEngineKind.h"
+#include "platform/desktop/GlobalChordHotkey.h"
+#include "services/listen/ChordBinding.h"
+#include "services/listen/FailureDescription.h"
+#include "services/listen/ListenMicrophone.h"
+#include "services/listen/ListenSystemAudio.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
+namespace qm {
+
+namespace {
+
+const QString notLoadedText = QStringLiteral("Speech engine is not loaded — open Settings → Models & Quality.");
+
+QString filled(const QString& key, const QString& detail)
+{
+    QString text = localized(key);
+    return text.replace(QStringLiteral("%@"), detail);
+}
+
+// Two sources of one tick play at the same time: their samples are summed
+// sample by sample (the shorter counts as silence beyond its end) and kept
+// within the float range, so the chunk lasts as long as the longer source.
+std::vector<float> mixed(std::vector<float> system, const std::vector<float>& mic)
+{
+    if (system.size() < mic.size())
+        system.resize(mic.size(), 0.0f);
+    for (std::size_t i = 0; i < mic.size(); ++i)
+        system[i] = std::clamp(system[i] + mic[i], -1.0f, 1.0f);
+    return system;
+}
+
+double oneDecimal(double value)
+{
+    return std::round(std::max(0.0, value) * 10.0) / 10.0;
+}
+
+} // namespace
+
+ListeningSessionController::ListeningSessionController(Dependencies dependencies, QObject* parent)
+    : m_deps(std::move(dependencies)), m_worker(std::make_shared<SerialWorkQueue>())
+{
+    setParent(parent);
+    m_timer.setInterval(chunkIntervalSeconds * 1000);
+    connect(&m_timer, &QTimer::timeout, this, &ListeningSessionController::tick);
+}
+
+ListeningSessionController::~ListeningSessionController()
+{
+    if (m_deps.hotkey)
+        m_deps.hotkey->onTrigger = {};
+}
+
+void ListeningSessionController::attach()
+{
+    m_transcription = m_deps.transcription;
+}
+
+bool ListeningSessionController::registerHotkey()
+{
+    if (!m_deps.hotkey)
+        return false;
+    QPointer<ListeningSessionController> self(this);
+    return bindSettingsChord(*m_deps.hotkey, SettingsKeys::listenHotkeyKey.read(*m_deps.defaults),
+                             SettingsKeys::listenHotkeyMods.read(*m_deps.defaults), [self] {
+                                 if (self)
+                                     self->toggle();
+                             });
+}
+
+void ListeningSessionController::toggle()
+{
+    if (m_isStarting || m_isStopping)
+        return;
+    if (m_isListening)
+        stop();
+    else
+        start();
+}
+
+void ListeningSessionController::start()
+{
+    if (m_isListening || m_isStarting)
+        return;
+    m_isStarting = true;
+    publish();
+    if (!m_transcription) {
+        refuseStart(localized(notLoadedText), localized(notLoadedText));
+        return;
+    }
+    QPointer<ListeningSessionController> self(this);
+    checkSpeechEngine([self](bool ready) {
+        if (!self)
+            return;
+        if (!ready) {
+            self->refuseNotReady();
+            return;
+        }
+        self->m_lastError.reset();
+        self->setStatus(localized(QStringLiteral("Starting…")));
+        self->startSources();
+    });
+}
+
+void ListeningSessionController::checkSpeechEngine(std::function<void(bool ready)> answer)
+{
+    const SpeechEngineReadiness& readiness = m_deps.readiness;
+    if (readiness.whisperReady())
+        return answer(true);
+    const TranscriptionEngineKind engine =
+        transcriptionEngineKindFromRaw(SettingsKeys::transcriptionEngineRaw.read(*m_deps.defaults))
+            .value_or(TranscriptionEngineKind::whisper);
+    const bool autoRoute = SettingsKeys::autoRouteRussianToGigaAM.read(*m_deps.defaults);
+    if (engine == TranscriptionEngineKind::appleSpeech)
+        return answer(true); // the system engine ships with the application
+    if (engine == TranscriptionEngineKind::qwen3asr) {
+        // Asking the speech server blocks: the worker asks, the main thread hears.
+        QPointer<ListeningSessionController> self(this);
+        m_worker->post([qwenReady = readiness.qwenReady, self, answer] {
+            const bool ready = qwenReady();
+            postToMainThread([self, answer, ready] {
+                if (self)
+                    answer(ready);
+            });
+        });
+        return;
+    }
+    auto judge = [readiness, engine, autoRoute, answer] {
+        switch (engine) {
+        case TranscriptionEngineKind::gigaamV3:
+            return answer(readiness.hasVerifiedInventory() && readiness.ctcInstalled());
+        case TranscriptionEngineKind::nemotron35: return answer(readiness.nemotronUsable());
+        default: return answer(autoRoute && readiness.nemotronUsable());
+        }
+    };
+    const bool needsInventory = engine != TranscriptionEngineKind::whisper || autoRoute;
+    if (needsInventory && !readiness.hasVerifiedInventory())
+        readiness.scanInventory(judge);
+    else
+        judge();
+}
+
+void ListeningSessionController::refuseStart(const QString& status, const QString& lastError)
+{
+    m_status = status;
+    m_lastError = lastError;
+    m_isStarting = false;
+    publish();
+}
+
+void ListeningSessionController::refuseNotReady()
+{
+    const bool loading = m_deps.readiness.isLoadingModel();
+    recordEvent(QStringLiteral("feature.blocked"), {},
+                {{QStringLiteral("feature"), QStringLiteral("listenMode")},
+                 {QStringLiteral("reason"), loading ? QStringLiteral("model.stillLoading") : QStringLiteral("model.notLoaded")}});
+    if (loading) {
+        refuseStart(localized(QStringLiteral("Speech engine still loading…")),
+                    localized(QStringLiteral("Speech engine is still loading — try again in a moment.")));
+        return;
+    }
+    const QString text = localized(notLoadedText);
+    const QString note = m_deps.readiness.engineNote();
+    refuseStart(text, note.isEmpty() ? text : text + QStringLiteral(" (") + note + QStringLiteral(")"));
+}
+
+void ListeningSessionController::startSources()
+{
+    const bool captureMic = SettingsKeys::listenCaptureMic.read(*m_deps.defaults);
+    // With both switches off Listen mode still hears the system.
+    const bool captureSystem = SettingsKeys::listenCaptureSystem.read(*m_deps.defaults) || !captureMic;
+    if (!captureSystem) {
+        startMicrophoneAlone();
+        return;
+    }
+    std::shared_ptr<ListenSystemAudio> recorder(m_deps.makeSystemAudio());
+    QPointer<ListeningSessionController> self(this);
+    recorder->start([self, recorder, captureMic](std::exception_ptr failure) {
+        if (!self)
+            return;
+        if (failure) {
+            self->recordEvent(QStringLiteral("job.transcribe.failed"), {},
+                              {{QStringLiteral("source"), QStringLiteral("system")},
+                               {QStringLiteral("code"), QStringLiteral("capture.systemAudioFailed")}});
+            const QString detail = recorder->lastError().isEmpty() ? failureDescription(failure) : recorder->lastError();
+            const QString text = filled(QStringLiteral("System audio capture failed: %@"), detail);
+            self->refuseStart(text, text);
+            return;
+        }
+        self->m_system = recorder;
+        std::optional<QString> micFailure;
+        if (captureMic)
+            micFailure = self->startMicrophone();
+        self->beginSession(micFailure);
+    });
+}
+
+std::optional<QString> ListeningSessionController::startMicrophone()
+{
+    std::shared_ptr<ListenMicrophone> recorder(m_deps.makeMicrophone());
+    if (std::optional<QString> failure = startCapture(*recorder))
+        return failure;
+    m_mic = std::move(recorder);
+    return std::nullopt;
+}
+
+// Starts `recorder` on the chosen microphone; the failure's description when
+// it reported one before returning. A later failure loses the microphone.
+std::optional<QString> ListeningSessionController::startCapture(ListenMicrophone& recorder)
+{
+    ListenMicrophone* raw = &recorder;
+    m_micStartFailure.reset();
+    m_startingMic = true;
+    QPointer<ListeningSessionController> self(this);
+    recorder.start(SettingsKeys::microphoneUID.read(*m_deps.defaults), [self, raw](std::exception_ptr failure) {
+        if (!self)
+            return;
+        if (self->m_startingMic)
+            self->m_micStartFailure = failureDescription(failure);
+        else
+            self->micFailedLater(raw, failureDescription(failure));
+    });
+    m_startingMic = false;
+    return std::exchange(m_micStartFailure, std::nullopt);
+}
+
+void ListeningSessionController::startMicrophoneAlone()
+{
+    if (const std::optional<QString> failure = startMicrophone()) {
+        recordEvent(QStringLiteral("job.transcribe.failed"), {},
+                    {{QStringLiteral("source"), QStringLiteral("mic")}, {QStringLiteral("code"), QStringLiteral("mic.unavailable")}});
+        const QString text = filled(QStringLiteral("Microphone failed: %@"), *failure);
+        refuseStart(text, text);
+        return;
+    }
+    beginSession(std::nullopt);
+}
+
+void ListeningSessionController::beginSession(const std::optional<QString>& micFailure)
+{
+    updateSources();
+    m_transcriptEpoch = QUuid::createUuid();
+    m_chunks.clear();
+    m_totalChunksTranscribed = 0;
+    m_totalSecondsCaptured = 0;
+    m_pinnedLanguage.reset();
+    m_sessionStartedAt = m_deps.clock();
+    m_sessionQuestionAsked = false;
+    m_isListening = true;
+    m_status = micFailure ? filled(QStringLiteral("Listening (mic failed: %@ — system audio only)"), *micFailure)
+                          : localized(QStringLiteral("Listening"));
+    m_timer.start();
+    m_isStarting = false;
+    publish();
+}
+
+// The label and the usage tag follow the recorders that run.
+void ListeningSessionController::updateSources()
+{
+    if (m_system && m_mic) {
+        m_sourceLabel = localized(QStringLiteral("System + Mic"));
+        m_sessionSourceTag = QStringLiteral("both");
+    } else if (m_mic) {
+        m_sourceLabel = localized(QStringLiteral("Microphone"));
+        m_sessionSourceTag = QStringLiteral("mic");
+    } else if (m_system) {
+        m_sourceLabel = localized(QStringLiteral("System audio"));
+        m_sessionSourceTag = QStringLiteral("system");
+    } else {
+        m_sourceLabel = QStringLiteral("—");
+        m_sessionSourceTag = QStringLiteral("none");
+    }
+}
+
+// A microphone whose capture could not begin after its start returned is lost
+// the same way as one that went away during the session.
+void ListeningSessionController::micFailedLater(ListenMicrophone* recorder, const QString& description)
+{
+    if (!m_isListening || m_isStopping || m_mic.get() != recorder)
+        return;
+    micLost(description);
+}
+
+void ListeningSessionController::micLost(const QString& description)
+{
+    m_mic.reset();
+    updateSources();
+    if (m_system) {
+        setStatus(filled(QStringLiteral("Listening (mic lost: %@ — system audio only)"), description));
+        return;
+    }
+    // Joined as it stands: the error's description sits between two fixed pieces.
+    const QString message = QStringLiteral("⚠️ Mic lost: ") + description + QStringLiteral(". Listen Mode stopped.");
+    recordEvent(QStringLiteral("job.transcribe.failed"), {},
+                {{QStringLiteral("source"), QStringLiteral("mic")}, {QStringLiteral("code"), QStringLiteral("capture.micLost")}});
+    m_tickSamples.clear();
+    endSessionWith(message);
+}
+
+// Ends the session because its last source is gone; `message` replaces
+// "Stopped" once the stop has ended.
+void ListeningSessionController::endSessionWith(const QString& message)
+{
+    m_statusAfterStop = message;
+    m_isTicking = false;
+    stop();
+}
+
+void ListeningSessionController::tick()
+{
+    if (!m_isListening || m_isTicking || m_isStopping)
+        return;
+    m_tickEpoch = m_transcriptEpoch;
+    m_isTicking = true;
+    m_tickSamples.clear();
+    QPointer<ListeningSessionController> self(this);
+    tickSystem([self] {
+        if (!self || !self->m_isTicking)
+            return;
+        if (!self->tickMicrophone())
+            return;
+        self->finishTick();
+    });
+}
+
+void ListeningSessionController::tickSystem(Done next)
+{
+    if (!m_system)
+        return next();
+    if (m_system->isRecording()) {
+        m_liveLevel = m_system->level();
+        m_tickSamples = m_system->takeSamples();
+        return next();
+    }
+    const QString error = m_system->lastError().isEmpty() ? localized(QStringLiteral("the system audio stream stopped"))
+                                                          : m_system->lastError();
+    setStatus(filled(QStringLiteral("⚠️ System audio died: %@ — restarting…"), error));
+    std::shared_ptr<ListenSystemAudio> fresh(m_deps.makeSystemAudio());
+    QPointer<ListeningSessionController> self(this);
+    fresh->start([self, fresh, next](std::exception_ptr failure) {
+        if (self)
+            self->systemRestarted(fresh, failure, next);
+    });
+}
+
+void ListeningSessionController::systemRestarted(const std::shared_ptr<ListenSystemAudio>& fresh,
+                                                 std::exception_ptr failure, Done next)
+{
+    if (!m_isListening || m_isStopping) {
+        m_isTicking = false;
+        fresh->stop([] {});
+        return;
+    }
+    if (!failure) {
+        // What the stopped recorder still held is dropped with it.
+        m_system = fresh;
+        setStatus(localized(QStringLiteral("Listening")));
+        return next();
+    }
+    const QString detail = fresh->lastError().isEmpty() ? failureDescription(failure) : fresh->lastError();
+    const QString lost =
+        filled(QStringLiteral("⚠️ System audio capture lost: %@ Stop and start Listen Mode to retry."), detail);
+    m_system.reset();
+    updateSources();
+    setStatus(lost);
+    if (m_mic)
+        return next();
+    recordEvent(QStringLiteral("job.transcribe.failed"), {},
+                {{QStringLiteral("source"), QStringLiteral("system")},
+                 {QStringLiteral("code"), QStringLiteral("capture.systemAudioLost")}});
+    m_tickSamples.clear();
+    endSessionWith(lost);
+}
+
+// Adds the microphone's audio to the tick; false when losing it ended the session.
+bool ListeningSessionController::tickMicrophone()
+{
+    if (!m_mic)
+        return true;
+    std::vector<float> heard;
+    if (m_mic->isCapturing()) {
+        heard = m_mic->drainSamples();
+    } else {
+        heard = m_mic->stop();
+        if (const std::optional<QString> failure = startCapture(*m_mic)) {
+            const bool sessionEnds = !m_system;
+            micLost(*failure);
+            if (sessionEnds)
+                return false;
+        }
+    }
+    // Audio heard while chat dictation borrows the microphone is the user's
+    // dictation, not what Listen mode keeps: dropped on every path.
+    if (!m_micSuspendedForDictation)
+        m_tickSamples = mixed(std::move(m_tickSamples), heard);
+    return true;
+}
+
+void ListeningSessionController::finishTick()
+{
+    std::vector<float> samples = std::move(m_tickSamples);
+    m_tickSamples.clear();
+    publish(); // the level
+    if (samples.size() <= tickMinimumSamples) {
+        m_isTicking = false;
+        return;
+    }
+    QPointer<ListeningSessionController> self(this);
+    transcribeChunk(std::move(samples), m_tickEpoch, [self] {
+        if (self)
+            self->m_isTicking = false;
+    });
+}
+
+void ListeningSessionController::transcribeChunk(std::vector<float> samples, QUuid epoch, Done done)
+{
+    if (epoch != m_transcriptEpoch)
+        return done();
+    const QDateTime startedAt = m_deps.clock();
+    const LanguageChoice language =
+        m_pinnedLanguage ? languageChoiceFromRaw(*m_pinnedLanguage).value_or(LanguageChoice::auto_) : LanguageChoice::auto_;
+    const auto count = static_cast<qsizetype>(samples.size());
+    if (m_deps.chunkTranscriber) {
+        QPointer<ListeningSessionController> self(this);
+        m_deps.chunkTranscriber(std::move(samples), language,
+                                [self, count, epoch, startedAt, done](QString text, std::optional<QString> detected) {
+                                    if (self)
+                                        self->appendChunk(text, detected, count, epoch, startedAt);
+                                    done();
+                                });
+        return;
+    }
+    if (!m_transcription)
+        return done();
+    recogniseWithService(std::move(samples), language, epoch, startedAt, std::move(done));
+}
+
+void ListeningSessionController::recogniseWithService(std::vector<float> samples, LanguageChoice language, QUuid epoch,
+                                                      QDateTime startedAt, Done done)
+{
+    QPointer<ListeningSessionController> self(this);
+    const std::shared_ptr<TranscriptionControl> service = m_transcription;
+    const auto count = static_cast<qsizetype>(samples.size());
+    m_worker->post([self, service, samples = std::move(samples), language, epoch, startedAt, done, count]() mutable {
+        QString text;
+        std::optional<QString> note;
+        try {
+            // Listen mode keeps its chunks in memory: nothing goes to the library.
+            text = service->transcribe(std::move(samples), QStringLiteral("Listen Mode"), false, language, false, true, {});
+        } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            if (isCancellation(failure)) {
+                note = localized(QStringLiteral("Cancelled"));
+            } else {
+                const QString description = failureDescription(failure);
+                QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ") + description);
+                note = filled(QStringLiteral("Failed: %@"), description);
+            }
+        }
+        postToMainThread([self, service, text, note, epoch, startedAt, done, count] {
+            if (note)
+                service->setProgressNote(*note);
+            if (self && !note)
+                self->appendChunk(text, self->m_deps.detectedLanguage(), count, epoch, startedAt);
+            done();
+        });
+    });
+}
+
+void ListeningSessionController::appendChunk(const QString& text, const std::optional<QString>& detected,
+                                             qsizetype sampleCount, QUuid epoch, const QDateTime& startedAt)
+{
+    if (epoch != m_transcriptEpoch)
+        return;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    if (!m_pinnedLanguage && detected == QStringLiteral("ru"))
+        m_pinnedLanguage = QStringLiteral("ru");
+    const double duration = double(sampleCount) / double(samplesPerSecond);
+    m_chunks.append({QUuid::createUuid(), startedAt, trimmed, duration});
+    const QDateTime now = m_deps.clock();
+    m_lastTranscriptionAt = now;
+    ++m_totalChunksTranscribed;
+    m_totalSecondsCaptured += duration;
+    m_lastChunkLatencySec = double(startedAt.msecsTo(now)) / 1000.0;
+    if (m_deps.readingPosition)
+        m_deps.readingPosition(transcriptText());
+    publish();
+}
+
+std::vector<float> ListeningSessionController::takeMicrophone(bool stopping)
+{
+    if (!m_mic)
+        return {};
+    std::vector<float> heard = stopping ? m_mic->stop() : m_mic->drainSamples();
+    if (m_micSuspendedForDictation)
+        heard.clear();
+    return heard;
+}
+
+void ListeningSessionController::stop()
+{
+    if (!m_isListening || m_isStopping)
+        return;
+    m_isStopping = true;
+    const QUuid epoch = m_transcriptEpoch;
+    m_timer.stop();
+    std::vector<float> system = m_system ? m_system->takeSamples() : std::vector<float>();
+    std::vector<float> samples = mixed(std::move(system), takeMicrophone(true));
+    QPointer<ListeningSessionController> self(this);
+    auto stopSystem = [self] {
+        if (!self)
+            return;
+        if (!self->m_system)
+            return self->finishStop();
+        self->m_system->stop([self] {
+            if (self)
+                self->finishStop();
+        });
+    };
+    if (samples.size() > stopMinimumSamples)
+        transcribeChunk(std::move(samples), epoch, stopSystem);
+    else
+        stopSystem();
+}
+
+void ListeningSessionController::finishStop()
+{
+    m_system.reset();
+    m_mic.reset();
+    m_isListening = false;
+    m_isStopping = false;
+    m_liveLevel = 0;
+    m_sourceLabel.clear();
+    m_status = m_statusAfterStop.value_or(localized(QStringLiteral("Stopped")));
+    m_statusAfterStop.reset();
+    recordSessionTelemetry();
+    publish();
+}
+
+void ListeningSessionController::recordSessionTelemetry()
+{
+    if (!m_sessionStartedAt)
+        return;
+    const QDateTime startedAt = *m_sessionStartedAt;
+    m_sessionStartedAt.reset();
+    const double seconds = double(startedAt.msecsTo(m_deps.clock())) / 1000.0;
+    recordEvent(QStringLiteral("listen.session"),
+                {{QStringLiteral("seconds"), oneDecimal(seconds)},
+                 {QStringLiteral("capturedSeconds"), oneDecimal(m_totalSecondsCaptured)},
+                 {QStringLiteral("chunks"), double(m_totalChunksTranscribed)}},
+                {{QStringLiteral("source"), m_sessionSourceTag},
+                 {QStringLiteral("asked"), m_sessionQuestionAsked ? QStringLiteral("yes") : QStringLiteral("no")}});
+    m_sessionQuestionAsked = false;
+}
+
+void ListeningSessionController::recordEvent(const QString& name, const QMap<QString, double>& numbers,
+                                             const QMap<QString, QString>& tags)
+{
+    if (ProductHealthControl* health = m_deps.productHealth())
+        health->recordTelemetryEvent(name, numbers, tags);
+}
+
+void ListeningSessionController::clearTranscript()
+{
+    m_transcriptEpoch = QUuid::createUuid();
+    if (m_system)
+        m_system->takeSamples();
+    if (m_mic)
+        m_mic->drainSamples();
+    m_chunks.clear();
+    m_totalChunksTranscribed = 0;
+    m_totalSecondsCaptured = 0;
+    m_lastTranscriptionAt.reset();
+    m_lastChunkLatencySec = 0;
+    m_pinnedLanguage.reset();
+    if (m_deps.readingPosition)
+        m_deps.readingPosition(std::nullopt);
+    publish();
+}
+
+QString ListeningSessionController::transcriptText() const
+{
+    QStringList texts;
+    for (const Chunk& chunk : m_chunks)
+        texts.append(chunk.text);
+    QString text = texts.join(QLatin1Char(' '));
+    text.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return text.trimmed();
+}
+
+void ListeningSessionController::setStatus(const QString& status)
+{
+    m_status = status;
+    publish();
+}
+
+void ListeningSessionController::publish()
+{
+    emit changed();
+}
+
+} // namespace qm

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/listen/ListeningWiring.h"
+
+#include "core/AppContext.h"
+#include "platform/UserDefaults.h"
+#include "platform/desktop/GlobalChordHotkey.h"
+#include "platform/pulse/PulseMicrophoneSource.h"
+#include "platform/pulse/PulseSystemAudioSource.h"
+#include "services/dictation/ServiceSpeechReadiness.h"
+#include "services/listen/EngineCaptionStreaming.h"
+#include "services/listen/ListeningSessionController.h"
+#include "services/listen/LiveCaptionsController.h"
+#include "services/listen/RecorderMicrophone.h"
+#include "services/listen/RecorderSystemAudio.h"
+#include "services/listening/PositionLocator.h"
+#include "services/sources/SourceLibraryController.h"
+#include "services/transcription/TranscriptionService.h"
+#include "speech/nemotron/NemotronStreamEngine.h"
+
+namespace qm {
+
+void wireListening(AppContext& context, TranscriptionService& transcription, SourceLibraryController& sources)
+{
+    ListeningSessionController::Dependencies deps;
+    // A source per recorder: a restarted recorder must not share a capture
+    // with the one that died, nor Listen mode's microphone with dictation's.
+    deps.makeSystemAudio = [] { return std::make_unique<RecorderSystemAudio>(std::make_shared<PulseSystemAudioSource>()); };
+    deps.makeMicrophone = [] { return std::make_unique<RecorderMicrophone>(std::make_shared<PulseMicrophoneSource>()); };
+    deps.defaults = &UserDefaults::standard();
+    deps.transcription = context.transcription;
+    deps.detectedLanguage = [&transcription]() -> std::optional<QString> {
+        const QString language = transcription.status().detectedLanguage();
+        return language.isEmpty() ? std::nullopt : std::optional<QString>(language);
+    };
+    deps.readiness = speechEngineReadinessOver(transcription);
+    deps.productHealth = [&context] { return context.productHealth.get(); };
+    deps.readingPosition = [&sources](const std::optional<QString>& sessionText) {
+        const std::optional<TrackedSource>& active = sources.activeSource();
+        if (sessionText && active && active->status == TrackedSource::Status::ready)
+            PositionLocator::shared().update(*sessionText, active->transcript);
+        else
+            PositionLocator::shared().reset();
+    };
+    deps.hotkey = std::make_unique<GlobalChordHotkey>();
+    context.listening = std::make_shared<ListeningSessionController>(std::move(deps));
+
+    LiveCaptionsController::Dependencies captions;
+    captions.makeMicrophone = [] { return std::make_unique<RecorderMicrophone>(std::make_shared<PulseMicrophoneSource>()); };
+    captions.streaming =
+        std::make_shared<EngineCaptionStreaming>([]() -> NemotronStreamEngine& { return NemotronStreamEngine::shared(); });
+    captions.defaults = &UserDefaults::standard();
+    captions.transcription = context.transcription;
+    captions.hotkey = std::make_unique<GlobalChordHotkey>();
+    context.liveCaptions = std::make_shared<LiveCaptionsController>(std::move(captions));
+}
+
+} // namespace qm

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/LiveCaptionsControl.h"
+#include "speech/nemotron/NemotronSessionToken.h"
+
+#include <QTimer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+class CaptionStreaming;
+class GlobalChordHotkey;
+class ListenMicrophone;
+class SerialWorkQueue;
+class TranscriptionControl;
+class UserDefaults;
+
+// Live captions: the words spoken at the microphone, for the caption bar.
+// With the streaming engine's models on this computer a live session's
+// running text is shown; otherwise the microphone is cut into 5-second
+// chunks, each transcribed in memory (never saved to the library), and the
+// newest chunk's text is the caption.
+//
+// A revision number guards every asynchronous step: start and stop advance
+// it, and work begun under an older one does nothing when it resumes.
+// Main thread only.
+class LiveCaptionsController final : public LiveCaptionsControl {
+    Q_OBJECT
+
+public:
+    struct Dependencies {
+        std::function<std::unique_ptr<ListenMicrophone>()> makeMicrophone;
+        std::shared_ptr<CaptionStreaming> streaming;
+        UserDefaults* defaults = nullptr;
+        // Handed over by `attach`.
+        std::shared_ptr<TranscriptionControl> transcription;
+        std::unique_ptr<GlobalChordHotkey> hotkey;
+        // Shows or hides the caption bar; none until the bar exists.
+        std::function<void(bool visible)> showWindow;
+    };
+
+    static constexpr int chunkMilliseconds = 5'000;
+    static constexpr int feedMilliseconds = 250;
+    // A chunk needs more than one second of audio.
+    static constexpr std::size_t minimumChunkSamples = 16'000;
+    static constexpr qsizetype captionCharacters = 160;
+    static constexpr std::size_t maximumWaitingChunks = 2;
+
+    explicit LiveCaptionsController(Dependencies dependencies, QObject* parent = nullptr);
+    ~LiveCaptionsController() override;
+
+    // LiveCaptionsControl
+    void attach() override;
+    bool registerHotkey() override;
+    bool isRunning() override { return m_isRunning; }
+    QString currentCaption() override { return m_currentCaption; }
+    std::optional<QString> lastError() override { return m_lastError; }
+    void startCaptions() override;
+    void stopCaptions() override;
+
+    void toggle();
+    // The timers' work, also called by tests.
+    void chunkTick();
+    void feedStream();
+
+    bool isChunkTimerRunning() const { return m_chunkTimer.isActive(); }
+    bool isStreaming() const { return m_streamToken.has_value(); }
+    // The language hint of a "language.choice" value: "ru" becomes "ru-RU".
+    static std::optional<QString> languageHint(const QString& choice);
+
+private:
+    bool isCurrent(int revision) const { return m_isRunning && m_revision == revision; }
+    void beginCaptioning(int revision);
+    void startStreaming(int revision);
+    void streamingBegan(int revision, std::optional<NemotronSessionToken> token);
+    void applyStreamingText(int revision, const NemotronSessionToken& token, const QString& text);
+    void startChunkMode(int revision);
+    bool startMicrophone(int revision);
+    void reportMicrophoneFailure(const QString& description);
+    void microphoneFailedLater(int revision, ListenMicrophone* recorder, const QString& description);
+    void startChunkPump(int revision);
+    void pumpNext(int revision, QUuid pump);
+    void chunkTranscribed(int revision, QUuid pump, int sequence, const QString& text);
+    void setCaption(const QString& caption);
+
+    Dependencies m_deps;
+    std::shared_ptr<TranscriptionControl> m_transcription;
+    std::shared_ptr<SerialWorkQueue> m_worker;
+    std::unique_ptr<ListenMicrophone> m_recorder;
+    QTimer m_chunkTimer;
+    QTimer m_streamTimer;
+
+    bool m_isRunning = false;
+    QString m_currentCaption;
+    std::optional<QString> m_lastError;
+    int m_revision = 0;
+    int m_chunkSeq = 0;
+    int m_lastAppliedSeq = -1;
+    std::vector<std::pair<int, std::vector<float>>> m_pendingChunks;
+    std::optional<QUuid> m_chunkPumpID;
+    std::stop_source m_pumpStop;
+    std::optional<NemotronSessionToken> m_streamToken;
+    bool m_startingMic = false;
+    std::optional<QString> m_micStartFailure;
+};
+
+} // namespace qm

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/listen/ListenMicrophone.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace qm::test {
+
+// A microphone recording the test fills and unplugs by hand. A start that the
+// test made fail reports it before it returns.
+class FakeListenMicrophone final : public ListenMicrophone {
+public:
+    std::optional<QString> startFailure;
+    std::vector<float> buffered;
+    bool capturing = false;
+    int starts = 0;
+
+    void start(const QString&, std::function<void(std::exception_ptr failure)> failed) override
+    {
+        ++starts;
+        if (startFailure) {
+            failed(std::make_exception_ptr(std::runtime_error(startFailure->toStdString())));
+            return;
+        }
+        capturing = true;
+    }
+    std::vector<float> stop() override
+    {
+        capturing = false;
+        return std::exchange(buffered, {});
+    }
+    std::vector<float> drainSamples() override { return std::exchange(buffered, {}); }
+    bool isCapturing() const override { return capturing; }
+};
+
+} // namespace qm::test

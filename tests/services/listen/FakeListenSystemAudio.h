@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/SystemAudioError.h"
+#include "services/listen/ListenSystemAudio.h"
+
+#include <optional>
+
+namespace qm::test {
+
+// A system-sound recording the test fills and breaks by hand. A start answers
+// at once, with `startFailure` when the test set one.
+class FakeListenSystemAudio final : public ListenSystemAudio {
+public:
+    std::optional<QString> startFailure;
+    std::vector<float> buffered;
+    bool recording = false;
+    QString error;
+    float peak = 0.5f;
+    int stops = 0;
+
+    void start(std::function<void(std::exception_ptr failure)> done) override
+    {
+        if (startFailure) {
+            error = *startFailure;
+            done(std::make_exception_ptr(SystemAudioError(SystemAudioError::streamFailed, *startFailure)));
+            return;
+        }
+        recording = true;
+        done(nullptr);
+    }
+    void stop(std::function<void()> done) override
+    {
+        ++stops;
+        recording = false;
+        done();
+    }
+    std::vector<float> takeSamples() override { return std::exchange(buffered, {}); }
+    bool isRecording() const override { return recording; }
+    QString lastError() const override { return error; }
+    float level() const override { return peak; }
+};
+
+} // namespace qm::test

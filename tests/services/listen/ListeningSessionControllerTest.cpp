@@ -1,0 +1,448 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/listen/ListeningSessionController.h"
+
+#include "core/settings/SettingsKeys.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "platform/desktop/GlobalChordHotkey.h"
+#include "services/listen/FakeListenMicrophone.h"
+#include "services/listen/FakeListenSystemAudio.h"
+#include "support/EventLoop.h"
+#include "support/fakes/FakeProductHealthControl.h"
+#include "support/fakes/FakeTranscriptionControl.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+namespace {
+
+// A session over fake recorders, a fake clock and a transcriber whose answers
+// the test releases by hand.
+struct ListeningSessionTest : ::testing::Test {
+    struct Recognition {
+        std::vector<float> samples;
+        LanguageChoice language;
+        std::function<void(QString, std::optional<QString>)> done;
+    };
+
+    InMemoryUserDefaults defaults;
+    FakeProductHealthControl health;
+    std::shared_ptr<FakeTranscriptionControl> service = std::make_shared<FakeTranscriptionControl>();
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc());
+    std::vector<FakeListenSystemAudio*> systems;
+    std::vector<FakeListenMicrophone*> mics;
+    std::optional<QString> nextSystemFailure;
+    std::optional<QString> nextMicFailure;
+    std::vector<Recognition> recognitions;
+    bool answerAtOnce = true;
+    QString answerText = QStringLiteral("words heard");
+    std::optional<QString> answerLanguage = QStringLiteral("en");
+    bool useService = false;
+    SpeechEngineReadiness readiness = [] {
+        SpeechEngineReadiness ready;
+        ready.whisperReady = [] { return true; };
+        return ready;
+    }();
+    std::unique_ptr<ListeningSessionController> session;
+
+    ListeningSessionController& make()
+    {
+        ListeningSessionController::Dependencies deps;
+        deps.makeSystemAudio = [this] {
+            auto fake = std::make_unique<FakeListenSystemAudio>();
+            fake->startFailure = nextSystemFailure;
+            systems.push_back(fake.get());
+            return fake;
+        };
+        deps.makeMicrophone = [this] {
+            auto fake = std::make_unique<FakeListenMicrophone>();
+            fake->startFailure = nextMicFailure;
+            mics.push_back(fake.get());
+            return fake;
+        };
+        deps.defaults = &defaults;
+        deps.transcription = service;
+        deps.readiness = readiness;
+        deps.productHealth = [this] { return &health; };
+        deps.clock = [this] { return now; };
+        deps.hotkey = std::make_unique<GlobalChordHotkey>();
+        if (!useService)
+            deps.chunkTranscriber = [this](std::vector<float> samples, LanguageChoice language,
+                                           std::function<void(QString, std::optional<QString>)> done) {
+                recognitions.push_back({samples, language, done});
+                if (answerAtOnce)
+                    done(answerText, answerLanguage);
+            };
+        session = std::make_unique<ListeningSessionController>(std::move(deps));
+        session->attach();
+        return *session;
+    }
+
+    void sources(bool system, bool mic)
+    {
+        SettingsKeys::listenCaptureSystem.write(defaults, system);
+        SettingsKeys::listenCaptureMic.write(defaults, mic);
+    }
+
+    ListeningSessionController& started(bool system = true, bool mic = false)
+    {
+        sources(system, mic);
+        ListeningSessionController& controller = make();
+        controller.start();
+        EXPECT_TRUE(controller.isListening());
+        return controller;
+    }
+
+    QStringList eventNames() const
+    {
+        QStringList names;
+        for (const auto& event : health.events)
+            names.append(std::get<0>(event));
+        return names;
+    }
+};
+
+std::vector<float> filled(std::size_t count, float value)
+{
+    return std::vector<float>(count, value);
+}
+
+TEST_F(ListeningSessionTest, ATickNeedsMoreThanHalfASecond)
+{
+    struct Case {
+        std::size_t samples;
+        int chunks;
+    };
+    for (const Case c : {Case{8000, 0}, Case{8001, 1}}) {
+        SCOPED_TRACE(c.samples);
+        recognitions.clear();
+        ListeningSessionController& controller = started();
+        systems.back()->buffered = filled(c.samples, 0.1f);
+        controller.tick();
+        EXPECT_EQ(controller.chunks().size(), c.chunks);
+        EXPECT_EQ(recognitions.size(), std::size_t(c.chunks));
+        EXPECT_TRUE(systems.back()->buffered.empty()) << "the gathered samples are gone either way";
+    }
+}
+
+TEST_F(ListeningSessionTest, BothSourcesMixSampleAlignedAndCountOnce)
+{
+    ListeningSessionController& controller = started(true, true);
+    EXPECT_EQ(controller.sourceLabel(), "System + Mic");
+    systems.back()->buffered = filled(30 * 16000, 0.6f);
+    mics.back()->buffered = filled(30 * 16000, 0.6f);
+    controller.tick();
+    ASSERT_EQ(controller.chunks().size(), 1);
+    EXPECT_DOUBLE_EQ(controller.chunks().front().durationSec, 30.0);
+    EXPECT_DOUBLE_EQ(controller.totalSecondsCaptured(), 30.0);
+    ASSERT_EQ(recognitions.back().samples.size(), std::size_t(30 * 16000));
+    EXPECT_FLOAT_EQ(recognitions.back().samples.front(), 1.0f) << "summed and clipped";
+
+    // A shorter source counts as silence after its end.
+    systems.back()->buffered = filled(16000, 0.25f);
+    mics.back()->buffered = filled(9000, -0.5f);
+    controller.tick();
+    const std::vector<float>& second = recognitions.back().samples;
+    ASSERT_EQ(second.size(), std::size_t(16000));
+    EXPECT_FLOAT_EQ(second.front(), -0.25f);
+    EXPECT_FLOAT_EQ(second.back(), 0.25f);
+    EXPECT_DOUBLE_EQ(controller.totalSecondsCaptured(), 31.0);
+}
+
+TEST_F(ListeningSessionTest, MicrophoneLentToDictationIsDroppedOnEveryPath)
+{
+    ListeningSessionController& controller = started(true, true);
+    controller.setMicSuspendedForDictation(true);
+    systems.back()->buffered = filled(16000, 0.25f);
+    mics.back()->buffered = filled(16000, 0.5f);
+    controller.tick();
+    ASSERT_EQ(recognitions.size(), 1u);
+    EXPECT_FLOAT_EQ(recognitions.back().samples.front(), 0.25f) << "system audio only";
+
+    // The microphone restarted after it went away: what it held is dropped too.
+    mics.back()->capturing = false;
+    mics.back()->buffered = filled(16000, 0.5f);
+    controller.tick();
+    EXPECT_EQ(recognitions.size(), 1u) << "no system audio, no microphone audio";
+    EXPECT_EQ(mics.back()->starts, 2);
+
+    // And at stop.
+    mics.back()->buffered = filled(16000, 0.5f);
+    controller.stop();
+    EXPECT_EQ(recognitions.size(), 1u);
+    EXPECT_FALSE(controller.isListening());
+}
+
+TEST_F(ListeningSessionTest, ClearingDuringRecognitionDiscardsTheResult)
+{
+    answerAtOnce = false;
+    ListeningSessionController& controller = started();
+    systems.back()->buffered = filled(16000, 0.1f);
+    controller.tick();
+    ASSERT_EQ(recognitions.size(), 1u);
+    controller.clearTranscript();
+    recognitions.back().done(QStringLiteral("stale words"), QStringLiteral("ru"));
+    EXPECT_TRUE(controller.chunks().isEmpty());
+    EXPECT_EQ(controller.totalChunksTranscribed(), 0);
+    EXPECT_EQ(controller.pinnedLanguage(), std::nullopt);
+    EXPECT_TRUE(controller.isListening());
+
+    // The next tick's chunk is the first of the new transcript.
+    answerAtOnce = true;
+    systems.back()->buffered = filled(16000, 0.1f);
+    controller.tick(); // the earlier tick ended with its answer
+    EXPECT_EQ(controller.chunks().size(), 1);
+}
+
+TEST_F(ListeningSessionTest, OnlyRussianIsPinned)
+{
+    struct Case {
+        QString detected;
+        LanguageChoice nextLanguage;
+        std::optional<QString> pinned;
+    };
+    for (const Case& c : {Case{"ru", LanguageChoice::ru, QStringLiteral("ru")}, Case{"en", LanguageChoice::auto_, std::nullopt}}) {
+        SCOPED_TRACE(c.detected.toStdString());
+        recognitions.clear();
+        answerLanguage = c.detected;
+        ListeningSessionController& controller = started();
+        systems.back()->buffered = filled(16000, 0.1f);
+        controller.tick();
+        answerLanguage = QStringLiteral("en");
+        systems.back()->buffered = filled(16000, 0.1f);
+        controller.tick();
+        ASSERT_EQ(recognitions.size(), 2u);
+        EXPECT_EQ(recognitions.front().language, LanguageChoice::auto_);
+        EXPECT_EQ(recognitions.back().language, c.nextLanguage);
+        EXPECT_EQ(controller.pinnedLanguage(), c.pinned);
+    }
+}
+
+TEST_F(ListeningSessionTest, BlankRecognitionAppendsNothing)
+{
+    answerText = QStringLiteral(" \n\t ");
+    ListeningSessionController& controller = started();
+    systems.back()->buffered = filled(16000, 0.1f);
+    controller.tick();
+    EXPECT_TRUE(controller.chunks().isEmpty());
+    EXPECT_EQ(controller.totalChunksTranscribed(), 0);
+    EXPECT_DOUBLE_EQ(controller.totalSecondsCaptured(), 0.0);
+}
+
+TEST_F(ListeningSessionTest, StopSendsTheLastAudioAndReportsTheSession)
+{
+    struct Case {
+        std::size_t samples;
+        int chunks;
+    };
+    for (const Case c : {Case{800, 0}, Case{801, 1}}) {
+        SCOPED_TRACE(c.samples);
+        health.events.clear();
+        ListeningSessionController& controller = started();
+        now = now.addMSecs(12'340);
+        systems.back()->buffered = filled(c.samples, 0.1f);
+        controller.stop();
+        EXPECT_FALSE(controller.isListening());
+        EXPECT_EQ(controller.status(), "Stopped");
+        EXPECT_EQ(controller.sourceLabel(), "");
+        EXPECT_FALSE(controller.isTimerRunning());
+        EXPECT_EQ(systems.back()->stops, 1);
+        EXPECT_EQ(controller.chunks().size(), c.chunks) << "the transcript stays after stop";
+        ASSERT_EQ(eventNames(), QStringList{"listen.session"});
+        const auto& [name, numbers, tags] = health.events.front();
+        EXPECT_DOUBLE_EQ(numbers.value("seconds"), 12.3);
+        EXPECT_DOUBLE_EQ(numbers.value("chunks"), c.chunks);
+        EXPECT_EQ(tags.value("source"), "system");
+        EXPECT_EQ(tags.value("asked"), "no");
+    }
+    // Stopping again reports nothing.
+    session->stop();
+    EXPECT_EQ(health.events.size(), 1);
+}
+
+TEST_F(ListeningSessionTest, AStartTheEngineCannotServeIsRefused)
+{
+    const QString notLoaded = "Speech engine is not loaded — open Settings → Models & Quality.";
+    struct Case {
+        const char* name;
+        bool loading;
+        QString status;
+        QString lastError;
+        QString reason;
+    };
+    for (const Case& c : {Case{"not loaded", false, notLoaded, notLoaded, "model.notLoaded"},
+                          Case{"loading", true, "Speech engine still loading…",
+                               "Speech engine is still loading — try again in a moment.", "model.stillLoading"}}) {
+        SCOPED_TRACE(c.name);
+        health.events.clear();
+        SettingsKeys::transcriptionEngineRaw.write(defaults, QStringLiteral("gigaamV3"));
+        // No Whisper-family model; a verified inventory without the pack.
+        readiness.whisperReady = [] { return false; };
+        readiness.hasVerifiedInventory = [] { return true; };
+        readiness.ctcInstalled = [] { return false; };
+        readiness.isLoadingModel = [loading = c.loading] { return loading; };
+        make();
+        const std::size_t recordersBefore = systems.size();
+        session->start();
+        EXPECT_FALSE(session->isListening());
+        EXPECT_FALSE(session->isStarting());
+        EXPECT_EQ(session->status(), c.status);
+        EXPECT_EQ(session->lastError(), c.lastError);
+        EXPECT_EQ(systems.size(), recordersBefore) << "no capture is tried";
+        ASSERT_EQ(eventNames(), QStringList{"feature.blocked"});
+        EXPECT_EQ(std::get<2>(health.events.front()).value("reason"), c.reason);
+        EXPECT_EQ(std::get<2>(health.events.front()).value("feature"), "listenMode");
+    }
+}
+
+TEST_F(ListeningSessionTest, WithoutTheServiceTheStartIsRefused)
+{
+    sources(true, false);
+    ListeningSessionController::Dependencies deps;
+    deps.defaults = &defaults;
+    ListeningSessionController controller(std::move(deps));
+    controller.start(); // never attached
+    EXPECT_FALSE(controller.isListening());
+    EXPECT_EQ(controller.status(), "Speech engine is not loaded — open Settings → Models & Quality.");
+}
+
+TEST_F(ListeningSessionTest, CaptureFailuresAtStart)
+{
+    // A failed system start never tries the microphone.
+    nextSystemFailure = QStringLiteral("No audio output device available.");
+    sources(true, true);
+    ListeningSessionController& controller = make();
+    controller.start();
+    EXPECT_FALSE(controller.isListening());
+    EXPECT_EQ(controller.status(), "System audio capture failed: No audio output device available.");
+    EXPECT_EQ(controller.lastError(), controller.status());
+    EXPECT_TRUE(mics.empty());
+    EXPECT_EQ(std::get<2>(health.events.back()).value("code"), "capture.systemAudioFailed");
+
+    // A microphone failing beside system audio leaves a system-audio session.
+    nextSystemFailure.reset();
+    nextMicFailure = QStringLiteral("no input");
+    controller.start();
+    EXPECT_TRUE(controller.isListening());
+    EXPECT_EQ(controller.sourceLabel(), "System audio");
+    EXPECT_EQ(controller.status(), "Listening (mic failed: no input — system audio only)");
+    EXPECT_EQ(controller.lastError(), std::nullopt);
+    controller.stop();
+    EXPECT_EQ(std::get<2>(health.events.back()).value("source"), "system");
+
+    // A microphone-only session whose microphone fails does not start.
+    sources(false, true);
+    controller.start();
+    EXPECT_FALSE(controller.isListening());
+    EXPECT_EQ(controller.status(), "Microphone failed: no input");
+    EXPECT_EQ(std::get<2>(health.events.back()).value("code"), "mic.unavailable");
+}
+
+TEST_F(ListeningSessionTest, BothSwitchesOffHearTheSystem)
+{
+    ListeningSessionController& controller = started(false, false);
+    EXPECT_EQ(controller.sourceLabel(), "System audio");
+    EXPECT_TRUE(mics.empty());
+}
+
+TEST_F(ListeningSessionTest, LostSourcesDuringASession)
+{
+    // The system stream died and restarts: that tick holds nothing of the old recorder.
+    ListeningSessionController& controller = started();
+    systems.back()->buffered = filled(16000, 0.1f);
+    systems.back()->recording = false;
+    controller.tick();
+    EXPECT_EQ(systems.size(), 2u);
+    EXPECT_EQ(controller.status(), "Listening");
+    EXPECT_TRUE(recognitions.empty());
+    EXPECT_TRUE(controller.isListening());
+
+    // It dies again and cannot come back: the system-only session ends.
+    systems.back()->recording = false;
+    systems.back()->error = QStringLiteral("server gone");
+    nextSystemFailure = QStringLiteral("No audio output device available.");
+    controller.tick();
+    EXPECT_FALSE(controller.isListening());
+    EXPECT_EQ(controller.status(),
+              "⚠️ System audio capture lost: No audio output device available. Stop and start Listen Mode to retry.");
+    EXPECT_EQ(eventNames(), (QStringList{"job.transcribe.failed", "listen.session"}));
+    EXPECT_EQ(std::get<2>(health.events.front()).value("code"), "capture.systemAudioLost");
+}
+
+TEST_F(ListeningSessionTest, AMicrophoneOnlySessionEndsWhenTheMicrophoneIsLost)
+{
+    ListeningSessionController& controller = started(false, true);
+    mics.back()->capturing = false;
+    mics.back()->startFailure = QStringLiteral("The device went away");
+    controller.tick();
+    EXPECT_FALSE(controller.isListening());
+    EXPECT_EQ(controller.status(), "⚠️ Mic lost: The device went away. Listen Mode stopped.");
+    EXPECT_EQ(eventNames(), (QStringList{"job.transcribe.failed", "listen.session"}));
+    EXPECT_EQ(std::get<2>(health.events.front()).value("source"), "mic");
+    EXPECT_EQ(std::get<2>(health.events.front()).value("code"), "capture.micLost");
+    EXPECT_EQ(std::get<2>(health.events.back()).value("source"), "none") << "no source was left";
+}
+
+TEST_F(ListeningSessionTest, TheServiceTranscribesWithoutSaving)
+{
+    useService = true;
+    ListeningSessionController& controller = started();
+    systems.back()->buffered = filled(16000, 0.1f);
+    controller.tick();
+    ASSERT_TRUE(pumpUntil([&] { return controller.chunks().size() == 1; }));
+    const auto calls = service->sampleCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(calls.front().saveToHistory);
+    EXPECT_EQ(calls.front().sourceName, "Listen Mode");
+    EXPECT_TRUE(calls.front().interactive);
+    EXPECT_FALSE(calls.front().quiet);
+
+    // A failed recognition loses its chunk and says so in the service's note.
+    service->outcome = FakeTranscriptionControl::Outcome::failed;
+    systems.back()->buffered = filled(16000, 0.1f);
+    controller.tick();
+    ASSERT_TRUE(pumpUntil([&] { return !service->progressNote.isEmpty(); }));
+    EXPECT_EQ(service->progressNote, "Failed: The speech engine stopped");
+    EXPECT_EQ(controller.chunks().size(), 1);
+}
+
+TEST_F(ListeningSessionTest, SessionTextAndChunks)
+{
+    struct Case {
+        QStringList answers;
+        QString text;
+    };
+    for (const Case& c : {Case{{}, ""}, Case{{"one", "two  three"}, "one two three"}, Case{{"  a  ", "b"}, "a b"}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        ListeningSessionController& controller = started();
+        for (const QString& answer : c.answers) {
+            answerText = answer;
+            systems.back()->buffered = filled(16000, 0.1f);
+            now = now.addSecs(2);
+            controller.tick();
+        }
+        EXPECT_EQ(controller.transcriptText(), c.text);
+        EXPECT_EQ(controller.chunks().size(), c.answers.size());
+    }
+}
+
+TEST_F(ListeningSessionTest, ToggleAndHotkey)
+{
+    sources(true, false);
+    ListeningSessionController& controller = make();
+    controller.toggle();
+    EXPECT_TRUE(controller.isListening());
+    controller.toggle();
+    EXPECT_FALSE(controller.isListening());
+
+    // No key or no modifiers unregisters the chord, which counts as bound.
+    SettingsKeys::listenHotkeyKey.write(defaults, 0);
+    EXPECT_TRUE(controller.registerHotkey());
+    SettingsKeys::listenHotkeyKey.write(defaults, 37);
+    SettingsKeys::listenHotkeyMods.write(defaults, 0);
+    EXPECT_TRUE(controller.registerHotkey());
+}
+
+} // namespace
+} // namespace qm::test
