@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsKeys.h"
 #include "llm/BuiltinModel.h"
-#include "llm/LlamaCppRuntime.h"
 #include "llm/MLXEngine.h"
 #include "llm/MeetingAssistant.h"
 #include "models/LanguageModelPacks.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "support/EventLoop.h"
+#include "support/models/PinnedLanguageModel.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -19,20 +17,6 @@
 
 namespace qm {
 namespace {
-
-// The pinned file of `pack` in the real-model folder, only when its size and
-// digest are the pin's: nothing else reaches the loader.
-std::optional<QString> pinnedFileIn(const QString& folder, const LanguageModelPack& pack)
-{
-    const QString path = QDir(folder).filePath(pack.fileName);
-    QFile file(path);
-    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly) || quint64(file.size()) != pack.byteCount)
-        return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || QString::fromLatin1(hash.result().toHex()) != pack.sha256)
-        return std::nullopt;
-    return path;
-}
 
 const QString russianTranscript =
     u"[Speaker A] Доброе утро. Сегодня обсуждаем запуск новой версии приложения.\n"
@@ -47,17 +31,14 @@ const QString russianTranscript =
 TEST(MeetingBriefRealModelTest, ARussianTranscriptGetsARussianBriefWithFourHeadings)
 {
     const LanguageModelPack& pack = *BuiltinModels::pack(BuiltinModel::gemma4E2B4Bit);
-    const std::optional<QString> file = pinnedFileIn(qEnvironmentVariable("QM_WHISPER_MODEL_DIR"), pack);
-    if (!file)
+    // Nothing but the pinned file, checked by its size and digest, reaches the loader.
+    const QString folder = qEnvironmentVariable("QM_WHISPER_MODEL_DIR");
+    const QString file = QDir(folder).filePath(pack.fileName);
+    if (folder.isEmpty() || !test::matchesItsPin(file, pack))
         GTEST_SKIP() << "skipped: set QM_WHISPER_MODEL_DIR to a folder holding the pinned "
                      << pack.fileName.toStdString() << " to run it";
 
-    MLXEngineDependencies deps;
-    deps.runtime = std::make_shared<LlamaCppRuntime>();
-    deps.installedFile = [file, name = pack.fileName](const LanguageModelPack& asked) {
-        return asked.fileName == name ? file : std::nullopt;
-    };
-    MLXEngine engine(std::move(deps));
+    MLXEngine engine(test::realEngineOver(file));
     InMemoryUserDefaults defaults;
     defaults.setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
     MeetingAssistant assistant(engine, defaults);

@@ -39,10 +39,7 @@ TEST(QuickAnswerRealModelTest, TheCapitalOfFranceIsParis)
     if (!admission.isAllowed)
         GTEST_SKIP() << "skipped: " << admission.message.toStdString();
 
-    MLXEngineDependencies deps;
-    deps.runtime = std::make_shared<LlamaCppRuntime>();
-    deps.installedFile = [path = path](const LanguageModelPack&) { return std::optional<QString>(path); };
-    MLXEngine engine(std::move(deps));
+    MLXEngine engine(test::realEngineOver(path));
     SettingsKeys::builtinLLMModelRaw.write(UserDefaults::standard(), BuiltinModels::id(model));
     SettingsKeys::assistantThinking.write(UserDefaults::standard(), false);
 

@@ -56,8 +56,9 @@ Content importText(const QString& path, bool isPackage, std::stop_token token)
 {
     Content content;
     const QString body = DocumentExtractor::extractText(path, token);
-    content.appendSection(body, QFileInfo(path).completeBaseName().isEmpty() ? QFileInfo(path).fileName()
-                                                                             : QFileInfo(path).completeBaseName());
+    // The file name without its extension; a name that is all extension (".notes") keeps its name.
+    const QFileInfo file(path);
+    content.appendSection(body, file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName());
     content.note = QStringLiteral("Converted document text. Locators refer to this saved text snapshot; original page "
                                   "and chapter layout is not preserved.");
     if (!DocumentExtractor::plainTextExtensions().contains(extensionOf(path)))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/capture/SystemAudioCaptureController.h"
 
+#include "services/FailureDescription.h"
+
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
@@ -27,19 +29,6 @@ const QString captureFailureFallback =
     QStringLiteral("System audio could not be captured. Check that the sound server is running and try again.");
 const QString unexpectedStopFallback =
     QStringLiteral("System audio capture stopped. Stop to transcribe what was recorded, or discard it.");
-
-QString descriptionOf(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const SystemAudioError& error) {
-        return error.description();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return {};
-    }
-}
 
 } // namespace
 
@@ -123,7 +112,7 @@ void SystemAudioCaptureController::finishStart(std::exception_ptr failure, const
 {
     m_pending = false;
     if (failure) {
-        const QString message = m_recorder->lastError().isEmpty() ? descriptionOf(failure) : m_recorder->lastError();
+        const QString message = m_recorder->lastError().isEmpty() ? failureDescription(failure) : m_recorder->lastError();
         QuillmarshLog::transcribe.error(QStringLiteral("System audio capture failed: ") + message);
         setNote(userFacingErrorMessage(message, captureFailureFallback), true);
         setRecording(false);

@@ -2,12 +2,16 @@
 #pragma once
 
 #include "llm/BuiltinModel.h"
+#include "llm/LlamaCppRuntime.h"
+#include "llm/MLXEngine.h"
 #include "models/LanguageModelPacks.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -37,6 +41,18 @@ inline std::optional<std::pair<BuiltinModel, QString>> pinnedModelIn(const QDir&
             return std::pair(model, path);
     }
     return std::nullopt;
+}
+
+// What a real engine needs to run llama.cpp over the checked file at `path`:
+// that file stands for its own pack only.
+inline MLXEngineDependencies realEngineOver(const QString& path)
+{
+    MLXEngineDependencies deps;
+    deps.runtime = std::make_shared<LlamaCppRuntime>();
+    deps.installedFile = [path, name = QFileInfo(path).fileName()](const LanguageModelPack& asked) {
+        return asked.fileName == name ? std::optional<QString>(path) : std::nullopt;
+    };
+    return deps;
 }
 
 } // namespace qm::test

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/listen/FailureDescription.h"
+#include "services/FailureDescription.h"
 
 #include "platform/SystemAudioError.h"
 
