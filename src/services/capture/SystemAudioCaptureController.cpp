@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/capture/SystemAudioCaptureController.h"
 
-#include "services/FailureDescription.h"
+#include "services/capture/FailureDescription.h"
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"

@@ -12,7 +12,7 @@
 #include "core/types/TranscriptionEngineKind.h"
 #include "platform/desktop/GlobalChordHotkey.h"
 #include "services/listen/ChordBinding.h"
-#include "services/FailureDescription.h"
+#include "services/capture/FailureDescription.h"
 #include "services/listen/ListenMicrophone.h"
 #include "services/listen/ListenSystemAudio.h"
 

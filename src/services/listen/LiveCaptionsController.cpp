@@ -13,7 +13,7 @@
 #include "platform/desktop/GlobalChordHotkey.h"
 #include "services/listen/CaptionStreaming.h"
 #include "services/listen/ChordBinding.h"
-#include "services/FailureDescription.h"
+#include "services/capture/FailureDescription.h"
 #include "services/listen/ListenMicrophone.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/FailureDescription.h"
+#include "services/capture/FailureDescription.h"
 
 #include "platform/SystemAudioError.h"
 
