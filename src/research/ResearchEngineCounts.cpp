@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/ResearchEngine.h"
 
+#include "research/ResearchCoding.h"
 #include "research/ResearchText.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -16,12 +16,6 @@ constexpr char32_t joiners[] = {U'\u0027', U'\u2019', U'\u02BC', U'\u002D', U'\u
 bool isWordAt(const std::optional<Scalar>& scalar)
 {
     return scalar && isWordScalar(scalar->value);
-}
-
-double secondsSince2001Now()
-{
-    constexpr qint64 referenceMs = 978307200000; // 2001-01-01T00:00:00Z in Unix milliseconds
-    return double(QDateTime::currentMSecsSinceEpoch() - referenceMs) / 1000.0;
 }
 
 QRegularExpression termExpression(const QString& trimmedTerm, bool caseSensitive)
@@ -118,7 +112,7 @@ ResearchCountResult countResult(const QString& term, const std::vector<ResearchS
     if (!containsAlphanumerics(trimmed))
         throw Failure(Failure::Case::emptyTerm);
     const QRegularExpression expression = termExpression(trimmed, caseSensitive);
-    ResearchCountResult result{QUuid::createUuid(), trimmed, caseSensitive, {}, secondsSince2001Now()};
+    ResearchCountResult result{QUuid::createUuid(), trimmed, caseSensitive, {}, researchcoding::currentDate()};
     QSet<QUuid> seen;
     for (const ResearchSource& source : sources) {
         if (seen.contains(source.id))
