@@ -8,6 +8,7 @@
 #include "research/ResearchEvidence.h"
 #include "research/ResearchSource.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QUuid>
 
@@ -64,6 +65,10 @@ std::optional<Scalar> scalarBefore(const QString& text, qint64 offset);
 bool isWordScalar(char32_t scalar);
 bool isJoiner(char32_t scalar);
 bool isWholeWordRange(qint64 location, qint64 length, const QString& text);
+// Every start of the literal term, overlapping ones included: group 1 of a
+// zero-length look-ahead holds the occurrence. Throws the engine's error text
+// should the expression not compile.
+QRegularExpression literalFinder(const QString& term, bool caseSensitive);
 // Throws Failure::emptyTerm for a term without a letter or digit.
 ResearchCountResult countResult(const QString& term, const std::vector<ResearchSource>& sources, bool caseSensitive);
 // The matches of the trimmed term that stand as whole words, in one text.

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <stdexcept>
+
 namespace qm::ResearchEngine {
 
 namespace {
@@ -16,16 +18,6 @@ constexpr char32_t joiners[] = {U'\u0027', U'\u2019', U'\u02BC', U'\u002D', U'\u
 bool isWordAt(const std::optional<Scalar>& scalar)
 {
     return scalar && isWordScalar(scalar->value);
-}
-
-QRegularExpression termExpression(const QString& trimmedTerm, bool caseSensitive)
-{
-    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
-    if (!caseSensitive)
-        options |= QRegularExpression::CaseInsensitiveOption;
-    QRegularExpression expression("(?=(" + QRegularExpression::escape(trimmedTerm) + "))", options);
-    expression.optimize();
-    return expression;
 }
 
 qint64 matchesStandingAsWords(const QRegularExpression& expression, const QString& text);
@@ -86,6 +78,18 @@ bool isWholeWordRange(qint64 location, qint64 length, const QString& text)
     return true;
 }
 
+QRegularExpression literalFinder(const QString& term, bool caseSensitive)
+{
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+    if (!caseSensitive)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    QRegularExpression expression("(?=(" + QRegularExpression::escape(term) + "))", options);
+    if (!expression.isValid())
+        throw std::runtime_error(expression.errorString().toStdString());
+    expression.optimize();
+    return expression;
+}
+
 namespace {
 
 qint64 matchesStandingAsWords(const QRegularExpression& expression, const QString& text)
@@ -103,7 +107,7 @@ qint64 matchesStandingAsWords(const QRegularExpression& expression, const QStrin
 
 qint64 wholeWordCount(const QString& trimmedTerm, const QString& text, bool caseSensitive)
 {
-    return matchesStandingAsWords(termExpression(trimmedTerm, caseSensitive), text);
+    return matchesStandingAsWords(literalFinder(trimmedTerm, caseSensitive), text);
 }
 
 ResearchCountResult countResult(const QString& term, const std::vector<ResearchSource>& sources, bool caseSensitive)
@@ -111,7 +115,7 @@ ResearchCountResult countResult(const QString& term, const std::vector<ResearchS
     const QString trimmed = trimmedText(term);
     if (!containsAlphanumerics(trimmed))
         throw Failure(Failure::Case::emptyTerm);
-    const QRegularExpression expression = termExpression(trimmed, caseSensitive);
+    const QRegularExpression expression = literalFinder(trimmed, caseSensitive);
     ResearchCountResult result{QUuid::createUuid(), trimmed, caseSensitive, {}, researchcoding::currentDate()};
     QSet<QUuid> seen;
     for (const ResearchSource& source : sources) {

@@ -29,20 +29,6 @@ QString keyOf(const QString& text, bool caseSensitive)
     return (caseSensitive ? text : text.toLower()).normalized(QString::NormalizationForm_C);
 }
 
-// Every place where the form begins, overlapping ones included, matched
-// literally: group 1 of a zero-length look-ahead holds the occurrence.
-QRegularExpression matcherOf(const QString& form, bool caseSensitive)
-{
-    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
-    if (!caseSensitive)
-        options |= QRegularExpression::CaseInsensitiveOption;
-    QRegularExpression matcher("(?=(" + QRegularExpression::escape(form) + "))", options);
-    if (!matcher.isValid())
-        throw std::runtime_error(matcher.errorString().toStdString());
-    matcher.optimize();
-    return matcher;
-}
-
 // Scalar by scalar, so texts beyond the Basic Multilingual Plane sort by value.
 bool scalarLess(const QString& a, const QString& b)
 {
@@ -148,7 +134,7 @@ void countTerm(const QString& term, const RunContext& context, double createdAt,
     const bool caseSensitive = context.validated.caseSensitive;
     std::vector<QRegularExpression> matchers;
     for (const QString& form : formsOf(term, context))
-        matchers.push_back(matcherOf(form, caseSensitive));
+        matchers.push_back(ResearchEngine::literalFinder(form, caseSensitive));
     SurfaceForms forms;
     ResearchCountResult counts{QUuid::createUuid(), term, caseSensitive, {}, createdAt};
     for (const ResolvedSource& source : context.sources) {
