@@ -345,15 +345,18 @@ TEST(ResearchStatisticsRun, AnArchiveIsCheckedByCountingItsStatisticsAgain)
     archive.sources = {source};
     archive.dossier.totalChunks = qint64(ResearchEngine::chunks(source).size());
     archive.dossier.statistics = {{Statistics::run(countPlan({"war"}), {source})}};
-    const ResearchArchive::StatisticsRun run = Statistics::run;
-    EXPECT_EQ(ResearchArchive::loadBytes(archive.encoded(), run).dossier.statistics->size(), 1u);
+    // Without a run of its own the load counts with the exact statistics.
+    EXPECT_EQ(ResearchArchive::loadBytes(archive.encoded(), {}).dossier.statistics->size(), 1u);
     archive.dossier.statistics->at(0).terms[0].counts[0].count = 3;
     try {
-        ResearchArchive::loadBytes(archive.encoded(), run);
+        ResearchArchive::loadBytes(archive.encoded(), {});
         ADD_FAILURE() << "a changed count was imported";
     } catch (const ResearchFailure& failure) {
         EXPECT_EQ(failure.message(), ResearchArchive::countMessage);
     }
+    // A plan the statistics cannot count is passed on as their failure.
+    archive.dossier.statistics->at(0).plan.operation = ResearchRequestPlan::Operation::collect;
+    EXPECT_THROW(ResearchArchive::loadBytes(archive.encoded(), {}), Failure);
 }
 
 } // namespace
