@@ -6,6 +6,7 @@
 #include "research/ResearchFixtures.h"
 #include "research/statistics/ResearchCountIntentPatterns.h"
 #include "research/statistics/ResearchMatchingCountResult.h"
+#include "research/statistics/ResearchPatternList.h"
 #include "research/statistics/ResearchRequestPlanner.h"
 
 #include <QJsonArray>
@@ -58,6 +59,17 @@ TEST(ResearchRequestPlanner, CountTermTakesRequestsOfAtMost4000Characters)
     EXPECT_EQ(Planner::countTerm(request(4001)), std::nullopt);
     EXPECT_EQ(Planner::countPatterns().size(), 10u);
     EXPECT_EQ(Planner::quotePairs().size(), 5u);
+}
+
+TEST(ResearchRequestPlanner, APatternThatDoesNotCompileIsLeftOutAndTheOthersKeepTheirOrder)
+{
+    const char16_t* const patterns[] = {u"one", u"(unclosed", u"thr\\p{L}e"};
+    const std::vector<QRegularExpression> list =
+        compiledPatternList("test", QString::fromUtf16(requestPatternPrefix), patterns, QStringLiteral("\\z"));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_TRUE(list[0].match(QString::fromUtf8("Por favor, ONE")).hasMatch());
+    EXPECT_TRUE(list[1].match(QString::fromUtf8(" ¿пожалуйста thr\u0435e")).hasMatch()); // a Cyrillic letter inside
+    EXPECT_FALSE(list[1].match("three more").hasMatch());
 }
 
 TEST(ResearchCountIntent, CountingRequestsAreRecognisedAtTheStartOfTheText)
