@@ -69,6 +69,25 @@ void BM_StatisticsRun(benchmark::State& state)
     });
 }
 
+// The two halves of the run, for where its time goes.
+void BM_TermOnly(benchmark::State& state)
+{
+    ResearchRequestPlan plan;
+    plan.terms = {term()};
+    const std::vector<ResearchSource> sources{source()};
+    bench::timeIterations(state, source().text.size() * 2,
+                          [&] { benchmark::DoNotOptimize(ResearchStatistics::run(plan, sources)); });
+}
+
+void BM_TotalWordsOnly(benchmark::State& state)
+{
+    ResearchRequestPlan plan;
+    plan.includeTotalWords = true;
+    const std::vector<ResearchSource> sources{source()};
+    bench::timeIterations(state, source().text.size() * 2,
+                          [&] { benchmark::DoNotOptimize(ResearchStatistics::run(plan, sources)); });
+}
+
 void BM_IndexOfLoop(benchmark::State& state)
 {
     const QString& text = source().text;
@@ -86,6 +105,8 @@ void BM_IndexOfLoop(benchmark::State& state)
 
 BENCHMARK(BM_StatisticsRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IndexOfLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TermOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TotalWordsOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

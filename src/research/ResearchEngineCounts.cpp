@@ -90,16 +90,37 @@ QRegularExpression literalFinder(const QString& term, bool caseSensitive)
     return expression;
 }
 
+void forEachOccurrence(const QRegularExpression& finder, const QString& text,
+                       const std::function<bool(qint64 start, qint64 length)>& visit)
+{
+    // The first search checks that the text is well-formed UTF-16 (one that is
+    // not finds nothing); the later ones need not read the whole text again.
+    QRegularExpression::MatchOptions options = QRegularExpression::NoMatchOption;
+    for (qint64 from = 0; from <= text.size();) {
+        const QRegularExpressionMatch match =
+            finder.match(text, from, QRegularExpression::NormalMatch, options);
+        if (!match.hasMatch())
+            return;
+        options = QRegularExpression::DontCheckSubjectStringMatchOption;
+        const qint64 start = match.capturedStart(1);
+        const qint64 at = match.capturedStart();
+        if (start >= 0 && !visit(start, match.capturedLength(1)))
+            return;
+        // On past the character the occurrence starts with, never into a surrogate pair.
+        from = at + ((at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate()) ? 2 : 1);
+    }
+}
+
 namespace {
 
 qint64 matchesStandingAsWords(const QRegularExpression& expression, const QString& text)
 {
     qint64 count = 0;
-    for (QRegularExpressionMatchIterator it = expression.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.capturedStart(1) >= 0 && isWholeWordRange(match.capturedStart(1), match.capturedLength(1), text))
+    forEachOccurrence(expression, text, [&](qint64 start, qint64 length) {
+        if (isWholeWordRange(start, length, text))
             ++count;
-    }
+        return true;
+    });
     return count;
 }
 

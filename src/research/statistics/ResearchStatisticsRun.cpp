@@ -105,26 +105,24 @@ qint64 countMatches(const QRegularExpression& matcher, const ResolvedSource& sou
     const QString& text = source.source->text;
     std::size_t cursor = 0;
     qint64 count = 0;
-    for (QRegularExpressionMatchIterator it = matcher.globalMatch(text); it.hasNext();) {
-        throwIfCancelled(stop);
-        const QRegularExpressionMatch match = it.next();
-        const qint64 start = match.capturedStart(1);
-        if (start < 0)
-            continue;
-        const qint64 length = match.capturedLength(1);
+    ResearchEngine::forEachOccurrence(matcher, text, [&](qint64 start, qint64 length) {
+        if (stop.stop_requested())
+            return false;
         if (!isInSelectedRanges(start, length, source.ranges, cursor)
             || !ResearchEngine::isWholeWordRange(start, length, text))
-            continue;
+            return true;
         if (deduplicates) {
             const QPair<qint64, qint64> range{start, length};
             if (counted.contains(range))
-                continue;
+                return true;
             counted.insert(range);
         }
         ++count;
         if (forms)
             forms->add(text.mid(start, length));
-    }
+        return true;
+    });
+    throwIfCancelled(stop);
     return count;
 }
 

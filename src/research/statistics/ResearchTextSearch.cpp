@@ -69,18 +69,18 @@ Page search(const QString& term, const std::vector<ResearchSource>& sources, boo
         searched.insert(source.id);
         throwIfCancelled(stop);
         qint64 count = 0;
-        for (QRegularExpressionMatchIterator it = finder.globalMatch(source.text); it.hasNext();) {
-            throwIfCancelled(stop);
-            const QRegularExpressionMatch match = it.next();
-            const qint64 start = match.capturedStart(1);
-            const qint64 length = match.capturedLength(1);
-            if (start < 0 || !ResearchEngine::isWholeWordRange(start, length, source.text))
-                continue;
+        ResearchEngine::forEachOccurrence(finder, source.text, [&](qint64 start, qint64 length) {
+            if (stop.stop_requested())
+                return false;
+            if (!ResearchEngine::isWholeWordRange(start, length, source.text))
+                return true;
             if (page.totalCount >= offset && qint64(page.matches.size()) < pageSize)
                 page.matches.push_back(matchOf(source, start, start + length, context));
             ++count;
             ++page.totalCount;
-        }
+            return true;
+        });
+        throwIfCancelled(stop);
         page.counts.push_back({source.id, count});
     }
     return page;

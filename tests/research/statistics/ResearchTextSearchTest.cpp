@@ -40,6 +40,7 @@ TEST(ResearchTextSearch, HitsAreWholeWordsOfTheLiteralTerm)
         {"war", "war warning prewar in-war war's (war)", {"war@0", "war@33"}},
         {"c++", "c++ cxx ccc", {"c++@0"}},
         {"(x)", "(x) x", {"(x)@0"}},
+        {"ab", "\U0001F600ab \U0001F600ab", {"ab@2", "ab@7"}}, // offsets count both halves of a pair
     };
     for (const Case& c : cases) {
         const Search::Page page = find(QString::fromUtf8(c.term), {test::researchSource(QString::fromUtf8(c.text))}, 0,
