@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
+
 #include <QObject>
+#include <QRectF>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -29,6 +32,11 @@ public:
 
     Q_INVOKABLE void stop();
     Q_INVOKABLE void startMove();
+    // Where a part of the bar sits on the screen (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectOnScreen)
+    {
+        m_placements.noteOnScreen(part, rectOnScreen);
+    }
     // Set by the window that shows the view.
     std::function<void()> moveWindow;
 
@@ -37,6 +45,7 @@ signals:
 
 private:
     QPointer<LiveCaptionsControl> m_captions;
+    PlacementLog m_placements{QuillmarshLog::listen, QStringLiteral("Caption bar")};
 };
 
 } // namespace qm

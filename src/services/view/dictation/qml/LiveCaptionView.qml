@@ -78,6 +78,17 @@ Item {
                 Basic.ToolTip.text: qsTr("Stop live captions")
                 Basic.ToolTip.visible: hovered
                 onClicked: root.viewModel.stop()
+                // Where the button sits on the screen, for scripts that drive it.
+                Timer {
+                    interval: 1000
+                    repeat: true
+                    running: stopButton.visible
+                    onTriggered: {
+                        const corner = stopButton.mapToGlobal(0, 0)
+                        root.viewModel.notePlacement("stop button",
+                            Qt.rect(corner.x, corner.y, stopButton.width, stopButton.height))
+                    }
+                }
                 contentItem: SymbolImage {
                     systemName: "xmark.circle.fill"
                     size: 22
