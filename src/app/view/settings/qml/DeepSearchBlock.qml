@@ -94,7 +94,8 @@ LiquidGlassAppBackground {
                 Layout.maximumWidth: 160
                 echoMode: TextInput.Password
                 placeholderText: qsTr("API key (optional)")
-                text: block.settings.deepSearchAPIKey
+                // Read once: the keychain publishes a save a moment later.
+                Component.onCompleted: text = block.settings.deepSearchAPIKey
                 Accessible.name: qsTr("API key (optional)")
                 onTextEdited: block.settings.deepSearchAPIKey = text
             }

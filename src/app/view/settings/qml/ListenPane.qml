@@ -353,7 +353,9 @@ Basic.ScrollView {
                             Layout.fillWidth: true
                             echoMode: TextInput.Password
                             placeholderText: qsTr("optional — improves search quality")
-                            text: pane.settings.braveSearchAPIKey
+                            // Read once: the keychain publishes a save a moment
+                            // later, which must not reset what is being typed.
+                            Component.onCompleted: text = pane.settings.braveSearchAPIKey
                             Accessible.name: qsTr("Brave API key:")
                             onTextEdited: pane.settings.braveSearchAPIKey = text
                         }
