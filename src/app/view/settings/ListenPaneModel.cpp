@@ -166,6 +166,11 @@ QString ListenPaneModel::askChord() const
     return chordDisplayName(m_settings.askHotkeyKey(), m_settings.askHotkeyMods());
 }
 
+bool ListenPaneModel::canOpenHotkeys() const
+{
+    return isSettingsSectionAvailable(QStringLiteral("hotkeys"));
+}
+
 bool ListenPaneModel::modelAllowed(int index) const
 {
     const std::vector<BuiltinModel>& models = BuiltinModels::allCases();

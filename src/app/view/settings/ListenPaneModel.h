@@ -47,6 +47,7 @@ class ListenPaneModel : public QObject {
     Q_PROPERTY(QString newSourceURL READ newSourceURL WRITE setNewSourceURL NOTIFY newSourceURLChanged)
     // Ask.
     Q_PROPERTY(QString askChord READ askChord NOTIFY textsChanged)
+    Q_PROPERTY(bool canOpenHotkeys READ canOpenHotkeys NOTIFY textsChanged)
     Q_PROPERTY(QStringList askModelRows READ askModelRows NOTIFY textsChanged)
     Q_PROPERTY(QVariantList askModelAllowed READ askModelAllowed NOTIFY textsChanged)
     Q_PROPERTY(int askModelIndex READ askModelIndex NOTIFY textsChanged)
@@ -124,6 +125,8 @@ public:
     void setNewSourceURL(const QString& text);
 
     QString askChord() const;
+    // The way to the Hotkeys section is offered once that section has its pane.
+    bool canOpenHotkeys() const;
     QStringList askModelRows() const;
     QVariantList askModelAllowed() const;
     int askModelIndex() const;

@@ -138,10 +138,14 @@ Basic.ScrollView {
                                 color: QuillmarshPalette.ink
                             }
                         }
-                        LiquidGhostButtonStyle {
-                            objectName: "changeInHotkeysButton"
-                            text: qsTr("Change in Hotkeys")
-                            onClicked: pane.viewModel.openSettingsSection("hotkeys")
+                        // Not made at all without the Hotkeys pane.
+                        Loader {
+                            active: pane.viewModel.canOpenHotkeys
+                            sourceComponent: LiquidGhostButtonStyle {
+                                objectName: "changeInHotkeysButton"
+                                text: qsTr("Change in Hotkeys")
+                                onClicked: pane.viewModel.openSettingsSection("hotkeys")
+                            }
                         }
                     }
                 }
