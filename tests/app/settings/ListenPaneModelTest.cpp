@@ -221,7 +221,17 @@ TEST(ListenPaneModel, AskModelsFollowTheAdmissionAndAPickStoresThreeThings)
 
 TEST(ListenPaneModel, TheVoiceRowsPickTestAndStop)
 {
-    PaneFixture f;
+    auto voiceState = std::make_shared<SupertonicState>(SupertonicState::loading);
+    ListenPaneModel::Context context;
+    context.localVoice.state = [voiceState] { return *voiceState; };
+    PaneFixture f(context);
+    f.settings.setTtsEngineRaw(u"supertonic"_qs);
+    EXPECT_TRUE(f.pane->localVoiceLoading()) << "Test waits while the local voice loads";
+    EXPECT_EQ(f.pane->testVoiceSubtitle(), u"Loading model…"_qs);
+    *voiceState = SupertonicState::ready;
+    EXPECT_FALSE(f.pane->localVoiceLoading());
+    EXPECT_EQ(f.pane->testVoiceSubtitle(), u"Ready — voice is loaded and offline."_qs);
+
     f.settings.setTtsEngineRaw(u"espeak"_qs);
     EXPECT_EQ(f.pane->voiceEngineIndex(), 0);
     EXPECT_EQ(f.pane->testVoiceSubtitle(), u"Play a short sample with the current voice."_qs);
@@ -277,9 +287,16 @@ TEST(ListenPaneModel, TheBrowserWatcherFollowsTheSwitchOnlyWhileShown)
               (QStringList{u"sources.stopBrowserWatcher"_qs, u"sources.startBrowserWatcher"_qs}));
 }
 
-TEST(ListenPaneModel, BackendLineActionLogAndTips)
+TEST(ListenPaneModel, BackendLineActionLogDownloadAndTips)
 {
-    PaneFixture f;
+    auto downloading = std::make_shared<bool>(false);
+    ListenPaneModel::Context context;
+    context.languageModel.isDownloading = [downloading] { return *downloading; };
+    context.languageModel.loadNote = [] { return u"42%"_qs; };
+    PaneFixture f(context);
+    EXPECT_EQ(f.pane->downloadLine(), QString());
+    *downloading = true;
+    EXPECT_EQ(f.pane->downloadLine(), u"Downloading built-in model… 42%"_qs);
     EXPECT_EQ(f.pane->backendLine(), u"Backend: DuckDuckGo (free, no key)"_qs);
     EXPECT_EQ(f.pane->actionLogLine(), QString());
     f.tools->recent = {{u"search"_qs, Outcome::denied}};
