@@ -39,6 +39,8 @@
 #include "services/wiring/ServicesWiring.h"
 #include "services/dictation/DictationController.h"
 #include "services/view/dictation/DictationWindows.h"
+#include "services/view/dictation/LiveCaptionBar.h"
+#include "services/listen/LiveCaptionsController.h"
 #include "services/view/ServicesViewModule.h"
 #include "speech/SpeechWiring.h"
 #include "speech/voice/SpeechVoiceControl.h"
@@ -190,6 +192,10 @@ void LanterwickApp::wireDictationShell()
 {
     // The relaunch and the floating windows belong to the application: the
     // controller below them reaches both through hooks.
+    // The caption bar belongs here too, whether or not dictation is built.
+    if (auto* captions = dynamic_cast<LiveCaptionsController*>(m_context.liveCaptions.get());
+        captions && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        LiveCaptionBar::install(*captions);
     auto* dictation = dynamic_cast<DictationController*>(m_context.dictation.get());
     if (!dictation)
         return;

@@ -74,6 +74,9 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.voice = context.voice;
     env.transcriptWriter = TranscriptWriter::shared();
     env.speakers = std::make_shared<DiarizationSpeakerPreparation>(modules.speech.diarization);
+    env.voiceTrigger = context.voiceTrigger;
+    env.assistantTools = context.assistantTools;
+    env.speechServerClient = modules.speech.speechServerClient;
     // Until the assistant's model inventory exists, the lamps read the
     // resource coordinator's view of the local capabilities and the
     // language-model engine.
