@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "research/store/ResearchWiring.h"
+
+#include "core/AppContext.h"
+#include "research/repository/ResearchRepository.h"
+#include "research/store/ResearchNotesStore.h"
+#include "research/store/ResearchStore.h"
+
+namespace qm {
+
+ResearchStore& wireResearch(AppContext& context)
+{
+    ResearchStore::Dependencies dependencies;
+    dependencies.repository = &ResearchRepository::shared();
+    dependencies.languageModel = context.languageModel;
+    // Read at each resolution: the application may hand in another setup later.
+    dependencies.adaptiveSetup = [&context] { return context.adaptiveSetup.get(); };
+    // Kept to the end of the process, like the repository it writes through.
+    static ResearchStore* store = new ResearchStore(std::move(dependencies));
+    ResearchStore::setShared(store);
+    context.notes = std::make_shared<ResearchNotesStore>(*store);
+    return *store;
+}
+
+} // namespace qm
