@@ -16,4 +16,9 @@ void ResearchNotesStore::flushPendingEdits(std::function<void(bool saved)> done)
     m_store->flushEvidenceEdits(std::move(done));
 }
 
+int ResearchNotesStore::unsavedEditCount() const
+{
+    return m_store ? int(m_store->evidenceEdits().size()) : 0;
+}
+
 } // namespace qm

@@ -16,6 +16,7 @@ public:
     explicit ResearchNotesStore(ResearchStore& store);
     // Saves through the store's flush; true once nothing is left unsaved.
     void flushPendingEdits(std::function<void(bool saved)> done) override;
+    int unsavedEditCount() const override;
 
 private:
     QPointer<ResearchStore> m_store;

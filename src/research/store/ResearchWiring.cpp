@@ -2,6 +2,7 @@
 #include "research/store/ResearchWiring.h"
 
 #include "core/AppContext.h"
+#include "models/adaptive/AdaptiveSetupController.h"
 #include "research/repository/ResearchRepository.h"
 #include "research/store/ResearchNotesStore.h"
 #include "research/store/ResearchStore.h"
@@ -13,8 +14,8 @@ ResearchStore& wireResearch(AppContext& context)
     ResearchStore::Dependencies dependencies;
     dependencies.repository = &ResearchRepository::shared();
     dependencies.languageModel = context.languageModel;
-    // Read at each resolution: the application may hand in another setup later.
-    dependencies.adaptiveSetup = [&context] { return context.adaptiveSetup.get(); };
+    // The process's model setup, read at each resolution; none in a build without it.
+    dependencies.adaptiveSetup = []() -> AdaptiveSetupControl* { return AdaptiveSetupController::shared(); };
     // Kept to the end of the process, like the repository it writes through.
     static ResearchStore* store = new ResearchStore(std::move(dependencies));
     ResearchStore::setShared(store);
