@@ -236,6 +236,20 @@ TEST_F(ResearchStoreModelTest, TheResolverWaitsForTheSetupsScanThenNeedsTheModel
     EXPECT_EQ(setup.scans, 1);
 }
 
+TEST_F(ResearchStoreModelTest, AModelTheSetupsScanFoundNeedsNoFileCheck)
+{
+    ResearchStore::Dependencies deps = dependencies();
+    deps.builtinModelSetting = [] { return u"gemma4-e4b"_qs; };
+    deps.modelsInstalledAtLastScan = [] { return QSet<QString>{u"gemma4-e4b-4bit"_qs}; };
+    makeStore(deps);
+    auto resolved = std::make_shared<std::optional<ResearchOutcome<TranslationEngine::Server>>>();
+    store->defaultModelResolver({}, [resolved](ResearchOutcome<TranslationEngine::Server> o) { *resolved = std::move(o); });
+    ASSERT_TRUE(QM_PUMP_UNTIL(resolved->has_value()));
+    // The retired choice runs its successor.
+    EXPECT_EQ((*resolved)->value, TranslationEngine::builtInServer(u"gemma4-e4b-4bit"_qs));
+    EXPECT_EQ(model->installChecks, 0);
+}
+
 TEST_F(ResearchStoreModelTest, AResolverWaitingOnAScanEndsWhenStopped)
 {
     makeStore(dependencies());

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRunnable>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -113,6 +114,9 @@ public:
         // The model setup the default resolver waits for, read at each
         // resolution; empty or none: the inventory counts as verified.
         std::function<AdaptiveSetupControl*()> adaptiveSetup;
+        // The built-in model ids the setup's last verified scan found
+        // installed (none when nothing was verified); empty: none.
+        std::function<QSet<QString>()> modelsInstalledAtLastScan;
         // The stored id of the chosen built-in model; empty: the setting.
         std::function<QString()> builtinModelSetting;
         ModelResolver modelResolver; // empty: `defaultModelResolver`

@@ -278,6 +278,10 @@ void ResearchStore::resolveInstalledModel(std::stop_token token, Completion<Serv
     const QString stored = m_deps.builtinModelSetting ? m_deps.builtinModelSetting()
                                                       : SettingsKeys::builtinLLMModelRaw.read();
     const QString modelID = m_deps.languageModel->resolveBuiltinModel(stored);
+    if (m_deps.modelsInstalledAtLastScan && m_deps.modelsInstalledAtLastScan().contains(modelID)) {
+        done({TranslationEngine::builtInServer(modelID), nullptr});
+        return;
+    }
     std::shared_ptr<LanguageModelControl> languageModel = m_deps.languageModel;
     // The check may read the model's files: off the main thread.
     runDetached<bool>([languageModel, modelID](std::stop_token) { return languageModel->isBuiltinModelInstalled(modelID); },
