@@ -37,6 +37,7 @@ TEST_F(ResearchStoreJobTest, TwoLoadsReadTheDiskOnceAndSelectTheFirstCollection)
     EXPECT_EQ(store->dossiers().size(), 2u);
     EXPECT_EQ(store->selectedDossierID(), newer.id);
     EXPECT_EQ(store->selectedDossier()->id, newer.id);
+    EXPECT_EQ(store->property("selectedDossierID").toString(), researchcoding::uuidText(newer.id));
     EXPECT_FALSE(store->isBusy());
 
     // Loaded: a later call reads nothing, even when the disk changed.

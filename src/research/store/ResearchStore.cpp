@@ -4,6 +4,7 @@
 #include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/roles/LanguageModelControl.h"
+#include "research/ResearchCoding.h"
 #include "research/ResearchEngine.h"
 #include "research/ResearchEngineFailure.h"
 #include "research/ResearchFailure.h"
@@ -190,6 +191,11 @@ void ResearchStore::loadIfNeeded(std::function<void()> done)
             if (done)
                 done();
         });
+}
+
+QString ResearchStore::selectedDossierIDText() const
+{
+    return m_selectedDossierID ? researchcoding::uuidText(*m_selectedDossierID) : QString();
 }
 
 std::optional<ResearchDossier> ResearchStore::selectedDossier() const

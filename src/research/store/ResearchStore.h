@@ -53,6 +53,7 @@ class ResearchStore : public QObject {
     Q_PROPERTY(QString engineProgressText READ engineProgressText NOTIFY engineProgressTextChanged)
     Q_PROPERTY(bool isStopping READ isStopping NOTIFY isStoppingChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString selectedDossierID READ selectedDossierIDText NOTIFY selectedDossierIDChanged)
     Q_PROPERTY(bool isSavingEvidence READ isSavingEvidence NOTIFY isSavingEvidenceChanged)
     Q_PROPERTY(bool hasUnsavedEvidenceEdits READ hasUnsavedEvidenceEdits NOTIFY evidenceEditsChanged)
 
@@ -232,6 +233,7 @@ private:
     QDateTime activityStartedAtValue() const { return m_activityStartedAt.value_or(QDateTime()); }
     QDateTime activityUpdatedAtValue() const { return m_activityUpdatedAt.value_or(QDateTime()); }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    QString selectedDossierIDText() const;
 
     void setSources(std::vector<ResearchSource> sources);
     void setDossiers(std::vector<ResearchDossier> dossiers);
