@@ -10,6 +10,7 @@
 
 #include <QJsonDocument>
 
+#include <future>
 #include <thread>
 
 namespace qm::test {
@@ -204,6 +205,24 @@ TEST_F(ResearchStoreModelTest, APlanningResolvesOnceAndARefusedResolutionLeavesT
     EXPECT_EQ(resolutions, 2);
     EXPECT_EQ(model->generations.back().request.modelID, u"gemma4-e4b-4bit"_qs);
     EXPECT_EQ(model->generations.back().request.maxTokens, 2048);
+}
+
+TEST_F(ResearchStoreModelTest, ThePlannersCompletionWaitsOnItsWorkerForTheMainThreadsReply)
+{
+    ResearchStore::Dependencies deps = dependencies();
+    deps.modelResolver = [](std::stop_token, ResearchStore::Completion<TranslationEngine::Server> done) {
+        done({TranslationEngine::builtInServer(u"gemma4-e2b-4bit"_qs), nullptr});
+    };
+    makeStore(deps);
+    load();
+    model->answer = [](const FakeLanguageModelControl::Generation& g) { g.reply(u"{\"plan\":1}"_qs); };
+    const QUuid job = store->beginJob(u"Planning…"_qs);
+    auto complete = store->plannerCompletion(std::make_shared<std::optional<TranslationEngine::Server>>(), job, u"q"_qs);
+    std::future<QString> running = std::async(std::launch::async, [&] { return complete(u"system"_qs, u"message"_qs, {}); });
+    EXPECT_EQ(serveMainThreadUntilReady(running), u"{\"plan\":1}"_qs);
+    EXPECT_EQ(model->generations.at(0).request.prompt, u"message"_qs);
+    EXPECT_EQ(store->generatedCharacters(), 10);
+    EXPECT_THROW(complete(u"system"_qs, u"message"_qs, {}), std::logic_error);
 }
 
 TEST_F(ResearchStoreModelTest, TheResolverWaitsForTheSetupsScanThenNeedsTheModelInstalled)

@@ -191,6 +191,13 @@ public:
     void planCompletion(const QString& systemPrompt, const QString& prompt, BackendSlot slot, const QUuid& jobID,
                         const QString& question, std::stop_token token, Completion<QString> done);
     static CompletionPolicy planningPolicy(const QString& question);
+    // The request planner's completion: it plans on a worker thread, and each
+    // call runs `planCompletion` on the main thread and waits for its reply
+    // (or ends with the cancellation error once `stop` is requested). Never
+    // call the result on the main thread.
+    using BlockingCompletion =
+        std::function<QString(const QString& systemPrompt, const QString& prompt, std::stop_token stop)>;
+    BlockingCompletion plannerCompletion(BackendSlot slot, const QUuid& jobID, const QString& question);
     void clearActiveCompletion(const QUuid& completionID);
     // The revision of the model's pinned pack on this platform, or none.
     std::optional<QString> pinnedModelRevision(const QString& modelID) const;

@@ -4,6 +4,7 @@
 #include "research/store/ResearchStore.h"
 
 #include "base/Json.h"
+#include "base/OneShot.h"
 #include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "core/roles/AdaptiveSetupControl.h"
@@ -177,6 +178,31 @@ void ResearchStore::planCompletion(const QString& systemPrompt, const QString& p
             *slot = *resolved.value;
         self->generate(systemPrompt, prompt, *resolved.value, jobID, policy, token, std::move(done));
     });
+}
+
+ResearchStore::BlockingCompletion ResearchStore::plannerCompletion(BackendSlot slot, const QUuid& jobID,
+                                                                  const QString& question)
+{
+    QPointer<ResearchStore> self(this);
+    return [self, slot, jobID, question](const QString& systemPrompt, const QString& prompt, std::stop_token stop) {
+        if (isMainThread())
+            throw std::logic_error("the planner's completion waits for the main thread and cannot run on it");
+        OneShot<QString> reply;
+        postToMainThread([self, slot, jobID, question, systemPrompt, prompt, stop, reply]() mutable {
+            if (!self) {
+                reply.fail(std::make_exception_ptr(CancellationError()));
+                return;
+            }
+            self->planCompletion(systemPrompt, prompt, slot, jobID, question, stop,
+                                 [reply](ResearchOutcome<QString> outcome) mutable {
+                                     if (outcome.succeeded())
+                                         reply.resume(std::move(*outcome.value));
+                                     else
+                                         reply.fail(outcome.error);
+                                 });
+        });
+        return reply.wait(stop);
+    };
 }
 
 std::optional<QString> ResearchStore::pinnedModelRevision(const QString& modelID) const
