@@ -174,6 +174,27 @@ TEST_F(ResearchStoreJobTest, BackgroundWorkRunsOffTheMainThreadAndCarriesItsFail
     EXPECT_EQ(ResearchStore::totalChunkCount(two), 2);
 }
 
+TEST_F(ResearchStoreJobTest, FindInSourcesPagesWithBoundedContextOffTheMainThread)
+{
+    makeStore(dependencies());
+    const ResearchSource source = sourceNumbered(1, QString(300, u'x') + u" river "_qs + QString(300, u'y') + u" river"_qs);
+    std::optional<ResearchOutcome<ResearchTextSearch::Page>> page;
+    const std::vector<ResearchSource> sources{source};
+    store->runDetached<ResearchTextSearch::Page>(
+        [sources](std::stop_token stop) { return ResearchStore::searchSources(u"river"_qs, sources, false, 0, 50, stop); },
+        {}, [&](ResearchOutcome<ResearchTextSearch::Page> outcome) { page = std::move(outcome); });
+    ASSERT_TRUE(QM_PUMP_UNTIL(page.has_value()));
+    ASSERT_TRUE(page->succeeded()) << ResearchStore::userMessage(page->error).toStdString();
+    EXPECT_EQ(page->value->totalCount, 2);
+    ASSERT_EQ(page->value->matches.size(), 2u);
+    for (const auto& match : page->value->matches) {
+        EXPECT_LE(match.contextBefore.size(), ResearchStore::searchContextLength);
+        EXPECT_LE(match.contextAfter.size(), ResearchStore::searchContextLength);
+    }
+    EXPECT_THROW(ResearchStore::searchSources(u"river"_qs, sources, false, -1, 50), ResearchTextSearch::SearchError);
+    EXPECT_THROW(ResearchStore::searchSources(u"river"_qs, sources, false, 0, 0), ResearchTextSearch::SearchError);
+}
+
 class InterfaceLanguage {
 public:
     explicit InterfaceLanguage(const QString& code) { UserDefaults::standard().setValue("ui.language", code); }

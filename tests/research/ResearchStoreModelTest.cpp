@@ -4,6 +4,7 @@
 
 #include "research/AssistantResearchRouting.h"
 #include "research/ResearchFailure.h"
+#include "research/statistics/ResearchRequestPlanner.h"
 #include "research/store/ResearchJob.h"
 
 #include "support/EventLoop.h"
@@ -223,6 +224,30 @@ TEST_F(ResearchStoreModelTest, ThePlannersCompletionWaitsOnItsWorkerForTheMainTh
     EXPECT_EQ(model->generations.at(0).request.prompt, u"message"_qs);
     EXPECT_EQ(store->generatedCharacters(), 10);
     EXPECT_THROW(complete(u"system"_qs, u"message"_qs, {}), std::logic_error);
+}
+
+TEST_F(ResearchStoreModelTest, TheRequestPlannerReachesTheModelThroughTheStore)
+{
+    ResearchStore::Dependencies deps = dependencies();
+    deps.modelResolver = [](std::stop_token, ResearchStore::Completion<TranslationEngine::Server> done) {
+        done({TranslationEngine::builtInServer(u"gemma4-e2b-4bit"_qs), nullptr});
+    };
+    makeStore(deps);
+    load();
+    model->answer = [](const FakeLanguageModelControl::Generation& g) {
+        g.fail(ResearchFailure(u"The model ran out of memory."_qs));
+    };
+    const QUuid job = store->beginJob(u"Planning…"_qs);
+    const QString question = u"Which chapters speak of rivers and why?"_qs;
+    auto complete = store->plannerCompletion(std::make_shared<std::optional<TranslationEngine::Server>>(), job, question);
+    const std::vector<ResearchSource> sources{sourceNumbered(1)};
+    std::future<QString> planned = std::async(std::launch::async, [&] {
+        return failureText([&] { ResearchRequestPlanner::plan(question, sources, false, complete); });
+    });
+    EXPECT_EQ(serveMainThreadUntilReady(planned), u"The model ran out of memory."_qs);
+    ASSERT_EQ(model->generations.size(), 1u);
+    EXPECT_EQ(model->generations.at(0).request.systemPrompt, ResearchRequestPlanner::systemPrompt());
+    EXPECT_EQ(model->generations.at(0).request.maxTokens, 2048);
 }
 
 TEST_F(ResearchStoreModelTest, TheResolverWaitsForTheSetupsScanThenNeedsTheModelInstalled)

@@ -302,6 +302,14 @@ qint64 ResearchStore::totalChunkCount(const std::vector<ResearchSource>& sources
     return total;
 }
 
+ResearchTextSearch::Page ResearchStore::searchSources(const QString& term, const std::vector<ResearchSource>& sources,
+                                                     bool caseSensitive, qint64 offset, qint64 pageSize,
+                                                     std::stop_token token)
+{
+    return ResearchTextSearch::search(term, sources, caseSensitive, offset, pageSize, searchContextLength,
+                                      std::move(token));
+}
+
 // Messages
 
 QString ResearchStore::userMessage(const std::exception_ptr& error)

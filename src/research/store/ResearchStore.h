@@ -8,6 +8,7 @@
 #include "research/ResearchDossier.h"
 #include "research/ResearchSource.h"
 #include "research/repository/ResearchOutcome.h"
+#include "research/statistics/ResearchTextSearch.h"
 #include "translation/engine/Server.h"
 
 #include <QDateTime>
@@ -211,6 +212,14 @@ public:
     template <typename T>
     void runDetached(std::function<T(std::stop_token)> computation, std::stop_token token, Completion<T> done);
     static qint64 totalChunkCount(const std::vector<ResearchSource>& sources);
+    // One page of find in sources, hits with 180 characters of context on
+    // each side; fails with ResearchTextSearch::SearchError for a negative
+    // offset or an empty page. Touches no store state: any thread, through
+    // `runDetached` from the store's callers.
+    static constexpr qint64 searchContextLength = 180;
+    static ResearchTextSearch::Page searchSources(const QString& term, const std::vector<ResearchSource>& sources,
+                                                  bool caseSensitive, qint64 offset, qint64 pageSize,
+                                                  std::stop_token token = {});
 
     // Returns once every delayed step that is due (the notes save) has handed
     // its work to the main thread: for a test that has moved its clock.
