@@ -35,11 +35,15 @@ protected:
         store->generate(u"system"_qs, u"prompt"_qs, TranslationEngine::builtInServer(u"gemma4-e2b-4bit"_qs), jobID,
                         policy, token, [&outcome](ResearchOutcome<QString> o) { outcome = std::move(o); });
     }
-    std::optional<ResearchOutcome<TranslationEngine::Server>> resolve(std::stop_token token = {})
+    // A loaded store whose resolver always picks `modelID`.
+    void makeStoreResolving(const QString& modelID)
     {
-        std::optional<ResearchOutcome<TranslationEngine::Server>> resolved;
-        store->defaultModelResolver(token, [&](ResearchOutcome<TranslationEngine::Server> o) { resolved = std::move(o); });
-        return resolved;
+        ResearchStore::Dependencies deps = dependencies();
+        deps.modelResolver = [modelID](std::stop_token, ResearchStore::Completion<TranslationEngine::Server> done) {
+            done({TranslationEngine::builtInServer(modelID), nullptr});
+        };
+        makeStore(deps);
+        load();
     }
 };
 
@@ -210,12 +214,7 @@ TEST_F(ResearchStoreModelTest, APlanningResolvesOnceAndARefusedResolutionLeavesT
 
 TEST_F(ResearchStoreModelTest, ThePlannersCompletionWaitsOnItsWorkerForTheMainThreadsReply)
 {
-    ResearchStore::Dependencies deps = dependencies();
-    deps.modelResolver = [](std::stop_token, ResearchStore::Completion<TranslationEngine::Server> done) {
-        done({TranslationEngine::builtInServer(u"gemma4-e2b-4bit"_qs), nullptr});
-    };
-    makeStore(deps);
-    load();
+    makeStoreResolving(u"gemma4-e2b-4bit"_qs);
     model->answer = [](const FakeLanguageModelControl::Generation& g) { g.reply(u"{\"plan\":1}"_qs); };
     const QUuid job = store->beginJob(u"Planning…"_qs);
     auto complete = store->plannerCompletion(std::make_shared<std::optional<TranslationEngine::Server>>(), job, u"q"_qs);
@@ -228,12 +227,7 @@ TEST_F(ResearchStoreModelTest, ThePlannersCompletionWaitsOnItsWorkerForTheMainTh
 
 TEST_F(ResearchStoreModelTest, TheRequestPlannerReachesTheModelThroughTheStore)
 {
-    ResearchStore::Dependencies deps = dependencies();
-    deps.modelResolver = [](std::stop_token, ResearchStore::Completion<TranslationEngine::Server> done) {
-        done({TranslationEngine::builtInServer(u"gemma4-e2b-4bit"_qs), nullptr});
-    };
-    makeStore(deps);
-    load();
+    makeStoreResolving(u"gemma4-e2b-4bit"_qs);
     model->answer = [](const FakeLanguageModelControl::Generation& g) {
         g.fail(ResearchFailure(u"The model ran out of memory."_qs));
     };
