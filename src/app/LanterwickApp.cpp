@@ -34,6 +34,7 @@
 #include "llm/view/MeetingBriefSheetWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/ModelsWiring.h"
+#include "research/store/ResearchWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/wiring/ServicesWiring.h"
@@ -182,6 +183,7 @@ void LanterwickApp::wireAreas()
     setAdaptiveSetupLanguageModel(m_context.languageModel);
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
     const TranslationModule translation = wireTranslation(m_context, llm);
+    wireResearch(m_context);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});
@@ -355,6 +357,11 @@ void LanterwickApp::showHelpAndFeedback()
 void LanterwickApp::quit()
 {
     m_appDelegate->requestQuit();
+}
+
+void LanterwickApp::quitForSession()
+{
+    m_appDelegate->requestSessionQuit();
 }
 
 bool LanterwickApp::showMainWindow()
