@@ -14,17 +14,6 @@ namespace qm {
 
 namespace {
 
-QString trimmedSpacesAndTabs(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && (text[first] == u' ' || text[first] == u'\t'))
-        ++first;
-    while (last > first && (text[last - 1] == u' ' || text[last - 1] == u'\t'))
-        --last;
-    return text.mid(first, last - first);
-}
-
 bool isDecimalInteger(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
@@ -39,7 +28,7 @@ std::optional<std::pair<qint64, QString>> readBlock(const QString& block)
                                        [](const QString& line) { return line.contains(QLatin1String("-->")); });
     if (timeLine == lines.end() || timeLine == lines.begin() || timeLine + 1 == lines.end())
         return std::nullopt;
-    const QString number = trimmedSpacesAndTabs(*(timeLine - 1));
+    const QString number = DubbingCues::trimmedSpacesAndTabs(*(timeLine - 1));
     if (number.isEmpty() || !isDecimalInteger(number))
         return std::nullopt;
     bool ok = false;
@@ -86,6 +75,17 @@ std::vector<DubbingCue> DubbingCues::buildCues(const std::vector<DubbingSegment>
         cues.push_back(cue);
     }
     return cues;
+}
+
+QString DubbingCues::trimmedSpacesAndTabs(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && (text[first] == u' ' || text[first] == u'\t'))
+        ++first;
+    while (last > first && (text[last - 1] == u' ' || text[last - 1] == u'\t'))
+        --last;
+    return text.mid(first, last - first);
 }
 
 QString DubbingCues::srtTime(double seconds)

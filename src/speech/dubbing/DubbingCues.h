@@ -34,6 +34,8 @@ public:
     // Each cue's `text` from the block of its number (position + 1) and its
     // `untranslated` flag from the set. Throws DubbingError (−2) when a cue has
     // no usable block.
+    // Spaces and tabs trimmed from both ends; line breaks stay.
+    static QString trimmedSpacesAndTabs(const QString& text);
     static std::vector<DubbingCue> applyTranslatedSheet(std::vector<DubbingCue> cues, const QString& srt,
                                                         const std::set<int>& untranslated);
 };
