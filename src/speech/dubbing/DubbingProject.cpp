@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -108,6 +109,9 @@ QString DubbingProject::createProject(const QString& engineDirectory, const QStr
         else
             QDir(path).removeRecursively();
     }
+    writeFileAtomically(inFolder(project, sourceName),
+                        QJsonDocument(QJsonObject{{QStringLiteral("media"), QFileInfo(mediaPath).absoluteFilePath()}})
+                            .toJson(QJsonDocument::Compact));
     writeCueSheet(cues, project);
     return project;
 }
@@ -147,6 +151,16 @@ std::vector<DubbingCue> DubbingProject::readCueSheet(const QString& project)
     if (!bytes)
         throw DubbingError(DubbingError::ownFailure, QStringLiteral("Could not read the cue sheet: %1").arg(failure));
     return decodeCueSheet(*bytes);
+}
+
+std::optional<QString> DubbingProject::sourceMedia(const QString& project)
+{
+    const std::optional<QByteArray> bytes
+        = readRegularFile(inFolder(project, sourceName), 64 * 1024, FinalLink::refuse);
+    if (!bytes)
+        return std::nullopt;
+    const QJsonValue media = QJsonDocument::fromJson(*bytes).object().value(QLatin1String("media"));
+    return media.isString() ? std::optional<QString>(media.toString()) : std::nullopt;
 }
 
 QString DubbingProject::lineAudioPath(const QString& project, int idx)

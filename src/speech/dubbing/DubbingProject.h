@@ -21,6 +21,9 @@ public:
     static constexpr const char* cueSheetName = "cues.json";
     static constexpr const char* referenceIndexName = "refs.json";
     static constexpr const char* logName = "sidecar.log";
+    // The source media the project was made from, for the helper's render
+    // (the prepared audio it is given is temporary): {"media": path}.
+    static constexpr const char* sourceName = "source.json";
 
     // "dubbing.engineDir" when set (trimmed, a file path), else "DubbingSidecar"
     // in the application's data folder (its current name first, then the two
@@ -37,10 +40,13 @@ public:
 
     // Creates (or reuses) the project folder of the source, clears what an
     // earlier run of it left (refs.json and the folders refs, vc and out, so no
-    // old line audio or voice is rendered again) and writes the cue sheet.
+    // old line audio or voice is rendered again) and writes the cue sheet and
+    // source.json.
     // Throws DubbingError or the file error.
     static QString createProject(const QString& engineDirectory, const QString& mediaPath,
                                  const std::vector<DubbingCue>& cues);
+    // The media path source.json names; none when it is missing or unreadable.
+    static std::optional<QString> sourceMedia(const QString& project);
     // Written compactly through the atomic writer: a reader sees the old or the
     // new sheet, never a partial one.
     static void writeCueSheet(const std::vector<DubbingCue>& cues, const QString& project);
