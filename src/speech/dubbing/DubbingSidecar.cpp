@@ -117,9 +117,10 @@ LocalWorkerDescriptor DubbingSidecar::workerDescriptor()
     descriptor.id = LocalWorkerID(workerID);
     descriptor.capability = LocalCapability::voice;
     descriptor.ownership = LocalWorkerOwnership::managedProcess;
-    // Measured for the helper rendering with the local neural voice (its
-    // largest stage): the peak resident set of the process, rounded up. It
-    // uses no GPU memory.
+    // The helper's render is its largest stage: 72 MB at its peak for 100 s of
+    // two speakers, growing by about 90 KB per second of source for each track
+    // it holds (one per speaker and the mix). The reservation covers some
+    // twenty minutes of six speakers. It uses no GPU memory.
     descriptor.footprint.residentBytes = 64ULL * 1024 * 1024;
     descriptor.footprint.loadPeakBytes = 768ULL * 1024 * 1024;
     descriptor.footprint.metalBytes = 0;

@@ -181,13 +181,21 @@ TEST_P(DubbingSheetView, LoadsInEveryLanguageAndPhaseWithoutWarnings)
         QQuickItem* item = load(harness, model);
         ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
         keepPicture(harness.grab(), QStringLiteral("dubbing-idle-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
-        prepareThroughConsent(model);
+        model.requestPreparation();
+        harness.settle();
+        ASSERT_TRUE(model.showConsent());
+        keepPicture(harness.grab(), QStringLiteral("dubbing-consent-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
+        runToEnd([&] { model.handleConsent(true); });
         harness.settle();
         item->setSize(QSizeF(700, 680));
         harness.window().resize(700, 680);
         harness.settle();
         ASSERT_NE(item->findChild<QQuickItem*>(QStringLiteral("cueList")), nullptr);
         keepPicture(harness.grab(), QStringLiteral("dubbing-review-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
+        runToEnd([&] { model.startRender(); });
+        harness.settle();
+        ASSERT_NE(item->findChild<QQuickItem*>(QStringLiteral("doneText")), nullptr);
+        keepPicture(harness.grab(), QStringLiteral("dubbing-done-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
 }

@@ -3,7 +3,9 @@
 
 #include "base/AtomicFile.h"
 #include "base/BoundedRead.h"
+#include "platform/media/DecodedWAV.h"
 #include "platform/media/WAVFile.h"
+#include "platform/media/WavFileWriter.h"
 #include "speech/dubbing/DubbingProject.h"
 #include "speech/dubbing/DubbingReferenceName.h"
 #include "speech/dubbing/helper/DubHelperAudio.h"
@@ -16,6 +18,8 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace qm::dubhelper {
@@ -69,6 +73,43 @@ QString refsFolder(const QString& project)
     return project + QStringLiteral("/refs");
 }
 
+// The helper's own files (line audio, tracks, the reference index) can be
+// made again from the cue sheet at any time, so they are written without
+// waiting for the disk: a temporary file renamed into place, never a partial
+// file under the real name.
+void writeRegeneratable(const QString& path, const QByteArray& bytes)
+{
+    const QString temporary = path + QStringLiteral(".part");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) < 0 || !file.flush())
+        throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
+    file.close();
+    QFile::remove(path);
+    if (!QFile::rename(temporary, path))
+        throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
+}
+
+// Mono 16-bit PCM at the working rate, converted in one pass.
+void writeRegeneratable(const QString& path, const std::vector<float>& samples)
+{
+    std::vector<std::int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        // NaN fails both comparisons and is written as silence.
+        const float sample = samples[i] > 1.0f ? 1.0f : samples[i] < -1.0f ? -1.0f : samples[i] == samples[i] ? samples[i] : 0.0f;
+        pcm[i] = static_cast<std::int16_t>(sample * 32767.0f + (sample < 0 ? -0.5f : 0.5f));
+    }
+    const QString temporary = path + QStringLiteral(".part");
+    {
+        WavFileWriter writer(temporary, workingRate, 1);
+        if (!writer.isOpen() || !writer.write(reinterpret_cast<const char*>(pcm.data()), qint64(pcm.size() * 2))
+            || !writer.finish())
+            throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temporary, path))
+        throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
+}
+
 void writeReferenceIndex(const QString& project, const std::vector<SpeakerVoice>& voices)
 {
     QJsonArray speakers;
@@ -80,8 +121,8 @@ void writeReferenceIndex(const QString& project, const std::vector<SpeakerVoice>
             entry.insert(QStringLiteral("pitchHz"), *voice.pitch);
         speakers.append(entry);
     }
-    writeFileAtomically(project + QLatin1Char('/') + QLatin1String(DubbingProject::referenceIndexName),
-                        QJsonDocument(QJsonObject{{QStringLiteral("speakers"), speakers}}).toJson());
+    writeRegeneratable(project + QLatin1Char('/') + QLatin1String(DubbingProject::referenceIndexName),
+                       QJsonDocument(QJsonObject{{QStringLiteral("speakers"), speakers}}).toJson());
 }
 
 // The voices of refs.json; rebuilt from the excerpts in refs/ when the index
@@ -116,6 +157,19 @@ std::vector<SpeakerVoice> voicesFor(const StageRequest& request, const QStringLi
     std::vector<SpeakerVoice> voices = chooseVoices(request.targetLanguage, labels, pitches);
     writeReferenceIndex(request.project, voices);
     return voices;
+}
+
+// A line's audio as an earlier render wrote it; none when it cannot be read.
+std::optional<std::vector<float>> readLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<DecodedWAV> wav = DecodedWAV::decode(file.readAll());
+    if (!wav)
+        return std::nullopt;
+    return wav->sampleRate == workingRate ? wav->samples
+                                          : resampled(wav->samples, double(wav->sampleRate) / workingRate);
 }
 
 void place(std::vector<float>& track, const std::vector<float>& line, double start)
@@ -171,13 +225,19 @@ void runRender(const StageRequest& request, const Speaker& speak, const Progress
 
     QDir().mkpath(request.project + QStringLiteral("/vc"));
     const int count = static_cast<int>(cues.size());
+    // Each line's samples, spoken now or read from an earlier render.
+    std::map<int, std::vector<float>> lines;
     for (int k = 0; k < count; ++k) {
         const DubbingCue& cue = cues[std::size_t(k)];
         const QString line = DubbingProject::lineAudioPath(request.project, cue.idx);
-        if (!QFileInfo::exists(line)) {
+        if (QFileInfo::exists(line)) {
+            if (std::optional<std::vector<float>> earlier = readLine(line))
+                lines[cue.idx] = std::move(*earlier);
+        } else {
             try {
-                const std::vector<float> spoken = fittedToSlot(speak(cue.text, voiceOf[cue.spk]), cue.slot);
-                writeWAVFile(line, spoken, workingRate);
+                std::vector<float> spoken = fittedToSlot(speak(cue.text, voiceOf[cue.spk]), cue.slot);
+                writeRegeneratable(line, spoken);
+                lines[cue.idx] = std::move(spoken);
             } catch (const std::exception&) {
                 progress({{QStringLiteral("step"), QStringLiteral("tts_fail")}});
             }
@@ -200,19 +260,18 @@ void runRender(const StageRequest& request, const Speaker& speak, const Progress
     for (const QString& label : labels)
         tracks[label].assign(length, 0.0f);
     for (const DubbingCue& cue : cues) {
-        const QString line = DubbingProject::lineAudioPath(request.project, cue.idx);
-        if (QFileInfo::exists(line))
-            place(tracks[cue.spk], decodeMono(line), cue.start);
+        if (const auto line = lines.find(cue.idx); line != lines.end())
+            place(tracks[cue.spk], line->second, cue.start);
     }
     const QString out = request.project + QStringLiteral("/out");
     QDir().mkpath(out);
     std::vector<float> mix(length, 0.0f);
     for (const auto& [label, track] : tracks) {
-        writeWAVFile(out + QLatin1Char('/') + DubbingReferenceName::fileName(label), track, workingRate);
+        writeRegeneratable(out + QLatin1Char('/') + DubbingReferenceName::fileName(label), track);
         for (std::size_t i = 0; i < length; ++i)
             mix[i] += track[i];
     }
-    writeWAVFile(out + QStringLiteral("/dub_mix.wav"), mix, workingRate);
+    writeRegeneratable(out + QStringLiteral("/dub_mix.wav"), mix);
     if (source && hasVideo(*source)) {
         const QFileInfo info(*source);
         const QString suffix = info.suffix().toLower();

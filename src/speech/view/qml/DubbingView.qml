@@ -19,6 +19,37 @@ QuillmarshSheetScaffold {
     readonly property var speakerColors: [QuillmarshPalette.accent, QuillmarshPalette.teal, QuillmarshPalette.success,
                                           QuillmarshPalette.violet, QuillmarshPalette.gold, QuillmarshPalette.danger]
 
+    // One of the five languages, shown by its name in the interface language.
+    component LanguagePicker: Basic.ComboBox {
+        id: picker
+        property string code
+        signal picked(string value)
+        model: sheet.viewModel.languages
+        textRole: "name"
+        valueRole: "code"
+        implicitWidth: 150
+        implicitHeight: 32
+        currentIndex: sheet.viewModel.languages.findIndex(language => language.code === picker.code)
+        displayText: currentIndex >= 0 ? sheet.viewModel.languages[currentIndex].name : ""
+        onActivated: index => picker.picked(sheet.viewModel.languages[index].code)
+        font.pixelSize: 12
+        contentItem: Text {
+            leftPadding: 10
+            text: picker.displayText
+            font: picker.font
+            color: QuillmarshPalette.ink
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        background: Rectangle {
+            radius: 8
+            color: QuillmarshPalette.surfaceHigh
+            border.width: 1
+            border.color: QuillmarshPalette.hairline
+        }
+        QuillmarshFocusRing { shown: picker.visualFocus; cornerRadius: 8 }
+    }
+
     minWidth: 640
     minHeight: reviewing ? 600 : 390
     implicitWidth: 700
@@ -218,35 +249,42 @@ QuillmarshSheetScaffold {
                     anchors.fill: parent
                     spacing: 8
                     Text { text: qsTr("From"); color: QuillmarshPalette.inkSecondary; font.pixelSize: 12 }
-                    Basic.ComboBox {
+                    LanguagePicker {
                         objectName: "sourcePicker"
-                        model: sheet.viewModel.languages
-                        textRole: "name"
-                        valueRole: "code"
-                        currentIndex: indexOfValue(sheet.viewModel.sourceLang)
-                        onActivated: sheet.viewModel.sourceLang = currentValue
-                        QuillmarshFocusRing { shown: parent.visualFocus; cornerRadius: 6 }
+                        code: sheet.viewModel.sourceLang
+                        onPicked: value => sheet.viewModel.sourceLang = value
                     }
                     Text { text: "→"; color: QuillmarshPalette.inkTertiary; Accessible.ignored: true }
                     Text { text: qsTr("To"); color: QuillmarshPalette.inkSecondary; font.pixelSize: 12 }
-                    Basic.ComboBox {
+                    LanguagePicker {
                         objectName: "targetPicker"
-                        model: sheet.viewModel.languages
-                        textRole: "name"
-                        valueRole: "code"
-                        currentIndex: indexOfValue(sheet.viewModel.targetLang)
-                        onActivated: sheet.viewModel.targetLang = currentValue
-                        QuillmarshFocusRing { shown: parent.visualFocus; cornerRadius: 6 }
+                        code: sheet.viewModel.targetLang
+                        onPicked: value => sheet.viewModel.targetLang = value
                     }
                     Item { Layout.fillWidth: true; Layout.minimumWidth: 12 }
-                    Text { text: sheet.viewModel.speakersLabel; color: QuillmarshPalette.ink; font.pixelSize: 12 }
-                    Basic.SpinBox {
-                        objectName: "speakerStepper"
-                        from: 1
-                        to: 6
-                        value: sheet.viewModel.speakers
-                        onValueModified: sheet.viewModel.speakers = value
-                        QuillmarshFocusRing { shown: parent.visualFocus; cornerRadius: 6 }
+                    Text {
+                        objectName: "speakersLabel"
+                        text: sheet.viewModel.speakersLabel
+                        color: QuillmarshPalette.ink
+                        font.pixelSize: 12
+                    }
+                    QuillmarshNeutralIconButtonStyle {
+                        objectName: "fewerSpeakers"
+                        size: 28
+                        icon.name: "minus.circle"
+                        font.pixelSize: 11
+                        enabled: sheet.viewModel.speakers > 1
+                        Accessible.name: qsTr("Fewer speakers")
+                        onClicked: sheet.viewModel.speakers = sheet.viewModel.speakers - 1
+                    }
+                    QuillmarshNeutralIconButtonStyle {
+                        objectName: "moreSpeakers"
+                        size: 28
+                        icon.name: "plus.circle"
+                        font.pixelSize: 11
+                        enabled: sheet.viewModel.speakers < 6
+                        Accessible.name: qsTr("More speakers")
+                        onClicked: sheet.viewModel.speakers = sheet.viewModel.speakers + 1
                     }
                 }
             }

@@ -19,7 +19,7 @@ QuillmarshSheetScaffold {
 
     header: Component {
         QuillmarshSheetHeader {
-            systemImage: "person.badge.shield.checkmark"
+            systemImage: "person.crop.circle.badge.checkmark"
             tone: QuillmarshStatusTone.Warning
             title: qsTr("Consent for dubbing")
             subtitle: qsTr("Dubbing gives the speakers of the source new lines in synthetic voices.")
@@ -29,12 +29,26 @@ QuillmarshSheetScaffold {
     content: Component {
         ColumnLayout {
             spacing: 14
-            QuillmarshSwitch {
-                objectName: "consentSwitch"
+            RowLayout {
                 Layout.fillWidth: true
-                text: qsTr("These are my own voices, or I have the speakers' permission to dub them.")
-                checked: sheet.ownVoiceOrPermission
-                onToggled: sheet.ownVoiceOrPermission = checked
+                spacing: 10
+                QuillmarshSwitch {
+                    id: consentSwitch
+                    objectName: "consentSwitch"
+                    Layout.alignment: Qt.AlignTop
+                    Accessible.name: consentLabel.text
+                    checked: sheet.ownVoiceOrPermission
+                    onToggled: sheet.ownVoiceOrPermission = checked
+                }
+                Text {
+                    id: consentLabel
+                    Layout.fillWidth: true
+                    text: qsTr("These are my own voices, or I have the speakers' permission to dub them.")
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 13
+                    color: QuillmarshPalette.ink
+                    TapHandler { onTapped: sheet.ownVoiceOrPermission = !sheet.ownVoiceOrPermission }
+                }
             }
             Text {
                 Layout.fillWidth: true
