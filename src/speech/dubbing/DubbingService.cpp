@@ -55,6 +55,11 @@ DubbingService& DubbingService::shared()
     return requiredCollaborator(sharedService, "DubbingService", "the speech area's dubbing service");
 }
 
+bool DubbingService::hasShared()
+{
+    return sharedService != nullptr;
+}
+
 void DubbingService::setShared(DubbingService* service)
 {
     sharedService = service;

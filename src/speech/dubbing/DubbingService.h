@@ -70,6 +70,8 @@ public:
     // The instance the speech area's composition root made.
     static DubbingService& shared();
     static void setShared(DubbingService* service);
+    // Whether the composition root has made the shared instance.
+    static bool hasShared();
 
     Phase phase() const { return m_phase; }
     double progress() const { return m_progress; }

@@ -16,10 +16,7 @@ std::function<bool(const QString&)>& mediaExtensionTest()
 
 } // namespace
 
-DubbingSheetModel::DubbingSheetModel(QObject* parent)
-    : QObject(parent), m_files(std::make_unique<DesktopFileManager>())
-{
-}
+DubbingSheetModel::DubbingSheetModel(QObject* parent) : QObject(parent) {}
 
 DubbingSheetModel::~DubbingSheetModel() = default;
 
@@ -28,8 +25,18 @@ void DubbingSheetModel::setMediaExtensionTest(std::function<bool(const QString&)
     mediaExtensionTest() = std::move(test);
 }
 
+bool DubbingSheetModel::available() const
+{
+    return DubbingService::hasShared();
+}
+
 void DubbingSheetModel::open(const QString& path)
 {
+    if (!available())
+        return;
+    // Made at the first opening: a view that never opens the sheet needs no session bus.
+    if (!m_files)
+        m_files = std::make_unique<DesktopFileManager>();
     DubbingViewModel::Dependencies deps{&DubbingService::shared(), m_files.get(), mediaExtensionTest()};
     m_viewModel = std::make_unique<DubbingViewModel>(std::move(deps),
                                                      path.isEmpty() ? std::nullopt : std::optional<QString>(path));

@@ -22,14 +22,18 @@ class DubbingSheetModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(DubbingViewModel* viewModel READ viewModel NOTIFY viewModelChanged)
+    // False where no dubbing service was made (a view shown on its own): the
+    // entry that opens the sheet stays hidden.
+    Q_PROPERTY(bool available READ available CONSTANT)
 
 public:
     explicit DubbingSheetModel(QObject* parent = nullptr);
     ~DubbingSheetModel() override;
 
     DubbingViewModel* viewModel() const { return m_viewModel.get(); }
+    bool available() const;
 
-    // An empty path opens the sheet without a file.
+    // An empty path opens the sheet without a file; nothing without a service.
     Q_INVOKABLE void open(const QString& path = {});
     Q_INVOKABLE void close();
 

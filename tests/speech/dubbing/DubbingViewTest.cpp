@@ -3,6 +3,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
+#include "speech/view/DubbingSheetModel.h"
 #include "speech/view/DubbingViewModel.h"
 #include "speech/view/SpeechViewModule.h"
 #include "support/fakes/FakeFileManager.h"
@@ -150,6 +151,25 @@ TEST_F(DubbingSheet, CloseIsRefusedWhileAStageRuns)
     drainMainThread();
     model.close();
     EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(DubbingSheet, EachOpeningIsAFreshScreenOverTheSharedService)
+{
+    DubbingService& svc = reviewed();
+    DubbingService::setShared(&svc);
+    DubbingSheetModel sheet;
+    QSignalSpy changed(&sheet, &DubbingSheetModel::viewModelChanged);
+    sheet.open(media);
+    ASSERT_NE(sheet.viewModel(), nullptr);
+    EXPECT_EQ(sheet.viewModel()->file(), std::optional<QString>(media));
+    sheet.viewModel()->handleConsent(false);
+    sheet.viewModel()->close();
+    EXPECT_EQ(sheet.viewModel(), nullptr) << "Close ends the opening";
+    sheet.open();
+    ASSERT_NE(sheet.viewModel(), nullptr);
+    EXPECT_FALSE(sheet.viewModel()->hasFile());
+    EXPECT_EQ(changed.count(), 3);
+    DubbingService::setShared(nullptr);
 }
 
 class DubbingSheetView : public DubbingSheet, public ::testing::WithParamInterface<const char*> {

@@ -10,6 +10,8 @@ QuillmarshPopup {
     id: popup
 
     signal dismissed()
+    // Whether the sheet can be opened in this program.
+    readonly property bool available: sheetModel.available
 
     function present(path) {
         sheetModel.open(path || "")
