@@ -43,7 +43,9 @@
 #include "services/view/dictation/LiveCaptionBar.h"
 #include "services/listen/LiveCaptionsController.h"
 #include "services/view/ServicesViewModule.h"
+#include "services/media/MediaExtensions.h"
 #include "speech/SpeechWiring.h"
+#include "speech/view/DubbingSheetModel.h"
 #include "speech/voice/SpeechVoiceControl.h"
 #include "translation/TranslationWiring.h"
 #include "ui/SettingsWatch.h"
@@ -179,6 +181,9 @@ void LanterwickApp::wireAreas()
     LibraryEditingState& libraryEditing = wireLibraryView(m_context);
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
+    // The dubbing sheet knows audio and video files by the services' extension lists.
+    DubbingSheetModel::setMediaExtensionTest(
+        [](const QString& extension) { return audioFileExtensions().contains(extension) || videoFileExtensions().contains(extension); });
     const LlmModule llm = wireLlm(m_context, resources, models, library);
     setAdaptiveSetupLanguageModel(m_context.languageModel);
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());

@@ -9,6 +9,9 @@
 #include "core/roles/ChannelSubscriptionsControl.h"
 #include "core/roles/CrashReporting.h"
 #include "core/roles/DictationControl.h"
+#include "core/roles/NullDubbingMediaPreparation.h"
+#include "core/roles/NullDubbingTranscription.h"
+#include "core/roles/NullSubtitleBatchTranslation.h"
 #include "core/roles/FastSpeechControl.h"
 #include "core/roles/HelpWindowControl.h"
 #include "core/roles/LibraryEditingControl.h"
@@ -76,6 +79,11 @@ struct AppContext {
     std::shared_ptr<TranslationJobControl> translationJobs;
     std::shared_ptr<VoiceControl> voice;
     std::shared_ptr<VoiceTriggerControl> voiceTrigger;
+    // Dubbing's reach into the services and translation areas.
+    std::shared_ptr<DubbingTranscription> dubbingTranscription = std::make_shared<NullDubbingTranscription>();
+    std::shared_ptr<DubbingMediaPreparation> dubbingMedia = std::make_shared<NullDubbingMediaPreparation>();
+    std::shared_ptr<SubtitleBatchTranslation> subtitleBatchTranslation
+        = std::make_shared<NullSubtitleBatchTranslation>();
 
     // The settings store's share of the roles.
     AppSettingsRoles settingsRoles() const { return {askBar, mediaKeys, languageModel, voice, std::nullopt}; }

@@ -3,8 +3,12 @@
 
 #include "llm/query/LLMQuery.h"
 
+#include <functional>
+#include <optional>
+
 namespace qm {
 
+struct LanguageModelPack;
 class MLXEngine;
 class MeetingAssistant;
 
@@ -15,6 +19,9 @@ struct LlmModule {
     // library's search and the assistant's prompt building.
     LLMQuery::Services quickAnswers;
     MeetingAssistant& meetingAssistant;
+    // The verified file of a pinned pack when it is installed; empty in
+    // modules made without the pack files (tests), which then have none.
+    std::function<std::optional<QString>(const LanguageModelPack&)> installedFile;
 };
 
 } // namespace qm

@@ -48,7 +48,8 @@ LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const M
     quickAnswers.builtinModelSetting = [] { return SettingsKeys::builtinLLMModelRaw.read(); };
     // The one meeting brief of the process, over the one engine.
     static MeetingAssistant* meetingAssistant = new MeetingAssistant(*engine, UserDefaults::standard());
-    return {*engine, std::move(quickAnswers), *meetingAssistant};
+    return {*engine, std::move(quickAnswers), *meetingAssistant,
+            [](const LanguageModelPack& pack) { return files->installedFile(pack); }};
 }
 
 } // namespace qm

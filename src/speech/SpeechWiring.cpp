@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "platform/speechvoice/EspeakEngine.h"
 #include "speech/SpeechObjects.h"
+#include "speech/dubbing/DubbingWiring.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/parakeet/ParakeetFastSpeechControl.h"
 #include "speech/server/QwenSpeechServerControl.h"
@@ -26,6 +27,7 @@ SpeechModule wireSpeech(AppContext& context)
         QuillmarshSpeechSynthesizer::installShared(liveReadAloudDependencies(speech, EspeakEngine::shared()));
     context.readAloud = std::shared_ptr<SpeechSynthesizerControl>(&QuillmarshSpeechSynthesizer::shared(),
                                                                   [](SpeechSynthesizerControl*) {});
+    wireDubbing(context);
     return speech;
 }
 

@@ -5,6 +5,7 @@
 #include "llm/LlmModule.h"
 #include "llm/MLXEngine.h"
 #include "translation/ClientTextTranslation.h"
+#include "translation/dubbing/BuiltInSubtitleBatchTranslation.h"
 #include "translation/engine/EngineServices.h"
 
 namespace qm {
@@ -22,6 +23,7 @@ TranslationModule wireTranslation(AppContext& context, const LlmModule& llm)
     TranslationModule module{TranslationClient::live()};
     TranslationClient::setCurrent(module.translationClient);
     context.textTranslation = std::make_shared<ClientTextTranslation>();
+    context.subtitleBatchTranslation = std::make_shared<BuiltInSubtitleBatchTranslation>(llm.installedFile);
     return module;
 }
 

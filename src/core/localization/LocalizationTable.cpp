@@ -19,6 +19,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/channel_batch.inc"
 #include "core/localization/core.inc"
 #include "core/localization/diarization.inc"
+#include "core/localization/dubbing.inc"
 #include "core/localization/fastspeech_card.inc"
 #include "core/localization/dictation.inc"
 #include "core/localization/documents.inc"

@@ -136,5 +136,7 @@
     X(QString, adaptivePreferredTTSModelRaw, setAdaptivePreferredTTSModelRaw, "adaptiveSetup.preferredTTSModel", u"") \
     X(bool, adaptiveASRManualOverride, setAdaptiveASRManualOverride, "adaptiveSetup.manualASR", false) \
     X(bool, adaptiveLLMManualOverride, setAdaptiveLLMManualOverride, "adaptiveSetup.manualLLM", false) \
-    X(bool, adaptiveTTSManualOverride, setAdaptiveTTSManualOverride, "adaptiveSetup.manualTTS", false)
+    X(bool, adaptiveTTSManualOverride, setAdaptiveTTSManualOverride, "adaptiveSetup.manualTTS", false) \
+    /* Dubbing */ \
+    X(QString, dubbingEngineDirectory, setDubbingEngineDirectory, "dubbing.engineDir", u"")
 // clang-format on

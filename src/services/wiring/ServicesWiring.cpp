@@ -23,6 +23,8 @@
 #include "services/sources/WatchedFoldersService.h"
 #include "core/AppFolders.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
+#include "services/dubbing/ServiceDubbingMediaPreparation.h"
+#include "services/dubbing/ServiceDubbingTranscription.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/wiring/ServicesObjects.h"
 
@@ -68,6 +70,8 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
          [&transcription] { return transcription.status().lastJobFailed(); }});
     context.sources = sources;
     wireListening(context, transcription, *sourceLibrary);
+    context.dubbingTranscription = std::make_shared<ServiceDubbingTranscription>(transcription);
+    context.dubbingMedia = std::make_shared<ServiceDubbingMediaPreparation>(resources.compute);
     return services;
 }
 

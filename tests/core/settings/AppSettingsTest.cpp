@@ -133,6 +133,7 @@ const std::vector<SettingRow>& settingRows()
     {"adaptiveASRManualOverride", "adaptiveSetup.manualASR", QJsonValue(false), QJsonValue(true)},
     {"adaptiveLLMManualOverride", "adaptiveSetup.manualLLM", QJsonValue(false), QJsonValue(true)},
     {"adaptiveTTSManualOverride", "adaptiveSetup.manualTTS", QJsonValue(false), QJsonValue(true)},
+    {"dubbingEngineDirectory", "dubbing.engineDir", QJsonValue(QString()), QJsonValue(QStringLiteral("changed dubbingEngineDirectory"))},
     };
     return rows;
 }

@@ -3,6 +3,7 @@
 
 #include "models/view/ModelsViewModule.h"
 #include "services/view/ServicesViewModule.h"
+#include "speech/view/SpeechViewModule.h"
 #include "ui/UiModule.h"
 
 #include <QtGlobal>
@@ -15,8 +16,10 @@ namespace qm {
 void TranscribeViewModule::registerTypes()
 {
     static const bool registered = [] {
-        // The activity center shows the models area's download cards.
+        // The activity center shows the models area's download cards, the
+        // pane the dubbing sheet of the speech area.
         ModelsViewModule::registerTypes();
+        SpeechViewModule::registerTypes();
         qml_register_types_Quillmarsh_Transcribe();
         return true;
     }();

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Quillmarsh.Ui
 import Quillmarsh.Services
+import Quillmarsh.Speech
 import Quillmarsh.Transcribe
 
 // The transcribe section, top to bottom: the drop zone, the link row, the
@@ -138,6 +139,27 @@ Basic.ScrollView {
                 }
                 Item { Layout.fillWidth: true }
                 T.AbstractButton {
+                    id: dubbingEntry
+                    objectName: "dubbingButton"
+                    visible: dubbingSheet.available
+                    Layout.rightMargin: 12
+                    implicitWidth: dubbingText.implicitWidth
+                    implicitHeight: dubbingText.implicitHeight
+                    Accessible.name: dubbingText.text
+                    onClicked: dubbingSheet.present("")
+                    Text {
+                        id: dubbingText
+                        text: qsTr("Dub a recording…")
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: QuillmarshPalette.accent
+                    }
+                    QuillmarshFocusRing {
+                        cornerRadius: 4
+                        shown: dubbingEntry.visualFocus
+                    }
+                }
+                T.AbstractButton {
                     id: openLibrary
                     objectName: "openLibraryButton"
                     implicitWidth: openLibraryText.implicitWidth
@@ -204,6 +226,12 @@ Basic.ScrollView {
                 }
             }
         }
+    }
+
+    // The dubbing sheet, opened empty from the pane.
+    DubbingSheet {
+        id: dubbingSheet
+        objectName: "dubbingSheet"
     }
 
     // The format picker of "Save video only…", while the window presents it.

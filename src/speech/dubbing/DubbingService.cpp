@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/dubbing/DubbingService.h"
+
+#include "base/CancellationError.h"
+#include "base/MainThread.h"
+#include "base/RequiredCollaborator.h"
+#include "core/Localization.h"
+#include "core/LocalizedCount.h"
+#include "core/PlaceholderFormat.h"
+#include "core/QuillmarshLog.h"
+#include "core/UserFacingErrorText.h"
+#include "core/settings/SettingsKeys.h"
+#include "library/ResultTrash.h"
+#include "platform/UserDefaults.h"
+#include "platform/process/ChildProcessRunner.h"
+#include "speech/dubbing/DubbingCues.h"
+#include "speech/dubbing/DubbingError.h"
+#include "speech/dubbing/DubbingProject.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+DubbingService* sharedService = nullptr;
+
+const char* const failureFallback = "Dubbing could not finish. Open diagnostics for technical details.";
+
+} // namespace
+
+QString dubbingErrorDescription(const std::exception_ptr& error);
+
+DubbingService::DubbingService(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_deps(std::move(dependencies))
+{
+}
+
+DubbingService::~DubbingService()
+{
+    m_worker.request_stop();
+    if (const auto runner = m_processBox.runner())
+        runner->cancel();
+    if (m_worker.joinable())
+        m_worker.join();
+    if (sharedService == this)
+        sharedService = nullptr;
+}
+
+DubbingService& DubbingService::shared()
+{
+    return requiredCollaborator(sharedService, "DubbingService", "the speech area's dubbing service");
+}
+
+bool DubbingService::hasShared()
+{
+    return sharedService != nullptr;
+}
+
+void DubbingService::setShared(DubbingService* service)
+{
+    sharedService = service;
+}
+
+QStringList DubbingService::speakers() const
+{
+    QStringList labels;
+    for (const Cue& cue : m_cues) {
+        if (!labels.contains(cue.spk))
+            labels.append(cue.spk);
+    }
+    return labels;
+}
+
+QString DubbingService::helperPath() const
+{
+    return m_deps.helper.isEmpty() ? DubbingSidecar::helperBesideExecutable() : m_deps.helper;
+}
+
+bool DubbingService::isSidecarInstalled() const
+{
+    return DubbingSidecar::isInstalled(helperPath());
+}
+
+QString DubbingService::engineDirectory() const
+{
+    return m_deps.engineDirectory ? m_deps.engineDirectory() : DubbingProject::engineDirectory();
+}
+
+void DubbingService::post(std::function<void(DubbingService&)> change)
+{
+    QPointer<DubbingService> self(this);
+    postToMainThread([self, change = std::move(change)] {
+        if (self)
+            change(*self);
+    });
+}
+
+void DubbingService::setNote(const QString& key)
+{
+    m_note = localized(key);
+    emit changed();
+}
+
+void DubbingService::recordFailure(const QString& message)
+{
+    QuillmarshLog::app.error(QStringLiteral("Dubbing: ") + message);
+    m_lastError = userFacingErrorMessage(message, QString::fromLatin1(failureFallback),
+                                         SettingsKeys::showModelNames.read(*m_deps.defaults));
+    if (m_phase != Phase::review)
+        m_phase = Phase::idle;
+    emit changed();
+}
+
+void DubbingService::recordWarning(const QString& detail)
+{
+    QuillmarshLog::app.error(QStringLiteral("Dubbing warning: ") + detail);
+    m_lastError = userFacingErrorMessage(detail, QString::fromLatin1(failureFallback),
+                                         SettingsKeys::showModelNames.read(*m_deps.defaults));
+    emit changed();
+}
+
+void DubbingService::finishStage()
+{
+    emit changed();
+    emit operationFinished();
+}
+
+void DubbingService::startWorker(std::function<void(std::stop_token)> work)
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    m_worker = std::jthread(std::move(work));
+}
+
+void DubbingService::waitForWorker()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void DubbingService::cancel()
+{
+    m_worker.request_stop();
+    if (const auto runner = m_processBox.runner())
+        runner->cancel();
+}
+
+void DubbingService::setCueText(int idx, const QString& text)
+{
+    for (Cue& cue : m_cues) {
+        if (cue.idx == idx && cue.text != text) {
+            cue.text = text;
+            emit changed();
+        }
+    }
+}
+
+void DubbingService::markForRegeneration(const std::vector<int>& indices)
+{
+    if (!m_project)
+        return;
+    DubbingProject::forgetLineAudio(*m_project, indices);
+    const qint64 count = static_cast<qint64>(indices.size());
+    m_note = formatPlaceholders(
+        localizedCount(QStringLiteral("%d cue(s) marked for regeneration \u2014 press Render."), count),
+        {QString::number(count)});
+    emit changed();
+}
+
+void DubbingService::renameSpeaker(const QString& oldLabel, const QString& newName)
+{
+    // Spaces and tabs only: a line break in a name is the user's.
+    const QString name = DubbingCues::trimmedSpacesAndTabs(newName);
+    if (name.isEmpty() || name == oldLabel)
+        return;
+    for (Cue& cue : m_cues) {
+        if (cue.spk == oldLabel)
+            cue.spk = name;
+    }
+    if (m_project)
+        DubbingProject::renameReferenceVoice(*m_project, oldLabel, name);
+    emit changed();
+}
+
+void DubbingService::reset()
+{
+    m_phase = Phase::idle;
+    m_cues.clear();
+    m_resultDir.reset();
+    m_project.reset();
+    m_lastAudio.reset();
+    m_lastError.reset();
+    m_note.clear();
+    m_progress = 0;
+    emit changed();
+}
+
+bool DubbingService::deleteResult()
+{
+    if (m_phase != Phase::done || !m_project || !m_resultDir)
+        return false;
+    try {
+        DubbingProject::checkResultDeletable(engineDirectory(), *m_project, *m_resultDir, m_lastAudio);
+        if (m_deps.trash)
+            ResultTrash::moveToTrash({*m_resultDir}, m_deps.trash);
+        else
+            ResultTrash::moveToTrash({*m_resultDir});
+    } catch (...) {
+        m_lastError = localized(
+            QStringLiteral("The dubbing result could not be deleted. Check the output folder and try again."));
+        emit changed();
+        return false;
+    }
+    reset();
+    return true;
+}
+
+void DubbingService::applyProgressPayload(const QJsonObject& payload)
+{
+    const QJsonValue error = payload.value(QLatin1String("error"));
+    const QJsonValue detail = payload.value(QLatin1String("detail"));
+    if (error.isString()) {
+        // The stage goes on until the helper ends; only the notice changes, so
+        // a new Prepare cannot start while this one's helper still runs.
+        const QString message = error.toString() + QLatin1Char(' ') + (detail.isString() ? detail.toString() : QString());
+        QuillmarshLog::app.error(QStringLiteral("Dubbing: ") + message);
+        m_lastError = userFacingErrorMessage(message, QString::fromLatin1(failureFallback),
+                                             SettingsKeys::showModelNames.read(*m_deps.defaults));
+        emit changed();
+        return;
+    }
+    const QJsonValue step = payload.value(QLatin1String("step"));
+    if (!step.isString())
+        return;
+    const QString name = step.toString();
+    const auto atLeast = [this](double value) { m_progress = std::max(value, m_progress); };
+    if (name == QLatin1String("ref")) {
+        const QJsonValue speaker = payload.value(QLatin1String("speaker"));
+        m_note = formatPlaceholders(localized(QStringLiteral("Reference voice: %@\u2026")),
+                                    {speaker.isString() ? speaker.toString() : QString()});
+        atLeast(0.42);
+    } else if (name == QLatin1String("translate")) {
+        m_note = localized(QStringLiteral("Translating\u2026"));
+        atLeast(0.44);
+    } else if (name == QLatin1String("fit")) {
+        m_note = localized(QStringLiteral("Fitting to timing\u2026"));
+        atLeast(0.48);
+    } else if (name == QLatin1String("model_loaded")) {
+        m_note = localized(QStringLiteral("Voice ready \u2014 synthesizing\u2026"));
+        atLeast(0.62);
+    } else if (name == QLatin1String("tts")) {
+        const QJsonValue k = payload.value(QLatin1String("k"));
+        const QJsonValue n = payload.value(QLatin1String("n"));
+        const bool integers = k.isDouble() && n.isDouble() && k.toDouble() == std::floor(k.toDouble())
+                              && n.toDouble() == std::floor(n.toDouble());
+        if (!integers || n.toDouble() < 1)
+            return;
+        const qint64 done = static_cast<qint64>(k.toDouble());
+        const qint64 all = static_cast<qint64>(n.toDouble());
+        m_note = formatPlaceholders(localized(QStringLiteral("Synthesizing %d/%d\u2026")),
+                                    {QString::number(done), QString::number(all)});
+        m_progress = 0.62 + 0.33 * static_cast<double>(done) / static_cast<double>(all);
+    } else if (name == QLatin1String("tts_fail")) {
+        m_note = localized(QStringLiteral("A line failed to synthesize (continuing)\u2026"));
+    } else if (name == QLatin1String("assemble")) {
+        m_note = localized(QStringLiteral("Assembling tracks\u2026"));
+        atLeast(0.97);
+    } else if (name == QLatin1String("warn")) {
+        if (detail.isString())
+            recordWarning(detail.toString());
+        return;
+    } else {
+        return;
+    }
+    emit changed();
+}
+
+void DubbingService::runSidecar(DubbingSidecar::Stage stage, const QString& project, const QString& source,
+                                const QString& target, const std::optional<QString>& audio, std::stop_token token)
+{
+    const QStringList arguments = DubbingSidecar::arguments(stage, project, source, target, audio);
+    QPointer<DubbingService> self(this);
+    const auto onLines = [self](std::vector<QJsonObject> lines) {
+        postToMainThread([self, lines = std::move(lines)] {
+            for (const QJsonObject& line : lines) {
+                if (self)
+                    self->applyProgressPayload(line);
+            }
+        });
+    };
+    LocalResourceCoordinator& coordinator
+        = requiredCollaborator(m_deps.coordinator.get(), "DubbingService", "the resource coordinator");
+    DubbingSidecar::withTransientWorkerLease(
+        coordinator, DubbingSidecar::workerDescriptor(), DubbingSidecar::workload(stage),
+        [&] { DubbingSidecar::launch(helperPath(), arguments, project, m_processBox, onLines, token); }, token);
+}
+
+} // namespace qm

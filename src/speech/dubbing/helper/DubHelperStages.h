@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace qm::dubhelper {
+
+// What the helper was asked to do.
+struct StageRequest {
+    QString project;
+    QString stage;
+    QString sourceLanguage;
+    QString targetLanguage;
+    std::optional<QString> audio;
+};
+
+// Speaks one text with a voice into mono samples at the working rate.
+using Speaker = std::function<std::vector<float>(const QString& text, const QString& voice)>;
+// Hands one progress line to the app.
+using Progress = std::function<void(const QJsonObject& line)>;
+
+// prepare: the reference excerpts and refs.json, and every slot refitted to
+// the time until the next cue. Throws on failure.
+void runPrepare(const StageRequest& request, const Progress& progress);
+// render: every cue without line audio spoken into vc/NNN.wav, then out/ with
+// one track per speaker, the mix and, for a video source, the video with the
+// mix added. Throws on failure.
+void runRender(const StageRequest& request, const Speaker& speak, const Progress& progress);
+
+} // namespace qm::dubhelper

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/view/DubbingSheetModel.h"
+
+#include "platform/DesktopFileManager.h"
+#include "speech/dubbing/DubbingService.h"
+
+namespace qm {
+
+namespace {
+
+std::function<bool(const QString&)>& mediaExtensionTest()
+{
+    static std::function<bool(const QString&)> test;
+    return test;
+}
+
+} // namespace
+
+DubbingSheetModel::DubbingSheetModel(QObject* parent) : QObject(parent) {}
+
+DubbingSheetModel::~DubbingSheetModel() = default;
+
+void DubbingSheetModel::setMediaExtensionTest(std::function<bool(const QString&)> test)
+{
+    mediaExtensionTest() = std::move(test);
+}
+
+bool DubbingSheetModel::available() const
+{
+    return DubbingService::hasShared();
+}
+
+void DubbingSheetModel::open(const QString& path)
+{
+    if (!available())
+        return;
+    // Made at the first opening: a view that never opens the sheet needs no session bus.
+    if (!m_files)
+        m_files = std::make_unique<DesktopFileManager>();
+    DubbingViewModel::Dependencies deps{&DubbingService::shared(), m_files.get(), mediaExtensionTest()};
+    m_viewModel = std::make_unique<DubbingViewModel>(std::move(deps),
+                                                     path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+    connect(m_viewModel.get(), &DubbingViewModel::closeRequested, this, &DubbingSheetModel::close);
+    emit viewModelChanged();
+}
+
+void DubbingSheetModel::close()
+{
+    if (!m_viewModel)
+        return;
+    // The old screen goes once the view has let go of it.
+    m_viewModel.release()->deleteLater();
+    emit viewModelChanged();
+}
+
+} // namespace qm

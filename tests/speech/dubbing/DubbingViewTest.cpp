@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DubbingServiceFixture.h"
+
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "speech/view/DubbingSheetModel.h"
+#include "speech/view/DubbingViewModel.h"
+#include "speech/view/SpeechViewModule.h"
+#include "support/fakes/FakeFileManager.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtMath>
+
+namespace qm::test {
+namespace {
+
+const QStringList moduleImports{QStringLiteral("Quillmarsh.Speech"), QStringLiteral("Quillmarsh.Ui")};
+
+class DubbingSheet : public DubbingServiceFixture {
+protected:
+    DubbingViewModel::Dependencies dependencies(DubbingService& svc)
+    {
+        return {&svc, &files, [](const QString& extension) { return extension == QLatin1String("mp4"); }};
+    }
+    // A service that reaches the review with two speakers and renders at once.
+    DubbingService& reviewed()
+    {
+        DubbingService& svc = service(helper("if [ \"$3\" = render ]; then mkdir -p \"$1/out\"; fi\n"));
+        return svc;
+    }
+    void prepareThroughConsent(DubbingViewModel& model)
+    {
+        model.requestPreparation();
+        ASSERT_TRUE(model.showConsent());
+        runToEnd([&] { model.handleConsent(true); });
+    }
+
+    FakeFileManager files;
+};
+
+TEST_F(DubbingSheet, ConsentIsAskedOncePerOpening)
+{
+    DubbingService& svc = reviewed();
+    DubbingViewModel model(dependencies(svc), media);
+    EXPECT_TRUE(model.canPrepare());
+    model.requestPreparation();
+    EXPECT_TRUE(model.showConsent());
+    model.handleConsent(false);
+    EXPECT_FALSE(model.showConsent());
+    EXPECT_EQ(model.phase(), QStringLiteral("idle"));
+    prepareThroughConsent(model);
+    EXPECT_EQ(model.phase(), QStringLiteral("review"));
+    model.resetScreen();
+    EXPECT_FALSE(model.hasFile());
+    model.chooseFile(QUrl::fromLocalFile(media));
+    runToEnd([&] { model.requestPreparation(); });
+    EXPECT_FALSE(model.showConsent()) << "agreed once in this opening";
+    EXPECT_EQ(model.phase(), QStringLiteral("review"));
+
+    DubbingViewModel reopened(dependencies(svc));
+    EXPECT_FALSE(reopened.consentGiven());
+    EXPECT_EQ(reopened.phase(), QStringLiteral("review")) << "closing the sheet leaves the service as it was";
+}
+
+TEST_F(DubbingSheet, LanguagesSortByTheirShownNamesAndTheStepperIsBounded)
+{
+    DubbingService& svc = reviewed();
+    const auto codes = [&] {
+        DubbingViewModel model(dependencies(svc));
+        QStringList list;
+        for (const QVariant& entry : model.languages())
+            list.append(entry.toMap().value(QStringLiteral("code")).toString());
+        return list;
+    };
+    EXPECT_EQ(codes(), (QStringList{u"en"_qs, u"fr"_qs, u"de"_qs, u"ru"_qs, u"es"_qs}));
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
+    EXPECT_EQ(codes(), (QStringList{u"en"_qs, u"es"_qs, u"de"_qs, u"ru"_qs, u"fr"_qs}));
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
+    EXPECT_EQ(codes(), (QStringList{u"de"_qs, u"es"_qs, u"fr"_qs, u"en"_qs, u"ru"_qs}));
+
+    DubbingViewModel model(dependencies(svc));
+    model.setSpeakers(0);
+    EXPECT_EQ(model.speakers(), 1);
+    model.setSpeakers(9);
+    EXPECT_EQ(model.speakers(), 6);
+    EXPECT_FALSE(model.canPrepare()) << "no file";
+    model.requestPreparation();
+    EXPECT_FALSE(model.showConsent());
+}
+
+TEST_F(DubbingSheet, ADropTakesTheFirstMediaFileOnly)
+{
+    DubbingService& svc = reviewed();
+    DubbingViewModel model(dependencies(svc));
+    const QString text = engine.path() + QStringLiteral("/notes.txt");
+    QFile(text).open(QIODevice::WriteOnly);
+    const QString unknown = engine.path() + QStringLiteral("/CLIP.MP4");
+    QFile(unknown).open(QIODevice::WriteOnly);
+    model.acceptDrop({QUrl::fromLocalFile(text), QUrl::fromLocalFile(media)});
+    EXPECT_FALSE(model.hasFile()) << "only the first is looked at";
+    model.acceptDrop({QUrl::fromLocalFile(unknown), QUrl::fromLocalFile(text)});
+    EXPECT_EQ(model.file(), std::optional<QString>(unknown));
+    model.acceptDrop({});
+    EXPECT_EQ(model.file(), std::optional<QString>(unknown));
+}
+
+TEST_F(DubbingSheet, RegeneratingTickedRowsMarksThemAndClearsTheTicks)
+{
+    DubbingService& svc = reviewed();
+    DubbingViewModel model(dependencies(svc), media);
+    prepareThroughConsent(model);
+    EXPECT_EQ(model.summaryText(), QStringLiteral("2 lines \u00b7 2 speakers"));
+    EXPECT_FALSE(model.hasSelection());
+    model.setCueSelected(0, true);
+    model.setCueSelected(1, true);
+    model.regenerateSelected();
+    EXPECT_FALSE(model.hasSelection());
+    EXPECT_EQ(model.regenMarked(), (QSet<int>{0, 1}));
+    EXPECT_EQ(model.markedText(), QStringLiteral("\u00b7 2 marked \u2014 press Render"));
+    const QModelIndex first = model.cues()->index(0);
+    EXPECT_TRUE(model.cues()->data(first, DubbingCueListModel::MarkedRole).toBool());
+    EXPECT_EQ(model.cues()->data(first, DubbingCueListModel::AccessibleNameRole).toString(),
+              QStringLiteral("Cue 1 at 0:00"));
+    EXPECT_EQ(DubbingCueListModel::timeLabel(125.99), QStringLiteral("2:05"));
+    EXPECT_EQ(DubbingCueListModel::timeLabel(3600), QStringLiteral("60:00"));
+
+    runToEnd([&] { model.startRender(); });
+    EXPECT_EQ(model.phase(), QStringLiteral("done"));
+    model.revealResult();
+    EXPECT_EQ(files.calls(), (QStringList{QStringLiteral("reveal ") + engine.path() + QStringLiteral("/projects/My_Talk/out")}));
+}
+
+TEST_F(DubbingSheet, CloseIsRefusedWhileAStageRuns)
+{
+    DubbingService& svc = service(helper("while :; do sleep 0.1; done\n"));
+    DubbingViewModel model(dependencies(svc), media);
+    QSignalSpy closed(&model, &DubbingViewModel::closeRequested);
+    model.requestPreparation();
+    model.handleConsent(true);
+    EXPECT_TRUE(model.isBusy());
+    model.close();
+    EXPECT_EQ(closed.count(), 0);
+    bool finished = false;
+    QObject::connect(&svc, &DubbingService::operationFinished, [&finished] { finished = true; });
+    model.cancelWork();
+    ASSERT_TRUE(pumpUntil([&] { return finished; }));
+    svc.waitForWorker();
+    drainMainThread();
+    model.close();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(DubbingSheet, EachOpeningIsAFreshScreenOverTheSharedService)
+{
+    DubbingService& svc = reviewed();
+    DubbingService::setShared(&svc);
+    DubbingSheetModel sheet;
+    QSignalSpy changed(&sheet, &DubbingSheetModel::viewModelChanged);
+    sheet.open(media);
+    ASSERT_NE(sheet.viewModel(), nullptr);
+    EXPECT_EQ(sheet.viewModel()->file(), std::optional<QString>(media));
+    sheet.viewModel()->handleConsent(false);
+    sheet.viewModel()->close();
+    EXPECT_EQ(sheet.viewModel(), nullptr) << "Close ends the opening";
+    sheet.open();
+    ASSERT_NE(sheet.viewModel(), nullptr);
+    EXPECT_FALSE(sheet.viewModel()->hasFile());
+    EXPECT_EQ(changed.count(), 3);
+    DubbingService::setShared(nullptr);
+}
+
+class DubbingSheetView : public DubbingSheet, public ::testing::WithParamInterface<const char*> {
+protected:
+    QQuickItem* load(ViewHarness& harness, DubbingViewModel& model)
+    {
+        SpeechViewModule::prepareEngine(harness.engine());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), QString::fromLatin1(GetParam()));
+        QQuickItem* item = harness.load(QStringLiteral("DubbingView"),
+                                        {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}}, moduleImports);
+        if (item == nullptr)
+            return nullptr;
+        harness.settle();
+        item->setSize(QSizeF(700, model.phase() == QLatin1String("review") ? 680 : 430));
+        harness.window().resize(700, qCeil(item->height()));
+        harness.settle();
+        return item;
+    }
+};
+
+TEST_P(DubbingSheetView, LoadsInEveryLanguageAndPhaseWithoutWarnings)
+{
+    for (const char* language : {"en", "ru", "es"}) {
+        SCOPED_TRACE(language);
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
+        DubbingService& svc = reviewed();
+        DubbingViewModel model(dependencies(svc), media);
+        ViewHarness harness;
+        QQuickItem* item = load(harness, model);
+        ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+        keepPicture(harness.grab(), QStringLiteral("dubbing-idle-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
+        model.requestPreparation();
+        harness.settle();
+        ASSERT_TRUE(model.showConsent());
+        keepPicture(harness.grab(), QStringLiteral("dubbing-consent-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
+        runToEnd([&] { model.handleConsent(true); });
+        harness.settle();
+        item->setSize(QSizeF(700, 680));
+        harness.window().resize(700, 680);
+        harness.settle();
+        ASSERT_NE(item->findChild<QQuickItem*>(QStringLiteral("cueList")), nullptr);
+        keepPicture(harness.grab(), QStringLiteral("dubbing-review-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
+        runToEnd([&] { model.startRender(); });
+        harness.settle();
+        ASSERT_NE(item->findChild<QQuickItem*>(QStringLiteral("doneText")), nullptr);
+        keepPicture(harness.grab(), QStringLiteral("dubbing-done-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
+TEST_P(DubbingSheetView, EscapeClosesOnlyWhenIdle)
+{
+    DubbingService& svc = service(helper("while :; do sleep 0.1; done\n"));
+    DubbingViewModel model(dependencies(svc), media);
+    QSignalSpy closed(&model, &DubbingViewModel::closeRequested);
+    ViewHarness harness;
+    QQuickItem* item = load(harness, model);
+    ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    model.requestPreparation();
+    model.handleConsent(true);
+    harness.settle();
+    keepPicture(harness.grab(), QStringLiteral("dubbing-preparing-") + QLatin1String(GetParam()));
+    item->forceActiveFocus();
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 0);
+    bool finished = false;
+    QObject::connect(&svc, &DubbingService::operationFinished, [&finished] { finished = true; });
+    model.cancelWork();
+    ASSERT_TRUE(pumpUntil([&] { return finished; }));
+    svc.waitForWorker();
+    drainMainThread();
+    item->forceActiveFocus();
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, DubbingSheetView, ::testing::Values("dark", "light"));
+
+} // namespace
+} // namespace qm::test
