@@ -6,8 +6,30 @@
 #include "llm/MLXEngine.h"
 #include "translation/ClientTextTranslation.h"
 #include "translation/engine/EngineServices.h"
+#include "translation/jobs/TranslationJobController.h"
+#include "library/HistoryStore.h"
 
 namespace qm {
+
+namespace {
+
+// The jobs reach the health area, wired after this one, through the context
+// at each use, and a Library item through the library's store.
+TranslationJobEnvironment translationJobEnvironment(AppContext& context)
+{
+    TranslationJobEnvironment environment;
+    environment.productHealth = [&context] { return context.productHealth; };
+    environment.historyItem = [](const QUuid& id) -> std::optional<HistoryItem> {
+        for (const HistoryItem& item : HistoryStore::shared().items()) {
+            if (item.id == id)
+                return item;
+        }
+        return std::nullopt;
+    };
+    return environment;
+}
+
+} // namespace
 
 TranslationModule wireTranslation(AppContext& context, const LlmModule& llm)
 {
@@ -22,6 +44,7 @@ TranslationModule wireTranslation(AppContext& context, const LlmModule& llm)
     TranslationModule module{TranslationClient::live()};
     TranslationClient::setCurrent(module.translationClient);
     context.textTranslation = std::make_shared<ClientTextTranslation>();
+    context.translationJobs = std::make_shared<TranslationJobController>(translationJobEnvironment(context));
     return module;
 }
 
