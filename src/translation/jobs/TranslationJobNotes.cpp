@@ -8,6 +8,19 @@
 
 namespace qm {
 
+QString localizedNote(const QString& key, const QStringList& arguments)
+{
+    return formatPlaceholders(localizedFromDefaults(key), arguments);
+}
+
+QString joinedNumbers(const std::vector<int>& numbers, const QString& glue)
+{
+    QStringList parts;
+    for (const int number : numbers)
+        parts.append(QString::number(number));
+    return parts.join(glue);
+}
+
 QString chapterPart(int chapterDone, int chapterTotal)
 {
     if (chapterTotal < 1)
@@ -29,9 +42,8 @@ QString stallWarning(double silentSeconds)
 {
     if (silentSeconds <= 480)
         return {};
-    return formatPlaceholders(
-        localizedFromDefaults(u"⚠️ No model data for %d min — the local generation may be stalled. Still waiting…"_qs),
-        {QString::number(static_cast<qint64>(silentSeconds) / 60)});
+    return localizedNote(u"⚠️ No model data for %d min — the local generation may be stalled. Still waiting…"_qs,
+                         {QString::number(static_cast<qint64>(silentSeconds) / 60)});
 }
 
 } // namespace qm

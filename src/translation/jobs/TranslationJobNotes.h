@@ -3,7 +3,17 @@
 
 #include <QString>
 
+#include <QStringList>
+
+#include <vector>
+
 namespace qm {
+
+// An interface text of a job's status line or markers, its placeholders
+// filled in order. Any thread.
+QString localizedNote(const QString& key, const QStringList& arguments);
+// "3, 7" or "2,5": chunk numbers as the notes and markers list them.
+QString joinedNumbers(const std::vector<int>& numbers, const QString& glue);
 
 // The parts of a running job's status line that are not looked up. Pure.
 

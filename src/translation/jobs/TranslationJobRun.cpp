@@ -27,6 +27,7 @@
 #include "translation/jobs/PinnedGlossary.h"
 #include "translation/jobs/StallTick.h"
 #include "translation/jobs/TargetLanguageCode.h"
+#include "translation/jobs/TranslationEPUBRun.h"
 #include "translation/jobs/TranslationFailureClassifier.h"
 #include "translation/jobs/TranslationJobInputs.h"
 #include "translation/jobs/TranslationJobNotes.h"
@@ -54,11 +55,6 @@ constexpr qsizetype longWorkCharacters = 40000;
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
-QString localizedFormat(const QString& key, const QStringList& arguments)
-{
-    return formatPlaceholders(localizedFromDefaults(key), arguments);
-}
-
 // Written over `path` as UTF-8; throws the writer's error.
 void writeText(const QString& path, const QString& text) { writeFileAtomically(path, text.toUtf8()); }
 
@@ -81,14 +77,6 @@ QStringList sortedCapabilities(const Server& server)
     QStringList capabilities(server.capabilities.begin(), server.capabilities.end());
     capabilities.sort();
     return capabilities;
-}
-
-QString numbersJoined(const std::vector<int>& numbers, const QString& glue)
-{
-    QStringList parts;
-    for (const int number : numbers)
-        parts.append(QString::number(number));
-    return parts.join(glue);
 }
 
 } // namespace
@@ -259,6 +247,11 @@ void TranslationJobRun::translateFile(const QString& source, const QString& targ
     const QString folder = sourceInfo.absoluteDir().filePath(u"translate/"_qs + target);
     QDir().mkpath(folder);
 
+    if (extension == u"epub" && keep) {
+        TranslationEPUBRun(*this, source, target, folder).run();
+        return;
+    }
+
     QString text;
     try {
         text = DocumentExtractor::extract(source, m_token);
@@ -388,7 +381,7 @@ void TranslationJobRun::translateFile(const QString& source, const QString& targ
             request.resume = resume;
             request.onProgress = [this, wholeFile](int done, int total) {
                 const QString text = wholeFile ? localizedFromDefaults(u"translating whole file"_qs)
-                                               : localizedFormat(u"chunk %d/%d"_qs,
+                                               : localizedNote(u"chunk %d/%d"_qs,
                                                                  {QString::number(done), QString::number(total)});
                 m_onMain([text](TranslationJobController& controller) {
                     const QString note = controller.currentItem() + separator + text;
@@ -413,7 +406,7 @@ void TranslationJobRun::extractionFailed(const QString& source, const QString& f
     recordFailure(description, u"extract.failed"_qs, itemOr(source));
     const QString textOutput = QDir(folder).filePath(QFileInfo(source).completeBaseName() + u".txt"_qs);
     writeErrorMarker(textOutput, u"Extraction failed: "_qs + description);
-    setNote(fileName(source) + separator + localizedFormat(u"extraction failed: %@"_qs, {description}));
+    setNote(fileName(source) + separator + localizedNote(u"extraction failed: %@"_qs, {description}));
 }
 
 void TranslationJobRun::reportStopped(const QString& partial)
@@ -437,12 +430,12 @@ void TranslationJobRun::writeOutcome(const QString& source, const QString& outpu
         writeTextIgnoringFailure(partial, report.translation);
         addFailedUnit();
         recordFailure(std::nullopt, u"translate.partial"_qs, m_currentItem);
-        writeErrorMarker(output, u"Translation incomplete: "_qs + unit + u' ' + numbersJoined(report.failedChunks, u", "_qs)
+        writeErrorMarker(output, u"Translation incomplete: "_qs + unit + u' ' + joinedNumbers(report.failedChunks, u", "_qs)
                                      + u" of "_qs + QString::number(report.chunkCount)
                                      + u" stayed in the source language.\nMixed result kept as: "_qs + fileName(partial)
                                      + u"\nRe-run the job to retry."_qs);
         setNote(m_currentItem + separator
-                + localizedFormat(u"%d/%d %@ failed — run again to finish"_qs,
+                + localizedNote(u"%d/%d %@ failed — run again to finish"_qs,
                                   {QString::number(report.failedChunks.size()), QString::number(report.chunkCount), unit}));
         return;
     }
@@ -497,7 +490,7 @@ void TranslationJobRun::failedOutcome(const QString& source, const QString& outp
     const QString description = errorDescription(error);
     addFailedUnit();
     recordFailure(description, telemetryFailureCategory(error), itemOr(source));
-    setNote(fileName(source) + separator + localizedFormat(u"failed: %@"_qs, {description}));
+    setNote(fileName(source) + separator + localizedNote(u"failed: %@"_qs, {description}));
     QuillmarshLog::translate.error(u"TranslationJob failed for "_qs + fileName(source) + u": "_qs + description);
     writeErrorMarker(output, u"Translation failed: "_qs + description + u"\nPartial translation (if any) saved as: "_qs
                                  + fileName(partial));
@@ -513,11 +506,12 @@ QMap<QString, QString> TranslationJobRun::jobTags() const
             {u"thinking"_qs, m_inputs.thinking ? u"on"_qs : u"off"_qs}};
 }
 
-double TranslationJobRun::seconds() const
+double TranslationJobRun::elapsedSeconds() const
 {
-    const double elapsed = std::max(0.0, std::chrono::duration<double>(m_clock.now() - m_startedAt).count());
-    return std::round(elapsed * 10.0) / 10.0;
+    return std::max(0.0, std::chrono::duration<double>(m_clock.now() - m_startedAt).count());
 }
+
+double TranslationJobRun::seconds() const { return std::round(elapsedSeconds() * 10.0) / 10.0; }
 
 void TranslationJobRun::recordUsage(const QString& outcome, QMap<QString, double> numbers,
                                     QMap<QString, QString> extraTags)
@@ -557,8 +551,8 @@ void TranslationJobRun::stoppedEnding()
                 {{u"units"_qs, double(m_totalUnits)}, {u"done"_qs, double(m_completedUnits)}, {u"seconds"_qs, seconds()}},
                 {{u"outcome"_qs, u"stopped"_qs}});
     const QStringList counts{QString::number(m_completedUnits), QString::number(m_totalUnits)};
-    const QString note = localizedFormat(u"Stopped at %d / %d"_qs, counts);
-    const QString summary = localizedFormat(u"Stopped — %d/%d done. Run again to resume."_qs, counts);
+    const QString note = localizedNote(u"Stopped at %d / %d"_qs, counts);
+    const QString summary = localizedNote(u"Stopped — %d/%d done. Run again to resume."_qs, counts);
     publish([note, summary](Published& p) {
         p.state.note = note;
         p.state.lastSummary = summary;
@@ -584,9 +578,9 @@ void TranslationJobRun::normalEnding()
             controller.reportOperationFailure(subtitles, FeedbackErrorCode::engineFailed);
         });
         recordUsage(u"failed"_qs, numbers, {{u"code"_qs, m_lastFailureCode.value_or(u"translate.incomplete"_qs)}});
-        note = localizedFormat(u"Done · %d/%d translated · %d need another run"_qs,
+        note = localizedNote(u"Done · %d/%d translated · %d need another run"_qs,
                                {QString::number(done), QString::number(m_totalUnits), QString::number(failed)});
-        summary = localizedFormat(u"Translated %d/%d · %d failed — run again to finish"_qs,
+        summary = localizedNote(u"Translated %d/%d · %d failed — run again to finish"_qs,
                                   {QString::number(done), QString::number(m_totalUnits), QString::number(failed)});
         if (m_lastFailureReason)
             summary += separator + *m_lastFailureReason;
@@ -594,8 +588,8 @@ void TranslationJobRun::normalEnding()
     } else {
         m_onMain([subtitles](TranslationJobController& controller) { controller.reportTaskSucceeded(subtitles); });
         recordUsage(u"finished"_qs, numbers, {{u"outcome"_qs, u"ok"_qs}});
-        note = localizedFormat(u"Done · %d translations written to /translate/"_qs, {QString::number(m_totalUnits)});
-        summary = localizedFormat(u"Translated %d/%d ✓"_qs,
+        note = localizedNote(u"Done · %d translations written to /translate/"_qs, {QString::number(m_totalUnits)});
+        summary = localizedNote(u"Translated %d/%d ✓"_qs,
                                   {QString::number(m_totalUnits), QString::number(m_totalUnits)});
         title = localizedFromDefaults(u"Translation finished"_qs);
     }

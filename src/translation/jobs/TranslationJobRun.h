@@ -63,6 +63,8 @@ public:
     Clock& clock() const { return m_clock; }
     const Inputs& inputs() const { return m_inputs; }
     bool keepFormat() const;
+    // Seconds since the job started.
+    double elapsedSeconds() const;
     const QString& currentItem() const { return m_currentItem; }
     // `currentItem`, else the file's name.
     QString itemOr(const QString& path) const;
