@@ -113,6 +113,12 @@ TEST_F(TranslationEPUBJobTest, ABookThatCannotBePackedIsWrittenAsPlainText)
     onRequest = [&](const ChatRequest& request) {
         if (request.instructions.contains(u"preparing a translation glossary"_qs))
             writeBook(book, 96);
+        // Eight minutes and more without model output while the fallback
+        // waits for the model: the book's watchdog warns.
+        if (isTranslation(request) && jobClock.waitForSleepers(1)) {
+            jobClock.advance(std::chrono::seconds(541));
+            jobClock.waitForSleepers(1);
+        }
     };
     run(job({book}, {u"de"_qs}));
     const QString text = path(u"in/translate/de/novel.txt"_qs);
@@ -122,6 +128,8 @@ TEST_F(TranslationEPUBJobTest, ABookThatCannotBePackedIsWrittenAsPlainText)
     ASSERT_EQ(controller->state().completedOutputs.size(), 1);
     EXPECT_EQ(controller->state().completedOutputs[0].toLocalFile(), text);
     EXPECT_EQ(controller->lastSummary(), u"Translated 1/1 ✓"_qs);
+    EXPECT_TRUE(noteContains(u"⚠️ No model data for 9 min — the local generation may be stalled. Still waiting…"_qs))
+        << notes.join(u" | "_qs).toStdString();
 }
 
 } // namespace

@@ -257,6 +257,27 @@ TEST_F(TranslationJobControllerTest, ALibraryItemsSubtitlesAreWrittenWithItsIdAn
     EXPECT_EQ(std::get<0>(health->events.last()), u"job.translate.finished"_qs);
 }
 
+TEST_F(TranslationJobControllerTest, AFailedWarmUpShowsLikeAFailedRun)
+{
+    controller->reportWarmUpFailure(u"The model file is damaged"_qs);
+    EXPECT_TRUE(controller->lastRunFailed());
+    EXPECT_FALSE(controller->canResume());
+    EXPECT_FALSE(controller->lastSummary().isEmpty());
+    EXPECT_EQ(controller->lastSummary(), controller->state().lastFailureReason.value_or(QString()));
+    EXPECT_EQ(controller->published().lastFailureCode, std::optional<QString>(u"model.warmUpFailed"_qs));
+    EXPECT_EQ(controller->state().lastFailureContext, std::optional<QString>(u"Preparing local translation"_qs));
+    ASSERT_EQ(health->failures.size(), 1);
+    EXPECT_EQ(health->failures[0].second, FeedbackErrorCode::modelLoadFailed);
+    EXPECT_FALSE(controller->isRunning());
+
+    // The next start forgets it.
+    controller->start(job({write(u"in/a.txt"_qs, "Alpha")}, {u"de"_qs}), false);
+    EXPECT_FALSE(controller->lastRunFailed());
+    EXPECT_TRUE(controller->lastSummary().isEmpty());
+    EXPECT_FALSE(controller->state().lastFailureCategory);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!controller->isRunning() && !controller->hasLiveWorker()));
+}
+
 TEST(TranslationModelChoice, TheLargestFittingModelIsChosenWhenThePreferredOneDoesNotFit)
 {
     const auto fitting = [](int count) {
