@@ -117,7 +117,9 @@ TEST_F(TranslationEPUBJobTest, ABookThatCannotBePackedIsWrittenAsPlainText)
         // waits for the model: the book's watchdog warns.
         if (isTranslation(request) && jobClock.waitForSleepers(1)) {
             jobClock.advance(std::chrono::seconds(541));
-            jobClock.waitForSleepers(1);
+            // The warning reaches this thread as a queued note; the model
+            // answers only once it is there.
+            QM_PUMP_UNTIL(noteContains(u"⚠️ No model data"_qs));
         }
     };
     run(job({book}, {u"de"_qs}));
