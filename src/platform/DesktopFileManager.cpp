@@ -24,7 +24,14 @@ FileManager& FileManager::desktop()
 
 void DesktopFileManager::revealFile(const QString& path)
 {
-    const QString folder = QFileInfo(path).absolutePath();
+    revealFiles(QStringList{path});
+}
+
+void DesktopFileManager::revealFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QString folder = QFileInfo(paths.first()).absolutePath();
     if (!m_connection.isConnected()) {
         openFolder(folder);
         return;
@@ -32,8 +39,11 @@ void DesktopFileManager::revealFile(const QString& path)
     QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("ShowItems"));
+    QStringList uris;
+    for (const QString& path : paths)
+        uris.append(QUrl::fromLocalFile(path).toString());
     // The second argument is the startup-notification id; none is known here.
-    message << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    message << uris << QString();
     // Asked without waiting: starting a file manager can take seconds.
     auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(message));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,

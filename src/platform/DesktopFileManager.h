@@ -22,6 +22,7 @@ public:
     explicit DesktopFileManager(QDBusConnection connection = QDBusConnection::sessionBus(), UrlOpener open = {});
 
     void revealFile(const QString& path) override;
+    void revealFiles(const QStringList& paths) override;
     void openFolder(const QString& path) override;
 
 private:

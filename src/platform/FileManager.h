@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qm {
 
@@ -14,6 +15,9 @@ public:
     // Opens a file-manager window with the file selected; where no file
     // manager offers that, opens the folder that holds the file.
     virtual void revealFile(const QString& path) = 0;
+    // Opens the file manager with these files selected (one window); where no
+    // file manager offers that, opens the folder that holds the first.
+    virtual void revealFiles(const QStringList& paths) = 0;
     // Opens the folder in the file manager.
     virtual void openFolder(const QString& path) = 0;
 

@@ -7,8 +7,30 @@
 #include "translation/ClientTextTranslation.h"
 #include "translation/dubbing/BuiltInSubtitleBatchTranslation.h"
 #include "translation/engine/EngineServices.h"
+#include "translation/jobs/TranslationJobController.h"
+#include "library/HistoryStore.h"
 
 namespace qm {
+
+namespace {
+
+// The jobs reach the health area, wired after this one, through the context
+// at each use, and a Library item through the library's store.
+TranslationJobEnvironment translationJobEnvironment(AppContext& context)
+{
+    TranslationJobEnvironment environment;
+    environment.productHealth = [&context] { return context.productHealth; };
+    environment.historyItem = [](const QUuid& id) -> std::optional<HistoryItem> {
+        for (const HistoryItem& item : HistoryStore::shared().items()) {
+            if (item.id == id)
+                return item;
+        }
+        return std::nullopt;
+    };
+    return environment;
+}
+
+} // namespace
 
 TranslationModule wireTranslation(AppContext& context, const LlmModule& llm)
 {
@@ -24,6 +46,7 @@ TranslationModule wireTranslation(AppContext& context, const LlmModule& llm)
     TranslationClient::setCurrent(module.translationClient);
     context.textTranslation = std::make_shared<ClientTextTranslation>();
     context.subtitleBatchTranslation = std::make_shared<BuiltInSubtitleBatchTranslation>(llm.installedFile);
+    context.translationJobs = std::make_shared<TranslationJobController>(translationJobEnvironment(context));
     return module;
 }
 

@@ -478,7 +478,8 @@ TEST(EpubChapterLoopTest, MarkedShortAndUnwritableChaptersAreHandledInPlace)
     EPUBChapterWork work = translator.work(tree.clock);
     work.progress = [&](int number, int count) { progress.emplace_back(number, count); };
     EXPECT_EQ(tree.run({first, marked, shortOne, bare, unwritable}, work), (ChapterCounts{2, 1, 1}));
-    EXPECT_EQ(progress.size(), 5u);
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}))
+        << "the marked chapter is neither translated nor counted";
     EXPECT_EQ(translator.bodies, QStringList({"<p>abc</p>", "<p>no body tags</p>", "<p>swapped for a link</p>"}));
     EXPECT_EQ(contentsOf(first), chapter("<P>ABC</P>"));
     EXPECT_EQ(contentsOf(bare), "<P>NO BODY TAGS</P>");

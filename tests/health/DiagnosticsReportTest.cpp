@@ -23,6 +23,7 @@ using test::HttpsTestServer;
 class RecordingFileManager final : public FileManager {
 public:
     void revealFile(const QString& path) override { revealed.append(path); }
+    void revealFiles(const QStringList& paths) override { revealed.append(paths); }
     void openFolder(const QString&) override {}
     QStringList revealed;
 };

@@ -104,6 +104,15 @@ TEST(DesktopFileManager, AFileManagerOnTheBusSelectsTheFileElseTheFolderOpens)
     ASSERT_TRUE(QM_PUMP_UNTIL(ping.isFinished()));
     test::drainMainThread();
     EXPECT_EQ(opened.size(), 1) << "a selected file opens no folder";
+
+    // Several files go in one request, so one window selects them all.
+    service.shown.clear();
+    manager.revealFiles({QStringLiteral("/tmp/x/a.txt"), QStringLiteral("/tmp/y/b c.txt")});
+    ASSERT_TRUE(QM_PUMP_UNTIL(service.shown.size() == 2));
+    EXPECT_EQ(service.shown, (QStringList{QStringLiteral("file:///tmp/x/a.txt"), QStringLiteral("file:///tmp/y/b c.txt")}));
+    manager.revealFiles({});
+    test::drainMainThread();
+    EXPECT_EQ(opened.size(), 1) << "an empty selection opens nothing";
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 namespace qm {
 namespace {
 
+using namespace TranslationJobSubtitles;
+
 using Category = TranslationJobControl::FailureCategory;
 
 std::optional<QString> text(const char* value)

@@ -23,7 +23,6 @@ struct SettingsKeys {
 
     // Keys of other subsystems that the store and its migrations read or write.
     static constexpr BoolSetting onboardingDone{"onboarding.done", false};
-    static constexpr TextSetting translateModelOverride{"translate.modelOverride", u""};
     // The version of the usage-record consent the user gave; empty: none.
     static constexpr TextSetting productHealthUsageConsent{"productHealth.usageConsent.v1", u""};
     // The version of the technical-error consent the user gave; empty: none.

@@ -106,6 +106,7 @@
     X(QString, translateGemmaTermsAcceptedVersion, setTranslateGemmaTermsAcceptedVersion, "translate.translategemma.termsAcceptedVersion", u"") \
     X(bool, preserveCodeSwitching, setPreserveCodeSwitching, "translate.preserveCodeSwitching", true) \
     X(bool, preserveOriginalFormat, setPreserveOriginalFormat, "translate.preserveOriginalFormat", true) \
+    X(QString, translateModelOverride, setTranslateModelOverride, "translate.modelOverride", u"") \
     /* Voices and the speech server */ \
     X(QString, ttsEngineRaw, setTtsEngineRaw, "tts.engine", u"system") \
     X(QString, readAloudEngineRaw, setReadAloudEngineRaw, "readaloud.engine", u"system") \

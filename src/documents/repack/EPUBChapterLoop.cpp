@@ -180,15 +180,19 @@ ChapterCounts translateChapters(const QStringList& chapters, const QString& tree
              + QString::number(done) + u'/' + QString::number(count) + QStringLiteral(" chapters already done, ")
              + QString::number(count - done) + QStringLiteral(" to translate"));
     ChapterCounts counts;
+    // Progress counts only the chapters this run translates, so a resumed
+    // book reads "chapter 1/2" for the two chapters left.
+    const int remaining = count - done;
+    int position = 0;
     for (int i = 0; i < count; ++i) {
         work.throwIfCancelled();
-        if (work.progress)
-            work.progress(i + 1, count);
         const QString marker = chapterMarkerURL(chapters[i], treeRoot, markerFolder);
         if (exists(marker)) {
             ++counts.resumed;
             continue;
         }
+        if (work.progress)
+            work.progress(++position, remaining);
         ChapterRun(chapters[i], marker, work, counts).run();
     }
     return counts;

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qm {
+namespace qm::TranslationJobSubtitles {
 
 QString srtTimestamp(double seconds)
 {
@@ -34,4 +34,4 @@ QString srtText(const HistoryItem& item)
     return blocks.join(u"\n\n"_qs) + u'\n';
 }
 
-} // namespace qm
+} // namespace qm::TranslationJobSubtitles

@@ -8,6 +8,11 @@ namespace qm {
 struct HistoryItem;
 struct HistorySegment;
 
+// The subtitle file a subtitle job translates: unlike the Library's export,
+// each cue names its speaker. In a namespace of its own, beside the export's
+// functions of the same names.
+namespace TranslationJobSubtitles {
+
 // "01:02:05,500": hours not wrapped at a day, milliseconds rounded halves away
 // from zero, a negative time written as zero.
 QString srtTimestamp(double seconds);
@@ -18,4 +23,5 @@ QString srtCueBlock(int index, const HistorySegment& segment);
 // feed at the end (an item without segments gives a single line feed).
 QString srtText(const HistoryItem& item);
 
+} // namespace TranslationJobSubtitles
 } // namespace qm

@@ -105,6 +105,7 @@ const std::vector<SettingRow>& settingRows()
     {"translateGemmaTermsAcceptedVersion", "translate.translategemma.termsAcceptedVersion", QJsonValue(QString()), QJsonValue(QStringLiteral("changed translateGemmaTermsAcceptedVersion"))},
     {"preserveCodeSwitching", "translate.preserveCodeSwitching", QJsonValue(true), QJsonValue(false)},
     {"preserveOriginalFormat", "translate.preserveOriginalFormat", QJsonValue(true), QJsonValue(false)},
+    {"translateModelOverride", "translate.modelOverride", QJsonValue(QString()), QJsonValue(QStringLiteral("changed translateModelOverride"))},
     {"ttsEngineRaw", "tts.engine", QJsonValue(QStringLiteral("system")), QJsonValue(QStringLiteral("changed ttsEngineRaw"))},
     {"readAloudEngineRaw", "readaloud.engine", QJsonValue(QStringLiteral("system")), QJsonValue(QStringLiteral("changed readAloudEngineRaw"))},
     {"supertonicLang", "tts.supertonic.lang", QJsonValue(QStringLiteral("auto")), QJsonValue(QStringLiteral("changed supertonicLang"))},

@@ -13,6 +13,7 @@ namespace qm {
 class FakeFileManager final : public FileManager {
 public:
     void revealFile(const QString& path) override { record(QStringLiteral("reveal ") + path); }
+    void revealFiles(const QStringList& paths) override { record(QStringLiteral("reveal ") + paths.join(u", ")); }
     void openFolder(const QString& path) override { record(QStringLiteral("open ") + path); }
 
     QStringList calls() const

@@ -1,0 +1,452 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "translation/jobs/TranslationJobController.h"
+
+#include "base/AtomicFile.h"
+#include "base/Clock.h"
+#include "base/MainThread.h"
+#include "core/AppFolders.h"
+#include "core/FeedbackContext.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/QuillmarshLog.h"
+#include "core/SanitizedFileName.h"
+#include "core/roles/ProductHealthControl.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsKeys.h"
+#include "library/TelemetryFailureCategory.h"
+#include "platform/FileManager.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "translation/engine/ChatProtocol.h"
+#include "translation/engine/ModelNames.h"
+#include "translation/engine/RouteAndWarmUp.h"
+#include "translation/jobs/SubtitleText.h"
+#include "translation/jobs/TargetLanguageCode.h"
+#include "translation/jobs/TranslationFailureClassifier.h"
+#include "translation/jobs/TranslationJobRules.h"
+#include "translation/jobs/TranslationJobRun.h"
+#include "translation/jobs/TranslationModelChoice.h"
+#include "translation/jobs/TranslationResultDeletion.h"
+#include "translation/jobs/TranslationResultPlan.h"
+#include "translation/jobs/TranslationResumeError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace qm {
+
+namespace {
+
+const QString separator = QStringLiteral(" \u00B7 ");
+
+QString styleLabel(TranslationEngine::Style style)
+{
+    switch (style) {
+    case TranslationEngine::Style::literary: return u"Literary"_qs;
+    case TranslationEngine::Style::natural: return u"Natural"_qs;
+    case TranslationEngine::Style::literal: return u"Literal"_qs;
+    }
+    return u"Natural"_qs;
+}
+
+QStringList localPaths(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls)
+        paths.append(url.toLocalFile());
+    return paths;
+}
+
+// Every output planned before anything moves: one output without proof of
+// ownership refuses the whole list.
+void deleteOwnedOutputs(const QStringList& outputs)
+{
+    QList<TranslationResultDeletion::Plan> plans;
+    for (const QString& output : outputs) {
+        const std::optional<QString> source = TranslationResultDeletion::sourceURL(output);
+        if (!source)
+            throw TranslationResumeError(TranslationResumeError::Code::writeNoPermission);
+        plans.append(TranslationResultDeletion::plan(*source, output));
+    }
+    TranslationResultDeletion::deleteResults(plans);
+}
+
+} // namespace
+
+TranslationJobController::TranslationJobController(TranslationJobEnvironment environment, QObject* parent)
+    : TranslationJobControl(parent), m_env(std::move(environment))
+{
+    if (!m_env.clock)
+        m_env.clock = &Clock::system();
+    if (!m_env.defaults)
+        m_env.defaults = &UserDefaults::standard();
+    if (!m_env.notifications)
+        m_env.notifications = &NotificationCenter::current();
+    if (!m_env.fileManager)
+        m_env.fileManager = &FileManager::desktop();
+    if (!m_env.processActivity)
+        m_env.processActivity = &ProcessActivity::system();
+    if (!m_env.admittedModelSize)
+        m_env.admittedModelSize = &TranslationModelChoice::admittedOnThisComputer;
+    if (m_env.subtitlesFolder.isEmpty())
+        m_env.subtitlesFolder = QDir(appDocumentsFolder(u"History"_qs)).filePath(u"History"_qs);
+    const std::optional<QString> stored = SettingsKeys::translateModelOverride.stored(*m_env.defaults);
+    setSelectedModelOverride(stored);
+}
+
+TranslationJobController::~TranslationJobController()
+{
+    m_cancelled->store(true);
+    m_stop.request_stop();
+    joinWorker();
+}
+
+void TranslationJobController::joinWorker()
+{
+    if (!m_worker.joinable())
+        return;
+    // The worker may be waiting for work it handed to this thread (the model
+    // runs here), so the loop keeps turning until it ends.
+    while (!m_workerEnded->load())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    m_worker.join();
+}
+
+void TranslationJobController::apply(const std::function<void(Published&)>& change)
+{
+    change(m_published);
+    emit changed();
+}
+
+void TranslationJobController::start(const Job& job, bool forceRetranslate)
+{
+    if (isRunning() || isDeletingResults() || job.files.isEmpty() || job.targetLanguages.isEmpty())
+        return;
+    // A target becomes a folder name beside the source: "..", "../x" or
+    // "a/b" would write elsewhere, so only code-shaped targets are taken.
+    for (const QString& target : job.targetLanguages) {
+        if (!isTargetLanguageCode(target)) {
+            QuillmarshLog::translate.error(u"TranslationJob: refused a target that is no language code: "_qs + target);
+            return;
+        }
+    }
+    const QString kindTag = m_nextJobKind.value_or(u"translate"_qs);
+    m_nextJobKind.reset();
+    launch(job, forceRetranslate, kindTag);
+}
+
+void TranslationJobController::launch(const Job& job, bool forceRetranslate, const QString& kindTag)
+{
+    joinWorker();
+    State& state = m_published.state;
+    state.last = job;
+    forgetOutcome();
+
+    refreshModels();
+    const TranslationEngine::Server backend = *m_published.server;
+    const bool thinkingOn = effectiveThinking(job.thinking, backend, true);
+    const TranslationEngine::Style style =
+        TranslationEngine::styleFromRawValue(job.style).value_or(TranslationEngine::Style::natural);
+    state.last->thinking = thinkingOn;
+
+    m_cancelled = std::make_shared<std::atomic_bool>(false);
+    m_stop = std::stop_source();
+    state.isRunning = true;
+    state.completedOutputs.clear();
+    state.chapterDone = 0;
+    state.chapterTotal = 0;
+    state.etaText.clear();
+    m_published.totalUnits = 0;
+    m_published.completedUnits = 0;
+    const QString tier = TranslationEngine::modelTierLabel(backend.model).section(u" ("_qs, 0, 0);
+    const QString thinkingPart = thinkingOn ? u"Thinking ON"_qs : u"Thinking off"_qs;
+    m_published.jobConfigLabel = tier + separator + thinkingPart + separator + styleLabel(style);
+    m_published.publicJobConfigLabel = thinkingPart + separator + styleLabel(style);
+    m_activity = m_env.processActivity->begin(u"Translating documents"_qs);
+    emit changed();
+
+    TranslationJobRun::Inputs inputs;
+    inputs.files = localPaths(job.files);
+    inputs.sourceLanguage = job.sourceLanguage;
+    inputs.targets = job.targetLanguages;
+    inputs.thinking = thinkingOn;
+    inputs.style = style;
+    inputs.backend = backend;
+    inputs.forceRetranslate = forceRetranslate;
+    inputs.kindTag = kindTag;
+    auto onMain = [controller = QPointer(this)](std::function<void(TranslationJobController&)> work) {
+        postToMainThread([controller, work = std::move(work)] {
+            if (controller)
+                work(*controller);
+        });
+    };
+    m_workerEnded = std::make_shared<std::atomic_bool>(false);
+    m_worker = std::thread([run = std::make_shared<TranslationJobRun>(std::move(inputs), *m_env.clock, *m_env.defaults,
+                                                                     *m_env.notifications, onMain, m_cancelled,
+                                                                     m_stop.get_token()),
+                            ended = m_workerEnded] {
+        run->run();
+        ended->store(true);
+    });
+}
+
+void TranslationJobController::stop()
+{
+    if (!isRunning())
+        return;
+    m_cancelled->store(true);
+    m_stop.request_stop();
+    m_published.state.note = localized(u"Stopping…"_qs);
+    emit changed();
+}
+
+QStringList TranslationJobController::existingOutputs() const
+{
+    QStringList existing;
+    for (const QString& path : localPaths(m_published.state.completedOutputs)) {
+        if (QFileInfo(path).isFile())
+            existing.append(path);
+    }
+    return existing;
+}
+
+bool TranslationJobController::hasCompletedOutputOnDisk()
+{
+    for (const QString& path : localPaths(m_published.state.completedOutputs)) {
+        if (QFileInfo(path).isFile())
+            return true;
+    }
+    return false;
+}
+
+void TranslationJobController::revealCompletedOutputs() { revealFiles(localPaths(m_published.state.completedOutputs)); }
+
+void TranslationJobController::revealFiles(const QStringList& paths)
+{
+    QStringList existing;
+    for (const QString& path : paths) {
+        if (QFileInfo::exists(path) && !existing.contains(path))
+            existing.append(path);
+    }
+    if (!existing.isEmpty())
+        m_env.fileManager->revealFiles(existing);
+}
+
+void TranslationJobController::deleteResults(std::function<void(Deletion)> done)
+{
+    if (isRunning() || isDeletingResults()) {
+        if (done)
+            done(Deletion::refused);
+        return;
+    }
+    const QStringList existing = existingOutputs();
+    if (existing.isEmpty()) {
+        if (done)
+            done(Deletion::deleted);
+        return;
+    }
+    m_published.state.isDeletingResults = true;
+    emit changed();
+    std::thread([existing, controller = QPointer(this), done = std::move(done)] {
+        bool deleted = true;
+        try {
+            deleteOwnedOutputs(existing);
+        } catch (const std::exception&) {
+            QuillmarshLog::translate.error(u"Deleting translation results failed: "_qs
+                                           + TranslationEngine::errorDescription(std::current_exception()));
+            deleted = false;
+        }
+        postToMainThread([existing, controller, done, deleted] {
+            if (controller) {
+                State& state = controller->m_published.state;
+                if (deleted) {
+                    state.completedOutputs.removeIf(
+                        [&](const QUrl& url) { return existing.contains(url.toLocalFile()); });
+                    if (state.completedOutputs.isEmpty())
+                        controller->clearLastFailure();
+                }
+                state.isDeletingResults = false;
+                emit controller->changed();
+            }
+            if (done)
+                done(deleted ? Deletion::deleted : Deletion::failed);
+        });
+    }).detach();
+}
+
+void TranslationJobController::clearLastFailure()
+{
+    forgetOutcome();
+    emit changed();
+}
+
+void TranslationJobController::forgetOutcome()
+{
+    State& state = m_published.state;
+    state.lastSummary.clear();
+    state.canResume = false;
+    state.lastRunFailed = false;
+    state.lastFailureReason.reset();
+    state.lastFailureCategory.reset();
+    state.lastFailureAt.reset();
+    state.lastFailureContext.reset();
+    m_published.lastFailureCode.reset();
+    m_published.translationRouteNotice.clear();
+}
+
+SubtitleTranslationStart TranslationJobController::translateSubtitles(const QUuid& itemID, const QString& targetLanguage)
+{
+    if (isRunning() || isDeletingResults() || targetLanguage.isEmpty() || !m_env.historyItem)
+        return SubtitleTranslationStart::nothingToStart();
+    if (!isTargetLanguageCode(targetLanguage)) {
+        QuillmarshLog::translate.error(u"TranslationJob: refused a subtitle target that is no language code: "_qs
+                                       + targetLanguage);
+        return SubtitleTranslationStart::nothingToStart();
+    }
+    const std::optional<HistoryItem> item = m_env.historyItem(itemID);
+    if (!item || item->segments.empty())
+        return SubtitleTranslationStart::nothingToStart();
+    QDir().mkpath(m_env.subtitlesFolder);
+    // The item's id keeps two items with one source name from sharing a file.
+    const QString name = sanitizedFileName(QFileInfo(item->sourceName).completeBaseName(), 80) + u' '
+                         + item->id.toString(QUuid::WithoutBraces).left(8).toUpper() + u".srt"_qs;
+    const QString path = QDir(m_env.subtitlesFolder).filePath(name);
+    try {
+        writeFileAtomically(path, TranslationJobSubtitles::srtText(*item).toUtf8());
+    } catch (const std::exception&) {
+        const std::exception_ptr error = std::current_exception();
+        recordUsage(u"job.subtitles.failed"_qs, {{u"cues"_qs, double(item->segments.size())}},
+                    {{u"targets"_qs, targetLanguage}, {u"code"_qs, telemetryFailureCategory(error)}});
+        return SubtitleTranslationStart::failed(
+            formatPlaceholders(localized(u"Could not write the SRT: %@"_qs), {TranslationEngine::errorDescription(error)}));
+    }
+    m_nextJobKind = u"subtitles"_qs;
+    start(Job{{QUrl::fromLocalFile(path)}, item->language, {targetLanguage}, false, u"natural"_qs}, false);
+    return isRunning() ? SubtitleTranslationStart::started() : SubtitleTranslationStart::nothingToStart();
+}
+
+void TranslationJobController::refreshAvailableModels(std::function<void()> done)
+{
+    refreshModels();
+    emit changed();
+    if (done)
+        done();
+}
+
+void TranslationJobController::refreshModels()
+{
+    const TranslationModelChoice choice = TranslationModelChoice::choose(
+        m_env.admittedModelSize, SettingsKeys::builtinLLMModelRaw.read(*m_env.defaults));
+    m_published.availableModels = choice.availableModels;
+    m_published.modelSizes = choice.modelSizes;
+    if (m_published.selectedModelOverride)
+        setSelectedModelOverride(std::nullopt);
+    m_published.server = TranslationEngine::builtInServer(choice.chosenId);
+}
+
+void TranslationJobController::useBuiltInModel(const QString& id)
+{
+    const std::optional<BuiltinModel> model = BuiltinModels::fromRawValue(id);
+    if (!model || !m_env.admittedModelSize(*model))
+        return;
+    const QString current = BuiltinModels::id(BuiltinModels::resolve(id));
+    AppSettings::shared().applyManualModelChoice(current, AdaptiveModelRole::languageModel);
+    m_published.server = TranslationEngine::builtInServer(current);
+    emit changed();
+}
+
+void TranslationJobController::setSelectedModelOverride(const std::optional<QString>& value)
+{
+    m_published.selectedModelOverride = value;
+    persistModelOverride();
+}
+
+void TranslationJobController::persistModelOverride()
+{
+    if (m_published.selectedModelOverride)
+        SettingsKeys::translateModelOverride.write(*m_env.defaults, *m_published.selectedModelOverride);
+    else
+        SettingsKeys::translateModelOverride.remove(*m_env.defaults);
+}
+
+void TranslationJobController::prewarm(int request)
+{
+    if (request == 0 || !SettingsKeys::adaptiveSetupInstallCompleted.read(*m_env.defaults) || !m_published.server)
+        return;
+    std::thread([server = *m_published.server, controller = QPointer(this)] {
+        const std::optional<QString> failure = TranslationEngine::warmUp(server, std::nullopt, {});
+        if (failure && shouldReportWarmUpFailure(*failure)) {
+            postToMainThread([controller, message = *failure] {
+                if (controller)
+                    controller->reportWarmUpFailure(message);
+            });
+        }
+    }).detach();
+}
+
+void TranslationJobController::reportWarmUpFailure(const QString& message)
+{
+    QuillmarshLog::translate.error(u"Translation warm-up failed: "_qs + message);
+    storeFailure(m_published, message, u"model.warmUpFailed"_qs, localized(u"Preparing local translation"_qs));
+    if (m_env.productHealth)
+        if (const std::shared_ptr<ProductHealthControl> health = m_env.productHealth())
+            health->reportOperationFailure(FeedbackContext::translation, FeedbackErrorCode::modelLoadFailed);
+    m_published.state.lastSummary = m_published.state.lastFailureReason.value_or(QString());
+    m_published.state.canResume = false;
+    m_published.state.lastRunFailed = true;
+    emit changed();
+}
+
+void TranslationJobController::recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
+                                             const std::optional<QString>& context)
+{
+    storeFailure(m_published, message, code, context);
+    emit changed();
+}
+
+void TranslationJobController::storeFailure(Published& published, const std::optional<QString>& message,
+                                            const std::optional<QString>& code, const std::optional<QString>& context)
+{
+    const TranslationFailureClassification classification = classifyTranslationFailure(message, code);
+    published.lastFailureCode = code;
+    published.state.lastFailureReason = localizedFromDefaults(classification.adviceKey);
+    published.state.lastFailureCategory = classification.category;
+    published.state.lastFailureAt = QDateTime::currentDateTimeUtc();
+    const QString trimmed = context.value_or(QString()).trimmed();
+    published.state.lastFailureContext =
+        trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+void TranslationJobController::recordUsage(const QString& name, const QMap<QString, double>& numbers,
+                                           const QMap<QString, QString>& tags)
+{
+    if (m_env.productHealth)
+        if (const std::shared_ptr<ProductHealthControl> health = m_env.productHealth())
+            health->recordTelemetryEvent(name, numbers, tags);
+}
+
+void TranslationJobController::reportOperationFailure(bool subtitles, FeedbackErrorCode code)
+{
+    if (m_env.productHealth)
+        if (const std::shared_ptr<ProductHealthControl> health = m_env.productHealth())
+            health->reportOperationFailure(subtitles ? FeedbackContext::subtitles : FeedbackContext::translation, code);
+}
+
+void TranslationJobController::reportTaskSucceeded(bool subtitles)
+{
+    if (m_env.productHealth)
+        if (const std::shared_ptr<ProductHealthControl> health = m_env.productHealth())
+            health->reportTaskSucceeded(subtitles ? FeedbackContext::subtitles : FeedbackContext::translation);
+}
+
+void TranslationJobController::endRun()
+{
+    m_published.state.isRunning = false;
+    m_published.currentItem.clear();
+    m_activity.reset();
+    emit changed();
+}
+
+} // namespace qm

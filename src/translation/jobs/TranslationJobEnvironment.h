@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/HistoryItem.h"
+#include "llm/BuiltinModel.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+class Clock;
+class FileManager;
+class NotificationCenter;
+class ProcessActivity;
+class ProductHealthControl;
+class UserDefaults;
+
+// What the translation job controller works with beyond the translation
+// engine. Every empty member takes the application's own: the system clock,
+// the standard user defaults, the desktop's notification centre and file
+// manager, logind, and the models this computer admits.
+struct TranslationJobEnvironment {
+    Clock* clock = nullptr;
+    UserDefaults* defaults = nullptr;
+    NotificationCenter* notifications = nullptr;
+    FileManager* fileManager = nullptr;
+    ProcessActivity* processActivity = nullptr;
+    // Usage events and product-health reports; asked at each use, on the
+    // main thread (the health area is wired after the translation area).
+    std::function<std::shared_ptr<ProductHealthControl>()> productHealth;
+    // The Library item of an id, for subtitle jobs; main thread.
+    std::function<std::optional<HistoryItem>(const QUuid&)> historyItem;
+    // Where subtitle jobs write a Library item's subtitles; default: the
+    // "History" folder of the application's folder under Documents.
+    QString subtitlesFolder;
+    // A built-in model's download size when it fits this computer, none when
+    // it does not; default: its admission and its pinned pack's size.
+    std::function<std::optional<qint64>(BuiltinModel)> admittedModelSize;
+};
+
+} // namespace qm

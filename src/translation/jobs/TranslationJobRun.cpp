@@ -1,0 +1,619 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "translation/jobs/TranslationJobRun.h"
+
+#include "base/AtomicFile.h"
+#include "base/CancellationError.h"
+#include "base/text/Graphemes.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/QuillmarshLog.h"
+#include "core/roles/ProductHealthControl.h"
+#include "core/settings/SettingsKeys.h"
+#include "documents/DocumentExtractor.h"
+#include "documents/DocumentRepacker.h"
+#include "library/TelemetryFailureCategory.h"
+#include "platform/FileManager.h"
+#include "speech/Notifier.h"
+#include "translation/engine/BookContextBox.h"
+#include "translation/engine/ChatProtocol.h"
+#include "translation/engine/ChunkedTranslation.h"
+#include "translation/engine/GlossaryPrescan.h"
+#include "translation/engine/ModelNames.h"
+#include "translation/engine/RouteAndWarmUp.h"
+#include "translation/engine/SubtitleBatches.h"
+#include "translation/engine/TokenBudgets.h"
+#include "translation/jobs/PartialFlushGate.h"
+#include "translation/jobs/PartialHolder.h"
+#include "translation/jobs/PinnedGlossary.h"
+#include "translation/jobs/StallTick.h"
+#include "translation/jobs/TargetLanguageCode.h"
+#include "translation/jobs/TranslationEPUBRun.h"
+#include "translation/jobs/TranslationFailureClassifier.h"
+#include "translation/jobs/TranslationJobInputs.h"
+#include "translation/jobs/TranslationJobNotes.h"
+#include "translation/jobs/TranslationResultDeletion.h"
+#include "translation/jobs/TranslationResumeConfiguration.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+using Published = TranslationJobController::Published;
+using namespace TranslationEngine;
+
+const QString separator = QStringLiteral(" \u00B7 ");
+constexpr int chunkCharacters = 12000;
+constexpr qsizetype longWorkCharacters = 40000;
+
+QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+// Written over `path` as UTF-8; throws the writer's error.
+void writeText(const QString& path, const QString& text) { writeFileAtomically(path, text.toUtf8()); }
+
+void writeTextIgnoringFailure(const QString& path, const QString& text)
+{
+    try {
+        writeText(path, text);
+    } catch (const std::exception&) {
+        // A partial file is a convenience; its loss changes no outcome.
+    }
+}
+
+QString sha256Hex(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QStringList sortedCapabilities(const Server& server)
+{
+    QStringList capabilities(server.capabilities.begin(), server.capabilities.end());
+    capabilities.sort();
+    return capabilities;
+}
+
+} // namespace
+
+TranslationJobRun::TranslationJobRun(Inputs inputs, Clock& clock, UserDefaults& defaults,
+                                     NotificationCenter& notifications, MainThreadCall onMain,
+                                     std::shared_ptr<const std::atomic_bool> cancelled, std::stop_token token)
+    : m_inputs(std::move(inputs)), m_clock(clock), m_defaults(defaults), m_notifications(notifications),
+      m_onMain(std::move(onMain)), m_cancelled(std::move(cancelled)), m_token(std::move(token)),
+      m_startedAt(clock.now())
+{
+}
+
+bool TranslationJobRun::stopped() const { return m_cancelled->load() || m_token.stop_requested(); }
+
+bool TranslationJobRun::keepFormat() const { return SettingsKeys::preserveOriginalFormat.read(m_defaults); }
+
+QString TranslationJobRun::itemOr(const QString& path) const
+{
+    return m_currentItem.isEmpty() ? fileName(path) : m_currentItem;
+}
+
+void TranslationJobRun::publish(std::function<void(Published&)> change)
+{
+    m_onMain([change = std::move(change)](TranslationJobController& controller) { controller.apply(change); });
+}
+
+void TranslationJobRun::setNote(const QString& note)
+{
+    publish([note](Published& p) { p.state.note = note; });
+}
+
+void TranslationJobRun::setItemNote(const QString& key)
+{
+    setNote(m_currentItem + separator + localizedFromDefaults(key));
+}
+
+void TranslationJobRun::addFailedUnit() { ++m_jobFailed; }
+
+void TranslationJobRun::recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
+                                      const std::optional<QString>& context)
+{
+    Published mirror;
+    TranslationJobController::storeFailure(mirror, message, code, context);
+    m_lastFailureCode = mirror.lastFailureCode;
+    m_lastFailureReason = mirror.state.lastFailureReason;
+    publish([mirror](Published& p) {
+        p.lastFailureCode = mirror.lastFailureCode;
+        p.state.lastFailureReason = mirror.state.lastFailureReason;
+        p.state.lastFailureCategory = mirror.state.lastFailureCategory;
+        p.state.lastFailureAt = mirror.state.lastFailureAt;
+        p.state.lastFailureContext = mirror.state.lastFailureContext;
+    });
+}
+
+void TranslationJobRun::registerCompletedOutput(const QString& output, const QString& source)
+{
+    m_completedOutputs.append(output);
+    publish([url = QUrl::fromLocalFile(output)](Published& p) { p.state.completedOutputs.append(url); });
+    try {
+        TranslationResultDeletion::writeReceipt(source, output);
+    } catch (const std::exception& error) {
+        QuillmarshLog::translate.error(u"Could not record generated-result ownership: "_qs
+                                       + errorDescription(std::current_exception()));
+    }
+}
+
+void TranslationJobRun::writeErrorMarker(const QString& output, const QString& message)
+{
+    const QString marker = output + u".error.txt"_qs;
+    try {
+        writeText(marker, message + u'\n');
+    } catch (const std::exception&) {
+        QuillmarshLog::translate.error(u"TranslationJob: could not write error marker "_qs + fileName(marker)
+                                       + u": "_qs + errorDescription(std::current_exception()));
+        setNote(u"\u26A0\uFE0F "_qs + message);
+    }
+}
+
+std::function<void()> TranslationJobRun::activityCallback(std::shared_ptr<StallTick> tick, ActivityVariant variant)
+{
+    return [this, tick = std::move(tick), variant] {
+        if (!tick->markActivity(1.0))
+            return;
+        m_onMain([variant](TranslationJobController& controller) {
+            if (!controller.isRunning() || controller.isCancelled())
+                return;
+            const Published& p = controller.published();
+            QString note;
+            switch (variant) {
+            case ActivityVariant::perFile:
+                note = p.currentItem + separator + localized(u"model active · generating locally…"_qs);
+                break;
+            case ActivityVariant::bookChapter:
+                note = p.currentItem + chapterPart(p.state.chapterDone, p.state.chapterTotal) + separator
+                       + localized(u"model active · generating locally…"_qs);
+                break;
+            case ActivityVariant::fallback:
+                note = p.currentItem + separator + localized(u"model active · generating fallback…"_qs);
+                break;
+            }
+            controller.apply([note](Published& published) { published.state.note = note; });
+        });
+    };
+}
+
+void TranslationJobRun::run()
+{
+    QStringList inputFiles;
+    const QSet<QString>& recognized = DocumentExtractor::recognizedExtensions();
+    for (const QString& candidate : collectTranslationInputs(m_inputs.files)) {
+        if (recognized.contains(QFileInfo(candidate).suffix().toLower()))
+            inputFiles.append(candidate);
+    }
+    m_totalUnits = static_cast<int>(inputFiles.size() * m_inputs.targets.size());
+    publish([total = m_totalUnits](Published& p) {
+        p.totalUnits = total;
+        p.completedUnits = 0;
+    });
+    recordUsage(u"started"_qs,
+                {{u"files"_qs, double(inputFiles.size())}, {u"targets"_qs, double(m_inputs.targets.size())},
+                 {u"units"_qs, double(m_totalUnits)}},
+                {});
+    if (inputFiles.isEmpty()) {
+        noInputEnding();
+        return;
+    }
+    for (const QString& file : inputFiles) {
+        for (const QString& target : m_inputs.targets) {
+            if (stopped()) {
+                stoppedEnding();
+                return;
+            }
+            m_currentItem = fileName(file) + u" \u2192 "_qs + languageName(target);
+            const QString note = QString::number(m_completedUnits + 1) + u" / "_qs + QString::number(m_totalUnits)
+                                 + separator + m_currentItem;
+            publish([item = m_currentItem, note](Published& p) {
+                p.currentItem = item;
+                p.state.note = note;
+            });
+            translateFile(file, target);
+            if (!stopped()) {
+                ++m_completedUnits;
+                publish([done = m_completedUnits](Published& p) { p.completedUnits = done; });
+            }
+        }
+    }
+    // A stop that came during the last unit leaves that unit unfinished, as
+    // any other stop does: the run ends stopped and can be resumed.
+    if (stopped())
+        stoppedEnding();
+    else
+        normalEnding();
+}
+
+void TranslationJobRun::translateFile(const QString& source, const QString& target)
+{
+    const QFileInfo sourceInfo(source);
+    const QString extension = sourceInfo.suffix().toLower();
+    const bool keep = keepFormat();
+    // The target names a folder: only a code-shaped one may (start refuses
+    // the others; this keeps any other path from being written).
+    if (!isTargetLanguageCode(target)) {
+        QuillmarshLog::translate.error(u"TranslationJob: refused target language "_qs + target);
+        addFailedUnit();
+        return;
+    }
+    const QString folder = sourceInfo.absoluteDir().filePath(u"translate/"_qs + target);
+    QDir().mkpath(folder);
+
+    if (extension == u"epub" && keep) {
+        TranslationEPUBRun(*this, source, target, folder).run();
+        return;
+    }
+
+    QString text;
+    try {
+        text = DocumentExtractor::extract(source, m_token);
+    } catch (const CancellationError&) {
+        setNote(localizedFromDefaults(u"Stopping…"_qs));
+        return;
+    } catch (...) {
+        extractionFailed(source, folder, std::current_exception());
+        return;
+    }
+
+    const QString outputExtension = DocumentRepacker::outputExtension(extension, keep);
+    const QString outputName = outputExtension == extension
+                                   ? sourceInfo.fileName()
+                                   : sourceInfo.completeBaseName() + u'.' + outputExtension;
+    const QString output = QDir(folder).filePath(outputName);
+    const QString partial = output + u".partial"_qs;
+    const bool markerExisted = QFileInfo::exists(output + u".error.txt"_qs);
+    const Style style = m_inputs.style;
+    const Server& backend = m_inputs.backend;
+
+    std::shared_ptr<TranslationResumeStore::Session> session;
+    std::optional<ChunkResume> resume;
+    try {
+        TranslationResumeStore::Configuration configuration;
+        configuration.sourcePath = TranslationResumeStore::standardizedPath(source);
+        configuration.sourceByteCount = QFileInfo(source).size();
+        configuration.sourceSHA256 = TranslationResumeStore::fileSHA256(source);
+        configuration.extractedTextSHA256 = sha256Hex(text);
+        configuration.expectedOutputPath = TranslationResumeStore::standardizedPath(output);
+        configuration.outputExtension = outputExtension;
+        const QString sourceLanguage = m_inputs.sourceLanguage.value_or(QString()).trimmed().toLower();
+        configuration.sourceLanguage = sourceLanguage.isEmpty() ? u"auto"_qs : sourceLanguage;
+        configuration.targetLanguage = target.toLower();
+        configuration.style = rawValue(style);
+        configuration.thinking = m_inputs.thinking;
+        configuration.preserveOriginalFormat = keep;
+        configuration.runtimeKind = Server::rawValue(backend.kind);
+        configuration.runtimeModel = backend.model;
+        configuration.runtimeFamily = backend.modelFamily.value_or(QString());
+        configuration.runtimeCapabilities = sortedCapabilities(backend);
+        configuration.translationRouteIdentity =
+            translationRouteIdentity(m_inputs.sourceLanguage, text, target, style, backend);
+        // A forced run starts the state afresh; the old output stays until the
+        // new one replaces it.
+        session = TranslationResumeStore::Session::open(configuration, output, m_inputs.forceRetranslate);
+        if (markerExisted) {
+            session->clearCompletedOutput();
+        } else if (const std::optional<QString> verified = session->hasVerifiedOutput()) {
+            registerCompletedOutput(*verified, source);
+            setItemNote(u"already translated, skipping"_qs);
+            return;
+        }
+        resume = session->reusableChunks();
+    } catch (const std::exception&) {
+        QuillmarshLog::translate.error(u"Translation resume state unavailable for "_qs + sourceInfo.fileName()
+                                       + u": "_qs + errorDescription(std::current_exception())
+                                       + u"; running without reuse"_qs);
+        session.reset();
+        resume.reset();
+    }
+
+    auto holder = std::make_shared<PartialHolder>();
+    auto tick = std::make_shared<StallTick>(m_clock);
+    std::shared_ptr<BookContextBox> book;
+    ChunkReport report;
+    try {
+        if (DocumentExtractor::subtitleExtensions().contains(extension)) {
+            SubtitleRequest request;
+            request.document = text;
+            request.sourceLanguage = m_inputs.sourceLanguage;
+            request.targetLanguage = target;
+            request.server = backend;
+            request.style = style;
+            request.onActivity = activityCallback(tick, ActivityVariant::perFile);
+            request.resume = resume;
+            request.onProgress = [this](int done, int total) {
+                m_onMain([done, total](TranslationJobController& controller) {
+                    const QString note = controller.currentItem() + separator + QString::number(done) + u'/'
+                                         + QString::number(total);
+                    controller.apply([note](Published& p) { p.state.note = note; });
+                });
+            };
+            report = translateSubtitleBatches(request, m_token);
+        } else {
+            const qsizetype characters = graphemeCount(text);
+            const bool wholeFile =
+                characters <= (isGemmaFamily(backend) ? gemmaSingleRequestCharacters : singleRequestCharacters);
+            if (characters > longWorkCharacters) {
+                BookContext context;
+                context.maxTerms = 150;
+                book = std::make_shared<BookContextBox>(context);
+                const GlossaryPairs pinned = loadPinnedGlossary(source, output);
+                if (!pinned.empty())
+                    book->mergeGlossary(pinned);
+                setItemNote(u"pre-scanning names…"_qs);
+                const GlossaryPairs found = prescanGlossary(text, m_inputs.sourceLanguage, target, backend, m_token);
+                if (!found.empty())
+                    book->mergeGlossary(found);
+            }
+            auto gate = std::make_shared<PartialFlushGate>(m_clock);
+            const Clock::TimePoint startedAt = m_clock.now();
+            ChunkedRequest request;
+            request.text = text;
+            request.sourceLanguage = m_inputs.sourceLanguage;
+            request.targetLanguage = target;
+            request.server = backend;
+            request.maxChunkCharacters = chunkCharacters;
+            request.thinking = m_inputs.thinking;
+            request.style = style;
+            request.numCtx = bookNumCtx(backend);
+            request.bookContext = book;
+            request.onActivity = activityCallback(tick, ActivityVariant::perFile);
+            request.onPartial = [this, holder, gate, partial, characters, startedAt, wholeFile](const QString& sofar) {
+                holder->set(sofar);
+                const qsizetype written = graphemeCount(sofar);
+                if (!gate->shouldFlush(written))
+                    return;
+                writeTextIgnoringFailure(partial, sofar);
+                const double elapsed = std::chrono::duration<double>(m_clock.now() - startedAt).count();
+                m_onMain([characters, written, elapsed, wholeFile](TranslationJobController& controller) {
+                    const QString note = controller.currentItem() + separator
+                                         + speedNote(characters, written, elapsed, wholeFile);
+                    controller.apply([note](Published& p) { p.state.note = note; });
+                });
+            };
+            request.resume = resume;
+            request.onProgress = [this, wholeFile](int done, int total) {
+                const QString text = wholeFile ? localizedFromDefaults(u"translating whole file"_qs)
+                                               : localizedNote(u"chunk %d/%d"_qs,
+                                                                 {QString::number(done), QString::number(total)});
+                m_onMain([text](TranslationJobController& controller) {
+                    const QString note = controller.currentItem() + separator + text;
+                    controller.apply([note](Published& p) { p.state.note = note; });
+                });
+            };
+            report = translateChunked(request, m_token);
+        }
+    } catch (...) {
+        failedOutcome(source, output, std::current_exception(), holder->value());
+        return;
+    }
+    writeOutcome(source, output, report, session, book);
+}
+
+void TranslationJobRun::extractionFailed(const QString& source, const QString& folder, const std::exception_ptr& error)
+{
+    const QString description = errorDescription(error);
+    QuillmarshLog::translate.error(u"TranslationJob: extraction failed for "_qs + fileName(source) + u": "_qs
+                                   + description);
+    addFailedUnit();
+    recordFailure(description, u"extract.failed"_qs, itemOr(source));
+    const QString textOutput = QDir(folder).filePath(QFileInfo(source).completeBaseName() + u".txt"_qs);
+    writeErrorMarker(textOutput, u"Extraction failed: "_qs + description);
+    setNote(fileName(source) + separator + localizedNote(u"extraction failed: %@"_qs, {description}));
+}
+
+void TranslationJobRun::reportStopped(const QString& partial)
+{
+    setNote(QFileInfo::exists(partial) ? u"Stopped — partial saved as "_qs + fileName(partial)
+                                       : u"Stopped — run again to translate this file"_qs);
+}
+
+void TranslationJobRun::writeOutcome(const QString& source, const QString& output, const ChunkReport& report,
+                                     const std::shared_ptr<TranslationResumeStore::Session>& session,
+                                     const std::shared_ptr<BookContextBox>& book)
+{
+    const QString partial = output + u".partial"_qs;
+    if (stopped()) {
+        reportStopped(partial);
+        return;
+    }
+    const bool subtitles = DocumentExtractor::subtitleExtensions().contains(QFileInfo(source).suffix().toLower());
+    const QString unit = subtitles ? u"cue(s)"_qs : u"chunk(s)"_qs;
+    if (!report.failedChunks.empty()) {
+        writeTextIgnoringFailure(partial, report.translation);
+        addFailedUnit();
+        recordFailure(std::nullopt, u"translate.partial"_qs, m_currentItem);
+        writeErrorMarker(output, u"Translation incomplete: "_qs + unit + u' ' + joinedNumbers(report.failedChunks, u", "_qs)
+                                     + u" of "_qs + QString::number(report.chunkCount)
+                                     + u" stayed in the source language.\nMixed result kept as: "_qs + fileName(partial)
+                                     + u"\nRe-run the job to retry."_qs);
+        setNote(m_currentItem + separator
+                + localizedNote(u"%d/%d %@ failed — run again to finish"_qs,
+                                  {QString::number(report.failedChunks.size()), QString::number(report.chunkCount), unit}));
+        return;
+    }
+    QString finalOutput = output;
+    try {
+        const QString extension = QFileInfo(output).suffix().toLower();
+        if (DocumentRepacker::supportsFormat(extension)) {
+            try {
+                DocumentRepacker::repack(report.translation, output);
+            } catch (const CancellationError&) {
+                throw;
+            } catch (const std::exception&) {
+                QuillmarshLog::translate.error(u"Repack to ."_qs + extension + u" failed: "_qs
+                                               + errorDescription(std::current_exception())
+                                               + u" — writing .txt fallback"_qs);
+                finalOutput = QFileInfo(output).absoluteDir().filePath(QFileInfo(source).completeBaseName() + u".txt"_qs);
+                writeText(finalOutput, report.translation);
+            }
+        } else {
+            writeText(output, report.translation);
+        }
+    } catch (...) {
+        failedOutcome(source, output, std::current_exception(), QString());
+        return;
+    }
+    QFile::remove(partial);
+    QFile::remove(output + u".error.txt"_qs);
+    if (book)
+        writeGlossaryFile(*book, finalOutput);
+    if (session) {
+        try {
+            session->recordCompletedOutput(finalOutput);
+        } catch (const std::exception&) {
+            QuillmarshLog::translate.error(u"Could not commit translation completion manifest for "_qs
+                                           + fileName(finalOutput) + u": "_qs
+                                           + errorDescription(std::current_exception()));
+        }
+    }
+    registerCompletedOutput(finalOutput, source);
+}
+
+void TranslationJobRun::failedOutcome(const QString& source, const QString& output, const std::exception_ptr& error,
+                                      const QString& partialText)
+{
+    const QString partial = output + u".partial"_qs;
+    if (isCancellation(error)) {
+        if (!partialText.isEmpty())
+            writeTextIgnoringFailure(partial, partialText);
+        reportStopped(partial);
+        return;
+    }
+    const QString description = errorDescription(error);
+    addFailedUnit();
+    recordFailure(description, telemetryFailureCategory(error), itemOr(source));
+    setNote(fileName(source) + separator + localizedNote(u"failed: %@"_qs, {description}));
+    QuillmarshLog::translate.error(u"TranslationJob failed for "_qs + fileName(source) + u": "_qs + description);
+    writeErrorMarker(output, u"Translation failed: "_qs + description + u"\nPartial translation (if any) saved as: "_qs
+                                 + fileName(partial));
+}
+
+QMap<QString, QString> TranslationJobRun::jobTags() const
+{
+    QStringList targets = m_inputs.targets;
+    targets.sort();
+    return {{u"targets"_qs, targets.mid(0, 6).join(u',')},
+            {u"model"_qs, m_inputs.backend.model},
+            {u"style"_qs, rawValue(m_inputs.style)},
+            {u"thinking"_qs, m_inputs.thinking ? u"on"_qs : u"off"_qs}};
+}
+
+double TranslationJobRun::elapsedSeconds() const
+{
+    return std::max(0.0, std::chrono::duration<double>(m_clock.now() - m_startedAt).count());
+}
+
+double TranslationJobRun::seconds() const { return std::round(elapsedSeconds() * 10.0) / 10.0; }
+
+void TranslationJobRun::recordUsage(const QString& outcome, QMap<QString, double> numbers,
+                                    QMap<QString, QString> extraTags)
+{
+    QMap<QString, QString> tags = jobTags();
+    tags.insert(extraTags);
+    const QString name = u"job."_qs + m_inputs.kindTag + u'.' + outcome;
+    m_onMain([name, numbers, tags](TranslationJobController& controller) {
+        controller.recordUsage(name, numbers, tags);
+    });
+}
+
+void TranslationJobRun::noInputEnding()
+{
+    const bool subtitles = m_inputs.kindTag == u"subtitles";
+    m_onMain([subtitles](TranslationJobController& controller) {
+        controller.reportOperationFailure(subtitles, FeedbackErrorCode::unsupportedFormat);
+    });
+    recordUsage(u"failed"_qs, {{u"seconds"_qs, seconds()}}, {{u"code"_qs, u"input.unsupported"_qs}});
+    QString note = localizedFromDefaults(u"No supported documents found. Choose text, Office/OpenDocument, EPUB/PDF, "
+                                         u"spreadsheet, presentation, or subtitle files."_qs);
+    recordFailure(note, u"input.unsupported"_qs, translationFailureContextLabel(m_inputs.files, m_inputs.targets));
+    if (m_lastFailureReason)
+        note = *m_lastFailureReason;
+    publish([note](Published& p) {
+        p.state.note = note;
+        p.state.lastSummary = note;
+        p.state.canResume = false;
+        p.state.lastRunFailed = true;
+    });
+    endRun();
+}
+
+void TranslationJobRun::stoppedEnding()
+{
+    recordUsage(u"finished"_qs,
+                {{u"units"_qs, double(m_totalUnits)}, {u"done"_qs, double(m_completedUnits)}, {u"seconds"_qs, seconds()}},
+                {{u"outcome"_qs, u"stopped"_qs}});
+    const QStringList counts{QString::number(m_completedUnits), QString::number(m_totalUnits)};
+    const QString note = localizedNote(u"Stopped at %d / %d"_qs, counts);
+    const QString summary = localizedNote(u"Stopped — %d/%d done. Run again to resume."_qs, counts);
+    publish([note, summary](Published& p) {
+        p.state.note = note;
+        p.state.lastSummary = summary;
+        p.state.canResume = true;
+    });
+    endRun();
+}
+
+void TranslationJobRun::normalEnding()
+{
+    const int failed = m_jobFailed;
+    const int done = m_totalUnits - failed;
+    const bool subtitles = m_inputs.kindTag == u"subtitles";
+    const QMap<QString, double> numbers{{u"units"_qs, double(m_totalUnits)},
+                                        {u"done"_qs, double(done)},
+                                        {u"failedUnits"_qs, double(failed)},
+                                        {u"seconds"_qs, seconds()}};
+    QString note;
+    QString summary;
+    QString title;
+    if (failed > 0) {
+        m_onMain([subtitles](TranslationJobController& controller) {
+            controller.reportOperationFailure(subtitles, FeedbackErrorCode::engineFailed);
+        });
+        recordUsage(u"failed"_qs, numbers, {{u"code"_qs, m_lastFailureCode.value_or(u"translate.incomplete"_qs)}});
+        note = localizedNote(u"Done · %d/%d translated · %d need another run"_qs,
+                               {QString::number(done), QString::number(m_totalUnits), QString::number(failed)});
+        summary = localizedNote(u"Translated %d/%d · %d failed — run again to finish"_qs,
+                                  {QString::number(done), QString::number(m_totalUnits), QString::number(failed)});
+        if (m_lastFailureReason)
+            summary += separator + *m_lastFailureReason;
+        title = localizedFromDefaults(u"Translation finished with failures"_qs);
+    } else {
+        m_onMain([subtitles](TranslationJobController& controller) { controller.reportTaskSucceeded(subtitles); });
+        recordUsage(u"finished"_qs, numbers, {{u"outcome"_qs, u"ok"_qs}});
+        note = localizedNote(u"Done · %d translations written to /translate/"_qs, {QString::number(m_totalUnits)});
+        summary = localizedNote(u"Translated %d/%d ✓"_qs,
+                                  {QString::number(m_totalUnits), QString::number(m_totalUnits)});
+        title = localizedFromDefaults(u"Translation finished"_qs);
+    }
+    // A run with failed units is a failed run, so the main window shows it.
+    m_onMain([note, summary, title, failed, outputs = m_completedOutputs, &center = m_notifications,
+              &defaults = m_defaults](TranslationJobController& controller) {
+        QString line = summary;
+        if (failed == 0 && !controller.translationRouteNotice().isEmpty())
+            line += separator + controller.translationRouteNotice();
+        controller.apply([&](Published& p) {
+            p.state.note = note;
+            p.state.lastSummary = line;
+            p.state.canResume = failed > 0;
+            p.state.lastRunFailed = failed > 0;
+        });
+        Notifier::post(title, line, center, defaults);
+        controller.revealFiles(outputs);
+    });
+    endRun();
+}
+
+void TranslationJobRun::endRun()
+{
+    m_onMain([](TranslationJobController& controller) { controller.endRun(); });
+}
+
+} // namespace qm

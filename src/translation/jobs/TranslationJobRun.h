@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "translation/engine/ChunkReport.h"
+#include "translation/engine/Server.h"
+#include "translation/engine/Style.h"
+#include "translation/jobs/TranslationJobController.h"
+#include "translation/jobs/TranslationResumeSession.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+namespace qm {
+
+class Clock;
+class StallTick;
+class UserDefaults;
+class NotificationCenter;
+namespace TranslationEngine {
+class BookContextBox;
+}
+
+// One job from its collected inputs to its ending, on the controller's
+// worker: every file in order, every target of each file in order, each unit
+// translated, skipped, resumed or failed with its files beside the source.
+// Published state reaches the controller only by queued calls; the run keeps
+// its own copy of what it reads back (counts, outputs, the last failure).
+class TranslationJobRun {
+public:
+    // The main-thread work the run hands over: a change of the controller.
+    using MainThreadCall = std::function<void(std::function<void(TranslationJobController&)>)>;
+
+    struct Inputs {
+        QStringList files;
+        std::optional<QString> sourceLanguage;
+        QStringList targets;
+        bool thinking = false;
+        TranslationEngine::Style style = TranslationEngine::Style::natural;
+        TranslationEngine::Server backend;
+        bool forceRetranslate = false;
+        QString kindTag = QStringLiteral("translate");
+    };
+
+    TranslationJobRun(Inputs inputs, Clock& clock, UserDefaults& defaults, NotificationCenter& notifications,
+                      MainThreadCall onMain, std::shared_ptr<const std::atomic_bool> cancelled, std::stop_token token);
+
+    // Runs the whole job; never throws. Its last step ends the run on the
+    // main thread.
+    void run();
+
+    // --- what the unit steps and the book path share ---
+    bool stopped() const;
+    std::stop_token token() const { return m_token; }
+    std::shared_ptr<const std::atomic_bool> cancelledFlag() const { return m_cancelled; }
+    Clock& clock() const { return m_clock; }
+    const Inputs& inputs() const { return m_inputs; }
+    bool keepFormat() const;
+    // Seconds since the job started.
+    double elapsedSeconds() const;
+    const QString& currentItem() const { return m_currentItem; }
+    // `currentItem`, else the file's name.
+    QString itemOr(const QString& path) const;
+    void setNote(const QString& note);
+    // `currentItem` · text, where text is looked up in the interface language.
+    void setItemNote(const QString& key);
+    void addFailedUnit();
+    void recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
+                       const std::optional<QString>& context);
+    // The output joins the completed outputs and its ownership receipt is
+    // written (a failure only logged).
+    void registerCompletedOutput(const QString& output, const QString& source);
+    // The error marker beside `output`; when it cannot be written the note
+    // shows the message with a warning sign.
+    void writeErrorMarker(const QString& output, const QString& message);
+    // The model-activity callback of one file, book or fallback.
+    enum class ActivityVariant { perFile, bookChapter, fallback };
+    std::function<void()> activityCallback(std::shared_ptr<StallTick> tick, ActivityVariant variant);
+    void publish(std::function<void(TranslationJobController::Published&)> change);
+    void onMain(std::function<void(TranslationJobController&)> work) { m_onMain(std::move(work)); }
+
+private:
+    void translateFile(const QString& source, const QString& target);
+    void extractionFailed(const QString& source, const QString& folder, const std::exception_ptr& error);
+    void writeOutcome(const QString& source, const QString& output, const TranslationEngine::ChunkReport& report,
+                      const std::shared_ptr<TranslationResumeStore::Session>& session, const std::shared_ptr<TranslationEngine::BookContextBox>& book);
+    void failedOutcome(const QString& source, const QString& output, const std::exception_ptr& error,
+                       const QString& partialText);
+    void reportStopped(const QString& partial);
+
+    void noInputEnding();
+    void stoppedEnding();
+    void normalEnding();
+    void endRun();
+    void recordUsage(const QString& outcome, QMap<QString, double> numbers, QMap<QString, QString> extraTags);
+    QMap<QString, QString> jobTags() const;
+    double seconds() const;
+
+    const Inputs m_inputs;
+    Clock& m_clock;
+    UserDefaults& m_defaults;
+    NotificationCenter& m_notifications;
+    const MainThreadCall m_onMain;
+    const std::shared_ptr<const std::atomic_bool> m_cancelled;
+    const std::stop_token m_token;
+    const std::chrono::steady_clock::time_point m_startedAt;
+
+    QString m_currentItem;
+    int m_totalUnits = 0;
+    int m_completedUnits = 0;
+    int m_jobFailed = 0;
+    QStringList m_completedOutputs;
+    std::optional<QString> m_lastFailureCode;
+    std::optional<QString> m_lastFailureReason;
+};
+
+} // namespace qm
