@@ -98,7 +98,10 @@ void QMTaskQueueStore::readAll()
     const int listing = ::dup(m_folder);
     if (listing < 0)
         failSystem("cannot list", m_directory, errno);
-    std::unique_ptr<DIR, decltype(&::closedir)> dir(::fdopendir(listing), &::closedir);
+    struct CloseDir {
+        void operator()(DIR* d) const { ::closedir(d); }
+    };
+    std::unique_ptr<DIR, CloseDir> dir(::fdopendir(listing));
     if (!dir) {
         ::close(listing);
         failSystem("cannot list", m_directory, errno);
