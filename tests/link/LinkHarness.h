@@ -92,13 +92,13 @@ struct LinkPair {
         ASSERT_TRUE(QM_PUMP_UNTIL(computer.connected() && phone.connected()));
     }
 
-    // The next message the phone receives of `kind`.
-    std::optional<QMLinkMessage> awaitAtPhone(QMLinkMessage::Kind kind)
+    // The next message the phone receives of `kind` (about `request`, when given).
+    std::optional<QMLinkMessage> awaitAtPhone(QMLinkMessage::Kind kind, std::optional<QUuid> request = std::nullopt)
     {
         std::optional<QMLinkMessage> found;
         const bool arrived = static_cast<bool>(pumpUntil([&] {
             for (auto it = toPhone.begin(); it != toPhone.end(); ++it) {
-                if (it->kind == kind) {
+                if (it->kind == kind && (!request || it->request == request)) {
                     found = *it;
                     toPhone.erase(it);
                     return true;
