@@ -136,5 +136,8 @@
     X(QString, adaptivePreferredTTSModelRaw, setAdaptivePreferredTTSModelRaw, "adaptiveSetup.preferredTTSModel", u"") \
     X(bool, adaptiveASRManualOverride, setAdaptiveASRManualOverride, "adaptiveSetup.manualASR", false) \
     X(bool, adaptiveLLMManualOverride, setAdaptiveLLMManualOverride, "adaptiveSetup.manualLLM", false) \
-    X(bool, adaptiveTTSManualOverride, setAdaptiveTTSManualOverride, "adaptiveSetup.manualTTS", false)
+    X(bool, adaptiveTTSManualOverride, setAdaptiveTTSManualOverride, "adaptiveSetup.manualTTS", false) \
+    /* Phone link */ \
+    X(bool, phoneLinkEnabled, setPhoneLinkEnabled, "phoneLink.enabled", false) \
+    X(bool, phoneLinkProcessingPaused, setPhoneLinkProcessingPaused, "phoneLink.processingPaused", false)
 // clang-format on

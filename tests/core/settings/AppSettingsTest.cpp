@@ -133,6 +133,8 @@ const std::vector<SettingRow>& settingRows()
     {"adaptiveASRManualOverride", "adaptiveSetup.manualASR", QJsonValue(false), QJsonValue(true)},
     {"adaptiveLLMManualOverride", "adaptiveSetup.manualLLM", QJsonValue(false), QJsonValue(true)},
     {"adaptiveTTSManualOverride", "adaptiveSetup.manualTTS", QJsonValue(false), QJsonValue(true)},
+    {"phoneLinkEnabled", "phoneLink.enabled", QJsonValue(false), QJsonValue(true)},
+    {"phoneLinkProcessingPaused", "phoneLink.processingPaused", QJsonValue(false), QJsonValue(true)},
     };
     return rows;
 }
