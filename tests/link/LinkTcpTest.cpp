@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/AvahiDiscovery.h"
+#include "link/LinkHarness.h"
 #include "link/AvahiTcpTransport.h"
 #include "link/InMemoryLinkDiscovery.h"
 #include "link/LinkCredentialStore.h"
@@ -97,6 +98,50 @@ TEST(LinkOverTcp, ThisComputerAndATestPhonePairOverLoopback)
     ASSERT_TRUE(QM_PUMP_UNTIL(link.computer.connected() && link.phone.connected()));
     EXPECT_EQ(link.computer.status(), QString::fromUtf8(linktext::phoneConnected));
     EXPECT_EQ(link.phone.status(), QString::fromUtf8(linktext::computerConnected));
+}
+
+TEST(LinkOverTcp, LiveQuestionsAreAnsweredCutRefusedAndCancelledOverLoopback)
+{
+    TcpPair link;
+    test::ScriptedEngine engine;
+    link.computer.setGenerateHandler(engine.handler());
+    link.phone.startBrowsing(*link.computer.credential());
+    ASSERT_TRUE(QM_PUMP_UNTIL(link.computer.connected() && link.phone.connected()));
+    std::optional<QString> outcome;
+    const auto ask = [&](const QString& prompt) {
+        outcome.reset();
+        link.phone.requestAnswer(prompt, QString(), std::nullopt, [&](std::optional<QString> answer, std::exception_ptr error) {
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+                outcome = answer;
+            } catch (const LinkTextError& e) {
+                outcome = e.key();
+            }
+        });
+    };
+    ask(QStringLiteral("long answer please"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!engine.calls.empty()));
+    engine.answer(QString(30000, 'a'));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+    EXPECT_EQ(*outcome, QString(24000, 'a'));
+
+    ask(QString(24001, 'p'));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+    EXPECT_EQ(*outcome, QStringLiteral("Разделите длинный материал на части."));
+
+    ask(QStringLiteral("stop me"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!engine.calls.empty()));
+    link.phone.cancelAnswer();
+    ASSERT_TRUE(QM_PUMP_UNTIL(engine.calls.front().stop.stop_requested()));
+    engine.answer(QStringLiteral("ignored"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+    EXPECT_EQ(*outcome, QStringLiteral("Задача остановлена."));
+
+    link.computer.setProcessingPaused(true);
+    ask(QStringLiteral("while paused"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+    EXPECT_EQ(*outcome, phoneTextOf(QString::fromUtf8(linktext::processingPaused)));
 }
 
 TEST(LinkOverTcp, APhoneWithTheWrongSecretIsDroppedWhileTheServiceStaysAdvertised)

@@ -2,6 +2,7 @@
 #include "link/LinkHarness.h"
 #include "link/LinkTestRecords.h"
 
+#include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "link/LinkTexts.h"
@@ -57,7 +58,7 @@ struct SettingsHarness {
         QMQueuedTask failed = test::waitingTask(pairing, 3, QStringLiteral("Translate the letter"));
         failed.payload->title = QStringLiteral("Letter");
         failed.state = QMTaskState::failed;
-        failed.failure = QString::fromUtf8(linktext::incompleteAnswer);
+        failed.failure = phoneTextOf(QString::fromUtf8(linktext::incompleteAnswer)); // as the phone is sent it
         for (const QMQueuedTask& t : {done, running, failed})
             companion.link().taskStore()->save(t);
         companion.link().setProcessingPaused(companion.link().taskProcessingPaused());
@@ -141,6 +142,9 @@ TEST(PhoneTaskActivityModel, TasksAreListedNewestFirstAndDeletedOnlyAfterConfirm
     ASSERT_EQ(rows.rowCount(), 3);
     EXPECT_EQ(rows.index(0).data(PhoneTaskListModel::TitleRole).toString(), QStringLiteral("Letter"));
     EXPECT_EQ(rows.index(2).data(PhoneTaskListModel::ResultRole).toString(), QStringLiteral("Madrid."));
+    EXPECT_EQ(rows.index(0).data(PhoneTaskListModel::FailureRole).toString(),
+              localized(QString::fromUtf8(linktext::incompleteAnswer)))
+        << "this computer shows its own texts in its own language";
     EXPECT_TRUE(activity.visible());
 
     const QString id = rows.index(1).data(PhoneTaskListModel::IdRole).toString();

@@ -3,8 +3,26 @@
 
 #include "core/Localization.h"
 #include "link/LinkJson.h"
+#include "link/LinkTextError.h"
+#include "link/LinkTexts.h"
 
 namespace qm {
+
+namespace {
+
+// A task's failure is stored as the phone shows it (the Russian rendering);
+// this computer shows its own language for the texts it wrote itself.
+QString failureText(const QString& stored)
+{
+    for (const char* key : {linktext::incompleteAnswer, linktext::queuedTaskFailed, linktext::notEnoughMemory,
+                            linktext::computerBusy, linktext::imageRefused, linktext::taskStopped}) {
+        if (stored == phoneTextOf(QString::fromUtf8(key)))
+            return localized(QString::fromUtf8(key));
+    }
+    return localized(stored);
+}
+
+} // namespace
 
 int PhoneTaskListModel::rowCount(const QModelIndex& parent) const
 {
@@ -23,7 +41,7 @@ QVariant PhoneTaskListModel::data(const QModelIndex& index, int role) const
     case SourceRole:
         return task.payload ? task.payload->displayPrompt.value_or(task.payload->prompt) : QString();
     case ResultRole: return task.result;
-    case FailureRole: return localized(task.failure);
+    case FailureRole: return failureText(task.failure);
     case FinalRole: return isFinal(task.state);
     default: return {};
     }
