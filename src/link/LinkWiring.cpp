@@ -2,7 +2,7 @@
 #include "link/LinkWiring.h"
 
 #include "core/AppContext.h"
-#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsKeys.h"
 #include "link/AvahiDiscovery.h"
 #include "link/AvahiTcpTransport.h"
 #include "link/LinkClock.h"
@@ -28,10 +28,7 @@ iPhoneCompanion::Answerer builtinModelAnswerer(MLXEngine& engine)
 {
     return [&engine](const QString& system, const QString& prompt, const QStringList& images, std::stop_token stop) {
         ChatRequest request;
-        request.model = BuiltinModels::resolve(UserDefaults::standard()
-                                                   .value(QStringLiteral("llm.builtinModel"))
-                                                   .value_or(QJsonValue())
-                                                   .toString(QStringLiteral("gemma4-e2b-4bit")));
+        request.model = BuiltinModels::resolve(SettingsKeys::builtinLLMModelRaw.read());
         request.instructions = system;
         request.prompt = prompt;
         request.images = images;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/QuillmarshLink.h"
 
+#include "core/settings/SettingsKeys.h"
 #include "link/LinkClock.h"
 #include "link/LinkCredentialStore.h"
 #include "link/LinkErrorKey.h"
@@ -19,7 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString pausedKey = QStringLiteral("phoneLink.processingPaused");
 // The id of the pairing whose phone completed a handshake: its code is then
 // never shown again (a new phone needs a new pairing).
 const QString pairedKey = QStringLiteral("phoneLink.completedPairing");
@@ -38,8 +38,7 @@ QuillmarshLink::QuillmarshLink(bool isMac, Dependencies dependencies, QObject* p
     connect(&transport, &LinkTransport::browsingFailed, this, &QuillmarshLink::onBrowsingFailed);
     connect(&transport, &LinkTransport::discoveryUnavailable, this, &QuillmarshLink::onDiscoveryUnavailable);
     if (m_isMac) {
-        const auto paused = m_deps.defaults.value(pausedKey);
-        m_taskProcessingPaused = paused && paused->toBool(false);
+        m_taskProcessingPaused = SettingsKeys::phoneLinkProcessingPaused.read(m_deps.defaults);
     }
 }
 

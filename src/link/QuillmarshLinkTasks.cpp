@@ -3,6 +3,7 @@
 // messages, the snapshots sent back, the queue worker and the pause switch.
 #include "link/QuillmarshLink.h"
 
+#include "core/settings/SettingsKeys.h"
 #include "link/LinkClock.h"
 #include "link/LinkErrorKey.h"
 #include "link/LinkJson.h"
@@ -361,7 +362,7 @@ void QuillmarshLink::stopWorkerOf(const QUuid& id)
 void QuillmarshLink::setProcessingPaused(bool paused)
 {
     m_taskProcessingPaused = paused;
-    m_deps.defaults.setValue(QStringLiteral("phoneLink.processingPaused"), paused);
+    SettingsKeys::phoneLinkProcessingPaused.write(m_deps.defaults, paused);
     emit queueChanged();
     if (!paused) {
         processNextTask();

@@ -2,6 +2,7 @@
 #include "link/iPhoneCompanion.h"
 
 #include "base/MainThread.h"
+#include "core/settings/SettingsKeys.h"
 #include "link/LinkTexts.h"
 #include "link/PairedImage.h"
 #include "link/QMLinkError.h"
@@ -15,7 +16,6 @@ namespace qm {
 namespace {
 
 iPhoneCompanion* sharedCompanion = nullptr;
-const QString enabledKey = QStringLiteral("phoneLink.enabled");
 
 // Runs one request: stages the image, asks the model, maps the resource
 // coordinator's refusals to the two texts the phone shows.
@@ -82,8 +82,7 @@ void iPhoneCompanion::setQueueSetupError(const char* key)
 
 void iPhoneCompanion::start()
 {
-    const auto enabled = m_deps.defaults.value(enabledKey);
-    if (!enabled || !enabled->toBool(false) || m_link.running())
+    if (!SettingsKeys::phoneLinkEnabled.read(m_deps.defaults) || m_link.running())
         return;
     m_link.start([this](std::optional<QString> error) {
         if (error)
@@ -94,14 +93,14 @@ void iPhoneCompanion::start()
 void iPhoneCompanion::toggleLink(std::function<void(std::optional<QString>)> done)
 {
     if (m_link.running()) {
-        m_deps.defaults.setValue(enabledKey, false);
+        SettingsKeys::phoneLinkEnabled.write(m_deps.defaults, false);
         m_link.disconnect();
         done(std::nullopt);
         return;
     }
     m_link.start([this, done](std::optional<QString> error) {
         if (!error)
-            m_deps.defaults.setValue(enabledKey, true);
+            SettingsKeys::phoneLinkEnabled.write(m_deps.defaults, true);
         done(error);
     });
 }
@@ -110,7 +109,7 @@ void iPhoneCompanion::revokePairing(std::function<void(std::optional<QString>)> 
 {
     m_link.unpair([this, done](std::optional<QString> error) {
         if (!error)
-            m_deps.defaults.setValue(enabledKey, false);
+            SettingsKeys::phoneLinkEnabled.write(m_deps.defaults, false);
         done(error);
     });
 }

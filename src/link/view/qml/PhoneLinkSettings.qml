@@ -61,11 +61,19 @@ ColumnLayout {
         Layout.fillWidth: true
     }
     QuillmarshSwitch {
+        id: pause
         objectName: "pauseSwitch"
         text: qsTr("Pause processing of phone tasks")
         font.pixelSize: 12
         checked: block.viewModel.paused
         onToggled: block.viewModel.paused = checked
+        contentItem: Text {
+            leftPadding: pause.indicator.width + pause.spacing
+            verticalAlignment: Text.AlignVCenter
+            text: pause.text
+            font.pixelSize: 12
+            color: QuillmarshPalette.ink
+        }
     }
     Text {
         objectName: "problem"

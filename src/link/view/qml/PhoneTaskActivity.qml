@@ -34,11 +34,19 @@ QuillmarshContentSurfaceModifier {
             Layout.fillWidth: true
         }
         QuillmarshSwitch {
+            id: pause
             objectName: "pauseSwitch"
             text: qsTr("Pause processing")
             font.pixelSize: 12
             checked: view.viewModel.paused
             onToggled: view.viewModel.paused = checked
+            contentItem: Text {
+                leftPadding: pause.indicator.width + pause.spacing
+                verticalAlignment: Text.AlignVCenter
+                text: pause.text
+                font.pixelSize: 12
+                color: QuillmarshPalette.ink
+            }
         }
         QuillmarshStatusSurfaceModifier {
             objectName: "problemBanner"
