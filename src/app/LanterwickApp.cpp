@@ -30,6 +30,7 @@
 #include "health/view/HealthViewModule.h"
 #include "library/LibraryWiring.h"
 #include "library/view/LibraryViewWiring.h"
+#include "link/LinkWiring.h"
 #include "llm/LlmWiring.h"
 #include "llm/view/MeetingBriefSheetWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
@@ -189,6 +190,7 @@ void LanterwickApp::wireAreas()
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
     const TranslationModule translation = wireTranslation(m_context, llm);
     wireResearch(m_context);
+    wireLink(m_context, llm.engine);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});

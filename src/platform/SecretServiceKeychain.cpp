@@ -14,13 +14,14 @@ namespace {
 // always made on the main thread: a call from a worker thread without an event
 // loop would otherwise never complete.
 template <typename JobType, typename Configure, typename Extract>
-void runJob(const QString& account, Configure configure, Extract extract, Keychain::Completion done)
+void runJob(const QString& service, const QString& account, Configure configure, Extract extract,
+            Keychain::Completion done)
 {
     if (!isMainThread()) {
-        postToMainThread([=]() mutable { runJob<JobType>(account, configure, extract, std::move(done)); });
+        postToMainThread([=]() mutable { runJob<JobType>(service, account, configure, extract, std::move(done)); });
         return;
     }
-    auto* job = new JobType(Keychain::serviceName());
+    auto* job = new JobType(service);
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     job->setKey(account);
@@ -42,23 +43,25 @@ void runJob(const QString& account, Configure configure, Extract extract, Keycha
 
 } // namespace
 
+SecretServiceKeychain::SecretServiceKeychain(QString service) : m_service(std::move(service)) {}
+
 void SecretServiceKeychain::read(const QString& account, Completion done)
 {
     runJob<QKeychain::ReadPasswordJob>(
-        account, [](auto&) {}, [](QKeychain::ReadPasswordJob& job) { return job.textData(); }, std::move(done));
+        m_service, account, [](auto&) {}, [](QKeychain::ReadPasswordJob& job) { return job.textData(); }, std::move(done));
 }
 
 void SecretServiceKeychain::write(const QString& account, const QString& secret, Completion done)
 {
     runJob<QKeychain::WritePasswordJob>(
-        account, [secret](QKeychain::WritePasswordJob& job) { job.setTextData(secret); },
+        m_service, account, [secret](QKeychain::WritePasswordJob& job) { job.setTextData(secret); },
         [](QKeychain::WritePasswordJob&) { return QString(); }, std::move(done));
 }
 
 void SecretServiceKeychain::remove(const QString& account, Completion done)
 {
     runJob<QKeychain::DeletePasswordJob>(
-        account, [](auto&) {}, [](QKeychain::DeletePasswordJob&) { return QString(); }, std::move(done));
+        m_service, account, [](auto&) {}, [](QKeychain::DeletePasswordJob&) { return QString(); }, std::move(done));
 }
 
 QString Keychain::serviceName()

@@ -177,13 +177,13 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
     ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     test::drainMainThread();
 
-    const std::vector<Step> skipped{Step::registerAskHotkey, Step::prepareSpeechAndBackgroundServices};
+    const std::vector<Step> skipped{Step::registerAskHotkey};
     const std::vector<Step> completed{Step::sweepTemporaryFiles, Step::installCrashReporter, Step::activateUpdater,
                                       Step::startResourcePressureMonitor,
                                       Step::recordLaunchTelemetry, Step::attachDictation, Step::startDictation,
                                       Step::attachListening, Step::registerListeningHotkey,
                                       Step::attachLiveCaptions, Step::registerLiveCaptionsHotkey,
-                                      Step::installFeatureMenu,
+                                      Step::installFeatureMenu, Step::prepareSpeechAndBackgroundServices,
                                       Step::startBrowserWatcher, Step::applyVoicePreference,
                                       Step::prewarmFastSpeech};
     EXPECT_EQ(app.runtimeActivation().skippedSteps(), skipped);
@@ -195,7 +195,6 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
             << rawValue(step).toStdString();
     }
     for (const char* feature : {"The Ask bar",
-                                "The phone link",
                                 "The assistant's tools", "The adaptive model setup"}) {
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: %1.").arg(QString::fromUtf8(feature))), 1)
             << feature;

@@ -75,6 +75,7 @@ void registerGeneralPane(SettingsPaneRegistry& panes, MainWindowModel& window)
              context.adaptive = env.adaptiveController;
              context.launchAtLogin = launch.get();
              context.dictations = dictations.get();
+             context.phoneLink = env.phoneLink.get();
              auto* model = new GeneralPaneModel(context, parent);
              // The helpers live as long as the model: the connection holds them.
              QObject::connect(model, &QObject::destroyed, [launch, dictations] {});

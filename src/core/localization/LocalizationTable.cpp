@@ -28,6 +28,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/history.inc"
 #include "core/localization/home.inc"
 #include "core/localization/library_detail.inc"
+#include "core/localization/link.inc"
 #include "core/localization/library_list.inc"
 #include "core/localization/libraryexport.inc"
 #include "core/localization/listen.inc"

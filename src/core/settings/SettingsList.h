@@ -139,5 +139,8 @@
     X(bool, adaptiveLLMManualOverride, setAdaptiveLLMManualOverride, "adaptiveSetup.manualLLM", false) \
     X(bool, adaptiveTTSManualOverride, setAdaptiveTTSManualOverride, "adaptiveSetup.manualTTS", false) \
     /* Dubbing */ \
-    X(QString, dubbingEngineDirectory, setDubbingEngineDirectory, "dubbing.engineDir", u"")
+    X(QString, dubbingEngineDirectory, setDubbingEngineDirectory, "dubbing.engineDir", u"") \
+    /* Phone link */ \
+    X(bool, phoneLinkEnabled, setPhoneLinkEnabled, "phoneLink.enabled", false) \
+    X(bool, phoneLinkProcessingPaused, setPhoneLinkProcessingPaused, "phoneLink.processingPaused", false)
 // clang-format on

@@ -135,6 +135,8 @@ const std::vector<SettingRow>& settingRows()
     {"adaptiveLLMManualOverride", "adaptiveSetup.manualLLM", QJsonValue(false), QJsonValue(true)},
     {"adaptiveTTSManualOverride", "adaptiveSetup.manualTTS", QJsonValue(false), QJsonValue(true)},
     {"dubbingEngineDirectory", "dubbing.engineDir", QJsonValue(QString()), QJsonValue(QStringLiteral("changed dubbingEngineDirectory"))},
+    {"phoneLinkEnabled", "phoneLink.enabled", QJsonValue(false), QJsonValue(true)},
+    {"phoneLinkProcessingPaused", "phoneLink.processingPaused", QJsonValue(false), QJsonValue(true)},
     };
     return rows;
 }

@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "core/SettingsSectionRequest.h"
+#include "core/roles/PhoneLinkControl.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/DictationKeyName.h"
 #include "core/types/ThemeMode.h"
@@ -25,6 +26,8 @@ constexpr std::array<const char*, 4> languageRawValues{"system", "en", "ru", "es
 
 GeneralPaneModel::GeneralPaneModel(Context context, QObject* parent) : QObject(parent), m_context(context)
 {
+    if (m_context.phoneLink)
+        m_phoneLink = m_context.phoneLink->makeSettingsBlock(this);
     AppSettings* s = m_context.settings;
     for (auto signal : {&AppSettings::themeModeRawChanged, &AppSettings::uiLanguageRawChanged,
                         &AppSettings::historyRetentionDaysChanged, &AppSettings::keepDictationsInHistoryChanged})
@@ -44,6 +47,11 @@ GeneralPaneModel::GeneralPaneModel(Context context, QObject* parent) : QObject(p
 QString GeneralPaneModel::hardwareSummary(const QString& processorName, quint64 memoryBytes)
 {
     return processorName + QStringLiteral(" · ") + QString::number(memoryBytes >> 30) + QStringLiteral(" GB");
+}
+
+QUrl GeneralPaneModel::phoneLinkView() const
+{
+    return m_context.phoneLink ? m_context.phoneLink->settingsBlockView() : QUrl();
 }
 
 QObject* GeneralPaneModel::settingsObject() const

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
@@ -11,6 +12,7 @@ class AdaptiveSetupController;
 class AppSettings;
 class DictationHistory;
 class LaunchAtLoginSwitch;
+class PhoneLinkControl;
 
 // The General pane: this computer's summary, the theme and interface
 // language, launch at login, the dictation cues and what the library keeps.
@@ -21,6 +23,8 @@ class GeneralPaneModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the settings section")
     Q_PROPERTY(QObject* settings READ settingsObject CONSTANT)
+    Q_PROPERTY(QObject* phoneLink READ phoneLink CONSTANT)
+    Q_PROPERTY(QUrl phoneLinkView READ phoneLinkView CONSTANT)
     Q_PROPERTY(QString computerTitle READ computerTitle NOTIFY computerChanged)
     Q_PROPERTY(int themeIndex READ themeIndex WRITE setThemeIndex NOTIFY settingsChanged)
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY settingsChanged)
@@ -37,6 +41,7 @@ public:
         AdaptiveSetupController* adaptive = nullptr;   // none: the summary keeps checking
         LaunchAtLoginSwitch* launchAtLogin = nullptr;  // none: the switch reads off and does nothing
         DictationHistory* dictations = nullptr;        // none: nothing to ask about
+        PhoneLinkControl* phoneLink = nullptr;         // none: the phone block stays hidden
     };
 
     explicit GeneralPaneModel(Context context, QObject* parent = nullptr);
@@ -45,6 +50,9 @@ public:
     static QString hardwareSummary(const QString& processorName, quint64 memoryBytes);
 
     QObject* settingsObject() const;
+    // The phone block, made by the phone link for this pane, and its view.
+    QObject* phoneLink() const { return m_phoneLink; }
+    QUrl phoneLinkView() const;
     QString computerTitle() const;
     int themeIndex() const;
     void setThemeIndex(int index);
@@ -80,6 +88,7 @@ private:
     void setPendingDictationCount(int count);
 
     Context m_context;
+    QObject* m_phoneLink = nullptr;
     int m_pendingDictationCount = 0;
 };
 

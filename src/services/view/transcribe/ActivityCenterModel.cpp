@@ -7,6 +7,7 @@
 #include "core/PlaceholderFormat.h"
 #include "core/roles/HelpWindowControl.h"
 #include "core/roles/ListeningControl.h"
+#include "core/roles/PhoneLinkControl.h"
 #include "core/roles/TranslationJobControl.h"
 #include "library/HistoryStore.h"
 #include "models/ModelDownloadCenter.h"
@@ -72,6 +73,10 @@ void ActivityCenterModel::connectControllers()
         connect(m_env.translationJobs.get(), &TranslationJobControl::changed, this, redraw);
     if (m_env.listening)
         connect(m_env.listening.get(), &ListeningControl::changed, this, redraw);
+    if (m_env.phoneLink) {
+        m_phoneTaskList = m_env.phoneLink->makeTaskList(this);
+        m_env.phoneLink->observe(this, redraw);
+    }
     // Any setting may change what a card says (model names, the language).
     connect(new SettingsWatch(*m_env.defaults, {}, this), &SettingsWatch::changed, this,
             &ActivityCenterModel::refreshTexts);
@@ -99,7 +104,10 @@ ActivityInputs ActivityCenterModel::readInputs() const
     in.listening = m_env.listening && m_env.listening->isListening();
     in.modelDownloads = !m_env.modelDownloads->items().isEmpty();
     in.localWork = m_localWork->shown();
-    // The phone link keeps no task queue in this build: its section stays hidden.
+    if (m_env.phoneLink) {
+        in.phoneTasksQueued = m_env.phoneLink->hasQueuedTasks();
+        in.phoneQueueProblem = m_env.phoneLink->hasQueueProblem();
+    }
     return in;
 }
 
@@ -116,6 +124,11 @@ void ActivityCenterModel::refreshTexts()
     m_localWork->refreshTexts();
     m_today->refreshTexts();
     refresh();
+}
+
+QUrl ActivityCenterModel::phoneTaskListView() const
+{
+    return m_env.phoneLink ? m_env.phoneLink->taskListView() : QUrl();
 }
 
 bool ActivityCenterModel::showsTodayResults() const

@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QUrl>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -53,6 +54,9 @@ class ActivityCenterModel : public QObject {
     Q_PROPERTY(bool showsSavedVideo READ showsSavedVideo NOTIFY changed)
     Q_PROPERTY(bool showsModelDownloads READ showsModelDownloads NOTIFY changed)
     Q_PROPERTY(bool showsTodayResults READ showsTodayResults NOTIFY changed)
+    Q_PROPERTY(bool showsPhoneTasks READ showsPhoneTasks NOTIFY changed)
+    Q_PROPERTY(QObject* phoneTaskList READ phoneTaskList CONSTANT)
+    Q_PROPERTY(QUrl phoneTaskListView READ phoneTaskListView CONSTANT)
     Q_PROPERTY(LocalWorkCardModel* localWork READ localWork CONSTANT)
     Q_PROPERTY(TranscriptionCardModel* transcription READ transcription CONSTANT)
     Q_PROPERTY(TodayResultsModel* todayResults READ todayResults CONSTANT)
@@ -98,6 +102,10 @@ public:
     bool showsVideoDownload() const { return m_sections.video == ActivitySections::Video::working; }
     bool showsSavedVideo() const { return m_sections.video == ActivitySections::Video::savedResult; }
     bool showsModelDownloads() const { return m_sections.modelDownloads; }
+    bool showsPhoneTasks() const { return m_sections.phoneTasks && m_phoneTaskList; }
+    // The phone link's task list and its view, from the link's own module.
+    QObject* phoneTaskList() const { return m_phoneTaskList; }
+    QUrl phoneTaskListView() const;
     bool showsTodayResults() const;
 
     LocalWorkCardModel* localWork() const { return m_localWork; }
@@ -165,6 +173,7 @@ private:
     LinkDownloadCardModel* m_linkDownloadCard = nullptr;
     VideoDownloadCardModel* m_videoDownloadCard = nullptr;
     ModelDownloadCardModel* m_modelDownloadCards = nullptr;
+    QObject* m_phoneTaskList = nullptr;
     LocalSnapshotReceiver* m_snapshots = nullptr;
 
     bool m_shown = false;

@@ -178,6 +178,23 @@ Basic.ScrollView {
                 }
             }
             BrandSection {
+                objectName: "phoneLinkSection"
+                title: qsTr("Phone link")
+                visible: pane.viewModel.phoneLink !== null
+                Layout.fillWidth: true
+
+                // The phone link's own block, a view of its module.
+                Loader {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    Component.onCompleted: {
+                        if (pane.viewModel.phoneLink)
+                            setSource(pane.viewModel.phoneLinkView, { "viewModel": pane.viewModel.phoneLink })
+                    }
+                }
+            }
+            BrandSection {
                 id: retention
                 objectName: "retentionSection"
                 title: qsTr("History retention")

@@ -143,6 +143,18 @@ Item {
                 viewModel: panel.viewModel.modelDownloadCards
             }
 
+            // The phone link's task list, a view of the link's own module.
+            Loader {
+                objectName: "phoneTasks"
+                Layout.fillWidth: true
+                active: panel.viewModel.showsPhoneTasks
+                visible: active
+                Component.onCompleted: {
+                    if (panel.viewModel.phoneTaskList)
+                        setSource(panel.viewModel.phoneTaskListView, { "viewModel": panel.viewModel.phoneTaskList })
+                }
+            }
+
             TodayResults {
                 objectName: "todayResults"
                 Layout.fillWidth: true

@@ -1,0 +1,350 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/QuillmarshLink.h"
+
+#include "core/settings/SettingsKeys.h"
+#include "link/LinkClock.h"
+#include "link/LinkCredentialStore.h"
+#include "link/LinkErrorKey.h"
+#include "link/LinkJson.h"
+#include "link/LinkTexts.h"
+#include "link/QMLinkError.h"
+#include "link/QMTaskQueueStore.h"
+#include "link/QuillmarshLinkState.h"
+#include "platform/UserDefaults.h"
+
+#include <QPointer>
+
+namespace qm {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The id of the pairing whose phone completed a handshake: its code is then
+// never shown again (a new phone needs a new pairing).
+const QString pairedKey = QStringLiteral("phoneLink.completedPairing");
+
+} // namespace
+
+QuillmarshLink::QuillmarshLink(bool isMac, Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_isMac(isMac), m_deps(dependencies), m_status(QString::fromUtf8(linktext::notConnected))
+{
+    LinkTransport& transport = m_deps.transport;
+    connect(&transport, &LinkTransport::invitationReceived, this, &QuillmarshLink::onInvitation);
+    connect(&transport, &LinkTransport::peerFound, this, &QuillmarshLink::onPeerFound);
+    connect(&transport, &LinkTransport::peerStateChanged, this, &QuillmarshLink::onPeerState);
+    connect(&transport, &LinkTransport::packetReceived, this, &QuillmarshLink::onPacket);
+    connect(&transport, &LinkTransport::advertisingFailed, this, &QuillmarshLink::onAdvertisingFailed);
+    connect(&transport, &LinkTransport::browsingFailed, this, &QuillmarshLink::onBrowsingFailed);
+    connect(&transport, &LinkTransport::discoveryUnavailable, this, &QuillmarshLink::onDiscoveryUnavailable);
+    if (m_isMac) {
+        m_taskProcessingPaused = SettingsKeys::phoneLinkProcessingPaused.read(m_deps.defaults);
+    }
+}
+
+QuillmarshLink::~QuillmarshLink()
+{
+    if (m_work)
+        m_work->stop.request_stop();
+    if (m_taskWorker)
+        m_taskWorker->stop.request_stop();
+}
+
+bool QuillmarshLink::pairingCompleted() const
+{
+    if (!m_credential)
+        return false;
+    const auto paired = m_deps.defaults.value(pairedKey);
+    return paired && paired->toString() == linkjson::uuidText(m_credential->id);
+}
+
+void QuillmarshLink::markPairingCompleted()
+{
+    if (m_credential && !pairingCompleted())
+        m_deps.defaults.setValue(pairedKey, linkjson::uuidText(m_credential->id));
+}
+
+void QuillmarshLink::setStatus(const char* key)
+{
+    const QString text = QString::fromUtf8(key);
+    if (text == m_status)
+        return;
+    m_status = text;
+    emit statusChanged();
+}
+
+void QuillmarshLink::configureTaskStore(const QString& folder)
+{
+    if (m_taskStore)
+        return;
+    m_taskStore = std::make_unique<QMTaskQueueStore>(folder, [this] { return m_deps.clock.now(); });
+    reloadQueue();
+}
+
+void QuillmarshLink::start(StartDone done)
+{
+    if (!done)
+        done = [](std::optional<QString>) {};
+    if (!m_isMac) {
+        done(std::nullopt);
+        return;
+    }
+    disconnect();
+    if (!m_deps.credentials) {
+        done(QString::fromUtf8(linktext::keyOpenFailed));
+        return;
+    }
+    const int generation = m_startGeneration;
+    QPointer<QuillmarshLink> guard(this);
+    m_deps.credentials->load([this, guard, generation, done](std::optional<QMLinkCredential> loaded,
+                                                             std::optional<QMLinkError> error) {
+        if (!guard || generation != m_startGeneration)
+            return;
+        if (error) {
+            done(error->key());
+            return;
+        }
+        QMLinkCredential credential;
+        try {
+            credential = loaded ? *loaded : QMLinkCredential::makeNew();
+        } catch (const QMLinkError& failure) {
+            done(failure.key());
+            return;
+        }
+        m_deps.credentials->save(credential, [this, guard, generation, done, credential](std::optional<QMLinkError> error) {
+            if (!guard || generation != m_startGeneration)
+                return;
+            if (error) {
+                done(error->key());
+                return;
+            }
+            finishStart(credential, done);
+        });
+    });
+}
+
+void QuillmarshLink::finishStart(const QMLinkCredential& credential, StartDone done)
+{
+    m_credential = credential;
+    m_pairingCode = credential.pairingCode();
+    emit stateChanged();
+    if (!m_taskWorker && m_taskStore) {
+        try {
+            m_taskStore->requeueInterrupted(credential.id);
+        } catch (...) {
+            reloadQueue();
+            done(linkErrorKey(std::current_exception(), linktext::taskSaveFailed));
+            return;
+        }
+        reloadQueue();
+    }
+    m_deps.transport.advertise({{QStringLiteral("pair"), linkjson::uuidText(credential.id)}, {QStringLiteral("v"), QStringLiteral("1")}});
+    m_running = true;
+    setStatus(linktext::waitingForPhone);
+    emit stateChanged();
+    processNextTask();
+    done(std::nullopt);
+}
+
+void QuillmarshLink::disconnect()
+{
+    ++m_startGeneration;
+    m_running = false;
+    m_connected = false;
+    m_reconnectTask.reset();
+    m_timeout.reset();
+    m_deps.transport.stop();
+    if (m_work)
+        m_work->stop.request_stop();
+    m_supportsTaskQueue = false;
+    m_taskSyncSent.clear();
+    m_taskSyncWaiting.reset();
+    if (m_pending) {
+        const Completion waiting = std::move(m_pending->second);
+        m_pending.reset();
+        waiting(std::nullopt, std::make_exception_ptr(QMLinkError(linktext::linkClosed)));
+    }
+    clearConnection();
+    m_pairingCode.reset();
+    setStatus(linktext::notConnected);
+    emit stateChanged();
+}
+
+void QuillmarshLink::clearConnection()
+{
+    m_peer = 0;
+    m_peerAddress.clear();
+    m_channel.reset();
+    m_helloID.reset();
+    m_helloNonce.clear();
+    m_connectionSalt.clear();
+}
+
+void QuillmarshLink::unpair(StartDone done)
+{
+    if (!done)
+        done = [](std::optional<QString>) {};
+    if (m_isMac && m_credential && m_taskStore) {
+        for (const QMQueuedTask& task : m_taskStore->orderedRecords()) {
+            if (task.pairingID != m_credential->id || isFinal(task.state))
+                continue;
+            try {
+                cancelTask(task.id);
+            } catch (...) {
+                done(linkErrorKey(std::current_exception(), linktext::taskSaveFailed));
+                return;
+            }
+        }
+    }
+    disconnect();
+    if (!m_deps.credentials) {
+        m_credential.reset();
+        emit stateChanged();
+        done(std::nullopt);
+        return;
+    }
+    QPointer<QuillmarshLink> guard(this);
+    m_deps.credentials->remove([this, guard, done](std::optional<QMLinkError> error) {
+        if (!guard)
+            return;
+        if (error) {
+            done(error->key());
+            return;
+        }
+        m_credential.reset();
+        m_deps.defaults.remove(pairedKey);
+        emit stateChanged();
+        done(std::nullopt);
+    });
+}
+
+void QuillmarshLink::onInvitation(LinkTransport::PeerId peer, const QByteArray& context)
+{
+    const QString address = m_deps.transport.addressOf(peer);
+    const bool acceptable = m_running && m_isMac && m_peer == 0 && m_credential
+                            && context == linkjson::uuidText(m_credential->id).toUtf8()
+                            && m_backoff.allows(address, m_deps.clock.now());
+    if (!acceptable) {
+        m_deps.transport.answerInvitation(peer, false);
+        return;
+    }
+    m_peer = peer;
+    m_peerAddress = address;
+    m_deps.transport.answerInvitation(peer, true);
+    QPointer<QuillmarshLink> guard(this);
+    m_timeout = m_deps.clock.after(20s, [guard] {
+        if (!guard || guard->m_connected)
+            return;
+        // A connection that never opens the handshake holds the one place
+        // of the paired phone: that address waits before it may try again.
+        guard->m_backoff.failed(guard->m_peerAddress, guard->m_deps.clock.now());
+        guard->start();
+    });
+}
+
+void QuillmarshLink::onAdvertisingFailed()
+{
+    if (!m_isMac || !m_running)
+        return;
+    disconnect();
+    setStatus(linktext::advertiseFailed);
+}
+
+void QuillmarshLink::onDiscoveryUnavailable()
+{
+    if (m_isMac && m_running && !m_connected)
+        setStatus(linktext::waitingNotDiscoverable);
+}
+
+void QuillmarshLink::onPeerState(LinkTransport::PeerId peer, LinkTransport::PeerState state)
+{
+    if (m_peer == 0 || peer != m_peer)
+        return;
+    switch (state) {
+    case LinkTransport::PeerState::notConnected:
+        if (m_isMac) {
+            if (m_running)
+                start();
+        } else {
+            scheduleReconnect();
+        }
+        return;
+    case LinkTransport::PeerState::connecting:
+        return;
+    case LinkTransport::PeerState::connected:
+        if (!m_isMac)
+            openConnection();
+        return;
+    }
+}
+
+void QuillmarshLink::dropPeerAlone()
+{
+    m_backoff.failed(m_peerAddress, m_deps.clock.now());
+    m_timeout.reset();
+    m_deps.transport.closePeer(m_peer);
+    clearConnection();
+}
+
+// Phone role.
+
+void QuillmarshLink::startBrowsing(const QMLinkCredential& credential)
+{
+    disconnect();
+    m_credential = credential;
+    m_deps.transport.browse();
+    m_running = true;
+    setStatus(linktext::searchingComputer);
+    emit stateChanged();
+    QPointer<QuillmarshLink> guard(this);
+    m_timeout = m_deps.clock.after(35s, [guard] {
+        if (!guard || guard->m_connected)
+            return;
+        guard->disconnect();
+        guard->setStatus(linktext::computerNotFound);
+    });
+}
+
+void QuillmarshLink::onBrowsingFailed()
+{
+    if (m_isMac || !m_running)
+        return;
+    disconnect();
+    setStatus(linktext::browseFailed);
+}
+
+void QuillmarshLink::onPeerFound(LinkTransport::PeerId peer, const LinkTransport::DiscoveryInfo& info)
+{
+    if (!m_running || m_isMac || m_peer != 0 || !m_credential || info.isEmpty()
+        || info.value(QStringLiteral("pair")) != linkjson::uuidText(m_credential->id)
+        || info.value(QStringLiteral("v")) != QStringLiteral("1"))
+        return;
+    m_peer = peer;
+    m_peerAddress = m_deps.transport.addressOf(peer);
+    m_deps.transport.invite(peer, linkjson::uuidText(m_credential->id).toUtf8(), 20s);
+}
+
+void QuillmarshLink::scheduleReconnect()
+{
+    if (m_isMac || !m_running || !m_credential)
+        return;
+    const int attempt = m_reconnectAttempt;
+    disconnect();
+    if (attempt > 2) {
+        setStatus(linktext::reconnectGaveUp);
+        return;
+    }
+    m_reconnectAttempt = attempt + 1;
+    m_running = true;
+    setStatus(linktext::reconnecting);
+    emit stateChanged();
+    QPointer<QuillmarshLink> guard(this);
+    const QMLinkCredential credential = *m_credential;
+    m_reconnectTask = m_deps.clock.after(std::chrono::seconds(attempt + 1), [guard, credential] {
+        if (!guard || !guard->m_running)
+            return;
+        guard->startBrowsing(credential);
+    });
+}
+
+} // namespace qm

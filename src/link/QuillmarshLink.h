@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "link/LinkTransport.h"
+#include "link/PeerBackoff.h"
+#include "link/QMLinkCredential.h"
+#include "link/QMLinkMessage.h"
+#include "link/SeenMessageIds.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace qm {
+
+class LinkClock;
+class LinkCredentialStore;
+class LinkTimer;
+class QMTaskQueueStore;
+class UserDefaults;
+
+// The phone link of one process, for either end of a pairing. This computer
+// advertises itself, accepts the paired phone's invitation and answers its
+// messages: live questions for the local model and durable tasks. The phone
+// role browses, invites, opens every connection with a hello and reconnects
+// after a drop; the tests play the phone with it. Main thread only.
+//
+// Texts it publishes (`status`, `queueProblem`) are English keys of the
+// interface-string lookup; what it sends the phone is their Russian rendering.
+class QuillmarshLink : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(bool connected READ connected NOTIFY stateChanged)
+    Q_PROPERTY(bool running READ running NOTIFY stateChanged)
+    Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY stateChanged)
+    Q_PROPERTY(bool pairingCompleted READ pairingCompleted NOTIFY stateChanged)
+    Q_PROPERTY(QString queueProblem READ queueProblem NOTIFY queueChanged)
+    Q_PROPERTY(bool supportsTaskQueue READ supportsTaskQueue NOTIFY stateChanged)
+    Q_PROPERTY(bool taskProcessingPaused READ taskProcessingPaused NOTIFY queueChanged)
+    Q_PROPERTY(int pendingTaskDeletions READ pendingTaskDeletions NOTIFY queueChanged)
+public:
+    // The answer engine: the system text, the prompt and an optional image in;
+    // `done` is called once on the main thread with the answer or the error
+    // (a QMLinkError reaches the phone word for word). `stop` asks it to end.
+    using Completion = std::function<void(std::optional<QString> answer, std::exception_ptr error)>;
+    using GenerateHandler = std::function<void(const QString& system, const QString& prompt,
+                                               const std::optional<QByteArray>& image, std::stop_token stop,
+                                               Completion done)>;
+    using StartDone = std::function<void(std::optional<QString> errorKey)>;
+
+    struct Dependencies {
+        LinkTransport& transport;
+        LinkClock& clock;
+        UserDefaults& defaults;
+        LinkCredentialStore* credentials = nullptr; // this computer's role
+    };
+
+    QuillmarshLink(bool isMac, Dependencies dependencies, QObject* parent = nullptr);
+    ~QuillmarshLink() override;
+
+    bool isMac() const { return m_isMac; }
+    const QString& status() const { return m_status; }
+    bool connected() const { return m_connected; }
+    bool running() const { return m_running; }
+    QString pairingCode() const { return m_pairingCode.value_or(QString()); }
+    bool hasPairingCode() const { return m_pairingCode.has_value(); }
+    bool pairingCompleted() const;
+    QString queueProblem() const { return m_queueProblem.value_or(QString()); }
+    bool supportsTaskQueue() const { return m_supportsTaskQueue; }
+    bool taskProcessingPaused() const { return m_taskProcessingPaused; }
+    int pendingTaskDeletions() const { return m_pendingTaskDeletions; }
+    const std::vector<QMQueuedTask>& queuedTasks() const { return m_queuedTasks; }
+    const std::optional<QMLinkCredential>& credential() const { return m_credential; }
+    QMTaskQueueStore* taskStore() const { return m_taskStore.get(); }
+    bool liveRequestRunning() const { return m_work != nullptr; }
+    bool taskWorkerRunning() const { return m_taskWorker != nullptr; }
+
+    void setGenerateHandler(GenerateHandler handler) { m_generate = std::move(handler); }
+
+    // Opens the task queue on `folder`; throws the store's error, leaving the
+    // link without a store. Does nothing once a store is attached.
+    void configureTaskStore(const QString& folder);
+
+    // This computer: a clean restart that loads or makes the pairing key,
+    // puts interrupted tasks back and advertises. `done` hears the error's
+    // key, or nothing on success. Does nothing in the phone role.
+    void start(StartDone done = {});
+    // Ends the current run and connection; never fails.
+    void disconnect();
+    // Cancels the pairing's open tasks, disconnects and deletes the pairing key.
+    void unpair(StartDone done = {});
+
+    // The pause switch of phone-task processing ("phoneLink.processingPaused").
+    void setProcessingPaused(bool paused);
+    // The user stops or deletes one task; throw the store's error.
+    void cancelTask(const QUuid& id);
+    void deleteTask(const QUuid& id);
+
+    // The phone role, as the tests play it: browse for the computer of this
+    // credential, ask a live question, hand over a task.
+    void startBrowsing(const QMLinkCredential& credential);
+    void requestAnswer(const QString& prompt, const QString& system, const std::optional<QByteArray>& image,
+                       Completion done);
+    void cancelAnswer();
+    // Stores a new phone task (waiting, revision 0) and sends what is due.
+    void submitTask(const QMQueuedTask& task);
+    // Sends one message on the current connection (its session is set here);
+    // throws as sending does.
+    void sendToPeer(QMLinkMessage message);
+
+signals:
+    void statusChanged();
+    void stateChanged();
+    void queueChanged();
+    // Every message that passed the checks, before it is acted on.
+    void messageReceived(const qm::QMLinkMessage& message);
+
+private:
+    struct LiveRequest;
+    struct TaskRun;
+
+    // Session layer.
+    void finishStart(const QMLinkCredential& credential, StartDone done);
+    void setStatus(const char* key);
+    void onInvitation(LinkTransport::PeerId peer, const QByteArray& context);
+    void onPeerFound(LinkTransport::PeerId peer, const LinkTransport::DiscoveryInfo& info);
+    void onPeerState(LinkTransport::PeerId peer, LinkTransport::PeerState state);
+    void onPacket(LinkTransport::PeerId peer, const QByteArray& packet);
+    void onAdvertisingFailed();
+    void onBrowsingFailed();
+    void onDiscoveryUnavailable();
+    void openConnection();
+    void scheduleReconnect();
+    void dropPeerAlone();
+    void clearConnection();
+    void markPairingCompleted();
+
+    // Receive path.
+    void receive(const QByteArray& packet);
+    void failPacket();
+    QByteArray sendingKey() const;
+    QByteArray receivingKey() const;
+    void send(const QMLinkMessage& message);
+    QMLinkMessage reply(QMLinkMessage::Kind kind, const QMLinkMessage& to) const;
+    void handleHello(const QMLinkMessage& hello);
+    void handleWelcome(const QMLinkMessage& welcome);
+    void startLiveRequest(const QMLinkMessage& message);
+    void endLiveRequest(const QUuid& requestID, const QUuid& session, std::optional<QString> answer,
+                        std::exception_ptr error, bool cancelled);
+    void finishWork(const QUuid& requestID);
+    void handleAnswer(const QMLinkMessage& message);
+
+    // Task exchange and processing.
+    bool handleTaskMessage(const QMLinkMessage& message);
+    void handleTaskOnComputer(const QMLinkMessage& message, const QUuid& pairing);
+    void handleTaskOnPhone(const QMLinkMessage& message, const QUuid& pairing);
+    void rejectTask(const QMLinkMessage& message, std::exception_ptr error);
+    void taskTail(const QMQueuedTask& record);
+    void sendTaskSnapshot(const QMQueuedTask& task);
+    void syncTask();
+    void reloadQueue();
+    void processNextTask();
+    void endTaskRun(const QMQueuedTask& picked, std::optional<QString> answer, std::exception_ptr error,
+                    bool cancelled);
+    void saveRunOutcome(QMQueuedTask record);
+    void stopWorkerOf(const QUuid& id);
+    void setQueueProblem(const char* key);
+
+    const bool m_isMac;
+    Dependencies m_deps;
+    GenerateHandler m_generate;
+
+    QString m_status;
+    bool m_connected = false;
+    bool m_running = false;
+    std::optional<QString> m_pairingCode;
+    std::vector<QMQueuedTask> m_queuedTasks;
+    std::optional<QString> m_queueProblem;
+    bool m_supportsTaskQueue = false;
+    bool m_taskProcessingPaused = false;
+    int m_pendingTaskDeletions = 0;
+
+    std::optional<QMLinkCredential> m_credential;
+    LinkTransport::PeerId m_peer = 0;
+    QString m_peerAddress;
+    std::optional<QUuid> m_channel;
+    std::optional<QUuid> m_helloID;
+    QByteArray m_helloNonce;
+    QByteArray m_connectionSalt; // empty until the handshake completes
+    SeenMessageIds m_seen;
+    PeerBackoff m_backoff;
+    std::unique_ptr<LinkTimer> m_timeout;
+    std::unique_ptr<LinkTimer> m_reconnectTask;
+    int m_reconnectAttempt = 0;
+    int m_startGeneration = 0;
+
+    std::shared_ptr<LiveRequest> m_work;
+    std::optional<std::pair<QUuid, Completion>> m_pending; // phone: the live request it waits for
+
+    std::unique_ptr<QMTaskQueueStore> m_taskStore;
+    std::shared_ptr<TaskRun> m_taskWorker;
+    std::optional<QUuid> m_pauseInterruptedTaskID;
+    QSet<QUuid> m_taskSyncSent;
+    std::optional<QUuid> m_taskSyncWaiting;
+};
+
+} // namespace qm

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "link/QuillmarshLink.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+namespace qm {
+
+class LinkClock;
+class LinkCredentialStore;
+class LinkTransport;
+class UserDefaults;
+
+// This computer's owner of the phone link: it makes the one link in this
+// computer's role, opens the phone task queue, installs the handler that runs
+// every phone request on the local language model, and starts the link at
+// start-up when the user switched it on ("phoneLink.enabled").
+class iPhoneCompanion final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString queueSetupError READ queueSetupError NOTIFY queueSetupErrorChanged)
+public:
+    // The local model: the system text, the prompt and image files in, the
+    // reply out. Blocking, called on a worker thread; throws the engine's error.
+    using Answerer = std::function<QString(const QString& system, const QString& prompt, const QStringList& images,
+                                           std::stop_token stop)>;
+
+    struct Dependencies {
+        LinkTransport& transport;
+        LinkClock& clock;
+        UserDefaults& defaults;
+        LinkCredentialStore& credentials;
+        QString queueFolder; // "Quillmarsh/PhoneTasks-v1" under the data folder
+        Answerer answer;
+    };
+
+    explicit iPhoneCompanion(Dependencies dependencies, QObject* parent = nullptr);
+    ~iPhoneCompanion() override;
+
+    // The instance the application made, or none before it did.
+    static iPhoneCompanion* shared();
+    static void setShared(iPhoneCompanion* companion);
+
+    QuillmarshLink& link() { return m_link; }
+    QString queueSetupError() const { return m_queueSetupError.value_or(QString()); }
+
+    // Start-up: switches the link on when the user left it on.
+    void start();
+
+    // The settings switch: on when off, off when on. `done` hears the error's
+    // key on failure.
+    void toggleLink(std::function<void(std::optional<QString>)> done);
+    void revokePairing(std::function<void(std::optional<QString>)> done);
+
+    // The handler installed on the link; public for the tests.
+    void generateOnMac(const QString& system, const QString& prompt, const std::optional<QByteArray>& image,
+                       std::stop_token stop, QuillmarshLink::Completion done);
+
+signals:
+    void queueSetupErrorChanged();
+
+private:
+    void setQueueSetupError(const char* key);
+
+    Dependencies m_deps;
+    QuillmarshLink m_link;
+    std::optional<QString> m_queueSetupError;
+};
+
+} // namespace qm

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/view/PhoneLinkRole.h"
+
+#include "link/iPhoneCompanion.h"
+#include "link/view/LinkViewModule.h"
+#include "link/view/PhoneLinkSettingsModel.h"
+#include "link/view/PhoneTaskActivityModel.h"
+
+namespace qm {
+
+PhoneLinkRole::PhoneLinkRole(iPhoneCompanion& companion, LinkClock& clock) : m_companion(companion), m_clock(clock)
+{
+    LinkViewModule::registerTypes();
+}
+
+void PhoneLinkRole::start()
+{
+    m_companion.start();
+}
+
+bool PhoneLinkRole::hasQueuedTasks() const
+{
+    return !m_companion.link().queuedTasks().empty();
+}
+
+bool PhoneLinkRole::hasQueueProblem() const
+{
+    return !m_companion.link().queueProblem().isEmpty() || !m_companion.queueSetupError().isEmpty();
+}
+
+void PhoneLinkRole::observe(QObject* context, std::function<void()> changed)
+{
+    QuillmarshLink& link = m_companion.link();
+    QObject::connect(&link, &QuillmarshLink::queueChanged, context, changed);
+    QObject::connect(&m_companion, &iPhoneCompanion::queueSetupErrorChanged, context, changed);
+}
+
+QObject* PhoneLinkRole::makeTaskList(QObject* parent)
+{
+    return new PhoneTaskActivityModel(m_companion.link(), parent);
+}
+
+QUrl PhoneLinkRole::taskListView() const
+{
+    return LinkViewModule::view("PhoneTaskActivity.qml");
+}
+
+QObject* PhoneLinkRole::makeSettingsBlock(QObject* parent)
+{
+    return new PhoneLinkSettingsModel(m_companion, m_clock, parent);
+}
+
+QUrl PhoneLinkRole::settingsBlockView() const
+{
+    return LinkViewModule::view("PhoneLinkSettings.qml");
+}
+
+} // namespace qm

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/LinkHarness.h"
+#include "link/LinkTestRecords.h"
+
+#include "core/AppFolders.h"
+#include "link/LinkTexts.h"
+#include "link/PairedImage.h"
+#include "link/QMLinkError.h"
+#include "link/QMTaskQueueStore.h"
+#include "link/iPhoneCompanion.h"
+#include "resources/LocalResourceCoordinatorError.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <atomic>
+#include <mutex>
+
+namespace qm {
+namespace {
+
+QString key(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A 1 × 1 GIF with the given number of frames.
+QByteArray gif(int frames)
+{
+    QByteArray bytes = QByteArray::fromHex("47494638396101000100800000000000ffffff");
+    for (int i = 0; i < frames; ++i)
+        bytes += QByteArray::fromHex("21f904000a0000002c0000000001000100000202440100");
+    return bytes + QByteArray::fromHex("3b");
+}
+
+QStringList stagedFiles()
+{
+    return QDir(appTemporaryFolder()).entryList({QStringLiteral("quillmarsh-paired-*")}, QDir::Files | QDir::Hidden);
+}
+
+// A companion over an in-memory transport with a test phone at the other
+// end, whose model is a function of the test.
+struct CompanionHarness {
+    ManualLinkClock clock;
+    InMemoryUserDefaults computerDefaults;
+    InMemoryUserDefaults phoneDefaults;
+    InMemoryKeychain keychain;
+    LinkCredentialStore credentials{keychain};
+    InMemoryLinkTransport computerTransport{QStringLiteral("192.168.1.10")};
+    InMemoryLinkTransport phoneTransport{QStringLiteral("192.168.1.20")};
+    QTemporaryDir home;
+    std::mutex mutex;
+    std::function<QString(const QString&, const QString&, const QStringList&)> model = [](auto&, auto& prompt, auto&) {
+        return QStringLiteral("answer to ") + prompt;
+    };
+    std::atomic<int> stagedDuringCall{0};
+    iPhoneCompanion companion{{computerTransport, clock, computerDefaults, credentials,
+                               home.filePath(QStringLiteral("Quillmarsh/PhoneTasks-v1")),
+                               [this](const QString& system, const QString& prompt, const QStringList& images,
+                                      std::stop_token) {
+                                   stagedDuringCall = int(stagedFiles().size());
+                                   std::lock_guard lock(mutex);
+                                   return model(system, prompt, images);
+                               }}};
+    QuillmarshLink phone{false, {phoneTransport, clock, phoneDefaults, nullptr}};
+
+    CompanionHarness()
+    {
+        InMemoryLinkTransport::join(computerTransport, phoneTransport);
+        phone.configureTaskStore(home.filePath(QStringLiteral("phone")));
+    }
+
+    // One call of the handler, waited for on the main thread.
+    std::pair<std::optional<QString>, QString> run(const std::optional<QByteArray>& image,
+                                                   const QString& prompt = QStringLiteral("q"))
+    {
+        bool finished = false;
+        std::optional<QString> answer;
+        QString errorKey;
+        companion.generateOnMac(QString(), prompt, image, {}, [&](std::optional<QString> a, std::exception_ptr e) {
+            finished = true;
+            answer = a;
+            try {
+                if (e)
+                    std::rethrow_exception(e);
+            } catch (const LinkTextError& error) {
+                errorKey = error.key();
+            } catch (const std::exception& error) {
+                errorKey = QString::fromUtf8(error.what());
+            }
+        });
+        EXPECT_TRUE(QM_PUMP_UNTIL(finished));
+        return {answer, errorKey};
+    }
+};
+
+TEST(Companion, ImagesAreCheckedStagedPrivatelyAndNeverLeftBehind)
+{
+    CompanionHarness h;
+    const auto accepted = h.run(png(4096, 4096));
+    EXPECT_EQ(accepted.first, QStringLiteral("answer to q"));
+    EXPECT_EQ(h.stagedDuringCall.load(), 1) << "the image is staged while the model runs";
+    const std::vector<std::pair<const char*, QByteArray>> refused{
+        {"4097 × 10", png(4097, 10)},
+        {"two frames", gif(2)},
+        {"junk", QByteArray("not an image at all")},
+        {"a vector image", QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>")},
+    };
+    for (const auto& [name, bytes] : refused) {
+        const auto outcome = h.run(bytes);
+        EXPECT_FALSE(outcome.first) << name;
+        EXPECT_EQ(outcome.second, key(linktext::imageRefused)) << name;
+    }
+    EXPECT_TRUE(h.run(gif(1)).first) << "a one-frame GIF is a plain image";
+    h.model = [](auto&, auto&, auto&) -> QString { throw std::runtime_error("engine failed"); };
+    EXPECT_EQ(h.run(png(8, 8)).second, QStringLiteral("engine failed"));
+    EXPECT_TRUE(stagedFiles().isEmpty());
+}
+
+TEST(Companion, ThePairedImageFileIsOwnerOnly)
+{
+    PairedImage staged(png(2, 2));
+    EXPECT_TRUE(staged.path().startsWith(appTemporaryFolder()));
+    EXPECT_EQ(QFile(staged.path()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST(Companion, TheResourceCoordinatorsRefusalsBecomeTheTwoPhoneTexts)
+{
+    CompanionHarness h;
+    h.model = [](auto&, auto&, auto&) -> QString {
+        throw LocalResourceCoordinatorError::insufficientBudget({});
+    };
+    EXPECT_EQ(h.run(std::nullopt).second, key(linktext::notEnoughMemory));
+    h.model = [](auto&, auto&, auto&) -> QString {
+        throw LocalResourceCoordinatorError::workerInUse(LocalWorkerID(QStringLiteral("llm")));
+    };
+    EXPECT_EQ(h.run(std::nullopt).second, key(linktext::computerBusy));
+}
+
+TEST(Companion, StartUpSwitchesTheLinkOnOnlyWhenTheUserLeftItOn)
+{
+    CompanionHarness h;
+    h.companion.start();
+    EXPECT_FALSE(h.companion.link().running());
+    std::optional<QString> error = QStringLiteral("unfinished");
+    h.companion.toggleLink([&](std::optional<QString> e) { error = e; });
+    EXPECT_FALSE(error);
+    EXPECT_EQ(h.computerDefaults.value(QStringLiteral("phoneLink.enabled")), QJsonValue(true));
+    h.companion.toggleLink([&](std::optional<QString> e) { error = e; });
+    EXPECT_FALSE(h.companion.link().running());
+    EXPECT_EQ(h.computerDefaults.value(QStringLiteral("phoneLink.enabled")), QJsonValue(false));
+
+    h.computerDefaults.setValue(QStringLiteral("phoneLink.enabled"), true);
+    h.companion.start();
+    EXPECT_TRUE(h.companion.link().running());
+
+    h.companion.link().disconnect();
+    h.keychain.failWritesWith(3);
+    h.companion.start();
+    EXPECT_EQ(h.companion.queueSetupError(), key(linktext::resumeFailed));
+    EXPECT_EQ(h.computerDefaults.value(QStringLiteral("phoneLink.enabled")), QJsonValue(true));
+}
+
+TEST(Companion, AQueueThatCannotBeOpenedLeavesTheLinkForLiveRequestsOnly)
+{
+    test::LinkPair pair(false);
+    QTemporaryDir home;
+    QFile::link(home.path(), home.filePath(QStringLiteral("linked")));
+    iPhoneCompanion companion({pair.computerTransport, pair.clock, pair.computerDefaults, pair.credentials,
+                               home.filePath(QStringLiteral("linked")), {}});
+    EXPECT_EQ(companion.queueSetupError(), key(linktext::queueOpenFailed));
+    EXPECT_EQ(companion.link().taskStore(), nullptr);
+}
+
+TEST(Companion, APhoneTaskIsAnsweredThroughTheCompanionsHandler)
+{
+    CompanionHarness h;
+    h.companion.link().start();
+    h.phone.startBrowsing(*h.companion.link().credential());
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.phone.connected()));
+    const QMQueuedTask task = test::waitingTask(h.companion.link().credential()->id, h.clock.now(),
+                                                QStringLiteral("capital of Spain"));
+    h.phone.submitTask(task);
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.phone.taskStore()->records().value(task.id).state == QMTaskState::completed));
+    EXPECT_EQ(h.phone.taskStore()->records().value(task.id).result, QStringLiteral("answer to capital of Spain"));
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/AvahiDiscovery.h"
+#include "link/LinkHarness.h"
+#include "link/AvahiTcpTransport.h"
+#include "link/InMemoryLinkDiscovery.h"
+#include "link/LinkCredentialStore.h"
+#include "link/LinkCrypto.h"
+#include "link/LinkJson.h"
+#include "link/LinkTexts.h"
+#include "link/ManualLinkClock.h"
+#include "link/QuillmarshLink.h"
+#include "platform/InMemoryKeychain.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "support/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QtEndian>
+
+namespace qm {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = QMLinkMessage::Kind;
+
+QByteArray frame(const QByteArray& payload)
+{
+    QByteArray out(4, Qt::Uninitialized);
+    qToBigEndian(quint32(payload.size()), out.data());
+    return out + payload;
+}
+
+// A device on the network that speaks the framing by hand.
+struct RawPeer {
+    QTcpSocket socket;
+    bool closed = false;
+
+    explicit RawPeer(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    bool send(const QByteArray& payload)
+    {
+        socket.write(frame(payload));
+        return socket.waitForBytesWritten(2000);
+    }
+    // The next frame, or nothing when the connection closed first.
+    std::optional<QByteArray> receive()
+    {
+        QByteArray buffer;
+        const bool got = static_cast<bool>(test::pumpUntil([&] {
+            buffer += socket.readAll();
+            return buffer.size() >= 4 && buffer.size() >= 4 + qsizetype(qFromBigEndian<quint32>(buffer.constData()));
+        }, 5s));
+        if (!got)
+            return std::nullopt;
+        return buffer.mid(4, qFromBigEndian<quint32>(buffer.constData()));
+    }
+};
+
+// This computer and a phone over loopback TCP, found through discovery in memory.
+struct TcpPair {
+    ManualLinkClock clock;
+    InMemoryUserDefaults defaults;
+    InMemoryKeychain keychain;
+    LinkCredentialStore credentials{keychain};
+    InMemoryLinkDiscovery computerDiscovery;
+    InMemoryLinkDiscovery phoneDiscovery;
+    AvahiTcpTransport computerTransport{computerDiscovery};
+    AvahiTcpTransport phoneTransport{phoneDiscovery};
+    QuillmarshLink computer{true, {computerTransport, clock, defaults, &credentials}};
+    InMemoryUserDefaults phoneDefaults;
+    QuillmarshLink phone{false, {phoneTransport, clock, phoneDefaults, nullptr}};
+
+    TcpPair()
+    {
+        InMemoryLinkDiscovery::join(computerDiscovery, phoneDiscovery);
+        computer.start();
+    }
+    QByteArray context() const { return linkjson::uuidText(computer.credential()->id).toUtf8(); }
+    QByteArray sealedHello() const
+    {
+        QMLinkMessage hello = QMLinkMessage::make(Kind::hello, QUuid::createUuid(), clock.now());
+        hello.text = QString::fromLatin1(QByteArray(16, 'n').toBase64());
+        return linkcrypto::seal(hello, linkcrypto::directionKey(*computer.credential(), false), clock.now());
+    }
+};
+
+TEST(LinkOverTcp, ThisComputerAndATestPhonePairOverLoopback)
+{
+    TcpPair link;
+    ASSERT_TRUE(link.computer.running());
+    ASSERT_NE(link.computerTransport.port(), 0);
+    link.phone.startBrowsing(*link.computer.credential());
+    ASSERT_TRUE(QM_PUMP_UNTIL(link.computer.connected() && link.phone.connected()));
+    EXPECT_EQ(link.computer.status(), QString::fromUtf8(linktext::phoneConnected));
+    EXPECT_EQ(link.phone.status(), QString::fromUtf8(linktext::computerConnected));
+}
+
+TEST(LinkOverTcp, LiveQuestionsAreAnsweredCutRefusedAndCancelledOverLoopback)
+{
+    TcpPair link;
+    test::ScriptedEngine engine;
+    link.computer.setGenerateHandler(engine.handler());
+    link.phone.startBrowsing(*link.computer.credential());
+    ASSERT_TRUE(QM_PUMP_UNTIL(link.computer.connected() && link.phone.connected()));
+    std::optional<QString> outcome;
+    const auto ask = [&](const QString& prompt) {
+        outcome.reset();
+        link.phone.requestAnswer(prompt, QString(), std::nullopt, [&](std::optional<QString> answer, std::exception_ptr error) {
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+                outcome = answer;
+            } catch (const LinkTextError& e) {
+                outcome = e.key();
+            }
+        });
+    };
+    ask(QStringLiteral("long answer please"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!engine.calls.empty()));
+    engine.answer(QString(30000, 'a'));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+    EXPECT_EQ(*outcome, QString(24000, 'a'));
+
+    ask(QString(24001, 'p'));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+    EXPECT_EQ(*outcome, QStringLiteral("Разделите длинный материал на части."));
+
+    ask(QStringLiteral("stop me"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!engine.calls.empty()));
+    link.phone.cancelAnswer();
+    ASSERT_TRUE(QM_PUMP_UNTIL(engine.calls.front().stop.stop_requested()));
+    engine.answer(QStringLiteral("ignored"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+    EXPECT_EQ(*outcome, QStringLiteral("Задача остановлена."));
+
+    link.computer.setProcessingPaused(true);
+    ask(QStringLiteral("while paused"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+    EXPECT_EQ(*outcome, phoneTextOf(QString::fromUtf8(linktext::processingPaused)));
+}
+
+TEST(LinkOverTcp, APhoneWithTheWrongSecretIsDroppedWhileTheServiceStaysAdvertised)
+{
+    TcpPair link;
+    QMLinkCredential wrong = *link.computer.credential();
+    wrong.secret = QByteArray(32, 'w');
+    link.phone.startBrowsing(wrong);
+    ASSERT_TRUE(QM_PUMP_UNTIL(link.phone.status() == QString::fromUtf8(linktext::reconnecting)));
+    EXPECT_FALSE(link.computer.connected());
+    EXPECT_TRUE(link.computer.running());
+    EXPECT_TRUE(link.computerDiscovery.publishing());
+
+    InMemoryUserDefaults otherDefaults;
+    InMemoryLinkDiscovery rightDiscovery;
+    InMemoryLinkDiscovery::join(link.computerDiscovery, rightDiscovery);
+    AvahiTcpTransport rightTransport(rightDiscovery);
+    QuillmarshLink right(false, {rightTransport, link.clock, otherDefaults, nullptr});
+    link.phone.disconnect(); // both phones share the loopback address, and its back-off
+    right.startBrowsing(*link.computer.credential());
+    test::drainMainThread();
+    EXPECT_FALSE(link.computer.connected()) << "the address that failed waits a second";
+    link.clock.advance(1s);
+    right.startBrowsing(*link.computer.credential());
+    ASSERT_TRUE(QM_PUMP_UNTIL(link.computer.connected() && right.connected()));
+}
+
+TEST(LinkOverTcp, ARecordedHandshakeReplayedOnANewConnectionIsRefused)
+{
+    TcpPair link;
+    const QByteArray hello = link.sealedHello();
+    {
+        RawPeer first(link.computerTransport.port());
+        ASSERT_TRUE(first.send(link.context()));
+        ASSERT_EQ(first.receive(), QByteArray()) << "the invitation is accepted";
+        ASSERT_TRUE(first.send(hello));
+        ASSERT_TRUE(first.receive()) << "a welcome comes back";
+        ASSERT_TRUE(QM_PUMP_UNTIL(link.computer.connected()));
+        first.socket.abort();
+    }
+    ASSERT_TRUE(QM_PUMP_UNTIL(!link.computer.connected() && link.computer.running()));
+    RawPeer second(link.computerTransport.port());
+    ASSERT_TRUE(second.send(link.context()));
+    ASSERT_EQ(second.receive(), QByteArray());
+    ASSERT_TRUE(second.send(hello));
+    EXPECT_TRUE(QM_PUMP_UNTIL(second.closed || second.socket.state() != QAbstractSocket::ConnectedState));
+    EXPECT_FALSE(link.computer.connected());
+    EXPECT_TRUE(link.computer.running());
+}
+
+TEST(LinkOverTcp, FramesOverTheCapOrBeforeTheAnswerEndTheConnection)
+{
+    TcpPair link;
+    RawPeer oversizedContext(link.computerTransport.port());
+    ASSERT_TRUE(oversizedContext.send(QByteArray(65, 'c')));
+    EXPECT_TRUE(QM_PUMP_UNTIL(oversizedContext.closed));
+
+    RawPeer huge(link.computerTransport.port());
+    ASSERT_TRUE(huge.send(link.context()));
+    ASSERT_EQ(huge.receive(), QByteArray());
+    QByteArray header(4, Qt::Uninitialized);
+    qToBigEndian(quint32(linkcrypto::largestPacket + 1), header.data());
+    huge.socket.write(header);
+    EXPECT_TRUE(QM_PUMP_UNTIL(huge.closed));
+    EXPECT_TRUE(link.computer.running());
+}
+
+TEST(LinkOverTcp, WithoutADiscoveryDaemonThePortStillListensAndTheStatusSaysWhy)
+{
+    ManualLinkClock clock;
+    InMemoryUserDefaults defaults;
+    InMemoryKeychain keychain;
+    LinkCredentialStore credentials(keychain);
+    InMemoryLinkDiscovery discovery;
+    discovery.setAvailable(false);
+    AvahiTcpTransport transport(discovery);
+    QuillmarshLink computer(true, {transport, clock, defaults, &credentials});
+    computer.start();
+    ASSERT_TRUE(QM_PUMP_UNTIL(computer.status() == QString::fromUtf8(linktext::waitingNotDiscoverable)));
+    RawPeer peer(transport.port());
+    EXPECT_TRUE(QM_PUMP_UNTIL(peer.socket.state() == QAbstractSocket::ConnectedState));
+}
+
+TEST(LinkOverTcp, TheAvahiDiscoveryPublishesOrSaysTheDaemonIsMissing)
+{
+    AvahiDiscovery discovery;
+    QSignalSpy published(&discovery, &LinkDiscovery::published);
+    QSignalSpy unavailable(&discovery, &LinkDiscovery::unavailable);
+    QSignalSpy failed(&discovery, &LinkDiscovery::publishFailed);
+    discovery.publish(4242, {{"pair", "X"}, {"v", "1"}});
+    EXPECT_TRUE(QM_PUMP_UNTIL(published.count() + unavailable.count() + failed.count() > 0, 10s));
+    discovery.unpublish();
+}
+
+} // namespace
+} // namespace qm
