@@ -7,6 +7,7 @@
 #include "base/RequiredCollaborator.h"
 #include "library/view/HistoryViewModel.h"
 #include "library/view/UndoToastModel.h"
+#include "speech/dubbing/DubbingService.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -31,6 +32,10 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
     environment.detail.defaults = windowEnvironment.defaults;
     environment.detail.readAloud = windowEnvironment.readAloud.get();
     environment.detail.meetingBrief = windowEnvironment.meetingBrief;
+    // The speech area draws the dubbing sheet; without the service the
+    // detail keeps its placeholder.
+    if (DubbingService::hasShared())
+        environment.detail.dubbingSheet = QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Speech/qml/DubbingSheet.qml"));
     environment.clock = windowEnvironment.clock;
     environment.search = windowEnvironment.search;
     environment.window = adapter;

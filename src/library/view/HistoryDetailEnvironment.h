@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QUrl>
+
 namespace qm {
 
 class Clock;
@@ -29,6 +31,10 @@ struct HistoryDetailEnvironment {
     WebLinkOpener* webLinks = nullptr;
     // Stopped when the meeting brief sheet closes; a null object when null.
     MeetingBriefControl* meetingBrief = nullptr;
+    // The dubbing sheet's QML component, drawn by the area that dubs (a popup
+    // with `present(path)` and a `dismissed` signal); empty when the build has
+    // none, and the detail shows its placeholder instead.
+    QUrl dubbingSheet;
     // --- action bar, exports and player: begin
     // Unset members stand for features the build does not have: a null object
     // answers (never speaking, no readable file, nothing to play), except the

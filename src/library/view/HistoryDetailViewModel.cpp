@@ -357,6 +357,11 @@ MeetingBriefControl& HistoryDetailViewModel::meetingBrief() const
     return m_environment.meetingBrief ? *m_environment.meetingBrief : m_nullMeetingBrief;
 }
 
+QString HistoryDetailViewModel::dubbingSourcePath() const
+{
+    return m_item && m_item->audioPath ? *m_item->audioPath : QString();
+}
+
 QUrl HistoryDetailViewModel::meetingBriefSheetComponent() const
 {
     return meetingBrief().sheet().component;

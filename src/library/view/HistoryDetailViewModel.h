@@ -55,6 +55,8 @@ class HistoryDetailViewModel : public QObject {
     Q_PROPERTY(bool showMeetingBrief READ showMeetingBrief NOTIFY sheetsChanged)
     Q_PROPERTY(QUrl meetingBriefSheetComponent READ meetingBriefSheetComponent CONSTANT)
     Q_PROPERTY(QObject* meetingBriefSheetViewModel READ meetingBriefSheetViewModel CONSTANT)
+    Q_PROPERTY(QUrl dubbingSheetComponent READ dubbingSheetComponent CONSTANT)
+    Q_PROPERTY(QString dubbingSourcePath READ dubbingSourcePath NOTIFY itemChanged)
 
 public:
     // The form the transcript area takes, the first that applies.
@@ -143,6 +145,9 @@ public:
     // detail shows its placeholder then).
     QUrl meetingBriefSheetComponent() const;
     QObject* meetingBriefSheetViewModel() const;
+    QUrl dubbingSheetComponent() const { return m_environment.dubbingSheet; }
+    // The selected item's recording, which the dubbing sheet opens with.
+    QString dubbingSourcePath() const;
     Q_INVOKABLE void openSubtitleEditor();
     Q_INVOKABLE void closeSubtitleEditor();
     Q_INVOKABLE void openDubbing();

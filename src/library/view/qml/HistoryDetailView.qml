@@ -289,9 +289,35 @@ Item {
         objectName: "subtitleEditorSheet"
         viewModel: detail.viewModel.subtitleEditor
     }
+    // The dubbing sheet, drawn by the area that dubs when the build has it:
+    // made on first use and opened with the item's recording; its own Close
+    // and Escape dismiss it, which ends the detail's dubbing state.
+    readonly property bool hasDubbingSheet: detail.viewModel.dubbingSheetComponent.toString() !== ""
+    property var dubbingSheet: null
+    function presentDubbing() {
+        if (!dubbingSheet) {
+            const component = Qt.createComponent(detail.viewModel.dubbingSheetComponent)
+            if (component.status !== Component.Ready) {
+                console.warn(component.errorString())
+                detail.viewModel.closeDubbing()
+                return
+            }
+            dubbingSheet = component.createObject(detail, {objectName: "dubbingSheet"})
+            dubbingSheet.dismissed.connect(detail.viewModel.closeDubbing)
+        }
+        if (!dubbingSheet.visible)
+            dubbingSheet.present(detail.viewModel.dubbingSourcePath)
+    }
+    Connections {
+        target: detail.viewModel
+        function onSheetsChanged() {
+            if (detail.hasDubbingSheet && detail.viewModel.showDubbing)
+                detail.presentDubbing()
+        }
+    }
     TranscriptSheet {
-        objectName: "dubbingSheet"
-        shown: detail.viewModel.showDubbing
+        objectName: "dubbingPlaceholder"
+        shown: !detail.hasDubbingSheet && detail.viewModel.showDubbing
         systemImage: "person.wave.2"
         title: qsTr("Dubbing")
         message: qsTr("This tool is not part of this build.")
