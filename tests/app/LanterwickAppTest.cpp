@@ -17,6 +17,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "assistant/repository/AssistantRepository.h"
 #include "core/roles/AssistantModelInventory.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "services/transcription/TranscriptionService.h"
@@ -275,6 +276,33 @@ TEST(LanterwickApp, TheLampsLanguageModelIsCheckedUntilTheScanEndsAndThenNotInst
     ASSERT_TRUE(QM_PUMP_UNTIL(app.adaptiveSetup().state().phase == AdaptiveSetupControl::Phase::ready));
     EXPECT_EQ(languageModelState(), QStringLiteral("not installed"));
     test::drainMainThread();
+}
+
+// An answer the previous run left half-written reads as interrupted once the
+// application has started, without the chat screen being opened.
+TEST(LanterwickApp, StartingMarksAnAnswerCutShortByTheLastRunInterrupted)
+{
+    AssistantMessage cut;
+    {
+        AssistantRepository::Options earlierRun;
+        earlierRun.root = AssistantRepository::defaultRoot();
+        AssistantRepository store(earlierRun);
+        const AssistantConversation chat = store.createConversation(AssistantConversation());
+        cut.conversationID = chat.id;
+        cut.role = AssistantMessageRole::assistant;
+        cut.status = AssistantMessageStatus::generating;
+        cut = store.appendMessage(cut);
+    }
+    AppFixture fixture;
+    LanterwickApp app(fixture.options(true));
+    withoutPressureMonitor(app);
+    AssistantRepository::Options reader;
+    reader.root = AssistantRepository::defaultRoot();
+    const auto statusNow = [&] {
+        AssistantRepository store(reader);
+        return store.loadMessages(cut.conversationID).front().status;
+    };
+    ASSERT_TRUE(QM_PUMP_UNTIL(statusNow() == AssistantMessageStatus::interrupted));
 }
 
 TEST(LanterwickApp, EveryRegisteredSectionAndSheetMakesItsViewModelOverTheWiredWindow)
