@@ -3,6 +3,8 @@
 
 #include "base/MainThread.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/types/LanguageChoice.h"
+#include "core/types/TranscriptionEngineKind.h"
 #include "llm/MLXEngine.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "platform/UserDefaults.h"
@@ -35,6 +37,18 @@ QString supertonicVoiceID(const UserDefaults& defaults)
     const QString gender = SettingsKeys::supertonicGender.read(defaults) == QLatin1String("M") ? QStringLiteral("M")
                                                                                                : QStringLiteral("F");
     return gender + QString::number(std::clamp<qint64>(SettingsKeys::supertonicVoiceIndex.read(defaults), 1, 5));
+}
+
+// Whether the speech line depends on the streaming model being installed: its
+// own engine, or Whisper with live audio routed to it.
+bool namesStreamingModel(const ModelInventoryReadings& readings)
+{
+    const auto engine = transcriptionEngineKindFromRaw(readings.transcriptionEngineRaw);
+    if (engine == TranscriptionEngineKind::nemotron35)
+        return true;
+    const auto dictation = languageChoiceFromRaw(readings.dictationLanguageRaw);
+    const bool liveRouted = !dictation || *dictation == LanguageChoice::auto_ || *dictation == LanguageChoice::ru;
+    return (!engine || *engine == TranscriptionEngineKind::whisper) && readings.autoRouteRussian && liveRouted;
 }
 
 QString roleLabel(AdaptiveModelRole role)
@@ -134,7 +148,6 @@ ModelInventoryReadings LiveModelInventory::readings(const TranscriptionStatus* s
         out.voice = m_voice->state();
         out.voiceErrorMessage = m_voice->errorMessage();
     }
-    out.streamingModelInstalled = m_streamingEngine && m_streamingEngine->hasInstalledFiles();
     out.transcriptionEngineRaw = SettingsKeys::transcriptionEngineRaw.read(m_defaults);
     out.whisperModelRaw = SettingsKeys::whisperModelRaw.read(m_defaults);
     out.autoRouteRussian = SettingsKeys::autoRouteRussianToGigaAM.read(m_defaults);
@@ -145,6 +158,10 @@ ModelInventoryReadings LiveModelInventory::readings(const TranscriptionStatus* s
     out.autonomyRaw = SettingsKeys::assistantAutonomyRaw.read(m_defaults);
     out.ttsEngineRaw = SettingsKeys::ttsEngineRaw.read(m_defaults);
     out.supertonicVoiceID = supertonicVoiceID(m_defaults);
+    // The streaming model's files are looked at on disk, so only when a line
+    // names that model.
+    out.streamingModelInstalled =
+        m_streamingEngine && namesStreamingModel(out) && m_streamingEngine->hasInstalledFiles();
     return out;
 }
 
