@@ -4,7 +4,7 @@
 // Target: the appends take at most 3 times the plain writes: an append costs
 // the message's own write and the chat record's touch, never a listing of the
 // chat. Both times and the ratio are printed; the exit status is 1 when the
-// target is missed.
+// target is missed. The time of one deletion in that chat is printed as well.
 #include "assistant/repository/AssistantRepository.h"
 #include "base/AtomicFile.h"
 #include "base/Json.h"
@@ -61,9 +61,17 @@ int main()
         writeTime += end - writeStart;
     }
 
+    // For the record (no target): one deletion, which copies and swaps the
+    // whole chat of 1,200 message files.
+    const qm::AssistantMessage last = reopened.loadMessages(chat.id).back();
+    const auto deleteStart = Clock::now();
+    reopened.deleteMessages(chat.id, {last.id});
+    const std::chrono::duration<double> deleteTime = Clock::now() - deleteStart;
+
     const double ratio = appendTime.count() / writeTime.count();
     std::printf("200 appends to a chat of 1000 messages: %.3f s\n", appendTime.count());
     std::printf("200 atomic writes of the same bytes:   %.3f s\n", writeTime.count());
     std::printf("ratio: %.2f (target at most 3)\n", ratio);
+    std::printf("one deletion in that chat (copy and swap): %.3f s\n", deleteTime.count());
     return ratio <= 3.0 ? 0 : 1;
 }

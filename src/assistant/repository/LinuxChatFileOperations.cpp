@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/repository/LinuxChatFileOperations.h"
 
+#include "assistant/repository/ChatFileOperations.h"
 #include "base/AtomicFile.h"
 #include "base/BoundedRead.h"
 #include "base/PrivateFolder.h"
@@ -13,6 +14,7 @@
 #include <limits>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 
 namespace qm {
@@ -33,7 +35,37 @@ void makeFolder(const QString& path)
 
 } // namespace
 
-void LinuxChatFileOperations::copyTree(const QString& from, const QString& to)
+namespace {
+
+// Writes a copy of one file, new and exclusive; no flush of its own (the
+// whole copy is flushed once when it is complete).
+void copyFile(const QString& source, const QString& target)
+{
+    QString failure;
+    const auto bytes = readRegularFile(source, storedFileLimit, FinalLink::refuse, &failure);
+    if (!bytes)
+        throw std::runtime_error(failure.toStdString());
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          privateFileMode);
+    if (fd < 0)
+        throwErrno(errno, target);
+    qint64 written = 0;
+    while (written < bytes->size()) {
+        const ssize_t step = ::write(fd, bytes->constData() + written, size_t(bytes->size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0) {
+            const int error = step < 0 ? errno : EIO;
+            ::close(fd);
+            throwErrno(error, target);
+        }
+        written += step;
+    }
+    if (::close(fd) != 0)
+        throwErrno(errno, target);
+}
+
+void copyFolder(const QString& from, const QString& to)
 {
     struct stat info {};
     if (::lstat(QFile::encodeName(from).constData(), &info) != 0)
@@ -48,19 +80,30 @@ void LinuxChatFileOperations::copyTree(const QString& from, const QString& to)
         const QString target = to + QLatin1Char('/') + name;
         if (::lstat(QFile::encodeName(source).constData(), &info) != 0)
             throwErrno(errno, source);
-        if (S_ISDIR(info.st_mode)) {
-            copyTree(source, target);
-        } else if (S_ISREG(info.st_mode)) {
-            QString failure;
-            const auto bytes =
-                readRegularFile(source, storedFileLimit, FinalLink::refuse, &failure);
-            if (!bytes)
-                throw std::runtime_error(failure.toStdString());
-            writeFileAtomically(target, *bytes, privateFileMode);
-        } else {
+        if (S_ISDIR(info.st_mode))
+            copyFolder(source, target);
+        else if (S_ISREG(info.st_mode))
+            copyFile(source, target);
+        else
             throwErrno(EINVAL, source); // a link, a device or a pipe: nothing the store made
-        }
     }
+}
+
+} // namespace
+
+void LinuxChatFileOperations::copyTree(const QString& from, const QString& to)
+{
+    copyFolder(from, to);
+    // One flush for the whole copy, before it can be swapped in: a chat of a
+    // thousand messages costs one, not a thousand.
+    const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throwErrno(errno, to);
+    const int flushed = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (flushed != 0)
+        throwErrno(error, to);
 }
 
 void LinuxChatFileOperations::removeTree(const QString& path)
