@@ -6,6 +6,7 @@
 #include "app/WindowChrome.h"
 #include "core/AppContext.h"
 #include "core/Localization.h"
+#include "core/QuillmarshLog.h"
 #include "base/MainThread.h"
 
 #include <QPointer>
@@ -59,6 +60,12 @@ void AppDelegate::requestQuit()
     }
 }
 
+void AppDelegate::requestSessionQuit()
+{
+    m_sessionQuit = true;
+    requestQuit();
+}
+
 void AppDelegate::runShutdownSequence()
 {
     QPointer<AppDelegate> self(this);
@@ -73,13 +80,46 @@ void AppDelegate::runShutdownSequence()
 void AppDelegate::notesSaved(bool saved)
 {
     if (!saved) {
-        m_nativeShutdownRunning = false;
-        emit replyToApplicationShouldTerminate(false);
-        m_shell.showAlert(localized(QStringLiteral("Notes could not be saved.")),
-                          localized(QStringLiteral("Your edits are kept in the app. Retry saving before quitting.")),
-                          localized(QStringLiteral("OK")));
+        notesNotSaved();
         return;
     }
+    shutDownEngine();
+}
+
+// Notes that cannot be saved (a full disk, a read-only folder, a passage gone)
+// would otherwise cancel every quit. The user chooses: Cancel keeps the edits
+// pending and the application running, Quit Anyway gives them up.
+void AppDelegate::notesNotSaved()
+{
+    if (m_sessionQuit) {
+        quitWithoutNotes();
+        return;
+    }
+    QPointer<AppDelegate> self(this);
+    m_shell.confirmDestructive(
+        localized(QStringLiteral("Notes could not be saved.")),
+        localized(QStringLiteral("Your edits are kept in the app. Cancel to retry saving, or quit and lose the unsaved edits.")),
+        localized(QStringLiteral("Cancel")), localized(QStringLiteral("Quit Anyway")), [self](bool quitAnyway) {
+            if (!self)
+                return;
+            if (quitAnyway) {
+                self->quitWithoutNotes();
+                return;
+            }
+            self->m_nativeShutdownRunning = false;
+            emit self->replyToApplicationShouldTerminate(false);
+        });
+}
+
+void AppDelegate::quitWithoutNotes()
+{
+    QuillmarshLog::app.error(
+        QStringLiteral("Quitting with %1 unsaved research note edits").arg(m_context.notes->unsavedEditCount()));
+    shutDownEngine();
+}
+
+void AppDelegate::shutDownEngine()
+{
     m_context.languageModel->prepareForTermination();
     m_context.pressureMonitor->stop();
     QPointer<AppDelegate> self(this);

@@ -39,6 +39,9 @@ public:
     // A quit request from the menu-bar item, a shortcut or the session: asks
     // `applicationShouldTerminate` and terminates when the answer allows it.
     Q_INVOKABLE void requestQuit();
+    // The same when the session ends (a termination signal): nobody is there
+    // to answer a question, so notes that cannot be saved do not hold it up.
+    void requestSessionQuit();
     // Stops the pressure monitor and the speech server this process started.
     void applicationWillTerminate();
     // With no visible window, brings the main window forward. Always true.
@@ -62,6 +65,9 @@ signals:
 private:
     void runShutdownSequence();
     void notesSaved(bool saved);
+    void notesNotSaved();
+    void quitWithoutNotes();
+    void shutDownEngine();
 
     const AppContext& m_context;
     ApplicationShell& m_shell;
@@ -70,6 +76,8 @@ private:
     bool m_nativeShutdownComplete = false;
     // Set while `requestQuit` waits for the sequence's final answer.
     bool m_quitPending = false;
+    // The session asked: the sequence never waits on the user.
+    bool m_sessionQuit = false;
 };
 
 } // namespace qm

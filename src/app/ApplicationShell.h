@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace qm {
 
 // The application's own platform calls that the quit sequence and the
@@ -13,6 +15,11 @@ public:
     virtual ~ApplicationShell() = default;
     // Shows a modal alert (title, informative text, the one button).
     virtual void showAlert(const QString& title, const QString& message, const QString& button) = 0;
+    // Asks in a modal alert whether to go on with something that loses work:
+    // `answer` hears true for the destructive button, false for the cancel
+    // button (and for Escape). Where nothing can be asked, the answer is false.
+    virtual void confirmDestructive(const QString& title, const QString& message, const QString& cancelButton,
+                                    const QString& destructiveButton, std::function<void(bool)> answer) = 0;
     // Ends the process's event loop.
     virtual void terminate() = 0;
     // Brings the registered main window to the front.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace qm {
 
@@ -34,6 +35,25 @@ void showMessageBox(QMessageBox::Icon icon, const QString& title, const QString&
 void DesktopShell::showAlert(const QString& title, const QString& message, const QString& button)
 {
     showMessageBox(QMessageBox::Warning, title, message, button);
+}
+
+void DesktopShell::confirmDestructive(const QString& title, const QString& message, const QString& cancelButton,
+                                      const QString& destructiveButton, std::function<void(bool)> answer)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QuillmarshLog::app.error(title + QStringLiteral(" ") + message);
+        answer(false);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, title, title);
+    box.setInformativeText(message);
+    QPushButton* cancel = box.addButton(cancelButton, QMessageBox::RejectRole);
+    QPushButton* destructive = box.addButton(destructiveButton, QMessageBox::DestructiveRole);
+    // The safe answer is the default and the one Escape gives.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    answer(box.clickedButton() == destructive);
 }
 
 void DesktopShell::showInformation(const QString& title, const QString& message, const QString& button)

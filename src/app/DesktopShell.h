@@ -10,6 +10,8 @@ namespace qm {
 class DesktopShell : public ApplicationShell {
 public:
     void showAlert(const QString& title, const QString& message, const QString& button) override;
+    void confirmDestructive(const QString& title, const QString& message, const QString& cancelButton,
+                            const QString& destructiveButton, std::function<void(bool)> answer) override;
     // The informational message box (a log line where no widget application runs).
     static void showInformation(const QString& title, const QString& message, const QString& button);
     void terminate() override;

@@ -35,11 +35,14 @@
 #include "llm/view/MeetingBriefSheetWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/ModelsWiring.h"
+#include "research/store/ResearchWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/wiring/ServicesWiring.h"
 #include "services/dictation/DictationController.h"
 #include "services/view/dictation/DictationWindows.h"
+#include "services/view/dictation/LiveCaptionBar.h"
+#include "services/listen/LiveCaptionsController.h"
 #include "services/view/ServicesViewModule.h"
 #include "speech/SpeechWiring.h"
 #include "speech/voice/SpeechVoiceControl.h"
@@ -181,6 +184,7 @@ void LanterwickApp::wireAreas()
     setAdaptiveSetupLanguageModel(m_context.languageModel);
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
     const TranslationModule translation = wireTranslation(m_context, llm);
+    wireResearch(m_context);
     wireAssistant(m_context);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
@@ -192,6 +196,10 @@ void LanterwickApp::wireDictationShell()
 {
     // The relaunch and the floating windows belong to the application: the
     // controller below them reaches both through hooks.
+    // The caption bar belongs here too, whether or not dictation is built.
+    if (auto* captions = dynamic_cast<LiveCaptionsController*>(m_context.liveCaptions.get());
+        captions && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        LiveCaptionBar::install(*captions);
     auto* dictation = dynamic_cast<DictationController*>(m_context.dictation.get());
     if (!dictation)
         return;
@@ -351,6 +359,11 @@ void LanterwickApp::showHelpAndFeedback()
 void LanterwickApp::quit()
 {
     m_appDelegate->requestQuit();
+}
+
+void LanterwickApp::quitForSession()
+{
+    m_appDelegate->requestSessionQuit();
 }
 
 bool LanterwickApp::showMainWindow()

@@ -73,6 +73,8 @@ public:
     Q_INVOKABLE void checkForUpdates();
     Q_INVOKABLE void showHelpAndFeedback();
     Q_INVOKABLE void quit();
+    // The session ends: quits without waiting on any question.
+    void quitForSession();
     bool canCheckForUpdates() const;
     // Help and feedback are part of this build (not the stand-in that opens nothing).
     bool canShowHelpAndFeedback() const;

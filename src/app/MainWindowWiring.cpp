@@ -74,6 +74,9 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.voice = context.voice;
     env.transcriptWriter = TranscriptWriter::shared();
     env.speakers = std::make_shared<DiarizationSpeakerPreparation>(modules.speech.diarization);
+    env.voiceTrigger = context.voiceTrigger;
+    env.assistantTools = context.assistantTools;
+    env.speechServerClient = modules.speech.speechServerClient;
     // The lamps read the assistant's own inventory of this computer's models,
     // with the window's transcription service.
     LiveModelInventory::Sources inventorySources;

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         qm::QuillmarshLog::app.error(QStringLiteral("Single-instance guard: ") + guard.failure());
     QObject::connect(&guard, &qm::SingleInstanceGuard::activationRequested, &app, showWindowForAnotherStart);
     qm::TerminationSignals termination;
-    QObject::connect(&termination, &qm::TerminationSignals::terminationRequested, &app, &qm::LanterwickApp::quit);
+    QObject::connect(&termination, &qm::TerminationSignals::terminationRequested, &app, &qm::LanterwickApp::quitForSession);
     if (!app.showMainWindow())
         return 1;
     const int status = QApplication::exec();

@@ -35,7 +35,8 @@ LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const M
         QuillmarshLog::listen.info(u"engine.failed %1 %2 (%3)"_qs.arg(engine, state, code));
     };
     static MLXEngine* engine = new MLXEngine(std::move(deps));
-    context.languageModel = std::make_shared<MLXLanguageModelControl>(*engine);
+    context.languageModel = std::make_shared<MLXLanguageModelControl>(
+        *engine, [](const LanguageModelPack& pack) { return files->installedFile(pack).has_value(); });
 
     LLMQuery::Services quickAnswers;
     quickAnswers.generate = [](ChatRequest request, std::stop_token stop) {

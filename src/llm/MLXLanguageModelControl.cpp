@@ -5,11 +5,14 @@
 #include "llm/MLXEngine.h"
 
 #include "base/MainThreadWait.h"
+#include "models/LanguageModelPacks.h"
+
+#include <QCoreApplication>
 
 namespace qm {
 
-MLXLanguageModelControl::MLXLanguageModelControl(MLXEngine& engine)
-    : m_engine(engine)
+MLXLanguageModelControl::MLXLanguageModelControl(MLXEngine& engine, PackInstalled packInstalled)
+    : m_engine(engine), m_packInstalled(std::move(packInstalled))
 {
 }
 
@@ -44,6 +47,41 @@ void MLXLanguageModelControl::prepareModel(const QString& id, std::function<void
     runOnMainThreadAndWait(
         [&] { prepared = m_engine.prepareModel(BuiltinModels::resolve(id), std::move(status), std::move(stop)); });
     prepared.waitForFinished();
+}
+
+void MLXLanguageModelControl::generateChat(ChatGeneration generation, std::stop_token stop, ChatDone done)
+{
+    ChatRequest request;
+    request.model = BuiltinModels::resolve(generation.modelID);
+    request.instructions = std::move(generation.systemPrompt);
+    request.prompt = std::move(generation.prompt);
+    request.status = std::move(generation.status);
+    request.maxTokens = generation.maxTokens;
+    request.temperature = generation.temperature;
+    if (generation.thinking)
+        request.thinking = *generation.thinking ? ThinkingMode::on : ThinkingMode::off;
+    request.reasoningEffort = std::move(generation.reasoningEffort);
+    request.onToken = std::move(generation.onText);
+    QFuture<QString> reply = m_engine.generateChat(std::move(request), std::move(stop));
+    // The continuation runs on the main thread, whichever way the reply ends.
+    reply.then(QCoreApplication::instance(), [done = std::move(done)](QFuture<QString> finished) {
+        try {
+            done(finished.result(), nullptr);
+        } catch (...) {
+            done(std::nullopt, std::current_exception());
+        }
+    });
+}
+
+QString MLXLanguageModelControl::resolveBuiltinModel(const QString& storedID)
+{
+    return BuiltinModels::id(BuiltinModels::resolve(storedID));
+}
+
+bool MLXLanguageModelControl::isBuiltinModelInstalled(const QString& storedID)
+{
+    const LanguageModelPack* pack = BuiltinModels::pack(BuiltinModels::resolve(storedID));
+    return pack && m_packInstalled && m_packInstalled(*pack);
 }
 
 } // namespace qm

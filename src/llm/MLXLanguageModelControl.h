@@ -3,23 +3,33 @@
 
 #include "core/roles/LanguageModelControl.h"
 
+#include <functional>
+
 namespace qm {
 
 class MLXEngine;
+struct LanguageModelPack;
 
-// The engine as the settings store and the quit sequence reach it.
+// The engine as the settings store, the quit sequence and research reach it.
 class MLXLanguageModelControl final : public LanguageModelControl {
 public:
-    explicit MLXLanguageModelControl(MLXEngine& engine);
+    // Whether a pack's file is on this computer and passes its check; blocking.
+    using PackInstalled = std::function<bool(const LanguageModelPack&)>;
+
+    explicit MLXLanguageModelControl(MLXEngine& engine, PackInstalled packInstalled = {});
 
     void unload() override;
     bool isBuiltinModel(const QString& id) override;
     void prepareForTermination() override;
     void shutdown(std::function<void()> done) override;
     void prepareModel(const QString& id, std::function<void(const QString&)> status, std::stop_token stop) override;
+    void generateChat(ChatGeneration request, std::stop_token stop, ChatDone done) override;
+    QString resolveBuiltinModel(const QString& storedID) override;
+    bool isBuiltinModelInstalled(const QString& storedID) override;
 
 private:
     MLXEngine& m_engine;
+    PackInstalled m_packInstalled;
 };
 
 } // namespace qm

@@ -6,6 +6,7 @@
 #include "research/ResearchAnalysisEngine.h"
 #include "research/ResearchCoding.h"
 #include "research/ResearchEngine.h"
+#include "research/statistics/ResearchStatistics.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -183,8 +184,8 @@ void ResearchArchive::validate(const StatisticsRun& run, std::stop_token stop) c
 
     // 5. Statistics.
     for (const ResearchStatisticsResult& stored : d.statistics.value_or(std::vector<ResearchStatisticsResult>{})) {
-        require(bool(run), countMessage);
-        const ResearchStatisticsResult fresh = run(stored.plan, sources, stop);
+        const ResearchStatisticsResult fresh =
+            run ? run(stored.plan, sources, stop) : ResearchStatistics::run(stored.plan, sources, stop);
         require(fresh.sources == stored.sources && fresh.algorithmVersion == stored.algorithmVersion
                     && sameTerms(fresh.terms, stored.terms) && fresh.matchedForms == stored.matchedForms
                     && fresh.totalWordCounts == stored.totalWordCounts,

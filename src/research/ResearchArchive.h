@@ -58,9 +58,8 @@ struct ResearchArchive {
     QByteArray encoded() const;
 
     // Reads, decodes and validates the file; the sources come back without
-    // their original-file paths. Statistics results are recomputed with `run`;
-    // without one an archive carrying statistics cannot be shown to match and
-    // is refused.
+    // their original-file paths. Statistics results are recomputed with `run`,
+    // or by the exact statistics when none is given.
     static ResearchArchive load(const QString& path, const StatisticsRun& run, std::stop_token stop = {});
     // The same over bytes already read (what `load` does after its size check).
     static ResearchArchive loadBytes(const QByteArray& bytes, const StatisticsRun& run, std::stop_token stop = {});

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/ResearchCoding.h"
 
+#include <QDateTime>
+
 namespace qm::researchcoding {
 
 QString uuidText(const QUuid& id)
@@ -140,6 +142,12 @@ QJsonArray uuidArray(const std::vector<QUuid>& ids)
 QJsonArray stringArray(const QStringList& texts)
 {
     return QJsonArray::fromStringList(texts);
+}
+
+double currentDate()
+{
+    constexpr qint64 referenceMs = 978307200000; // 2001-01-01T00:00:00Z in Unix milliseconds
+    return double(QDateTime::currentMSecsSinceEpoch() - referenceMs) / 1000.0;
 }
 
 QByteArray compactText(const QJsonValue& value)

@@ -37,6 +37,9 @@ QString uuidText(const QUuid& id);
 // The 36-character 8-4-4-4-12 form, either letter case; nothing else.
 std::optional<QUuid> parseUuid(const QString& text);
 
+// Now, as the records keep dates: seconds since 2001-01-01 00:00:00 UTC.
+double currentDate();
+
 QUuid requireUuid(const QJsonObject& object, const QString& key);
 double requireDate(const QJsonObject& object, const QString& key);
 QStringList requireStringList(const QJsonObject& object, const QString& key);

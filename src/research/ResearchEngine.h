@@ -8,9 +8,11 @@
 #include "research/ResearchEvidence.h"
 #include "research/ResearchSource.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -64,6 +66,15 @@ std::optional<Scalar> scalarBefore(const QString& text, qint64 offset);
 bool isWordScalar(char32_t scalar);
 bool isJoiner(char32_t scalar);
 bool isWholeWordRange(qint64 location, qint64 length, const QString& text);
+// Every start of the literal term, overlapping ones included: group 1 of a
+// zero-length look-ahead holds the occurrence. Throws the engine's error text
+// should the expression not compile.
+QRegularExpression literalFinder(const QString& term, bool caseSensitive);
+// Hands `visit` the start and length of each occurrence the finder reports, in
+// increasing order, until it returns false. Each search resumes one character
+// after the last start, so a large text with many hits costs one search per hit.
+void forEachOccurrence(const QRegularExpression& finder, const QString& text,
+                       const std::function<bool(qint64 start, qint64 length)>& visit);
 // Throws Failure::emptyTerm for a term without a letter or digit.
 ResearchCountResult countResult(const QString& term, const std::vector<ResearchSource>& sources, bool caseSensitive);
 // The matches of the trimmed term that stand as whole words, in one text.

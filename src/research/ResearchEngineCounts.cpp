@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/ResearchEngine.h"
 
+#include "research/ResearchCoding.h"
 #include "research/ResearchText.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <stdexcept>
 
 namespace qm::ResearchEngine {
 
@@ -16,22 +18,6 @@ constexpr char32_t joiners[] = {U'\u0027', U'\u2019', U'\u02BC', U'\u002D', U'\u
 bool isWordAt(const std::optional<Scalar>& scalar)
 {
     return scalar && isWordScalar(scalar->value);
-}
-
-double secondsSince2001Now()
-{
-    constexpr qint64 referenceMs = 978307200000; // 2001-01-01T00:00:00Z in Unix milliseconds
-    return double(QDateTime::currentMSecsSinceEpoch() - referenceMs) / 1000.0;
-}
-
-QRegularExpression termExpression(const QString& trimmedTerm, bool caseSensitive)
-{
-    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
-    if (!caseSensitive)
-        options |= QRegularExpression::CaseInsensitiveOption;
-    QRegularExpression expression("(?=(" + QRegularExpression::escape(trimmedTerm) + "))", options);
-    expression.optimize();
-    return expression;
 }
 
 qint64 matchesStandingAsWords(const QRegularExpression& expression, const QString& text);
@@ -92,16 +78,49 @@ bool isWholeWordRange(qint64 location, qint64 length, const QString& text)
     return true;
 }
 
+QRegularExpression literalFinder(const QString& term, bool caseSensitive)
+{
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+    if (!caseSensitive)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    QRegularExpression expression("(?=(" + QRegularExpression::escape(term) + "))", options);
+    if (!expression.isValid())
+        throw std::runtime_error(expression.errorString().toStdString());
+    expression.optimize();
+    return expression;
+}
+
+void forEachOccurrence(const QRegularExpression& finder, const QString& text,
+                       const std::function<bool(qint64 start, qint64 length)>& visit)
+{
+    // The first search checks that the text is well-formed UTF-16 (one that is
+    // not finds nothing); the later ones need not read the whole text again.
+    QRegularExpression::MatchOptions options = QRegularExpression::NoMatchOption;
+    for (qint64 from = 0; from <= text.size();) {
+        const QRegularExpressionMatch match =
+            finder.match(text, from, QRegularExpression::NormalMatch, options);
+        if (!match.hasMatch())
+            return;
+        options = QRegularExpression::DontCheckSubjectStringMatchOption;
+        const qint64 start = match.capturedStart(1);
+        const qint64 at = match.capturedStart();
+        if (start >= 0 && !visit(start, match.capturedLength(1)))
+            return;
+        // On past the character the occurrence starts with, never into a surrogate pair.
+        from = at + ((at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate()) ? 2 : 1);
+    }
+}
+
 namespace {
 
 qint64 matchesStandingAsWords(const QRegularExpression& expression, const QString& text)
 {
     qint64 count = 0;
-    for (QRegularExpressionMatchIterator it = expression.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.capturedStart(1) >= 0 && isWholeWordRange(match.capturedStart(1), match.capturedLength(1), text))
+    forEachOccurrence(expression, text, [&](qint64 start, qint64 length) {
+        if (isWholeWordRange(start, length, text))
             ++count;
-    }
+        return true;
+    });
     return count;
 }
 
@@ -109,7 +128,7 @@ qint64 matchesStandingAsWords(const QRegularExpression& expression, const QStrin
 
 qint64 wholeWordCount(const QString& trimmedTerm, const QString& text, bool caseSensitive)
 {
-    return matchesStandingAsWords(termExpression(trimmedTerm, caseSensitive), text);
+    return matchesStandingAsWords(literalFinder(trimmedTerm, caseSensitive), text);
 }
 
 ResearchCountResult countResult(const QString& term, const std::vector<ResearchSource>& sources, bool caseSensitive)
@@ -117,8 +136,8 @@ ResearchCountResult countResult(const QString& term, const std::vector<ResearchS
     const QString trimmed = trimmedText(term);
     if (!containsAlphanumerics(trimmed))
         throw Failure(Failure::Case::emptyTerm);
-    const QRegularExpression expression = termExpression(trimmed, caseSensitive);
-    ResearchCountResult result{QUuid::createUuid(), trimmed, caseSensitive, {}, secondsSince2001Now()};
+    const QRegularExpression expression = literalFinder(trimmed, caseSensitive);
+    ResearchCountResult result{QUuid::createUuid(), trimmed, caseSensitive, {}, researchcoding::currentDate()};
     QSet<QUuid> seen;
     for (const ResearchSource& source : sources) {
         if (seen.contains(source.id))

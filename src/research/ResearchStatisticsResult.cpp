@@ -123,4 +123,14 @@ bool Result::operator==(const Result& other) const
            && totalWordCounts == other.totalWordCounts && matchedForms == other.matchedForms;
 }
 
+std::optional<qint64> ResearchStatisticsResult::totalWords() const
+{
+    if (!totalWordCounts)
+        return std::nullopt;
+    qint64 total = 0;
+    for (const ResearchSourceCount& count : *totalWordCounts)
+        total += count.count;
+    return total;
+}
+
 } // namespace qm

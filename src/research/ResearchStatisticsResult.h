@@ -67,6 +67,9 @@ struct ResearchStatisticsResult {
     std::optional<std::vector<ResearchSourceCount>> totalWordCounts;
     std::optional<std::vector<MatchedForms>> matchedForms;
 
+    // The sum of the per-source totals; none when total words were not counted.
+    std::optional<qint64> totalWords() const;
+
     QJsonObject toJson() const;
     static ResearchStatisticsResult fromJson(const QJsonObject& object);
     bool operator==(const ResearchStatisticsResult& other) const;

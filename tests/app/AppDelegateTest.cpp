@@ -3,6 +3,7 @@
 
 #include "AppTestSupport.h"
 #include "support/EventLoop.h"
+#include "support/LoggedText.h"
 #include "support/fakes/FakeApplicationShell.h"
 #include "support/fakes/FakeRoles.h"
 
@@ -55,7 +56,11 @@ TEST(AppDelegate, QuitSavesNotesThenShutsTheEngineDownInOrder)
     EXPECT_EQ(delegate.applicationShouldTerminate(), Reply::terminateNow);
 }
 
-TEST(AppDelegate, FailedNotesSaveCancelsTheQuitWithOneAlertAndTheNextQuitRetries)
+const QStringList notesQuestion{"Notes could not be saved.",
+                                "Your edits are kept in the app. Cancel to retry saving, or quit and lose the unsaved edits.",
+                                "Cancel", "Quit Anyway"};
+
+TEST(AppDelegate, FailedNotesSaveAsksOnceAndCancelKeepsTheAppForTheNextQuit)
 {
     QuitFixture fixture;
     AppDelegate delegate(fixture.context, fixture.shell);
@@ -67,14 +72,16 @@ TEST(AppDelegate, FailedNotesSaveCancelsTheQuitWithOneAlertAndTheNextQuitRetries
     EXPECT_EQ(delegate.applicationShouldTerminate(), Reply::terminateLater);
     delegate.requestQuit();
     fixture.answerFlush(false);
+    ASSERT_TRUE(QM_PUMP_UNTIL(bool(fixture.shell.pendingConfirmation)));
+    EXPECT_TRUE(replies.isEmpty()) << "the answer waits for the user's choice";
+    std::exchange(fixture.shell.pendingConfirmation, nullptr)(false);
     ASSERT_TRUE(QM_PUMP_UNTIL(replies.count() == 1));
     test::drainMainThread();
 
     EXPECT_FALSE(replies.at(0).at(0).toBool());
     EXPECT_EQ(fixture.calls().count(QStringLiteral("notes.flushPendingEdits")), 1);
     EXPECT_FALSE(fixture.calls().contains(QStringLiteral("languageModel.prepareForTermination")));
-    EXPECT_EQ(fixture.shell.alerts, (QStringList{"Notes could not be saved.",
-                                                 "Your edits are kept in the app. Retry saving before quitting.", "OK"}));
+    EXPECT_EQ(fixture.shell.alerts, notesQuestion);
     EXPECT_EQ(fixture.shell.terminations, 0);
     EXPECT_FALSE(delegate.isShutdownRunning());
 
@@ -83,7 +90,34 @@ TEST(AppDelegate, FailedNotesSaveCancelsTheQuitWithOneAlertAndTheNextQuitRetries
     fixture.answerShutdown();
     ASSERT_TRUE(QM_PUMP_UNTIL(fixture.shell.terminations == 1));
     EXPECT_EQ(fixture.calls().count(QStringLiteral("notes.flushPendingEdits")), 2);
-    EXPECT_EQ(fixture.shell.alerts.size(), 3);
+    EXPECT_EQ(fixture.shell.alerts.size(), 4);
+}
+
+TEST(AppDelegate, QuitAnywayGivesUpTheUnsavedNotesAndTerminates)
+{
+    QuitFixture fixture;
+    fixture.roles.notes->unsaved = 3;
+    AppDelegate delegate(fixture.context, fixture.shell);
+    delegate.requestQuit();
+    fixture.answerFlush(false);
+    ASSERT_TRUE(QM_PUMP_UNTIL(bool(fixture.shell.pendingConfirmation)));
+    std::exchange(fixture.shell.pendingConfirmation, nullptr)(true);
+    fixture.answerShutdown();
+    ASSERT_TRUE(QM_PUMP_UNTIL(fixture.shell.terminations == 1));
+    EXPECT_TRUE(fixture.calls().contains(QStringLiteral("languageModel.prepareForTermination")));
+    EXPECT_TRUE(delegate.isShutdownComplete());
+    EXPECT_TRUE(test::loggedLines().contains(u"Quitting with 3 unsaved research note edits"_qs));
+}
+
+TEST(AppDelegate, ASessionQuitDoesNotWaitOnTheNotesQuestion)
+{
+    QuitFixture fixture;
+    AppDelegate delegate(fixture.context, fixture.shell);
+    delegate.requestSessionQuit();
+    fixture.answerFlush(false);
+    fixture.answerShutdown();
+    ASSERT_TRUE(QM_PUMP_UNTIL(fixture.shell.terminations == 1));
+    EXPECT_TRUE(fixture.shell.alerts.isEmpty());
 }
 
 TEST(AppDelegate, QuitWithoutTheNotesAndEngineSubsystemsTerminatesAtOnce)

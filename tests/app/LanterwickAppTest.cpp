@@ -346,6 +346,19 @@ TEST(LanterwickApp, TheQuitSequenceReachesTheSpeechServer)
     EXPECT_TRUE(app.context().speechServer->isPartOfBuild());
 }
 
+// The quit sequence asks the research store itself for its pending notes:
+// nothing pending, so the quit goes through to the end.
+TEST(LanterwickApp, StartingAndQuittingAsksTheResearchStoreForItsNotes)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    EXPECT_TRUE(app.context().notes->isPartOfBuild());
+    app.quit();
+    ASSERT_TRUE(QM_PUMP_UNTIL(fixture.terminations == 1));
+    EXPECT_FALSE(test::logText().contains(QStringLiteral("Not part of this build: Research notes.")));
+}
+
 TEST(LanterwickApp, TheViewsCanReadAloud)
 {
     AppFixture fixture;

@@ -2,9 +2,11 @@
 #include "AssistantRepositoryFixture.h"
 
 #include "assistant/repository/ResearchOriginalStore.h"
+#include "assistant/repository/ResearchRepositoryOriginals.h"
 #include "base/Json.h"
 #include "platform/UserDefaults.h"
 #include "research/ResearchFailure.h"
+#include "research/repository/ResearchRepository.h"
 #include "support/EventLoop.h"
 
 #include <QCryptographicHash>
@@ -502,6 +504,55 @@ TEST_F(AssistantRepositoryTest, PerformHandsTheOutcomeBackOnTheReceiversThread)
     ASSERT_TRUE(QM_PUMP_UNTIL(count.has_value() && failedWithNotFound));
     EXPECT_EQ(*count, 1u);
     (void)chat;
+}
+
+} // namespace
+} // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// The research repository itself behind the import: the same document
+// imported twice is one research source, and an image attachment keeps the
+// original the research repository saved.
+TEST_F(AssistantAttachmentsTest, TheResearchRepositoryKeepsOneSourceForOneDocument)
+{
+    ResearchRepository research(home.path() + "/research/v1");
+    research.prepareStorage();
+    ResearchRepositoryOriginals originals(research);
+    const QByteArray document = "PNG-like bytes of a scanned page";
+    QFile original(home.path() + "/scan.png");
+    ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+    original.write(document);
+    original.close();
+    const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Sha256).toHex());
+
+    const auto preparedScan = [&](const QString& name) {
+        AssistantPreparedAttachment out = prepared(name + ".txt", "recognised text");
+        out.attachment.kind = AssistantAttachmentKind::imageOCR;
+        out.attachment.sha256 = sha256;
+        out.attachment.imageRelativePath = name + ".image.png";
+        ResearchSource source;
+        source.id = QUuid::createUuid();
+        source.displayName = "scan.png";
+        source.text = out.extractedText;
+        source.digest = QString::fromLatin1(
+            QCryptographicHash::hash(source.text.toUtf8(), QCryptographicHash::Sha256).toHex());
+        source.originalDigest = sha256;
+        out.researchSource = source;
+        out.researchOriginalURL = original.fileName();
+        return out;
+    };
+    const AssistantAttachment first = repository->importAttachment(preparedScan("A"), &originals);
+    const AssistantAttachment second = repository->importAttachment(preparedScan("B"), &originals);
+    EXPECT_EQ(research.loadAll().sources.size(), 1u);
+    ASSERT_TRUE(first.researchSourceID.has_value());
+    EXPECT_EQ(first.researchSourceID, second.researchSourceID);
+    const auto image = repository->imageFileURL(second);
+    ASSERT_TRUE(image.has_value());
+    QFile kept(*image);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), document);
 }
 
 } // namespace

@@ -139,9 +139,9 @@ TEST(ResearchArchiveLoad, EachTamperedArchiveIsRefusedWithItsOneMessage)
         {"an empty draft", [](ResearchArchive& a) { a.dossier.analyses[0].work->parts = {""}; }, "loaded"},
         {"a summary without a round", [](ResearchArchive& a) { a.dossier.analyses[0].work->summary = "x"; },
          ResearchArchive::checkpointMessage},
-        {"statistics without a run to repeat them",
+        {"statistics whose plan the exact statistics cannot count",
          [](ResearchArchive& a) { a.dossier.statistics = std::vector<ResearchStatisticsResult>{ResearchStatisticsResult{}}; },
-         ResearchArchive::countMessage},
+         "other: Could not determine what to count and where. Please clarify your request."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

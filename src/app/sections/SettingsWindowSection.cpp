@@ -4,6 +4,7 @@
 #include "app/XdgAutostartLoginItem.h"
 #include "app/sections/DesktopLaunchAtLogin.h"
 #include "app/sections/LibraryDictations.h"
+#include "app/sections/ListenPaneSection.h"
 #include "app/sections/ModelsPaneSection.h"
 #include "app/sections/UpdaterServiceChecker.h"
 #include "app/view/mainwindow/MainWindowModel.h"
@@ -241,6 +242,7 @@ void registerSettingsSection(MainWindowModel& window)
                  registerDictationPane(settings->panes(), owner);
                  registerTranscriptionPane(settings->panes(), owner);
                  registerAutomationPane(settings->panes(), owner);
+                 registerListenPane(settings->panes(), owner);
              }
              registerAboutPane(settings->panes(), owner);
              registerSupportPane(settings->panes(), owner);

@@ -13,6 +13,9 @@ public:
     // Saves the pending note edits; calls `done` once, from any thread, with true
     // when they are saved or nothing was pending, false when saving failed.
     virtual void flushPendingEdits(std::function<void(bool saved)> done) = 0;
+    // How many edits are not saved yet (the quit sequence logs the number it
+    // gives up on). Main thread.
+    virtual int unsavedEditCount() const = 0;
 };
 
 } // namespace qm

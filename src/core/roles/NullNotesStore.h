@@ -15,6 +15,7 @@ public:
         noteUse();
         done(true);
     }
+    int unsavedEditCount() const override { return 0; }
 };
 
 } // namespace qm

@@ -3,8 +3,11 @@
 
 #include "core/roles/FeatureRole.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace qm {
 
@@ -24,6 +27,18 @@ public:
         QString lastActivity;
     };
 
+    // One tracked link of the source library, as the settings list it.
+    struct SourceRow {
+        enum class Status { pending, fetching, transcribing, ready, failed };
+        QString id;
+        QString title;
+        // Where it comes from ("YouTube", "Podcast", ...).
+        QString label;
+        Status status = Status::pending;
+        std::optional<QString> lastError;
+        qsizetype transcriptLength = 0;
+    };
+
     using QObject::QObject;
 
     virtual State state() const = 0;
@@ -39,9 +54,26 @@ public:
     // the path is not empty; otherwise does nothing.
     virtual void startWatchedFolderIfConfigured() = 0;
     virtual void startBrowserWatcher() = 0;
+    virtual void stopBrowserWatcher() {}
+
+    // The source library, newest first; `sourcesChanged` follows it. Without
+    // a library there are no sources and every link is refused.
+    virtual QList<SourceRow> sourceRows() const { return {}; }
+    virtual std::optional<QString> activeSourceId() const { return std::nullopt; }
+    virtual void setActiveSource(const std::optional<QString>& id) { Q_UNUSED(id); }
+    // Tracks a link and makes it the active source (a link already tracked
+    // becomes active again); false when the text is no link the library takes.
+    virtual bool addSource(const QString& link)
+    {
+        Q_UNUSED(link);
+        return false;
+    }
+    virtual void removeSource(const QString& id) { Q_UNUSED(id); }
+    virtual void retrySource(const QString& id) { Q_UNUSED(id); }
 
 signals:
     void changed();
+    void sourcesChanged();
 };
 
 } // namespace qm

@@ -330,6 +330,10 @@ void LiveCaptionsController::chunkTranscribed(int revision, QUuid pump, int sequ
     if (isCurrent(revision) && m_lastAppliedSeq < sequence) {
         m_lastAppliedSeq = sequence;
         const QString trimmed = text.trimmed();
+        // How many words came, never the words: the log is no transcript.
+        QuillmarshLog::transcribe.debug(QStringLiteral("Live captions chunk %1 gave %2 words")
+                                            .arg(sequence)
+                                            .arg(trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts).size()));
         if (!trimmed.isEmpty())
             setCaption(trimmed);
     }

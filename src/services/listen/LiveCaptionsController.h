@@ -66,6 +66,9 @@ public:
     void startCaptions() override;
     void stopCaptions() override;
 
+    // The caption bar's show and hide, once the bar exists.
+    void setShowWindow(std::function<void(bool visible)> showWindow) { m_deps.showWindow = std::move(showWindow); }
+
     void toggle();
     // The timers' work, also called by tests.
     void chunkTick();

@@ -16,6 +16,7 @@ FollowedSources::FollowedSources(SourceLibraryController& library, WatchedFolder
       m_ready(std::move(transcriptionReady)), m_defaults(defaults)
 {
     connect(&m_watchedFolders, &WatchedFoldersService::changed, this, &SourcesControl::changed);
+    connect(&m_library, &SourceLibraryController::changed, this, &SourcesControl::sourcesChanged);
 }
 
 SourcesControl::State FollowedSources::state() const
@@ -58,6 +59,57 @@ void FollowedSources::startWatchedFolderIfConfigured()
 void FollowedSources::startBrowserWatcher()
 {
     m_browserWatcher.start();
+}
+
+void FollowedSources::stopBrowserWatcher()
+{
+    m_browserWatcher.stop();
+}
+
+QList<SourcesControl::SourceRow> FollowedSources::sourceRows() const
+{
+    QList<SourceRow> rows;
+    for (const TrackedSource& source : m_library.sources())
+        rows.append({source.id.toString(QUuid::WithoutBraces), source.title, source.sourceLabel,
+                     static_cast<SourceRow::Status>(source.status), source.lastError, source.transcript.size()});
+    return rows;
+}
+
+std::optional<QString> FollowedSources::activeSourceId() const
+{
+    if (const std::optional<TrackedSource>& active = m_library.activeSource())
+        return active->id.toString(QUuid::WithoutBraces);
+    return std::nullopt;
+}
+
+void FollowedSources::setActiveSource(const std::optional<QString>& id)
+{
+    if (!id) {
+        m_library.setActiveSource(std::nullopt);
+        return;
+    }
+    const QUuid wanted(*id);
+    for (const TrackedSource& source : m_library.sources()) {
+        if (source.id == wanted) {
+            m_library.setActiveSource(source);
+            return;
+        }
+    }
+}
+
+bool FollowedSources::addSource(const QString& link)
+{
+    return m_library.add(link).has_value();
+}
+
+void FollowedSources::removeSource(const QString& id)
+{
+    m_library.remove(QUuid(id));
+}
+
+void FollowedSources::retrySource(const QString& id)
+{
+    m_library.retry(QUuid(id));
 }
 
 } // namespace qm

@@ -33,6 +33,13 @@ public:
     void stopWatchedFolder() override;
     void startWatchedFolderIfConfigured() override;
     void startBrowserWatcher() override;
+    void stopBrowserWatcher() override;
+    QList<SourceRow> sourceRows() const override;
+    std::optional<QString> activeSourceId() const override;
+    void setActiveSource(const std::optional<QString>& id) override;
+    bool addSource(const QString& link) override;
+    void removeSource(const QString& id) override;
+    void retrySource(const QString& id) override;
 
 private:
     SourceLibraryController& m_library;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/AppContext.h"
+#include "support/EventLoop.h"
 #include "support/LoggedText.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,19 @@ const QList<NullCase>& nullCases()
              bool done = false;
              c.languageModel->shutdown([&] { done = true; });
              EXPECT_TRUE(done) << "nothing to drain";
+             EXPECT_EQ(c.languageModel->resolveBuiltinModel(QStringLiteral("qwen3-4b")), QStringLiteral("gemma4-e2b-4bit"));
+             EXPECT_FALSE(c.languageModel->isBuiltinModelInstalled(QStringLiteral("gemma4-e2b-4bit")));
+             std::optional<QString> failure;
+             c.languageModel->generateChat({}, {}, [&](std::optional<QString> reply, std::exception_ptr error) {
+                 EXPECT_FALSE(reply);
+                 try {
+                     std::rethrow_exception(error);
+                 } catch (const std::exception& e) {
+                     failure = QString::fromUtf8(e.what());
+                 }
+             });
+             EXPECT_TRUE(QM_PUMP_UNTIL(failure.has_value()));
+             EXPECT_EQ(failure, QStringLiteral("The local AI is not part of this build."));
          }},
         {"Listen mode",
          [](const AppContext& c) {
@@ -79,6 +93,7 @@ const QList<NullCase>& nullCases()
              std::optional<bool> saved;
              c.notes->flushPendingEdits([&](bool s) { saved = s; });
              EXPECT_EQ(saved, true) << "nothing pending counts as saved";
+             EXPECT_EQ(c.notes->unsavedEditCount(), 0);
          }},
         {"Pasting into other applications",
          [](const AppContext& c) { c.paste->pasteIntoFrontApp(QStringLiteral("text")); }},

@@ -61,6 +61,42 @@ TEST(FollowedSources, TheStartUpCallsReachTheLibraryAndTheWatchedFolder)
     EXPECT_TRUE(test::pumpUntil([&] { return f.library.isIdle(); }));
 }
 
+// The settings list the library's sources through the role: an added link
+// is the first row and the active one, a refused text adds nothing, a link
+// already listed becomes active again, and the watcher stops.
+TEST(FollowedSources, TheSourceLibraryIsListedAndDrivenThroughTheRole)
+{
+    FollowedFixture f;
+    QSignalSpy listed(&f.sources, &SourcesControl::sourcesChanged);
+    EXPECT_FALSE(f.sources.addSource(QStringLiteral("not a link")));
+    EXPECT_TRUE(f.sources.sourceRows().isEmpty());
+
+    ASSERT_TRUE(f.sources.addSource(QStringLiteral("https://a.example/first")));
+    ASSERT_TRUE(f.sources.addSource(QStringLiteral("https://a.example/second")));
+    QList<SourcesControl::SourceRow> rows = f.sources.sourceRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(f.sources.activeSourceId(), rows.first().id);
+    EXPECT_GT(listed.count(), 0);
+    const QString first = rows.last().id;
+    EXPECT_EQ(QUuid(first), f.library.sources().last().id);
+
+    ASSERT_TRUE(f.sources.addSource(QStringLiteral("https://a.example/first")));
+    EXPECT_EQ(f.sources.sourceRows().size(), 2) << "a link already tracked adds no row";
+    EXPECT_EQ(f.sources.activeSourceId(), first);
+    f.sources.setActiveSource(std::nullopt);
+    EXPECT_EQ(f.sources.activeSourceId(), std::nullopt);
+    f.sources.setActiveSource(first);
+    EXPECT_EQ(f.sources.activeSourceId(), first);
+
+    f.sources.removeSource(first);
+    EXPECT_EQ(f.sources.sourceRows().size(), 1);
+    EXPECT_TRUE(test::pumpUntil([&] { return f.library.isIdle(); }));
+
+    f.sources.startBrowserWatcher();
+    f.sources.stopBrowserWatcher();
+    EXPECT_FALSE(f.browser.isPolling());
+}
+
 // The settings' watched folder: started only when the switch is on and the
 // path is set; its state is published through the role, and stopping keeps
 // the last activity.

@@ -16,6 +16,14 @@ public:
     {
         alerts << title << message << button;
     }
+    // The question waits here until the test answers it.
+    std::function<void(bool)> pendingConfirmation;
+    void confirmDestructive(const QString& title, const QString& message, const QString& cancelButton,
+                            const QString& destructiveButton, std::function<void(bool)> answer) override
+    {
+        alerts << title << message << cancelButton << destructiveButton;
+        pendingConfirmation = std::move(answer);
+    }
     void terminate() override { ++terminations; }
     void bringMainWindowToFront() override { record("bringMainWindowToFront"); }
 };

@@ -13,6 +13,8 @@ public:
     {
     }
     void bindServices() override { record("bindServices"); }
+    QList<ActionRecord> recent;
+    QList<ActionRecord> recentActions() override { return recent; }
 };
 
 } // namespace qm::test

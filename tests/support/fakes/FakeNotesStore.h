@@ -11,6 +11,8 @@ class FakeNotesStore final : public NotesStore, public CallRecorder {
 public:
     explicit FakeNotesStore(std::shared_ptr<QStringList> journal = {}) : CallRecorder("notes", journal) {}
     std::function<void(bool)> pendingFlush;
+    int unsaved = 0;
+    int unsavedEditCount() const override { return unsaved; }
 
     void flushPendingEdits(std::function<void(bool saved)> done) override
     {

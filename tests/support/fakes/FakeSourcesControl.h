@@ -30,6 +30,40 @@ public:
     void stopWatchedFolder() override { record("stopWatchedFolder"); }
     void startWatchedFolderIfConfigured() override { record("startWatchedFolderIfConfigured"); }
     void startBrowserWatcher() override { record("startBrowserWatcher"); }
+    void stopBrowserWatcher() override { record("stopBrowserWatcher"); }
+
+    // A source library in memory: an added link goes first and becomes
+    // active; a link already listed only becomes active; text without
+    // "http" is refused.
+    QList<SourceRow> rows;
+    std::optional<QString> active;
+    QList<SourceRow> sourceRows() const override { return rows; }
+    std::optional<QString> activeSourceId() const override { return active; }
+    void setActiveSource(const std::optional<QString>& id) override
+    {
+        record(QStringLiteral("setActiveSource(%1)").arg(id.value_or(QStringLiteral("none"))));
+        active = id;
+        emit sourcesChanged();
+    }
+    bool addSource(const QString& link) override
+    {
+        record(QStringLiteral("addSource(%1)").arg(link));
+        if (!link.trimmed().startsWith(QLatin1String("http")))
+            return false;
+        for (const SourceRow& row : rows) {
+            if (row.title == link.trimmed()) {
+                active = row.id;
+                emit sourcesChanged();
+                return true;
+            }
+        }
+        rows.prepend({QStringLiteral("s%1").arg(rows.size() + 1), link.trimmed(), QStringLiteral("Web")});
+        active = rows.first().id;
+        emit sourcesChanged();
+        return true;
+    }
+    void removeSource(const QString& id) override { record(QStringLiteral("removeSource(%1)").arg(id)); }
+    void retrySource(const QString& id) override { record(QStringLiteral("retrySource(%1)").arg(id)); }
 };
 
 } // namespace qm::test

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace qm {
@@ -11,9 +12,11 @@ class AppSettings;
 class ApplicationPackage;
 class AssistantChatControl;
 class AssistantModelInventory;
+class AssistantToolsControl;
 class ChannelBatchController;
 class ChannelSubscriptionsControl;
 class Clock;
+class MLXAudioClient;
 class MLXEngine;
 class MeetingBriefControl;
 class DictationControl;
@@ -48,6 +51,7 @@ class UpdaterService;
 class UserDefaults;
 class VideoDownloadController;
 class VoiceControl;
+class VoiceTriggerControl;
 
 // Everything the main window and its sections observe and call: the areas'
 // objects directly, the others through their roles (a null object until the
@@ -105,6 +109,10 @@ struct MainWindowEnvironment {
     // their subtitles, and prepares the model the settings choose (none: the
     // settings cannot prepare it).
     std::shared_ptr<TranscriptionControl> transcriber;
+    std::shared_ptr<VoiceTriggerControl> voiceTrigger;     // the wake word the Listen & Ask pane switches
+    std::shared_ptr<AssistantToolsControl> assistantTools; // the action log the Listen & Ask pane sums up
+    // The local speech server's client (none: the Listen & Ask pane probes nothing).
+    std::function<const MLXAudioClient&()> speechServerClient;
 };
 
 } // namespace qm

@@ -3,11 +3,16 @@
 #include "services/view/dictation/DictationViewModule.h"
 #include "services/view/dictation/FloatingRecorderViewModel.h"
 #include "services/view/dictation/IndicatorPlacement.h"
+#include "services/view/dictation/LiveCaptionBar.h"
+#include "services/view/dictation/LiveCaptionViewModel.h"
 
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
+#include "support/fakes/FakeLiveCaptionsControl.h"
+
+#include <QQuickView>
 
 #include <QQuickItem>
 
@@ -105,6 +110,38 @@ TEST_P(DictationViewsTest, TheFloatingRecorderShowsItsStopButtonOnlyForTheRecord
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
+TEST_P(DictationViewsTest, TheCaptionBarShowsTheCaptionOrItsPlaceholderAndStops)
+{
+    test::FakeLiveCaptionsControl captions;
+    LiveCaptionViewModel model(&captions);
+    test::ViewHarness harness;
+    prepare(harness);
+    QQuickItem* item = harness.load(QStringLiteral("LiveCaptionView"),
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}}, imports);
+    ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    harness.settle();
+    auto* caption = item->findChild<QQuickItem*>(QStringLiteral("caption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->property("text").toString(), localized(QStringLiteral("Listening…")));
+    keepPicture(harness.grab(), QStringLiteral("caption-bar-empty") + suffix());
+
+    captions.caption = QStringLiteral("and that is why the committee decided to postpone the vote until every "
+                                      "member had read the full report from the working group");
+    emit captions.changed();
+    harness.settle();
+    EXPECT_EQ(caption->property("text").toString(), captions.caption);
+    keepPicture(harness.grab(), QStringLiteral("caption-bar-words") + suffix());
+
+    auto* stop = item->findChild<QQuickItem*>(QStringLiteral("stopButton"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_THAT(test::shownTexts(item), ::testing::Contains(localized(QStringLiteral("Stop live captions"))));
+    QMetaObject::invokeMethod(stop, "clicked");
+    EXPECT_EQ(captions.calls(), QStringList{QStringLiteral("liveCaptions.stopCaptions")});
+    EXPECT_FALSE(captions.running);
+    EXPECT_EQ(caption->property("text").toString(), captions.caption) << "a stop keeps the last caption";
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, DictationViewsTest,
                          ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "ru"},
                                            Look{"light", "es"}),
@@ -125,6 +162,43 @@ TEST(FloatingRecorderTextTest, TitlesHintsAndTheLevelFollowTheState)
     EXPECT_EQ(FloatingRecorderViewModel::leadingGraphemes(QStringLiteral("e\u0301te\u0301"), 2), QStringLiteral("e\u0301t"));
     const QString long40 = QStringLiteral("The chosen microphone could not be opened now");
     EXPECT_EQ(FloatingRecorderViewModel::leadingGraphemes(long40, 28).size(), 28);
+}
+
+TEST(LiveCaptionBarTest, EveryShowPutsTheBarBackAtTheBottomCentre)
+{
+    test::FakeLiveCaptionsControl captions;
+    std::optional<QRect> area = QRect(0, 32, 1920, 1048);
+    LiveCaptionBar bar(&captions, [&] { return area; });
+    EXPECT_EQ(bar.window(), nullptr) << "the window is built on the first show";
+
+    bar.setVisible(true);
+    QQuickView* window = bar.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->errors().isEmpty());
+    EXPECT_TRUE(window->isVisible());
+    // Centred, its bottom 120 px above the bottom of the available area.
+    const QRect home(QPoint((1920 - 720) / 2, 32 + 1048 - 120 - 96), QSize(720, 96));
+    EXPECT_EQ(window->geometry(), home);
+    EXPECT_EQ(window->mask(), QRegion(QRect(8, 8, 704, 80))) << "only the glass takes clicks";
+    const Qt::WindowFlags flags = window->flags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowTransparentForInput));
+
+    window->setPosition(100, 100); // dragged elsewhere
+    bar.setVisible(false);
+    EXPECT_FALSE(window->isVisible());
+    bar.setVisible(true);
+    EXPECT_EQ(bar.window(), window) << "kept, never rebuilt";
+    EXPECT_EQ(window->geometry(), home);
+
+    bar.setVisible(false);
+    area.reset(); // no screen: neither placed nor shown
+    bar.setVisible(true);
+    EXPECT_FALSE(window->isVisible());
+
+    EXPECT_EQ(LiveCaptionBar::homePosition(QRect(1920, 0, 1280, 1024)), QPoint(1920 + 280, 1024 - 216));
 }
 
 TEST(CursorHUDModelTest, TheRingAndTheBarsFollowTheLevel)

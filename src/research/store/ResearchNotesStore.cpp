@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "research/store/ResearchNotesStore.h"
+
+#include "research/store/ResearchStore.h"
+
+namespace qm {
+
+ResearchNotesStore::ResearchNotesStore(ResearchStore& store) : m_store(&store) {}
+
+void ResearchNotesStore::flushPendingEdits(std::function<void(bool saved)> done)
+{
+    if (!m_store) {
+        done(true); // the store is gone, and its edits with it
+        return;
+    }
+    m_store->flushEvidenceEdits(std::move(done));
+}
+
+int ResearchNotesStore::unsavedEditCount() const
+{
+    return m_store ? int(m_store->evidenceEdits().size()) : 0;
+}
+
+} // namespace qm

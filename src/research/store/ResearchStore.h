@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "base/CancellationError.h"
+#include "base/Clock.h"
+#include "base/MainThread.h"
+#include "base/SerialWorkQueue.h"
+#include "research/ResearchDossier.h"
+#include "research/ResearchSource.h"
+#include "research/repository/ResearchOutcome.h"
+#include "research/statistics/ResearchTextSearch.h"
+#include "translation/engine/Server.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QRunnable>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace qm {
+
+class AdaptiveSetupControl;
+class LanguageModelControl;
+class ResearchJob;
+class ResearchRepository;
+
+// The one store of research state for the workspace, the assistant and the
+// quit sequence: every source and collection in memory, the single research
+// job that may run at a time (progress line, timing, generated characters,
+// stop), pending passage edits saved 350 ms after the last change, and the
+// one road to the local language model. All persistence goes through the
+// repository. Main thread only: an asynchronous entry is a chain of
+// main-thread steps that suspends only in the repository, the model, or work
+// moved off the main thread, and that holds the store weakly.
+class ResearchStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressTextChanged)
+    Q_PROPERTY(QDateTime activityStartedAt READ activityStartedAtValue NOTIFY activityChanged)
+    Q_PROPERTY(QDateTime activityUpdatedAt READ activityUpdatedAtValue NOTIFY activityChanged)
+    Q_PROPERTY(int generatedCharacters READ generatedCharacters NOTIFY generatedCharactersChanged)
+    Q_PROPERTY(QString engineProgressText READ engineProgressText NOTIFY engineProgressTextChanged)
+    Q_PROPERTY(bool isStopping READ isStopping NOTIFY isStoppingChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString selectedDossierID READ selectedDossierIDText NOTIFY selectedDossierIDChanged)
+    Q_PROPERTY(bool isSavingEvidence READ isSavingEvidence NOTIFY isSavingEvidenceChanged)
+    Q_PROPERTY(bool hasUnsavedEvidenceEdits READ hasUnsavedEvidenceEdits NOTIFY evidenceEditsChanged)
+
+public:
+    enum class ReasoningEffort { low, medium, xhigh };
+    // The generation policy of one request to the local model.
+    struct CompletionPolicy {
+        int maxTokens = 2048;
+        bool thinking = false;
+        std::optional<ReasoningEffort> reasoningEffort;
+        bool operator==(const CompletionPolicy&) const = default;
+    };
+    // One passage of one collection.
+    struct EvidenceEditKey {
+        QUuid dossierID;
+        QUuid evidenceID;
+        bool operator==(const EvidenceEditKey&) const = default;
+        bool operator<(const EvidenceEditKey& other) const;
+    };
+    // The pending user fields of one passage; `revision` is new at every staging.
+    struct EvidenceEdit {
+        QUuid revision;
+        QString note;
+        QStringList tags;
+        bool isIncluded = true;
+    };
+    using EvidenceEdits = std::map<EvidenceEditKey, EvidenceEdit>;
+    using Server = TranslationEngine::Server;
+
+    template <typename T>
+    using Completion = std::function<void(ResearchOutcome<T>)>;
+    // Picks the language-model backend for one planning or job.
+    using ModelResolver = std::function<void(std::stop_token, Completion<Server>)>;
+    // Substitutes for the local model call, tried in this order.
+    using ConfiguredCompletion = std::function<void(const QString& system, const QString& prompt, const Server&,
+                                                    const CompletionPolicy&, std::stop_token, Completion<QString>)>;
+    using PlainCompletion = std::function<void(const QString& system, const QString& prompt, const Server&,
+                                               std::stop_token, Completion<QString>)>;
+
+    static constexpr auto busyMessage = "Research is busy. Wait for the current task to finish.";
+    static constexpr auto waitForNotesMessage = "Wait for notes to finish saving.";
+    static constexpr auto notesNotSavedMessage =
+        "Notes could not be saved. Your edits are kept here; try again before closing.";
+    static constexpr auto notesDossierGoneMessage = "The saved research for these notes is no longer available.";
+    static constexpr auto notesPassageGoneMessage = "The saved passage for these notes is no longer available.";
+    static constexpr auto installModelMessage =
+        "Install the selected local AI in Models & Quality before starting research.";
+    static constexpr auto stoppingKey = "Stopping; keeping saved results\u2026";
+    static constexpr auto waitingKey = "Waiting for the local AI\u2026";
+    static constexpr auto thinkingKey = "Thinking through a difficult passage\u2026";
+    static constexpr auto generatingKey = "The local AI is generating a response\u2026";
+    static constexpr int evidenceSaveDelayMilliseconds = 350;
+
+    // What the store is built over. Only the repository and the language
+    // model are required; the rest have working defaults.
+    struct Dependencies {
+        ResearchRepository* repository = nullptr;
+        std::shared_ptr<LanguageModelControl> languageModel;
+        // The model setup the default resolver waits for, read at each
+        // resolution; empty or none: the inventory counts as verified.
+        std::function<AdaptiveSetupControl*()> adaptiveSetup;
+        // The built-in model ids the setup's last verified scan found
+        // installed (none when nothing was verified); empty: none.
+        std::function<QSet<QString>()> modelsInstalledAtLastScan;
+        // The stored id of the chosen built-in model; empty: the setting.
+        std::function<QString()> builtinModelSetting;
+        ModelResolver modelResolver; // empty: `defaultModelResolver`
+        ConfiguredCompletion configuredCompletion;
+        PlainCompletion completion;
+        Clock* clock = nullptr;                  // none: the system clock; waits and the save delay
+        std::function<QDateTime()> now;          // empty: the current UTC time; dates
+    };
+
+    explicit ResearchStore(Dependencies dependencies, QObject* parent = nullptr);
+    ~ResearchStore() override;
+
+    // The store of the application, made by the research wiring; none before.
+    static ResearchStore* shared();
+    static void setShared(ResearchStore* store);
+
+    // Published state.
+    const std::vector<ResearchSource>& sources() const { return m_sources; }
+    const std::vector<ResearchDossier>& dossiers() const { return m_dossiers; }
+    bool isBusy() const { return m_isBusy; }
+    QString progressText() const { return m_progressText; }
+    std::optional<QDateTime> activityStartedAt() const { return m_activityStartedAt; }
+    std::optional<QDateTime> activityUpdatedAt() const { return m_activityUpdatedAt; }
+    int generatedCharacters() const { return m_generatedCharacters; }
+    QString engineProgressText() const { return m_engineProgressText; }
+    bool isStopping() const { return m_isStopping; }
+    std::optional<QUuid> selectedDossierID() const { return m_selectedDossierID; }
+    std::optional<QString> errorMessage() const { return m_errorMessage; }
+    const EvidenceEdits& evidenceEdits() const { return m_evidenceEdits; }
+    bool isSavingEvidence() const { return m_isSavingEvidence; }
+    bool isLoaded() const { return m_loaded; }
+    std::optional<QUuid> activeJobID() const { return m_activeJobID; }
+    std::optional<QUuid> activeCompletionID() const { return m_activeCompletionID; }
+
+    void setSelectedDossierID(std::optional<QUuid> id);
+    void setErrorMessage(std::optional<QString> message);
+
+    // Loading and the job model.
+    void loadIfNeeded(std::function<void()> done = {});
+    std::optional<ResearchDossier> selectedDossier() const;
+    bool hasUnsavedEvidenceEdits() const { return !m_evidenceEdits.empty() || m_isSavingEvidence; }
+    // Whether an entry that starts a job or changes research may run now.
+    bool canStartWork() const { return m_loaded && !m_isBusy; }
+    QUuid beginJob(const QString& progressKey);
+    // The task the caller started for the job begun last.
+    void setJob(std::shared_ptr<ResearchJob> job);
+    void finishJob(const QUuid& jobID);
+    void updateProgress(const QString& text, const QUuid& jobID);
+    // Stops the running job, keeping what it saved.
+    void stop();
+    // Ends when the running job has ended; cancelling `token` stops the job.
+    void awaitActiveJob(std::stop_token token, Completion<std::monostate> done);
+
+    // Passage edits and notes saving.
+    std::vector<ResearchEvidence> displayedEvidence(const ResearchDossier& dossier) const;
+    void stageEvidenceEdit(const QUuid& dossierID, const QUuid& evidenceID, const QString& note,
+                           const QStringList& tags, bool isIncluded);
+    void setEvidenceInclusion(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs, bool isIncluded,
+                              std::function<void(bool)> done);
+    // Saves pending edits now; `done` hears whether nothing is left unsaved.
+    void flushEvidenceEdits(std::function<void(bool)> done);
+    // Writes a changed collection (stamping `updatedAt`) and puts it in `dossiers`.
+    void persistDossier(const ResearchDossier& dossier, Completion<std::monostate> done);
+
+    // The model.
+    void generate(const QString& systemPrompt, const QString& prompt, const Server& backend, const QUuid& jobID,
+                  const CompletionPolicy& policy, std::stop_token token, Completion<QString> done);
+    // A holder shared by the requests of one planning: the first resolves the
+    // backend, the repair request reuses it.
+    using BackendSlot = std::shared_ptr<std::optional<Server>>;
+    void planCompletion(const QString& systemPrompt, const QString& prompt, BackendSlot slot, const QUuid& jobID,
+                        const QString& question, std::stop_token token, Completion<QString> done);
+    static CompletionPolicy planningPolicy(const QString& question);
+    // The request planner's completion: it plans on a worker thread, and each
+    // call runs `planCompletion` on the main thread and waits for its reply
+    // (or ends with the cancellation error once `stop` is requested). Never
+    // call the result on the main thread.
+    using BlockingCompletion =
+        std::function<QString(const QString& systemPrompt, const QString& prompt, std::stop_token stop)>;
+    BlockingCompletion plannerCompletion(BackendSlot slot, const QUuid& jobID, const QString& question);
+    void clearActiveCompletion(const QUuid& completionID);
+    // The revision of the model's pinned pack on this platform, or none.
+    std::optional<QString> pinnedModelRevision(const QString& modelID) const;
+    void resolveModel(std::stop_token token, Completion<Server> done);
+    void defaultModelResolver(std::stop_token token, Completion<Server> done);
+
+    // Background computations.
+    // Runs `computation` on the shared pool and hands its value or error to
+    // `done` on the main thread; stopping `token` before it starts cancels it,
+    // and the computation gets a token that follows `token`.
+    template <typename T>
+    void runDetached(std::function<T(std::stop_token)> computation, std::stop_token token, Completion<T> done);
+    static qint64 totalChunkCount(const std::vector<ResearchSource>& sources);
+    // One page of find in sources, hits with 180 characters of context on
+    // each side; fails with ResearchTextSearch::SearchError for a negative
+    // offset or an empty page. Touches no store state: any thread, through
+    // `runDetached` from the store's callers.
+    static constexpr qint64 searchContextLength = 180;
+    static ResearchTextSearch::Page searchSources(const QString& term, const std::vector<ResearchSource>& sources,
+                                                  bool caseSensitive, qint64 offset, qint64 pageSize,
+                                                  std::stop_token token = {});
+
+    // Returns once every delayed step that is due (the notes save) has handed
+    // its work to the main thread: for a test that has moved its clock.
+    void settleTimers() { m_timers.sync(); }
+
+    // One line for the user for any failure; any thread.
+    static QString userMessage(const std::exception_ptr& error);
+
+signals:
+    void sourcesChanged();
+    void dossiersChanged();
+    void isBusyChanged();
+    void progressTextChanged();
+    void activityChanged();
+    void generatedCharactersChanged();
+    void engineProgressTextChanged();
+    void isStoppingChanged();
+    void selectedDossierIDChanged();
+    void errorMessageChanged();
+    void evidenceEditsChanged();
+    void isSavingEvidenceChanged();
+
+private:
+    struct FlushTask;
+
+    QDateTime now() const;
+    QDateTime activityStartedAtValue() const { return m_activityStartedAt.value_or(QDateTime()); }
+    QDateTime activityUpdatedAtValue() const { return m_activityUpdatedAt.value_or(QDateTime()); }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    QString selectedDossierIDText() const;
+
+    void setSources(std::vector<ResearchSource> sources);
+    void setDossiers(std::vector<ResearchDossier> dossiers);
+    void setBusy(bool busy);
+    void setProgressText(const QString& text);
+    void setActivity(std::optional<QDateTime> started, std::optional<QDateTime> updated);
+    void touchActivity();
+    void setGeneratedCharacters(int count);
+    void setEngineProgressText(const QString& text);
+    void setStopping(bool stopping);
+    void setEvidenceEdits(EvidenceEdits edits);
+    void setSavingEvidence(bool saving);
+
+    void scheduleEvidenceSave();
+    void savePendingEvidenceEdits();
+    void endEvidenceSave(bool saved);
+    void failEvidenceSave();
+
+    void sendRequest(const QString& systemPrompt, const QString& prompt, const Server& backend, const QUuid& jobID,
+                     const QUuid& completionID, int base, const CompletionPolicy& policy, std::stop_token token,
+                     Completion<QString> done);
+    bool isCurrentCompletion(const QUuid& jobID, const QUuid& completionID) const;
+    AdaptiveSetupControl* adaptiveSetup() const;
+    void waitForSetupScan(std::stop_token token, std::function<void(bool cancelled)> done);
+    void resolveInstalledModel(std::stop_token token, Completion<Server> done);
+
+    Dependencies m_deps;
+    Clock& m_clock;
+    ResearchRepository& m_repository;
+    SerialWorkQueue m_timers;
+
+    std::vector<ResearchSource> m_sources;
+    std::vector<ResearchDossier> m_dossiers;
+    bool m_isBusy = false;
+    QString m_progressText;
+    std::optional<QDateTime> m_activityStartedAt;
+    std::optional<QDateTime> m_activityUpdatedAt;
+    int m_generatedCharacters = 0;
+    QString m_engineProgressText;
+    bool m_isStopping = false;
+    std::optional<QUuid> m_selectedDossierID;
+    std::optional<QString> m_errorMessage;
+    bool m_loaded = false;
+    std::shared_ptr<ResearchJob> m_job;
+    std::optional<QUuid> m_activeJobID;
+    std::optional<QUuid> m_activeCompletionID;
+    EvidenceEdits m_evidenceEdits;
+    bool m_isSavingEvidence = false;
+    std::shared_ptr<SerialWorkQueue::ScheduledWork> m_evidenceDebounce;
+    std::shared_ptr<FlushTask> m_evidenceFlush;
+};
+
+template <typename T>
+void ResearchStore::runDetached(std::function<T(std::stop_token)> computation, std::stop_token token,
+                                Completion<T> done)
+{
+    struct Shared {
+        std::stop_source detached;
+        std::optional<std::stop_callback<std::function<void()>>> forward;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->forward.emplace(token, std::function<void()>([shared = shared.get()] { shared->detached.request_stop(); }));
+    QThreadPool::globalInstance()->start([shared, computation = std::move(computation), done = std::move(done)]() mutable {
+        ResearchOutcome<T> outcome;
+        const std::stop_token detached = shared->detached.get_token();
+        try {
+            throwIfCancelled(detached);
+            outcome.value.emplace(computation(detached));
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        postToMainThread([shared, done = std::move(done), outcome = std::move(outcome)]() mutable {
+            shared->forward.reset(); // the wait has ended
+            done(std::move(outcome));
+        });
+    });
+}
+
+} // namespace qm

@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one road from research to the local language model: the request with
+// its live progress, the planning policy, and the choice of the model.
+#include "research/store/ResearchStore.h"
+
+#include "base/Json.h"
+#include "base/OneShot.h"
+#include "base/text/Graphemes.h"
+#include "core/Localization.h"
+#include "core/roles/AdaptiveSetupControl.h"
+#include "core/roles/LanguageModelControl.h"
+#include "core/settings/SettingsKeys.h"
+#include "models/LanguageModelPacks.h"
+#include "research/AssistantResearchRouting.h"
+#include "research/ResearchFailure.h"
+
+namespace qm {
+
+namespace {
+
+QString effortName(ResearchStore::ReasoningEffort effort)
+{
+    switch (effort) {
+    case ResearchStore::ReasoningEffort::low:
+        return QStringLiteral("low");
+    case ResearchStore::ReasoningEffort::medium:
+        return QStringLiteral("medium");
+    case ResearchStore::ReasoningEffort::xhigh:
+        break;
+    }
+    return QStringLiteral("xhigh");
+}
+
+int characterCount(const QString& text)
+{
+    return int(graphemeCount(text));
+}
+
+// A failure carried to the caller of an asynchronous entry.
+template <typename T>
+ResearchOutcome<T> failed(std::exception_ptr error)
+{
+    return {std::nullopt, std::move(error)};
+}
+
+} // namespace
+
+bool ResearchStore::isCurrentCompletion(const QUuid& jobID, const QUuid& completionID) const
+{
+    return m_activeJobID == jobID && m_activeCompletionID == completionID && !m_isStopping;
+}
+
+void ResearchStore::clearActiveCompletion(const QUuid& completionID)
+{
+    if (m_activeCompletionID == completionID)
+        m_activeCompletionID.reset();
+}
+
+void ResearchStore::generate(const QString& systemPrompt, const QString& prompt, const Server& backend,
+                             const QUuid& jobID, const CompletionPolicy& policy, std::stop_token token,
+                             Completion<QString> done)
+{
+    if (token.stop_requested()) {
+        done(failed<QString>(std::make_exception_ptr(CancellationError())));
+        return;
+    }
+    const QUuid completionID = QUuid::createUuid();
+    m_activeCompletionID = completionID;
+    const int base = m_generatedCharacters;
+    setEngineProgressText(localizedFromDefaults(QString::fromUtf8(waitingKey)));
+    touchActivity();
+
+    QPointer<ResearchStore> self(this);
+    auto finished = [self, jobID, completionID, base, token, done = std::move(done)](ResearchOutcome<QString> outcome) {
+        if (!self) {
+            done(std::move(outcome));
+            return;
+        }
+        if (!outcome.succeeded()) {
+            self->clearActiveCompletion(completionID);
+            done(std::move(outcome));
+            return;
+        }
+        // A stop while the model worked: the reply is dropped.
+        if (token.stop_requested()) {
+            self->clearActiveCompletion(completionID);
+            done(failed<QString>(std::make_exception_ptr(CancellationError())));
+            return;
+        }
+        if (self->isCurrentCompletion(jobID, completionID)) {
+            self->setGeneratedCharacters(std::max(self->m_generatedCharacters, base + characterCount(*outcome.value)));
+            self->touchActivity();
+        }
+        self->clearActiveCompletion(completionID);
+        done(std::move(outcome));
+    };
+    sendRequest(systemPrompt, prompt, backend, jobID, completionID, base, policy, token, std::move(finished));
+}
+
+void ResearchStore::sendRequest(const QString& systemPrompt, const QString& prompt, const Server& backend,
+                                const QUuid& jobID, const QUuid& completionID, int base, const CompletionPolicy& policy,
+                                std::stop_token token, Completion<QString> done)
+{
+    if (m_deps.configuredCompletion) {
+        m_deps.configuredCompletion(systemPrompt, prompt, backend, policy, token, std::move(done));
+        return;
+    }
+    if (m_deps.completion) {
+        m_deps.completion(systemPrompt, prompt, backend, token, std::move(done));
+        return;
+    }
+    QPointer<ResearchStore> self(this);
+    LanguageModelControl::ChatGeneration request;
+    request.modelID = m_deps.languageModel->resolveBuiltinModel(backend.model);
+    request.systemPrompt = systemPrompt;
+    request.prompt = prompt;
+    request.maxTokens = policy.maxTokens;
+    request.temperature = 0.0f;
+    request.thinking = policy.thinking;
+    if (policy.reasoningEffort)
+        request.reasoningEffort = effortName(*policy.reasoningEffort);
+    const QString streamingKey = QString::fromUtf8(policy.thinking ? thinkingKey : generatingKey);
+    request.onText = [self, jobID, completionID, base, streamingKey](const QString& soFar) {
+        if (!self || !self->isCurrentCompletion(jobID, completionID))
+            return;
+        self->setGeneratedCharacters(base + characterCount(soFar));
+        self->setEngineProgressText(localizedFromDefaults(streamingKey));
+        self->touchActivity();
+    };
+    // The engine may report from its own threads; the store is touched only
+    // on the main thread.
+    request.status = [self, jobID, completionID](const QString& line) {
+        postToMainThread([self, jobID, completionID, line] {
+            if (!self || !self->isCurrentCompletion(jobID, completionID) || line == self->m_engineProgressText)
+                return;
+            self->setEngineProgressText(line);
+            self->touchActivity();
+        });
+    };
+    m_deps.languageModel->generateChat(std::move(request), token,
+                                       [done = std::move(done)](std::optional<QString> reply, std::exception_ptr error) {
+                                           done({std::move(reply), std::move(error)});
+                                       });
+}
+
+ResearchStore::CompletionPolicy ResearchStore::planningPolicy(const QString& question)
+{
+    const QString& header = AssistantResearchRouting::followupPrefix;
+    if (question.startsWith(header)) {
+        try {
+            AssistantResearchRouting::FollowupContext::fromJson(
+                json::parseObject(question.mid(header.size()).toUtf8()));
+            return {4096, true, ReasoningEffort::low};
+        } catch (const std::exception&) {
+            // Not a follow-up after all: planned as any other question.
+        }
+    }
+    return {2048, false, std::nullopt};
+}
+
+void ResearchStore::planCompletion(const QString& systemPrompt, const QString& prompt, BackendSlot slot,
+                                   const QUuid& jobID, const QString& question, std::stop_token token,
+                                   Completion<QString> done)
+{
+    const CompletionPolicy policy = planningPolicy(question);
+    if (slot && *slot) {
+        generate(systemPrompt, prompt, **slot, jobID, policy, token, std::move(done));
+        return;
+    }
+    QPointer<ResearchStore> self(this);
+    resolveModel(token, [self, systemPrompt, prompt, slot, jobID, policy, token,
+                         done = std::move(done)](ResearchOutcome<Server> resolved) mutable {
+        if (!resolved.succeeded() || !self) {
+            done(failed<QString>(resolved.error ? resolved.error : std::make_exception_ptr(CancellationError())));
+            return;
+        }
+        if (slot)
+            *slot = *resolved.value;
+        self->generate(systemPrompt, prompt, *resolved.value, jobID, policy, token, std::move(done));
+    });
+}
+
+ResearchStore::BlockingCompletion ResearchStore::plannerCompletion(BackendSlot slot, const QUuid& jobID,
+                                                                  const QString& question)
+{
+    QPointer<ResearchStore> self(this);
+    return [self, slot, jobID, question](const QString& systemPrompt, const QString& prompt, std::stop_token stop) {
+        if (isMainThread())
+            throw std::logic_error("the planner's completion waits for the main thread and cannot run on it");
+        OneShot<QString> reply;
+        postToMainThread([self, slot, jobID, question, systemPrompt, prompt, stop, reply]() mutable {
+            if (!self) {
+                reply.fail(std::make_exception_ptr(CancellationError()));
+                return;
+            }
+            self->planCompletion(systemPrompt, prompt, slot, jobID, question, stop,
+                                 [reply](ResearchOutcome<QString> outcome) mutable {
+                                     if (outcome.succeeded())
+                                         reply.resume(std::move(*outcome.value));
+                                     else
+                                         reply.fail(outcome.error);
+                                 });
+        });
+        return reply.wait(stop);
+    };
+}
+
+std::optional<QString> ResearchStore::pinnedModelRevision(const QString& modelID) const
+{
+    // Only built-in ids have a pin; a retired one shares its successor's.
+    if (!m_deps.languageModel->isBuiltinModel(modelID))
+        return std::nullopt;
+    const LanguageModelPack* pack = LanguageModelPacks::forModel(m_deps.languageModel->resolveBuiltinModel(modelID));
+    if (!pack)
+        return std::nullopt;
+    return pack->revision;
+}
+
+void ResearchStore::resolveModel(std::stop_token token, Completion<Server> done)
+{
+    if (m_deps.modelResolver)
+        m_deps.modelResolver(std::move(token), std::move(done));
+    else
+        defaultModelResolver(std::move(token), std::move(done));
+}
+
+void ResearchStore::defaultModelResolver(std::stop_token token, Completion<Server> done)
+{
+    QPointer<ResearchStore> self(this);
+    waitForSetupScan(token, [self, token, done = std::move(done)](bool cancelled) mutable {
+        if (cancelled || !self || token.stop_requested()) {
+            done(failed<Server>(std::make_exception_ptr(CancellationError())));
+            return;
+        }
+        self->resolveInstalledModel(token, std::move(done));
+    });
+}
+
+AdaptiveSetupControl* ResearchStore::adaptiveSetup() const
+{
+    return m_deps.adaptiveSetup ? m_deps.adaptiveSetup() : nullptr;
+}
+
+// Runs the setup's inventory check when nothing verified the installed models
+// yet, then waits while a scan runs: on the setup's changes, never by polling.
+void ResearchStore::waitForSetupScan(std::stop_token token, std::function<void(bool cancelled)> done)
+{
+    using Phase = AdaptiveSetupControl::Phase;
+    AdaptiveSetupControl* setup = adaptiveSetup();
+    if (!setup) {
+        done(token.stop_requested());
+        return;
+    }
+    const AdaptiveSetupControl::State state = setup->state();
+    QPointer<ResearchStore> self(this);
+    if (state.phase == Phase::idle && !state.hasVerifiedInventory) {
+        setup->scanInstalledComponents([self, token, done = std::move(done)]() mutable {
+            if (!self) {
+                done(true);
+                return;
+            }
+            // Only a scan that another caller started may still run.
+            AdaptiveSetupControl* again = self->adaptiveSetup();
+            if (again && again->state().phase == Phase::scanning && !token.stop_requested())
+                self->waitForSetupScan(token, std::move(done));
+            else
+                done(token.stop_requested());
+        });
+        return;
+    }
+    if (state.phase != Phase::scanning || token.stop_requested()) {
+        done(token.stop_requested());
+        return;
+    }
+    // One wait that ends on the first of: the scan's end, a stop.
+    struct Wait {
+        QMetaObject::Connection changed;
+        std::function<void(bool)> done;
+        std::optional<std::stop_callback<std::function<void()>>> onStop;
+        void end(bool cancelled)
+        {
+            QObject::disconnect(changed);
+            if (auto finish = std::exchange(done, nullptr))
+                finish(cancelled);
+        }
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->done = std::move(done);
+    wait->changed = connect(setup, &AdaptiveSetupControl::changed, this, [wait, setup = QPointer(setup)] {
+        if (!setup || setup->state().phase != Phase::scanning)
+            wait->end(false);
+    });
+    std::weak_ptr<Wait> weak = wait;
+    wait->onStop.emplace(token, std::function<void()>([weak] {
+        postToMainThread([weak] {
+            if (auto waiting = weak.lock())
+                waiting->end(true);
+        });
+    }));
+}
+
+void ResearchStore::resolveInstalledModel(std::stop_token token, Completion<Server> done)
+{
+    const QString stored = m_deps.builtinModelSetting ? m_deps.builtinModelSetting()
+                                                      : SettingsKeys::builtinLLMModelRaw.read();
+    const QString modelID = m_deps.languageModel->resolveBuiltinModel(stored);
+    if (m_deps.modelsInstalledAtLastScan && m_deps.modelsInstalledAtLastScan().contains(modelID)) {
+        done({TranslationEngine::builtInServer(modelID), nullptr});
+        return;
+    }
+    std::shared_ptr<LanguageModelControl> languageModel = m_deps.languageModel;
+    // The check may read the model's files: off the main thread.
+    runDetached<bool>([languageModel, modelID](std::stop_token) { return languageModel->isBuiltinModelInstalled(modelID); },
+                      token, [modelID, done = std::move(done)](ResearchOutcome<bool> installed) {
+                          if (!installed.succeeded()) {
+                              done(failed<Server>(installed.error));
+                          } else if (!*installed.value) {
+                              done(failed<Server>(std::make_exception_ptr(
+                                  ResearchFailure(QString::fromLatin1(installModelMessage)))));
+                          } else {
+                              done({TranslationEngine::builtInServer(modelID), nullptr});
+                          }
+                      });
+}
+
+} // namespace qm

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "research/ResearchFailureText.h"
+#include "research/ResearchStoreFixture.h"
+
+#include "research/ResearchCoding.h"
+#include "research/ResearchEngineFailure.h"
+#include "research/ResearchFailure.h"
+#include "research/repository/ResearchStorageError.h"
+#include "research/store/ResearchJob.h"
+#include "platform/UserDefaults.h"
+
+#include "support/EventLoop.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace qm::test {
+namespace {
+
+using ResearchStoreJobTest = ResearchStoreFixture;
+
+TEST_F(ResearchStoreJobTest, TwoLoadsReadTheDiskOnceAndSelectTheFirstCollection)
+{
+    ResearchDossier older = savedDossier(0);
+    ResearchDossier newer = older;
+    newer.id = QUuid::createUuid();
+    newer.updatedAt += 5;
+    repository->saveDossier(newer);
+    makeStore(dependencies());
+    store->setSelectedDossierID(older.id);
+
+    int finished = 0;
+    store->loadIfNeeded([&] { ++finished; });
+    store->loadIfNeeded([&] { ++finished; }); // busy loading: returns at once
+    EXPECT_EQ(finished, 1);
+    ASSERT_TRUE(QM_PUMP_UNTIL(finished == 2));
+    EXPECT_EQ(store->dossiers().size(), 2u);
+    EXPECT_EQ(store->selectedDossierID(), newer.id);
+    EXPECT_EQ(store->selectedDossier()->id, newer.id);
+    EXPECT_EQ(store->property("selectedDossierID").toString(), researchcoding::uuidText(newer.id));
+    EXPECT_FALSE(store->isBusy());
+
+    // Loaded: a later call reads nothing, even when the disk changed.
+    repository->deleteDossier(newer.id);
+    store->loadIfNeeded([&] { ++finished; });
+    drainMainThread();
+    EXPECT_EQ(store->dossiers().size(), 2u);
+}
+
+TEST_F(ResearchStoreJobTest, AFailedLoadNamesTheFileAndTheNextCallTriesAgain)
+{
+    writeBytes(at("dossiers/x.json"), "{");
+    makeStore(dependencies());
+    bool done = false;
+    store->loadIfNeeded([&] { done = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(done));
+    EXPECT_FALSE(store->isLoaded());
+    EXPECT_FALSE(store->isBusy());
+    EXPECT_TRUE(store->errorMessage().value_or(QString()).contains(u"dossiers/x.json"_qs));
+
+    QFile::remove(at("dossiers/x.json"));
+    load();
+    EXPECT_EQ(store->selectedDossierID(), std::nullopt);
+}
+
+TEST_F(ResearchStoreJobTest, ADeletionSetAsideAtLoadIsReportedOnce)
+{
+    const QString stuck = at(".source-deletions/" + researchcoding::uuidText(QUuid::createUuid()));
+    writeBytes(stuck + "/plan.json", "not a plan");
+    load();
+    EXPECT_EQ(store->errorMessage(), QString::fromLatin1(ResearchRepository::deletionSetAsideMessage));
+}
+
+TEST_F(ResearchStoreJobTest, OnlyTheActiveJobReportsAndFinishes)
+{
+    load();
+    const QUuid first = store->beginJob(u"Reading sources…"_qs);
+    EXPECT_TRUE(store->isBusy());
+    EXPECT_EQ(store->progressText(), u"Reading sources…"_qs);
+    EXPECT_EQ(store->activityStartedAt(), store->activityUpdatedAt());
+
+    store->finishJob(QUuid::createUuid());
+    EXPECT_TRUE(store->isBusy());
+    const QUuid second = store->beginJob(u"Counting…"_qs);
+    store->updateProgress(u"Late line"_qs, first);
+    EXPECT_EQ(store->progressText(), u"Counting…"_qs);
+    store->finishJob(first); // a late end of the older job
+    EXPECT_TRUE(store->isBusy());
+    EXPECT_EQ(store->activeJobID(), second);
+
+    store->updateProgress(u"Half way"_qs, second);
+    EXPECT_EQ(store->progressText(), u"Half way"_qs);
+    store->finishJob(second);
+    EXPECT_FALSE(store->isBusy());
+    EXPECT_TRUE(store->progressText().isEmpty());
+    EXPECT_EQ(store->activityStartedAt(), std::nullopt);
+    EXPECT_EQ(store->activeJobID(), std::nullopt);
+}
+
+TEST_F(ResearchStoreJobTest, AStopKeepsItsLineUntilTheJobEnds)
+{
+    load();
+    const QUuid id = store->beginJob(u"Scanning…"_qs);
+    auto job = std::make_shared<ResearchJob>();
+    store->setJob(job);
+    store->stop();
+    EXPECT_TRUE(job->token().stop_requested());
+    EXPECT_TRUE(store->isStopping());
+    EXPECT_EQ(store->progressText(), QString::fromUtf8(ResearchStore::stoppingKey));
+    store->updateProgress(u"Next part"_qs, id);
+    EXPECT_EQ(store->progressText(), QString::fromUtf8(ResearchStore::stoppingKey));
+    EXPECT_TRUE(store->isBusy());
+    store->finishJob(id);
+    EXPECT_FALSE(store->isStopping());
+}
+
+TEST_F(ResearchStoreJobTest, WaitingForTheJobEndsWithItAndACancelledWaitStopsIt)
+{
+    load();
+    std::optional<ResearchDone> idle;
+    store->awaitActiveJob({}, [&](ResearchDone outcome) { idle = outcome; });
+    ASSERT_TRUE(idle && idle->succeeded());
+
+    const QUuid id = store->beginJob(u"Scanning…"_qs);
+    auto job = std::make_shared<ResearchJob>();
+    store->setJob(job);
+    std::stop_source waiter;
+    std::optional<ResearchDone> waited;
+    store->awaitActiveJob(waiter.get_token(), [&](ResearchDone outcome) { waited = outcome; });
+    waiter.request_stop();
+    ASSERT_TRUE(QM_PUMP_UNTIL(store->isStopping()));
+    EXPECT_TRUE(job->token().stop_requested());
+    EXPECT_FALSE(waited);
+    store->finishJob(id);
+    job->end();
+    ASSERT_TRUE(waited);
+    EXPECT_TRUE(isCancellation(waited->error));
+}
+
+TEST_F(ResearchStoreJobTest, AFlushWithNothingPendingSucceedsEvenWhileBusy)
+{
+    const ResearchDossier dossier = savedDossier();
+    load();
+    store->beginJob(u"Scanning…"_qs);
+    std::optional<bool> saved;
+    store->flushEvidenceEdits([&](bool ok) { saved = ok; });
+    EXPECT_EQ(saved, true);
+    EXPECT_EQ(store->errorMessage(), std::nullopt);
+}
+
+TEST_F(ResearchStoreJobTest, BackgroundWorkRunsOffTheMainThreadAndCarriesItsFailure)
+{
+    makeStore(dependencies());
+    std::optional<ResearchOutcome<bool>> ran;
+    store->runDetached<bool>([](std::stop_token) { return !isMainThread(); }, {},
+                             [&](ResearchOutcome<bool> outcome) { ran = outcome; });
+    std::optional<ResearchOutcome<int>> failing;
+    store->runDetached<int>([](std::stop_token) -> int { throw ResearchFailure(u"broken"_qs); }, {},
+                            [&](ResearchOutcome<int> outcome) { failing = outcome; });
+    std::stop_source cancelled;
+    cancelled.request_stop();
+    bool computed = false;
+    std::optional<ResearchOutcome<int>> skipped;
+    store->runDetached<int>([&](std::stop_token) { computed = true; return 1; }, cancelled.get_token(),
+                            [&](ResearchOutcome<int> outcome) { skipped = outcome; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(ran && failing && skipped));
+    EXPECT_EQ(ran->value, true);
+    EXPECT_EQ(failureText([&] { std::rethrow_exception(failing->error); }), u"broken"_qs);
+    EXPECT_TRUE(isCancellation(skipped->error));
+    EXPECT_FALSE(computed);
+
+    EXPECT_EQ(ResearchStore::totalChunkCount({}), 0);
+    const std::vector<ResearchSource> two{sourceNumbered(1), sourceNumbered(2)};
+    EXPECT_EQ(ResearchStore::totalChunkCount(two), 2);
+}
+
+TEST_F(ResearchStoreJobTest, FindInSourcesPagesWithBoundedContextOffTheMainThread)
+{
+    makeStore(dependencies());
+    const ResearchSource source = sourceNumbered(1, QString(300, u'x') + u" river "_qs + QString(300, u'y') + u" river"_qs);
+    std::optional<ResearchOutcome<ResearchTextSearch::Page>> page;
+    const std::vector<ResearchSource> sources{source};
+    store->runDetached<ResearchTextSearch::Page>(
+        [sources](std::stop_token stop) { return ResearchStore::searchSources(u"river"_qs, sources, false, 0, 50, stop); },
+        {}, [&](ResearchOutcome<ResearchTextSearch::Page> outcome) { page = std::move(outcome); });
+    ASSERT_TRUE(QM_PUMP_UNTIL(page.has_value()));
+    ASSERT_TRUE(page->succeeded()) << ResearchStore::userMessage(page->error).toStdString();
+    EXPECT_EQ(page->value->totalCount, 2);
+    ASSERT_EQ(page->value->matches.size(), 2u);
+    for (const auto& match : page->value->matches) {
+        EXPECT_LE(match.contextBefore.size(), ResearchStore::searchContextLength);
+        EXPECT_LE(match.contextAfter.size(), ResearchStore::searchContextLength);
+    }
+    EXPECT_THROW(ResearchStore::searchSources(u"river"_qs, sources, false, -1, 50), ResearchTextSearch::SearchError);
+    EXPECT_THROW(ResearchStore::searchSources(u"river"_qs, sources, false, 0, 0), ResearchTextSearch::SearchError);
+}
+
+class InterfaceLanguage {
+public:
+    explicit InterfaceLanguage(const QString& code) { UserDefaults::standard().setValue("ui.language", code); }
+    ~InterfaceLanguage() { UserDefaults::standard().remove("ui.language"); }
+};
+
+TEST_F(ResearchStoreJobTest, UserMessagesNumberFromOneInEveryLanguage)
+{
+    const auto quote = std::make_exception_ptr(ResearchEngine::Failure(ResearchEngine::Failure::Case::quoteNotFound, 0));
+    EXPECT_EQ(ResearchStore::userMessage(quote),
+              u"Quotation 1 could not be verified exactly in the source. This section remains unprocessed."_qs);
+    for (const QString& language : {u"ru"_qs, u"es"_qs}) {
+        InterfaceLanguage scope(language);
+        const QString text = ResearchStore::userMessage(quote);
+        EXPECT_TRUE(text.contains(u'1')) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"%d"_qs));
+        EXPECT_FALSE(text.startsWith(u"Quotation"_qs)) << language.toStdString();
+        const QString failure = ResearchStore::userMessage(
+            std::make_exception_ptr(ResearchFailure(QString::fromLatin1(ResearchStore::installModelMessage))));
+        EXPECT_NE(failure, QString::fromLatin1(ResearchStore::installModelMessage));
+    }
+    const auto storage = std::make_exception_ptr(
+        ResearchStorageError(ResearchStorageError::Code::corruptFile, u"sources/x.json"_qs, u"detail"_qs));
+    EXPECT_EQ(ResearchStore::userMessage(storage), u"The research file “sources/x.json” could not be read."_qs);
+    EXPECT_EQ(ResearchStore::userMessage(std::make_exception_ptr(CancellationError())), u"cancelled"_qs);
+}
+
+} // namespace
+} // namespace qm::test
