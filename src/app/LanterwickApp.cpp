@@ -10,6 +10,7 @@
 #include "app/view/onboarding/OnboardingModel.h"
 #include "app/MenuBarController.h"
 #include "app/RuntimeActivationSteps.h"
+#include "assistant/AssistantWiring.h"
 #include "core/TestHost.h"
 #include "app/TrayStatusItem.h"
 #include "app/UpdaterService.h"
@@ -191,6 +192,7 @@ void LanterwickApp::wireAreas()
     const TranslationModule translation = wireTranslation(m_context, llm);
     wireResearch(m_context);
     wireLink(m_context, llm.engine);
+    wireAssistant(m_context);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});

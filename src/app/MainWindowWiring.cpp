@@ -4,10 +4,10 @@
 #include "app/AppModules.h"
 #include "app/AppObjects.h"
 #include "app/view/mainwindow/DialogMediaFileChooser.h"
-#include "app/view/mainwindow/ResourceModelInventory.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/sections/DiarizationSpeakerPreparation.h"
 #include "app/sections/SectionWiring.h"
+#include "assistant/inventory/LiveModelInventory.h"
 #include "base/Clock.h"
 #include "core/AppContext.h"
 #include "llm/MeetingAssistant.h"
@@ -77,11 +77,16 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.voiceTrigger = context.voiceTrigger;
     env.assistantTools = context.assistantTools;
     env.speechServerClient = modules.speech.speechServerClient;
-    // Until the assistant's model inventory exists, the lamps read the
-    // resource coordinator's view of the local capabilities and the
-    // language-model engine.
-    env.modelInventory = std::make_shared<ResourceModelInventory>(modules.resources.coordinator.observeSnapshots(),
-                                                                  UserDefaults::standard(), &modules.llm.engine);
+    // The lamps read the assistant's own inventory of this computer's models,
+    // with the window's transcription service.
+    LiveModelInventory::Sources inventorySources;
+    inventorySources.adaptiveSetup = objects.adaptiveSetupController();
+    inventorySources.engine = &modules.llm.engine;
+    inventorySources.speechServer = &QwenSpeechSidecarManager::shared();
+    inventorySources.voice = &modules.speech.supertonic;
+    inventorySources.streamingEngine = &modules.speech.nemotron;
+    inventorySources.transcription = &transcription.status();
+    env.modelInventory = std::make_shared<LiveModelInventory>(inventorySources, UserDefaults::standard());
 
     auto* model = new MainWindowModel(std::move(env), owner);
     fileChooser->setParent(model);

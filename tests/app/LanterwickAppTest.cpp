@@ -17,6 +17,8 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "assistant/repository/AssistantRepository.h"
+#include "core/roles/AssistantModelInventory.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/parakeet/ParakeetEngine.h"
@@ -254,6 +256,61 @@ TEST(LanterwickApp, WithTheFastEngineOnStartUpPrewarmsItWithoutALogLineWhenNoPac
 // The window's wiring hands its environment everything the sections and
 // sheets it registers work with: each makes its own view model over the
 // objects the areas made, where a missing one would be thrown as a wiring fault.
+// The status lamps read the assistant's inventory of this computer's models:
+// the language model is being checked until the launch scan ends, and then
+// reads as missing on a fresh home.
+TEST(LanterwickApp, TheLampsLanguageModelIsCheckedUntilTheScanEndsAndThenNotInstalled)
+{
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    LanterwickApp::Options options = fixture.options();
+    options.adaptiveSetup = nullptr;
+    LanterwickApp app(options);
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.showMainWindow());
+    auto* window = mainWindow(app)->property("mainModel").value<MainWindowModel*>();
+    ASSERT_NE(window, nullptr);
+    AssistantModelInventory& inventory = *window->environment().modelInventory;
+    const auto languageModelState = [&] {
+        for (const auto& line : inventory.roleLines()) {
+            if (line.role == AdaptiveModelRole::languageModel)
+                return line.state;
+        }
+        return QString();
+    };
+    EXPECT_EQ(languageModelState(), QStringLiteral("installation check in progress"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(app.adaptiveSetup().state().phase == AdaptiveSetupControl::Phase::ready));
+    EXPECT_EQ(languageModelState(), QStringLiteral("not installed"));
+    test::drainMainThread();
+}
+
+// An answer the previous run left half-written reads as interrupted once the
+// application has started, without the chat screen being opened.
+TEST(LanterwickApp, StartingMarksAnAnswerCutShortByTheLastRunInterrupted)
+{
+    AssistantMessage cut;
+    {
+        AssistantRepository::Options earlierRun;
+        earlierRun.root = AssistantRepository::defaultRoot();
+        AssistantRepository store(earlierRun);
+        const AssistantConversation chat = store.createConversation(AssistantConversation());
+        cut.conversationID = chat.id;
+        cut.role = AssistantMessageRole::assistant;
+        cut.status = AssistantMessageStatus::generating;
+        cut = store.appendMessage(cut);
+    }
+    AppFixture fixture;
+    LanterwickApp app(fixture.options(true));
+    withoutPressureMonitor(app);
+    AssistantRepository::Options reader;
+    reader.root = AssistantRepository::defaultRoot();
+    const auto statusNow = [&] {
+        AssistantRepository store(reader);
+        return store.loadMessages(cut.conversationID).front().status;
+    };
+    ASSERT_TRUE(QM_PUMP_UNTIL(statusNow() == AssistantMessageStatus::interrupted));
+}
+
 TEST(LanterwickApp, EveryRegisteredSectionAndSheetMakesItsViewModelOverTheWiredWindow)
 {
     AppFixture fixture;

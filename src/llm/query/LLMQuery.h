@@ -6,6 +6,7 @@
 #include "library/AssistantRAGDocument.h"
 #include "llm/BuiltinModel.h"
 #include "llm/ChatRequest.h"
+#include "llm/query/ConversationMessage.h"
 #include "llm/query/TranslationEngineServer.h"
 
 #include <QFuture>
@@ -29,6 +30,9 @@ class SemanticSearch;
 // its arguments (and, for `ask`, of the services it is handed).
 class LLMQuery {
 public:
+    // One turn of a chat history (see renderConversationPrompt).
+    using ConversationMessage = LLMQueryConversationMessage;
+
     // What the caller knows about the source; `documents`, when present,
     // replace the three text layers.
     struct LayeredContext {

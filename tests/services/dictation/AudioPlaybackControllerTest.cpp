@@ -46,9 +46,11 @@ struct AudioPlaybackControllerTest : ::testing::Test {
 
     QTemporaryDir folder;
     ScriptedPlayer* player = nullptr;
+    int playersMade = 0;
     AudioPlaybackController controller{[this] {
         auto made = std::make_unique<ScriptedPlayer>();
         player = made.get();
+        ++playersMade;
         return made;
     }};
 };
@@ -94,9 +96,10 @@ TEST_F(AudioPlaybackControllerTest, SeekingClampsAndPlaysAndTheEndStopsTheTicker
 
     controller.togglePlayback();
     EXPECT_TRUE(controller.isPlaying());
-    ScriptedPlayer* first = player;
+    // A new player, counted: the old one is gone and its address may be reused.
+    const int madeBefore = playersMade;
     ASSERT_TRUE(controller.load(clip()));
-    EXPECT_EQ(first == player, false);
+    EXPECT_EQ(playersMade, madeBefore + 1);
     EXPECT_FALSE(controller.isPlaying()) << "a second load leaves the controller paused";
 }
 

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assistant/AssistantMessage.h"
+
+#include "assistant/AssistantRecordCoding.h"
+#include "library/AssistantRAGCoding.h"
+
+namespace qm {
+
+using namespace assistantcoding;
+
+QJsonObject AssistantMessage::toJson() const
+{
+    QJsonObject out{{"id", uuidText(id)},
+                    {"conversationID", uuidText(conversationID)},
+                    {"sequence", sequence},
+                    {"role", enumRawValue(role, assistantMessageRoleRawValues)},
+                    {"text", text},
+                    {"createdAt", dateText(createdAt)},
+                    {"status", enumRawValue(status, assistantMessageStatusRawValues)},
+                    {"attachmentIDs", uuidArray(attachmentIDs)}};
+    insertOptional(out, "modelLabel", modelLabel);
+    insertOptional(out, "errorMessage", errorMessage);
+    insertOptional(out, "reasoning", reasoning);
+    if (citations) {
+        QJsonArray array;
+        for (const AssistantRAGCitation& citation : *citations)
+            array.append(assistantragcoding::toJson(citation));
+        out.insert("citations", array);
+    }
+    insertOptional(out, "citationValidationVersion", citationValidationVersion);
+    if (researchRequest)
+        out.insert("researchRequest", researchRequest->toJson());
+    insertOptional(out, "researchDossierID", researchDossierID);
+    return out;
+}
+
+AssistantMessage AssistantMessage::fromJson(const QJsonObject& object)
+{
+    AssistantMessage message;
+    message.id = requireUuid(object, "id");
+    message.conversationID = requireUuid(object, "conversationID");
+    message.sequence = json::requireInt(object, "sequence");
+    message.role = requireEnum<AssistantMessageRole>(object, "role", assistantMessageRoleRawValues);
+    message.text = json::requireString(object, "text");
+    message.createdAt = requireDate(object, "createdAt");
+    message.status = requireEnum<AssistantMessageStatus>(object, "status", assistantMessageStatusRawValues);
+    message.attachmentIDs = requireUuidList(object, "attachmentIDs");
+    message.modelLabel = json::optionalString(object, "modelLabel");
+    message.errorMessage = json::optionalString(object, "errorMessage");
+    message.reasoning = json::optionalString(object, "reasoning");
+    const QJsonValue citations = object.value("citations");
+    if (!citations.isUndefined() && !citations.isNull()) {
+        if (!citations.isArray())
+            json::throwFieldError("citations", "is not a list");
+        message.citations = recordList(citations.toArray(), "citations", assistantragcoding::citationFromJson);
+    }
+    message.citationValidationVersion = optionalInt(object, "citationValidationVersion");
+    if (const auto request = optionalObject(object, "researchRequest"))
+        message.researchRequest = AssistantResearchRequest::fromJson(*request);
+    message.researchDossierID = optionalUuid(object, "researchDossierID");
+    return message;
+}
+
+size_t qHash(const AssistantMessage& message, size_t seed)
+{
+    seed = qHashMulti(seed, message.id, message.conversationID, message.sequence, int(message.role), message.text,
+                      message.createdAt, int(message.status));
+    seed = hashOf(message.attachmentIDs, seed);
+    seed = hashOf(message.modelLabel, seed);
+    seed = hashOf(message.errorMessage, seed);
+    seed = hashOf(message.reasoning, seed);
+    seed = hashOf(message.citations, seed);
+    seed = hashOf(message.citationValidationVersion, seed);
+    seed = hashOf(message.researchRequest, seed);
+    return hashOf(message.researchDossierID, seed);
+}
+
+} // namespace qm

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "llm/query/ConversationMessage.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace qm {
+
+// The chat history as one prompt: a header saying that the role delimiters
+// are metadata, every turn fenced as "<<<ROLE>>>" ... "<<<END ROLE>>>" in the
+// given order (blank lines between), and a footer asking for a reply to the
+// last user turn only. No turn can open, close or forge a fence: in its text
+// every "<<<" becomes "‹‹‹" and then every ">>>" becomes "›››"; nothing else
+// changes. Pure; an empty history gives the header and the footer alone.
+QString renderConversationPrompt(const std::vector<LLMQueryConversationMessage>& turns);
+
+} // namespace qm
