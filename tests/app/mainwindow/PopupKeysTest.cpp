@@ -185,7 +185,7 @@ TEST_F(PopupEscapeTest, EscapeClosesEveryPopupThroughItsCancelPath)
          }},
         {"meetingBriefPlaceholder", [](PopupKeysTest& t) { t.libraryShowingItem()->detail()->openMeetingBrief(); },
          [](PopupKeysTest& t) { return !t.section<HistoryViewModel>(QuillmarshNav::library)->detail()->showMeetingBrief(); }},
-        {"dubbingSheet", [](PopupKeysTest& t) { t.libraryShowingItem()->detail()->openDubbing(); },
+        {"dubbingPlaceholder", [](PopupKeysTest& t) { t.libraryShowingItem()->detail()->openDubbing(); },
          [](PopupKeysTest& t) { return !t.section<HistoryViewModel>(QuillmarshNav::library)->detail()->showDubbing(); }},
         {"sourceFilterMenu",
          [](PopupKeysTest& t) {

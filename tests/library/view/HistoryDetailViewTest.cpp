@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QQmlProperty>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -494,6 +495,50 @@ TEST_F(HistoryDetailViewTest, ClosingTheMeetingBriefSheetAnyWayStopsTheBrief)
     harness.settle();
     EXPECT_FALSE(states.model->showMeetingBrief());
     EXPECT_EQ(states.meetingBrief.calls().size(), 4);
+}
+
+// A build with dubbing hands the detail the sheet's component: the detail
+// makes it once, opens it with the item's recording, and its dismissal ends
+// the dubbing state; the placeholder never shows.
+TEST_F(HistoryDetailViewTest, DubbingOpensTheHandedSheetWithTheRecordingAndItsDismissalEndsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile sheetFile(folder.filePath(u"Sheet.qml"_qs));
+    ASSERT_TRUE(sheetFile.open(QIODevice::WriteOnly));
+    sheetFile.write("import QtQuick\nimport QtQuick.Controls.Basic\n"
+                    "Popup { signal dismissed(); property var presented: []\n"
+                    "  function present(path) { presented = presented.concat([path]); open() }\n"
+                    "  onClosed: dismissed() }\n");
+    sheetFile.close();
+
+    HistoryDetailEnvironment environment = states.model->environment();
+    environment.dubbingSheet = QUrl::fromLocalFile(sheetFile.fileName());
+    states.model = std::make_unique<HistoryDetailViewModel>(environment);
+    HistoryItem item = timedItem();
+    item.audioPath = u"/recordings/mayor.mp4"_qs;
+    states.model->setItem(item);
+    view = load();
+
+    states.model->openDubbing();
+    harness.settle();
+    QObject* sheet = test::findNamed<QObject>(view, u"dubbingSheet"_qs);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->property("opened").toBool());
+    EXPECT_EQ(sheet->property("presented").toStringList(), QStringList{u"/recordings/mayor.mp4"_qs});
+    QObject* placeholder = test::findNamed<QObject>(view, u"dubbingPlaceholder"_qs);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_FALSE(placeholder->property("opened").toBool());
+
+    QMetaObject::invokeMethod(sheet, "close");
+    harness.settle();
+    EXPECT_FALSE(states.model->showDubbing());
+
+    // Opened again, the same sheet is presented once more.
+    states.model->openDubbing();
+    harness.settle();
+    EXPECT_EQ(test::findNamed<QObject>(view, u"dubbingSheet"_qs), sheet);
+    EXPECT_EQ(sheet->property("presented").toStringList().size(), 2);
 }
 
 } // namespace
