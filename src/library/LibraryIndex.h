@@ -2,12 +2,14 @@
 #pragma once
 
 #include "library/HistoryItem.h"
+#include "library/internal/ItemPassages.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,7 +19,9 @@ namespace qm {
 
 // The library's persistent index: an SQLite database in the cache folder that
 // keeps each record file's parsed, normalised item beside the file's identity
-// (size, modification and change times, inode, device). The record files stay
+// (size, modification and change times, inode, device), and what the library
+// search needs of it: its passages and, for every search token, the passages
+// and the title that hold it and how often. The record files stay
 // the only truth: an entry is used only while its file's identity is the one
 // it was read with, and a missing, damaged, locked or foreign-version
 // database is made again from nothing, so deleting it loses nothing. One
@@ -42,6 +46,21 @@ public:
         const HistoryItem* item = nullptr; // as the load lists it, normalised
     };
 
+    // One record file's item as the search sees it.
+    struct Document {
+        qint64 key = 0;
+        QString path;
+        QUuid item;
+        QString title;
+        std::vector<library::ItemPassage> passages;
+    };
+    // The occurrences of one token in one document.
+    struct Posting {
+        qint64 document = 0; // its key
+        int titleCount = 0;
+        std::vector<std::pair<int, int>> passageCounts; // (passage number, occurrences)
+    };
+
     // The regular file's stamp, following a final link as the load does; none
     // for anything else or a file that cannot be examined.
     static std::optional<FileStamp> stampOf(const QString& path);
@@ -54,6 +73,13 @@ public:
     // that cannot be opened at all leaves the index unavailable and every call
     // below without effect.
     explicit LibraryIndex(QString file);
+    // The database at `file` as it is, for reading or for updating single
+    // records: none when it is missing or cannot be trusted. It is never
+    // made or removed here, only marked stale (removed) when a write fails.
+    static std::unique_ptr<LibraryIndex> openExisting(const QString& file, bool writable);
+    // Removes the database at `file`, which missed a change: the next start
+    // makes it again instead of trusting it.
+    static void discard(const QString& file, const char* why);
     ~LibraryIndex();
     LibraryIndex(const LibraryIndex&) = delete;
     LibraryIndex& operator=(const LibraryIndex&) = delete;
@@ -72,11 +98,34 @@ public:
     // removed, so the next start makes it again instead of trusting it.
     bool update(const std::vector<Entry>& entries, const QSet<QString>& present);
 
+    // Each in one transaction, false (and the database removed) when that
+    // fails: keeps one record file's item and its postings, or forgets the
+    // record files.
+    bool put(const Entry& entry);
+    bool forget(const QStringList& paths);
+
+    // Reading: what is read between the two calls is one state of the index.
+    bool beginReading();
+    void endReading();
+    // None when the database cannot be read or holds something damaged.
+    std::optional<std::vector<Document>> documents();
+    std::optional<std::vector<Posting>> postingsOf(const QString& token);
+    // The tokens whose significant term (see queryTerms) is `term`.
+    std::optional<QStringList> tokensOfTerm(const QString& term);
+    // The text of the item kept for a record file.
+    std::optional<QString> textOf(const QString& path);
+
     // How many files the index keeps; for tests.
     int entryCount();
 
 private:
-    bool open();
+    struct ExistingTag {};
+    LibraryIndex(QString file, ExistingTag);
+    bool writeEntries(const std::vector<Entry>& entries);
+    bool forgetPaths(const QStringList& paths);
+    std::optional<qint64> termId(const QString& token);
+    bool inTransaction(const std::function<bool()>& work);
+    bool open(bool writable = true);
     bool hasThisSchema();
     bool createSchema();
     void close();
@@ -86,6 +135,8 @@ private:
     QString m_file;
     sqlite3* m_db = nullptr;
     bool m_rebuilt = false;
+    // The number of each token, loaded on the first write.
+    std::optional<QHash<QString, qint64>> m_termIds;
 };
 
 } // namespace qm

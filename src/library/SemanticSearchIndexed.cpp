@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Library search from the library index: the lexical ranking and the evidence
+// rules over the postings the index keeps, so that no item text is cut or
+// counted for a query; only the texts of the passages returned are read.
+#include "base/text/Graphemes.h"
+#include "library/SemanticSearch.h"
+
+#include "base/CancellationError.h"
+#include "library/BackgroundPermit.h"
+#include "library/IndexedLibraryPassages.h"
+#include "library/LexicalScoring.h"
+#include "library/LibrarySource.h"
+#include "library/internal/LibrarySearchLimits.h"
+#include "library/PassageSelection.h"
+#include "library/RetrievalCandidates.h"
+#include "library/SearchText.h"
+
+#include <QSet>
+
+#include <deque>
+
+namespace qm {
+namespace {
+
+using library::libraryCharacterBudget;
+using library::libraryMatches;
+using library::libraryPassagesPerItem;
+using library::librarySnippetCharacters;
+
+// Ends the read of the index however the search leaves.
+class Reading {
+public:
+    explicit Reading(LibraryIndex& index)
+        : m_index(index)
+        , m_begun(index.beginReading())
+    {
+    }
+    ~Reading()
+    {
+        if (m_begun)
+            m_index.endReading();
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    bool begun() const { return m_begun; }
+
+private:
+    LibraryIndex& m_index;
+    bool m_begun;
+};
+
+} // namespace
+
+std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QString& query,
+                                                                      const std::vector<LibrarySearchInput>& items,
+                                                                      const QString& indexFile, std::stop_token token)
+{
+    const QString trimmed = query.trimmed();
+    if (graphemeCount(trimmed) < 2 || items.empty())
+        return std::nullopt;
+    if (!indexFile.isEmpty()) {
+        try {
+            if (auto matches = indexedMatches(trimmed, items, indexFile, token)) {
+                ++m_indexedSearches;
+                return matches;
+            }
+        } catch (...) {
+            // Cancellation or any failure: the search did not run.
+            return std::nullopt;
+        }
+    }
+    return rankedMatches(query, items, token);
+}
+
+std::optional<std::vector<QUuid>> SemanticSearch::search(const QString& query,
+                                                         const std::vector<LibrarySearchInput>& items,
+                                                         const QString& indexFile, std::stop_token token)
+{
+    const auto matches = rankedMatches(query, items, indexFile, token);
+    return matches ? std::optional(rankedItemIds(*matches)) : std::nullopt;
+}
+
+std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QString& trimmed,
+                                                                       const std::vector<LibrarySearchInput>& items,
+                                                                       const QString& indexFile, std::stop_token token)
+{
+    throwIfCancelled(token);
+    // The ranking by meaning needs every passage's text; the texts are searched then.
+    if (!deviceConditions().discouragesHeavyWork() && !denseRuntimes(trimmed, token).empty())
+        return std::nullopt;
+    const auto index = LibraryIndex::openExisting(indexFile, false);
+    if (!index)
+        return std::nullopt;
+    const Reading reading(*index);
+    if (!reading.begun())
+        return std::nullopt;
+
+    std::vector<IndexedLibraryPassages::Item> wanted;
+    wanted.reserve(items.size());
+    QSet<QUuid> seenItems;
+    seenItems.reserve(static_cast<qsizetype>(items.size()));
+    for (const LibrarySearchInput& item : items) {
+        if (seenItems.contains(item.id))
+            continue;
+        seenItems.insert(item.id);
+        wanted.push_back({item.id, item.title});
+    }
+    std::optional<IndexedLibraryPassages> passages;
+    std::optional<std::vector<double>> lexical;
+    std::optional<std::vector<std::uint64_t>> shared;
+    const QSet<QString> significant = queryTerms(trimmed);
+    const QStringList terms(significant.begin(), significant.end());
+    runWithBackgroundPermit(m_coordinator, token, [&] {
+        passages = IndexedLibraryPassages::of(*index, wanted);
+        if (passages)
+            lexical = passages->scores(*index, bm25::queryTokens(trimmed), token);
+        if (lexical)
+            shared = passages->sharedTerms(*index, terms, token);
+    });
+    if (!shared)
+        return std::nullopt;
+    if (passages->passageCount() == 0)
+        return std::vector<RankedMatch>{};
+
+    // The evidence rules count the query's significant terms a passage
+    // shares by their numbers in the vocabulary: the query's own are numbered
+    // here, as cutting the items would have numbered those the items hold.
+    m_vocabulary.significantIds(m_vocabulary.tokenIds(tokenize(trimmed)));
+    std::vector<int> termIds;
+    for (const QString& term : terms)
+        termIds.push_back(m_vocabulary.findSignificant(term).value_or(-1));
+
+    const auto idOf = [&passages](std::size_t position) -> const QString& { return passages->passage(position).chunkId; };
+    std::vector<std::pair<std::size_t, double>> lexicalScored;
+    for (std::size_t position = 0; position < lexical->size(); ++position) {
+        if ((*lexical)[position] > 0)
+            lexicalScored.emplace_back(position, (*lexical)[position]);
+    }
+    using Candidates = passageRanking::CandidateList<decltype(idOf)>;
+    Candidates candidates(std::move(lexicalScored), idOf);
+    PassageSelection selection(trimmed, {}, libraryMatches, libraryPassagesPerItem, libraryCharacterBudget,
+                               m_vocabulary);
+    // The passages the selection looks at, as it looks at cut documents.
+    std::deque<IndexedDocument> documents;
+    std::deque<IndexedChunk> chunks;
+    QHash<qsizetype, const IndexedDocument*> documentOf;
+    const auto refOf = [&](std::size_t position) {
+        const LibraryIndex::Document& kept = passages->documentOf(position);
+        const IndexedDocument*& document = documentOf[kept.key];
+        if (!document) {
+            IndexedDocument& made = documents.emplace_back();
+            made.document.source = librarySource(kept.item, libraryIdentifiers(kept.item), kept.title);
+            document = &made;
+        }
+        const library::ItemPassage& passage = passages->passage(position);
+        IndexedChunk& chunk = chunks.emplace_back();
+        chunk.id = passage.chunkId;
+        chunk.location = {passage.index, passage.start, passage.end, std::nullopt, std::nullopt, std::nullopt};
+        chunk.characterCount = passage.characters;
+        chunk.tokenCount = passage.tokens;
+        for (qsizetype t = 0; t < terms.size(); ++t) {
+            if (((*shared)[position] >> t) & 1 && termIds[std::size_t(t)] >= 0)
+                chunk.significantTerms.push_back(termIds[std::size_t(t)]);
+        }
+        std::sort(chunk.significantTerms.begin(), chunk.significantTerms.end());
+        return IndexedChunkRef{document, &chunk};
+    };
+
+    std::vector<RankedMatch> matches;
+    for (std::size_t position = 0; position < candidates.size() && !selection.acceptsNothing(); ++position) {
+        throwIfCancelled(token);
+        const passageRanking::Candidate candidate = candidates.at(position);
+        const IndexedChunkRef ref = refOf(candidate.chunk);
+        if (!selection.accepts(ref, (*lexical)[candidate.chunk], std::nullopt))
+            continue;
+        selection.take(ref);
+        const LibraryIndex::Document& kept = passages->documentOf(candidate.chunk);
+        const auto text = index->textOf(kept.path);
+        if (!text)
+            return std::nullopt;
+        const library::ItemPassage& passage = passages->passage(candidate.chunk);
+        matches.push_back({kept.item, candidate.score, passage.index,
+                           makeSnippet(text->mid(passage.start, passage.end - passage.start), librarySnippetCharacters)});
+        if (selection.isFull())
+            break;
+    }
+    return matches;
+}
+
+} // namespace qm
