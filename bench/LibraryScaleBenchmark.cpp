@@ -125,14 +125,21 @@ int start(const QString& home, bool search)
     if (search) {
         auto coordinator = qm::LocalComputeCoordinator::create();
         qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+        // As the library list searches: from the index while it holds exactly the listed items.
+        std::vector<qm::LibrarySearchInput> inputs;
+        for (const qm::HistoryItem& item : store.items())
+            inputs.push_back(qm::LibrarySearchInput::of(item));
+        const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
         const QString query = store.items()[itemCount / 2].text.section(QLatin1Char(' '), 40, 41);
         QElapsedTimer first;
         first.start();
-        engine.rankedMatches(query, store.items());
+        engine.rankedMatches(query, inputs, index);
         const double firstMs = first.nsecsElapsed() / 1e6;
         QElapsedTimer warm;
         warm.start();
-        engine.rankedMatches(store.items()[itemCount / 3].text.section(QLatin1Char(' '), 10, 11), store.items());
+        engine.rankedMatches(store.items()[itemCount / 3].text.section(QLatin1Char(' '), 10, 11), inputs, index);
+        if (engine.indexedSearches() != 2)
+            std::fprintf(stderr, "the searches read the texts, not the index\n");
         std::printf(" %.1f %.1f %.1f", firstMs, warm.nsecsElapsed() / 1e6, residentMiB());
     }
     std::printf("\n");

@@ -44,9 +44,16 @@ std::optional<IndexedLibraryPassages> IndexedLibraryPassages::of(LibraryIndex& i
 template <typename Take>
 bool IndexedLibraryPassages::forEachPosting(LibraryIndex& index, const QString& token, const Take& take) const
 {
-    const auto postings = index.postingsOf(token);
-    if (!postings)
-        return false;
+    std::shared_ptr<const std::vector<LibraryIndex::Posting>> postings = m_readPostings.value(token);
+    if (!postings) {
+        auto read = index.postingsOf(token);
+        if (!read)
+            return false;
+        if (m_readPostings.size() >= 256)
+            m_readPostings.clear();
+        postings = std::make_shared<const std::vector<LibraryIndex::Posting>>(std::move(*read));
+        m_readPostings.insert(token, postings);
+    }
     for (const LibraryIndex::Posting& posting : *postings) {
         const auto document = m_documentByKey.constFind(posting.document);
         if (document == m_documentByKey.constEnd())

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <utility>
@@ -25,6 +26,8 @@ public:
     struct Item {
         QUuid id;
         QString title;
+
+        bool operator==(const Item&) const = default;
     };
 
     // None when an item is not in the index exactly once under its title, or
@@ -57,6 +60,10 @@ private:
     template <typename Take>
     bool forEachPosting(LibraryIndex& index, const QString& token, const Take& take) const;
 
+    // The postings read so far: this object describes one state of the
+    // index, so they stay true while it is kept; a common token's are
+    // thousands, so only so many tokens are kept.
+    mutable QHash<QString, std::shared_ptr<const std::vector<LibraryIndex::Posting>>> m_readPostings;
     std::vector<LibraryIndex::Document> m_documents;       // in the items' order
     QHash<qint64, std::size_t> m_documentByKey;
     std::vector<std::size_t> m_firstPassage;               // by document, plus the total at the end

@@ -296,6 +296,11 @@ bool LibraryIndex::inTransaction(const std::function<bool()>& work)
 
 bool LibraryIndex::update(const std::vector<Entry>& entries, const QSet<QString>& present)
 {
+    // A first load writes the postings of every record: with the default
+    // page cache of 2 MiB most of that time goes to reading and writing the
+    // same pages again.
+    if (m_db && entries.size() > 64)
+        execute(m_db, "PRAGMA cache_size=-131072");
     return inTransaction([&] {
         if (!writeEntries(entries))
             return false;
@@ -382,10 +387,17 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries)
     const Statement posting(m_db, "INSERT INTO postings(term, document, title, passages) VALUES(?1, ?2, ?3, ?4)");
     if (!record.isValid() || !document.isValid() || !posting.isValid())
         return false;
-    constexpr std::size_t batchSize = 64; // bounds the counted items held at once
+    constexpr std::size_t batchSize = 256; // bounds the counted items held at once
+    struct Row {
+        qint64 term;
+        qint64 document;
+        const library::ItemTerm* counts;
+    };
+    std::vector<Row> rows;
     for (std::size_t first = 0; first < entries.size(); first += batchSize) {
         const std::size_t count = std::min(batchSize, entries.size() - first);
         const std::vector<library::ItemPassages> cut = passagesOf(entries, first, count);
+        rows.clear();
         for (std::size_t i = 0; i < count; ++i) {
             const Entry& entry = entries[first + i];
             record.bind(1, entry.path.toUtf8());
@@ -415,16 +427,22 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries)
             if (!documented)
                 return false;
             const qint64 key = sqlite3_last_insert_rowid(m_db);
-            for (std::size_t t = 0; t < termIds.size(); ++t) {
-                posting.bind(1, termIds[t]);
-                posting.bind(2, key);
-                posting.bind(3, qint64(cut[i].terms[t].titleCount));
-                posting.bindBlob(4, library::encodeCounts(cut[i].terms[t].passageCounts));
-                const bool posted = posting.step() == SQLITE_DONE;
-                posting.reset();
-                if (!posted)
-                    return false;
-            }
+            for (std::size_t t = 0; t < termIds.size(); ++t)
+                rows.push_back({termIds[t], key, &cut[i].terms[t]});
+        }
+        // In the order of the postings' key, so that each page is written
+        // while it is at hand.
+        std::sort(rows.begin(), rows.end(),
+            [](const Row& a, const Row& b) { return a.term != b.term ? a.term < b.term : a.document < b.document; });
+        for (const Row& row : rows) {
+            posting.bind(1, row.term);
+            posting.bind(2, row.document);
+            posting.bind(3, qint64(row.counts->titleCount));
+            posting.bindBlob(4, library::encodeCounts(row.counts->passageCounts));
+            const bool posted = posting.step() == SQLITE_DONE;
+            posting.reset();
+            if (!posted)
+                return false;
         }
     }
     return true;
@@ -477,6 +495,14 @@ bool LibraryIndex::forgetPaths(const QStringList& paths)
 bool LibraryIndex::beginReading()
 {
     return m_db && execute(m_db, "BEGIN");
+}
+
+qint64 LibraryIndex::dataVersion()
+{
+    if (!m_db)
+        return -1;
+    const Statement version(m_db, "PRAGMA data_version");
+    return version.step() == SQLITE_ROW ? version.integer(0) : -1;
 }
 
 void LibraryIndex::endReading()

@@ -107,6 +107,9 @@ public:
     // Reading: what is read between the two calls is one state of the index.
     bool beginReading();
     void endReading();
+    // Changes whenever another connection has changed the database since
+    // this one last read it (-1: unknown).
+    qint64 dataVersion();
     // None when the database cannot be read or holds something damaged.
     std::optional<std::vector<Document>> documents();
     std::optional<std::vector<Posting>> postingsOf(const QString& token);

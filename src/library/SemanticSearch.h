@@ -7,6 +7,7 @@
 #include "library/EmbeddingCache.h"
 #include "library/IndexedChunkRef.h"
 #include "library/IndexedDocument.h"
+#include "library/IndexedLibraryPassages.h"
 #include "library/LexicalPostings.h"
 #include "library/LibrarySearchInput.h"
 #include "library/RankedMatch.h"
@@ -175,6 +176,21 @@ private:
     std::shared_ptr<const LexicalPostings> m_postings;
     QHash<QUuid, std::pair<QString, QString>> m_librarySourceIds;
     bool m_warmIndexEnabled = true;
+
+    // The library index as the last indexed search read it: its connection,
+    // and the passages of the items searched while the index is unchanged.
+    struct IndexReading {
+        QString file;
+        quint64 inode = 0;
+        quint64 device = 0;
+        std::unique_ptr<LibraryIndex> index;
+        qint64 dataVersion = -1;
+        std::vector<IndexedLibraryPassages::Item> items;
+        std::optional<IndexedLibraryPassages> passages;
+    };
+    struct ForgetOnFailure;
+    std::mutex m_indexMutex; // one indexed search at a time; taken before m_mutex
+    IndexReading m_indexReading;
 };
 
 } // namespace qm

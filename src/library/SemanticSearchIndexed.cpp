@@ -51,6 +51,17 @@ private:
 
 } // namespace
 
+// Declared before the read it outlives.
+struct SemanticSearch::ForgetOnFailure {
+    IndexReading& reading;
+    const bool& failed;
+    ~ForgetOnFailure()
+    {
+        if (failed)
+            reading = {};
+    }
+};
+
 std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QString& query,
                                                                       const std::vector<LibrarySearchInput>& items,
                                                                       const QString& indexFile, std::stop_token token)
@@ -88,13 +99,6 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     // The ranking by meaning needs every passage's text; the texts are searched then.
     if (!deviceConditions().discouragesHeavyWork() && !denseRuntimes(trimmed, token).empty())
         return std::nullopt;
-    const auto index = LibraryIndex::openExisting(indexFile, false);
-    if (!index)
-        return std::nullopt;
-    const Reading reading(*index);
-    if (!reading.begun())
-        return std::nullopt;
-
     std::vector<IndexedLibraryPassages::Item> wanted;
     wanted.reserve(items.size());
     QSet<QUuid> seenItems;
@@ -105,20 +109,52 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         seenItems.insert(item.id);
         wanted.push_back({item.id, item.title});
     }
-    std::optional<IndexedLibraryPassages> passages;
+
+    const std::lock_guard guard(m_indexMutex);
+    IndexReading& reading = m_indexReading;
+    const auto stamp = LibraryIndex::stampOf(indexFile);
+    if (!stamp)
+        return std::nullopt;
+    // A database made again is another file: the connection goes with the old one.
+    if (!reading.index || reading.file != indexFile || reading.inode != stamp->inode || reading.device != stamp->device) {
+        reading = {};
+        reading.index = LibraryIndex::openExisting(indexFile, false);
+        if (!reading.index)
+            return std::nullopt;
+        reading.file = indexFile;
+        reading.inode = stamp->inode;
+        reading.device = stamp->device;
+    }
+    LibraryIndex* index = reading.index.get();
+    // A failed read forgets the connection, once the read has ended.
+    bool failed = false;
+    const ForgetOnFailure forget{reading, failed};
+    const Reading read(*index);
+    const qint64 version = index->dataVersion();
+    if (!read.begun() || version < 0) {
+        failed = true;
+        return std::nullopt;
+    }
     std::optional<std::vector<double>> lexical;
     std::optional<std::vector<std::uint64_t>> shared;
     const QSet<QString> significant = queryTerms(trimmed);
     const QStringList terms(significant.begin(), significant.end());
     runWithBackgroundPermit(m_coordinator, token, [&] {
-        passages = IndexedLibraryPassages::of(*index, wanted);
-        if (passages)
-            lexical = passages->scores(*index, bm25::queryTokens(trimmed), token);
+        if (!reading.passages || reading.dataVersion != version || reading.items != wanted) {
+            reading.passages = IndexedLibraryPassages::of(*index, wanted);
+            reading.dataVersion = version;
+            reading.items = wanted;
+        }
+        if (reading.passages)
+            lexical = reading.passages->scores(*index, bm25::queryTokens(trimmed), token);
         if (lexical)
-            shared = passages->sharedTerms(*index, terms, token);
+            shared = reading.passages->sharedTerms(*index, terms, token);
     });
-    if (!shared)
+    if (!shared) {
+        failed = true;
         return std::nullopt;
+    }
+    const IndexedLibraryPassages* passages = &*reading.passages;
     if (passages->passageCount() == 0)
         return std::vector<RankedMatch>{};
 
@@ -176,8 +212,10 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         selection.take(ref);
         const LibraryIndex::Document& kept = passages->documentOf(candidate.chunk);
         const auto text = index->textOf(kept.path);
-        if (!text)
+        if (!text) {
+            failed = true;
             return std::nullopt;
+        }
         const library::ItemPassage& passage = passages->passage(candidate.chunk);
         matches.push_back({kept.item, candidate.score, passage.index,
                            makeSnippet(text->mid(passage.start, passage.end - passage.start), librarySnippetCharacters)});
