@@ -87,7 +87,8 @@ double residentMiB()
 }
 
 // One start of the store, in this process: prints its figures as
-// "<listed ms> <stall ms> <resident MiB> <first items listed ms> [<first search ms> <warm search ms> <resident MiB>]".
+// "<listed ms> <stall ms> <resident MiB> <first items listed ms> <index complete ms>
+// [<first search ms> <warm search ms> <resident MiB>]".
 int start(const QString& home, bool search)
 {
     qm::HistoryStore::Dependencies dependencies;
@@ -121,7 +122,12 @@ int start(const QString& home, bool search)
         std::fprintf(stderr, "listed %d items of %d\n", store.itemCount(), itemCount);
         return 1;
     }
-    std::printf("%.1f %lld %.1f %.1f", listedMs, static_cast<long long>(longest), residentMiB(), firstListedMs);
+    const double listedResident = residentMiB();
+    // The postings are written after the list is complete, on the index's worker.
+    store.waitForIndex();
+    const double indexedMs = listing.nsecsElapsed() / 1e6;
+    std::printf("%.1f %lld %.1f %.1f %.1f", listedMs, static_cast<long long>(longest), listedResident, firstListedMs,
+        indexedMs);
     if (search) {
         auto coordinator = qm::LocalComputeCoordinator::create();
         qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
@@ -179,18 +185,18 @@ int main(int argc, char** argv)
 
     const QList<double> rebuild = startInChild(QCoreApplication::applicationFilePath(), home.path(), false);
     const QList<double> indexed = startInChild(QCoreApplication::applicationFilePath(), home.path(), true);
-    if (rebuild.size() != 4 || indexed.size() != 7) {
+    if (rebuild.size() != 5 || indexed.size() != 8) {
         std::fprintf(stderr, "a start failed\n");
         return 1;
     }
-    std::printf("start without an index (made from the files): first items listed in %.0f ms, all listed in %.0f ms, longest main-thread stall %.0f ms (limit %lld), resident %.0f MiB\n",
-        rebuild[3], rebuild[0], rebuild[1], static_cast<long long>(stallLimitMs), rebuild[2]);
+    std::printf("start without an index (made from the files): first items listed in %.0f ms, all listed in %.0f ms, longest main-thread stall %.0f ms (limit %lld), resident %.0f MiB, postings written by %.0f ms\n",
+        rebuild[3], rebuild[0], rebuild[1], static_cast<long long>(stallLimitMs), rebuild[2], rebuild[4]);
     std::printf("start with the index: listed in %.0f ms (limit %.0f), longest main-thread stall %.0f ms (limit %lld), resident %.0f MiB\n",
         indexed[0], listedLimitMs, indexed[1], static_cast<long long>(stallLimitMs), indexed[2]);
     std::printf("first ranked query %.0f ms (limit 200), warm ranked query %.1f ms (limit 30), resident after the first search %.0f MiB (limit %.0f)\n",
-        indexed[4], indexed[5], indexed[6], memoryLimitMiB);
+        indexed[5], indexed[6], indexed[7], memoryLimitMiB);
     const bool met = indexed[0] <= listedLimitMs && indexed[1] <= stallLimitMs && rebuild[1] <= stallLimitMs
-        && indexed[4] <= 200 && indexed[5] <= 30 && indexed[6] <= memoryLimitMiB;
+        && indexed[5] <= 200 && indexed[6] <= 30 && indexed[7] <= memoryLimitMiB;
     std::printf("%s\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

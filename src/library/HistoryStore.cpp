@@ -96,7 +96,16 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject* parent)
     startFirstLoad();
 }
 
-HistoryStore::~HistoryStore() = default;
+HistoryStore::~HistoryStore()
+{
+    stopIndexing();
+}
+
+void HistoryStore::stopIndexing()
+{
+    m_indexWrites->stopping = true;
+    m_indexWorker.waitForDone();
+}
 
 void HistoryStore::waitForFirstLoad()
 {
@@ -157,6 +166,11 @@ void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid,
 void HistoryStore::finishFirstLoad(bool indexWritten)
 {
     m_indexWritten = indexWritten;
+    // The load kept the records; their postings, which take far longer to
+    // make, are written now on the index's worker, before any later change.
+    toIndex([writes = m_indexWrites](LibraryIndex& index) {
+        return index.addMissingPostings([&writes] { return writes->stopping.load(); });
+    });
     // What was saved while the folder was read reaches the index now, after
     // the load's own write, as it is listed now.
     for (const HistoryItem& item : m_items) {
@@ -362,6 +376,12 @@ void HistoryStore::toIndex(std::function<bool(LibraryIndex& index)> change)
         return;
     ++m_indexChangesHandedOver;
     m_indexWorker.start([writes = m_indexWrites, file = m_dependencies.indexFile, change = std::move(change)] {
+        // As the store goes the changes still waiting are dropped: the next
+        // start finds their files changed or gone and reads them again.
+        if (writes->stopping) {
+            ++writes->applied;
+            return;
+        }
         if (!writes->opened) {
             writes->opened = true;
             writes->index = LibraryIndex::openExisting(file, true);
@@ -387,17 +407,30 @@ void HistoryStore::keepInIndex(const HistoryItem& item)
     });
 }
 
-// The files are read again on the worker: they are what was put back on disk.
+// The files are read again on the worker: they are what was put back on
+// disk. A large undo is written a batch of records per transaction.
 void HistoryStore::keepFilesInIndex(QStringList paths)
 {
-    toIndex([paths = std::move(paths)](LibraryIndex& index) {
-        for (const QString& path : paths) {
-            const auto before = LibraryIndex::stampOf(path);
-            const std::optional<HistoryItem> record = before ? readRecord(path) : std::nullopt;
-            const bool kept = record && LibraryIndex::stampOf(path) == before
-                ? index.put({path, *before, &*record})
-                : index.forget({path});
-            if (!kept)
+    toIndex([paths = std::move(paths), writes = m_indexWrites](LibraryIndex& index) {
+        constexpr qsizetype perTransaction = 128;
+        for (qsizetype first = 0; first < paths.size() && !writes->stopping; first += perTransaction) {
+            std::vector<HistoryItem> records;
+            records.reserve(std::size_t(perTransaction));
+            std::vector<LibraryIndex::Entry> entries;
+            QStringList gone;
+            for (const QString& path : paths.mid(first, perTransaction)) {
+                const auto before = LibraryIndex::stampOf(path);
+                std::optional<HistoryItem> record = before ? readRecord(path) : std::nullopt;
+                if (record && LibraryIndex::stampOf(path) == before) {
+                    records.push_back(std::move(*record));
+                    entries.push_back({path, *before, nullptr});
+                } else {
+                    gone.append(path);
+                }
+            }
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                entries[i].item = &records[i];
+            if (!index.put(entries) || !index.forget(gone))
                 return false;
         }
         return true;

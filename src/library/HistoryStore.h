@@ -153,6 +153,9 @@ public:
     // it, every change since has reached it and none failed. The library
     // search then reads its postings instead of the texts.
     bool indexIsCurrent() const;
+    // Ends the index's work as the store goes: a long write stops after its
+    // batch; what is left is written at the next start.
+    void stopIndexing();
     // Waits until every change handed to the index has reached it (main thread); for tests.
     void waitForIndex();
 
@@ -203,6 +206,7 @@ private:
         std::unique_ptr<LibraryIndex> index;
         bool opened = false;
         std::atomic<bool> failed = false;
+        std::atomic<bool> stopping = false; // a long write returns between batches
         std::atomic<quint64> applied = 0;
     };
     std::shared_ptr<IndexWrites> m_indexWrites = std::make_shared<IndexWrites>();

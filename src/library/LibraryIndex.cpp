@@ -296,13 +296,8 @@ bool LibraryIndex::inTransaction(const std::function<bool()>& work)
 
 bool LibraryIndex::update(const std::vector<Entry>& entries, const QSet<QString>& present)
 {
-    // A first load writes the postings of every record: with the default
-    // page cache of 2 MiB most of that time goes to reading and writing the
-    // same pages again.
-    if (m_db && entries.size() > 64)
-        execute(m_db, "PRAGMA cache_size=-131072");
     return inTransaction([&] {
-        if (!writeEntries(entries))
+        if (!writeEntries(entries, Parts::records))
             return false;
         QStringList gone;
         const Statement paths(m_db, "SELECT path FROM records");
@@ -311,18 +306,70 @@ bool LibraryIndex::update(const std::vector<Entry>& entries, const QSet<QString>
             if (!present.contains(paths.text(0)))
                 gone.append(paths.text(0));
         }
-        return step == SQLITE_DONE && forgetPaths(gone);
+        return step == SQLITE_DONE && forgetPaths(gone, true);
     });
 }
 
 bool LibraryIndex::put(const Entry& entry)
 {
-    return inTransaction([&] { return writeEntries({entry}); });
+    return inTransaction([&] { return writeEntries({entry}, Parts::all); });
+}
+
+bool LibraryIndex::put(const std::vector<Entry>& entries)
+{
+    return inTransaction([&] { return writeEntries(entries, Parts::all); });
 }
 
 bool LibraryIndex::forget(const QStringList& paths)
 {
-    return inTransaction([&] { return forgetPaths(paths); });
+    return inTransaction([&] { return forgetPaths(paths, true); });
+}
+
+bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
+{
+    if (!m_db)
+        return false;
+    // Postings of many records at once: with the default page cache of 2 MiB
+    // most of the time would go to reading and writing the same pages again.
+    execute(m_db, "PRAGMA cache_size=-65536");
+    QStringList missing;
+    {
+        const Statement rows(m_db, "SELECT path FROM records WHERE path NOT IN (SELECT path FROM documents)");
+        int step = SQLITE_ERROR;
+        while ((step = rows.step()) == SQLITE_ROW)
+            missing.append(rows.text(0));
+        if (step != SQLITE_DONE) {
+            markStale("it could not be read");
+            return false;
+        }
+    }
+    constexpr qsizetype perTransaction = 128; // a stop waits for one batch at most
+    for (qsizetype first = 0; first < missing.size(); first += perTransaction) {
+        if (stopped())
+            return true;
+        const bool written = inTransaction([&] {
+            std::vector<HistoryItem> items;
+            std::vector<Entry> entries;
+            const Statement row(m_db, "SELECT item FROM records WHERE path = ?1");
+            for (const QString& path : missing.mid(first, perTransaction)) {
+                row.bind(1, path.toUtf8());
+                if (row.step() != SQLITE_ROW)
+                    return false;
+                auto item = library::decodeItemBlob(row.blob(0));
+                row.reset();
+                if (!item)
+                    return false;
+                items.push_back(std::move(*item));
+                entries.push_back({path, {}, nullptr});
+            }
+            for (std::size_t i = 0; i < items.size(); ++i)
+                entries[i].item = &items[i];
+            return writeEntries(entries, Parts::postings);
+        });
+        if (!written)
+            return false;
+    }
+    return true;
 }
 
 std::optional<qint64> LibraryIndex::termId(const QString& token)
@@ -374,15 +421,46 @@ static std::vector<library::ItemPassages> passagesOf(const std::vector<LibraryIn
     return cut;
 }
 
-bool LibraryIndex::writeEntries(const std::vector<Entry>& entries)
+static const char* const insertRecordSql = "INSERT OR REPLACE INTO records(path, size, modified, changed, inode,"
+                                           " device, item) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+
+static bool writeRecord(const Statement& record, const LibraryIndex::Entry& entry)
+{
+    record.bind(1, entry.path.toUtf8());
+    record.bind(2, entry.stamp.size);
+    record.bind(3, entry.stamp.modifiedNs);
+    record.bind(4, entry.stamp.changedNs);
+    record.bind(5, qint64(entry.stamp.inode));
+    record.bind(6, qint64(entry.stamp.device));
+    record.bindBlob(7, library::encodeItemBlob(*entry.item));
+    const bool recorded = record.step() == SQLITE_DONE;
+    record.reset();
+    return recorded;
+}
+
+bool LibraryIndex::writeRecords(const std::vector<Entry>& entries)
+{
+    const Statement record(m_db, insertRecordSql);
+    if (!record.isValid())
+        return false;
+    for (const Entry& entry : entries) {
+        if (!writeRecord(record, entry))
+            return false;
+    }
+    return true;
+}
+
+bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
 {
     QStringList paths;
     for (const Entry& entry : entries)
         paths.append(entry.path);
-    if (!forgetPaths(paths))
+    // The postings of an earlier version go; the record row is replaced.
+    if (!forgetPaths(paths, false))
         return false;
-    const Statement record(m_db, "INSERT OR REPLACE INTO records(path, size, modified, changed, inode, device, item)"
-                                 " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (parts == Parts::records)
+        return writeRecords(entries);
+    const Statement record(m_db, insertRecordSql);
     const Statement document(m_db, "INSERT INTO documents(path, item, title, passages, terms) VALUES(?1, ?2, ?3, ?4, ?5)");
     const Statement posting(m_db, "INSERT INTO postings(term, document, title, passages) VALUES(?1, ?2, ?3, ?4)");
     if (!record.isValid() || !document.isValid() || !posting.isValid())
@@ -400,15 +478,7 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries)
         rows.clear();
         for (std::size_t i = 0; i < count; ++i) {
             const Entry& entry = entries[first + i];
-            record.bind(1, entry.path.toUtf8());
-            record.bind(2, entry.stamp.size);
-            record.bind(3, entry.stamp.modifiedNs);
-            record.bind(4, entry.stamp.changedNs);
-            record.bind(5, qint64(entry.stamp.inode));
-            record.bind(6, qint64(entry.stamp.device));
-            record.bindBlob(7, library::encodeItemBlob(*entry.item));
-            const bool recorded = record.step() == SQLITE_DONE;
-            record.reset();
+            const bool recorded = parts == Parts::postings || writeRecord(record, entry);
             std::vector<qint64> termIds;
             termIds.reserve(cut[i].terms.size());
             for (const library::ItemTerm& term : cut[i].terms) {
@@ -448,7 +518,7 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries)
     return true;
 }
 
-bool LibraryIndex::forgetPaths(const QStringList& paths)
+bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
 {
     const Statement find(m_db, "SELECT key, terms FROM documents WHERE path = ?1");
     const Statement unpost(m_db, "DELETE FROM postings WHERE term = ?1 AND document = ?2");
@@ -483,6 +553,8 @@ bool LibraryIndex::forgetPaths(const QStringList& paths)
             if (!done)
                 return false;
         }
+        if (!records)
+            continue;
         unrecord.bind(1, path.toUtf8());
         const bool done = unrecord.step() == SQLITE_DONE;
         unrecord.reset();

@@ -93,16 +93,23 @@ public:
     // not handed over is then parsed from its file by the caller.
     void takeCurrent(const QHash<QString, FileStamp>& listed,
         const std::function<void(const QString& path, HistoryItem item)>& take);
-    // In one transaction: writes the entries and forgets every file not in
-    // `present`. False when that fails (a full disk): the database is then
-    // removed, so the next start makes it again instead of trusting it.
+    // In one transaction: writes the entries (their postings come later, from
+    // addMissingPostings) and forgets every file not in `present`. False when
+    // that fails (a full disk): the database is then removed, so the next
+    // start makes it again instead of trusting it.
     bool update(const std::vector<Entry>& entries, const QSet<QString>& present);
 
     // Each in one transaction, false (and the database removed) when that
     // fails: keeps one record file's item and its postings, or forgets the
     // record files.
     bool put(const Entry& entry);
+    bool put(const std::vector<Entry>& entries);
     bool forget(const QStringList& paths);
+    // Writes the postings of every kept record that has none, from the item
+    // the index keeps, a batch of records per transaction; returns between
+    // batches once `stopped` says so (true: nothing failed). False when a
+    // write fails: the database is then removed.
+    bool addMissingPostings(const std::function<bool()>& stopped);
 
     // Reading: what is read between the two calls is one state of the index.
     bool beginReading();
@@ -124,8 +131,10 @@ public:
 private:
     struct ExistingTag {};
     LibraryIndex(QString file, ExistingTag);
-    bool writeEntries(const std::vector<Entry>& entries);
-    bool forgetPaths(const QStringList& paths);
+    enum class Parts { records, postings, all };
+    bool writeEntries(const std::vector<Entry>& entries, Parts parts);
+    bool writeRecords(const std::vector<Entry>& entries);
+    bool forgetPaths(const QStringList& paths, bool records);
     std::optional<qint64> termId(const QString& token);
     bool inTransaction(const std::function<bool()>& work);
     bool open(bool writable = true);

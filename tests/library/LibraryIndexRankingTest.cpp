@@ -140,6 +140,7 @@ TEST_F(LibraryIndexRankingTest, ScoresAndMatchesFromThePostingsEqualThoseFromThe
     for (HistoryItem& item : fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); }))
         stored(item);
     const auto store = loadedStore(withIndex());
+    store->waitForIndex();
     ASSERT_EQ(store->itemCount(), 200);
     ASSERT_TRUE(store->indexIsCurrent());
     expectTheSameRanking(store->items());
@@ -167,6 +168,7 @@ TEST_F(LibraryIndexRankingTest, TheStoreKeepsThePostingsInStepWithEveryChange)
     for (HistoryItem& item : corpus)
         stored(item);
     const auto store = loadedStore(withIndex());
+    store->waitForIndex();
     ASSERT_TRUE(store->indexIsCurrent());
 
     HistoryItem added = item(QStringLiteral("Harbour news"), 1);
@@ -204,6 +206,7 @@ TEST_F(LibraryIndexRankingTest, AFailedIndexWriteLeavesTheFilesRightAndTheIndexS
     for (HistoryItem& item : corpus)
         stored(item);
     const auto store = loadedStore(withIndex());
+    store->waitForIndex();
     ASSERT_TRUE(store->indexIsCurrent());
 
     sqlite3* holder = nullptr;
@@ -227,6 +230,7 @@ TEST_F(LibraryIndexRankingTest, AFailedIndexWriteLeavesTheFilesRightAndTheIndexS
     EXPECT_FALSE(QFileInfo::exists(indexFile)) << "no later change makes a partial index";
 
     const auto restarted = loadedStore(withIndex());
+    restarted->waitForIndex();
     EXPECT_EQ(restarted->items(), store->items());
     EXPECT_TRUE(restarted->indexIsCurrent());
     expectTheSameRanking(restarted->items());
