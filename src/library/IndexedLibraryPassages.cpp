@@ -118,33 +118,4 @@ std::optional<std::vector<double>> IndexedLibraryPassages::scores(LibraryIndex& 
     return scores;
 }
 
-std::optional<std::vector<std::uint64_t>> IndexedLibraryPassages::sharedTerms(
-    LibraryIndex& index, const QStringList& terms, std::stop_token token) const
-{
-    std::vector<std::uint64_t> shared(passageCount(), 0);
-    if (terms.size() > 64)
-        return std::nullopt;
-    for (qsizetype t = 0; t < terms.size(); ++t) {
-        const std::uint64_t bit = std::uint64_t(1) << t;
-        const auto tokens = index.tokensOfTerm(terms[t]);
-        if (!tokens)
-            return std::nullopt;
-        for (const QString& word : *tokens) {
-            throwIfCancelled(token);
-            const bool read = forEachPosting(index, word,
-                [&](std::size_t first, std::size_t count, int titleCount, const std::vector<std::pair<int, int>>& counts) {
-                    if (titleCount > 0) {
-                        for (std::size_t passage = first; passage < first + count; ++passage)
-                            shared[passage] |= bit;
-                    }
-                    for (const auto& [passage, occurrences] : counts)
-                        shared[first + std::size_t(passage)] |= bit;
-                });
-            if (!read)
-                return std::nullopt;
-        }
-    }
-    return shared;
-}
-
 } // namespace qm

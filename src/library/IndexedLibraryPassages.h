@@ -39,10 +39,6 @@ public:
     // texts. None when the index cannot be read. Throws CancellationError.
     std::optional<std::vector<double>> scores(LibraryIndex& index, const QStringList& queryTokens,
                                               std::stop_token token) const;
-    // For every passage, which of `terms` (significant terms, at most 64) the
-    // passage or its item's title holds, as bits in the order given.
-    std::optional<std::vector<std::uint64_t>> sharedTerms(LibraryIndex& index, const QStringList& terms,
-                                                          std::stop_token token) const;
 
     std::size_t passageCount() const { return m_passages.size(); }
     const LibraryIndex::Document& documentOf(std::size_t passage) const
@@ -55,7 +51,7 @@ public:
     }
 
 private:
-    // Calls `take(document, passage count, title count, passage counts)` for
+    // Calls `take(first passage, passage count, title count, passage counts)` for
     // each posting of `token` in these items.
     template <typename Take>
     bool forEachPosting(LibraryIndex& index, const QString& token, const Take& take) const;

@@ -3,7 +3,6 @@
 
 #include "base/PrivateFolder.h"
 #include "core/QuillmarshLog.h"
-#include "library/SearchText.h"
 #include "library/internal/ItemBlob.h"
 #include "platform/StandardFolders.h"
 
@@ -174,7 +173,7 @@ bool LibraryIndex::hasThisSchema()
         return false;
     for (const char* probe : {"SELECT path, size, modified, changed, inode, device, item FROM records LIMIT 1",
              "SELECT key, path, item, title, passages, terms FROM documents LIMIT 1",
-             "SELECT id, text, significant FROM terms LIMIT 1",
+             "SELECT id, text FROM terms LIMIT 1",
              "SELECT term, document, title, passages FROM postings LIMIT 1"}) {
         const Statement rows(m_db, probe);
         const int step = rows.step();
@@ -196,8 +195,7 @@ bool LibraryIndex::createSchema()
         // without reading every posting.
         "CREATE TABLE documents(key INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, item TEXT NOT NULL,"
         " title TEXT NOT NULL, passages BLOB NOT NULL, terms BLOB NOT NULL);"
-        "CREATE TABLE terms(id INTEGER PRIMARY KEY, text TEXT UNIQUE NOT NULL, significant TEXT);"
-        "CREATE INDEX terms_by_significant ON terms(significant);"
+        "CREATE TABLE terms(id INTEGER PRIMARY KEY, text TEXT UNIQUE NOT NULL);"
         "CREATE TABLE postings(term INTEGER NOT NULL, document INTEGER NOT NULL, title INTEGER NOT NULL,"
         " passages BLOB NOT NULL, PRIMARY KEY(term, document)) WITHOUT ROWID;"
         "PRAGMA user_version=2;"
@@ -386,12 +384,8 @@ std::optional<qint64> LibraryIndex::termId(const QString& token)
     }
     if (const auto found = m_termIds->constFind(token); found != m_termIds->constEnd())
         return *found;
-    const Statement insert(m_db, "INSERT INTO terms(text, significant) VALUES(?1, ?2)");
+    const Statement insert(m_db, "INSERT INTO terms(text) VALUES(?1)");
     insert.bind(1, token.toUtf8());
-    // A token is one word, so it has at most one significant term.
-    const QSet<QString> significant = queryTerms(token);
-    if (!significant.isEmpty())
-        insert.bind(2, significant.cbegin()->toUtf8());
     if (insert.step() != SQLITE_DONE)
         return std::nullopt;
     const qint64 id = sqlite3_last_insert_rowid(m_db);
@@ -620,21 +614,6 @@ std::optional<std::vector<LibraryIndex::Posting>> LibraryIndex::postingsOf(const
     if (step != SQLITE_DONE)
         return std::nullopt;
     return postings;
-}
-
-std::optional<QStringList> LibraryIndex::tokensOfTerm(const QString& term)
-{
-    if (!m_db)
-        return std::nullopt;
-    QStringList tokens;
-    const Statement rows(m_db, "SELECT text FROM terms WHERE significant = ?1");
-    rows.bind(1, term.toUtf8());
-    int step = SQLITE_ERROR;
-    while ((step = rows.step()) == SQLITE_ROW)
-        tokens.append(rows.text(0));
-    if (step != SQLITE_DONE)
-        return std::nullopt;
-    return tokens;
 }
 
 std::optional<QString> LibraryIndex::textOf(const QString& path)

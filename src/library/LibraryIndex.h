@@ -120,8 +120,6 @@ public:
     // None when the database cannot be read or holds something damaged.
     std::optional<std::vector<Document>> documents();
     std::optional<std::vector<Posting>> postingsOf(const QString& token);
-    // The tokens whose significant term (see queryTerms) is `term`.
-    std::optional<QStringList> tokensOfTerm(const QString& term);
     // The text of the item kept for a record file.
     std::optional<QString> textOf(const QString& path);
 

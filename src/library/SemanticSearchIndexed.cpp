@@ -136,9 +136,6 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         return std::nullopt;
     }
     std::optional<std::vector<double>> lexical;
-    std::optional<std::vector<std::uint64_t>> shared;
-    const QSet<QString> significant = queryTerms(trimmed);
-    const QStringList terms(significant.begin(), significant.end());
     runWithBackgroundPermit(m_coordinator, token, [&] {
         if (!reading.passages || reading.dataVersion != version || reading.items != wanted) {
             reading.passages = IndexedLibraryPassages::of(*index, wanted);
@@ -147,10 +144,8 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         }
         if (reading.passages)
             lexical = reading.passages->scores(*index, bm25::queryTokens(trimmed), token);
-        if (lexical)
-            shared = reading.passages->sharedTerms(*index, terms, token);
     });
-    if (!shared) {
+    if (!lexical) {
         failed = true;
         return std::nullopt;
     }
@@ -162,9 +157,19 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     // shares by their numbers in the vocabulary: the query's own are numbered
     // here, as cutting the items would have numbered those the items hold.
     m_vocabulary.significantIds(m_vocabulary.tokenIds(tokenize(trimmed)));
-    std::vector<int> termIds;
-    for (const QString& term : terms)
-        termIds.push_back(m_vocabulary.findSignificant(term).value_or(-1));
+    const QSet<QString> queryTermSet = queryTerms(trimmed);
+    // The texts of the items whose passages the selection looks at.
+    QHash<qint64, QString> texts;
+    const auto textOf = [&](const LibraryIndex::Document& kept) -> const QString* {
+        auto found = texts.find(kept.key);
+        if (found == texts.end()) {
+            auto text = index->textOf(kept.path);
+            if (!text)
+                return nullptr;
+            found = texts.insert(kept.key, std::move(*text));
+        }
+        return &*found;
+    };
 
     const auto idOf = [&passages](std::size_t position) -> const QString& { return passages->passage(position).chunkId; };
     std::vector<std::pair<std::size_t, double>> lexicalScored;
@@ -194,28 +199,38 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         chunk.location = {passage.index, passage.start, passage.end, std::nullopt, std::nullopt, std::nullopt};
         chunk.characterCount = passage.characters;
         chunk.tokenCount = passage.tokens;
-        for (qsizetype t = 0; t < terms.size(); ++t) {
-            if (((*shared)[position] >> t) & 1 && termIds[std::size_t(t)] >= 0)
-                chunk.significantTerms.push_back(termIds[std::size_t(t)]);
+        // Only the query's terms count, so only those the passage or its
+        // title holds are numbered (a token is one word: one term at most).
+        const QString* text = textOf(kept);
+        if (!text)
+            return std::optional<IndexedChunkRef>();
+        for (const QString& word : tokenize(text->mid(passage.start, passage.end - passage.start)) + tokenize(kept.title)) {
+            const QSet<QString> term = queryTerms(word);
+            if (!term.isEmpty() && queryTermSet.contains(*term.cbegin())) {
+                if (const auto id = m_vocabulary.findSignificant(*term.cbegin()))
+                    chunk.significantTerms.push_back(*id);
+            }
         }
         std::sort(chunk.significantTerms.begin(), chunk.significantTerms.end());
-        return IndexedChunkRef{document, &chunk};
+        chunk.significantTerms.erase(std::unique(chunk.significantTerms.begin(), chunk.significantTerms.end()),
+                                     chunk.significantTerms.end());
+        return std::optional(IndexedChunkRef{document, &chunk});
     };
 
     std::vector<RankedMatch> matches;
     for (std::size_t position = 0; position < candidates.size() && !selection.acceptsNothing(); ++position) {
         throwIfCancelled(token);
         const passageRanking::Candidate candidate = candidates.at(position);
-        const IndexedChunkRef ref = refOf(candidate.chunk);
-        if (!selection.accepts(ref, (*lexical)[candidate.chunk], std::nullopt))
-            continue;
-        selection.take(ref);
-        const LibraryIndex::Document& kept = passages->documentOf(candidate.chunk);
-        const auto text = index->textOf(kept.path);
-        if (!text) {
+        const std::optional<IndexedChunkRef> ref = refOf(candidate.chunk);
+        if (!ref) {
             failed = true;
             return std::nullopt;
         }
+        if (!selection.accepts(*ref, (*lexical)[candidate.chunk], std::nullopt))
+            continue;
+        selection.take(*ref);
+        const LibraryIndex::Document& kept = passages->documentOf(candidate.chunk);
+        const QString* text = textOf(kept);
         const library::ItemPassage& passage = passages->passage(candidate.chunk);
         matches.push_back({kept.item, candidate.score, passage.index,
                            makeSnippet(text->mid(passage.start, passage.end - passage.start), librarySnippetCharacters)});
