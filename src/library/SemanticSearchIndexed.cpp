@@ -218,9 +218,14 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     };
 
     std::vector<RankedMatch> matches;
+    QHash<qint64, int> passagesTaken;
     for (std::size_t position = 0; position < candidates.size() && !selection.acceptsNothing(); ++position) {
         throwIfCancelled(token);
         const passageRanking::Candidate candidate = candidates.at(position);
+        // An item that gave its passage already gives no other: known
+        // without reading the passage's text.
+        if (passagesTaken.value(passages->documentOf(candidate.chunk).key) >= libraryPassagesPerItem)
+            continue;
         const std::optional<IndexedChunkRef> ref = refOf(candidate.chunk);
         if (!ref) {
             failed = true;
@@ -229,6 +234,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         if (!selection.accepts(*ref, (*lexical)[candidate.chunk], std::nullopt))
             continue;
         selection.take(*ref);
+        ++passagesTaken[passages->documentOf(candidate.chunk).key];
         const LibraryIndex::Document& kept = passages->documentOf(candidate.chunk);
         const QString* text = textOf(kept);
         const library::ItemPassage& passage = passages->passage(candidate.chunk);
