@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -80,6 +81,14 @@ QStringList generateLibrary(const QString& directory)
         file.write(qm::historyfile::encode(item, false));
     }
     return texts;
+}
+
+// The CPU time of the calling thread, which a loaded machine does not stretch.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 double msSince(const QElapsedTimer& timer)
@@ -211,7 +220,9 @@ int start(const QString& home, bool search)
         const double firstMs = first.nsecsElapsed() / 1e6;
         QElapsedTimer warm;
         warm.start();
+        const double warmCpuStart = threadCpuMs();
         engine.rankedMatches(store.items()[itemCount / 3].text.section(QLatin1Char(' '), 10, 11), inputs, index);
+        std::fprintf(stderr, "warm ranked query: %.1f ms of this thread's CPU\n", threadCpuMs() - warmCpuStart);
         if (engine.indexedSearches() != 2)
             std::fprintf(stderr, "the searches read the texts, not the index\n");
         std::printf(" %.1f %.1f %.1f", firstMs, warm.nsecsElapsed() / 1e6, residentMiB());

@@ -44,27 +44,29 @@ std::optional<IndexedLibraryPassages> IndexedLibraryPassages::of(LibraryIndex& i
 template <typename Take>
 bool IndexedLibraryPassages::forEachPosting(LibraryIndex& index, const QString& token, const Take& take) const
 {
-    std::shared_ptr<const std::vector<LibraryIndex::Posting>> postings = m_readPostings.value(token);
+    std::shared_ptr<const LibraryIndex::Postings> postings = m_readPostings.value(token);
     if (!postings) {
         auto read = index.postingsOf(token);
         if (!read)
             return false;
         if (m_readPostings.size() >= 256)
             m_readPostings.clear();
-        postings = std::make_shared<const std::vector<LibraryIndex::Posting>>(std::move(*read));
+        postings = std::make_shared<const LibraryIndex::Postings>(std::move(*read));
         m_readPostings.insert(token, postings);
     }
-    for (const LibraryIndex::Posting& posting : *postings) {
-        const auto document = m_documentByKey.constFind(posting.document);
+    for (std::size_t d = 0; d < postings->documents.size(); ++d) {
+        const auto document = m_documentByKey.constFind(postings->documents[d]);
         if (document == m_documentByKey.constEnd())
             continue; // an item not searched now
         const std::size_t first = m_firstPassage[*document];
         const std::size_t count = m_firstPassage[*document + 1] - first;
-        for (const auto& [passage, occurrences] : posting.passageCounts) {
+        const std::span<const std::pair<int, int>> counts(postings->counts.data() + postings->firstCount[d],
+            postings->firstCount[d + 1] - postings->firstCount[d]);
+        for (const auto& [passage, occurrences] : counts) {
             if (passage < 0 || std::size_t(passage) >= count || occurrences <= 0)
                 return false; // not what was written: the index cannot answer
         }
-        take(first, count, posting.titleCount, posting.passageCounts);
+        take(first, count, postings->titleCounts[d], counts);
     }
     return true;
 }
@@ -87,7 +89,7 @@ std::optional<std::vector<double>> IndexedLibraryPassages::scores(LibraryIndex& 
         counted.clear();
         qsizetype documentFrequency = 0;
         const bool read = forEachPosting(index, term,
-            [&](std::size_t first, std::size_t count, int titleCount, const std::vector<std::pair<int, int>>& counts) {
+            [&](std::size_t first, std::size_t count, int titleCount, std::span<const std::pair<int, int>> counts) {
                 if (titleCount > 0)
                     titled.emplace_back(first, count, titleCount);
                 for (const auto& [passage, occurrences] : counts) {

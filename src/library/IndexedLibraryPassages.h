@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <optional>
 #include <stop_token>
 #include <utility>
@@ -59,7 +60,7 @@ private:
     // The postings read so far: this object describes one state of the
     // index, so they stay true while it is kept; a common token's are
     // thousands, so only so many tokens are kept.
-    mutable QHash<QString, std::shared_ptr<const std::vector<LibraryIndex::Posting>>> m_readPostings;
+    mutable QHash<QString, std::shared_ptr<const LibraryIndex::Postings>> m_readPostings;
     std::vector<LibraryIndex::Document> m_documents;       // in the items' order
     QHash<qint64, std::size_t> m_documentByKey;
     std::vector<std::size_t> m_firstPassage;               // by document, plus the total at the end

@@ -596,23 +596,26 @@ std::optional<std::vector<LibraryIndex::Document>> LibraryIndex::documents()
     return documents;
 }
 
-std::optional<std::vector<LibraryIndex::Posting>> LibraryIndex::postingsOf(const QString& token)
+std::optional<LibraryIndex::Postings> LibraryIndex::postingsOf(const QString& token)
 {
     if (!m_db)
         return std::nullopt;
-    std::vector<Posting> postings;
+    Postings postings;
     const Statement rows(m_db, "SELECT p.document, p.title, p.passages FROM terms t JOIN postings p ON p.term = t.id"
                                " WHERE t.text = ?1");
     rows.bind(1, token.toUtf8());
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
-        auto counts = library::decodeCounts(rows.blob(2));
-        if (!counts)
+        postings.documents.push_back(rows.integer(0));
+        postings.titleCounts.push_back(int(rows.integer(1)));
+        postings.firstCount.push_back(postings.counts.size());
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), 2));
+        if (!library::appendCounts(bytes, sqlite3_column_bytes(rows.get(), 2), postings.counts))
             return std::nullopt;
-        postings.push_back({rows.integer(0), int(rows.integer(1)), std::move(*counts)});
     }
     if (step != SQLITE_DONE)
         return std::nullopt;
+    postings.firstCount.push_back(postings.counts.size());
     return postings;
 }
 

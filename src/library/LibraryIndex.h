@@ -54,11 +54,13 @@ public:
         QString title;
         std::vector<library::ItemPassage> passages;
     };
-    // The occurrences of one token in one document.
-    struct Posting {
-        qint64 document = 0; // its key
-        int titleCount = 0;
-        std::vector<std::pair<int, int>> passageCounts; // (passage number, occurrences)
+    // The occurrences of one token in the documents that hold it, kept flat:
+    // a common token's are thousands.
+    struct Postings {
+        std::vector<qint64> documents;        // their keys
+        std::vector<int> titleCounts;         // by document
+        std::vector<std::size_t> firstCount;  // by document into `counts`, plus the total at the end
+        std::vector<std::pair<int, int>> counts; // (passage number, occurrences)
     };
 
     // The regular file's stamp, following a final link as the load does; none
@@ -119,7 +121,7 @@ public:
     qint64 dataVersion();
     // None when the database cannot be read or holds something damaged.
     std::optional<std::vector<Document>> documents();
-    std::optional<std::vector<Posting>> postingsOf(const QString& token);
+    std::optional<Postings> postingsOf(const QString& token);
     // The text of the item kept for a record file.
     std::optional<QString> textOf(const QString& path);
 

@@ -17,6 +17,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <deque>
 
 namespace qm {
@@ -48,6 +49,31 @@ private:
     LibraryIndex& m_index;
     bool m_begun;
 };
+
+// The items searched, each once, in their order: a repeated id keeps its first item.
+std::vector<IndexedLibraryPassages::Item> distinctItems(const std::vector<LibrarySearchInput>& items)
+{
+    std::vector<IndexedLibraryPassages::Item> distinct;
+    distinct.reserve(items.size());
+    QSet<QUuid> seen;
+    seen.reserve(static_cast<qsizetype>(items.size()));
+    for (const LibrarySearchInput& item : items) {
+        if (seen.contains(item.id))
+            continue;
+        seen.insert(item.id);
+        distinct.push_back({item.id, item.title});
+    }
+    return distinct;
+}
+
+// Whether the items are these distinct ones: a caller mostly passes the same list again.
+bool sameItems(const std::vector<IndexedLibraryPassages::Item>& distinct, const std::vector<LibrarySearchInput>& items)
+{
+    return distinct.size() == items.size()
+        && std::equal(distinct.begin(), distinct.end(), items.begin(), [](const auto& kept, const auto& item) {
+               return kept.id == item.id && kept.title == item.title;
+           });
+}
 
 } // namespace
 
@@ -99,17 +125,6 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     // The ranking by meaning needs every passage's text; the texts are searched then.
     if (!deviceConditions().discouragesHeavyWork() && !denseRuntimes(trimmed, token).empty())
         return std::nullopt;
-    std::vector<IndexedLibraryPassages::Item> wanted;
-    wanted.reserve(items.size());
-    QSet<QUuid> seenItems;
-    seenItems.reserve(static_cast<qsizetype>(items.size()));
-    for (const LibrarySearchInput& item : items) {
-        if (seenItems.contains(item.id))
-            continue;
-        seenItems.insert(item.id);
-        wanted.push_back({item.id, item.title});
-    }
-
     const std::lock_guard guard(m_indexMutex);
     IndexReading& reading = m_indexReading;
     const auto stamp = LibraryIndex::stampOf(indexFile);
@@ -137,10 +152,10 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     }
     std::optional<std::vector<double>> lexical;
     runWithBackgroundPermit(m_coordinator, token, [&] {
-        if (!reading.passages || reading.dataVersion != version || reading.items != wanted) {
-            reading.passages = IndexedLibraryPassages::of(*index, wanted);
+        if (!reading.passages || reading.dataVersion != version || !sameItems(reading.items, items)) {
+            reading.items = distinctItems(items);
+            reading.passages = IndexedLibraryPassages::of(*index, reading.items);
             reading.dataVersion = version;
-            reading.items = wanted;
         }
         if (reading.passages)
             lexical = reading.passages->scores(*index, bm25::queryTokens(trimmed), token);

@@ -136,19 +136,30 @@ QByteArray encodeCounts(const std::vector<std::pair<int, int>>& counts)
     return bytes;
 }
 
-std::optional<std::vector<std::pair<int, int>>> decodeCounts(const QByteArray& bytes)
+bool appendCounts(const char* bytes, qsizetype size, std::vector<std::pair<int, int>>& counts)
 {
-    NumberReader reader(bytes);
-    std::vector<std::pair<int, int>> counts;
-    while (!reader.atEnd()) {
-        const auto passage = reader.next();
-        const auto count = reader.next();
-        if (!passage || !count || *passage > quint64(std::numeric_limits<int>::max())
-            || *count > quint64(std::numeric_limits<int>::max()))
-            return std::nullopt;
-        counts.emplace_back(int(*passage), int(*count));
+    // The same numbers as NumberReader reads, without a copy of the bytes.
+    qsizetype position = 0;
+    const auto next = [&](quint64& value) {
+        value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (position >= size)
+                return false;
+            const auto byte = static_cast<unsigned char>(bytes[position++]);
+            value |= quint64(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                return value <= quint64(std::numeric_limits<int>::max());
+        }
+        return false;
+    };
+    while (position < size) {
+        quint64 passage = 0;
+        quint64 count = 0;
+        if (!next(passage) || !next(count))
+            return false;
+        counts.emplace_back(int(passage), int(count));
     }
-    return counts;
+    return true;
 }
 
 QByteArray encodeNumbers(const std::vector<qint64>& numbers)

@@ -45,7 +45,8 @@ ItemPassages itemPassages(const QUuid& itemId, const QString& title, const QStri
 QByteArray encodePassages(const std::vector<ItemPassage>& passages);
 std::optional<std::vector<ItemPassage>> decodePassages(const QByteArray& bytes);
 QByteArray encodeCounts(const std::vector<std::pair<int, int>>& counts);
-std::optional<std::vector<std::pair<int, int>>> decodeCounts(const QByteArray& bytes);
+// Appends the counts to `counts`; false for bytes not of this form.
+bool appendCounts(const char* bytes, qsizetype size, std::vector<std::pair<int, int>>& counts);
 QByteArray encodeNumbers(const std::vector<qint64>& numbers);
 std::optional<std::vector<qint64>> decodeNumbers(const QByteArray& bytes);
 
