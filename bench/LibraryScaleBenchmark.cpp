@@ -6,7 +6,9 @@
 // record files), then with the index the first start left. For each start it
 // prints the time until the library is listed, the longest stall of the main
 // thread meanwhile and the resident memory once listed; the second start then
-// runs a first and a warm ranked library search.
+// runs a first and a warm ranked library search. Last, SQLite's FTS5 is given
+// the same texts and answers the same two queries ranked by its own bm25(),
+// for comparison.
 #include "BenchmarkHome.h"
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
@@ -22,9 +24,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -39,8 +44,9 @@ constexpr double memoryLimitMiB = 300;
 
 // Writes the records with plain writes: the atomic writer's flush of 10,000
 // files would make the set-up, not the start, the slow part.
-void generateLibrary(const QString& directory)
+QStringList generateLibrary(const QString& directory)
 {
+    QStringList texts;
     std::mt19937 random(20261219);
     const QStringList vocabulary = qm::bench::makeVocabulary(random, vocabularySize);
     std::vector<double> weights(static_cast<std::size_t>(vocabulary.size()));
@@ -65,6 +71,7 @@ void generateLibrary(const QString& directory)
             item.segments.push_back({float(s * 6), float(s * 6 + 6), parts.back(), std::nullopt, std::nullopt});
         }
         item.text = parts.join(QLatin1Char(' '));
+        texts.append(item.text);
         if (i % 4 == 0) {
             item.folderName = QStringLiteral("Folder %1").arg(i % 100);
             item.folderID = QUuid::createUuidV5(QUuid(), *item.folderName);
@@ -73,6 +80,76 @@ void generateLibrary(const QString& directory)
         file.open(QIODevice::WriteOnly);
         file.write(qm::historyfile::encode(item, false));
     }
+    return texts;
+}
+
+// The CPU time of the calling thread, which a loaded machine does not stretch.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double msSince(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// FTS5 over the same texts in a database of its own: the time to make it,
+// and its first (just opened) and warm ranked queries, the best eight by
+// bm25() of the documents that hold either word.
+struct Fts5Figures {
+    double madeMs = -1;
+    double firstMs = -1;
+    double warmMs = -1;
+};
+
+Fts5Figures measureFts5(const QString& file, const QStringList& texts, const QString& firstQuery, const QString& warmQuery)
+{
+    Fts5Figures figures;
+    sqlite3* db = nullptr;
+    QElapsedTimer made;
+    made.start();
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
+        return figures;
+    sqlite3_exec(db, "CREATE VIRTUAL TABLE texts USING fts5(body); BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO texts(body) VALUES(?1)", -1, &insert, nullptr);
+    for (const QString& text : texts) {
+        const QByteArray bytes = text.toUtf8();
+        sqlite3_bind_text(insert, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    figures.madeMs = msSince(made);
+
+    QElapsedTimer first;
+    first.start();
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    const auto ranked = [db](const QString& query) {
+        const QStringList words = query.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QByteArray match = (QLatin1Char('"') + words.join(QStringLiteral("\" OR \"")) + QLatin1Char('"')).toUtf8();
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowid FROM texts WHERE texts MATCH ?1 ORDER BY bm25(texts) LIMIT 8", -1, &rows, nullptr);
+        sqlite3_bind_text(rows, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
+        int found = 0;
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            ++found;
+        sqlite3_finalize(rows);
+        return found;
+    };
+    ranked(firstQuery);
+    figures.firstMs = msSince(first);
+    QElapsedTimer warm;
+    warm.start();
+    ranked(warmQuery);
+    figures.warmMs = msSince(warm);
+    sqlite3_close(db);
+    return figures;
 }
 
 double residentMiB()
@@ -87,7 +164,8 @@ double residentMiB()
 }
 
 // One start of the store, in this process: prints its figures as
-// "<listed ms> <stall ms> <resident MiB> <first items listed ms> [<first search ms> <warm search ms> <resident MiB>]".
+// "<listed ms> <stall ms> <resident MiB> <first items listed ms> <index complete ms>
+// [<first search ms> <warm search ms> <resident MiB>]".
 int start(const QString& home, bool search)
 {
     qm::HistoryStore::Dependencies dependencies;
@@ -121,18 +199,32 @@ int start(const QString& home, bool search)
         std::fprintf(stderr, "listed %d items of %d\n", store.itemCount(), itemCount);
         return 1;
     }
-    std::printf("%.1f %lld %.1f %.1f", listedMs, static_cast<long long>(longest), residentMiB(), firstListedMs);
+    const double listedResident = residentMiB();
+    // The postings are written after the list is complete, on the index's worker.
+    store.waitForIndex();
+    const double indexedMs = listing.nsecsElapsed() / 1e6;
+    std::printf("%.1f %lld %.1f %.1f %.1f", listedMs, static_cast<long long>(longest), listedResident, firstListedMs,
+        indexedMs);
     if (search) {
         auto coordinator = qm::LocalComputeCoordinator::create();
         qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+        // As the library list searches: from the index while it holds exactly the listed items.
+        std::vector<qm::LibrarySearchInput> inputs;
+        for (const qm::HistoryItem& item : store.items())
+            inputs.push_back(qm::LibrarySearchInput::of(item));
+        const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
         const QString query = store.items()[itemCount / 2].text.section(QLatin1Char(' '), 40, 41);
         QElapsedTimer first;
         first.start();
-        engine.rankedMatches(query, store.items());
+        engine.rankedMatches(query, inputs, index);
         const double firstMs = first.nsecsElapsed() / 1e6;
         QElapsedTimer warm;
         warm.start();
-        engine.rankedMatches(store.items()[itemCount / 3].text.section(QLatin1Char(' '), 10, 11), store.items());
+        const double warmCpuStart = threadCpuMs();
+        engine.rankedMatches(store.items()[itemCount / 3].text.section(QLatin1Char(' '), 10, 11), inputs, index);
+        std::fprintf(stderr, "warm ranked query: %.1f ms of this thread's CPU\n", threadCpuMs() - warmCpuStart);
+        if (engine.indexedSearches() != 2)
+            std::fprintf(stderr, "the searches read the texts, not the index\n");
         std::printf(" %.1f %.1f %.1f", firstMs, warm.nsecsElapsed() / 1e6, residentMiB());
     }
     std::printf("\n");
@@ -167,23 +259,33 @@ int main(int argc, char** argv)
     QDir().mkpath(home.path() + QStringLiteral("/history"));
     QElapsedTimer generation;
     generation.start();
-    generateLibrary(home.path() + QStringLiteral("/history"));
+    const QStringList texts = generateLibrary(home.path() + QStringLiteral("/history"));
     std::printf("generated %d records of %d words in %.0f ms\n", itemCount, wordsPerItem, generation.nsecsElapsed() / 1e6);
 
     const QList<double> rebuild = startInChild(QCoreApplication::applicationFilePath(), home.path(), false);
     const QList<double> indexed = startInChild(QCoreApplication::applicationFilePath(), home.path(), true);
-    if (rebuild.size() != 4 || indexed.size() != 7) {
+    if (rebuild.size() != 5 || indexed.size() != 8) {
         std::fprintf(stderr, "a start failed\n");
         return 1;
     }
-    std::printf("start without an index (made from the files): first items listed in %.0f ms, all listed in %.0f ms, longest main-thread stall %.0f ms (limit %lld), resident %.0f MiB\n",
-        rebuild[3], rebuild[0], rebuild[1], static_cast<long long>(stallLimitMs), rebuild[2]);
+    std::printf("start without an index (made from the files): first items listed in %.0f ms, all listed in %.0f ms, longest main-thread stall %.0f ms (limit %lld), resident %.0f MiB, postings written by %.0f ms\n",
+        rebuild[3], rebuild[0], rebuild[1], static_cast<long long>(stallLimitMs), rebuild[2], rebuild[4]);
     std::printf("start with the index: listed in %.0f ms (limit %.0f), longest main-thread stall %.0f ms (limit %lld), resident %.0f MiB\n",
         indexed[0], listedLimitMs, indexed[1], static_cast<long long>(stallLimitMs), indexed[2]);
     std::printf("first ranked query %.0f ms (limit 200), warm ranked query %.1f ms (limit 30), resident after the first search %.0f MiB (limit %.0f)\n",
-        indexed[4], indexed[5], indexed[6], memoryLimitMiB);
-    const bool met = indexed[0] <= listedLimitMs && indexed[1] <= stallLimitMs && rebuild[1] <= stallLimitMs
-        && indexed[4] <= 200 && indexed[5] <= 30 && indexed[6] <= memoryLimitMiB;
+        indexed[5], indexed[6], indexed[7], memoryLimitMiB);
+    // The store lists newest first, and the generator made the newest last:
+    // the child's queries come from these texts.
+    const auto queryOf = [&texts](int listed, int from) {
+        return texts[itemCount - 1 - listed].section(QLatin1Char(' '), from, from + 1);
+    };
+    const Fts5Figures fts5 = measureFts5(home.path() + QStringLiteral("/fts5.sqlite"), texts, queryOf(itemCount / 2, 40),
+        queryOf(itemCount / 3, 10));
+    std::printf("SQLite FTS5 over the same texts (bm25): made in %.0f ms, first ranked query %.1f ms, warm %.1f ms;"
+                " ours / FTS5: first %.1fx, warm %.1fx (limit 3x on warm queries)\n",
+        fts5.madeMs, fts5.firstMs, fts5.warmMs, indexed[5] / fts5.firstMs, indexed[6] / fts5.warmMs);
+    const bool met = indexed[6] <= 3 * fts5.warmMs && indexed[0] <= listedLimitMs && indexed[1] <= stallLimitMs && rebuild[1] <= stallLimitMs
+        && indexed[5] <= 200 && indexed[6] <= 30 && indexed[7] <= memoryLimitMiB;
     std::printf("%s\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

@@ -90,12 +90,22 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject* parent)
     , m_mirror(std::make_shared<NullTranscriptMirror>())
 {
     m_removalWorker.setMaxThreadCount(1); // removals run in the order they were asked for
+    m_indexWorker.setMaxThreadCount(1);   // and so do the index's changes
     // The library names what the user transcribed: only the user may enter it.
     createPrivateFolder(m_directory); // a failure shows later, as a failed save
     startFirstLoad();
 }
 
-HistoryStore::~HistoryStore() = default;
+HistoryStore::~HistoryStore()
+{
+    stopIndexing();
+}
+
+void HistoryStore::stopIndexing()
+{
+    m_indexWrites->stopping = true;
+    m_indexWorker.waitForDone();
+}
 
 void HistoryStore::waitForFirstLoad()
 {
@@ -120,7 +130,7 @@ void HistoryStore::startFirstLoad()
     m_firstLoad = std::jthread([self, directory = m_directory, mirror = m_mirrorDirectory,
                                 index = m_dependencies.indexFile, started = fileStampNow()] {
         sweepOrphanedTemporaries(directory, mirror, started);
-        loadItemsInBatches(directory, index, firstLoadBatch,
+        const bool indexWritten = loadItemsInBatches(directory, index, firstLoadBatch,
             [&self](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> recordFiles) {
                 // Sorted here: sorting a large library on the main thread would hold it.
                 library::sortNewestFirst(batch);
@@ -129,9 +139,9 @@ void HistoryStore::startFirstLoad()
                         self->takeLoadedBatch(std::move(batch), std::move(recordFiles));
                 });
             });
-        postToMainThread([self] {
+        postToMainThread([self, indexWritten] {
             if (self)
-                self->finishFirstLoad();
+                self->finishFirstLoad(indexWritten);
         });
     });
 }
@@ -153,8 +163,21 @@ void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid,
     setItems(library::mergeNewestFirst(std::move(kept), std::move(loaded)));
 }
 
-void HistoryStore::finishFirstLoad()
+void HistoryStore::finishFirstLoad(bool indexWritten)
 {
+    m_indexWritten = indexWritten;
+    // The load kept the records; their postings, which take far longer to
+    // make, are written now on the index's worker, before any later change.
+    toIndex([writes = m_indexWrites](LibraryIndex& index) {
+        return index.addMissingPostings([&writes] { return writes->stopping.load(); });
+    });
+    // What was saved while the folder was read reaches the index now, after
+    // the load's own write, as it is listed now.
+    for (const HistoryItem& item : m_items) {
+        if (m_savedWhileLoading.contains(item.id))
+            keepInIndex(item);
+    }
+    m_savedWhileLoading.clear();
     m_addedWhileLoading.clear();
     m_isLoading = false;
     emit isLoadingChanged();
@@ -205,7 +228,7 @@ std::vector<HistoryItem> HistoryStore::loadItems(
     return items;
 }
 
-void HistoryStore::loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
+bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
     const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles)>& take)
 {
     QStringList paths;
@@ -271,8 +294,7 @@ void HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
             handOver();
     }
     handOver();
-    if (index && index->isAvailable())
-        index->update(changed, QSet<QString>(paths.begin(), paths.end()));
+    return index && index->isAvailable() && index->update(changed, QSet<QString>(paths.begin(), paths.end()));
 }
 
 void HistoryStore::writeItemFile(const HistoryItem& item) const
@@ -297,6 +319,10 @@ bool HistoryStore::save(const HistoryItem& item)
 {
     try {
         writeItemFile(item);
+        if (m_isLoading)
+            m_savedWhileLoading.insert(item.id);
+        else
+            keepInIndex(item);
         return true;
     } catch (const std::exception& error) {
         const QString description = QString::fromStdString(error.what());
@@ -329,6 +355,100 @@ bool HistoryStore::update(const HistoryItem& item)
     }
     m_mirror->update(copy, folderItems);
     return true;
+}
+
+bool HistoryStore::indexIsCurrent() const
+{
+    return m_indexWritten && !m_indexWrites->failed && m_indexWrites->applied == m_indexChangesHandedOver;
+}
+
+void HistoryStore::waitForIndex()
+{
+    m_indexWorker.waitForDone();
+}
+
+// Each change is one transaction on the worker. The first failure (a full
+// disk, a lock held too long) removes the index, which the next start makes
+// again from the record files; until then the search reads the texts.
+void HistoryStore::toIndex(std::function<bool(LibraryIndex& index)> change)
+{
+    if (m_dependencies.indexFile == QLatin1String("-") || !m_indexWritten || m_indexWrites->failed)
+        return;
+    ++m_indexChangesHandedOver;
+    m_indexWorker.start([writes = m_indexWrites, file = m_dependencies.indexFile, change = std::move(change)] {
+        // As the store goes the changes still waiting are dropped: the next
+        // start finds their files changed or gone and reads them again.
+        if (writes->stopping) {
+            ++writes->applied;
+            return;
+        }
+        if (!writes->opened) {
+            writes->opened = true;
+            writes->index = LibraryIndex::openExisting(file, true);
+            if (!writes->index) {
+                LibraryIndex::discard(file, "it could not be opened for a change");
+                writes->failed = true;
+            }
+        }
+        // A failed change has removed the index already.
+        if (!writes->failed && !change(*writes->index)) {
+            writes->failed = true;
+            writes->index.reset();
+        }
+        ++writes->applied;
+    });
+}
+
+void HistoryStore::keepInIndex(const HistoryItem& item)
+{
+    toIndex([path = historyfile::filePath(m_directory, item.id), item](LibraryIndex& index) {
+        const auto stamp = LibraryIndex::stampOf(path);
+        return stamp ? index.put({path, *stamp, &item}) : index.forget({path});
+    });
+}
+
+// The files are read again on the worker: they are what was put back on
+// disk. A large undo is written a batch of records per transaction.
+void HistoryStore::keepFilesInIndex(QStringList paths)
+{
+    toIndex([paths = std::move(paths), writes = m_indexWrites](LibraryIndex& index) {
+        constexpr qsizetype perTransaction = 128;
+        for (qsizetype first = 0; first < paths.size() && !writes->stopping; first += perTransaction) {
+            std::vector<HistoryItem> records;
+            records.reserve(std::size_t(perTransaction));
+            std::vector<LibraryIndex::Entry> entries;
+            QStringList gone;
+            for (const QString& path : paths.mid(first, perTransaction)) {
+                const auto before = LibraryIndex::stampOf(path);
+                std::optional<HistoryItem> record = before ? readRecord(path) : std::nullopt;
+                if (record && LibraryIndex::stampOf(path) == before) {
+                    records.push_back(std::move(*record));
+                    entries.push_back({path, *before, nullptr});
+                } else {
+                    gone.append(path);
+                }
+            }
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                entries[i].item = &records[i];
+            if (!index.put(entries) || !index.forget(gone))
+                return false;
+        }
+        return true;
+    });
+}
+
+// Only the files that are gone are forgotten: a record that could not be
+// removed stays indexed as it stays listed.
+void HistoryStore::forgetInIndex(QStringList paths)
+{
+    toIndex([paths = std::move(paths)](LibraryIndex& index) {
+        QStringList gone;
+        for (const QString& path : paths) {
+            if (!QFileInfo::exists(path))
+                gone.append(path);
+        }
+        return index.forget(gone);
+    });
 }
 
 void HistoryStore::setItems(std::vector<HistoryItem> items)

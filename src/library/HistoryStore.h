@@ -3,6 +3,7 @@
 
 #include "library/FileIdentity.h"
 #include "library/HistoryItem.h"
+#include "library/LibraryIndex.h"
 #include "library/LibraryRemoval.h"
 #include "library/PendingUndo.h"
 #include "library/ResultTrash.h"
@@ -18,6 +19,8 @@
 
 #include <thread>
 #include <QUuid>
+
+#include <atomic>
 
 #include <functional>
 #include <memory>
@@ -135,13 +138,26 @@ public:
     // The same in batches: `take` receives the records in listing order, with
     // the record files of each, every time `parsedPerBatch` of them were read
     // from their files (the index's ride along), and once more with the rest.
-    static void loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
+    // True when the index now holds exactly the records handed over.
+    static bool loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
         const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles)>& take);
     // How many records the first load reads from their files before it lists
     // them: a rebuilt index shows a growing list within a fraction of a second.
     static constexpr qsizetype firstLoadBatch = 256;
     void writeItemFile(const HistoryItem& item) const;
     bool storedFileMatches(const HistoryItem& item) const;
+
+    // The persistent index ("-": none).
+    const QString& indexFile() const { return m_dependencies.indexFile; }
+    // Whether the index holds exactly the listed items: the first load wrote
+    // it, every change since has reached it and none failed. The library
+    // search then reads its postings instead of the texts.
+    bool indexIsCurrent() const;
+    // Ends the index's work as the store goes: a long write stops after its
+    // batch; what is left is written at the next start.
+    void stopIndexing();
+    // Waits until every change handed to the index has reached it (main thread); for tests.
+    void waitForIndex();
 
 signals:
     void itemsChanged();
@@ -153,7 +169,13 @@ private:
 
     void startFirstLoad();
     void takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles);
-    void finishFirstLoad();
+    void finishFirstLoad(bool indexWritten);
+    // Hands changes to the index's worker, one transaction each, in order.
+    void keepInIndex(const HistoryItem& item);
+    void keepFilesInIndex(QStringList paths);
+    void forgetInIndex(QStringList paths);
+    void toIndex(std::function<bool(LibraryIndex& index)> change);
+    QStringList recordFilesOf(const std::vector<HistoryItem>& records) const;
     void setItems(std::vector<HistoryItem> items);
     void setLastSaveError(std::optional<QString> error);
     QDateTime now() const;
@@ -177,12 +199,27 @@ private:
     bool m_pendingPurgeDictations = false;
     QHash<QUuid, QStringList> m_recordFiles; // the record files the load read, by id
     QSet<QUuid> m_addedWhileLoading; // new items listed before their files could be read
+    QSet<QUuid> m_savedWhileLoading; // kept in the index once the first load wrote it
+    // The index as the worker writes it: opened on first use there, and
+    // whether every change reached it.
+    struct IndexWrites {
+        std::unique_ptr<LibraryIndex> index;
+        bool opened = false;
+        std::atomic<bool> failed = false;
+        std::atomic<bool> stopping = false; // a long write returns between batches
+        std::atomic<quint64> applied = 0;
+    };
+    std::shared_ptr<IndexWrites> m_indexWrites = std::make_shared<IndexWrites>();
+    quint64 m_indexChangesHandedOver = 0;
+    bool m_indexWritten = false;
     int m_removalsRunning = 0;
     bool m_undoRunning = false;
     std::optional<QUuid> m_undoAfterRemovals; // the undo record asked for while removals ran
     // Runs the removals' file work one after another; destroyed first, so it
     // waits for a running removal before the rest of the store goes.
     QThreadPool m_removalWorker;
+    // Writes the index's changes one after another.
+    QThreadPool m_indexWorker;
     // Reads the folder at start; joined when the store goes.
     std::jthread m_firstLoad;
 };

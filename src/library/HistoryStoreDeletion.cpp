@@ -74,6 +74,21 @@ std::pair<std::vector<HistoryItem>, std::vector<HistoryItem>> split(std::vector<
 
 } // namespace
 
+// Every file that holds or held one of the records: its own and those the load read.
+QStringList HistoryStore::recordFilesOf(const std::vector<HistoryItem>& records) const
+{
+    QStringList paths;
+    for (const HistoryItem& record : records) {
+        const QString own = historyfile::filePath(m_directory, record.id);
+        paths.append(own);
+        for (const QString& file : m_recordFiles.value(record.id)) {
+            if (file != own)
+                paths.append(file);
+        }
+    }
+    return paths;
+}
+
 LibraryRemoval::Tools HistoryStore::removalTools() const
 {
     return {m_directory, m_mirrorDirectory, m_mirror, m_dependencies.associatedFileURLs, m_dependencies.trashOperation,
@@ -123,6 +138,7 @@ bool HistoryStore::startRemoval(const QList<QUuid>& ids, const QString& label, b
 void HistoryStore::finishRemoval(LibraryRemoval::Outcome outcome, const QString& label, bool pruning)
 {
     --m_removalsRunning;
+    forgetInIndex(recordFilesOf(outcome.removed));
     relist(outcome.kept);
     reportRemoval(outcome, label, pruning);
     // An undo asked for while removals ran is made once they are done, when
@@ -263,6 +279,7 @@ int HistoryStore::purgeDictations(bool offerUndo)
     std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(remaining),
         [&](const HistoryItem& item) { return !containsId(purged, item.id); });
     setItems(std::move(remaining));
+    forgetInIndex(recordFilesOf(purged));
     if (!purged.empty())
         QuillmarshLog::history.info(QStringLiteral("HistoryStore: purged %1 dictation(s) from Library.").arg(purged.size()));
     if (kept > 0) {
@@ -309,6 +326,7 @@ void HistoryStore::undoLastDelete()
 void HistoryStore::finishUndo(LibraryRemoval::UndoOutcome outcome, const QUuid& undoID)
 {
     m_undoRunning = false;
+    keepFilesInIndex(recordFilesOf(outcome.verified));
     relist(std::move(outcome.verified));
     const bool stillOffered = m_pendingUndo && m_pendingUndo->id == undoID;
     if (!outcome.restored) {

@@ -25,7 +25,7 @@ namespace {
 
 // Raised whenever the layout of the tables or of the item blob changes: a
 // database of another version is made again, never read.
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 
 qint64 nanoseconds(const struct timespec& time)
 {
@@ -118,30 +118,48 @@ LibraryIndex::LibraryIndex(QString file)
     }
 }
 
+LibraryIndex::LibraryIndex(QString file, ExistingTag)
+    : m_file(std::move(file))
+{
+}
+
+std::unique_ptr<LibraryIndex> LibraryIndex::openExisting(const QString& file, bool writable)
+{
+    std::unique_ptr<LibraryIndex> index(new LibraryIndex(file, ExistingTag{}));
+    if (!QFileInfo::exists(file) || !index->open(writable) || !index->hasThisSchema())
+        return nullptr;
+    return index;
+}
+
 LibraryIndex::~LibraryIndex()
 {
     close();
 }
 
-bool LibraryIndex::open()
+bool LibraryIndex::open(bool writable)
 {
     // The index holds every transcript's text: only the user may read it,
     // and a link in its place is never followed.
-    if (!createPrivateFolder(QFileInfo(m_file).path()))
+    if (writable && !createPrivateFolder(QFileInfo(m_file).path()))
         return false;
-    const int fd = ::open(QFile::encodeName(m_file).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(QFile::encodeName(m_file).constData(),
+        (writable ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const bool private_ = ::fchmod(fd, 0600) == 0;
     ::close(fd);
     if (!private_)
         return false;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
+    const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY)
+        | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(m_file).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         close();
         return false;
     }
+    // Readers and the writer of single records take turns at the file.
     sqlite3_busy_timeout(m_db, 2000);
+    if (!writable)
+        return true;
     // A rollback journal and plain reads: no file of the index is mapped into
     // memory, so a file cut or replaced by another process can never fault
     // this one. A lost last transaction costs a re-read of a few files.
@@ -153,9 +171,16 @@ bool LibraryIndex::hasThisSchema()
     const Statement version(m_db, "PRAGMA user_version");
     if (version.step() != SQLITE_ROW || version.integer(0) != schemaVersion)
         return false;
-    const Statement records(m_db, "SELECT path, size, modified, changed, inode, device, item FROM records LIMIT 1");
-    const int step = records.step();
-    return step == SQLITE_ROW || step == SQLITE_DONE;
+    for (const char* probe : {"SELECT path, size, modified, changed, inode, device, item FROM records LIMIT 1",
+             "SELECT key, path, item, title, passages, terms FROM documents LIMIT 1",
+             "SELECT id, text FROM terms LIMIT 1",
+             "SELECT term, document, title, passages FROM postings LIMIT 1"}) {
+        const Statement rows(m_db, probe);
+        const int step = rows.step();
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
+            return false;
+    }
+    return true;
 }
 
 bool LibraryIndex::createSchema()
@@ -164,7 +189,16 @@ bool LibraryIndex::createSchema()
         "BEGIN;"
         "CREATE TABLE records(path TEXT PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
         " changed INTEGER NOT NULL, inode INTEGER NOT NULL, device INTEGER NOT NULL, item BLOB NOT NULL);"
-        "PRAGMA user_version=1;"
+        // What the search needs of each record: its passages, and per token
+        // the title count and the passages that hold it. A document's
+        // `terms` lists its token numbers, so that it can be forgotten
+        // without reading every posting.
+        "CREATE TABLE documents(key INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, item TEXT NOT NULL,"
+        " title TEXT NOT NULL, passages BLOB NOT NULL, terms BLOB NOT NULL);"
+        "CREATE TABLE terms(id INTEGER PRIMARY KEY, text TEXT UNIQUE NOT NULL);"
+        "CREATE TABLE postings(term INTEGER NOT NULL, document INTEGER NOT NULL, title INTEGER NOT NULL,"
+        " passages BLOB NOT NULL, PRIMARY KEY(term, document)) WITHOUT ROWID;"
+        "PRAGMA user_version=2;"
         "COMMIT;");
 }
 
@@ -173,6 +207,7 @@ void LibraryIndex::close()
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_termIds.reset();
 }
 
 void LibraryIndex::removeFiles() const
@@ -181,12 +216,19 @@ void LibraryIndex::removeFiles() const
         QFile::remove(m_file + QLatin1String(suffix));
 }
 
+
 void LibraryIndex::markStale(const char* why)
+{
+    close();
+    discard(m_file, why);
+}
+
+void LibraryIndex::discard(const QString& file, const char* why)
 {
     QuillmarshLog::history.error(QStringLiteral("LibraryIndex: %1; the index is removed and made again at the next start.")
                                      .arg(QLatin1String(why)));
-    close();
-    removeFiles();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
 }
 
 // Decodes the blobs of a batch on a few threads: decoding, not reading, is
@@ -239,54 +281,356 @@ void LibraryIndex::takeCurrent(
                                         .arg(QString::fromUtf8(sqlite3_errstr(step))));
 }
 
-bool LibraryIndex::update(const std::vector<Entry>& entries, const QSet<QString>& present)
+bool LibraryIndex::inTransaction(const std::function<bool()>& work)
 {
     if (!m_db)
         return false;
-    if (!execute(m_db, "BEGIN IMMEDIATE")) {
-        markStale("it could not be written");
-        return false;
-    }
-    bool written = true;
-    {
-        const Statement insert(m_db, "INSERT OR REPLACE INTO records(path, size, modified, changed, inode, device, item)"
-                                     " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-        written = insert.isValid();
-        for (const Entry& entry : entries) {
-            if (!written)
-                break;
-            insert.bind(1, entry.path.toUtf8());
-            insert.bind(2, entry.stamp.size);
-            insert.bind(3, entry.stamp.modifiedNs);
-            insert.bind(4, entry.stamp.changedNs);
-            insert.bind(5, qint64(entry.stamp.inode));
-            insert.bind(6, qint64(entry.stamp.device));
-            insert.bindBlob(7, library::encodeItemBlob(*entry.item));
-            written = insert.step() == SQLITE_DONE;
-            insert.reset();
-        }
-        QStringList gone;
-        const Statement paths(m_db, "SELECT path FROM records");
-        int step = SQLITE_ERROR;
-        while (written && (step = paths.step()) == SQLITE_ROW) {
-            if (!present.contains(paths.text(0)))
-                gone.append(paths.text(0));
-        }
-        written = written && step == SQLITE_DONE;
-        const Statement remove(m_db, "DELETE FROM records WHERE path = ?1");
-        for (const QString& path : gone) {
-            if (!written)
-                break;
-            remove.bind(1, path.toUtf8());
-            written = remove.step() == SQLITE_DONE;
-            remove.reset();
-        }
-    }
-    if (written && execute(m_db, "COMMIT"))
+    if (execute(m_db, "BEGIN IMMEDIATE") && work() && execute(m_db, "COMMIT"))
         return true;
     execute(m_db, "ROLLBACK");
     markStale("it could not be written");
     return false;
+}
+
+bool LibraryIndex::update(const std::vector<Entry>& entries, const QSet<QString>& present)
+{
+    return inTransaction([&] {
+        if (!writeEntries(entries, Parts::records))
+            return false;
+        QStringList gone;
+        const Statement paths(m_db, "SELECT path FROM records");
+        int step = SQLITE_ERROR;
+        while ((step = paths.step()) == SQLITE_ROW) {
+            if (!present.contains(paths.text(0)))
+                gone.append(paths.text(0));
+        }
+        return step == SQLITE_DONE && forgetPaths(gone, true);
+    });
+}
+
+bool LibraryIndex::put(const Entry& entry)
+{
+    return inTransaction([&] { return writeEntries({entry}, Parts::all); });
+}
+
+bool LibraryIndex::put(const std::vector<Entry>& entries)
+{
+    return inTransaction([&] { return writeEntries(entries, Parts::all); });
+}
+
+bool LibraryIndex::forget(const QStringList& paths)
+{
+    return inTransaction([&] { return forgetPaths(paths, true); });
+}
+
+bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
+{
+    if (!m_db)
+        return false;
+    // Postings of many records at once: with the default page cache of 2 MiB
+    // most of the time would go to reading and writing the same pages again.
+    execute(m_db, "PRAGMA cache_size=-65536");
+    QStringList missing;
+    {
+        const Statement rows(m_db, "SELECT path FROM records WHERE path NOT IN (SELECT path FROM documents)");
+        int step = SQLITE_ERROR;
+        while ((step = rows.step()) == SQLITE_ROW)
+            missing.append(rows.text(0));
+        if (step != SQLITE_DONE) {
+            markStale("it could not be read");
+            return false;
+        }
+    }
+    constexpr qsizetype perTransaction = 128; // a stop waits for one batch at most
+    for (qsizetype first = 0; first < missing.size(); first += perTransaction) {
+        if (stopped())
+            return true;
+        const bool written = inTransaction([&] {
+            std::vector<HistoryItem> items;
+            std::vector<Entry> entries;
+            const Statement row(m_db, "SELECT item FROM records WHERE path = ?1");
+            for (const QString& path : missing.mid(first, perTransaction)) {
+                row.bind(1, path.toUtf8());
+                if (row.step() != SQLITE_ROW)
+                    return false;
+                auto item = library::decodeItemBlob(row.blob(0));
+                row.reset();
+                if (!item)
+                    return false;
+                items.push_back(std::move(*item));
+                entries.push_back({path, {}, nullptr});
+            }
+            for (std::size_t i = 0; i < items.size(); ++i)
+                entries[i].item = &items[i];
+            return writeEntries(entries, Parts::postings);
+        });
+        if (!written)
+            return false;
+    }
+    return true;
+}
+
+std::optional<qint64> LibraryIndex::termId(const QString& token)
+{
+    if (!m_termIds) {
+        QHash<QString, qint64> ids;
+        const Statement rows(m_db, "SELECT id, text FROM terms");
+        int step = SQLITE_ERROR;
+        while ((step = rows.step()) == SQLITE_ROW)
+            ids.insert(rows.text(1), rows.integer(0));
+        if (step != SQLITE_DONE)
+            return std::nullopt;
+        m_termIds = std::move(ids);
+    }
+    if (const auto found = m_termIds->constFind(token); found != m_termIds->constEnd())
+        return *found;
+    const Statement insert(m_db, "INSERT INTO terms(text) VALUES(?1)");
+    insert.bind(1, token.toUtf8());
+    if (insert.step() != SQLITE_DONE)
+        return std::nullopt;
+    const qint64 id = sqlite3_last_insert_rowid(m_db);
+    m_termIds->insert(token, id);
+    return id;
+}
+
+// Cuts and counts the items of a batch on a few threads, as decoding does on
+// reading: it is most of the work of keeping a new record.
+static std::vector<library::ItemPassages> passagesOf(const std::vector<LibraryIndex::Entry>& entries, std::size_t first,
+    std::size_t count)
+{
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<library::ItemPassages> cut(count);
+    const auto cutEvery = [&](std::size_t offset) {
+        for (std::size_t i = offset; i < count; i += threads) {
+            const HistoryItem& item = *entries[first + i].item;
+            cut[i] = library::itemPassages(item.id, item.sourceName, item.text);
+        }
+    };
+    std::vector<std::future<void>> others;
+    for (std::size_t t = 1; t < threads && t < count; ++t)
+        others.push_back(std::async(std::launch::async, cutEvery, t));
+    cutEvery(0);
+    for (std::future<void>& other : others)
+        other.get();
+    return cut;
+}
+
+static const char* const insertRecordSql = "INSERT OR REPLACE INTO records(path, size, modified, changed, inode,"
+                                           " device, item) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+
+static bool writeRecord(const Statement& record, const LibraryIndex::Entry& entry)
+{
+    record.bind(1, entry.path.toUtf8());
+    record.bind(2, entry.stamp.size);
+    record.bind(3, entry.stamp.modifiedNs);
+    record.bind(4, entry.stamp.changedNs);
+    record.bind(5, qint64(entry.stamp.inode));
+    record.bind(6, qint64(entry.stamp.device));
+    record.bindBlob(7, library::encodeItemBlob(*entry.item));
+    const bool recorded = record.step() == SQLITE_DONE;
+    record.reset();
+    return recorded;
+}
+
+bool LibraryIndex::writeRecords(const std::vector<Entry>& entries)
+{
+    const Statement record(m_db, insertRecordSql);
+    if (!record.isValid())
+        return false;
+    for (const Entry& entry : entries) {
+        if (!writeRecord(record, entry))
+            return false;
+    }
+    return true;
+}
+
+bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
+{
+    QStringList paths;
+    for (const Entry& entry : entries)
+        paths.append(entry.path);
+    // The postings of an earlier version go; the record row is replaced.
+    if (!forgetPaths(paths, false))
+        return false;
+    if (parts == Parts::records)
+        return writeRecords(entries);
+    const Statement record(m_db, insertRecordSql);
+    const Statement document(m_db, "INSERT INTO documents(path, item, title, passages, terms) VALUES(?1, ?2, ?3, ?4, ?5)");
+    const Statement posting(m_db, "INSERT INTO postings(term, document, title, passages) VALUES(?1, ?2, ?3, ?4)");
+    if (!record.isValid() || !document.isValid() || !posting.isValid())
+        return false;
+    constexpr std::size_t batchSize = 256; // bounds the counted items held at once
+    struct Row {
+        qint64 term;
+        qint64 document;
+        const library::ItemTerm* counts;
+    };
+    std::vector<Row> rows;
+    for (std::size_t first = 0; first < entries.size(); first += batchSize) {
+        const std::size_t count = std::min(batchSize, entries.size() - first);
+        const std::vector<library::ItemPassages> cut = passagesOf(entries, first, count);
+        rows.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const Entry& entry = entries[first + i];
+            const bool recorded = parts == Parts::postings || writeRecord(record, entry);
+            std::vector<qint64> termIds;
+            termIds.reserve(cut[i].terms.size());
+            for (const library::ItemTerm& term : cut[i].terms) {
+                const auto id = termId(term.text);
+                if (!id)
+                    return false;
+                termIds.push_back(*id);
+            }
+            document.bind(1, entry.path.toUtf8());
+            document.bind(2, entry.item->id.toString(QUuid::WithoutBraces).toUtf8());
+            document.bind(3, entry.item->sourceName.toUtf8());
+            document.bindBlob(4, library::encodePassages(cut[i].passages));
+            document.bindBlob(5, library::encodeNumbers(termIds));
+            const bool documented = recorded && document.step() == SQLITE_DONE;
+            document.reset();
+            if (!documented)
+                return false;
+            const qint64 key = sqlite3_last_insert_rowid(m_db);
+            for (std::size_t t = 0; t < termIds.size(); ++t)
+                rows.push_back({termIds[t], key, &cut[i].terms[t]});
+        }
+        // In the order of the postings' key, so that each page is written
+        // while it is at hand.
+        std::sort(rows.begin(), rows.end(),
+            [](const Row& a, const Row& b) { return a.term != b.term ? a.term < b.term : a.document < b.document; });
+        for (const Row& row : rows) {
+            posting.bind(1, row.term);
+            posting.bind(2, row.document);
+            posting.bind(3, qint64(row.counts->titleCount));
+            posting.bindBlob(4, library::encodeCounts(row.counts->passageCounts));
+            const bool posted = posting.step() == SQLITE_DONE;
+            posting.reset();
+            if (!posted)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
+{
+    const Statement find(m_db, "SELECT key, terms FROM documents WHERE path = ?1");
+    const Statement unpost(m_db, "DELETE FROM postings WHERE term = ?1 AND document = ?2");
+    const Statement undocument(m_db, "DELETE FROM documents WHERE key = ?1");
+    const Statement unrecord(m_db, "DELETE FROM records WHERE path = ?1");
+    if (!find.isValid() || !unpost.isValid() || !undocument.isValid() || !unrecord.isValid())
+        return false;
+    for (const QString& path : paths) {
+        find.bind(1, path.toUtf8());
+        const int step = find.step();
+        std::optional<qint64> key;
+        std::optional<std::vector<qint64>> terms;
+        if (step == SQLITE_ROW) {
+            key = find.integer(0);
+            terms = library::decodeNumbers(find.blob(1));
+        }
+        find.reset();
+        if ((step != SQLITE_ROW && step != SQLITE_DONE) || (key && !terms))
+            return false;
+        if (key) {
+            for (const qint64 term : *terms) {
+                unpost.bind(1, term);
+                unpost.bind(2, *key);
+                const bool done = unpost.step() == SQLITE_DONE;
+                unpost.reset();
+                if (!done)
+                    return false;
+            }
+            undocument.bind(1, *key);
+            const bool done = undocument.step() == SQLITE_DONE;
+            undocument.reset();
+            if (!done)
+                return false;
+        }
+        if (!records)
+            continue;
+        unrecord.bind(1, path.toUtf8());
+        const bool done = unrecord.step() == SQLITE_DONE;
+        unrecord.reset();
+        if (!done)
+            return false;
+    }
+    return true;
+}
+
+bool LibraryIndex::beginReading()
+{
+    return m_db && execute(m_db, "BEGIN");
+}
+
+qint64 LibraryIndex::dataVersion()
+{
+    if (!m_db)
+        return -1;
+    const Statement version(m_db, "PRAGMA data_version");
+    return version.step() == SQLITE_ROW ? version.integer(0) : -1;
+}
+
+void LibraryIndex::endReading()
+{
+    if (m_db)
+        execute(m_db, "COMMIT");
+}
+
+std::optional<std::vector<LibraryIndex::Document>> LibraryIndex::documents()
+{
+    if (!m_db)
+        return std::nullopt;
+    std::vector<Document> documents;
+    const Statement rows(m_db, "SELECT key, path, item, title, passages FROM documents");
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW) {
+        auto passages = library::decodePassages(rows.blob(4));
+        const QUuid item(rows.text(2));
+        if (!passages || item.isNull())
+            return std::nullopt;
+        documents.push_back({rows.integer(0), rows.text(1), item, rows.text(3), std::move(*passages)});
+    }
+    if (step != SQLITE_DONE)
+        return std::nullopt;
+    return documents;
+}
+
+std::optional<LibraryIndex::Postings> LibraryIndex::postingsOf(const QString& token)
+{
+    if (!m_db)
+        return std::nullopt;
+    Postings postings;
+    const Statement rows(m_db, "SELECT p.document, p.title, p.passages FROM terms t JOIN postings p ON p.term = t.id"
+                               " WHERE t.text = ?1");
+    rows.bind(1, token.toUtf8());
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW) {
+        postings.documents.push_back(rows.integer(0));
+        postings.titleCounts.push_back(int(rows.integer(1)));
+        postings.firstCount.push_back(postings.counts.size());
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), 2));
+        if (!library::appendCounts(bytes, sqlite3_column_bytes(rows.get(), 2), postings.counts))
+            return std::nullopt;
+    }
+    if (step != SQLITE_DONE)
+        return std::nullopt;
+    postings.firstCount.push_back(postings.counts.size());
+    return postings;
+}
+
+std::optional<QString> LibraryIndex::textOf(const QString& path)
+{
+    if (!m_db)
+        return std::nullopt;
+    const Statement row(m_db, "SELECT item FROM records WHERE path = ?1");
+    row.bind(1, path.toUtf8());
+    if (row.step() != SQLITE_ROW)
+        return std::nullopt;
+    auto item = library::decodeItemBlob(row.blob(0));
+    if (!item)
+        return std::nullopt;
+    return std::move(item->text);
 }
 
 int LibraryIndex::entryCount()

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "library/HistoryItem.h"
+#include "library/internal/ItemPassages.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,7 +19,9 @@ namespace qm {
 
 // The library's persistent index: an SQLite database in the cache folder that
 // keeps each record file's parsed, normalised item beside the file's identity
-// (size, modification and change times, inode, device). The record files stay
+// (size, modification and change times, inode, device), and what the library
+// search needs of it: its passages and, for every search token, the passages
+// and the title that hold it and how often. The record files stay
 // the only truth: an entry is used only while its file's identity is the one
 // it was read with, and a missing, damaged, locked or foreign-version
 // database is made again from nothing, so deleting it loses nothing. One
@@ -42,6 +46,23 @@ public:
         const HistoryItem* item = nullptr; // as the load lists it, normalised
     };
 
+    // One record file's item as the search sees it.
+    struct Document {
+        qint64 key = 0;
+        QString path;
+        QUuid item;
+        QString title;
+        std::vector<library::ItemPassage> passages;
+    };
+    // The occurrences of one token in the documents that hold it, kept flat:
+    // a common token's are thousands.
+    struct Postings {
+        std::vector<qint64> documents;        // their keys
+        std::vector<int> titleCounts;         // by document
+        std::vector<std::size_t> firstCount;  // by document into `counts`, plus the total at the end
+        std::vector<std::pair<int, int>> counts; // (passage number, occurrences)
+    };
+
     // The regular file's stamp, following a final link as the load does; none
     // for anything else or a file that cannot be examined.
     static std::optional<FileStamp> stampOf(const QString& path);
@@ -54,6 +75,13 @@ public:
     // that cannot be opened at all leaves the index unavailable and every call
     // below without effect.
     explicit LibraryIndex(QString file);
+    // The database at `file` as it is, for reading or for updating single
+    // records: none when it is missing or cannot be trusted. It is never
+    // made or removed here, only marked stale (removed) when a write fails.
+    static std::unique_ptr<LibraryIndex> openExisting(const QString& file, bool writable);
+    // Removes the database at `file`, which missed a change: the next start
+    // makes it again instead of trusting it.
+    static void discard(const QString& file, const char* why);
     ~LibraryIndex();
     LibraryIndex(const LibraryIndex&) = delete;
     LibraryIndex& operator=(const LibraryIndex&) = delete;
@@ -67,16 +95,49 @@ public:
     // not handed over is then parsed from its file by the caller.
     void takeCurrent(const QHash<QString, FileStamp>& listed,
         const std::function<void(const QString& path, HistoryItem item)>& take);
-    // In one transaction: writes the entries and forgets every file not in
-    // `present`. False when that fails (a full disk): the database is then
-    // removed, so the next start makes it again instead of trusting it.
+    // In one transaction: writes the entries (their postings come later, from
+    // addMissingPostings) and forgets every file not in `present`. False when
+    // that fails (a full disk): the database is then removed, so the next
+    // start makes it again instead of trusting it.
     bool update(const std::vector<Entry>& entries, const QSet<QString>& present);
+
+    // Each in one transaction, false (and the database removed) when that
+    // fails: keeps one record file's item and its postings, or forgets the
+    // record files.
+    bool put(const Entry& entry);
+    bool put(const std::vector<Entry>& entries);
+    bool forget(const QStringList& paths);
+    // Writes the postings of every kept record that has none, from the item
+    // the index keeps, a batch of records per transaction; returns between
+    // batches once `stopped` says so (true: nothing failed). False when a
+    // write fails: the database is then removed.
+    bool addMissingPostings(const std::function<bool()>& stopped);
+
+    // Reading: what is read between the two calls is one state of the index.
+    bool beginReading();
+    void endReading();
+    // Changes whenever another connection has changed the database since
+    // this one last read it (-1: unknown).
+    qint64 dataVersion();
+    // None when the database cannot be read or holds something damaged.
+    std::optional<std::vector<Document>> documents();
+    std::optional<Postings> postingsOf(const QString& token);
+    // The text of the item kept for a record file.
+    std::optional<QString> textOf(const QString& path);
 
     // How many files the index keeps; for tests.
     int entryCount();
 
 private:
-    bool open();
+    struct ExistingTag {};
+    LibraryIndex(QString file, ExistingTag);
+    enum class Parts { records, postings, all };
+    bool writeEntries(const std::vector<Entry>& entries, Parts parts);
+    bool writeRecords(const std::vector<Entry>& entries);
+    bool forgetPaths(const QStringList& paths, bool records);
+    std::optional<qint64> termId(const QString& token);
+    bool inTransaction(const std::function<bool()>& work);
+    bool open(bool writable = true);
     bool hasThisSchema();
     bool createSchema();
     void close();
@@ -86,6 +147,8 @@ private:
     QString m_file;
     sqlite3* m_db = nullptr;
     bool m_rebuilt = false;
+    // The number of each token, loaded on the first write.
+    std::optional<QHash<QString, qint64>> m_termIds;
 };
 
 } // namespace qm

@@ -26,6 +26,7 @@ namespace {
 void waitForTheLibrarysFirstLoad()
 {
     LibraryObjects::process().history().waitForFirstLoad();
+    LibraryObjects::process().history().stopIndexing();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <vector>
 
 namespace qm {
 
@@ -18,5 +19,8 @@ struct RankedMatch {
 
     friend bool operator==(const RankedMatch&, const RankedMatch&) = default;
 };
+
+// The items of the matches, in their order.
+std::vector<QUuid> rankedItemIds(const std::vector<RankedMatch>& matches);
 
 } // namespace qm

@@ -69,6 +69,12 @@ std::optional<int> SearchVocabulary::findSignificant(const QString& term) const
     return it == m_significant.cend() ? std::nullopt : std::optional<int>(*it);
 }
 
+QString SearchVocabulary::tokenText(int tokenId) const
+{
+    const std::lock_guard guard(m_mutex);
+    return m_tokenTexts.value(tokenId);
+}
+
 qsizetype SearchVocabulary::tokenCount() const
 {
     const std::lock_guard guard(m_mutex);

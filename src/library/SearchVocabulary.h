@@ -23,6 +23,8 @@ public:
     // Lookups that add nothing; none for an unknown token or term.
     std::optional<int> findToken(const QString& token) const;
     std::optional<int> findSignificant(const QString& term) const;
+    // The text of a token number this vocabulary gave out.
+    QString tokenText(int tokenId) const;
 
     qsizetype tokenCount() const;
     qint64 memoryBytes() const;

@@ -7,6 +7,7 @@
 #include "library/EmbeddingCache.h"
 #include "library/IndexedChunkRef.h"
 #include "library/IndexedDocument.h"
+#include "library/IndexedLibraryPassages.h"
 #include "library/LexicalPostings.h"
 #include "library/LibrarySearchInput.h"
 #include "library/RankedMatch.h"
@@ -73,6 +74,20 @@ public:
                                                           std::stop_token token = {});
     std::optional<std::vector<QUuid>> search(const QString& query, const std::vector<HistoryItem>& items,
                                              std::stop_token token = {});
+
+    // The library search over the library index at `indexFile`, which the
+    // library store keeps in step with its items: the matches of
+    // rankedMatches over the items' texts, computed from the index's
+    // postings. The texts are searched instead when the index cannot answer
+    // exactly: it is missing or unreadable, holds an item otherwise, or the
+    // ranking by meaning takes part.
+    std::optional<std::vector<RankedMatch>> rankedMatches(const QString& query,
+                                                          const std::vector<LibrarySearchInput>& items,
+                                                          const QString& indexFile, std::stop_token token = {});
+    std::optional<std::vector<QUuid>> search(const QString& query, const std::vector<LibrarySearchInput>& items,
+                                             const QString& indexFile, std::stop_token token = {});
+    // How many library searches the index answered; for tests.
+    std::uint64_t indexedSearches() const { return m_indexedSearches.load(); }
 
     // The best cosine similarity of each chunk that could be embedded, in input order.
     std::vector<ScoredChunk> denseScores(const QString& query, const std::vector<AssistantRAGChunk>& chunks,
@@ -141,12 +156,17 @@ private:
     // A library item's id in upper-case text and its "src" identifier,
     // remembered per item id.
     std::pair<QString, QString> libraryIdentifiers(const QUuid& itemId);
+    // None when the index cannot answer exactly for these items.
+    std::optional<std::vector<RankedMatch>> indexedMatches(const QString& trimmed,
+                                                           const std::vector<LibrarySearchInput>& items,
+                                                           const QString& indexFile, std::stop_token token);
 
     LocalComputeCoordinator& m_coordinator;
     std::shared_ptr<const EmbeddingProvider> m_embeddings;
     DeviceConditions::Reader m_deviceConditions;
     SearchVocabulary m_vocabulary;
     std::atomic<std::uint64_t> m_documentsCut = 0;
+    std::atomic<std::uint64_t> m_indexedSearches = 0;
 
     std::mutex m_loadMutex; // one cache load at a time; taken before m_mutex
     std::mutex m_saveMutex; // one cache save at a time; taken before m_mutex
@@ -156,6 +176,21 @@ private:
     std::shared_ptr<const LexicalPostings> m_postings;
     QHash<QUuid, std::pair<QString, QString>> m_librarySourceIds;
     bool m_warmIndexEnabled = true;
+
+    // The library index as the last indexed search read it: its connection,
+    // and the passages of the items searched while the index is unchanged.
+    struct IndexReading {
+        QString file;
+        quint64 inode = 0;
+        quint64 device = 0;
+        std::unique_ptr<LibraryIndex> index;
+        qint64 dataVersion = -1;
+        std::vector<IndexedLibraryPassages::Item> items;
+        std::optional<IndexedLibraryPassages> passages;
+    };
+    struct ForgetOnFailure;
+    std::mutex m_indexMutex; // one indexed search at a time; taken before m_mutex
+    IndexReading m_indexReading;
 };
 
 } // namespace qm

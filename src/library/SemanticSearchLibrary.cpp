@@ -5,29 +5,18 @@
 
 #include "base/CancellationError.h"
 #include "library/SearchText.h"
-#include "library/StableIdentifier.h"
+#include "library/LibrarySource.h"
+#include "library/internal/LibrarySearchLimits.h"
 
 #include <QSet>
 
 namespace qm {
 namespace {
 
-constexpr int libraryMatches = 8;
-constexpr int libraryPassagesPerItem = 1;
-constexpr int libraryCharacterBudget = 18000;
-constexpr int librarySnippetCharacters = 420;
-
-AssistantRAGSource librarySource(const QUuid& id, const std::pair<QString, QString>& identifiers,
-                                 const QString& title)
-{
-    AssistantRAGSource source;
-    source.id = identifiers.second;
-    source.displayName = title;
-    source.kind = AssistantRAGSource::Kind::libraryItem;
-    source.resourceID = id;
-    source.externalID = identifiers.first;
-    return source;
-}
+using library::libraryCharacterBudget;
+using library::libraryMatches;
+using library::libraryPassagesPerItem;
+using library::librarySnippetCharacters;
 
 std::vector<LibrarySearchInput> inputsOf(const std::vector<HistoryItem>& items)
 {
@@ -36,15 +25,6 @@ std::vector<LibrarySearchInput> inputsOf(const std::vector<HistoryItem>& items)
     for (const HistoryItem& item : items)
         inputs.push_back(LibrarySearchInput::of(item));
     return inputs;
-}
-
-std::vector<QUuid> itemIdsOf(const std::vector<RankedMatch>& matches)
-{
-    std::vector<QUuid> ids;
-    ids.reserve(matches.size());
-    for (const RankedMatch& match : matches)
-        ids.push_back(match.itemID);
-    return ids;
 }
 
 } // namespace
@@ -56,9 +36,7 @@ std::pair<QString, QString> SemanticSearch::libraryIdentifiers(const QUuid& item
         if (const auto found = m_librarySourceIds.constFind(itemId); found != m_librarySourceIds.cend())
             return *found;
     }
-    const QString itemText = itemId.toString(QUuid::WithoutBraces).toUpper();
-    const std::pair<QString, QString> identifiers{itemText,
-                                                  makeStableIdentifier(QStringLiteral("src"), {itemText, QString()})};
+    const std::pair<QString, QString> identifiers = librarySourceIdentifiers(itemId);
     const std::lock_guard guard(m_mutex);
     // Item ids are few next to their texts; the table is simply forgotten when it
     // grows far beyond any library.
@@ -110,7 +88,7 @@ std::optional<std::vector<QUuid>> SemanticSearch::search(const QString& query,
                                                          std::stop_token token)
 {
     const auto matches = rankedMatches(query, items, token);
-    return matches ? std::optional(itemIdsOf(*matches)) : std::nullopt;
+    return matches ? std::optional(rankedItemIds(*matches)) : std::nullopt;
 }
 
 std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QString& query,
@@ -124,6 +102,15 @@ std::optional<std::vector<QUuid>> SemanticSearch::search(const QString& query, c
                                                          std::stop_token token)
 {
     return search(query, inputsOf(items), token);
+}
+
+std::vector<QUuid> rankedItemIds(const std::vector<RankedMatch>& matches)
+{
+    std::vector<QUuid> ids;
+    ids.reserve(matches.size());
+    for (const RankedMatch& match : matches)
+        ids.push_back(match.itemID);
+    return ids;
 }
 
 } // namespace qm

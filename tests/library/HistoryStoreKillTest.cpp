@@ -10,6 +10,7 @@
 #include "base/AtomicFile.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/LibraryIndex.h"
+#include "library/SemanticSearch.h"
 
 #include <QHash>
 
@@ -326,6 +327,53 @@ TEST_F(HistoryStoreKills, AnIndexUpdateKilledAnywhereLeavesTheRecordsAndAnIndexT
     for (const QFileInfo& entry : QDir(directory).entryInfoList(QDir::Files))
         EXPECT_EQ(readFile(entry.filePath()), bytes.value(entry.fileName())) << entry.fileName().toStdString();
     EXPECT_EQ(QDir(directory).entryList(QDir::Files).size(), bytes.size());
+}
+
+// kill -9 while the store writes the index's postings (after a load that
+// made the index, or for an edit): the records stay whole, and the next
+// start completes the postings, after which a search from the index ranks
+// exactly as one over the texts.
+TEST_F(HistoryStoreKills, PostingsKilledAnywhereAreCompletedByTheNextStart)
+{
+    std::vector<HistoryItem> items = seed(60);
+    const QStringList words = {"harbour", "budget", "apple", "river", "lantern", "meadow", "orbit"};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        QString text;
+        for (int w = 0; w < 600; ++w)
+            text += words[(w * 7 + int(i)) % words.size()] + QLatin1Char(' ');
+        items[i].text = text;
+        stored(items[i]);
+    }
+    const QString indexFile = LibraryIndex::defaultFile();
+    auto coordinator = LocalComputeCoordinator::create();
+    for (int kill = 1; kill <= kills / 2; ++kill) {
+        if (kill % 2)
+            QFile::remove(indexFile); // the child makes it again and writes every posting
+        KilledChild child(killPoint(), [&](FILE* report) {
+            auto store = childStore();
+            KilledChild::ready();
+            for (int step = 0;; ++step) {
+                HistoryItem edited = store->items()[std::size_t(step) % store->items().size()];
+                edited.text = words[step % words.size()] + QStringLiteral(" changed ") + edited.text.left(2000);
+                store->update(edited);
+                store->waitForIndex();
+                std::fputs("step\n", report);
+            }
+        });
+        child.finishedSteps();
+        EXPECT_EQ(inLibrary().size(), 60) << "kill " << kill;
+        const auto store = nextStart();
+        store->waitForIndex();
+        ASSERT_TRUE(store->indexIsCurrent()) << "kill " << kill;
+        std::vector<LibrarySearchInput> inputs;
+        for (const HistoryItem& listed : store->items())
+            inputs.push_back(LibrarySearchInput::of(listed));
+        SemanticSearch fromTexts(SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+        SemanticSearch fromIndex(SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+        for (const QString& query : {QStringLiteral("harbour"), QStringLiteral("changed apple")})
+            EXPECT_EQ(fromIndex.rankedMatches(query, inputs, indexFile), fromTexts.rankedMatches(query, inputs)) << "kill " << kill;
+        EXPECT_EQ(fromIndex.indexedSearches(), 2u) << "kill " << kill;
+    }
 }
 
 } // namespace

@@ -293,6 +293,57 @@ TEST_F(LibraryListModelTest, RankingByMeaningShowsAtMostEightItemsAndFallsBackWh
     EXPECT_EQ(model.filteredItems().front()->id, filed.id);
 }
 
+// While the store's index holds exactly the listed items the ranking reads
+// its postings, and shows what a ranking over the texts shows; an edit that
+// reached the index is ranked by its new text.
+TEST_F(LibraryListModelTest, RankingReadsTheIndexWhileItHoldsTheListedItems)
+{
+    for (int i = 0; i < 12; ++i) {
+        HistoryItem made = sourced(QStringLiteral("take %1").arg(i), 10 + i, HistorySource::file);
+        made.text = QStringLiteral("the harbour crane lifted crate %1 onto the quay").arg(i);
+        stored(made);
+    }
+    auto store = loadedStore();
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    auto coordinator = LocalComputeCoordinator::create();
+    SemanticSearch search(SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    SemanticSearch overTexts(SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    LibraryListModel model(*store, searchClock, &search);
+    QSignalSpy ranked(&model, &LibraryListModel::rankingApplied);
+    const auto rankedIds = [&] {
+        std::vector<QUuid> ids;
+        for (const HistoryItem* item : model.filteredItems())
+            ids.push_back(item->id);
+        return ids;
+    };
+    const auto textRanking = [&] {
+        std::vector<LibrarySearchInput> inputs;
+        for (const HistoryItem& listed : store->items())
+            inputs.push_back(LibrarySearchInput::of(listed));
+        return overTexts.search(QStringLiteral("harbour crane"), inputs).value_or(std::vector<QUuid>{});
+    };
+
+    model.setSemantic(true);
+    model.setQuery(QStringLiteral("harbour crane"));
+    searchClock.advance(LibraryListModel::searchDelay);
+    ASSERT_TRUE(ranked.wait(10000));
+    EXPECT_EQ(search.indexedSearches(), 1u);
+    EXPECT_EQ(rankedIds(), textRanking());
+
+    HistoryItem edited = store->items().back();
+    edited.text = QStringLiteral("harbour crane harbour crane harbour crane");
+    ASSERT_TRUE(store->update(edited));
+    store->waitForIndex();
+    model.setQuery(QStringLiteral("harbour crane "));
+    searchClock.advance(LibraryListModel::searchDelay);
+    ASSERT_TRUE(ranked.wait(10000));
+    EXPECT_EQ(search.indexedSearches(), 2u);
+    ASSERT_FALSE(rankedIds().empty());
+    EXPECT_EQ(rankedIds().front(), edited.id);
+    EXPECT_EQ(rankedIds(), textRanking());
+}
+
 // A row carries its badge, kind, preview and date line; while the query hits
 // its text, the passage around the hit in escaped pieces, so markup written in
 // a transcript never styles the row. A new query re-announces the pieces.

@@ -249,8 +249,11 @@ void LibraryListModel::updateSemanticRanking()
     for (const auto& item : m_store.items())
         inputs.push_back(LibrarySearchInput::of(item));
     QPointer<LibraryListModel> self(this);
-    startTask(m_rankTask, [search = m_search, self, query = m_query, inputs = std::move(inputs)](std::stop_token token) {
-        auto ids = search->search(query, inputs, token);
+    // While the index holds exactly the listed items, the search reads its postings.
+    const QString indexFile = m_store.indexIsCurrent() ? m_store.indexFile() : QString();
+    startTask(m_rankTask, [search = m_search, self, query = m_query, inputs = std::move(inputs),
+                              indexFile](std::stop_token token) {
+        auto ids = search->search(query, inputs, indexFile, token);
         search->trimCache(rankingCacheEntries, true);
         if (ids && ids->size() > static_cast<std::size_t>(maximumRanked))
             ids->resize(maximumRanked);

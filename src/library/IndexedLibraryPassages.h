@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/LibraryIndex.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <optional>
+#include <stop_token>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+// The passages of some library items as the library index keeps them,
+// numbered as the search numbers the passages of those items (items in the
+// given order, then passage order), with what the lexical ranking and the
+// evidence rules need, read from the index's postings instead of the texts.
+class IndexedLibraryPassages {
+public:
+    struct Item {
+        QUuid id;
+        QString title;
+
+        bool operator==(const Item&) const = default;
+    };
+
+    // None when an item is not in the index exactly once under its title, or
+    // the index cannot be read: the index cannot then answer for these items.
+    static std::optional<IndexedLibraryPassages> of(LibraryIndex& index, const std::vector<Item>& items);
+
+    // The BM25 score of every passage for the distinct query tokens, the title
+    // adding to a token's frequency: the very scores of ranking the items'
+    // texts. None when the index cannot be read. Throws CancellationError.
+    std::optional<std::vector<double>> scores(LibraryIndex& index, const QStringList& queryTokens,
+                                              std::stop_token token) const;
+
+    std::size_t passageCount() const { return m_passages.size(); }
+    const LibraryIndex::Document& documentOf(std::size_t passage) const
+    {
+        return m_documents[m_passages[passage].first];
+    }
+    const library::ItemPassage& passage(std::size_t passage) const
+    {
+        return m_documents[m_passages[passage].first].passages[m_passages[passage].second];
+    }
+
+private:
+    // Calls `take(first passage, passage count, title count, passage counts)` for
+    // each posting of `token` in these items.
+    template <typename Take>
+    bool forEachPosting(LibraryIndex& index, const QString& token, const Take& take) const;
+
+    // The postings read so far: this object describes one state of the
+    // index, so they stay true while it is kept; a common token's are
+    // thousands, so only so many tokens are kept.
+    mutable QHash<QString, std::shared_ptr<const LibraryIndex::Postings>> m_readPostings;
+    std::vector<LibraryIndex::Document> m_documents;       // in the items' order
+    QHash<qint64, std::size_t> m_documentByKey;
+    std::vector<std::size_t> m_firstPassage;               // by document, plus the total at the end
+    std::vector<std::pair<std::size_t, std::size_t>> m_passages; // (document, passage within it)
+    double m_totalLength = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The library search from the index's postings gives exactly the scores and
+// the matches of searching the texts, on a fixed library of 200 items, and
+// the store keeps the postings in step as items are saved, edited, removed
+// and put back; a write that fails leaves the files right and the index gone.
+#include "HistoryStoreFixture.h"
+
+#include "library/DocumentIndexer.h"
+#include "library/IndexedLibraryPassages.h"
+#include "library/LexicalScoring.h"
+#include "library/LibraryIndex.h"
+#include "library/LibrarySource.h"
+#include "library/SemanticSearch.h"
+
+#include <sqlite3.h>
+
+#include <random>
+
+namespace qm::test {
+namespace {
+
+// Words chosen to meet every rule of the ranking: shared title words, a word
+// repeated, long words that share their first six letters (one significant
+// term), stopwords, short words, accents and case folded away, Cyrillic,
+// numbers.
+const QStringList corpusWords = {
+    "apple", "apples", "budget", "harbour", "Harbour", "café", "cafe", "information", "informal", "informed",
+    "the", "and", "of", "to", "ox", "yak", "42", "7", "привет", "Мир", "ёлка", "mañana", "ÁRBOL", "river",
+    "bridge", "meeting", "quarterly", "forecast", "sunrise", "lantern", "granite", "velvet", "orbit", "meadow",
+    "pepper", "saffron", "tunnel", "voyage", "whistle", "zephyr", "когда", "donde", "para", "x", "so"};
+
+const QStringList titleWords = {"Meeting", "Budget", "Harbour", "Café", "Voyage", "Lantern", "Привет", "Call"};
+
+// 200 items from a fixed seed: texts of 0 to 1,200 words (up to five
+// passages), line breaks and doubled spaces among them.
+std::vector<HistoryItem> fixedCorpus(const std::function<HistoryItem(const QString&, qint64)>& make)
+{
+    std::mt19937 random(40);
+    std::vector<HistoryItem> items;
+    for (int i = 0; i < 200; ++i) {
+        HistoryItem item = make(QStringLiteral("%1 %2").arg(titleWords[random() % titleWords.size()]).arg(i), 10 + i);
+        item.id = QUuid::createUuidV5(QUuid(), QStringLiteral("ranking %1").arg(i));
+        const int length = i % 17 == 0 ? 0 : int(random() % 1200);
+        QString text;
+        for (int w = 0; w < length; ++w) {
+            // Skewed towards the first words, as speech is.
+            const auto pick = std::min<std::size_t>(random() % corpusWords.size(), random() % corpusWords.size());
+            text += corpusWords[qsizetype(pick)];
+            text += w % 97 == 96 ? QStringLiteral("\n\n") : w % 13 == 0 ? QStringLiteral("  ") : QStringLiteral(" ");
+        }
+        item.text = text;
+        items.push_back(item);
+    }
+    return items;
+}
+
+const QStringList queries = {
+    "apple", "harbour budget", "Cafe", "information", "informal meeting", "the ox", "привет мир", "ЁЛКА",
+    "42 7", "arbol mañana", "unknownword", "the and of to", "apple apple apple", "meeting budget harbour café voyage lantern",
+    "river bridge meeting quarterly forecast sunrise lantern granite", "когда donde para", "x so", "Voyage 17"};
+
+class LibraryIndexRankingTest : public HistoryStoreFixture {
+protected:
+    QString indexFile = home + QStringLiteral("/cache/Quillmarsh/library-index.sqlite");
+    std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
+    // One engine for each road, so that neither warms the other.
+    SemanticSearch fromTexts{SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator};
+    SemanticSearch fromIndex{SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator};
+
+    HistoryStore::Dependencies withIndex()
+    {
+        auto given = dependencies();
+        given.indexFile = indexFile;
+        return given;
+    }
+
+    static std::vector<LibrarySearchInput> inputsOf(const std::vector<HistoryItem>& items)
+    {
+        std::vector<LibrarySearchInput> inputs;
+        for (const HistoryItem& item : items)
+            inputs.push_back(LibrarySearchInput::of(item));
+        return inputs;
+    }
+
+    // The scores of today's lexical scorer over the items' passages, by chunk id.
+    QHash<QString, double> referenceScores(const QString& query, const std::vector<HistoryItem>& items)
+    {
+        SearchVocabulary vocabulary;
+        std::vector<LexicalDocument> passages;
+        for (const HistoryItem& item : items) {
+            const AssistantRAGDocument document{
+                librarySource(item.id, librarySourceIdentifiers(item.id), item.sourceName), item.text};
+            const IndexedDocument indexed = documentIndexing::index(document, {}, vocabulary);
+            for (const IndexedChunk& chunk : indexed.chunks)
+                passages.push_back({chunk.id, indexed.chunk(chunk).text, item.sourceName});
+        }
+        return bm25Scores(query, passages, *coordinator, {});
+    }
+
+    // Every query's passage scores from the index equal the reference's to
+    // the last digit, and the matches of both roads are the same.
+    void expectTheSameRanking(const std::vector<HistoryItem>& items)
+    {
+        const auto index = LibraryIndex::openExisting(indexFile, false);
+        ASSERT_TRUE(index);
+        std::vector<IndexedLibraryPassages::Item> wanted;
+        for (const HistoryItem& item : items)
+            wanted.push_back({item.id, item.sourceName});
+        const auto passages = IndexedLibraryPassages::of(*index, wanted);
+        ASSERT_TRUE(passages);
+        const std::uint64_t indexedBefore = fromIndex.indexedSearches();
+        int scored = 0;
+        for (const QString& query : queries) {
+            SCOPED_TRACE(query.toStdString());
+            const QHash<QString, double> expected = referenceScores(query, items);
+            const auto scores = passages->scores(*index, bm25::queryTokens(query), {});
+            ASSERT_TRUE(scores);
+            QHash<QString, double> actual;
+            for (std::size_t p = 0; p < scores->size(); ++p) {
+                if ((*scores)[p] > 0)
+                    actual.insert(passages->passage(p).chunkId, (*scores)[p]);
+            }
+            ASSERT_EQ(actual.size(), expected.size());
+            for (auto score = expected.begin(); score != expected.end(); ++score) {
+                ASSERT_TRUE(actual.contains(score.key()));
+                EXPECT_EQ(actual.value(score.key()), score.value()) << "passage " << score.key().toStdString();
+            }
+            scored += int(expected.size());
+            EXPECT_EQ(fromIndex.rankedMatches(query, inputsOf(items), indexFile),
+                      fromTexts.rankedMatches(query, inputsOf(items)));
+        }
+        EXPECT_GT(scored, 3 * int(items.size())) << "the corpus exercises the scores";
+        EXPECT_EQ(fromIndex.indexedSearches() - indexedBefore, std::uint64_t(queries.size()))
+            << "every query was answered from the index";
+    }
+};
+
+TEST_F(LibraryIndexRankingTest, ScoresAndMatchesFromThePostingsEqualThoseFromTheTexts)
+{
+    for (HistoryItem& item : fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); }))
+        stored(item);
+    const auto store = loadedStore(withIndex());
+    store->waitForIndex();
+    ASSERT_EQ(store->itemCount(), 200);
+    ASSERT_TRUE(store->indexIsCurrent());
+    expectTheSameRanking(store->items());
+
+    // A subset of the items is ranked among itself, as the list's source filter asks.
+    std::vector<HistoryItem> some(store->items().begin(), store->items().begin() + 60);
+    EXPECT_EQ(fromIndex.rankedMatches(QStringLiteral("harbour apple"), inputsOf(some), indexFile),
+              fromTexts.rankedMatches(QStringLiteral("harbour apple"), inputsOf(some)));
+
+    // An item the index does not hold as passed is searched in the texts.
+    std::vector<LibrarySearchInput> renamed = inputsOf(store->items());
+    renamed[3].title = QStringLiteral("Another title");
+    const std::uint64_t indexed = fromIndex.indexedSearches();
+    EXPECT_EQ(fromIndex.rankedMatches(QStringLiteral("budget"), renamed, indexFile),
+              fromTexts.rankedMatches(QStringLiteral("budget"), renamed));
+    EXPECT_EQ(fromIndex.indexedSearches(), indexed);
+}
+
+// Saving, editing, removing and putting back each reach the index, which
+// then ranks exactly as the texts of the listed items do.
+TEST_F(LibraryIndexRankingTest, TheStoreKeepsThePostingsInStepWithEveryChange)
+{
+    std::vector<HistoryItem> corpus = fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); });
+    corpus.resize(40);
+    for (HistoryItem& item : corpus)
+        stored(item);
+    const auto store = loadedStore(withIndex());
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+
+    HistoryItem added = item(QStringLiteral("Harbour news"), 1);
+    added.text = QStringLiteral("apple harbour informal budget ") + corpus[5].text;
+    store->insertAtFront(added);
+    ASSERT_TRUE(store->save(added));
+    HistoryItem edited = store->items()[7];
+    edited.text = QStringLiteral("a new text about the harbour and the yak");
+    ASSERT_TRUE(store->update(edited));
+    EXPECT_FALSE(store->indexIsCurrent()) << "not until the change reached the index";
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    expectTheSameRanking(store->items());
+
+    ASSERT_TRUE(removeAndWait(*store, {store->items()[2].id, store->items()[9].id}, QStringLiteral("Deleted")));
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    EXPECT_EQ(LibraryIndex(indexFile).entryCount(), store->itemCount());
+    expectTheSameRanking(store->items());
+
+    undoAndWait(*store);
+    store->waitForIndex();
+    ASSERT_EQ(store->itemCount(), 41);
+    ASSERT_TRUE(store->indexIsCurrent());
+    expectTheSameRanking(store->items());
+}
+
+// A change the index cannot take (another program holds its lock longer
+// than the wait) leaves the record written and the index removed; the
+// search reads the texts until the next start makes the index again.
+TEST_F(LibraryIndexRankingTest, AFailedIndexWriteLeavesTheFilesRightAndTheIndexStale)
+{
+    std::vector<HistoryItem> corpus = fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); });
+    corpus.resize(20);
+    for (HistoryItem& item : corpus)
+        stored(item);
+    const auto store = loadedStore(withIndex());
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(indexFile).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    HistoryItem edited = store->items()[4];
+    edited.text = QStringLiteral("the yak crossed the harbour");
+    EXPECT_TRUE(store->update(edited)) << "the record is written whatever becomes of the index";
+    store->waitForIndex();
+    sqlite3_close(holder);
+
+    EXPECT_FALSE(store->indexIsCurrent());
+    EXPECT_FALSE(QFileInfo::exists(indexFile)) << "an index that missed a change is not left to be trusted";
+    auto plain = dependencies();
+    plain.indexFile = QStringLiteral("-");
+    EXPECT_EQ(loadedStore(plain)->items(), store->items()) << "the files hold what is listed";
+    HistoryItem later = store->items()[6];
+    later.text = QStringLiteral("written after the failure");
+    EXPECT_TRUE(store->update(later));
+    store->waitForIndex();
+    EXPECT_FALSE(QFileInfo::exists(indexFile)) << "no later change makes a partial index";
+
+    const auto restarted = loadedStore(withIndex());
+    restarted->waitForIndex();
+    EXPECT_EQ(restarted->items(), store->items());
+    EXPECT_TRUE(restarted->indexIsCurrent());
+    expectTheSameRanking(restarted->items());
+}
+
+} // namespace
+} // namespace qm::test
