@@ -311,6 +311,17 @@ std::optional<QString> ResearchRepository::originalURL(const ResearchSource& sou
     return verifiedOriginal(source);
 }
 
+void ResearchRepository::removeOriginal(const ResearchSource& source)
+{
+    std::lock_guard lock(m_mutex);
+    if (!source.originalRelativePath)
+        return;
+    const QString place = originalPlace(source);
+    if (researchfiles::isSymbolicLink(m_root, place))
+        throw ResearchFailure(QString::fromLatin1(originalUnverifiedMessage));
+    researchfiles::removeItem(m_root, place);
+}
+
 // The saved original's place when it lies directly in `originals` under a
 // name of this source; a refusal otherwise.
 QString ResearchRepository::originalPlace(const ResearchSource& source) const

@@ -81,6 +81,9 @@ public:
     QString saveOriginal(const QString& original, const QUuid& sourceID, const QString& expectedDigest);
     // The verified saved original of the source, or none when it has none.
     std::optional<QString> originalURL(const ResearchSource& source);
+    // Removes the saved original of a source whose record was never written,
+    // under the same path checks as `originalURL`; nothing when it has none.
+    void removeOriginal(const ResearchSource& source);
     void deleteDossier(const QUuid& id);
     void deleteSource(const QUuid& id);
     // Creates and tightens the folders, sweeps what a crash left, and settles

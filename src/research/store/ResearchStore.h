@@ -5,8 +5,12 @@
 #include "base/Clock.h"
 #include "base/MainThread.h"
 #include "base/SerialWorkQueue.h"
+#include "research/ResearchBibliography.h"
 #include "research/ResearchDossier.h"
+#include "research/ResearchRequestPlan.h"
 #include "research/ResearchSource.h"
+#include "research/ResearchStatisticsResult.h"
+#include "research/import/ResearchImportedDocument.h"
 #include "research/repository/ResearchOutcome.h"
 #include "research/statistics/ResearchTextSearch.h"
 #include "translation/engine/Server.h"
@@ -126,6 +130,36 @@ public:
         PlainCompletion completion;
         Clock* clock = nullptr;                  // none: the system clock; waits and the save delay
         std::function<QDateTime()> now;          // empty: the current UTC time; dates
+        // Reads one document file for research, on a worker thread; empty:
+        // the document importer.
+        std::function<ResearchImportedDocument(const QString& path, std::stop_token)> importDocument;
+        std::function<QUuid()> newSourceID; // empty: a random UUID
+    };
+
+    static constexpr auto topicMessage = "Enter a topic and select at least one readable source.";
+    static constexpr auto dossierNotFoundMessage = "The saved research could not be found. Choose it again.";
+    static constexpr auto sourceMissingMessage = "A research source is missing.";
+    static constexpr auto pasteMessage = "Paste readable text up to 50 MB.";
+    static constexpr auto noReadableTextMessage = "No readable research text was found.";
+    static constexpr auto noImageTextMarker = "(no text recognized in the image)";
+    static constexpr auto attachmentWarning = "This chat attachment has no original document or verified page map. "
+                                              "Reimport the original file for page and chapter references.";
+    static constexpr auto pastedSourceName = "Pasted source";
+    static constexpr auto countingTopicKey = "Counting exact occurrences\u2026";
+    static constexpr auto planningKey = "Understanding your question\u2026";
+    static constexpr auto statisticsKey = "Counting across the selected text\u2026";
+    static constexpr auto importingKey = "Importing research sources\u2026";
+    static constexpr qsizetype maximumTopicCharacters = 4000;
+    static constexpr qsizetype titleCharactersFromTopic = 100;
+    static constexpr qsizetype maximumPastedBytes = 52'428'800;
+
+    // A chat attachment as the assistant hands it to research.
+    struct AttachmentSource {
+        bool isReady = false;
+        QString displayName;
+        QString sha256;
+        QString note;
+        QString text; // the extracted text
     };
 
     explicit ResearchStore(Dependencies dependencies, QObject* parent = nullptr);
@@ -171,6 +205,27 @@ public:
     void stop();
     // Ends when the running job has ended; cancelling `token` stops the job.
     void awaitActiveJob(std::stop_token token, Completion<std::monostate> done);
+
+    // Creating research and starting work. `done` hears whether a
+    // collection was made; refusals set `errorMessage` or nothing.
+    void createResearch(const QString& title, const QString& topic, const std::vector<QUuid>& sourceIDs,
+                        std::function<void(bool)> done);
+    void planRequest(const QString& question, const std::vector<ResearchSource>& sources, bool hasSavedPassages,
+                     Completion<ResearchRequestPlan> done);
+    void runStatistics(const ResearchRequestPlan& plan, const QUuid& dossierID,
+                       Completion<ResearchStatisticsResult> done);
+    void addAttachmentSources(const std::vector<AttachmentSource>& attachments, std::function<void()> done = {});
+
+    // Source intake and renaming; each `done` hears whether it saved.
+    void importFiles(const QStringList& paths, std::function<void()> done = {});
+    // One step of `addAttachmentSources`: the caller holds the busy flag.
+    void addAttachmentSource(const AttachmentSource& attachment, Completion<std::monostate> done);
+    void addPastedSource(const QString& name, const QString& text, std::function<void(bool)> done = {});
+    void updateSource(const QUuid& sourceID, const ResearchBibliography& bibliography,
+                      std::function<void(bool)> done = {});
+    void renameDossier(const QUuid& dossierID, const QString& title, std::function<void(bool)> done = {});
+    // The selected collection's sources in its order; unloaded ones skipped.
+    std::vector<ResearchSource> selectedSources() const;
 
     // Passage edits and notes saving.
     std::vector<ResearchEvidence> displayedEvidence(const ResearchDossier& dossier) const;
@@ -246,6 +301,8 @@ private:
     struct FlushTask;
 
     QDateTime now() const;
+    double nowSeconds() const;
+    QUuid newSourceID() const;
     QDateTime activityStartedAtValue() const { return m_activityStartedAt.value_or(QDateTime()); }
     QDateTime activityUpdatedAtValue() const { return m_activityUpdatedAt.value_or(QDateTime()); }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
@@ -262,6 +319,19 @@ private:
     void setStopping(bool stopping);
     void setEvidenceEdits(EvidenceEdits edits);
     void setSavingEvidence(bool saving);
+
+    // Runs `then` after pending notes were written and when the store may
+    // change research; otherwise hands `false` to `refused` and stops.
+    void openChange(std::function<void()> then, std::function<void(bool)> refused);
+    // The same, then marks the store busy and clears the message first.
+    void openBusyChange(std::function<void()> then, std::function<void()> done);
+    // Ends an edit: its message (none on success), not busy, and `done`.
+    void endChange(const ResearchDone& saved, const std::function<void(bool)>& done);
+    void importNextFile(QStringList paths, qsizetype index, std::function<void()> done);
+    void saveNewSource(ResearchSource source, std::optional<QString> originalPath, Completion<std::monostate> done);
+    void addAttachmentStep(std::vector<AttachmentSource> attachments, std::size_t index, std::function<void()> done);
+    void finishStatistics(ResearchStatisticsResult result, const QUuid& dossierID, const QUuid& jobID,
+                          Completion<ResearchStatisticsResult> done);
 
     void scheduleEvidenceSave();
     void savePendingEvidenceEdits();
