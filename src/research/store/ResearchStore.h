@@ -227,6 +227,32 @@ public:
     // The selected collection's sources in its order; unloaded ones skipped.
     std::vector<ResearchSource> selectedSources() const;
 
+    // Deleting research items, each with what depends on it; `done` hears
+    // whether the change was written.
+    void deleteDossier(const QUuid& id, std::function<void(bool)> done = {});
+    void deleteSource(const QUuid& id, std::function<void(bool)> done = {});
+    void deleteCount(const QUuid& dossierID, const QUuid& countID, std::function<void(bool)> done = {});
+    void deleteAnalysis(const QUuid& dossierID, const QUuid& analysisID, std::function<void(bool)> done = {});
+    void deleteEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs,
+                        std::function<void(bool)> done = {});
+    // How many analyses of the collection use any of the passages.
+    int analysesCitingEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs) const;
+    static QSet<QUuid> analysisIDsUsingEvidence(const ResearchDossier& dossier, const QSet<QUuid>& evidenceIDs);
+
+    // Adding sources to the selected collection and passages selected by hand.
+    static constexpr auto rangeMessage = "The selected range could not be saved. Select readable source text.";
+    static constexpr auto duplicatePassageMessage =
+        "This passage is already saved. Edit its note in the collected passages.";
+    static constexpr auto manualReason = "Selected by the researcher.";
+    static constexpr auto manualTag = "Manual selection";
+    static constexpr qsizetype manualContextCharacters = 500;
+    void addSourcesToDossier(const std::vector<QUuid>& sourceIDs, std::function<void(bool)> done = {});
+    void saveManualPassage(const QUuid& sourceID, qint64 start, qint64 end, const QString& note,
+                           std::function<void(bool)> done = {});
+    static ResearchEvidence manualPassage(const ResearchSource& source, qint64 start, qint64 end, const QString& note);
+    // The verified saved original of a source, or none.
+    void savedOriginalURL(const QUuid& sourceID, std::function<void(std::optional<QString>)> done);
+
     // Passage edits and notes saving.
     std::vector<ResearchEvidence> displayedEvidence(const ResearchDossier& dossier) const;
     void stageEvidenceEdit(const QUuid& dossierID, const QUuid& evidenceID, const QString& note,
@@ -325,6 +351,12 @@ private:
     void openChange(std::function<void()> then, std::function<void(bool)> refused);
     // The same, then marks the store busy and clears the message first.
     void openBusyChange(std::function<void()> then, std::function<void()> done);
+    // Runs `change` on the collection when it is there and saves what it
+    // returns under the busy flag; none: refused, nothing written.
+    void openDossierChange(const QUuid& dossierID,
+                           std::function<std::optional<ResearchDossier>(const ResearchDossier&)> change,
+                           std::function<void(bool)> done);
+    void dropDossier(const QUuid& id);
     // Ends an edit: its message (none on success), not busy, and `done`.
     void endChange(const ResearchDone& saved, const std::function<void(bool)>& done);
     void importNextFile(QStringList paths, qsizetype index, std::function<void()> done);
