@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/MainThread.h"
 #include "base/SerialWorkQueue.h"
+#include "research/ResearchArchive.h"
 #include "research/ResearchBibliography.h"
 #include "research/ResearchDossier.h"
 #include "research/ResearchRequestPlan.h"
@@ -253,6 +254,15 @@ public:
     // The verified saved original of a source, or none.
     void savedOriginalURL(const QUuid& sourceID, std::function<void(std::optional<QString>)> done);
 
+    // Export and import. The Markdown report of the selected collection, or
+    // none (with the message set when notes are pending); the archive's bytes
+    // or a ResearchFailure; an archive read back as a selected copy.
+    static constexpr auto chooseDossierMessage = "Choose a research dossier.";
+    static constexpr auto importConflictMessage = "An imported source conflicts with an existing source.";
+    std::optional<QString> exportMarkdown();
+    QByteArray exportArchive() const;
+    void importArchive(const QString& path, std::function<void(bool)> done = {});
+
     // Passage edits and notes saving.
     std::vector<ResearchEvidence> displayedEvidence(const ResearchDossier& dossier) const;
     void stageEvidenceEdit(const QUuid& dossierID, const QUuid& evidenceID, const QString& note,
@@ -357,6 +367,9 @@ private:
                            std::function<std::optional<ResearchDossier>(const ResearchDossier&)> change,
                            std::function<void(bool)> done);
     void dropDossier(const QUuid& id);
+    bool conflictsWithLoadedSource(const ResearchSource& source) const;
+    void importArchiveSource(ResearchArchive archive, std::size_t index, std::function<void(bool)> done);
+    void importArchiveDossier(ResearchDossier dossier, std::function<void(bool)> done);
     // Ends an edit: its message (none on success), not busy, and `done`.
     void endChange(const ResearchDone& saved, const std::function<void(bool)>& done);
     void importNextFile(QStringList paths, qsizetype index, std::function<void()> done);
