@@ -55,8 +55,6 @@ protected:
         return awaited([&](auto done) { store->saveManualPassage(source.id, start, end, note, done); });
     }
 
-    ResearchSource first;
-    ResearchSource second;
     QUuid dossierID;
 };
 

@@ -20,10 +20,7 @@ class ResearchStoreIntakeTest : public ResearchStoreFixture {
 protected:
     void SetUp() override
     {
-        first = sourceNumbered(1, u"The marsh was wide. Marsh birds sang over the MARSH."_qs);
-        second = sourceNumbered(2, u"No marsh here, only a river."_qs);
-        repository->saveSource(first);
-        repository->saveSource(second);
+        saveMarshSources();
         ResearchStore::Dependencies deps = dependencies();
         deps.configuredCompletion = [this](const QString&, const QString&, const ResearchStore::Server&,
                                            const ResearchStore::CompletionPolicy&, std::stop_token,
@@ -78,8 +75,6 @@ protected:
         return plan;
     }
 
-    ResearchSource first;
-    ResearchSource second;
     int modelCalls = 0;
     std::optional<QUuid> nextSourceID;
 };

@@ -252,6 +252,16 @@ void ResearchRepository::saveSource(const ResearchSource& source)
     writeRecord(source.toJson(), target);
 }
 
+std::optional<ResearchSource> ResearchRepository::storedSource(const QUuid& id)
+{
+    std::lock_guard lock(m_mutex);
+    prepareStorageLocked();
+    const QString path = pathOf(sourcesFolder + u'/' + researchcoding::uuidText(id) + u".json"_qs);
+    if (!researchfiles::exists(path))
+        return std::nullopt;
+    return readRecord<ResearchSource>(path);
+}
+
 void ResearchRepository::saveDossier(const ResearchDossier& dossier)
 {
     std::lock_guard lock(m_mutex);

@@ -75,6 +75,8 @@ public:
     std::optional<ResearchSource> sourceForOriginal(const QString& originalDigest, const QString& text,
                                                     std::stop_token token = {});
     void saveSource(const ResearchSource& source);
+    // The record sources/<ID>.json as written now; none when there is no file.
+    std::optional<ResearchSource> storedSource(const QUuid& id);
     void saveDossier(const ResearchDossier& dossier);
     // Stores a verified copy of an imported original; returns
     // "originals/<ID>.<ext>".

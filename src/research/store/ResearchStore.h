@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/MainThread.h"
 #include "base/SerialWorkQueue.h"
+#include "core/FeedbackErrorCode.h"
 #include "research/ResearchArchive.h"
 #include "research/ResearchBibliography.h"
 #include "research/ResearchDossier.h"
@@ -38,6 +39,7 @@ namespace qm {
 
 class AdaptiveSetupControl;
 class LanguageModelControl;
+class ProductHealthControl;
 class ResearchJob;
 class ResearchRepository;
 
@@ -135,6 +137,12 @@ public:
         // the document importer.
         std::function<ResearchImportedDocument(const QString& path, std::stop_token)> importDocument;
         std::function<QUuid()> newSourceID; // empty: a random UUID
+        // Where finished and failed research tasks are reported (it checks
+        // the user's consent), read at each report; empty or none: not
+        // reported. The code of a failure, none when it has none; empty:
+        // failures are not reported.
+        std::function<std::shared_ptr<ProductHealthControl>()> productHealth;
+        std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> feedbackErrorCode;
     };
 
     static constexpr auto topicMessage = "Enter a topic and select at least one readable source.";
@@ -216,6 +224,14 @@ public:
     void runStatistics(const ResearchRequestPlan& plan, const QUuid& dossierID,
                        Completion<ResearchStatisticsResult> done);
     void addAttachmentSources(const std::vector<AttachmentSource>& attachments, std::function<void()> done = {});
+    // Counts one term over the selected collection's sources and keeps the count.
+    void countOccurrences(const QString& term, bool caseSensitive, std::function<void()> done = {});
+    // Takes over sources another component already wrote through the repository.
+    void adoptSource(const std::vector<QUuid>& sourceIDs, Completion<std::monostate> done);
+    // The exact-count run of a collection whose topic asks for a count: a job
+    // that appends one case-insensitive count unless one already answers it.
+    static constexpr auto savingCountKey = "Saving exact count\u2026";
+    void startExactCount(const ResearchDossier& dossier, const QString& term);
 
     // Source intake and renaming; each `done` hears whether it saved.
     void importFiles(const QStringList& paths, std::function<void()> done = {});
@@ -370,6 +386,12 @@ private:
     bool conflictsWithLoadedSource(const ResearchSource& source) const;
     void importArchiveSource(ResearchArchive archive, std::size_t index, std::function<void(bool)> done);
     void importArchiveDossier(ResearchDossier dossier, std::function<void(bool)> done);
+    void runExactCount(const QUuid& jobID, const ResearchDossier& dossier, const QString& term,
+                       std::vector<ResearchSource> sources, std::stop_token token);
+    void endExactCount(const QUuid& jobID, const std::exception_ptr& error, std::stop_token token);
+    void adoptNext(std::vector<QUuid> ids, std::size_t index, Completion<std::monostate> done);
+    void reportSucceeded();
+    void reportFailure(const std::exception_ptr& error);
     // Ends an edit: its message (none on success), not busy, and `done`.
     void endChange(const ResearchDone& saved, const std::function<void(bool)>& done);
     void importNextFile(QStringList paths, qsizetype index, std::function<void()> done);

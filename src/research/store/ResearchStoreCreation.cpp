@@ -249,10 +249,13 @@ void ResearchStore::finishStatistics(ResearchStatisticsResult result, const QUui
     persistDossier(copy, [self, jobID, result, done = std::move(done)](ResearchDone saved) {
         if (self)
             self->finishJob(jobID);
-        if (!saved.succeeded())
+        if (!saved.succeeded()) {
             done({std::nullopt, saved.error});
-        else
-            done({result, nullptr});
+            return;
+        }
+        if (self)
+            self->reportSucceeded();
+        done({result, nullptr});
     });
 }
 
