@@ -191,6 +191,19 @@ TEST_F(ResearchStoreIntakeTest, PlanningASimpleCountNeedsNoModelAndEndsTheJob)
     EXPECT_EQ(modelCalls, 0);
 }
 
+TEST_F(ResearchStoreIntakeTest, AStoppedPlanningEndsInCancellation)
+{
+    std::optional<ResearchOutcome<ResearchRequestPlan>> planned;
+    store->planRequest(u"Which birds live by the marsh?"_qs, {first}, false,
+                       [&](ResearchOutcome<ResearchRequestPlan> o) { planned = o; });
+    store->stop();
+    EXPECT_TRUE(store->isStopping());
+    ASSERT_TRUE(QM_PUMP_UNTIL(planned.has_value()));
+    EXPECT_TRUE(isCancellation(planned->error));
+    EXPECT_FALSE(store->isBusy());
+    EXPECT_FALSE(store->isStopping());
+}
+
 TEST_F(ResearchStoreIntakeTest, AnUnreadableFileIsOneLineAndTheOthersAreImported)
 {
     const QString one = textFile(u"one.txt"_qs, "The first marsh text.");

@@ -11,6 +11,7 @@
 #include "research/statistics/ResearchCountReport.h"
 #include "research/statistics/ResearchRequestPlanner.h"
 #include "research/statistics/ResearchStatistics.h"
+#include "research/store/ResearchJob.h"
 
 #include <QSet>
 
@@ -162,16 +163,20 @@ void ResearchStore::planRequest(const QString& question, const std::vector<Resea
         return;
     }
     const QUuid jobID = beginJob(QString::fromUtf8(planningKey));
+    // A job of its own, so a stop reaches the planner and its model request.
+    auto job = std::make_shared<ResearchJob>();
+    setJob(job);
     const BlockingCompletion complete = plannerCompletion(std::make_shared<std::optional<Server>>(), jobID, question);
     QPointer<ResearchStore> self(this);
     runDetached<ResearchRequestPlan>(
         [question, sources, hasSavedPassages, complete](std::stop_token token) {
             return ResearchRequestPlanner::plan(question, sources, hasSavedPassages, complete, token);
         },
-        {},
-        [self, jobID, done = std::move(done)](ResearchOutcome<ResearchRequestPlan> planned) {
+        job->token(),
+        [self, job, jobID, done = std::move(done)](ResearchOutcome<ResearchRequestPlan> planned) {
             if (self)
                 self->finishJob(jobID);
+            job->end();
             done(std::move(planned));
         });
 }
