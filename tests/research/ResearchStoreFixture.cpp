@@ -70,6 +70,14 @@ ResearchDossier ResearchStoreFixture::savedDossier(int count)
     return dossier;
 }
 
+void ResearchStoreFixture::saveMarshSources()
+{
+    first = sourceNumbered(1, u"The marsh was wide. Marsh birds sang over the MARSH."_qs);
+    second = sourceNumbered(2, u"No marsh here, only a river."_qs);
+    repository->saveSource(first);
+    repository->saveSource(second);
+}
+
 ResearchDossier ResearchStoreFixture::storedDossier(const QUuid& id) const
 {
     return ResearchDossier::fromJson(json::parseObject(bytesOf(at("dossiers/" + researchcoding::uuidText(id) + ".json"))));

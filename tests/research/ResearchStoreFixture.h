@@ -29,9 +29,14 @@ protected:
 
     // A collection with `count` passages saved on disk before the store loads.
     ResearchDossier savedDossier(int count = 2);
+    // Two sources about marshes, saved before the store loads, in `first`
+    // ("marsh" three times in any case) and `second` (once).
+    void saveMarshSources();
     // What the file of the dossier holds now.
     ResearchDossier storedDossier(const QUuid& id) const;
 
+    ResearchSource first;
+    ResearchSource second;
     ManualClock clock;
     std::shared_ptr<FakeLanguageModelControl> model = std::make_shared<FakeLanguageModelControl>();
     FakeAdaptiveSetupControl setup;

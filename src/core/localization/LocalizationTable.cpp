@@ -48,6 +48,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/research_import.inc"
 #include "core/localization/research_stats.inc"
 #include "core/localization/research_store.inc"
+#include "core/localization/research_runs.inc"
 #include "core/localization/resources.inc"
 #include "core/localization/services.inc"
 #include "core/localization/settings.inc"

@@ -252,6 +252,16 @@ void ResearchRepository::saveSource(const ResearchSource& source)
     writeRecord(source.toJson(), target);
 }
 
+std::optional<ResearchSource> ResearchRepository::storedSource(const QUuid& id)
+{
+    std::lock_guard lock(m_mutex);
+    prepareStorageLocked();
+    const QString path = pathOf(sourcesFolder + u'/' + researchcoding::uuidText(id) + u".json"_qs);
+    if (!researchfiles::exists(path))
+        return std::nullopt;
+    return readRecord<ResearchSource>(path);
+}
+
 void ResearchRepository::saveDossier(const ResearchDossier& dossier)
 {
     std::lock_guard lock(m_mutex);
@@ -309,6 +319,17 @@ std::optional<QString> ResearchRepository::originalURL(const ResearchSource& sou
 {
     std::lock_guard lock(m_mutex);
     return verifiedOriginal(source);
+}
+
+void ResearchRepository::removeOriginal(const ResearchSource& source)
+{
+    std::lock_guard lock(m_mutex);
+    if (!source.originalRelativePath)
+        return;
+    const QString place = originalPlace(source);
+    if (researchfiles::isSymbolicLink(m_root, place))
+        throw ResearchFailure(QString::fromLatin1(originalUnverifiedMessage));
+    researchfiles::removeItem(m_root, place);
 }
 
 // The saved original's place when it lies directly in `originals` under a

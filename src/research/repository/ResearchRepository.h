@@ -75,12 +75,17 @@ public:
     std::optional<ResearchSource> sourceForOriginal(const QString& originalDigest, const QString& text,
                                                     std::stop_token token = {});
     void saveSource(const ResearchSource& source);
+    // The record sources/<ID>.json as written now; none when there is no file.
+    std::optional<ResearchSource> storedSource(const QUuid& id);
     void saveDossier(const ResearchDossier& dossier);
     // Stores a verified copy of an imported original; returns
     // "originals/<ID>.<ext>".
     QString saveOriginal(const QString& original, const QUuid& sourceID, const QString& expectedDigest);
     // The verified saved original of the source, or none when it has none.
     std::optional<QString> originalURL(const ResearchSource& source);
+    // Removes the saved original of a source whose record was never written,
+    // under the same path checks as `originalURL`; nothing when it has none.
+    void removeOriginal(const ResearchSource& source);
     void deleteDossier(const QUuid& id);
     void deleteSource(const QUuid& id);
     // Creates and tightens the folders, sweeps what a crash left, and settles

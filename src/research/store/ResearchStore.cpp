@@ -69,6 +69,13 @@ QDateTime ResearchStore::now() const
     return m_deps.now ? m_deps.now() : QDateTime::currentDateTimeUtc();
 }
 
+double ResearchStore::nowSeconds() const
+{
+    // Seconds since 2001-01-01 00:00:00 UTC, the records' date form.
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return double(reference.msecsTo(now())) / 1000.0;
+}
+
 // Published fields notify on every assignment.
 
 void ResearchStore::setSources(std::vector<ResearchSource> sources)

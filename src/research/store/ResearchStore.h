@@ -5,8 +5,14 @@
 #include "base/Clock.h"
 #include "base/MainThread.h"
 #include "base/SerialWorkQueue.h"
+#include "core/FeedbackErrorCode.h"
+#include "research/ResearchArchive.h"
+#include "research/ResearchBibliography.h"
 #include "research/ResearchDossier.h"
+#include "research/ResearchRequestPlan.h"
 #include "research/ResearchSource.h"
+#include "research/ResearchStatisticsResult.h"
+#include "research/import/ResearchImportedDocument.h"
 #include "research/repository/ResearchOutcome.h"
 #include "research/statistics/ResearchTextSearch.h"
 #include "translation/engine/Server.h"
@@ -33,6 +39,7 @@ namespace qm {
 
 class AdaptiveSetupControl;
 class LanguageModelControl;
+class ProductHealthControl;
 class ResearchJob;
 class ResearchRepository;
 
@@ -126,6 +133,42 @@ public:
         PlainCompletion completion;
         Clock* clock = nullptr;                  // none: the system clock; waits and the save delay
         std::function<QDateTime()> now;          // empty: the current UTC time; dates
+        // Reads one document file for research, on a worker thread; empty:
+        // the document importer.
+        std::function<ResearchImportedDocument(const QString& path, std::stop_token)> importDocument;
+        std::function<QUuid()> newSourceID; // empty: a random UUID
+        // Where finished and failed research tasks are reported (it checks
+        // the user's consent), read at each report; empty or none: not
+        // reported. The code of a failure, none when it has none; empty:
+        // failures are not reported.
+        std::function<std::shared_ptr<ProductHealthControl>()> productHealth;
+        std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> feedbackErrorCode;
+    };
+
+    static constexpr auto topicMessage = "Enter a topic and select at least one readable source.";
+    static constexpr auto dossierNotFoundMessage = "The saved research could not be found. Choose it again.";
+    static constexpr auto sourceMissingMessage = "A research source is missing.";
+    static constexpr auto pasteMessage = "Paste readable text up to 50 MB.";
+    static constexpr auto noReadableTextMessage = "No readable research text was found.";
+    static constexpr auto noImageTextMarker = "(no text recognized in the image)";
+    static constexpr auto attachmentWarning = "This chat attachment has no original document or verified page map. "
+                                              "Reimport the original file for page and chapter references.";
+    static constexpr auto pastedSourceName = "Pasted source";
+    static constexpr auto countingTopicKey = "Counting exact occurrences\u2026";
+    static constexpr auto planningKey = "Understanding your question\u2026";
+    static constexpr auto statisticsKey = "Counting across the selected text\u2026";
+    static constexpr auto importingKey = "Importing research sources\u2026";
+    static constexpr qsizetype maximumTopicCharacters = 4000;
+    static constexpr qsizetype titleCharactersFromTopic = 100;
+    static constexpr qsizetype maximumPastedBytes = 52'428'800;
+
+    // A chat attachment as the assistant hands it to research.
+    struct AttachmentSource {
+        bool isReady = false;
+        QString displayName;
+        QString sha256;
+        QString note;
+        QString text; // the extracted text
     };
 
     explicit ResearchStore(Dependencies dependencies, QObject* parent = nullptr);
@@ -171,6 +214,70 @@ public:
     void stop();
     // Ends when the running job has ended; cancelling `token` stops the job.
     void awaitActiveJob(std::stop_token token, Completion<std::monostate> done);
+
+    // Creating research and starting work. `done` hears whether a
+    // collection was made; refusals set `errorMessage` or nothing.
+    void createResearch(const QString& title, const QString& topic, const std::vector<QUuid>& sourceIDs,
+                        std::function<void(bool)> done);
+    void planRequest(const QString& question, const std::vector<ResearchSource>& sources, bool hasSavedPassages,
+                     Completion<ResearchRequestPlan> done);
+    void runStatistics(const ResearchRequestPlan& plan, const QUuid& dossierID,
+                       Completion<ResearchStatisticsResult> done);
+    void addAttachmentSources(const std::vector<AttachmentSource>& attachments, std::function<void()> done = {});
+    // Counts one term over the selected collection's sources and keeps the count.
+    void countOccurrences(const QString& term, bool caseSensitive, std::function<void()> done = {});
+    // Takes over sources another component already wrote through the repository.
+    void adoptSource(const std::vector<QUuid>& sourceIDs, Completion<std::monostate> done);
+    // The exact-count run of a collection whose topic asks for a count: a job
+    // that appends one case-insensitive count unless one already answers it.
+    static constexpr auto savingCountKey = "Saving exact count\u2026";
+    void startExactCount(const ResearchDossier& dossier, const QString& term);
+
+    // Source intake and renaming; each `done` hears whether it saved.
+    void importFiles(const QStringList& paths, std::function<void()> done = {});
+    // One step of `addAttachmentSources`: the caller holds the busy flag.
+    void addAttachmentSource(const AttachmentSource& attachment, Completion<std::monostate> done);
+    void addPastedSource(const QString& name, const QString& text, std::function<void(bool)> done = {});
+    void updateSource(const QUuid& sourceID, const ResearchBibliography& bibliography,
+                      std::function<void(bool)> done = {});
+    void renameDossier(const QUuid& dossierID, const QString& title, std::function<void(bool)> done = {});
+    // The selected collection's sources in its order; unloaded ones skipped.
+    std::vector<ResearchSource> selectedSources() const;
+
+    // Deleting research items, each with what depends on it; `done` hears
+    // whether the change was written.
+    void deleteDossier(const QUuid& id, std::function<void(bool)> done = {});
+    void deleteSource(const QUuid& id, std::function<void(bool)> done = {});
+    void deleteCount(const QUuid& dossierID, const QUuid& countID, std::function<void(bool)> done = {});
+    void deleteAnalysis(const QUuid& dossierID, const QUuid& analysisID, std::function<void(bool)> done = {});
+    void deleteEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs,
+                        std::function<void(bool)> done = {});
+    // How many analyses of the collection use any of the passages.
+    int analysesCitingEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs) const;
+    static QSet<QUuid> analysisIDsUsingEvidence(const ResearchDossier& dossier, const QSet<QUuid>& evidenceIDs);
+
+    // Adding sources to the selected collection and passages selected by hand.
+    static constexpr auto rangeMessage = "The selected range could not be saved. Select readable source text.";
+    static constexpr auto duplicatePassageMessage =
+        "This passage is already saved. Edit its note in the collected passages.";
+    static constexpr auto manualReason = "Selected by the researcher.";
+    static constexpr auto manualTag = "Manual selection";
+    static constexpr qsizetype manualContextCharacters = 500;
+    void addSourcesToDossier(const std::vector<QUuid>& sourceIDs, std::function<void(bool)> done = {});
+    void saveManualPassage(const QUuid& sourceID, qint64 start, qint64 end, const QString& note,
+                           std::function<void(bool)> done = {});
+    static ResearchEvidence manualPassage(const ResearchSource& source, qint64 start, qint64 end, const QString& note);
+    // The verified saved original of a source, or none.
+    void savedOriginalURL(const QUuid& sourceID, std::function<void(std::optional<QString>)> done);
+
+    // Export and import. The Markdown report of the selected collection, or
+    // none (with the message set when notes are pending); the archive's bytes
+    // or a ResearchFailure; an archive read back as a selected copy.
+    static constexpr auto chooseDossierMessage = "Choose a research dossier.";
+    static constexpr auto importConflictMessage = "An imported source conflicts with an existing source.";
+    std::optional<QString> exportMarkdown();
+    QByteArray exportArchive() const;
+    void importArchive(const QString& path, std::function<void(bool)> done = {});
 
     // Passage edits and notes saving.
     std::vector<ResearchEvidence> displayedEvidence(const ResearchDossier& dossier) const;
@@ -246,6 +353,8 @@ private:
     struct FlushTask;
 
     QDateTime now() const;
+    double nowSeconds() const;
+    QUuid newSourceID() const;
     QDateTime activityStartedAtValue() const { return m_activityStartedAt.value_or(QDateTime()); }
     QDateTime activityUpdatedAtValue() const { return m_activityUpdatedAt.value_or(QDateTime()); }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
@@ -262,6 +371,34 @@ private:
     void setStopping(bool stopping);
     void setEvidenceEdits(EvidenceEdits edits);
     void setSavingEvidence(bool saving);
+
+    // Runs `then` after pending notes were written and when the store may
+    // change research; otherwise hands `false` to `refused` and stops.
+    void openChange(std::function<void()> then, std::function<void(bool)> refused);
+    // The same, then marks the store busy and clears the message first.
+    void openBusyChange(std::function<void()> then, std::function<void()> done);
+    // Runs `change` on the collection when it is there and saves what it
+    // returns under the busy flag; none: refused, nothing written.
+    void openDossierChange(const QUuid& dossierID,
+                           std::function<std::optional<ResearchDossier>(const ResearchDossier&)> change,
+                           std::function<void(bool)> done);
+    void dropDossier(const QUuid& id);
+    bool conflictsWithLoadedSource(const ResearchSource& source) const;
+    void importArchiveSource(ResearchArchive archive, std::size_t index, std::function<void(bool)> done);
+    void importArchiveDossier(ResearchDossier dossier, std::function<void(bool)> done);
+    void runExactCount(const QUuid& jobID, const ResearchDossier& dossier, const QString& term,
+                       std::vector<ResearchSource> sources, std::stop_token token);
+    void endExactCount(const QUuid& jobID, const std::exception_ptr& error, std::stop_token token);
+    void adoptNext(std::vector<QUuid> ids, std::size_t index, Completion<std::monostate> done);
+    void reportSucceeded();
+    void reportFailure(const std::exception_ptr& error);
+    // Ends an edit: its message (none on success), not busy, and `done`.
+    void endChange(const ResearchDone& saved, const std::function<void(bool)>& done);
+    void importNextFile(QStringList paths, qsizetype index, std::function<void()> done);
+    void saveNewSource(ResearchSource source, std::optional<QString> originalPath, Completion<std::monostate> done);
+    void addAttachmentStep(std::vector<AttachmentSource> attachments, std::size_t index, std::function<void()> done);
+    void finishStatistics(ResearchStatisticsResult result, const QUuid& dossierID, const QUuid& jobID,
+                          Completion<ResearchStatisticsResult> done);
 
     void scheduleEvidenceSave();
     void savePendingEvidenceEdits();

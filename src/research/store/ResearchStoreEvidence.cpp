@@ -18,13 +18,6 @@ namespace qm {
 
 namespace {
 
-// Seconds since 2001-01-01 00:00:00 UTC, the records' date form.
-double referenceSeconds(const QDateTime& time)
-{
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return double(reference.msecsTo(time)) / 1000.0;
-}
-
 // Trimmed, without empty tags or repeats, in the given order.
 QStringList normalizedTags(const QStringList& tags)
 {
@@ -234,7 +227,7 @@ void ResearchStore::endEvidenceSave(bool saved)
 void ResearchStore::persistDossier(const ResearchDossier& dossier, Completion<std::monostate> done)
 {
     ResearchDossier copy = dossier;
-    copy.updatedAt = referenceSeconds(now());
+    copy.updatedAt = nowSeconds();
     QPointer<ResearchStore> self(this);
     m_repository.performVoid([copy](ResearchRepository& repository) { repository.saveDossier(copy); },
                              [self, copy, done = std::move(done)](ResearchDone outcome) {

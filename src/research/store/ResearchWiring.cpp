@@ -26,6 +26,8 @@ ResearchStore& wireResearch(AppContext& context)
         }
         return ids;
     };
+    // Product health is wired after research: read when a task reports.
+    dependencies.productHealth = [&context] { return context.productHealth; };
     // Kept to the end of the process, like the repository it writes through.
     static ResearchStore* store = new ResearchStore(std::move(dependencies));
     ResearchStore::setShared(store);

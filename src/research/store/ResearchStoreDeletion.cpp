@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Deleting collections, sources, counts, analyses and passages, each with
+// what depends on it. Nothing in memory changes before the write succeeded.
+#include "research/store/ResearchStore.h"
+
+#include "research/ResearchAnalysisEngine.h"
+#include "research/ResearchCoding.h"
+#include "research/ResearchEngine.h"
+#include "research/repository/ResearchRepository.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+template <typename Record>
+void eraseIDs(std::vector<Record>& records, const QSet<QUuid>& ids)
+{
+    std::erase_if(records, [&](const Record& record) { return ids.contains(record.id); });
+}
+
+} // namespace
+
+void ResearchStore::openDossierChange(const QUuid& dossierID,
+                                      std::function<std::optional<ResearchDossier>(const ResearchDossier&)> change,
+                                      std::function<void(bool)> done)
+{
+    QPointer<ResearchStore> self(this);
+    openChange(
+        [self, dossierID, change = std::move(change), done] {
+            const auto known = std::ranges::find_if(self->m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
+            std::optional<ResearchDossier> changed =
+                known == self->m_dossiers.end() ? std::nullopt : change(*known);
+            if (!changed) {
+                if (done)
+                    done(false);
+                return;
+            }
+            self->setBusy(true);
+            self->persistDossier(*changed, [self, done](ResearchDone saved) {
+                if (self)
+                    self->endChange(saved, done);
+            });
+        },
+        done);
+}
+
+void ResearchStore::deleteDossier(const QUuid& id, std::function<void(bool)> done)
+{
+    QPointer<ResearchStore> self(this);
+    openChange(
+        [self, id, done] {
+            self->setBusy(true);
+            self->m_repository.performVoid([id](ResearchRepository& repository) { repository.deleteDossier(id); },
+                                           [self, id, done](ResearchDone deleted) {
+                                               if (!self)
+                                                   return;
+                                               if (deleted.succeeded())
+                                                   self->dropDossier(id);
+                                               self->endChange(deleted, done);
+                                           });
+        },
+        done);
+}
+
+void ResearchStore::dropDossier(const QUuid& id)
+{
+    std::vector<ResearchDossier> dossiers = m_dossiers;
+    std::erase_if(dossiers, [&](const ResearchDossier& d) { return d.id == id; });
+    setDossiers(std::move(dossiers));
+    if (m_selectedDossierID == id)
+        setSelectedDossierID(m_dossiers.empty() ? std::nullopt : std::optional(m_dossiers.front().id));
+}
+
+void ResearchStore::deleteSource(const QUuid& id, std::function<void(bool)> done)
+{
+    QPointer<ResearchStore> self(this);
+    openChange(
+        [self, id, done] {
+            self->setBusy(true);
+            self->m_repository.performVoid([id](ResearchRepository& repository) { repository.deleteSource(id); },
+                                           [self, id, done](ResearchDone deleted) {
+                                               if (!self)
+                                                   return;
+                                               if (deleted.succeeded()) {
+                                                   std::vector<ResearchSource> sources = self->m_sources;
+                                                   eraseIDs(sources, {id});
+                                                   self->setSources(std::move(sources));
+                                               }
+                                               self->endChange(deleted, done);
+                                           });
+        },
+        done);
+}
+
+void ResearchStore::deleteCount(const QUuid& dossierID, const QUuid& countID, std::function<void(bool)> done)
+{
+    openDossierChange(
+        dossierID,
+        [countID](const ResearchDossier& dossier) -> std::optional<ResearchDossier> {
+            if (std::ranges::none_of(dossier.counts, [&](const ResearchCountResult& c) { return c.id == countID; }))
+                return std::nullopt;
+            ResearchDossier copy = dossier;
+            // A count of a statistics calculation takes the whole calculation along.
+            QSet<QUuid> calculations;
+            QSet<QUuid> counts{countID};
+            for (const ResearchStatisticsResult& result : copy.statistics.value_or(std::vector<ResearchStatisticsResult>{})) {
+                if (std::ranges::none_of(result.terms, [&](const ResearchCountResult& t) { return t.id == countID; }))
+                    continue;
+                calculations.insert(result.id);
+                for (const ResearchCountResult& term : result.terms)
+                    counts.insert(term.id);
+            }
+            if (copy.statistics)
+                eraseIDs(*copy.statistics, calculations);
+            eraseIDs(copy.analyses, calculations);
+            eraseIDs(copy.counts, counts);
+            return copy;
+        },
+        std::move(done));
+}
+
+void ResearchStore::deleteAnalysis(const QUuid& dossierID, const QUuid& analysisID, std::function<void(bool)> done)
+{
+    openDossierChange(
+        dossierID,
+        [analysisID](const ResearchDossier& dossier) -> std::optional<ResearchDossier> {
+            if (std::ranges::none_of(dossier.analyses, [&](const ResearchAnalysis& a) { return a.id == analysisID; }))
+                return std::nullopt;
+            ResearchDossier copy = dossier;
+            // A statistics report takes its calculation and word counts along.
+            QSet<QUuid> counts;
+            for (const ResearchStatisticsResult& result : copy.statistics.value_or(std::vector<ResearchStatisticsResult>{})) {
+                if (result.id != analysisID)
+                    continue;
+                for (const ResearchCountResult& term : result.terms)
+                    counts.insert(term.id);
+            }
+            if (copy.statistics)
+                eraseIDs(*copy.statistics, {analysisID});
+            eraseIDs(copy.counts, counts);
+            eraseIDs(copy.analyses, {analysisID});
+            return copy;
+        },
+        std::move(done));
+}
+
+void ResearchStore::deleteEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs,
+                                   std::function<void(bool)> done)
+{
+    QPointer<ResearchStore> self(this);
+    const QSet<QUuid> requested(evidenceIDs.begin(), evidenceIDs.end());
+    openDossierChange(
+        dossierID,
+        [self, requested](const ResearchDossier& dossier) -> std::optional<ResearchDossier> {
+            std::vector<ResearchEvidence> removed;
+            QSet<QUuid> removedIDs;
+            for (const ResearchEvidence& evidence : dossier.evidence) {
+                if (requested.contains(evidence.id)) {
+                    removed.push_back(evidence);
+                    removedIDs.insert(evidence.id);
+                }
+            }
+            if (removed.empty())
+                return std::nullopt;
+            const QSet<QUuid> analyses = analysisIDsUsingEvidence(dossier, removedIDs);
+            ResearchDossier copy = dossier;
+            const std::vector<QUuid> earlier = copy.deletedEvidenceIDs.value_or(std::vector<QUuid>{});
+            QSet<QUuid> deleted(earlier.begin(), earlier.end());
+            deleted.unite(removedIDs);
+            // The range id too, so a later scan that finds the same text again
+            // leaves it deleted, unless a kept passage carries that id.
+            for (const ResearchEvidence& evidence : removed) {
+                const auto source = std::ranges::find_if(self->m_sources, [&](const ResearchSource& s) { return s.id == evidence.sourceID; });
+                if (source == self->m_sources.end())
+                    continue;
+                const QUuid rangeID = ResearchEngine::evidenceID(*source, evidence.startUTF16Offset,
+                                                                 evidence.endUTF16Offset - evidence.startUTF16Offset);
+                const bool kept = std::ranges::any_of(dossier.evidence, [&](const ResearchEvidence& e) {
+                    return e.id == rangeID && !removedIDs.contains(e.id);
+                });
+                if (!kept)
+                    deleted.insert(rangeID);
+            }
+            std::vector<QUuid> sorted(deleted.begin(), deleted.end());
+            std::ranges::sort(sorted, [](const QUuid& a, const QUuid& b) {
+                return researchcoding::uuidText(a).toUtf8() < researchcoding::uuidText(b).toUtf8();
+            });
+            copy.deletedEvidenceIDs = std::move(sorted);
+            eraseIDs(copy.evidence, removedIDs);
+            eraseIDs(copy.analyses, analyses);
+            return copy;
+        },
+        std::move(done));
+}
+
+int ResearchStore::analysesCitingEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs) const
+{
+    const auto known = std::ranges::find_if(m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
+    if (known == m_dossiers.end())
+        return 0;
+    return int(analysisIDsUsingEvidence(*known, QSet<QUuid>(evidenceIDs.begin(), evidenceIDs.end())).size());
+}
+
+QSet<QUuid> ResearchStore::analysisIDsUsingEvidence(const ResearchDossier& dossier, const QSet<QUuid>& evidenceIDs)
+{
+    QSet<QUuid> users;
+    for (const ResearchAnalysis& analysis : dossier.analyses) {
+        bool uses = analysis.work && std::ranges::any_of(analysis.work->evidence, [&](const ResearchEvidence& e) {
+            return evidenceIDs.contains(e.id);
+        });
+        uses = uses || ResearchAnalysisEngine::citedEvidenceIDs({analysis.text}).intersects(evidenceIDs);
+        if (uses)
+            users.insert(analysis.id);
+    }
+    return users;
+}
+
+} // namespace qm

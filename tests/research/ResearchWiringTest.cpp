@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The research store as the application wires it: the shared repository under
+// the (temporary) home, the document importer and the context's model role.
+#include "research/store/ResearchWiring.h"
+
+#include "base/Json.h"
+#include "core/AppContext.h"
+#include "research/ResearchDossier.h"
+#include "research/repository/ResearchRepository.h"
+#include "research/store/ResearchStore.h"
+
+#include "support/EventLoop.h"
+#include "support/fakes/FakeLanguageModelControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+namespace {
+
+TEST(ResearchWiringTest, AnImportedTextIsCountedIntoASavedCollection)
+{
+    AppContext context;
+    context.languageModel = std::make_shared<FakeLanguageModelControl>();
+    ResearchStore& store = wireResearch(context);
+    EXPECT_EQ(ResearchStore::shared(), &store);
+    ASSERT_TRUE(context.notes);
+
+    bool loaded = false;
+    store.loadIfNeeded([&] { loaded = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(loaded));
+    ASSERT_TRUE(store.isLoaded());
+
+    QTemporaryDir outside;
+    const QString file = outside.filePath(u"marsh.txt"_qs);
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("The marsh lay still. A marsh bird called over the Marsh.");
+    text.close();
+    bool imported = false;
+    store.importFiles({file}, [&] { imported = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(imported));
+    ASSERT_EQ(store.errorMessage(), std::nullopt);
+    ASSERT_EQ(store.sources().size(), 1u);
+
+    std::optional<bool> made;
+    store.createResearch({}, u"How many times does the word marsh appear?"_qs, {store.sources()[0].id},
+                         [&](bool ok) { made = ok; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(made.has_value()));
+    ASSERT_TRUE(*made);
+
+    const QString dossiers = ResearchRepository::shared().root() + u"/dossiers"_qs;
+    const QStringList files = QDir(dossiers).entryList({u"*.json"_qs}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile record(dossiers + u'/' + files[0]);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const ResearchDossier saved = ResearchDossier::fromJson(json::parseObject(record.readAll()));
+    ASSERT_EQ(saved.counts.size(), 1u);
+    EXPECT_EQ(saved.counts[0].term, u"marsh"_qs);
+    ASSERT_EQ(saved.counts[0].counts.size(), 1u);
+    EXPECT_EQ(saved.counts[0].counts[0].count, 3);
+}
+
+} // namespace
+} // namespace qm::test
