@@ -125,6 +125,10 @@ void DubbingService::recordWarning(const QString& detail)
 
 void DubbingService::finishStage()
 {
+    if (m_resetWhenStopped) {
+        m_resetWhenStopped = false;
+        reset();
+    }
     emit changed();
     emit operationFinished();
 }
@@ -149,8 +153,12 @@ void DubbingService::cancel()
         runner->cancel();
 }
 
+// The cue edits wait while a stage runs: the helper reads the project's
+// voices and line audio then, and a render works on its own copy of the cues.
 void DubbingService::setCueText(int idx, const QString& text)
 {
+    if (isBusy())
+        return;
     for (Cue& cue : m_cues) {
         if (cue.idx == idx && cue.text != text) {
             cue.text = text;
@@ -161,7 +169,7 @@ void DubbingService::setCueText(int idx, const QString& text)
 
 void DubbingService::markForRegeneration(const std::vector<int>& indices)
 {
-    if (!m_project)
+    if (isBusy() || !m_project)
         return;
     DubbingProject::forgetLineAudio(*m_project, indices);
     const qint64 count = static_cast<qint64>(indices.size());
@@ -175,7 +183,7 @@ void DubbingService::renameSpeaker(const QString& oldLabel, const QString& newNa
 {
     // Spaces and tabs only: a line break in a name is the user's.
     const QString name = DubbingCues::trimmedSpacesAndTabs(newName);
-    if (name.isEmpty() || name == oldLabel)
+    if (isBusy() || name.isEmpty() || name == oldLabel)
         return;
     for (Cue& cue : m_cues) {
         if (cue.spk == oldLabel)
@@ -188,6 +196,11 @@ void DubbingService::renameSpeaker(const QString& oldLabel, const QString& newNa
 
 void DubbingService::reset()
 {
+    if (isBusy()) {
+        m_resetWhenStopped = true;
+        cancel();
+        return;
+    }
     m_phase = Phase::idle;
     m_cues.clear();
     m_resultDir.reset();

@@ -102,6 +102,8 @@ public:
     void setCueText(int idx, const QString& text);
     void markForRegeneration(const std::vector<int>& indices);
     void renameSpeaker(const QString& oldLabel, const QString& newName);
+    // Back to an empty screen; while a stage runs it is stopped first and the
+    // screen empties when the stage has ended, so no late result of it comes back.
     void reset();
     bool deleteResult();
 
@@ -134,6 +136,8 @@ private:
     Dependencies m_deps;
     Phase m_phase = Phase::idle;
     double m_progress = 0;
+    // A reset asked for while a stage ran, done when the stage ends.
+    bool m_resetWhenStopped = false;
     QString m_note;
     std::vector<Cue> m_cues;
     std::optional<QString> m_resultDir;

@@ -268,6 +268,34 @@ TEST_F(DubbingReview, CancelledRenderReturnsQuietlyToReview)
     EXPECT_EQ(svc.cues().size(), 2u);
 }
 
+// Starting over while a render runs stops it and empties the screen once it has
+// ended: the render's late return to review does not bring the old cues back,
+// edits made meanwhile are refused, and a new prepare is accepted.
+TEST_F(DubbingReview, StartingOverDuringARenderEndsIdleAndANewPrepareRuns)
+{
+    DubbingService& svc = reviewed("echo '{\"step\":\"model_loaded\"}'; while :; do sleep 0.1; done");
+    const auto cues = svc.cues();
+    bool finished = false;
+    QObject::connect(&svc, &DubbingService::operationFinished, [&finished] { finished = true; });
+    svc.render();
+    ASSERT_TRUE(pumpUntil([&] { return svc.progress() >= 0.62; }));
+    svc.setCueText(cues.front().idx, QStringLiteral("changed while rendering"));
+    svc.renameSpeaker(cues.front().spk, QStringLiteral("Anna"));
+    EXPECT_EQ(svc.cues(), cues) << "edits wait while a stage runs";
+
+    svc.cancel();
+    svc.reset();
+    ASSERT_TRUE(pumpUntil([&] { return finished; }));
+    svc.waitForWorker();
+    drainMainThread();
+    EXPECT_EQ(svc.phase(), DubbingService::Phase::idle);
+    EXPECT_TRUE(svc.cues().empty());
+    EXPECT_FALSE(svc.lastError().has_value());
+
+    runToEnd([&] { svc.prepare(media, QStringLiteral("ru"), QStringLiteral("en"), 2); });
+    EXPECT_EQ(svc.phase(), DubbingService::Phase::review);
+}
+
 TEST_F(DubbingReview, DeletingTheResultMovesOnlyOutAndStartsOver)
 {
     DubbingService& svc = reviewed("mkdir -p \"$1/out\"; echo x > \"$1/out/mix.wav\"");
