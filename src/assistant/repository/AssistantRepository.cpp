@@ -4,6 +4,7 @@
 #include "assistant/repository/LinuxChatFileOperations.h"
 #include "base/BoundedRead.h"
 #include "base/Json.h"
+#include "base/PrivateFolder.h"
 #include "core/AppFolders.h"
 #include "research/ResearchCoding.h"
 
@@ -70,8 +71,10 @@ AssistantRepository::AssistantRepository(Options options)
 
 AssistantRepository& AssistantRepository::shared()
 {
-    static AssistantRepository repository;
-    return repository;
+    // Kept to the end of the process: its queue may still write at exit (an
+    // answer's last checkpoint), which a static's destructor would drop.
+    static AssistantRepository* repository = new AssistantRepository();
+    return *repository;
 }
 
 QString AssistantRepository::defaultRoot()
@@ -110,10 +113,13 @@ QString AssistantRepository::workingCopyPath() const
     return conversationsFolder() + QLatin1Char('/') + mutationPrefix + uuidText(QUuid::createUuid());
 }
 
+// Every folder made on the way is 0700 (not only the last one, whatever the
+// umask), and the last one is set to 0700 again should it exist wider.
 void AssistantRepository::ensurePrivateDirectory(const QString& path)
 {
-    if (!QDir().mkpath(path))
-        throw std::system_error(errno ? errno : EIO, std::generic_category(), path.toStdString());
+    QString failed;
+    if (const int error = createMissingPrivateFolders(path, &failed))
+        throw std::system_error(error, std::generic_category(), failed.toStdString());
     if (::chmod(QFile::encodeName(path).constData(), 0700) != 0)
         throw std::system_error(errno, std::generic_category(), path.toStdString());
 }
