@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 
 namespace qm::dubhelper {
@@ -73,6 +74,13 @@ QString refsFolder(const QString& project)
     return project + QStringLiteral("/refs");
 }
 
+// Puts `temporary` in the place of `path` in one step (rename(2) replaces an
+// existing file), so the old file stays whole until the new one is there.
+bool replaceWith(const QString& temporary, const QString& path)
+{
+    return std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
 // The helper's own files (line audio, tracks, the reference index) can be
 // made again from the cue sheet at any time, so they are written without
 // waiting for the disk: a temporary file renamed into place, never a partial
@@ -84,8 +92,7 @@ void writeRegeneratable(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) < 0 || !file.flush())
         throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
     file.close();
-    QFile::remove(path);
-    if (!QFile::rename(temporary, path))
+    if (!replaceWith(temporary, path))
         throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
 }
 
@@ -105,8 +112,7 @@ void writeRegeneratable(const QString& path, const std::vector<float>& samples)
             || !writer.finish())
             throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
     }
-    QFile::remove(path);
-    if (!QFile::rename(temporary, path))
+    if (!replaceWith(temporary, path))
         throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
 }
 
