@@ -50,6 +50,7 @@ TEST_F(DictationTrayViewTest, CollapsedShowsOnlyTheHeaderAndAnEmptiedTrayDrawsNo
     EXPECT_THAT(test::shownTexts(item), ::testing::Contains(QStringLiteral("· 2")));
     EXPECT_FALSE(shown("trayRows"));
     EXPECT_FALSE(shown("clearTrayButton"));
+    EXPECT_GE(item->implicitHeight(), 20) << "the header alone takes its room, so nothing below overlaps it";
     model.toggleExpanded();
     harness.settle();
     EXPECT_TRUE(shown("trayRows"));

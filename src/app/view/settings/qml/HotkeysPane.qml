@@ -101,7 +101,16 @@ Basic.ScrollView {
                 color: QuillmarshPalette.inkSecondary
             }
             SettingsChoiceButton {
-                objectName: "keyMenu"
+                id: keyMenu
+                objectName: ["listenKeyMenu", "askKeyMenu", "captionsKeyMenu"][chordRow.slot]
+                // Where the menu sits in the window, for scripts that drive it.
+                Timer {
+                    interval: 1000
+                    repeat: true
+                    running: keyMenu.visible
+                    onTriggered: SettingsPlacements.note(keyMenu.objectName,
+                                                         keyMenu.mapToItem(null, 0, 0, keyMenu.width, keyMenu.height))
+                }
                 choices: pane.viewModel.keyLabels
                 currentIndex: chordRow.row.keyIndex
                 text: chordRow.row.keyLabel

@@ -89,6 +89,8 @@ ColumnLayout {
             objectName: "trayDisclosure"
             focusPolicy: Qt.StrongFocus
             padding: 2
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Last dictations")
             Accessible.description: tray.viewModel.disclosureValue

@@ -71,6 +71,7 @@ Basic.ScrollView {
                 Layout.fillWidth: true
                 active: pane.viewModel.tray !== null
                 visible: active && pane.viewModel.tray.count > 0
+                Layout.preferredHeight: item ? item.implicitHeight : 0
                 sourceComponent: DictationTrayView {
                     objectName: "dictationTray"
                     viewModel: pane.viewModel.tray
