@@ -3,6 +3,7 @@
 
 #include "app/sections/WindowRecordPane.h"
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "services/dictation/DictationTray.h"
 #include "services/view/transcribe/RecordPaneModel.h"
 
 #include <QUrl>
@@ -24,6 +25,7 @@ void registerRecordSection(MainWindowModel& window)
         paneEnv.defaults = owner.environment().defaults;
         paneEnv.window = pane;
         paneEnv.history = owner.environment().history;
+        paneEnv.tray = &DictationTray::shared();
         auto* model = new RecordPaneModel(paneEnv, parent);
         // The pane's window link and the dictation role live as long as the model.
         QObject::connect(model, &QObject::destroyed, [pane, dictation] { delete pane; });

@@ -4,6 +4,7 @@
 #include "app/XdgAutostartLoginItem.h"
 #include "app/sections/DesktopLaunchAtLogin.h"
 #include "app/sections/LibraryDictations.h"
+#include "app/sections/HotkeysPaneSection.h"
 #include "app/sections/ListenPaneSection.h"
 #include "app/sections/ModelsPaneSection.h"
 #include "app/sections/UpdaterServiceChecker.h"
@@ -244,6 +245,7 @@ void registerSettingsSection(MainWindowModel& window)
                  registerTranscriptionPane(settings->panes(), owner);
                  registerAutomationPane(settings->panes(), owner);
                  registerListenPane(settings->panes(), owner);
+                 registerHotkeysPane(settings->panes(), owner);
              }
              registerAboutPane(settings->panes(), owner);
              registerSupportPane(settings->panes(), owner);

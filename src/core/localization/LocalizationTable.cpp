@@ -72,6 +72,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/voice.inc"
 #include "core/localization/voicereference.inc"
 #include "core/localization/voicelicence.inc"
+#include "core/localization/hotkeys.inc"
 };
 
 std::atomic<bool> built{false};

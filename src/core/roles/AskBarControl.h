@@ -14,8 +14,10 @@ public:
     // Whether the controller is marked installed, and setting that mark.
     virtual bool isInstalled() = 0;
     virtual void setInstalled(bool installed) = 0;
-    // Registers the chord of "hotkey.ask.key" / "hotkey.ask.mods" when installed.
-    virtual void reloadHotkey() = 0;
+    // Registers the chord of "hotkey.ask.key" / "hotkey.ask.mods" when
+    // installed; false only when the system refused the chord (not installed,
+    // or no chord named, counts as true).
+    virtual bool reloadHotkey() = 0;
     // Unregisters the Ask bar's global chord hotkey.
     virtual void unregisterHotkey() = 0;
     // Shows the Ask panel.

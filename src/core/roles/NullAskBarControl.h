@@ -12,7 +12,7 @@ public:
     NullAskBarControl() : NullRole(QStringLiteral("The Ask bar")) {}
     bool isInstalled() override { return noted(false); }
     void setInstalled(bool) override { noteUse(); }
-    void reloadHotkey() override { noteUse(); }
+    bool reloadHotkey() override { return noted(true); }
     void unregisterHotkey() override { noteUse(); }
     void showPanel() override { noteUse(); }
     void closePanel() override { noteUse(); }

@@ -186,6 +186,9 @@ unsigned long GlobalChordHotkey::keysymOf(std::uint32_t keyCode)
 bool GlobalChordHotkey::registerChord(std::uint32_t keyCode, std::uint32_t modifiers)
 {
     unregister();
+    // Shift alone would take a letter from every application's typing.
+    if ((modifiers & (control | option | command)) == 0)
+        return false;
     ChordConnection& connection = ChordConnection::shared();
     const unsigned long symbol = keysymOf(keyCode);
     if (symbol == 0)

@@ -37,7 +37,8 @@ public:
 
     // Replaces this instance's chord by `keyCode` (a virtual key code of the
     // chord key choices) with `modifiers`; true when the chord is now bound.
-    // An unknown key, no display, or a chord another client holds gives false,
+    // An unknown key, no display, a chord another client holds, or modifiers
+    // without Ctrl, Alt or Super (Shift alone would steal typing) give false,
     // and the previous chord is gone either way.
     bool registerChord(std::uint32_t keyCode, std::uint32_t modifiers);
     void unregister();

@@ -117,6 +117,26 @@ void VoiceTriggerController::stop()
     setStatus(QStringLiteral("Off"));
 }
 
+void VoiceTriggerController::pauseForDictation()
+{
+    if (!m_isActive)
+        return;
+    m_suspendedForDictation = true;
+    stop();
+    setStatus(localized(QStringLiteral("Paused while you dictate")));
+}
+
+void VoiceTriggerController::resumeAfterDictation()
+{
+    if (!m_suspendedForDictation)
+        return;
+    m_suspendedForDictation = false;
+    if (SettingsKeys::voiceTriggerEnabled.read(*m_deps.defaults))
+        start();
+    else
+        setStatus(QStringLiteral("Off"));
+}
+
 bool VoiceTriggerController::engineReady() const
 {
     const SpeechEngineReadiness& r = m_deps.readiness;

@@ -64,6 +64,15 @@ public:
 
     bool isActive() const { return m_isActive; }
     QString status() const { return m_status; }
+
+    // Another capture borrows the microphone: a running trigger stops, is
+    // marked suspended and says "Paused while you dictate"; an idle one is
+    // left alone.
+    void pauseForDictation();
+    // Gives the microphone back: only a trigger that `pauseForDictation`
+    // stopped starts again, and only while "voiceTrigger.enabled" is on.
+    void resumeAfterDictation();
+    bool suspendedForDictation() const { return m_suspendedForDictation; }
     std::optional<QString> lastHeardWord() const { return m_lastHeardWord; }
     std::optional<QDateTime> lastTriggerAt() const { return m_lastTriggerAt; }
     int captureCountdown() const { return m_captureCountdown; }
@@ -96,6 +105,7 @@ private:
     std::shared_ptr<SerialWorkQueue> m_worker;
     QTimer m_timer;
     bool m_isActive = false;
+    bool m_suspendedForDictation = false;
     bool m_ticking = false;
     std::uint64_t m_run = 0; // a start's number: a late answer of an earlier run is dropped
     QString m_status = QStringLiteral("Off");

@@ -33,7 +33,7 @@ const QList<NullCase>& nullCases()
              AskBarControl& askBar = *c.askBar;
              askBar.setInstalled(true);
              EXPECT_FALSE(askBar.isInstalled()) << "never installed";
-             askBar.reloadHotkey();
+             EXPECT_TRUE(askBar.reloadHotkey()) << "no Ask bar: no chord to refuse";
              askBar.unregisterHotkey();
              askBar.showPanel();
              askBar.closePanel();

@@ -222,6 +222,12 @@ TEST_F(PortalShortcutsTest, TheBoundHoldKeyPressesAndReleasesAndAChordFiresOnce)
     test::drainMainThread();
     EXPECT_EQ(fired, 1);
 
+    // Shift alone would take a letter from all typing: the portal is never asked.
+    GlobalChordHotkey shiftOnly;
+    EXPECT_FALSE(shiftOnly.registerChord(37, GlobalChordHotkey::shift));
+    test::drainMainThread();
+    EXPECT_EQ(portal.bound().size(), 1);
+
     // Unregistered, the chord no longer fires; stopped, the monitor holds nothing.
     chord.unregister();
     sendKey(QStringLiteral("Activated"), chordSession, chordId);

@@ -35,6 +35,7 @@ public:
     void stop() override
     {
         std::lock_guard lock(m_mutex);
+        ++stopCount;
         m_running = false;
         m_callbacks = {};
     }
@@ -64,6 +65,12 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return startCount;
+    }
+
+    int stops() const
+    {
+        std::lock_guard lock(m_mutex);
+        return stopCount;
     }
 
     QString source() const
@@ -121,6 +128,7 @@ private:
     QString recordingFrom;
     bool m_running = false;
     int startCount = 0;
+    int stopCount = 0;
 };
 
 } // namespace qm::test

@@ -21,7 +21,7 @@ using Sound = SystemSounds::Sound;
 struct RecordingAskBar final : AskBarControl {
     bool isInstalled() override { return true; }
     void setInstalled(bool) override {}
-    void reloadHotkey() override {}
+    bool reloadHotkey() override { return true; }
     void unregisterHotkey() override {}
     void showPanel() override {}
     void closePanel() override {}

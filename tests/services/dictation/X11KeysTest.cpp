@@ -186,6 +186,23 @@ TEST_F(X11KeysTest, AChordAnotherClientHoldsIsRefused)
     XCloseDisplay(other);
 }
 
+TEST_F(X11KeysTest, AShiftOnlyChordGrabsNothingAndTheLetterStillTypes)
+{
+    GlobalChordHotkey listen;
+    int fired = 0;
+    listen.onTrigger = [&] { ++fired; };
+    const std::uint32_t all = GlobalChordHotkey::control | GlobalChordHotkey::option | GlobalChordHotkey::shift;
+    ASSERT_TRUE(listen.registerChord(37, all));
+    EXPECT_FALSE(listen.registerChord(37, GlobalChordHotkey::shift)) << "Shift alone is refused";
+    focusTestWindow();
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+l")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+l")});
+    int delivered = 0;
+    EXPECT_TRUE(QM_PUMP_UNTIL((delivered += pressesOf(XK_l)) >= 2)) << "both reach the focused window";
+    test::drainMainThread();
+    EXPECT_EQ(fired, 0) << "the refused registration also dropped the earlier chord";
+}
+
 TEST_F(X11KeysTest, TheListenChordTogglesASession)
 {
     InMemoryUserDefaults defaults; // the Listen chord's defaults: Ctrl+Alt+Shift+L

@@ -11,6 +11,7 @@ public:
     explicit FakeAskBarControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("askBar", journal) {}
     bool installed = false;
     bool mediaPaused = false;
+    bool chordBound = true;
 
     bool isInstalled() override { return installed; }
     void setInstalled(bool value) override
@@ -18,7 +19,11 @@ public:
         installed = value;
         record(withFlag("setInstalled", value));
     }
-    void reloadHotkey() override { record("reloadHotkey"); }
+    bool reloadHotkey() override
+    {
+        record("reloadHotkey");
+        return chordBound;
+    }
     void unregisterHotkey() override { record("unregisterHotkey"); }
     void showPanel() override { record("showPanel"); }
     void closePanel() override { record("closePanel"); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/RecordPaneModel.h"
 
+#include "services/view/transcribe/DictationTrayViewModel.h"
 #include "services/view/transcribe/MeetingAudioSectionModel.h"
 #include "services/view/transcribe/RecentHistoryStripModel.h"
 #include "services/view/transcribe/RecordPaneWindow.h"
@@ -20,6 +21,8 @@ RecordPaneModel::RecordPaneModel(const Environment& environment, QObject* parent
       m_meetings(new MeetingAudioSectionModel(*environment.capture, *environment.window, this)),
       m_settings(new SettingsWatch(*environment.defaults, {SettingsKeys::showModelNames.name()}, this))
 {
+    if (m_env.tray)
+        m_tray = new DictationTrayViewModel(*m_env.tray, {}, {}, this);
     if (m_env.history) {
         m_recent = new RecentHistoryStripModel(*m_env.history, *m_env.defaults, {}, this);
         RecordPaneWindow* window = m_env.window;

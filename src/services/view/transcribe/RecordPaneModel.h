@@ -10,6 +10,8 @@
 namespace qm {
 
 class DictationControl;
+class DictationTray;
+class DictationTrayViewModel;
 class HistoryStore;
 class MeetingAudioSectionModel;
 class RecentHistoryStripModel;
@@ -27,12 +29,14 @@ class RecordPaneModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the main window's section registry")
+    Q_MOC_INCLUDE("services/view/transcribe/DictationTrayViewModel.h")
     Q_MOC_INCLUDE("services/view/transcribe/MeetingAudioSectionModel.h")
     Q_MOC_INCLUDE("services/view/transcribe/RecentHistoryStripModel.h")
     Q_MOC_INCLUDE("services/view/transcribe/VoiceNoteCardModel.h")
     Q_PROPERTY(qm::VoiceNoteCardModel* voiceNote READ voiceNote CONSTANT)
     Q_PROPERTY(qm::MeetingAudioSectionModel* meetings READ meetings CONSTANT)
     Q_PROPERTY(qm::RecentHistoryStripModel* recent READ recent CONSTANT)
+    Q_PROPERTY(qm::DictationTrayViewModel* tray READ tray CONSTANT)
     Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
     Q_PROPERTY(qm::StatusTones::QuillmarshStatusTone progressTone READ progressTone NOTIFY changed)
@@ -46,6 +50,7 @@ public:
         UserDefaults* defaults = nullptr;
         RecordPaneWindow* window = nullptr;
         HistoryStore* history = nullptr; // none: no recent results
+        DictationTray* tray = nullptr;    // none: no list of the last dictations
     };
 
     // Every pointer but `transcription` must be set and outlive the model.
@@ -55,6 +60,8 @@ public:
     MeetingAudioSectionModel* meetings() const { return m_meetings; }
     // The transcribe pane's recent results, shown here too; null without a library.
     RecentHistoryStripModel* recent() const { return m_recent; }
+    // The last dictations; null without a tray.
+    DictationTrayViewModel* tray() const { return m_tray; }
 
     // While the service's progress note is not empty.
     bool showsProgress() const;
@@ -75,6 +82,7 @@ private:
     MeetingAudioSectionModel* m_meetings;
     SettingsWatch* m_settings;
     RecentHistoryStripModel* m_recent = nullptr;
+    DictationTrayViewModel* m_tray = nullptr;
 };
 
 } // namespace qm

@@ -5,7 +5,9 @@
 #include "harness/ViewHarness.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "services/transcription/TranscriptionService.h"
+#include "services/dictation/DictationTray.h"
 #include "services/view/transcribe/ApplicationRelaunch.h"
+#include "services/view/transcribe/DictationTrayViewModel.h"
 #include "services/view/transcribe/HomeStatusStripModel.h"
 #include "services/view/transcribe/LiveCaptionsCardModel.h"
 #include "services/view/transcribe/RecordPaneModel.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 namespace qm {
@@ -84,7 +87,7 @@ protected:
 
     // Loads one view, fails on any warning and keeps its picture.
     void check(const char* type, const char* viewModelType, QObject* viewModel, const QString& state,
-               int height = 260)
+               int height = 260, const std::function<void(QQuickItem*)>& inspect = {})
     {
         test::ViewHarness harness;
         TranscribeViewModule::prepareEngine(harness.engine(), &harness.appearance());
@@ -98,6 +101,8 @@ protected:
         if (QQuickItem* bar = test::findNamed(item, QStringLiteral("readAloudBar")))
             EXPECT_TRUE(QM_PUMP_UNTIL(bar->opacity() == 1.0));
         EXPECT_TRUE(harness.warnings().isEmpty()) << type << ": " << harness.warnings().join(u'\n').toStdString();
+        if (inspect)
+            inspect(item);
         keepPicture(harness.grab(), QStringLiteral("%1-%2-%3-%4").arg(QLatin1String(type), state,
                                                                      QLatin1String(theme()), QLatin1String(language())));
     }
@@ -147,6 +152,35 @@ TEST_P(RecordingViewsTest, TheRecordPaneLoadsIdleRecordingAndCapturing)
     check("RecordPane", "RecordPaneModel", &pane, QStringLiteral("recording"), 720);
     dictation.set(DictationControl::State::transcribing);
     check("RecordPane", "RecordPaneModel", &pane, QStringLiteral("transcribing"), 720);
+}
+
+TEST_P(RecordingViewsTest, TheDictationTrayLoadsEmptyCollapsedExpandedAndAsking)
+{
+    DictationTray tray(defaults);
+    RecordPaneModel::Environment environment{&dictation, &capture.capture, &transcription.status(), &defaults, &window};
+    environment.tray = &tray;
+    RecordPaneModel pane(environment);
+    const auto trayShown = [](bool expected, const QStringList& texts) {
+        return [expected, texts](QQuickItem* item) {
+            QQuickItem* spot = test::findNamed(item, QStringLiteral("dictationTraySpot"));
+            ASSERT_NE(spot, nullptr);
+            EXPECT_EQ(spot->isVisible(), expected);
+            for (const QString& text : texts)
+                EXPECT_THAT(test::shownTexts(spot), ::testing::Contains(text));
+        };
+    };
+    check("RecordPane", "RecordPaneModel", &pane, QStringLiteral("empty-tray"), 720, trayShown(false, {}));
+    tray.add(QStringLiteral("Remind me to send the draft to Marta before the Thursday review."));
+    tray.add(QStringLiteral("The quarterly figures go in the second table,\nthe forecast in the third."));
+    check("RecordPane", "RecordPaneModel", &pane, QStringLiteral("tray-collapsed"), 720,
+          trayShown(true, {QStringLiteral("· 2")}));
+    pane.tray()->setExpanded(true);
+    check("RecordPane", "RecordPaneModel", &pane, QStringLiteral("tray-expanded"), 720);
+    pane.tray()->askDelete(0);
+    check("DictationTrayView", "DictationTrayViewModel", pane.tray(), QStringLiteral("asking-delete"), 420);
+    pane.tray()->cancelDelete();
+    pane.tray()->askClear();
+    check("DictationTrayView", "DictationTrayViewModel", pane.tray(), QStringLiteral("asking-clear"), 420);
 }
 
 TEST_P(RecordingViewsTest, TheReadAloudBarAndTheCaptionsCardLoad)

@@ -7,7 +7,7 @@ import Quillmarsh.Transcribe
 
 // The record section in a vertical scroll view: the voice-note card, meetings
 // and app audio, the transcription service's progress line while it has one,
-// then the place of the recent results. At most 900 wide, centred, padded 24.
+// the last dictations, then the place of the recent results. At most 900 wide, centred, padded 24.
 Basic.ScrollView {
     id: pane
 
@@ -62,6 +62,19 @@ Basic.ScrollView {
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
+                }
+            }
+
+            // The last dictations, to copy again; an empty tray draws nothing.
+            Loader {
+                objectName: "dictationTraySpot"
+                Layout.fillWidth: true
+                active: pane.viewModel.tray !== null
+                visible: active && pane.viewModel.tray.count > 0
+                Layout.preferredHeight: item ? item.implicitHeight : 0
+                sourceComponent: DictationTrayView {
+                    objectName: "dictationTray"
+                    viewModel: pane.viewModel.tray
                 }
             }
 

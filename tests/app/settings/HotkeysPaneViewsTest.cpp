@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HotkeysPaneModel.h"
+#include "SettingsViewModule.h"
+
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "platform/InMemoryKeychain.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "support/EventLoop.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace qm {
+namespace {
+
+using namespace test;
+
+class HotkeysPaneViewsTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
+protected:
+    void SetUp() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), language()); }
+    void TearDown() override
+    {
+        drainMainThread();
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+    }
+    QString theme() const { return QString::fromLatin1(std::get<0>(GetParam())); }
+    QString language() const { return QString::fromLatin1(std::get<1>(GetParam())); }
+};
+
+struct PaneStates {
+    InMemoryUserDefaults defaults;
+    InMemoryKeychain keychain;
+    AppSettings settings{defaults, keychain};
+    int refreshes = 0;
+    HotkeysPaneModel model{settings, {[this] {
+                                          ++refreshes;
+                                          return true;
+                                      },
+                                      {}, [] { return false; }}};
+};
+
+TEST_P(HotkeysPaneViewsTest, ThePaneShowsEveryRowItsStatusAndTheAssistantNotice)
+{
+    struct Case {
+        const char* name;
+        bool assistant;
+        qint64 askKey;
+        qint64 captionsMods;
+    };
+    const Case cases[] = {
+        {"defaults", true, 49, 7},
+        {"off-clash-unknown-key", false, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneStates states;
+        states.settings.setAssistantEnabled(c.assistant);
+        states.settings.setAskHotkeyKey(c.askKey);
+        states.settings.setCaptionsHotkeyMods(c.captionsMods);
+        states.settings.setHotkeyModifierRaw(u"rightOption"_qs);
+        ViewHarness harness;
+        SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
+        const QSize size(760, 1500);
+        harness.window().resize(size);
+        QQuickItem* item = harness.load(u"HotkeysPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&states.model)}},
+                                        {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
+        ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
+        item->setSize(size);
+        harness.window().resize(size);
+        harness.settle();
+        EXPECT_EQ(states.refreshes, 1) << "the first row in view binds the chords, the others change nothing";
+        auto* notice = item->findChild<QQuickItem*>(u"assistantOffNotice"_qs);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->isVisible(), !c.assistant);
+        const QStringList texts = shownTexts(item);
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_THAT(texts, ::testing::Contains(states.model.chords()[slot].toMap()[u"statusText"_qs].toString()));
+        if (!c.assistant) {
+            EXPECT_THAT(texts, ::testing::Contains(u"key#0"_qs));
+        }
+        keepPicture(harness.grab(), u"hotkeys-pane-%1-%2-%3"_qs.arg(QString::fromLatin1(c.name), theme(), language()));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, HotkeysPaneViewsTest,
+                         ::testing::Values(std::tuple{"dark", "en"}, std::tuple{"light", "en"},
+                                           std::tuple{"dark", "ru"}, std::tuple{"light", "ru"},
+                                           std::tuple{"dark", "es"}, std::tuple{"light", "es"}),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+                         });
+
+} // namespace
+} // namespace qm
