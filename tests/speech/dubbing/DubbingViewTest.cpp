@@ -248,5 +248,48 @@ TEST_P(DubbingSheetView, EscapeClosesOnlyWhenIdle)
 
 INSTANTIATE_TEST_SUITE_P(Themes, DubbingSheetView, ::testing::Values("dark", "light"));
 
+// The consent sheet decides through its signal and closes nothing itself:
+// Return agrees only once the switch is on, Escape cancels.
+TEST(VoiceCloneConsentSheetTest, ReturnAgreesOnlyOnceTheSwitchIsOnAndEscapeCancels)
+{
+    test::ViewHarness harness;
+    SpeechViewModule::prepareEngine(harness.engine());
+    // Presented as the dubbing view presents it: in the kit's popup, whose
+    // keys press the default and the cancel button.
+    QQuickItem* root = harness.loadSource("import QtQuick\nimport Quillmarsh.Ui\nimport Quillmarsh.Speech\n"
+                                          "Item { width: 600; height: 400\n"
+                                          "  QuillmarshPopup { objectName: \"popup\"; visible: true\n"
+                                          "    contentItem: VoiceCloneConsentSheet { objectName: \"consent\" } } }\n");
+    ASSERT_NE(root, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    harness.settle();
+    QObject* popup = test::findNamed<QObject>(root, QStringLiteral("popup"));
+    ASSERT_NE(popup, nullptr);
+    auto* item = test::findNamed<QQuickItem>(popup, QStringLiteral("consent"));
+    ASSERT_NE(item, nullptr);
+    QSignalSpy decided(item, SIGNAL(decided(bool)));
+    ASSERT_TRUE(decided.isValid());
+    const auto decisions = [&decided] {
+        QList<bool> all;
+        for (const QList<QVariant>& arguments : decided)
+            all.append(arguments.at(0).toBool());
+        return all;
+    };
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    harness.settle();
+    EXPECT_TRUE(decisions().isEmpty()) << "Return does nothing while the switch is off";
+
+    item->setProperty("ownVoiceOrPermission", true);
+    harness.settle();
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    harness.settle();
+    EXPECT_EQ(decisions(), QList<bool>{true});
+
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    harness.settle();
+    EXPECT_EQ(decisions(), (QList<bool>{true, false}));
+    EXPECT_TRUE(popup->property("visible").toBool()) << "the presenter hides the sheet";
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
 } // namespace
 } // namespace qm::test
