@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "research/ResearchStoreFixture.h"
+#include "research/ResearchHeronStoreFixture.h"
 
 #include "base/Json.h"
-#include "base/MainThread.h"
 #include "core/roles/ProductHealthControl.h"
 #include "models/LanguageModelPacks.h"
 #include "research/ResearchEngine.h"
@@ -11,9 +10,6 @@
 #include "research/ResearchPassageSelector.h"
 
 #include "support/EventLoop.h"
-#include "support/fakes/FakeProductHealthControl.h"
-
-#include <deque>
 
 namespace qm::test {
 namespace {
@@ -32,67 +28,15 @@ const QString unknownPassage = u"{\"evidence\":[{\"first\":\"P9\",\"last\":\"P9\
 const QString quoteHerons = u"{\"evidence\":[{\"quote\":\"Herons nest\",\"relation\":\"direct\",\"reason\":\"herons\"}]}"_qs;
 const QString quoteDucks = u"{\"evidence\":[{\"quote\":\"Ducks dive\",\"relation\":\"direct\",\"reason\":\"ducks\"}]}"_qs;
 
-struct Request {
-    QString system;
-    QString prompt;
-    Policy policy;
-};
+using Request = ResearchScriptedModel::Request;
 
-// A store whose model is scripted: each request takes the next reply of
-// `replies` (or `answer`'s when set), handed back in a later event like a real
-// model's. Three sources make one part each, in a saved collection about herons.
-class ResearchStoreScanTest : public ResearchStoreFixture {
+// The collection about herons, scanned.
+class ResearchStoreScanTest : public ResearchHeronStoreFixture {
 protected:
-    void SetUp() override
-    {
-        sources = {sourceNumbered(1, u"Herons nest in the reeds of the first marsh."_qs),
-                   sourceNumbered(2, u"Herons fish at dawn in the second marsh."_qs),
-                   sourceNumbered(3, u"Herons leave the third marsh in autumn."_qs)};
-        for (const ResearchSource& source : sources)
-            repository->saveSource(source);
-        dossier = researchDossier(sources);
-        dossier.topic = u"herons of the marshes"_qs;
-    }
-
-    // Saves the collection as it stands and loads a store over the scripted model.
-    void open()
-    {
-        repository->saveDossier(dossier);
-        ResearchStore::Dependencies deps = dependencies();
-        deps.modelResolver = [this](std::stop_token, ResearchStore::Completion<ResearchStore::Server> done) {
-            done({TranslationEngine::builtInServer(backendModel), nullptr});
-        };
-        deps.configuredCompletion = [this](const QString& system, const QString& prompt, const ResearchStore::Server&,
-                                           const Policy& policy, std::stop_token,
-                                           ResearchStore::Completion<QString> done) {
-            requests.push_back({system, prompt, policy});
-            ResearchOutcome<QString> reply;
-            if (answer) {
-                reply = answer(requests.size() - 1, requests.back());
-            } else if (replies.empty()) {
-                ADD_FAILURE() << "an unscripted request reached the model";
-                reply.error = std::make_exception_ptr(ResearchFailure(u"no reply"_qs));
-            } else {
-                reply.value = replies.front();
-                replies.pop_front();
-            }
-            postToMainThread([done = std::move(done), reply = std::move(reply)] { done(reply); });
-        };
-        deps.productHealth = [this] { return health; };
-        deps.feedbackErrorCode = [](const std::exception_ptr&) { return std::optional(FeedbackErrorCode::unknown); };
-        makeStore(std::move(deps));
-        QObject::connect(store.get(), &ResearchStore::progressTextChanged,
-                         [this] { progress << store->progressText(); });
-        load();
-    }
-
     // Starts the scan and waits for its job to end.
     void scan(bool forceCollection = true)
     {
-        store->startScan(forceCollection);
-        ASSERT_TRUE(store->isBusy());
-        ASSERT_TRUE(QM_PUMP_UNTIL(!store->isBusy()));
-        EXPECT_EQ(store->activeJobID(), std::nullopt);
+        run([&] { store->startScan(forceCollection); });
     }
 
     QString chunkIDOf(std::size_t part) const { return ResearchEngine::chunks(sources[part]).front().id; }
@@ -109,14 +53,10 @@ protected:
 
     QStringList readingLines() const { return progress.filter(u"Reading part"_qs); }
 
-    std::vector<ResearchSource> sources;
-    ResearchDossier dossier;
-    QString backendModel = u"marsh-model"_qs;
-    std::deque<QString> replies;
-    std::function<ResearchOutcome<QString>(std::size_t, const Request&)> answer;
-    std::vector<Request> requests;
-    QStringList progress;
-    std::shared_ptr<FakeProductHealthControl> health = std::make_shared<FakeProductHealthControl>();
+    QString& backendModel = scripted.backendModel;
+    std::deque<QString>& replies = scripted.replies;
+    ResearchScriptedModel::Answer& answer = scripted.answer;
+    std::vector<Request>& requests = scripted.requests;
 };
 
 TEST_F(ResearchStoreScanTest, ThreePartsAreWrittenOneByOneAndEndCompleted)
@@ -437,10 +377,7 @@ TEST_F(ResearchStoreScanTest, APartIsRepairedOnceAndReviewedInExcerptsWhereItYie
                           QUuid::createUuid(), row.policy, row.maySplit, {},
                           [&](ResearchOutcome<std::vector<ResearchEvidence>> reviewed) { outcome = std::move(reviewed); });
         ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
-        std::vector<Policy> policies;
-        for (const Request& request : requests)
-            policies.push_back(request.policy);
-        EXPECT_EQ(policies, row.requests);
+        EXPECT_EQ(scripted.policies(), row.requests);
         EXPECT_TRUE(replies.empty());
         if (row.failure) {
             ASSERT_FALSE(outcome->succeeded());

@@ -57,18 +57,6 @@ bool isRecoverableReviewFailure(const std::exception_ptr& error)
     }
 }
 
-QString numberedLine(const char* key, std::initializer_list<qint64> numbers)
-{
-    QString line = localizedFromDefaults(QString::fromUtf8(key));
-    for (const qint64 number : numbers) {
-        const qsizetype at = line.indexOf(u"%d"_qs);
-        if (at < 0)
-            break;
-        line.replace(at, 2, QString::number(number));
-    }
-    return line;
-}
-
 // Appends the passages not deleted by the user and not already held at the same range.
 void mergePassages(ResearchDossier& dossier, const std::vector<ResearchEvidence>& found)
 {
@@ -247,7 +235,7 @@ void ResearchStore::scanNextPart(std::shared_ptr<PassageScan> scan)
         failScan(scan, researchFailure(sourceMissingMessage));
         return;
     }
-    updateProgress(numberedLine(readingPartKey, {qint64(index) + 1, qint64(scan->chunks.size())}), scan->jobID);
+    updateProgress(numberedText(readingPartKey, {qint64(index) + 1, qint64(scan->chunks.size())}), scan->jobID);
     const CompletionPolicy policy = qint64(index) < scan->furthestProcessed ? thoroughReviewPolicy : firstReviewPolicy;
     const ReviewMethod method =
         scan->dossier.extractionVersion == 2 ? ReviewMethod::passageSelection : ReviewMethod::quotationExtraction;
@@ -310,7 +298,7 @@ void ResearchStore::completeScan(std::shared_ptr<PassageScan> scan)
         ended.lastError.reset();
     } else {
         ended.status = ResearchRunStatus::failed;
-        ended.lastError = numberedLine(unverifiedPartsKey, {unverified});
+        ended.lastError = numberedText(unverifiedPartsKey, {unverified});
     }
     saveScanState(scan, std::move(ended), [this, scan, unverified] {
         setErrorMessage(scan->dossier.lastError);
@@ -348,18 +336,36 @@ void ResearchStore::failScan(std::shared_ptr<PassageScan> scan, const std::excep
     ended.lastError = cancelled ? std::nullopt : std::optional(userMessage(error));
     QPointer<ResearchStore> self(this);
     persistDossier(ended, [self, scan, error, cancelled](ResearchDone saved) {
-        if (!self) {
+        if (self)
+            self->endFailedJob(scan->jobID, scan->job, saved, error, cancelled);
+        else
             scan->job->end();
-            return;
-        }
-        if (!saved.succeeded())
-            self->setErrorMessage(userMessage(saved.error));
-        if (!cancelled) {
-            self->setErrorMessage(userMessage(error));
-            self->reportFailure(error);
-        }
-        self->endScan(scan);
     });
+}
+
+void ResearchStore::endFailedJob(const QUuid& jobID, const std::shared_ptr<ResearchJob>& job, const ResearchDone& saved,
+                                 const std::exception_ptr& error, bool stopped)
+{
+    if (!saved.succeeded())
+        setErrorMessage(userMessage(saved.error));
+    if (!stopped) {
+        setErrorMessage(userMessage(error));
+        reportFailure(error);
+    }
+    finishJob(jobID);
+    job->end();
+}
+
+QString ResearchStore::numberedText(const char* key, std::initializer_list<qint64> numbers)
+{
+    QString line = localizedFromDefaults(QString::fromUtf8(key));
+    for (const qint64 number : numbers) {
+        const qsizetype at = line.indexOf(u"%d"_qs);
+        if (at < 0)
+            break;
+        line.replace(at, 2, QString::number(number));
+    }
+    return line;
 }
 
 void ResearchStore::endScan(const std::shared_ptr<PassageScan>& scan)
