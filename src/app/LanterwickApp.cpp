@@ -41,6 +41,7 @@
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "services/wiring/ServicesWiring.h"
 #include "services/dictation/DictationController.h"
+#include "services/transcription/FeedbackErrorCodeOf.h"
 #include "services/view/dictation/DictationWindows.h"
 #include "services/view/dictation/LiveCaptionBar.h"
 #include "services/listen/LiveCaptionsController.h"
@@ -190,7 +191,7 @@ void LanterwickApp::wireAreas()
     setAdaptiveSetupLanguageModel(m_context.languageModel);
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
     const TranslationModule translation = wireTranslation(m_context, llm);
-    wireResearch(m_context);
+    wireResearch(m_context, feedbackErrorCode);
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
     wireHealth(m_context, &services.transcription);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The research store as the application wires it: the shared repository under
-// the (temporary) home, the document importer and the context's model role.
+// the (temporary) home, the document importer, the context's model role and
+// product health, and the services' failure codes the application hands over.
 #include "research/store/ResearchWiring.h"
 
 #include "base/Json.h"
@@ -10,7 +11,10 @@
 #include "research/store/ResearchStore.h"
 
 #include "support/EventLoop.h"
+#include "services/transcription/FeedbackErrorCodeOf.h"
+
 #include "support/fakes/FakeLanguageModelControl.h"
+#include "support/fakes/FakeProductHealthControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +25,13 @@
 namespace qm::test {
 namespace {
 
-TEST(ResearchWiringTest, AnImportedTextIsCountedIntoASavedCollection)
+TEST(ResearchWiringTest, AnImportedTextIsCountedIntoASavedCollectionAndAFailedScanReachesProductHealth)
 {
     AppContext context;
     context.languageModel = std::make_shared<FakeLanguageModelControl>();
-    ResearchStore& store = wireResearch(context);
+    auto health = std::make_shared<FakeProductHealthControl>();
+    context.productHealth = health;
+    ResearchStore& store = wireResearch(context, feedbackErrorCode);
     EXPECT_EQ(ResearchStore::shared(), &store);
     ASSERT_TRUE(context.notes);
 
@@ -62,6 +68,13 @@ TEST(ResearchWiringTest, AnImportedTextIsCountedIntoASavedCollection)
     EXPECT_EQ(saved.counts[0].term, u"marsh"_qs);
     ASSERT_EQ(saved.counts[0].counts.size(), 1u);
     EXPECT_EQ(saved.counts[0].counts[0].count, 3);
+
+    // No local model is installed: the scan fails, and says so to product health.
+    store.startScan(true);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store.isBusy()));
+    EXPECT_EQ(store.errorMessage(), QString::fromLatin1(ResearchStore::installModelMessage));
+    ASSERT_EQ(health->failures.size(), 1);
+    EXPECT_EQ(health->failures[0], std::pair(FeedbackContext::research, FeedbackErrorCode::engineFailed));
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 
 namespace qm {
 
-ResearchStore& wireResearch(AppContext& context)
+ResearchStore& wireResearch(AppContext& context,
+                            std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> feedbackErrorCode)
 {
     ResearchStore::Dependencies dependencies;
     dependencies.repository = &ResearchRepository::shared();
@@ -28,6 +29,7 @@ ResearchStore& wireResearch(AppContext& context)
     };
     // Product health is wired after research: read when a task reports.
     dependencies.productHealth = [&context] { return context.productHealth; };
+    dependencies.feedbackErrorCode = std::move(feedbackErrorCode);
     // Kept to the end of the process, like the repository it writes through.
     static ResearchStore* store = new ResearchStore(std::move(dependencies));
     ResearchStore::setShared(store);
