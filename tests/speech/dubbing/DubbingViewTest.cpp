@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtMath>
@@ -247,6 +248,75 @@ TEST_P(DubbingSheetView, EscapeClosesOnlyWhenIdle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DubbingSheetView, ::testing::Values("dark", "light"));
+
+// The sheet as the library and the transcribe pane present it: the real popup,
+// opened through its presenter. Escape dismisses it through the sheet's own
+// Close, so the presenter hears of it and the next opening shows again with the
+// new item; while a stage runs Escape does nothing.
+TEST_F(DubbingSheet, EscapeDismissesThePresentedSheetAndItOpensAgainWithTheNextItem)
+{
+    DubbingService& svc = service(helper("while :; do sleep 0.1; done\n"));
+    DubbingService::setShared(&svc);
+    const auto unshare = qScopeGuard([] { DubbingService::setShared(nullptr); });
+    const QString second = engine.path() + QStringLiteral("/Second.mp4");
+    QFile(media).copy(second);
+    ViewHarness harness;
+    SpeechViewModule::prepareEngine(harness.engine());
+    QQuickItem* root = harness.loadSource("import QtQuick\nimport Quillmarsh.Speech\n"
+                                          "Item { width: 900; height: 760\n"
+                                          "  DubbingSheet { objectName: \"sheet\" } }\n");
+    ASSERT_NE(root, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    harness.window().resize(900, 760);
+    QObject* sheet = findNamed<QObject>(root, QStringLiteral("sheet"));
+    ASSERT_NE(sheet, nullptr);
+    QSignalSpy dismissed(sheet, SIGNAL(dismissed()));
+    const auto present = [&](const QString& path) {
+        QMetaObject::invokeMethod(sheet, "present", Q_ARG(QVariant, path));
+        return QM_PUMP_UNTIL(sheet->property("opened").toBool());
+    };
+    const auto shown = [&]() -> DubbingViewModel* {
+        auto* view = findNamed<QQuickItem>(&harness.window(), QStringLiteral("dubbingView"));
+        return view != nullptr && view->isVisible() ? view->property("viewModel").value<DubbingViewModel*>() : nullptr;
+    };
+    const auto escape = [&] {
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        harness.settle();
+    };
+
+    ASSERT_TRUE(present(media));
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->fileName(), QStringLiteral("My Talk.mp4"));
+    escape();
+    EXPECT_TRUE(QM_PUMP_UNTIL(!sheet->property("visible").toBool())) << "Escape left the sheet open";
+    EXPECT_EQ(dismissed.count(), 1) << "the presenter was not told";
+
+    ASSERT_TRUE(present(second)) << "the sheet never opened again";
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->fileName(), QStringLiteral("Second.mp4"));
+
+    shown()->requestPreparation();
+    shown()->handleConsent(true);
+    harness.settle();
+    ASSERT_TRUE(shown()->isBusy());
+    escape();
+    EXPECT_TRUE(sheet->property("visible").toBool()) << "Escape closed the sheet while a stage ran";
+    EXPECT_EQ(dismissed.count(), 1);
+    ASSERT_NE(shown(), nullptr);
+
+    bool finished = false;
+    QObject::connect(&svc, &DubbingService::operationFinished, [&finished] { finished = true; });
+    shown()->cancelWork();
+    ASSERT_TRUE(pumpUntil([&] { return finished; }));
+    svc.waitForWorker();
+    drainMainThread();
+    escape();
+    EXPECT_TRUE(QM_PUMP_UNTIL(!sheet->property("visible").toBool()));
+    EXPECT_EQ(dismissed.count(), 2);
+    ASSERT_TRUE(present({}));
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_FALSE(shown()->hasFile());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
 
 // The consent sheet decides through its signal and closes nothing itself:
 // Return agrees only once the switch is on, Escape cancels.

@@ -77,6 +77,8 @@ QuillmarshSheetScaffold {
                     }
                     QuillmarshNeutralIconButtonStyle {
                         objectName: "closeButton"
+                        // The popup's Escape presses it, and does nothing while it is disabled.
+                        property int role: ButtonRole.Cancel
                         size: 34
                         icon.name: "xmark"
                         font.pixelSize: 12
