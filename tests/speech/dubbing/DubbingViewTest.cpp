@@ -10,10 +10,11 @@
 
 #include <QFile>
 #include <QQuickItem>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtMath>
+
+#include <string_view>
 
 namespace qm::test {
 namespace {
@@ -249,44 +250,62 @@ TEST_P(DubbingSheetView, EscapeClosesOnlyWhenIdle)
 
 INSTANTIATE_TEST_SUITE_P(Themes, DubbingSheetView, ::testing::Values("dark", "light"));
 
-// The sheet as the library and the transcribe pane present it: the real popup,
-// opened through its presenter. Escape dismisses it through the sheet's own
-// Close, so the presenter hears of it and the next opening shows again with the
-// new item; while a stage runs Escape does nothing.
-TEST_F(DubbingSheet, EscapeDismissesThePresentedSheetAndItOpensAgainWithTheNextItem)
-{
-    DubbingService& svc = service(helper("while :; do sleep 0.1; done\n"));
-    DubbingService::setShared(&svc);
-    const auto unshare = qScopeGuard([] { DubbingService::setShared(nullptr); });
-    const QString second = engine.path() + QStringLiteral("/Second.mp4");
-    QFile(media).copy(second);
-    ViewHarness harness;
-    SpeechViewModule::prepareEngine(harness.engine());
-    QQuickItem* root = harness.loadSource("import QtQuick\nimport Quillmarsh.Speech\n"
-                                          "Item { width: 900; height: 760\n"
-                                          "  DubbingSheet { objectName: \"sheet\" } }\n");
-    ASSERT_NE(root, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
-    harness.window().resize(900, 760);
-    QObject* sheet = findNamed<QObject>(root, QStringLiteral("sheet"));
-    ASSERT_NE(sheet, nullptr);
-    QSignalSpy dismissed(sheet, SIGNAL(dismissed()));
-    const auto present = [&](const QString& path) {
+// The sheet as the library and the transcribe pane present it: the real popup
+// over the shared service, opened through its presenter.
+class PresentedDubbingSheet : public DubbingSheet {
+protected:
+    ~PresentedDubbingSheet() override { DubbingService::setShared(nullptr); }
+
+    // Loads the sheet over `svc`; false when it does not load.
+    bool load(DubbingService& svc)
+    {
+        DubbingService::setShared(&svc);
+        SpeechViewModule::prepareEngine(harness.engine());
+        QQuickItem* root = harness.loadSource("import QtQuick\nimport Quillmarsh.Speech\n"
+                                              "Item { width: 900; height: 760\n"
+                                              "  DubbingSheet { objectName: \"sheet\" } }\n");
+        if (root == nullptr)
+            return false;
+        harness.window().resize(900, 760);
+        sheet = findNamed<QObject>(root, QStringLiteral("sheet"));
+        return sheet != nullptr;
+    }
+    bool present(const QString& path)
+    {
         QMetaObject::invokeMethod(sheet, "present", Q_ARG(QVariant, path));
         return QM_PUMP_UNTIL(sheet->property("opened").toBool());
-    };
-    const auto shown = [&]() -> DubbingViewModel* {
+    }
+    // The screen the sheet shows; none while it is hidden.
+    DubbingViewModel* shown()
+    {
         auto* view = findNamed<QQuickItem>(&harness.window(), QStringLiteral("dubbingView"));
         return view != nullptr && view->isVisible() ? view->property("viewModel").value<DubbingViewModel*>() : nullptr;
-    };
-    const auto escape = [&] {
-        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    }
+    void press(Qt::Key key)
+    {
+        QTest::keyClick(&harness.window(), key);
         harness.settle();
-    };
+    }
+
+    ViewHarness harness;
+    QObject* sheet = nullptr;
+};
+
+// Escape dismisses it through the sheet's own Close, so the presenter hears of
+// it and the next opening shows again with the new item; while a stage runs
+// Escape does nothing.
+TEST_F(PresentedDubbingSheet, EscapeDismissesItAndItOpensAgainWithTheNextItem)
+{
+    DubbingService& svc = service(helper("while :; do sleep 0.1; done\n"));
+    const QString second = engine.path() + QStringLiteral("/Second.mp4");
+    QFile(media).copy(second);
+    ASSERT_TRUE(load(svc)) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    QSignalSpy dismissed(sheet, SIGNAL(dismissed()));
 
     ASSERT_TRUE(present(media));
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->fileName(), QStringLiteral("My Talk.mp4"));
-    escape();
+    press(Qt::Key_Escape);
     EXPECT_TRUE(QM_PUMP_UNTIL(!sheet->property("visible").toBool())) << "Escape left the sheet open";
     EXPECT_EQ(dismissed.count(), 1) << "the presenter was not told";
 
@@ -298,7 +317,7 @@ TEST_F(DubbingSheet, EscapeDismissesThePresentedSheetAndItOpensAgainWithTheNextI
     shown()->handleConsent(true);
     harness.settle();
     ASSERT_TRUE(shown()->isBusy());
-    escape();
+    press(Qt::Key_Escape);
     EXPECT_TRUE(sheet->property("visible").toBool()) << "Escape closed the sheet while a stage ran";
     EXPECT_EQ(dismissed.count(), 1);
     ASSERT_NE(shown(), nullptr);
@@ -309,12 +328,35 @@ TEST_F(DubbingSheet, EscapeDismissesThePresentedSheetAndItOpensAgainWithTheNextI
     ASSERT_TRUE(pumpUntil([&] { return finished; }));
     svc.waitForWorker();
     drainMainThread();
-    escape();
+    press(Qt::Key_Escape);
     EXPECT_TRUE(QM_PUMP_UNTIL(!sheet->property("visible").toBool()));
     EXPECT_EQ(dismissed.count(), 2);
     ASSERT_TRUE(present({}));
     ASSERT_NE(shown(), nullptr);
     EXPECT_FALSE(shown()->hasFile());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// A speaker's new name is taken on Return in the review, although the sheet's
+// popup answers Return with its default action.
+TEST_F(PresentedDubbingSheet, ASpeakerIsRenamedOnReturnInTheReview)
+{
+    DubbingService& svc = reviewed();
+    ASSERT_TRUE(load(svc)) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(present(media));
+    ASSERT_NE(shown(), nullptr);
+    prepareThroughConsent(*shown());
+    ASSERT_EQ(shown()->phase(), QStringLiteral("review"));
+    harness.settle();
+    auto* field = findNamed<QQuickItem>(&harness.window(), QStringLiteral("speakerField"));
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    QMetaObject::invokeMethod(field, "selectAll");
+    for (const char letter : std::string_view("Narrator"))
+        QTest::keyClick(&harness.window(), letter);
+    press(Qt::Key_Return);
+    EXPECT_EQ(shown()->speakerLabels(), (QStringList{QStringLiteral("Narrator"), QStringLiteral("Speaker 1")}));
+    EXPECT_TRUE(sheet->property("visible").toBool());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
