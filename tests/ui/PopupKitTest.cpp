@@ -4,9 +4,11 @@
 // way everywhere, and a control's attached tooltip is drawn by the kit.
 #include "harness/ColorMatchers.h"
 #include "harness/ViewHarness.h"
+#include "support/EventLoop.h"
 #include "ui/Palette.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 namespace qm {
 namespace {
@@ -83,6 +85,47 @@ TEST_F(PopupKitTest, AnAttachedToolTipIsTheKitsTooltip)
     EXPECT_EQ(text->property("text").toString(), u"Save the transcript"_qs);
     EXPECT_TRUE(text->isVisible());
     EXPECT_THAT(shown("kitToolTipSurface")->property("color").value<QColor>(), IsColor(Palette::surfaceHigh.resolve(ColorScheme::Dark)));
+}
+
+// Escape presses the popup's enabled cancel button and leaves hiding to the
+// caller; a cancel button that is disabled (the popup cannot be left now)
+// makes Escape do nothing; a popup with no cancel button closes.
+TEST_F(PopupKitTest, EscapePressesAnEnabledCancelButtonIsInertWhileItIsDisabledAndClosesAPopupWithoutOne)
+{
+    struct Case {
+        const char* buttons;
+        bool visibleAfter;
+        int pressesAfter;
+    };
+    const Case cases[] = {
+        {"LiquidGhostButtonStyle { text: \"Cancel\"; role: ButtonRole.Cancel; onClicked: ++popup.presses }", true, 1},
+        {"LiquidGhostButtonStyle { text: \"Cancel\"; role: ButtonRole.Cancel; enabled: false; onClicked: ++popup.presses }",
+         true, 0},
+        {"QuillmarshNeutralIconButtonStyle { property int role: ButtonRole.Cancel; enabled: false; onClicked: ++popup.presses }\n"
+         "LiquidGhostButtonStyle { text: \"Cancel\"; role: ButtonRole.Cancel; onClicked: ++popup.presses }",
+         true, 1},
+        {"LiquidGhostButtonStyle { text: \"OK\"; onClicked: ++popup.presses }", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        test::ViewHarness own;
+        QQuickItem* root = own.loadSource(QStringLiteral("import QtQuick\nimport Quillmarsh.Ui\n"
+                                                         "Item { width: 400; height: 300\n"
+                                                         "  QuillmarshPopup { id: popup; objectName: \"popup\"; visible: true\n"
+                                                         "    property int presses: 0\n"
+                                                         "    contentItem: Row { %1 } } }\n")
+                                              .arg(QString::fromLatin1(c.buttons))
+                                              .toUtf8());
+        ASSERT_NE(root, nullptr) << own.warnings().join(u'\n').toStdString();
+        auto* popup = findNamed<QObject>(root, u"popup"_qs);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QM_PUMP_UNTIL(popup->property("opened").toBool()));
+        QTest::keyClick(&own.window(), Qt::Key_Escape);
+        own.settle();
+        EXPECT_EQ(popup->property("visible").toBool(), c.visibleAfter);
+        EXPECT_EQ(popup->property("presses").toInt(), c.pressesAfter);
+        EXPECT_THAT(own.warnings(), ::testing::IsEmpty());
+    }
 }
 
 } // namespace

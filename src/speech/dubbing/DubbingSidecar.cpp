@@ -117,10 +117,12 @@ LocalWorkerDescriptor DubbingSidecar::workerDescriptor()
     descriptor.id = LocalWorkerID(workerID);
     descriptor.capability = LocalCapability::voice;
     descriptor.ownership = LocalWorkerOwnership::managedProcess;
-    // The helper's render is its largest stage: 72 MB at its peak for 100 s of
-    // two speakers, growing by about 90 KB per second of source for each track
-    // it holds (one per speaker and the mix). The reservation covers some
-    // twenty minutes of six speakers. It uses no GPU memory.
+    // The helper's render is its largest stage: 41 MB at its peak for 100 s of
+    // two speakers and 102 MB for twenty minutes of six. It writes the tracks a
+    // block at a time and holds the spoken lines (about 90 KB per second of
+    // speech) and, for a video, the mix (as much per second of source); the
+    // prepare stage holds the source's audio at the same rate. It uses no GPU
+    // memory.
     descriptor.footprint.residentBytes = 64ULL * 1024 * 1024;
     descriptor.footprint.loadPeakBytes = 768ULL * 1024 * 1024;
     descriptor.footprint.metalBytes = 0;

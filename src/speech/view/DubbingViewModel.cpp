@@ -6,6 +6,7 @@
 #include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
 #include "core/UserFacingErrorText.h"
+#include "core/QuillmarshLog.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/FileManager.h"
 #include "speech/dubbing/DubbingService.h"
@@ -55,6 +56,7 @@ DubbingViewModel::DubbingViewModel(Dependencies dependencies, std::optional<QStr
         emit changed();
     });
     m_lastPhase = phase();
+    QuillmarshLog::app.info(QStringLiteral("Dubbing sheet shows ") + m_lastPhase);
     refreshCues();
 }
 
@@ -282,8 +284,23 @@ void DubbingViewModel::confirmDeleteResult()
 
 void DubbingViewModel::revealResult()
 {
-    if (const auto result = m_deps.service->resultDir(); result && m_deps.fileManager)
+    if (const auto result = m_deps.service->resultDir(); result && m_deps.fileManager) {
+        QuillmarshLog::app.info(QStringLiteral("Dubbing reveals its result in the file manager"));
         m_deps.fileManager->revealFile(*result);
+    }
+}
+
+void DubbingViewModel::notePlacement(const QString& part, const QRectF& rectInWindow)
+{
+    if (m_placements.value(part) == rectInWindow)
+        return;
+    m_placements.insert(part, rectInWindow);
+    QuillmarshLog::app.debug(QStringLiteral("Dubbing %1 at %2,%3 size %4x%5 in the window")
+                                 .arg(part)
+                                 .arg(qRound(rectInWindow.x()))
+                                 .arg(qRound(rectInWindow.y()))
+                                 .arg(qRound(rectInWindow.width()))
+                                 .arg(qRound(rectInWindow.height())));
 }
 
 void DubbingViewModel::close()
@@ -338,6 +355,7 @@ void DubbingViewModel::serviceChanged()
     if (now != m_lastPhase) {
         m_showDeleteResult = m_showDeleteResult && now == QLatin1String("done");
         m_lastPhase = now;
+        QuillmarshLog::app.info(QStringLiteral("Dubbing sheet shows ") + now);
     }
     refreshCues();
     emit changed();

@@ -3,7 +3,9 @@
 
 #include "speech/view/DubbingCueListModel.h"
 
+#include <QHash>
 #include <QObject>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -113,6 +115,9 @@ public:
     Q_INVOKABLE void commitRename(const QString& label, const QString& name);
     Q_INVOKABLE void regenerateSelected();
     Q_INVOKABLE int speakerColorIndex(const QString& label) const;
+    // Writes to the log (debug level) where a part of the sheet sits in the
+    // window, when it moved, for scripts that drive the real window.
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow);
 
 signals:
     void changed();
@@ -134,6 +139,7 @@ private:
     bool m_consentGiven = false;
     bool m_showDeleteResult = false;
     QString m_lastPhase;
+    QHash<QString, QRectF> m_placements;
     DubbingCueListModel m_cues{this};
 };
 

@@ -5,7 +5,9 @@ import Quillmarsh.Ui
 
 // The keys of an open kit popup. Escape presses the popup's visible button with
 // the cancel role, so it runs exactly what that button runs and nothing is left
-// half done; a popup without one closes, and its own close handling answers.
+// half done; while that button is disabled (the popup cannot be left now)
+// Escape does nothing. A popup without one closes, and its own close handling
+// answers.
 // Return presses the popup's visible, enabled default-action button, if any.
 // The keys are window shortcuts: the toolkit lets only the topmost popup's
 // shortcuts fire, so a menu over a sheet takes Escape first.
@@ -39,7 +41,7 @@ QtObject {
         const button = firstButton(b => b.role === ButtonRole.Cancel && b.enabled);
         if (button)
             button.clicked();
-        else
+        else if (!firstButton(b => b.role === ButtonRole.Cancel))
             popup.close();
     }
     function accept() {

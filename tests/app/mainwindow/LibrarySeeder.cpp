@@ -4,8 +4,9 @@
 // application), through the library store, the way the application saves
 // them. The newest has two timed segments and its audio, a 10 s tone written
 // as a WAV file under the home folder. scripts/person-path runs it on a fresh
-// home before it starts the application. Prints the library folder; exits
-// non-zero when a save fails.
+// home before it starts the application. With "--recording FILE" the newest
+// item's recording is FILE instead (scripts/person-path-dubbing gives it a
+// video). Prints the library folder; exits non-zero when a save fails.
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
 
@@ -14,6 +15,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTimer>
 #include <QtEndian>
 
@@ -100,6 +102,11 @@ void waitForFirstLoad(qm::HistoryStore& store)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype recordingOption = arguments.indexOf(QStringLiteral("--recording"));
+    const QString recording = recordingOption > 0 && recordingOption + 1 < arguments.size()
+                                  ? QFileInfo(arguments[recordingOption + 1]).absoluteFilePath()
+                                  : QString();
     qm::HistoryStore store;
     waitForFirstLoad(store);
     for (const Seed& seed : seeds) {
@@ -109,10 +116,10 @@ int main(int argc, char** argv)
             item.segments = {{0.0f, 4.0f, QStringLiteral("The tide comes in twice a day."), std::nullopt, {}},
                              {4.0f, 9.0f, QStringLiteral("We keep the boats on the north side when the wind turns."),
                               std::nullopt, {}}};
-            const QString tone = writeTone();
-            if (tone.isEmpty())
+            const QString audio = recording.isEmpty() ? writeTone() : recording;
+            if (audio.isEmpty())
                 return 1;
-            item.audioPath = tone;
+            item.audioPath = audio;
         }
         store.insertAtFront(item);
         if (!store.save(item)) {

@@ -55,14 +55,27 @@ TEST(WAVFileTest, AnEmptyFileIsTheBareHeader)
 TEST(WAVFileTest, SamplesAreClampedScaledAndNaNIsSilence)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<float> samples{1.5F, 1.0F, 0.5F, -0.5F, -1.0F, -2.0F, nan};
-    const std::vector<qint16> expected{32767, 32767, 16383, -16383, -32767, -32767, 0};
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::vector<float> samples{1.5F, 1.0F, 0.5F, -0.5F, -1.0F, -2.0F, nan, -nan, infinity, -infinity, -0.0F, 1e-30F};
+    const std::vector<qint16> expected{32767, 32767, 16383, -16383, -32767, -32767, 0, 0, 32767, -32767, 0, 0};
     const QByteArray bytes = encodeWAV(samples, 44100);
-    ASSERT_EQ(bytes.size(), 44 + 14);
-    EXPECT_EQ(fieldAt<quint32>(bytes, 4), 36U + 14U);
-    EXPECT_EQ(fieldAt<quint32>(bytes, 40), 14U);
+    const auto dataBytes = static_cast<quint32>(2 * samples.size());
+    ASSERT_EQ(bytes.size(), qsizetype(44 + dataBytes));
+    EXPECT_EQ(fieldAt<quint32>(bytes, 4), 36U + dataBytes);
+    EXPECT_EQ(fieldAt<quint32>(bytes, 40), dataBytes);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(fieldAt<qint16>(bytes, 44 + 2 * static_cast<qsizetype>(i)), expected[i]) << "sample " << i;
+
+    // Long buffers are converted in blocks: every sample of one that ends
+    // part way through a block comes out as it does alone.
+    std::vector<float> many;
+    for (int i = 0; i < 203; ++i)
+        many.push_back(samples[std::size_t(i) % samples.size()] * (i % 3 == 0 ? 1.0F : 0.25F));
+    const QByteArray joined = encodeWAV(many, 44100);
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        const QByteArray alone = encodeWAV(std::span<const float>(&many[i], 1), 44100);
+        EXPECT_EQ(fieldAt<qint16>(joined, 44 + 2 * static_cast<qsizetype>(i)), fieldAt<qint16>(alone, 44)) << "sample " << i;
+    }
 }
 
 // Caps the size of any file this process writes for as long as it lives, so

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QtMath>
 
+#include <string_view>
+
 namespace qm::test {
 namespace {
 
@@ -247,6 +249,116 @@ TEST_P(DubbingSheetView, EscapeClosesOnlyWhenIdle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DubbingSheetView, ::testing::Values("dark", "light"));
+
+// The sheet as the library and the transcribe pane present it: the real popup
+// over the shared service, opened through its presenter.
+class PresentedDubbingSheet : public DubbingSheet {
+protected:
+    ~PresentedDubbingSheet() override { DubbingService::setShared(nullptr); }
+
+    // Loads the sheet over `svc`; false when it does not load.
+    bool load(DubbingService& svc)
+    {
+        DubbingService::setShared(&svc);
+        SpeechViewModule::prepareEngine(harness.engine());
+        QQuickItem* root = harness.loadSource("import QtQuick\nimport Quillmarsh.Speech\n"
+                                              "Item { width: 900; height: 760\n"
+                                              "  DubbingSheet { objectName: \"sheet\" } }\n");
+        if (root == nullptr)
+            return false;
+        harness.window().resize(900, 760);
+        sheet = findNamed<QObject>(root, QStringLiteral("sheet"));
+        return sheet != nullptr;
+    }
+    bool present(const QString& path)
+    {
+        QMetaObject::invokeMethod(sheet, "present", Q_ARG(QVariant, path));
+        return QM_PUMP_UNTIL(sheet->property("opened").toBool());
+    }
+    // The screen the sheet shows; none while it is hidden.
+    DubbingViewModel* shown()
+    {
+        auto* view = findNamed<QQuickItem>(&harness.window(), QStringLiteral("dubbingView"));
+        return view != nullptr && view->isVisible() ? view->property("viewModel").value<DubbingViewModel*>() : nullptr;
+    }
+    void press(Qt::Key key)
+    {
+        QTest::keyClick(&harness.window(), key);
+        harness.settle();
+    }
+
+    ViewHarness harness;
+    QObject* sheet = nullptr;
+};
+
+// Escape dismisses it through the sheet's own Close, so the presenter hears of
+// it and the next opening shows again with the new item; while a stage runs
+// Escape does nothing.
+TEST_F(PresentedDubbingSheet, EscapeDismissesItAndItOpensAgainWithTheNextItem)
+{
+    DubbingService& svc = service(helper("while :; do sleep 0.1; done\n"));
+    const QString second = engine.path() + QStringLiteral("/Second.mp4");
+    QFile(media).copy(second);
+    ASSERT_TRUE(load(svc)) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    QSignalSpy dismissed(sheet, SIGNAL(dismissed()));
+
+    ASSERT_TRUE(present(media));
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->fileName(), QStringLiteral("My Talk.mp4"));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QM_PUMP_UNTIL(!sheet->property("visible").toBool())) << "Escape left the sheet open";
+    EXPECT_EQ(dismissed.count(), 1) << "the presenter was not told";
+
+    ASSERT_TRUE(present(second)) << "the sheet never opened again";
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->fileName(), QStringLiteral("Second.mp4"));
+
+    shown()->requestPreparation();
+    shown()->handleConsent(true);
+    harness.settle();
+    ASSERT_TRUE(shown()->isBusy());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(sheet->property("visible").toBool()) << "Escape closed the sheet while a stage ran";
+    EXPECT_EQ(dismissed.count(), 1);
+    ASSERT_NE(shown(), nullptr);
+
+    bool finished = false;
+    QObject::connect(&svc, &DubbingService::operationFinished, [&finished] { finished = true; });
+    shown()->cancelWork();
+    ASSERT_TRUE(pumpUntil([&] { return finished; }));
+    svc.waitForWorker();
+    drainMainThread();
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QM_PUMP_UNTIL(!sheet->property("visible").toBool()));
+    EXPECT_EQ(dismissed.count(), 2);
+    ASSERT_TRUE(present({}));
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_FALSE(shown()->hasFile());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// A speaker's new name is taken on Return in the review, although the sheet's
+// popup answers Return with its default action.
+TEST_F(PresentedDubbingSheet, ASpeakerIsRenamedOnReturnInTheReview)
+{
+    DubbingService& svc = reviewed();
+    ASSERT_TRUE(load(svc)) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(present(media));
+    ASSERT_NE(shown(), nullptr);
+    prepareThroughConsent(*shown());
+    ASSERT_EQ(shown()->phase(), QStringLiteral("review"));
+    harness.settle();
+    auto* field = findNamed<QQuickItem>(&harness.window(), QStringLiteral("speakerField"));
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    QMetaObject::invokeMethod(field, "selectAll");
+    for (const char letter : std::string_view("Narrator"))
+        QTest::keyClick(&harness.window(), letter);
+    press(Qt::Key_Return);
+    EXPECT_EQ(shown()->speakerLabels(), (QStringList{QStringLiteral("Narrator"), QStringLiteral("Speaker 1")}));
+    EXPECT_TRUE(sheet->property("visible").toBool());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
 
 // The consent sheet decides through its signal and closes nothing itself:
 // Return agrees only once the switch is on, Escape cancels.

@@ -71,6 +71,12 @@ void writeToneWav(const QString& path, double seconds, const std::vector<Tone>& 
 
 void writeToneVideo(const QString& path, double seconds, const std::vector<Tone>& tones)
 {
+    writeVideo(path, toneSamples(seconds, tones, audioRate));
+}
+
+void writeVideo(const QString& path, const std::vector<float>& samples)
+{
+    const double seconds = double(samples.size()) / audioRate;
     const QByteArray name = QFile::encodeName(path);
     AVFormatContext* out = nullptr;
     check(avformat_alloc_output_context2(&out, nullptr, "mp4", name.constData()), "output");
@@ -103,7 +109,6 @@ void writeToneVideo(const QString& path, double seconds, const std::vector<Tone>
     check(avio_open(&out->pb, name.constData(), AVIO_FLAG_WRITE), "open");
     check(avformat_write_header(out, nullptr), "header");
 
-    const std::vector<float> samples = toneSamples(seconds, tones, audioRate);
     const int frameSize = audio->frame_size;
     std::size_t nextSample = 0;
     const int frames = static_cast<int>(seconds * fps);

@@ -18,6 +18,8 @@ struct Tone {
 // mono audio stream carrying the tones, for the dubbing helper's end-to-end
 // runs. Throws std::runtime_error.
 void writeToneVideo(const QString& path, double seconds, const std::vector<Tone>& tones);
+// The same picture stream under `samples`, mono at 22050 Hz.
+void writeVideo(const QString& path, const std::vector<float>& samples);
 // The tones alone, as a mono WAV at 22050 Hz.
 void writeToneWav(const QString& path, double seconds, const std::vector<Tone>& tones);
 // The number of audio streams of a media file and the length of each.

@@ -5,11 +5,11 @@
 #include "base/BoundedRead.h"
 #include "platform/media/DecodedWAV.h"
 #include "platform/media/WAVFile.h"
-#include "platform/media/WavFileWriter.h"
 #include "speech/dubbing/DubbingProject.h"
 #include "speech/dubbing/DubbingReferenceName.h"
 #include "speech/dubbing/helper/DubHelperAudio.h"
 #include "speech/dubbing/helper/DubHelperRemux.h"
+#include "speech/dubbing/helper/DubHelperTracks.h"
 #include "speech/dubbing/helper/DubHelperVoices.h"
 
 #include <QDir>
@@ -19,8 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <map>
 
 namespace qm::dubhelper {
@@ -74,17 +72,10 @@ QString refsFolder(const QString& project)
     return project + QStringLiteral("/refs");
 }
 
-// Puts `temporary` in the place of `path` in one step (rename(2) replaces an
-// existing file), so the old file stays whole until the new one is there.
-bool replaceWith(const QString& temporary, const QString& path)
-{
-    return std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
-}
-
-// The helper's own files (line audio, tracks, the reference index) can be
-// made again from the cue sheet at any time, so they are written without
-// waiting for the disk: a temporary file renamed into place, never a partial
-// file under the real name.
+// The helper's own files (line audio, the reference index, and the tracks
+// through writeTracks) can be made again from the cue sheet at any time, so
+// they are written without waiting for the disk: a temporary file renamed
+// into place, never a partial file under the real name.
 void writeRegeneratable(const QString& path, const QByteArray& bytes)
 {
     const QString temporary = path + QStringLiteral(".part");
@@ -92,28 +83,15 @@ void writeRegeneratable(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) < 0 || !file.flush())
         throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
     file.close();
-    if (!replaceWith(temporary, path))
+    if (!replaceFile(temporary, path))
         throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
 }
 
-// Mono 16-bit PCM at the working rate, converted in one pass.
+// Mono 16-bit PCM at the working rate, encoded as every WAV file of the
+// program is.
 void writeRegeneratable(const QString& path, const std::vector<float>& samples)
 {
-    std::vector<std::int16_t> pcm(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        // NaN fails both comparisons and is written as silence.
-        const float sample = samples[i] > 1.0f ? 1.0f : samples[i] < -1.0f ? -1.0f : samples[i] == samples[i] ? samples[i] : 0.0f;
-        pcm[i] = static_cast<std::int16_t>(sample * 32767.0f + (sample < 0 ? -0.5f : 0.5f));
-    }
-    const QString temporary = path + QStringLiteral(".part");
-    {
-        WavFileWriter writer(temporary, workingRate, 1);
-        if (!writer.isOpen() || !writer.write(reinterpret_cast<const char*>(pcm.data()), qint64(pcm.size() * 2))
-            || !writer.finish())
-            throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
-    }
-    if (!replaceWith(temporary, path))
-        throw std::runtime_error(QStringLiteral("could not write %1").arg(path).toStdString());
+    writeRegeneratable(path, encodeWAV(samples, workingRate));
 }
 
 void writeReferenceIndex(const QString& project, const std::vector<SpeakerVoice>& voices)
@@ -176,16 +154,6 @@ std::optional<std::vector<float>> readLine(const QString& path)
         return std::nullopt;
     return wav->sampleRate == workingRate ? wav->samples
                                           : resampled(wav->samples, double(wav->sampleRate) / workingRate);
-}
-
-void place(std::vector<float>& track, const std::vector<float>& line, double start)
-{
-    const auto offset = static_cast<std::size_t>(std::max(0.0, start) * workingRate);
-    if (offset >= track.size())
-        return;
-    const std::size_t count = std::min(line.size(), track.size() - offset);
-    for (std::size_t i = 0; i < count; ++i)
-        track[offset + i] += line[i];
 }
 
 } // namespace
@@ -262,23 +230,18 @@ void runRender(const StageRequest& request, const Speaker& speak, const Progress
             seconds = std::max(seconds, cue.start + cue.slot);
     }
     const auto length = static_cast<std::size_t>(seconds * workingRate);
-    std::map<QString, std::vector<float>> tracks;
-    for (const QString& label : labels)
-        tracks[label].assign(length, 0.0f);
-    for (const DubbingCue& cue : cues) {
-        if (const auto line = lines.find(cue.idx); line != lines.end())
-            place(tracks[cue.spk], line->second, cue.start);
-    }
     const QString out = request.project + QStringLiteral("/out");
     QDir().mkpath(out);
-    std::vector<float> mix(length, 0.0f);
-    for (const auto& [label, track] : tracks) {
-        writeRegeneratable(out + QLatin1Char('/') + DubbingReferenceName::fileName(label), track);
-        for (std::size_t i = 0; i < length; ++i)
-            mix[i] += track[i];
+    std::vector<TrackFile> tracks;
+    for (const QString& label : labels)
+        tracks.push_back(TrackFile{out + QLatin1Char('/') + DubbingReferenceName::fileName(label), {}});
+    for (const DubbingCue& cue : cues) {
+        if (const auto line = lines.find(cue.idx); line != lines.end())
+            tracks[std::size_t(labels.indexOf(cue.spk))].lines.push_back(TrackLine{cue.start, &line->second});
     }
-    writeRegeneratable(out + QStringLiteral("/dub_mix.wav"), mix);
-    if (source && hasVideo(*source)) {
+    const bool video = source && hasVideo(*source);
+    const std::vector<float> mix = writeTracks(tracks, out + QStringLiteral("/dub_mix.wav"), length, video);
+    if (video) {
         const QFileInfo info(*source);
         const QString suffix = info.suffix().toLower();
         const QString container

@@ -32,6 +32,7 @@ QuillmarshPopup {
     contentItem: Loader {
         active: sheetModel.viewModel !== null
         sourceComponent: DubbingView {
+            objectName: "dubbingView"
             viewModel: sheetModel.viewModel
         }
     }

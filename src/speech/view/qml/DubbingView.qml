@@ -76,7 +76,11 @@ QuillmarshSheetScaffold {
                         onClicked: sheet.viewModel.resetScreen()
                     }
                     QuillmarshNeutralIconButtonStyle {
+                        id: closeButton
                         objectName: "closeButton"
+                        // The popup's Escape presses it, and does nothing while it is disabled.
+                        property int role: ButtonRole.Cancel
+                        DubbingPlacementNote { target: closeButton; part: "close button"; sink: sheet.viewModel }
                         size: 34
                         icon.name: "xmark"
                         font.pixelSize: 12
@@ -158,10 +162,12 @@ QuillmarshSheetScaffold {
                 onClicked: sheet.viewModel.showDeleteResult = true
             }
             LiquidGhostButtonStyle {
+                id: revealButton
                 objectName: "revealButton"
                 visible: sheet.viewModel.phase === "done" && sheet.viewModel.hasResult
                 text: qsTr("Reveal tracks in the file manager")
                 onClicked: sheet.viewModel.revealResult()
+                DubbingPlacementNote { target: revealButton; part: "reveal button"; sink: sheet.viewModel }
             }
             Item { Layout.fillWidth: true }
             LiquidGhostButtonStyle {
@@ -172,6 +178,7 @@ QuillmarshSheetScaffold {
                 onClicked: sheet.viewModel.regenerateSelected()
             }
             LiquidGoldButtonStyle {
+                id: prepareButton
                 objectName: "prepareButton"
                 visible: sheet.viewModel.phase === "idle"
                 enabled: sheet.viewModel.canPrepare
@@ -179,6 +186,7 @@ QuillmarshSheetScaffold {
                 isDefaultAction: true
                 text: qsTr("Prepare")
                 onClicked: sheet.viewModel.requestPreparation()
+                DubbingPlacementNote { target: prepareButton; part: "prepare button"; sink: sheet.viewModel }
             }
             QuillmarshDestructiveButtonStyle {
                 objectName: "cancelButton"
@@ -188,11 +196,13 @@ QuillmarshSheetScaffold {
                 onClicked: sheet.viewModel.cancelWork()
             }
             LiquidGoldButtonStyle {
+                id: renderButton
                 objectName: "renderButton"
                 visible: sheet.reviewing
                 Layout.minimumWidth: 110
                 text: qsTr("Render")
                 onClicked: sheet.viewModel.startRender()
+                DubbingPlacementNote { target: renderButton; part: "render button"; sink: sheet.viewModel }
             }
             LiquidGoldButtonStyle {
                 objectName: "newDubbingButton"
@@ -250,9 +260,11 @@ QuillmarshSheetScaffold {
                     spacing: 8
                     Text { text: qsTr("From"); color: QuillmarshPalette.inkSecondary; font.pixelSize: 12 }
                     LanguagePicker {
+                        id: sourcePicker
                         objectName: "sourcePicker"
                         code: sheet.viewModel.sourceLang
                         onPicked: value => sheet.viewModel.sourceLang = value
+                        DubbingPlacementNote { target: sourcePicker; part: "source language"; sink: sheet.viewModel }
                     }
                     Text { text: "→"; color: QuillmarshPalette.inkTertiary; Accessible.ignored: true }
                     Text { text: qsTr("To"); color: QuillmarshPalette.inkSecondary; font.pixelSize: 12 }
@@ -368,17 +380,27 @@ QuillmarshSheetScaffold {
                     delegate: RowLayout {
                         id: chip
                         required property string modelData
+                        required property int index
                         spacing: 7
                         Rectangle {
                             width: 9; height: 9; radius: 4.5
                             color: sheet.speakerColors[sheet.viewModel.speakerColorIndex(chip.modelData)]
                         }
                         QuillmarshTextFieldStyle {
+                            id: speakerField
                             objectName: "speakerField"
                             Layout.preferredWidth: 120
                             text: chip.modelData
                             placeholderText: chip.modelData
                             onAccepted: sheet.viewModel.commitRename(chip.modelData, text)
+                            // Return is the field's (the popup would press its
+                            // default action with it instead).
+                            Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                            DubbingPlacementNote {
+                                target: speakerField
+                                part: "speaker field " + (chip.index + 1)
+                                sink: sheet.viewModel
+                            }
                         }
                     }
                 }
@@ -482,6 +504,7 @@ QuillmarshSheetScaffold {
             border.color: QuillmarshPalette.hairline
         }
         contentItem: VoiceCloneConsentSheet {
+            placements: sheet.viewModel
             onDecided: agreed => sheet.viewModel.handleConsent(agreed)
         }
     }

@@ -13,6 +13,9 @@ QuillmarshSheetScaffold {
 
     signal decided(bool agreed)
     property bool ownVoiceOrPermission: false
+    // Where the switch and the agree button sit is written to it (see
+    // DubbingPlacementNote); none when the sheet is shown on its own.
+    property QtObject placements: null
 
     sheetWidth: 520
     focus: true
@@ -39,6 +42,7 @@ QuillmarshSheetScaffold {
                     Accessible.name: consentLabel.text
                     checked: sheet.ownVoiceOrPermission
                     onToggled: sheet.ownVoiceOrPermission = checked
+                    DubbingPlacementNote { target: consentSwitch; part: "consent switch"; sink: sheet.placements }
                 }
                 Text {
                     id: consentLabel
@@ -71,11 +75,13 @@ QuillmarshSheetScaffold {
                 onClicked: sheet.decided(false)
             }
             LiquidGoldButtonStyle {
+                id: agreeButton
                 objectName: "consentAgree"
                 text: qsTr("I agree — continue")
                 isDefaultAction: true
                 enabled: sheet.ownVoiceOrPermission
                 onClicked: sheet.decided(true)
+                DubbingPlacementNote { target: agreeButton; part: "consent agree"; sink: sheet.placements }
             }
         }
     }
