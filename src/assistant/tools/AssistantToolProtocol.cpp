@@ -35,7 +35,7 @@ std::optional<QString> argumentText(const QJsonValue& value)
     return std::nullopt;
 }
 
-std::optional<AssistantToolCall> linePass(const QString& reply)
+std::optional<AssistantToolCall> linePass(const QString& reply, bool known)
 {
     QString copy = reply;
     copy.replace(u"```json"_qs, u"\n"_qs);
@@ -51,7 +51,7 @@ std::optional<AssistantToolCall> linePass(const QString& reply)
         const QString line = raw.mid(start, end - start);
         if (!line.startsWith(u'{') || !line.contains(quotedToolKey))
             continue;
-        if (std::optional<AssistantToolCall> call = parseToolCallJSON(line))
+        if (std::optional<AssistantToolCall> call = parseToolCallJSON(line, known))
             return call;
     }
     return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<AssistantToolCall> linePass(const QString& reply)
 
 // Every span from `start` that closes at depth 1, in order; braces inside
 // string literals and escaped characters do not count.
-std::optional<AssistantToolCall> bracesFrom(const QString& reply, qsizetype start)
+std::optional<AssistantToolCall> bracesFrom(const QString& reply, qsizetype start, bool known)
 {
     int depth = 0;
     bool inString = false;
@@ -83,7 +83,7 @@ std::optional<AssistantToolCall> bracesFrom(const QString& reply, qsizetype star
             if (depth == 1) {
                 const QString candidate = reply.mid(start, index - start + 1);
                 if (candidate.contains(quotedToolKey))
-                    if (std::optional<AssistantToolCall> call = parseToolCallJSON(candidate))
+                    if (std::optional<AssistantToolCall> call = parseToolCallJSON(candidate, known))
                         return call;
             }
             --depth;
@@ -92,19 +92,29 @@ std::optional<AssistantToolCall> bracesFrom(const QString& reply, qsizetype star
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<AssistantToolCall> extractToolCall(const QString& reply)
+std::optional<AssistantToolCall> search(const QString& reply, bool known)
 {
-    if (std::optional<AssistantToolCall> call = linePass(reply))
+    if (std::optional<AssistantToolCall> call = linePass(reply, known))
         return call;
     for (qsizetype start = reply.indexOf(u'{'); start >= 0; start = reply.indexOf(u'{', start + 1))
-        if (std::optional<AssistantToolCall> call = bracesFrom(reply, start))
+        if (std::optional<AssistantToolCall> call = bracesFrom(reply, start, known))
             return call;
     return std::nullopt;
 }
 
-std::optional<AssistantToolCall> parseToolCallJSON(const QString& text)
+} // namespace
+
+std::optional<AssistantToolCall> extractToolCall(const QString& reply)
+{
+    return search(reply, true);
+}
+
+std::optional<AssistantToolCall> extractAnyToolCall(const QString& reply)
+{
+    return search(reply, false);
+}
+
+std::optional<AssistantToolCall> parseToolCallJSON(const QString& text, bool knownToolsOnly)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
@@ -112,7 +122,7 @@ std::optional<AssistantToolCall> parseToolCallJSON(const QString& text)
         return std::nullopt;
     const QJsonObject object = document.object();
     const QJsonValue name = object.value(u"tool"_qs);
-    if (!name.isString() || !AssistantToolTable::toolNamed(name.toString()))
+    if (!name.isString() || (knownToolsOnly && !AssistantToolTable::toolNamed(name.toString())))
         return std::nullopt;
     AssistantToolCall call{name.toString(), {}};
     const QJsonObject args = object.value(u"args"_qs).toObject();

@@ -20,10 +20,15 @@ namespace qm::AssistantToolProtocol {
 // start position. None: the reply is the final answer.
 std::optional<AssistantToolCall> extractToolCall(const QString& reply);
 
+// The same search accepting any tool name: a reply whose only call names a
+// tool that does not exist is still a call, which the check then refuses
+// ("Unknown tool x") so the model learns of its mistake.
+std::optional<AssistantToolCall> extractAnyToolCall(const QString& reply);
+
 // One candidate: a JSON object whose "tool" names a tool of the table; its
 // "args" members become texts (a boolean "true"/"false", a number its
 // decimal text, 6 as "6"; arrays, objects and null dropped).
-std::optional<AssistantToolCall> parseToolCallJSON(const QString& text);
+std::optional<AssistantToolCall> parseToolCallJSON(const QString& text, bool knownToolsOnly = true);
 
 // The tool the call names. Throws AssistantToolError "Unknown tool <name>" or
 // "Missing required args for <name>: <names>" (required order).
