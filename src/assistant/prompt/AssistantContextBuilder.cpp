@@ -8,9 +8,11 @@
 #include "assistant/prompt/UntrustedText.h"
 #include "base/text/Graphemes.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 
 namespace qm::AssistantContextBuilder {
@@ -38,11 +40,14 @@ QString trailing(const QString& text, qsizetype count)
 struct Piece {
     QString text;
     qsizetype characters = 0;
+    qsizetype start = 0; // UTF-16 range in the chunked text
+    qsizetype end = 0;
 };
 
 // The trimmed window [from, to) of `text`, counted from the boundaries when
 // trimming left them intact.
-Piece trimmedPiece(const QString& text, const std::vector<qsizetype>& boundaries, qsizetype from, qsizetype to)
+Piece trimmedPiece(const QString& text, const std::vector<qsizetype>& boundaries, qsizetype from, qsizetype to,
+                   bool keepText)
 {
     qsizetype start = boundaries[from];
     qsizetype end = boundaries[to];
@@ -50,23 +55,31 @@ Piece trimmedPiece(const QString& text, const std::vector<qsizetype>& boundaries
         ++start;
     while (end > start && text.at(end - 1).isSpace())
         --end;
-    Piece piece{text.mid(start, end - start), 0};
+    Piece piece{keepText ? text.mid(start, end - start) : QString(), 0, start, end};
     const auto first = std::lower_bound(boundaries.begin(), boundaries.end(), start);
     const auto last = std::lower_bound(boundaries.begin(), boundaries.end(), end);
     if (first != boundaries.end() && *first == start && last != boundaries.end() && *last == end)
         piece.characters = last - first;
     else
-        piece.characters = length(piece.text);
+        piece.characters = length(QStringView(text).mid(start, end - start));
     return piece;
 }
 
-std::vector<Piece> chunkPieces(QString text, int size, int overlap)
+QString normalizedLineEnds(QString text)
 {
-    text.replace(u"\r\n"_qs, u"\n"_qs);
+    if (text.contains(u"\r\n"))
+        text.replace(u"\r\n"_qs, u"\n"_qs);
+    return text;
+}
+
+// `text` already has its line ends normalised. Without `keepText` a piece
+// holds only its range, and its text is taken when it is used.
+std::vector<Piece> chunkPieces(const QString& text, int size, int overlap, bool keepText = true)
+{
     const std::vector<qsizetype> boundaries = graphemeBoundaries(text);
     const qsizetype count = qsizetype(boundaries.size()) - 1;
     if (count <= size)
-        return {{text, count}};
+        return {{text, count, 0, text.size()}};
     std::vector<Piece> pieces;
     qsizetype start = 0;
     while (true) {
@@ -82,8 +95,8 @@ std::vector<Piece> chunkPieces(QString text, int size, int overlap)
                     end = breakIndex;
             }
         }
-        Piece piece = trimmedPiece(text, boundaries, start, end);
-        if (!piece.text.isEmpty())
+        Piece piece = trimmedPiece(text, boundaries, start, end, keepText);
+        if (piece.end > piece.start)
             pieces.push_back(std::move(piece));
         if (end >= count)
             break;
@@ -94,6 +107,7 @@ std::vector<Piece> chunkPieces(QString text, int size, int overlap)
 }
 
 struct RankedChunk {
+    const QString* text = nullptr; // the attachment's text with normalised line ends
     QString name;
     QUuid attachmentID;
     QString attachmentIDText;
@@ -114,6 +128,72 @@ int scoreOf(const QString& piece, const QStringList& terms)
         if (lower.contains(term))
             ++score;
     return score;
+}
+
+struct PageMarker {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    std::optional<int> page;
+};
+
+// Every page marker of a text, in order, read once for all its pieces.
+std::vector<PageMarker> pageMarkersOf(const QString& text)
+{
+    static const QRegularExpression marker(u"\\[Page\\s+(\\d+)\\]"_qs);
+    std::vector<PageMarker> markers;
+    QRegularExpressionMatchIterator matches = marker.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        bool ok = false;
+        const int page = match.captured(1).toInt(&ok);
+        markers.push_back({match.capturedStart(), match.capturedEnd(), ok ? std::optional<int>(page) : std::nullopt});
+    }
+    return markers;
+}
+
+// The page of the first marker wholly inside the piece.
+std::optional<int> pageOf(const Piece& piece, const std::vector<PageMarker>& markers)
+{
+    const auto first = std::lower_bound(markers.begin(), markers.end(), piece.start,
+                                        [](const PageMarker& marker, qsizetype at) { return marker.start < at; });
+    for (auto it = first; it != markers.end() && it->start < piece.end; ++it)
+        if (it->end <= piece.end)
+            return it->page;
+    return std::nullopt;
+}
+
+// The scores of all pieces of one text, which is lower-cased and searched
+// once for each distinct term rather than piece by piece.
+std::vector<int> scoresOf(const QString& text, const std::vector<Piece>& pieces, const QStringList& terms)
+{
+    std::vector<int> scores(pieces.size(), 0);
+    if (terms.isEmpty())
+        return scores;
+    const QString lower = text.toLower();
+    if (lower.size() != text.size()) {
+        // Lower-casing moved the positions: score each piece on its own.
+        for (std::size_t index = 0; index < pieces.size(); ++index)
+            scores[index] = scoreOf(text.mid(pieces[index].start, pieces[index].end - pieces[index].start), terms);
+        return scores;
+    }
+    QHash<QString, int> counts;
+    for (const QString& term : terms)
+        ++counts[term];
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const QString& term = it.key();
+        std::vector<qsizetype> found;
+        for (qsizetype at = lower.indexOf(term); at >= 0; at = lower.indexOf(term, at + 1))
+            found.push_back(at);
+        if (found.empty())
+            continue;
+        for (std::size_t index = 0; index < pieces.size(); ++index) {
+            const Piece& piece = pieces[index];
+            const auto first = std::lower_bound(found.begin(), found.end(), piece.start);
+            if (first != found.end() && *first + term.size() <= piece.end)
+                scores[index] += it.value();
+        }
+    }
+    return scores;
 }
 
 QString attribute(const QString& name, const QString& value)
@@ -351,18 +431,20 @@ ContextBlock attachmentBlock(const std::vector<AssistantAttachmentContext>& atta
         return result;
     const QStringList terms = queryTerms(question);
     std::vector<RankedChunk> ranked;
+    std::deque<QString> texts; // the pieces point into these
     for (const AssistantAttachmentContext& context : attachments) {
         const AssistantAttachment& attachment = context.attachment;
         const QString idText = attachment.id.toString(QUuid::WithoutBraces).toUpper();
         const bool ocrOnly =
             attachment.kind == AssistantAttachmentKind::imageOCR && !visionAttachmentIDs.contains(attachment.id);
-        std::vector<Piece> pieces = chunkPieces(context.extractedText, pieceSize, pieceOverlap);
+        const QString& text = texts.emplace_back(normalizedLineEnds(context.extractedText));
+        std::vector<Piece> pieces = chunkPieces(text, pieceSize, pieceOverlap, false);
+        const std::vector<int> scores = scoresOf(text, pieces, terms);
+        const std::vector<PageMarker> markers = pageMarkersOf(text);
         for (std::size_t index = 0; index < pieces.size(); ++index) {
-            RankedChunk chunk{attachment.displayName, attachment.id, idText, int(index), std::move(pieces[index]),
-                              std::nullopt, ocrOnly, 0};
-            chunk.page = pageNumber(chunk.piece.text);
-            chunk.score = scoreOf(chunk.piece.text, terms);
-            ranked.push_back(std::move(chunk));
+            const std::optional<int> page = pageOf(pieces[index], markers);
+            ranked.push_back({&text, attachment.displayName, attachment.id, idText, int(index),
+                              std::move(pieces[index]), page, ocrOnly, scores[index]});
         }
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const RankedChunk& a, const RankedChunk& b) {
@@ -393,7 +475,8 @@ ContextBlock attachmentBlock(const std::vector<AssistantAttachmentContext>& atta
             length(header) + 1 + length(open) + 1 + chunk.piece.characters + attachmentClose.size();
         if (!blocks.isEmpty() && used + blockLength > contextShare)
             continue;
-        QString block = header + u"\n"_qs + open + u"\n"_qs + UntrustedText::defuse(chunk.piece.text) + attachmentClose;
+        const QString piece = chunk.text->mid(chunk.piece.start, chunk.piece.end - chunk.piece.start);
+        QString block = header + u"\n"_qs + open + u"\n"_qs + UntrustedText::defuse(piece) + attachmentClose;
         bool last = false;
         qsizetype taken = blockLength;
         if (blocks.isEmpty() && blockLength > contextShare) {
@@ -418,7 +501,7 @@ ContextBlock attachmentBlock(const std::vector<AssistantAttachmentContext>& atta
 QStringList chunk(const QString& text, int pieceSize, int overlap)
 {
     QStringList pieces;
-    for (Piece& piece : chunkPieces(text, pieceSize, overlap))
+    for (Piece& piece : chunkPieces(normalizedLineEnds(text), pieceSize, overlap))
         pieces.append(std::move(piece.text));
     return pieces;
 }
