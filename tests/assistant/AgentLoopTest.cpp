@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "support/LoggedText.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -384,6 +385,75 @@ TEST_F(AgentLoopTest, OneStepsSystemPrompt)
     EXPECT_TRUE(system.endsWith(u"\n\n"_qs + expectedTail));
     EXPECT_TRUE(system.startsWith(u"You are Quillmarsh Assistant"_qs));
     EXPECT_FALSE(system.contains(u"Mac"_qs));
+}
+
+TEST_F(AgentLoopTest, WithTechnicalNamesResultsTravelThroughTheChatOnly)
+{
+    showModelNames = true;
+    engine.replies = {callOf("list_folder"), callOf("list_folder", R"({"recursive":"true","path":"~/x"})"),
+                      u"Done."_qs};
+    ASSERT_TRUE(run().result);
+    ASSERT_EQ(engine.requests.size(), 3u);
+    // No agent transcript: the second prompt carries the block once, wrapped as a stored tool message.
+    EXPECT_EQ(engine.requests[1].prompt.count(u"a.txt · file · 3 B"_qs), 1);
+    EXPECT_TRUE(engine.requests[1].prompt.contains(u"origin=\"persisted_local_tool\""_qs));
+    EXPECT_TRUE(host.toolMessages().at(0).text.startsWith(u"<untrusted_tool_result name=\"list_folder\">"_qs));
+    EXPECT_TRUE(partials.contains(u"\u2699\uFE0E list_folder…"_qs));
+    // The second call asks, because the stored tool message is untrusted history.
+    ASSERT_EQ(host.proposals.size(), 1u);
+    EXPECT_EQ(host.proposals[0].title, u"Allow list_folder?"_qs);
+    EXPECT_TRUE(host.proposals[0].detail.endsWith(u"\n\npath: ~/x\nrecursive: true"_qs));
+    EXPECT_EQ(host.proposals[0].agentRisk, AssistantToolRisk::localRead);
+}
+
+TEST_F(AgentLoopTest, AtMostFourImagesOfTheLastTurnGoToAnImageModel)
+{
+    deps.builtinModelRaw = [] { return u"qwen3.8-27b-4bit"_qs; };
+    std::vector<QUuid> ids;
+    for (int i = 0; i < 6; ++i) {
+        AssistantAttachmentContext image;
+        image.attachment.conversationID = request.conversation.id;
+        image.attachment.kind = AssistantAttachmentKind::imageOCR;
+        image.attachment.createdAt = QDateTime::fromSecsSinceEpoch(1'800'000'000 + (5 - i)).toUTC();
+        image.attachment.imageRelativePath = u"img"_qs + QString::number(i) + u".png"_qs;
+        image.extractedText = u"sign "_qs + QString::number(i);
+        const QString folder = host.repository().conversationFolder(request.conversation.id) + u"/attachments"_qs;
+        QDir().mkpath(folder);
+        QFile file(folder + u"/"_qs + *image.attachment.imageRelativePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        host.files.emplace(image.attachment.id, image);
+        ids.push_back(image.attachment.id);
+    }
+    host.chat.front().attachmentIDs = ids;
+    scriptedMatches.push_back({match(u"c1"_qs, u"sign 1"_qs)});
+    engine.replies = {u"A sign [QM-CIT:c1]."_qs};
+    ASSERT_TRUE(run().result);
+    ASSERT_EQ(engine.requests.size(), 1u);
+    const QStringList images = engine.requests[0].images;
+    ASSERT_EQ(images.size(), 4);
+    // Oldest first: the sixth was made first.
+    EXPECT_TRUE(images[0].endsWith(u"img5.png"_qs));
+    EXPECT_TRUE(images[3].endsWith(u"img2.png"_qs));
+
+    // A model that reads no images gets none.
+    deps.builtinModelRaw = [] { return u"gemma4-e2b-4bit"_qs; };
+    scriptedMatches.push_back({match(u"c1"_qs, u"sign 1"_qs)});
+    engine.replies = {u"A sign [QM-CIT:c1]."_qs};
+    ASSERT_TRUE(run().result);
+    EXPECT_TRUE(engine.requests[1].images.isEmpty());
+}
+
+TEST_F(AgentLoopTest, TheStepLimitKeepsTheCitationVersionOfARetrievedStep)
+{
+    attachNotes();
+    for (int i = 0; i < 9; ++i)
+        scriptedMatches.push_back({match(u"c1"_qs, u"The budget is 40 units."_qs)});
+    for (int i = 0; i < 8; ++i)
+        engine.replies.push_back(callOf("list_folder"));
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.result->text, stepLimitText);
+    EXPECT_EQ(outcome.result->citationValidationVersion, 3);
 }
 
 TEST_F(AgentLoopTest, AnEmptyConversationIsAnError)

@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "assistant/tools/AnswerExport.h"
 #include "assistant/tools/AssistantToolError.h"
 #include "assistant/tools/AssistantToolProtocol.h"
 #include "assistant/tools/AssistantToolTable.h"
 #include "assistant/tools/AttachmentJobPrompt.h"
 #include "assistant/tools/EngineToolRules.h"
 
+#include "support/OrdinaryUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +162,68 @@ TEST(AttachmentJobPrompt, SummaryTranslationAndNothingElse)
     EXPECT_TRUE(attachmentJobPrompt(proposal, u"a.pdf"_qs)->contains(u"” into Spanish."_qs));
     proposal.kind = AssistantToolKind::exportAnswer;
     EXPECT_EQ(attachmentJobPrompt(proposal, u"a.pdf"_qs), std::nullopt);
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+// A save dialog the test answers at once.
+class AnsweringSaveDialog final : public AnswerSaveDialog {
+public:
+    std::optional<QString> choice;
+    Request last;
+    void ask(const Request& request, Answer answer) override
+    {
+        last = request;
+        answer(choice);
+    }
+};
+
+TEST(AnswerExport, CancelledWritesNothingAndAFailureKeepsTheOldFile)
+{
+    QTemporaryDir folder;
+    AnsweringSaveDialog dialog;
+    std::optional<AnswerExport::Outcome> outcome;
+    AnswerExport::exportAnswerToFile(dialog, u"answer"_qs, u"Quillmarsh: answer?.md"_qs,
+                                     [&](AnswerExport::Outcome result) { outcome = result; });
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->path);
+    EXPECT_FALSE(outcome->error);
+    EXPECT_EQ(dialog.last.proposedName, u"Quillmarsh answer .md"_qs);
+    EXPECT_EQ(dialog.last.title, u"Export Quillmarsh answer"_qs);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
+
+    dialog.choice = folder.filePath(u"a.md"_qs);
+    AnswerExport::exportAnswerToFile(dialog, u"Über"_qs, u"x.md"_qs,
+                                     [&](AnswerExport::Outcome result) { outcome = result; });
+    ASSERT_TRUE(outcome->path);
+    QFile written(*outcome->path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), u"Über"_qs.toUtf8());
+
+    // A folder the writer may not change: the old file stays whole.
+    EXPECT_EQ(test::asOrdinaryUser([] {
+                  char pattern[] = "/tmp/qm-export-XXXXXX";
+                  const char* made = ::mkdtemp(pattern);
+                  if (!made)
+                      return 2;
+                  const QString dir = QString::fromLocal8Bit(made);
+                  QFile old(dir + u"/old.md"_qs);
+                  if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3)
+                      return 3;
+                  old.close();
+                  ::chmod(made, 0500);
+                  const AnswerExport::Outcome failed = AnswerExport::writeAnswer(dir + u"/old.md"_qs, u"new"_qs);
+                  QFile kept(dir + u"/old.md"_qs);
+                  const bool whole = kept.open(QIODevice::ReadOnly) && kept.readAll() == "old";
+                  ::chmod(made, 0700);
+                  QDir(dir).removeRecursively();
+                  return failed.error && !failed.path && whole ? 0 : 1;
+              }),
+              0);
 }
 
 } // namespace
