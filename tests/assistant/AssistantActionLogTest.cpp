@@ -58,6 +58,14 @@ TEST(AssistantActionLog, CreatesPrivateFilesAndLoadsTheNewest200)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     for (int step = 1; step <= 250; ++step)
         file.write(QJsonDocument(recordAt(step).toJson()).toJson(QJsonDocument::Compact) + "\n\n");
+    file.close();
+    {
+        AssistantActionLog plain(folder);
+        ASSERT_EQ(plain.recent().size(), 200);
+        EXPECT_EQ(plain.recent().front().step, 51);
+        EXPECT_EQ(plain.recent().back().step, 250);
+    }
+    ASSERT_TRUE(file.open(QIODevice::Append));
     file.write(R"({"at":"2026-01-02T03:04:05Z","step":251})");
     file.close();
     AssistantActionLog reloaded(folder);

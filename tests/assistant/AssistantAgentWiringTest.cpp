@@ -5,6 +5,7 @@
 #include "AgentHarness.h"
 
 #include "assistant/agent/AssistantAgentWiring.h"
+#include "assistant/tools/AppServiceReferences.h"
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/SemanticSearch.h"
@@ -83,7 +84,9 @@ TEST(AssistantAgentWiring, QuickAnswersAreCitedAndTheToolsReportTheLog)
     ASSERT_FALSE(actions.isEmpty());
     EXPECT_EQ(actions.back().tool, u"job_status"_qs);
     EXPECT_EQ(actions.back().outcome, AssistantToolsControl::ActionRecord::Outcome::failed);
-    EXPECT_NO_THROW(context.assistantTools->bindServices());
+    context.assistantTools->bindServices();
+    EXPECT_EQ(AppServiceReferences::appTranscriptionServiceRef(), context.transcription);
+    EXPECT_EQ(AppServiceReferences::appDictationControllerRef(), context.dictation);
 }
 
 } // namespace
