@@ -187,7 +187,7 @@ AssistantAgentResult AssistantAgentTurn::run()
         }
         if (const std::optional<Denial> denial = performToolCall(*call, step))
             recordAction(denial->call.name, denial->call.args, denial->risk, u"user"_qs,
-                         int(AssistantActionRecord::Outcome::denied), u"denied by user"_qs, 0);
+                         AssistantActionRecord::Outcome::denied, u"denied by user"_qs, 0);
         if (m_stepIndex >= AssistantAgent::stepLimit - 1)
             return stepLimitAnswer(step);
         ++m_stepIndex;
@@ -386,7 +386,7 @@ std::optional<AssistantAgentTurn::Denial> AssistantAgentTurn::performToolCall(co
                                : tool->risk == AssistantToolRisk::localRead ? u"auto(localRead)"_qs
                                                                              : u"plan"_qs;
     recordAction(tool->name, call.args, tool->risk, approvedBy,
-                 int(succeeded ? AssistantActionRecord::Outcome::ok : AssistantActionRecord::Outcome::failed),
+                 succeeded ? AssistantActionRecord::Outcome::ok : AssistantActionRecord::Outcome::failed,
                  leadingGraphemes(result, AssistantAgent::summaryCharacters), started.elapsed());
     addToTranscript(tool->name, call.args, result);
     if (succeeded && tool->risk == AssistantToolRisk::localRead && m_isLocal)
@@ -461,7 +461,8 @@ void AssistantAgentTurn::postToolMessage(const QString& toolName, const std::map
 }
 
 void AssistantAgentTurn::recordAction(const QString& toolName, const std::map<QString, QString>& args,
-                                      AssistantToolRisk risk, const QString& approvedBy, int outcome,
+                                      AssistantToolRisk risk, const QString& approvedBy,
+                                      AssistantActionRecord::Outcome outcome,
                                       const QString& summary, qint64 durationMs)
 {
     AssistantActionRecord record;
@@ -472,7 +473,7 @@ void AssistantAgentTurn::recordAction(const QString& toolName, const std::map<QS
     record.args = args;
     record.risk = rawRisk(risk);
     record.approvedBy = approvedBy;
-    record.outcome = AssistantActionRecord::Outcome(outcome);
+    record.outcome = outcome;
     record.summary = leadingGraphemes(summary, AssistantAgent::summaryCharacters);
     record.durationMs = durationMs;
     if (m_deps.actionLog)

@@ -3,6 +3,7 @@
 
 #include "assistant/AssistantAttachmentContext.h"
 #include "assistant/AssistantAutonomy.h"
+#include "assistant/agent/AssistantActionRecord.h"
 #include "assistant/agent/AssistantAgent.h"
 #include "assistant/prompt/AssistantPromptPackage.h"
 #include "assistant/tools/AssistantTool.h"
@@ -53,7 +54,8 @@ private:
     void postToolMessage(const QString& toolName, const std::map<QString, QString>& args, const QString& result,
                          const QString& notice);
     void recordAction(const QString& toolName, const std::map<QString, QString>& args, AssistantToolRisk risk,
-                      const QString& approvedBy, int outcome, const QString& summary, qint64 durationMs);
+                      const QString& approvedBy, AssistantActionRecord::Outcome outcome, const QString& summary,
+                      qint64 durationMs);
     void showPartial(const QString& text);
     AssistantAgentResult finalAnswer(const QString& reply, const Step& step);
     std::optional<QString> correctCitations(const QString& draft, const Step& step);
