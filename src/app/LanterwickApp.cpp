@@ -11,6 +11,7 @@
 #include "app/MenuBarController.h"
 #include "app/RuntimeActivationSteps.h"
 #include "assistant/AssistantWiring.h"
+#include "assistant/agent/AssistantAgentWiring.h"
 #include "core/TestHost.h"
 #include "app/TrayStatusItem.h"
 #include "app/UpdaterService.h"
@@ -194,6 +195,7 @@ void LanterwickApp::wireAreas()
     wireResearch(m_context, feedbackErrorCode);
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
+    wireAssistantAgent(m_context);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <string>
 
 // How a file the user attaches to a chat, or adds to research, is taken in:
@@ -26,18 +27,26 @@ public:
 
     // A file above `limitBytes`.
     static ImportError tooLarge(qint64 limitBytes);
+    // A type attachments do not take; `extension` lower-cased, empty for none.
+    static ImportError unsupported(const QString& extension);
+    static ImportError emptyText();
+    static ImportError ocrFailed();
 
     Kind kind() const { return m_kind; }
     qint64 limitBytes() const { return m_limitBytes; }
-    // "Attachment is too large. The local limit is 25 MB.", in the interface language.
+    const QString& extension() const { return m_extension; }
+    // "Attachment is too large. The local limit is 25 MB.", "This attachment
+    // type is not supported: .heic", ..., in the interface language.
     QString localizedDescription() const;
     const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
-    ImportError(Kind kind, qint64 limitBytes);
+    ImportError(Kind kind, qint64 limitBytes, QString extension = {});
+    QString describe(const std::function<QString(const QString&)>& lookup) const;
 
     Kind m_kind;
     qint64 m_limitBytes = 0;
+    QString m_extension;
     std::string m_what;
 };
 

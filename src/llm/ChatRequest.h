@@ -25,6 +25,10 @@ struct ChatRequest {
     std::optional<QString> reasoningEffort; // "low", "medium" or "xhigh"
     // Called on the main thread after every piece with the whole answer so far.
     std::function<void(const QString&)> onToken;
+    // Called once, on the engine's worker before the answer is delivered, with
+    // the reasoning part of this generation's output when it has one: unlike
+    // the engine's last reasoning, it cannot belong to another call.
+    std::function<void(const QString&)> onReasoning;
 };
 
 } // namespace qm

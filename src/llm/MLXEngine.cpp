@@ -378,6 +378,8 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
 
         if (thinking) {
             if (std::optional<QString> reasoning = ReasoningText::extract(answer)) {
+                if (request.onReasoning)
+                    request.onReasoning(*reasoning);
                 std::lock_guard lock(mutex);
                 lastReasoning = std::move(reasoning);
             }

@@ -196,11 +196,11 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: step %1 skipped").arg(rawValue(step))), 1)
             << rawValue(step).toStdString();
     }
-    for (const char* feature : {"The Ask bar",
-                                "The assistant's tools", "The adaptive model setup"}) {
+    for (const char* feature : {"The Ask bar", "The adaptive model setup"}) {
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: %1.").arg(QString::fromUtf8(feature))), 1)
             << feature;
     }
+    EXPECT_EQ(log.count(u"[app] Not part of this build: The assistant's tools."_qs), 0);
 }
 
 // On a fresh home the start-up's speech-model step asks the transcription

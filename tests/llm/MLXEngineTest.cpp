@@ -174,12 +174,16 @@ TEST_F(MLXEngineTest, ThinkBlocksAreTakenOutAndKeptAsReasoning)
         engine->clearLastReasoning();
         ChatRequest request = question();
         request.thinking = ThinkingMode::on;
+        // The generation's own reasoning reaches its caller too.
+        auto own = std::make_shared<std::optional<QString>>();
+        request.onReasoning = [own](const QString& text) { *own = text; };
         QFuture<QString> future = engine->generateChat(request);
         if (c.answer.isEmpty())
             EXPECT_EQ(failureOf(future), u"Built-in model returned an empty answer."_qs);
         else
             EXPECT_EQ((finish(future), future.result()), c.answer);
         EXPECT_EQ(engine->lastReasoning(), c.reasoning) << c.pieces.join(u'|').toStdString();
+        EXPECT_EQ(*own, c.reasoning) << c.pieces.join(u'|').toStdString();
     }
     // Thinking off stores nothing.
     runtime->pieces = {u"<think>x</think>y"_qs};

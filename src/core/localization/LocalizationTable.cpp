@@ -17,6 +17,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/adaptive_setup.inc"
 #include "core/localization/app.inc"
 #include "core/localization/assistant.inc"
+#include "core/localization/assistant_agent.inc"
 #include "core/localization/channel_batch.inc"
 #include "core/localization/core.inc"
 #include "core/localization/diarization.inc"

@@ -20,11 +20,17 @@ namespace qm {
 class AssistantPromptBuilding : public FeatureRole {
 public:
     // One retrieved passage: its citation's id (the marker's id), the name of
-    // its source and its text.
+    // its source and its text; then where it lies, for its location label.
     struct Passage {
         QString citationID;
         QString sourceName;
         QString text;
+        QString sourceID;
+        QString chunkID;
+        qint64 chunkIndex = 0;
+        std::optional<qint64> page;
+        std::optional<double> startTimeSeconds;
+        std::optional<double> endTimeSeconds;
     };
     // The passages of one retrieval, best first.
     struct Retrieval {

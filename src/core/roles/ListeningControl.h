@@ -27,6 +27,9 @@ public:
     // follows them too.
     virtual QString sourceLabel() = 0;
     virtual QString status() = 0;
+    // The session transcript: every chunk's text joined by single spaces,
+    // trimmed; empty before the first chunk.
+    virtual QString transcriptText() const = 0;
     // Ends listen mode when it runs; does nothing while idle or still starting,
     // so a late press can never start a new session.
     virtual void stop() = 0;

@@ -16,6 +16,7 @@ public:
     void toggle() override { noteUse(); }
     QString sourceLabel() override { return noted(QString()); }
     QString status() override { return noted(QString()); }
+    QString transcriptText() const override { return {}; }
     void stop() override { noteUse(); }
 };
 

@@ -23,7 +23,11 @@ AssistantPromptBuilding::Retrieval passagesOf(const AssistantRAGRetrieval& retri
     passages.query = retrieval.query;
     passages.wasTruncated = retrieval.wasTruncated;
     for (const AssistantRAGRetrievedChunk& match : retrieval.matches)
-        passages.passages.push_back({match.citation.id, match.citation.sourceName, match.chunk.text});
+        passages.passages.push_back({match.citation.id, match.citation.sourceName, match.chunk.text,
+                                     match.citation.sourceID, match.citation.chunkID,
+                                     match.citation.location.chunkIndex, match.citation.location.page,
+                                     match.citation.location.startTimeSeconds,
+                                     match.citation.location.endTimeSeconds});
     return passages;
 }
 

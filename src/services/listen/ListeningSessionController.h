@@ -94,7 +94,7 @@ public:
     void clearTranscript();
     // One capture tick; the timer calls it every 30 seconds.
     void tick();
-    QString transcriptText() const;
+    QString transcriptText() const override;
 
     bool isStarting() const { return m_isStarting; }
     std::optional<QString> lastError() const { return m_lastError; }

@@ -12,6 +12,7 @@ public:
     bool listening = false;
     QString source;
     QString statusLine;
+    QString transcript;
 
     void attach() override { record("attach"); }
     bool hotkeyBound = true;
@@ -24,6 +25,7 @@ public:
     void toggle() override { record("toggle"); }
     QString sourceLabel() override { return source; }
     QString status() override { return statusLine; }
+    QString transcriptText() const override { return transcript; }
     void stop() override { record("stop"); }
 };
 

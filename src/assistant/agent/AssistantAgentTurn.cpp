@@ -1,0 +1,562 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assistant/agent/AssistantAgentTurn.h"
+
+#include "assistant/agent/AgentApprovalTexts.h"
+#include "assistant/agent/AgentFailureText.h"
+#include "assistant/agent/AgentSystemPrompt.h"
+#include "assistant/agent/AssistantActionLog.h"
+#include "assistant/agent/UntrustedBlocks.h"
+#include "assistant/prompt/AssistantContextBuilder.h"
+#include "assistant/prompt/CitationValidation.h"
+#include "assistant/repository/AssistantRepository.h"
+#include "assistant/tools/AssistantToolError.h"
+#include "assistant/tools/AssistantToolProtocol.h"
+#include "assistant/tools/EngineToolRules.h"
+#include "base/CancellationError.h"
+#include "base/MainThreadWait.h"
+#include "base/text/Graphemes.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/QuillmarshLog.h"
+#include "core/roles/ListeningControl.h"
+#include "library/StableIdentifier.h"
+#include "llm/BuiltinModel.h"
+#include "llm/query/ConversationPrompt.h"
+#include "llm/query/LLMQuery.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <mutex>
+
+namespace qm {
+namespace {
+
+using Role = LLMQueryConversationMessage::Role;
+
+const QString noEvidenceText = u"I couldn't find relevant evidence in the selected sources. Try a more specific "
+                               u"question or choose another file."_qs;
+const QString unverifiedText = u"I couldn't verify the answer against the attached sources. Please try again; your "
+                               u"files were not sent anywhere."_qs;
+const QString failedNotice = u"Quillmarsh could not complete “%@”. Open diagnostics for technical details."_qs;
+
+// Runs `work` on the main thread and hands back its result or its failure;
+// an application going away ends the request as cancelled.
+template <typename Work>
+auto onMain(Work work) -> decltype(work())
+{
+    using Result = decltype(work());
+    std::exception_ptr failure;
+    if constexpr (std::is_void_v<Result>) {
+        bool ran = false;
+        runOnMainThreadAndWait([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            ran = true;
+        });
+        if (failure)
+            std::rethrow_exception(failure);
+        if (!ran)
+            throw CancellationError();
+    } else {
+        std::optional<Result> result;
+        runOnMainThreadAndWait([&] {
+            try {
+                result.emplace(work());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        if (failure)
+            std::rethrow_exception(failure);
+        if (!result)
+            throw CancellationError();
+        return std::move(*result);
+    }
+}
+
+bool isImageCapable(BuiltinModel model)
+{
+    return model == BuiltinModel::qwen38_27B4Bit || model == BuiltinModel::qwen38_27B8Bit
+           || model == BuiltinModel::qwen38_27B || model == BuiltinModel::qwen36_27B;
+}
+
+std::vector<AssistantMessage> historyWithout(const std::vector<AssistantMessage>& messages, const QUuid& placeholder)
+{
+    std::vector<AssistantMessage> history;
+    for (const AssistantMessage& message : messages)
+        if (message.id != placeholder)
+            history.push_back(message);
+    return history;
+}
+
+const AssistantMessage* lastUserMessage(const std::vector<AssistantMessage>& messages)
+{
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+        if (it->role == AssistantMessageRole::user)
+            return &*it;
+    return nullptr;
+}
+
+bool isFullyCited(const CitationValidation::CitationValidationResult& result)
+{
+    return !result.citations.empty() && result.unknownIDs.isEmpty() && result.unsupportedClaimCount == 0;
+}
+
+QString rawRisk(AssistantToolRisk risk)
+{
+    return QString::fromLatin1(assistantToolRiskRawValues[std::size_t(risk)]);
+}
+
+QString labelled(const QString& format, const QString& toolName)
+{
+    return formatPlaceholders(localized(format), {AgentApprovalTexts::agentToolLabel(toolName)});
+}
+
+} // namespace
+
+AssistantAgentTurn::AssistantAgentTurn(AssistantAgentHost& host, const AssistantAgent::Dependencies& dependencies,
+                                       const AssistantAgent::Request& request, std::stop_token token)
+    : m_host(host)
+    , m_deps(dependencies)
+    , m_request(request)
+    , m_token(std::move(token))
+{
+}
+
+void AssistantAgentTurn::setUp()
+{
+    onMain([this] {
+        m_autonomy = assistantAutonomyFromRaw(m_deps.autonomyRaw ? m_deps.autonomyRaw() : QString());
+        m_showModelNames = m_deps.showModelNames && m_deps.showModelNames();
+        m_builtinModel = m_deps.builtinModelRaw ? m_deps.builtinModelRaw() : QString();
+        const std::vector<AssistantMessage> messages = m_host.messages();
+        QSet<QUuid> attachmentIDs;
+        for (const AssistantMessage& message : historyWithout(messages, m_request.assistantMessageID))
+            for (const QUuid& id : message.attachmentIDs)
+                attachmentIDs.insert(id);
+        for (const auto& [id, context] : m_host.attachments())
+            if (attachmentIDs.contains(id))
+                m_attachmentContexts.push_back(context);
+        std::stable_sort(m_attachmentContexts.begin(), m_attachmentContexts.end(),
+                         [](const AssistantAttachmentContext& a, const AssistantAttachmentContext& b) {
+                             return a.attachment.createdAt < b.attachment.createdAt;
+                         });
+        const AssistantMessage* user = lastUserMessage(messages);
+        m_query = user ? user->text : QString();
+    });
+    m_isLocal = EngineToolRules::engineIsLocal(m_request.engine);
+    std::optional<AssistantRAGRetrieval> retrieval = AgentConversationAssembly::retrieveAttachmentEvidence(
+        m_query, m_attachmentContexts, m_isLocal, m_deps.retrieve, m_token);
+    if (retrieval && !retrieval->matches.empty())
+        m_currentRetrieval = std::move(retrieval);
+}
+
+AssistantAgentResult AssistantAgentTurn::run()
+{
+    setUp();
+    if (m_isLocal && !m_attachmentContexts.empty() && !m_currentRetrieval)
+        return {onMain([] { return localized(noEvidenceText); }), {}, AssistantAgentResult::citationRulesVersion, {}};
+
+    while (true) {
+        throwIfCancelled(m_token);
+        const Step step = prepareStep();
+        std::vector<LLMQueryConversationMessage> messages = step.package.messages;
+        messages.insert(messages.end(), m_transcript.begin(), m_transcript.end());
+        std::optional<QString> reasoning;
+        const QString reply = generate(step.package.system, messages, step.images, &reasoning);
+
+        QStringView head(reply);
+        while (!head.isEmpty() && (head.front() == u' ' || head.front() == u'\t'))
+            head = head.mid(1);
+        if (!head.startsWith(u'{'))
+            showPartial(reply);
+        throwIfCancelled(m_token);
+
+        std::optional<AssistantToolCall> call = AssistantToolProtocol::extractToolCall(reply);
+        if (!call)
+            call = AssistantToolProtocol::extractAnyToolCall(reply);
+        if (!call) {
+            AssistantAgentResult result = finalAnswer(reply, step);
+            result.reasoning = reasoning;
+            return result;
+        }
+        if (const std::optional<Denial> denial = performToolCall(*call, step))
+            recordAction(denial->call.name, denial->call.args, denial->risk, u"user"_qs,
+                         AssistantActionRecord::Outcome::denied, u"denied by user"_qs, 0);
+        if (m_stepIndex >= AssistantAgent::stepLimit - 1)
+            return stepLimitAnswer(step);
+        ++m_stepIndex;
+    }
+}
+
+AssistantAgentTurn::Step AssistantAgentTurn::prepareStep()
+{
+    struct Reading {
+        std::vector<AssistantMessage> history;
+        QSet<QUuid> lastUserAttachments;
+        QString liveAudio;
+        QString inventory;
+    };
+    const Reading reading = onMain([this] {
+        Reading read;
+        const std::vector<AssistantMessage> messages = m_host.messages();
+        if (const AssistantMessage* user = lastUserMessage(messages))
+            for (const QUuid& id : user->attachmentIDs)
+                read.lastUserAttachments.insert(id);
+        read.history = historyWithout(messages, m_request.assistantMessageID);
+        if (m_isLocal && m_request.services.listening)
+            read.liveAudio = AgentConversationAssembly::liveAudioContext(*m_request.services.listening);
+        read.inventory = m_deps.inventoryBlock ? m_deps.inventoryBlock(m_showModelNames) : QString();
+        return read;
+    });
+
+    Step step;
+    QSet<QUuid> imageIDs;
+    const BuiltinModel model = BuiltinModels::resolve(m_builtinModel);
+    if (isImageCapable(model) && m_isLocal) {
+        for (const AssistantAttachmentContext& context : m_attachmentContexts) {
+            if (step.images.size() >= AssistantAgent::maximumImages)
+                break;
+            const AssistantAttachment& attachment = context.attachment;
+            if (!reading.lastUserAttachments.contains(attachment.id) || attachment.kind != AssistantAttachmentKind::imageOCR)
+                continue;
+            if (const std::optional<QString> file = m_host.repository().imageFileURL(attachment)) {
+                step.images.append(*file);
+                imageIDs.insert(attachment.id);
+            }
+        }
+    }
+
+    std::vector<AssistantAttachmentContext> contexts;
+    if (m_isLocal) {
+        step.retrieval = m_currentRetrieval;
+        if (!m_currentRetrieval)
+            contexts = m_attachmentContexts;
+    }
+    AssistantPromptPackage package = AssistantContextBuilder::buildPromptPackage(
+        m_request.conversation, reading.history, contexts, AssistantAgent::promptBudget, imageIDs, step.retrieval);
+    package.messages = AgentConversationAssembly::appendToLastUserMessage(reading.liveAudio, std::move(package.messages));
+    const bool privacyNote = !m_isLocal && !m_attachmentContexts.empty();
+    package.system = AgentSystemPrompt::assemble(package.system, reading.inventory, privacyNote);
+    if (privacyNote) {
+        package.includedAttachmentNames.clear();
+        package.citationAllowlist.clear();
+        package.retrievalWasUsed = false;
+    }
+    step.untrusted = package.containsUntrustedContext || !reading.liveAudio.isEmpty();
+    step.package = std::move(package);
+    return step;
+}
+
+QString AssistantAgentTurn::generate(const QString& system, const std::vector<LLMQueryConversationMessage>& messages,
+                                     const QStringList& images, std::optional<QString>* reasoning)
+{
+    if (messages.empty())
+        throw LLMQuery::LLMError(u"Conversation is empty."_qs);
+    const bool builtIn = m_request.engine && m_request.engine->kind == TranslationEngineServer::Kind::builtInMLX;
+    const BuiltinModel model = BuiltinModels::resolve(builtIn ? m_request.engine->model : m_builtinModel);
+    ChatRequest request;
+    request.model = model;
+    request.instructions = system;
+    request.prompt = renderConversationPrompt(messages);
+    if (isImageCapable(model))
+        request.images = images;
+    request.status = [](const QString& status) { QuillmarshLog::listen.info(u"MLX Ask: "_qs + status); };
+    auto captured = std::make_shared<std::pair<std::mutex, std::optional<QString>>>();
+    request.onReasoning = [captured](const QString& text) {
+        std::lock_guard lock(captured->first);
+        captured->second = text;
+    };
+    if (!m_deps.generate)
+        throw std::logic_error("The agent was made without its engine");
+    QFuture<QString> future = onMain([&] { return m_deps.generate(std::move(request), m_token); });
+    future.waitForFinished();
+    QString reply = future.result();
+    if (reasoning) {
+        std::lock_guard lock(captured->first);
+        *reasoning = captured->second;
+    }
+    return reply;
+}
+
+bool AssistantAgentTurn::needsApproval(AssistantToolRisk risk, const Step& step) const
+{
+    // Once outside material or a tool's result is in play, no call runs unasked.
+    if (step.untrusted || !m_transcript.empty())
+        return true;
+    switch (risk) {
+    case AssistantToolRisk::localRead:
+        return false;
+    case AssistantToolRisk::longCompute:
+        return m_autonomy == AssistantAutonomy::ask;
+    case AssistantToolRisk::networkRead:
+    case AssistantToolRisk::localWrite:
+        return true;
+    }
+    return true;
+}
+
+AssistantToolProposal AssistantAgentTurn::approvalProposal(const AssistantTool& tool,
+                                                           const AssistantToolCall& call) const
+{
+    AssistantToolProposal proposal;
+    proposal.kind = AssistantToolKind::agentAction;
+    if (m_showModelNames) {
+        QStringList names;
+        for (const auto& entry : call.args)
+            names.append(entry.first);
+        QStringList lines;
+        for (const QString& name : AgentApprovalTexts::orderedArgumentNames(names, tool.requiredArguments()))
+            lines.append(name + u": "_qs + call.args.at(name));
+        proposal.title = formatPlaceholders(localized(u"Allow %@?"_qs), {tool.name});
+        proposal.detail = tool.description + (lines.isEmpty() ? QString() : u"\n\n"_qs + lines.join(u'\n'));
+    } else {
+        proposal.title = labelled(u"Allow “%@”?"_qs, tool.name);
+        proposal.detail = AgentApprovalTexts::agentApprovalDetail(
+            tool.risk, AgentApprovalTexts::agentApprovalTarget(call.args),
+            tool.risk == AssistantToolRisk::localWrite ? AgentApprovalTexts::agentApprovalWriteSize(call.args)
+                                                       : std::nullopt);
+    }
+    proposal.agentCall = call;
+    proposal.agentRisk = tool.risk;
+    return proposal;
+}
+
+std::optional<AssistantAgentTurn::Denial> AssistantAgentTurn::performToolCall(const AssistantToolCall& call,
+                                                                             const Step& step)
+{
+    const AssistantTool* tool = nullptr;
+    try {
+        tool = &AssistantToolProtocol::checkToolCall(call);
+    } catch (const AssistantToolError& error) {
+        const QString result = u"ERROR: "_qs + error.message();
+        QuillmarshLog::app.error(u"Assistant tool validation failed for "_qs + call.name + u": "_qs + error.message());
+        addToTranscript(call.name, call.args, result);
+        postToolMessage(call.name, call.args, result, onMain([&] { return labelled(failedNotice, call.name); }));
+        return std::nullopt;
+    }
+    if (!EngineToolRules::isToolCallAllowedForEngine(call, m_request.engine)) {
+        const QString result = u"DENIED: Local source tools require an on-device or loopback AI engine. No local data "
+                               u"was read."_qs;
+        addToTranscript(call.name, call.args, result, true);
+        postToolMessage(call.name, call.args, result, onMain([] {
+                            return localized(u"This action can use private local content, so Quillmarsh requires "
+                                             u"Local AI."_qs);
+                        }));
+        return std::nullopt;
+    }
+
+    bool approvedByUser = false;
+    if (needsApproval(tool->risk, step)) {
+        OneShot<bool> answer = onMain([&] { return m_host.requestAgentApproval(approvalProposal(*tool, call)); });
+        if (!answer.wait(m_token)) {
+            const QString result = u"DENIED by user. Do not retry this action; explain and ask what to do instead."_qs;
+            addToTranscript(call.name, call.args, result);
+            postToolMessage(call.name, call.args, result,
+                            onMain([&] { return labelled(u"“%@” was not approved. Nothing was changed."_qs, call.name); }));
+            return Denial{call, tool->risk};
+        }
+        approvedByUser = true;
+    }
+
+    QElapsedTimer started;
+    started.start();
+    showPartial(onMain([&] {
+        return m_showModelNames ? u"\u2699\uFE0E "_qs + tool->name + u"…"_qs
+                                : labelled(u"Quillmarsh is working on “%@”…"_qs, tool->name);
+    }));
+    QString result;
+    bool succeeded = false;
+    try {
+        const auto own = m_deps.toolRuns.find(tool->name);
+        const AssistantTool::Run& run = own != m_deps.toolRuns.end() ? own->second : tool->run;
+        if (!run)
+            throw AssistantToolError(tool->name + u" is not available in this build yet."_qs);
+        result = run(call, m_request.services, m_token);
+        succeeded = true;
+    } catch (...) {
+        result = u"ERROR: "_qs + failureDescription(std::current_exception());
+    }
+    const QString approvedBy = approvedByUser                                   ? u"user"_qs
+                               : tool->risk == AssistantToolRisk::localRead ? u"auto(localRead)"_qs
+                                                                             : u"plan"_qs;
+    recordAction(tool->name, call.args, tool->risk, approvedBy,
+                 succeeded ? AssistantActionRecord::Outcome::ok : AssistantActionRecord::Outcome::failed,
+                 leadingGraphemes(result, AssistantAgent::summaryCharacters), started.elapsed());
+    addToTranscript(tool->name, call.args, result);
+    if (succeeded && tool->risk == AssistantToolRisk::localRead && m_isLocal)
+        refreshToolEvidence(tool->name, result);
+    postToolMessage(tool->name, call.args, result,
+                    onMain([&] {
+                        return labelled(succeeded ? u"Quillmarsh completed “%@”."_qs : failedNotice, tool->name);
+                    }));
+    return std::nullopt;
+}
+
+void AssistantAgentTurn::refreshToolEvidence(const QString& toolName, const QString& result)
+{
+    const QString text = leadingGraphemes(result, AssistantAgent::evidenceCharacters);
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString stepNumber = QString::number(m_stepIndex + 1);
+    const QString key = u"assistant-tool:"_qs + m_request.conversation.id.toString(QUuid::WithoutBraces).toUpper()
+                        + u":"_qs + stepNumber;
+    AssistantRAGDocument document;
+    document.source.id = makeStableIdentifier(u"src"_qs, {key, digest});
+    document.source.displayName = onMain([&] { return AgentApprovalTexts::agentToolLabel(toolName); });
+    document.source.kind = AssistantRAGSource::Kind::document;
+    document.source.contentType = u"text/plain"_qs;
+    document.source.externalID = key;
+    document.source.contentDigest = digest;
+    document.source.revision = stepNumber;
+    document.text = text;
+    m_toolEvidence.push_back(std::move(document));
+
+    std::vector<AssistantRAGDocument> documents;
+    for (const AssistantAttachmentContext& context : m_attachmentContexts)
+        documents.push_back(AgentConversationAssembly::attachmentDocument(context));
+    documents.insert(documents.end(), m_toolEvidence.begin(), m_toolEvidence.end());
+    try {
+        AssistantRAGRetrieval retrieval = m_deps.retrieve ? m_deps.retrieve(m_query, documents, m_token)
+                                                          : AssistantRAGRetrieval{};
+        if (retrieval.matches.empty())
+            m_currentRetrieval.reset();
+        else
+            m_currentRetrieval = std::move(retrieval);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (isCancellation(failure) || m_token.stop_requested())
+            throw CancellationError();
+        QuillmarshLog::app.error(u"Tool evidence retrieval failed: "_qs + failureDescription(failure));
+        m_currentRetrieval.reset();
+    }
+}
+
+void AssistantAgentTurn::addToTranscript(const QString& toolName, const std::map<QString, QString>& args,
+                                         const QString& result, bool always)
+{
+    // With technical names shown the block reaches the model through the
+    // stored chat message instead, never twice.
+    if (m_showModelNames && !always)
+        return;
+    m_transcript.push_back({Role::tool, UntrustedBlocks::toolResultBlock(toolName, args, result)});
+}
+
+void AssistantAgentTurn::postToolMessage(const QString& toolName, const std::map<QString, QString>& args,
+                                         const QString& result, const QString& notice)
+{
+    AssistantMessage message;
+    message.conversationID = m_request.conversation.id;
+    message.sequence = 0;
+    message.role = AssistantMessageRole::tool;
+    message.text = m_showModelNames ? UntrustedBlocks::toolResultBlock(toolName, args, result) : notice;
+    message.createdAt = m_deps.now();
+    message.status = AssistantMessageStatus::complete;
+    m_host.appendAgentToolMessage(message);
+}
+
+void AssistantAgentTurn::recordAction(const QString& toolName, const std::map<QString, QString>& args,
+                                      AssistantToolRisk risk, const QString& approvedBy,
+                                      AssistantActionRecord::Outcome outcome,
+                                      const QString& summary, qint64 durationMs)
+{
+    AssistantActionRecord record;
+    record.at = m_deps.now();
+    record.conversationID = m_request.conversation.id;
+    record.step = m_stepIndex + 1;
+    record.tool = toolName;
+    record.args = args;
+    record.risk = rawRisk(risk);
+    record.approvedBy = approvedBy;
+    record.outcome = outcome;
+    record.summary = leadingGraphemes(summary, AssistantAgent::summaryCharacters);
+    record.durationMs = durationMs;
+    if (m_deps.actionLog)
+        onMain([&] { m_deps.actionLog->append(record); });
+}
+
+void AssistantAgentTurn::showPartial(const QString& text)
+{
+    if (m_request.onPartialReply)
+        onMain([&] { m_request.onPartialReply(text); });
+}
+
+AssistantAgentResult AssistantAgentTurn::finalAnswer(const QString& reply, const Step& step)
+{
+    const auto answer = [](const CitationValidation::CitationValidationResult& checked) {
+        return AssistantAgentResult{checked.text, checked.citations, AssistantAgentResult::citationRulesVersion, {}};
+    };
+    const CitationValidation::CitationValidationResult checked =
+        CitationValidation::validateCitationMarkers(reply, step.package.citationAllowlist);
+    // A local read found nothing the attachments' question could rest on. An
+    // answer in a chat without attachments (a folder listing) stands.
+    if (!m_toolEvidence.empty() && !step.retrieval && !m_attachmentContexts.empty())
+        return {onMain([] { return localized(noEvidenceText); }), {}, AssistantAgentResult::citationRulesVersion, {}};
+    if (!step.package.retrievalWasUsed)
+        return {checked.text, checked.citations, std::nullopt, {}};
+    if (isFullyCited(checked) || LLMQuery::isClarificationReply(checked.text))
+        return answer(checked);
+    if (const std::optional<QString> corrected = correctCitations(checked.text, step)) {
+        const CitationValidation::CitationValidationResult second =
+            CitationValidation::validateCitationMarkers(*corrected, step.package.citationAllowlist);
+        if (isFullyCited(second))
+            return answer(second);
+    }
+    return {onMain([] { return localized(unverifiedText); }), {}, AssistantAgentResult::citationRulesVersion, {}};
+}
+
+std::optional<QString> AssistantAgentTurn::correctCitations(const QString& draft, const Step& step)
+{
+    QStringList ids;
+    for (const auto& entry : step.package.citationAllowlist)
+        ids.append(entry.first);
+    ids.sort();
+    const QString instruction =
+        u"Rewrite the draft once so every factual claim taken from the retrieved material has at least one exact "
+        u"citation marker from this allowlist: "_qs
+        + ids.join(u", "_qs)
+        + u". Use only markers already printed next to the source blocks. Do not invent ids, add facts, call tools, "
+          u"or discuss this instruction. If the sources do not support the answer, say so and cite the source that "
+          u"establishes the limitation."_qs;
+    std::vector<LLMQueryConversationMessage> messages = step.package.messages;
+    messages.insert(messages.end(), m_transcript.begin(), m_transcript.end());
+    messages.push_back({Role::assistant, draft});
+    messages.push_back({Role::user, instruction});
+    try {
+        return generate(step.package.system, messages, step.images, nullptr);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (isCancellation(failure) || m_token.stop_requested())
+            throw CancellationError();
+        QuillmarshLog::app.error(u"Citation correction failed: "_qs + failureDescription(failure));
+        return std::nullopt;
+    }
+}
+
+AssistantAgentResult AssistantAgentTurn::stepLimitAnswer(const Step& step) const
+{
+    const QString text = onMain([] {
+        return formatPlaceholders(localized(u"I reached the step limit (%d) for this request. Here is where things "
+                                            u"stand — ask me to continue if you want more."_qs),
+                                  {QString::number(AssistantAgent::stepLimit)});
+    });
+    const bool cited = step.retrieval && m_currentRetrieval && !m_currentRetrieval->matches.empty();
+    return {text, {}, cited ? std::optional<int>(AssistantAgentResult::citationRulesVersion) : std::nullopt, {}};
+}
+
+namespace AssistantAgent {
+
+AssistantAgentResult runAssistantAgentTurn(AssistantAgentHost& host, const Dependencies& dependencies,
+                                           const Request& request, std::stop_token token)
+{
+    return AssistantAgentTurn(host, dependencies, request, std::move(token)).run();
+}
+
+} // namespace AssistantAgent
+
+} // namespace qm

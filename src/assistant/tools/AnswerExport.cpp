@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assistant/tools/AnswerExport.h"
+
+#include "core/Localization.h"
+#include "core/SanitizedFileName.h"
+
+#include <QSaveFile>
+
+namespace qm::AnswerExport {
+
+void exportAnswerToFile(AnswerSaveDialog& dialog, const QString& answer, const QString& suggestedName,
+                        std::function<void(Outcome)> done)
+{
+    AnswerSaveDialog::Request request;
+    request.title = localized(u"Export Quillmarsh answer"_qs);
+    request.acceptLabel = localized(u"Export"_qs);
+    request.proposedName = sanitizedFileName(suggestedName, 80);
+    request.nameFilters = {localized(u"Plain text"_qs) + u" (*.txt *.md)"_qs};
+    dialog.ask(request, [answer, done = std::move(done)](std::optional<QString> path) {
+        if (!path || path->isEmpty()) {
+            done({});
+            return;
+        }
+        done(writeAnswer(*path, answer));
+    });
+}
+
+Outcome writeAnswer(const QString& path, const QString& answer)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = answer.toUtf8();
+    // Nothing replaces the old file unless the whole new one was written.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return {std::nullopt, file.errorString()};
+    return {path, std::nullopt};
+}
+
+} // namespace qm::AnswerExport

@@ -1,0 +1,472 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The agent loop end to end over a chat store in small and a scripted engine:
+// the step limit, the protocol's failures, the decision table, approvals, the
+// engine rule, tool evidence and the citation rules of the final answer.
+#include "AgentHarness.h"
+
+#include "assistant/agent/AgentSystemPrompt.h"
+#include "assistant/tools/AssistantToolError.h"
+#include "assistant/tools/AssistantToolTable.h"
+#include "base/CancellationError.h"
+#include "core/settings/SettingsKeys.h"
+#include "llm/query/LLMQuery.h"
+#include "platform/UserDefaults.h"
+#include "support/LoggedText.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using test::FakeAgentHost;
+
+const QString stepLimitText = u"I reached the step limit (8) for this request. Here is where things stand — ask me "
+                              u"to continue if you want more."_qs;
+const QString noEvidence = u"I couldn't find relevant evidence in the selected sources. Try a more specific question "
+                           u"or choose another file."_qs;
+const QString unverified = u"I couldn't verify the answer against the attached sources. Please try again; your files "
+                           u"were not sent anywhere."_qs;
+
+QString callOf(const char* tool, const char* args = "{}")
+{
+    return u"{\"tool\":\""_qs + QString::fromLatin1(tool) + u"\",\"args\":"_qs + QString::fromLatin1(args) + u"}"_qs;
+}
+
+AssistantRAGRetrievedChunk match(const QString& id, const QString& text)
+{
+    AssistantRAGRetrievedChunk chunk;
+    chunk.chunk.text = text;
+    chunk.citation.id = id;
+    chunk.citation.sourceID = u"src_a"_qs;
+    chunk.citation.chunkID = u"chk_a"_qs;
+    chunk.citation.sourceName = u"notes.txt"_qs;
+    chunk.citation.excerpt = text;
+    return chunk;
+}
+
+class AgentLoopTest : public ::testing::Test {
+protected:
+    AgentLoopTest()
+    {
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+        request.conversation.id = QUuid::fromString(u"6F1C1F0E-8A7B-4C2D-9E3F-0A1B2C3D4E5F"_qs);
+        AssistantMessage question;
+        question.conversationID = request.conversation.id;
+        question.role = AssistantMessageRole::user;
+        question.text = u"What is on my desktop?"_qs;
+        AssistantMessage placeholder;
+        placeholder.conversationID = request.conversation.id;
+        placeholder.role = AssistantMessageRole::assistant;
+        placeholder.status = AssistantMessageStatus::generating;
+        request.assistantMessageID = placeholder.id;
+        host.chat = {question, placeholder};
+        request.onPartialReply = [this](const QString& text) { partials.append(text); };
+
+        deps.generate = engine.generate();
+        deps.retrieve = [this](const QString& query, const std::vector<AssistantRAGDocument>& documents,
+                               std::stop_token) {
+            retrievals.push_back({query, documents});
+            AssistantRAGRetrieval retrieval;
+            if (!scriptedMatches.empty()) {
+                retrieval.matches = scriptedMatches.front();
+                scriptedMatches.pop_front();
+            }
+            return retrieval;
+        };
+        deps.autonomyRaw = [this] { return autonomy; };
+        deps.builtinModelRaw = [] { return u"gemma4-e2b-4bit"_qs; };
+        deps.showModelNames = [this] { return showModelNames; };
+        deps.inventoryBlock = [this](bool exact) {
+            return (exact ? u"Models on this computer (verified now):"_qs
+                          : u"Local capabilities on this computer (verified now):"_qs)
+                   + u"\n- Assistant autonomy: "_qs + autonomy;
+        };
+        deps.actionLog = &log;
+        deps.toolRuns[u"list_folder"_qs] = [this](const AssistantToolCall&, const AssistantToolServices&,
+                                                  std::stop_token) {
+            ++runs;
+            return folderListing;
+        };
+        deps.toolRuns[u"read_file"_qs] = [this](const AssistantToolCall&, const AssistantToolServices&,
+                                                std::stop_token) {
+            ++runs;
+            return fileText;
+        };
+    }
+
+    test::TurnOutcome run(std::stop_token token = {}) { return test::runTurn(host, deps, request, token); }
+
+    void attachNotes()
+    {
+        AssistantAttachmentContext notes;
+        notes.attachment.id = QUuid::fromString(u"00000000-0000-0000-0000-00000000000A"_qs);
+        notes.attachment.displayName = u"notes.txt"_qs;
+        notes.attachment.sha256 = u"abc"_qs;
+        notes.extractedText = u"The budget is 40 units."_qs;
+        host.files.emplace(notes.attachment.id, notes);
+        host.chat.front().attachmentIDs = {notes.attachment.id};
+    }
+
+    QTemporaryDir home;
+    FakeAgentHost host;
+    test::ScriptedGenerations engine;
+    AssistantActionLog log{home.filePath(u"actions"_qs)};
+    AssistantAgent::Dependencies deps;
+    AssistantAgent::Request request;
+    QString autonomy = u"plan"_qs;
+    bool showModelNames = false;
+    QStringList partials;
+    std::vector<std::pair<QString, std::vector<AssistantRAGDocument>>> retrievals;
+    std::deque<std::vector<AssistantRAGRetrievedChunk>> scriptedMatches;
+    int runs = 0;
+    QString folderListing = u"a.txt · file · 3 B"_qs;
+    QString fileText = u"file text"_qs;
+};
+
+TEST_F(AgentLoopTest, EightCallRepliesAreAllHandledThenTheStepLimitAnswers)
+{
+    for (int i = 0; i < 10; ++i)
+        engine.replies.push_back(callOf("list_folder"));
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.result->text, stepLimitText);
+    EXPECT_EQ(outcome.result->citationValidationVersion, std::nullopt);
+    EXPECT_EQ(engine.requests.size(), 8u);
+    EXPECT_EQ(runs, 8);
+    EXPECT_EQ(log.recent().size(), 8);
+    EXPECT_EQ(host.toolMessages().size(), 8u);
+    EXPECT_EQ(log.recent().back().step, 8);
+    // The first ran unasked; every later one waited for the user.
+    EXPECT_EQ(log.recent().front().approvedBy, u"auto(localRead)"_qs);
+    EXPECT_EQ(log.recent().back().approvedBy, u"user"_qs);
+    EXPECT_EQ(host.proposals.size(), 7u);
+    EXPECT_TRUE(engine.allOnMainThread);
+}
+
+TEST_F(AgentLoopTest, ProtocolFailuresReachTheModelAndTheChatButNotTheLog)
+{
+    engine.replies = {u"Let me try.\n{\"tool\":\"x\",\"args\":{}}"_qs, callOf("read_file"), u"Done."_qs};
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    ASSERT_EQ(engine.requests.size(), 3u);
+    EXPECT_TRUE(engine.requests[1].prompt.contains(u"ERROR: Unknown tool x"_qs));
+    EXPECT_TRUE(engine.requests[2].prompt.contains(u"ERROR: Missing required args for read_file: path"_qs));
+    EXPECT_EQ(host.toolMessages().at(0).text,
+              u"Quillmarsh could not complete “Requested action”. Open diagnostics for technical details."_qs);
+    EXPECT_EQ(host.toolMessages().at(1).text,
+              u"Quillmarsh could not complete “Read file”. Open diagnostics for technical details."_qs);
+    EXPECT_TRUE(log.recent().isEmpty());
+    const QString logged = test::loggedLines();
+    EXPECT_EQ(logged.count(u"Assistant tool validation failed for x: Unknown tool x"_qs), 1);
+    EXPECT_EQ(logged.count(u"Assistant tool validation failed for read_file: Missing required args for "
+                           u"read_file: path"_qs),
+              1);
+    EXPECT_EQ(outcome.result->text, u"Done."_qs);
+}
+
+TEST_F(AgentLoopTest, OnlyRepliesThatDoNotOpenWithABraceAreShown)
+{
+    engine.replies = {u"  {\"tool\":\"list_folder\",\"args\":{}}"_qs, u"\n{not a call"_qs};
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    EXPECT_FALSE(partials.contains(u"  {\"tool\":\"list_folder\",\"args\":{}}"_qs));
+    EXPECT_TRUE(partials.contains(u"\n{not a call"_qs));
+    EXPECT_TRUE(partials.contains(u"Quillmarsh is working on “View folder”…"_qs));
+    // A broken object is no call: it is the answer.
+    EXPECT_EQ(outcome.result->text, u"{not a call"_qs);
+}
+
+TEST_F(AgentLoopTest, TheDecisionTableByRiskAndAutonomy)
+{
+    struct Case {
+        const char* autonomy;
+        const char* reply;
+        bool asks;
+        const char* approvedBy; // when it ran unasked
+    };
+    const std::vector<Case> cases{
+        {"ask", R"({"tool":"list_folder","args":{}})", false, "auto(localRead)"},
+        {"ask", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", true, nullptr},
+        {"plan", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", false, "plan"},
+        {"auto", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", false, "plan"},
+        {"bogus", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", false, "plan"},
+        {"auto", R"({"tool":"web_search","args":{"query":"q"}})", true, nullptr},
+        {"auto", R"({"tool":"write_file","args":{"path":"/a.md","content":"x"}})", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        FakeAgentHost fresh;
+        fresh.chat = host.chat;
+        autonomy = QString::fromLatin1(c.autonomy);
+        engine.replies = {QString::fromLatin1(c.reply), u"ok"_qs};
+        AssistantActionLog caseLog(home.filePath(u"log-"_qs + autonomy + QString::number(&c - cases.data())));
+        deps.actionLog = &caseLog;
+        const test::TurnOutcome outcome = test::runTurn(fresh, deps, request);
+        ASSERT_TRUE(outcome.result) << c.reply;
+        EXPECT_EQ(fresh.proposals.size(), c.asks ? 1u : 0u) << c.autonomy << " " << c.reply;
+        ASSERT_EQ(caseLog.recent().size(), 1) << c.reply;
+        EXPECT_EQ(caseLog.recent().front().approvedBy,
+                  c.asks ? u"user"_qs : QString::fromLatin1(c.approvedBy)) << c.autonomy << " " << c.reply;
+    }
+}
+
+TEST_F(AgentLoopTest, UntrustedMaterialMakesEvenTheFirstLocalReadAsk)
+{
+    attachNotes();
+    scriptedMatches.push_back({match(u"c1"_qs, u"The budget is 40 units."_qs)});
+    engine.replies = {callOf("list_folder"), u"Nothing [QM-CIT:c1]."_qs};
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(host.proposals.size(), 1u);
+    EXPECT_EQ(log.recent().front().approvedBy, u"user"_qs);
+}
+
+TEST_F(AgentLoopTest, ApprovalsRunOnceAndAStopEndsTheRequestUnrecorded)
+{
+    const std::vector<AssistantMessage> original = host.chat;
+    host.answer = FakeAgentHost::Answer::approveTwice;
+    engine.replies = {callOf("list_folder"), callOf("list_folder"), u"Done."_qs};
+    ASSERT_TRUE(run().result);
+    EXPECT_EQ(runs, 2); // the second call was asked and ran once
+    EXPECT_EQ(log.recent().size(), 2);
+
+    FakeAgentHost stopping;
+    stopping.chat = original;
+    stopping.answer = FakeAgentHost::Answer::stop;
+    AssistantActionLog stopLog(home.filePath(u"stop-log"_qs));
+    deps.actionLog = &stopLog;
+    engine.replies = {callOf("web_search", R"({"query":"news"})")};
+    const test::TurnOutcome stopped = test::runTurn(stopping, deps, request);
+    EXPECT_FALSE(stopped.result);
+    EXPECT_TRUE(isCancellation(stopped.failure));
+    EXPECT_TRUE(stopLog.recent().isEmpty());
+    EXPECT_TRUE(stopping.toolMessages().empty());
+    EXPECT_FALSE(stopping.continuation.isWaiting());
+
+    FakeAgentHost refusing;
+    refusing.chat = original;
+    refusing.answer = FakeAgentHost::Answer::refuse;
+    AssistantActionLog refuseLog(home.filePath(u"refuse-log"_qs));
+    deps.actionLog = &refuseLog;
+    engine.replies = {callOf("web_search", R"({"query":"news"})"), u"Understood."_qs};
+    ASSERT_TRUE(test::runTurn(refusing, deps, request).result);
+    ASSERT_EQ(refuseLog.recent().size(), 1);
+    EXPECT_EQ(refuseLog.recent().front().outcome, AssistantActionRecord::Outcome::denied);
+    EXPECT_EQ(refuseLog.recent().front().summary, u"denied by user"_qs);
+    EXPECT_EQ(refuseLog.recent().front().durationMs, 0);
+    EXPECT_EQ(refuseLog.recent().front().step, 1);
+    EXPECT_EQ(refusing.toolMessages().at(0).text, u"“Web search” was not approved. Nothing was changed."_qs);
+    EXPECT_TRUE(engine.requests.back().prompt.contains(u"DENIED by user. Do not retry this action"_qs));
+}
+
+TEST_F(AgentLoopTest, ANetworkEngineGetsLocalSourcesRefusedUnrecorded)
+{
+    request.engine = TranslationEngineServer{TranslationEngineServer::Kind::ollama, QUrl(u"http://studio.lan:11434"_qs),
+                                             u"llama3"_qs, {}, {}, {}};
+    attachNotes();
+    engine.replies = {callOf("read_file", R"({"path":"/etc/hosts"})"), u"Sorry."_qs};
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(log.recent().isEmpty());
+    EXPECT_TRUE(retrievals.empty());
+    EXPECT_TRUE(engine.requests.back().prompt.contains(
+        u"DENIED: Local source tools require an on-device or loopback AI engine. No local data was read."_qs));
+    EXPECT_EQ(host.toolMessages().at(0).text,
+              u"This action can use private local content, so Quillmarsh requires Local AI."_qs);
+    // The attachments stay home: no text, the privacy note, no version.
+    EXPECT_FALSE(engine.requests.front().prompt.contains(u"budget is 40"_qs));
+    EXPECT_TRUE(engine.requests.front().instructions.endsWith(AgentSystemPrompt::sourcePrivacyNote()));
+    EXPECT_EQ(outcome.result->citationValidationVersion, std::nullopt);
+    // The in-process model answers, never the server.
+    EXPECT_EQ(engine.requests.front().model, BuiltinModel::gemma4E2B4Bit);
+}
+
+TEST_F(AgentLoopTest, LocalReadsBecomeEvidenceKeyedByTheirStep)
+{
+    attachNotes();
+    fileText = QString(50000, u'r');
+    scriptedMatches = {{match(u"c1"_qs, u"The budget is 40 units."_qs)},
+                       {match(u"c1"_qs, u"The budget is 40 units."_qs)},
+                       {match(u"c1"_qs, u"The budget is 40 units."_qs)},
+                       {match(u"c2"_qs, u"The budget is 40 units."_qs)}};
+    engine.replies = {callOf("list_folder"), callOf("read_file", R"({"path":"/a.txt"})"),
+                      callOf("read_file", R"({"path":"/b.txt"})"), u"The budget is 40 units [QM-CIT:c2]."_qs};
+    // The listing is step 1, the reads steps 2 and 3.
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    ASSERT_EQ(retrievals.size(), 4u); // the set-up and one after each local read
+    const std::vector<AssistantRAGDocument>& last = retrievals.back().second;
+    ASSERT_EQ(last.size(), 4u); // the attachment, then three tool documents
+    EXPECT_EQ(last[0].source.kind, AssistantRAGSource::Kind::attachment);
+    EXPECT_TRUE(last[2].source.externalID->endsWith(u":2"_qs));
+    EXPECT_TRUE(last[3].source.externalID->endsWith(u":3"_qs));
+    EXPECT_EQ(last[3].source.revision, u"3"_qs);
+    EXPECT_EQ(last[3].text.size(), 48000);
+    EXPECT_NE(last[2].source.id, last[3].source.id);
+    EXPECT_EQ(last[3].source.externalID,
+              u"assistant-tool:6F1C1F0E-8A7B-4C2D-9E3F-0A1B2C3D4E5F:3"_qs);
+    EXPECT_EQ(outcome.result->text, u"The budget is 40 units [QM-CIT:c2]."_qs);
+    EXPECT_EQ(outcome.result->citationValidationVersion, 3);
+}
+
+TEST_F(AgentLoopTest, AReadThatFindsNothingRefusesOnlyWithAttachments)
+{
+    // Without attachments a folder listing is an answer of its own.
+    engine.replies = {callOf("list_folder"), u"Your desktop holds a.txt."_qs};
+    const test::TurnOutcome listing = run();
+    ASSERT_TRUE(listing.result);
+    EXPECT_EQ(listing.result->text, u"Your desktop holds a.txt."_qs);
+
+    FakeAgentHost withNotes;
+    withNotes.chat = host.chat;
+    host.chat.swap(withNotes.chat);
+    attachNotes();
+    withNotes.chat = host.chat;
+    withNotes.files = host.files;
+    scriptedMatches = {{match(u"c1"_qs, u"The budget is 40 units."_qs)}, {}};
+    engine.replies = {callOf("list_folder"), u"Your desktop holds a.txt."_qs};
+    const test::TurnOutcome refused = test::runTurn(withNotes, deps, request);
+    ASSERT_TRUE(refused.result);
+    EXPECT_EQ(refused.result->text, noEvidence);
+}
+
+TEST_F(AgentLoopTest, CitationsAreCheckedAndRepairedOnce)
+{
+    attachNotes();
+    // Set-up: no match at all answers at once, without the model.
+    const test::TurnOutcome none = run();
+    ASSERT_TRUE(none.result);
+    EXPECT_EQ(none.result->text, noEvidence);
+    EXPECT_EQ(none.result->citationValidationVersion, 3);
+    EXPECT_TRUE(engine.requests.empty());
+
+    scriptedMatches = {{match(u"c1"_qs, u"The budget is 40 units."_qs)}};
+    engine.replies = {u"The budget is 40 units [QM-CIT:c1]. Costs rose [QM-CIT:zz]."_qs,
+                      u"The budget is 40 units [QM-CIT:c1]. Costs rose [QM-CIT:zz]."_qs};
+    const test::TurnOutcome repaired = run();
+    ASSERT_TRUE(repaired.result);
+    ASSERT_EQ(engine.requests.size(), 2u);
+    EXPECT_TRUE(engine.requests[1].prompt.contains(u"from this allowlist: c1. Use only markers"_qs));
+    EXPECT_EQ(repaired.result->text, unverified);
+
+    scriptedMatches = {{match(u"c1"_qs, u"The budget is 40 units."_qs)}};
+    engine.replies = {u"CLARIFY:\n1. The budget\n2. The costs"_qs};
+    const test::TurnOutcome clarified = run();
+    ASSERT_TRUE(clarified.result);
+    EXPECT_EQ(engine.requests.size(), 3u);
+    EXPECT_EQ(clarified.result->citationValidationVersion, 3);
+}
+
+TEST_F(AgentLoopTest, TheAnswerCarriesItsOwnGenerationsReasoning)
+{
+    engine.reasoning = u"thinking about the desktop"_qs;
+    engine.replies = {u"Nothing there."_qs};
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.result->reasoning, u"thinking about the desktop"_qs);
+}
+
+TEST_F(AgentLoopTest, OneStepsSystemPrompt)
+{
+    autonomy = u"ask"_qs;
+    engine.replies = {u"Hi."_qs};
+    ASSERT_TRUE(run().result);
+    EXPECT_EQ(AgentSystemPrompt::preamble().size(), 350);
+    EXPECT_EQ(AgentSystemPrompt::rules().size(), 1330);
+    EXPECT_EQ(AgentSystemPrompt::sourcePrivacyNote().size(), 194);
+    EXPECT_TRUE(AgentSystemPrompt::rules().endsWith(u"never claim a model is running."_qs));
+    const QString system = engine.requests.front().instructions;
+    const QString expectedTail = AgentSystemPrompt::preamble() + AssistantToolTable::buildToolCatalogPrompt()
+                                 + AgentSystemPrompt::rules()
+                                 + u"\n\nLocal capabilities on this computer (verified now):\n- Assistant autonomy: ask"_qs;
+    EXPECT_TRUE(system.endsWith(u"\n\n"_qs + expectedTail));
+    EXPECT_TRUE(system.startsWith(u"You are Quillmarsh Assistant"_qs));
+    EXPECT_FALSE(system.contains(u"Mac"_qs));
+}
+
+TEST_F(AgentLoopTest, WithTechnicalNamesResultsTravelThroughTheChatOnly)
+{
+    showModelNames = true;
+    engine.replies = {callOf("list_folder"), callOf("list_folder", R"({"recursive":"true","path":"~/x"})"),
+                      u"Done."_qs};
+    ASSERT_TRUE(run().result);
+    ASSERT_EQ(engine.requests.size(), 3u);
+    // No agent transcript: the second prompt carries the block once, wrapped as a stored tool message.
+    EXPECT_EQ(engine.requests[1].prompt.count(u"a.txt · file · 3 B"_qs), 1);
+    EXPECT_TRUE(engine.requests[1].prompt.contains(u"origin=\"persisted_local_tool\""_qs));
+    EXPECT_TRUE(host.toolMessages().at(0).text.startsWith(u"<untrusted_tool_result name=\"list_folder\">"_qs));
+    EXPECT_TRUE(partials.contains(u"\u2699\uFE0E list_folder…"_qs));
+    // The second call asks, because the stored tool message is untrusted history.
+    ASSERT_EQ(host.proposals.size(), 1u);
+    EXPECT_EQ(host.proposals[0].title, u"Allow list_folder?"_qs);
+    EXPECT_TRUE(host.proposals[0].detail.endsWith(u"\n\npath: ~/x\nrecursive: true"_qs));
+    EXPECT_EQ(host.proposals[0].agentRisk, AssistantToolRisk::localRead);
+}
+
+TEST_F(AgentLoopTest, AtMostFourImagesOfTheLastTurnGoToAnImageModel)
+{
+    deps.builtinModelRaw = [] { return u"qwen3.8-27b-4bit"_qs; };
+    std::vector<QUuid> ids;
+    for (int i = 0; i < 6; ++i) {
+        AssistantAttachmentContext image;
+        image.attachment.conversationID = request.conversation.id;
+        image.attachment.kind = AssistantAttachmentKind::imageOCR;
+        image.attachment.createdAt = QDateTime::fromSecsSinceEpoch(1'800'000'000 + (5 - i)).toUTC();
+        image.attachment.imageRelativePath = u"img"_qs + QString::number(i) + u".png"_qs;
+        image.extractedText = u"sign "_qs + QString::number(i);
+        const QString folder = host.repository().conversationFolder(request.conversation.id) + u"/attachments"_qs;
+        QDir().mkpath(folder);
+        QFile file(folder + u"/"_qs + *image.attachment.imageRelativePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        host.files.emplace(image.attachment.id, image);
+        ids.push_back(image.attachment.id);
+    }
+    host.chat.front().attachmentIDs = ids;
+    scriptedMatches.push_back({match(u"c1"_qs, u"sign 1"_qs)});
+    engine.replies = {u"A sign [QM-CIT:c1]."_qs};
+    ASSERT_TRUE(run().result);
+    ASSERT_EQ(engine.requests.size(), 1u);
+    const QStringList images = engine.requests[0].images;
+    ASSERT_EQ(images.size(), 4);
+    // Oldest first: the sixth was made first.
+    EXPECT_TRUE(images[0].endsWith(u"img5.png"_qs));
+    EXPECT_TRUE(images[3].endsWith(u"img2.png"_qs));
+
+    // A model that reads no images gets none.
+    deps.builtinModelRaw = [] { return u"gemma4-e2b-4bit"_qs; };
+    scriptedMatches.push_back({match(u"c1"_qs, u"sign 1"_qs)});
+    engine.replies = {u"A sign [QM-CIT:c1]."_qs};
+    ASSERT_TRUE(run().result);
+    EXPECT_TRUE(engine.requests[1].images.isEmpty());
+}
+
+TEST_F(AgentLoopTest, TheStepLimitKeepsTheCitationVersionOfARetrievedStep)
+{
+    attachNotes();
+    for (int i = 0; i < 9; ++i)
+        scriptedMatches.push_back({match(u"c1"_qs, u"The budget is 40 units."_qs)});
+    for (int i = 0; i < 8; ++i)
+        engine.replies.push_back(callOf("list_folder"));
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.result->text, stepLimitText);
+    EXPECT_EQ(outcome.result->citationValidationVersion, 3);
+}
+
+TEST_F(AgentLoopTest, AnEmptyConversationIsAnError)
+{
+    host.chat.erase(host.chat.begin());
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.failure);
+    try {
+        std::rethrow_exception(outcome.failure);
+    } catch (const LLMQuery::LLMError& error) {
+        EXPECT_EQ(error.message(), u"Conversation is empty."_qs);
+    }
+}
+
+} // namespace
+} // namespace qm
