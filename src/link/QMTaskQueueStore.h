@@ -24,7 +24,8 @@ public:
     using Now = std::function<double()>; // seconds since 2001-01-01 UTC
 
     // Opens the store on `directory` (created 0700 when missing; an existing
-    // folder is set to 0700). Reads every task file, writing nothing.
+    // folder is set to 0700). Reads every task file, writing nothing; once
+    // all were read, removes the temporary files of writes a crash cut short.
     explicit QMTaskQueueStore(const QString& directory, Now now = {});
     ~QMTaskQueueStore();
     QMTaskQueueStore(const QMTaskQueueStore&) = delete;
@@ -57,6 +58,7 @@ public:
 private:
     void readAll();
     void readEntry(const QString& name, qint64& total);
+    void sweepTemporaries(const std::vector<QString>& names);
     void writeFile(const QString& name, const QByteArray& contents);
 
     QString m_directory;
