@@ -16,9 +16,11 @@ namespace qm {
 // The durable queue of phone tasks: one JSON file per task, named after its
 // id, in one private folder. The folder is opened once and every file is read
 // and written through its descriptor, never following a link; a task file is
-// created exclusively with mode 0600, synced and renamed into place. Main
-// thread only, one operation at a time. Errors are QMTaskQueueError with the
-// queue's own texts, or std::runtime_error for a file-system failure.
+// created exclusively with mode 0600, synced and renamed into place. It does
+// file work in every call, so the application keeps it on the task queue's
+// worker (PhoneTaskQueue): one thread, one operation at a time. Errors are
+// QMTaskQueueError with the queue's own texts, or std::runtime_error for a
+// file-system failure.
 class QMTaskQueueStore {
 public:
     using Now = std::function<double()>; // seconds since 2001-01-01 UTC

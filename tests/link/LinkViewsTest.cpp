@@ -19,7 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 namespace qm {
 namespace {
@@ -40,8 +41,10 @@ struct SettingsHarness {
                                home.filePath(QStringLiteral("tasks")),
                                // A model that is still thinking when the views are looked at.
                                [](const QString&, const QString&, const QStringList&, std::stop_token stop) {
-                                   while (!stop.stop_requested())
-                                       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                   std::mutex mutex;
+                                   std::condition_variable_any stopped;
+                                   std::unique_lock lock(mutex);
+                                   stopped.wait(lock, stop, [] { return false; });
                                    return QStringLiteral("answer");
                                }}};
     QuillmarshLink phone{false, {phoneTransport, clock, phoneDefaults, nullptr}};
