@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/AvahiTcpTransport.h"
 
+#include "core/QuillmarshLog.h"
 #include "link/LinkCrypto.h"
 #include "link/LinkDiscovery.h"
 
@@ -72,9 +73,14 @@ quint16 AvahiTcpTransport::port() const
 
 void AvahiTcpTransport::advertise(const DiscoveryInfo& info)
 {
-    if (!m_server.isListening() && !m_server.listen(QHostAddress::Any, 0)) {
-        QMetaObject::invokeMethod(this, &LinkTransport::advertisingFailed, Qt::QueuedConnection);
-        return;
+    if (!m_server.isListening()) {
+        if (!m_server.listen(QHostAddress::Any, 0)) {
+            QMetaObject::invokeMethod(this, &LinkTransport::advertisingFailed, Qt::QueuedConnection);
+            return;
+        }
+        // The port is chosen afresh at every start; the log names it for a
+        // phone that cannot browse (no discovery daemon on this network).
+        QuillmarshLog::app.info(QStringLiteral("Phone link listens on TCP port %1").arg(m_server.serverPort()));
     }
     m_discovery.publish(m_server.serverPort(), info);
 }

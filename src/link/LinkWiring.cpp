@@ -16,6 +16,7 @@
 #include "platform/StandardFolders.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 
 namespace qm {
@@ -51,6 +52,9 @@ void wireLink(AppContext& context, MLXEngine& engine)
                                            StandardFolders::applicationSupport() + QStringLiteral("/Quillmarsh/PhoneTasks-v1"),
                                            builtinModelAnswerer(engine)});
     iPhoneCompanion::setShared(companion);
+    // Task writes asked for before the end still reach the disk.
+    if (auto* application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, companion, [companion] { companion->flushTaskQueue(); });
     context.phoneLink = std::make_shared<PhoneLinkRole>(*companion, LinkClock::system());
 }
 

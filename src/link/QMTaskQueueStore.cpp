@@ -46,6 +46,34 @@ std::optional<QString> taskFileBase(const QString& name)
     return name.left(dot);
 }
 
+constexpr int temporarySuffixBytes = 6;
+
+// The name a task file is written under before its rename: hidden, with an
+// extension that is not "json", so a file left by a crash between creating
+// and renaming it is never read as a task.
+QByteArray temporaryNameFor(const QString& name)
+{
+    return QFile::encodeName(QLatin1Char('.') + name + QStringLiteral(".tmp-"))
+           + linkcrypto::randomBytes(temporarySuffixBytes).toHex();
+}
+
+// Whether `name` is one this store writes before a rename: "." + a task
+// file's name + ".tmp-" + twelve lower-case hex digits.
+bool isTemporaryName(const QString& name)
+{
+    static const QString marker = QStringLiteral(".json.tmp-");
+    if (!name.startsWith(QLatin1Char('.')))
+        return false;
+    const qsizetype at = name.indexOf(marker);
+    if (at < 0 || !linkjson::parseUuidText(name.mid(1, at - 1)))
+        return false;
+    const QStringView suffix = QStringView(name).mid(at + marker.size());
+    return suffix.size() == 2 * temporarySuffixBytes
+           && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+                  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+              });
+}
+
 qint64 openTaskCount(const QHash<QUuid, QMQueuedTask>& records)
 {
     return std::count_if(records.cbegin(), records.cend(), [](const QMQueuedTask& t) { return !isFinal(t.state); });
@@ -113,6 +141,24 @@ void QMTaskQueueStore::readAll()
     qint64 total = 0;
     for (const QString& name : names)
         readEntry(name, total);
+    sweepTemporaries(names);
+}
+
+void QMTaskQueueStore::sweepTemporaries(const std::vector<QString>& names)
+{
+    // What a write cut short left behind. Only a regular file of this user
+    // under one of the store's own temporary names goes; a link, a folder or
+    // anything else by such a name stays, and nothing is followed.
+    for (const QString& name : names) {
+        if (!isTemporaryName(name))
+            continue;
+        const QByteArray encoded = QFile::encodeName(name);
+        struct stat status {};
+        if (::fstatat(m_folder, encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+            || status.st_uid != ::geteuid())
+            continue;
+        ::unlinkat(m_folder, encoded.constData(), 0);
+    }
 }
 
 void QMTaskQueueStore::readEntry(const QString& name, qint64& total)
@@ -194,10 +240,7 @@ void QMTaskQueueStore::save(const QMQueuedTask& task)
 
 void QMTaskQueueStore::writeFile(const QString& name, const QByteArray& contents)
 {
-    // A hidden name whose extension is not "json", so that a file left by a
-    // crash between creating and renaming it is never read as a task.
-    const QByteArray temporary =
-        QFile::encodeName(QLatin1Char('.') + name + QStringLiteral(".tmp-")) + linkcrypto::randomBytes(6).toHex();
+    const QByteArray temporary = temporaryNameFor(name);
     const int fd = ::openat(m_folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0600);
     if (fd < 0)

@@ -16,15 +16,18 @@ namespace qm {
 // The durable queue of phone tasks: one JSON file per task, named after its
 // id, in one private folder. The folder is opened once and every file is read
 // and written through its descriptor, never following a link; a task file is
-// created exclusively with mode 0600, synced and renamed into place. Main
-// thread only, one operation at a time. Errors are QMTaskQueueError with the
-// queue's own texts, or std::runtime_error for a file-system failure.
+// created exclusively with mode 0600, synced and renamed into place. It does
+// file work in every call, so the application keeps it on the task queue's
+// worker (PhoneTaskQueue): one thread, one operation at a time. Errors are
+// QMTaskQueueError with the queue's own texts, or std::runtime_error for a
+// file-system failure.
 class QMTaskQueueStore {
 public:
     using Now = std::function<double()>; // seconds since 2001-01-01 UTC
 
     // Opens the store on `directory` (created 0700 when missing; an existing
-    // folder is set to 0700). Reads every task file, writing nothing.
+    // folder is set to 0700). Reads every task file, writing nothing; once
+    // all were read, removes the temporary files of writes a crash cut short.
     explicit QMTaskQueueStore(const QString& directory, Now now = {});
     ~QMTaskQueueStore();
     QMTaskQueueStore(const QMTaskQueueStore&) = delete;
@@ -57,6 +60,7 @@ public:
 private:
     void readAll();
     void readEntry(const QString& name, qint64& total);
+    void sweepTemporaries(const std::vector<QString>& names);
     void writeFile(const QString& name, const QByteArray& contents);
 
     QString m_directory;

@@ -8,6 +8,7 @@
 #include "link/LinkJson.h"
 #include "link/LinkTexts.h"
 #include "link/QMLinkError.h"
+#include "link/QMTaskQueueError.h"
 #include "link/QMTaskQueueStore.h"
 #include "link/QuillmarshLinkState.h"
 #include "platform/UserDefaults.h"
@@ -73,12 +74,35 @@ void QuillmarshLink::setStatus(const char* key)
     emit statusChanged();
 }
 
-void QuillmarshLink::configureTaskStore(const QString& folder)
+void QuillmarshLink::configureTaskStore(const QString& folder, StartDone done)
 {
-    if (m_taskStore)
+    if (!done)
+        done = [](std::optional<QString>) {};
+    if (m_tasks && !m_tasks->openFailed()) {
+        if (m_tasks->isOpen()) {
+            done(std::nullopt);
+            return;
+        }
+        // Still opening: this caller hears the outcome after the opening ends.
+        m_tasks->run([](QMTaskQueueStore&) {}, [done](std::exception_ptr error) {
+            done(error ? std::optional(linkErrorKey(error, linktext::queueOpenFailed)) : std::nullopt);
+        });
         return;
-    m_taskStore = std::make_unique<QMTaskQueueStore>(folder, [this] { return m_deps.clock.now(); });
-    reloadQueue();
+    }
+    m_tasks = std::make_unique<PhoneTaskQueue>(m_deps.taskExecutor);
+    QPointer<QuillmarshLink> guard(this);
+    m_tasks->open(folder, [this] { return m_deps.clock.now(); }, [guard, done](std::exception_ptr error) {
+        if (!guard)
+            return;
+        guard->reloadQueue();
+        done(error ? std::optional(linkErrorKey(error, linktext::queueOpenFailed)) : std::nullopt);
+    });
+}
+
+void QuillmarshLink::flushTaskQueue()
+{
+    if (m_tasks)
+        m_tasks->flush();
 }
 
 void QuillmarshLink::start(StartDone done)
@@ -128,16 +152,30 @@ void QuillmarshLink::finishStart(const QMLinkCredential& credential, StartDone d
     m_credential = credential;
     m_pairingCode = credential.pairingCode();
     emit stateChanged();
-    if (!m_taskWorker && m_taskStore) {
-        try {
-            m_taskStore->requeueInterrupted(credential.id);
-        } catch (...) {
-            reloadQueue();
-            done(linkErrorKey(std::current_exception(), linktext::taskSaveFailed));
-            return;
-        }
-        reloadQueue();
+    if (m_taskWorker || !hasTaskQueue()) {
+        advertise(credential, done);
+        return;
     }
+    const QUuid pairing = credential.id;
+    const int generation = m_startGeneration;
+    QPointer<QuillmarshLink> guard(this);
+    m_tasks->run([pairing](QMTaskQueueStore& store) { store.requeueInterrupted(pairing); },
+                 [guard, generation, credential, done](std::exception_ptr error) {
+                     if (!guard)
+                         return;
+                     guard->reloadQueue();
+                     if (generation != guard->m_startGeneration)
+                         return;
+                     if (error) {
+                         done(linkErrorKey(error, linktext::taskSaveFailed));
+                         return;
+                     }
+                     guard->advertise(credential, done);
+                 });
+}
+
+void QuillmarshLink::advertise(const QMLinkCredential& credential, StartDone done)
+{
     m_deps.transport.advertise({{QStringLiteral("pair"), linkjson::uuidText(credential.id)}, {QStringLiteral("v"), QStringLiteral("1")}});
     m_running = true;
     setStatus(linktext::waitingForPhone);
@@ -184,18 +222,43 @@ void QuillmarshLink::unpair(StartDone done)
 {
     if (!done)
         done = [](std::optional<QString>) {};
-    if (m_isMac && m_credential && m_taskStore) {
-        for (const QMQueuedTask& task : m_taskStore->orderedRecords()) {
-            if (task.pairingID != m_credential->id || isFinal(task.state))
-                continue;
-            try {
-                cancelTask(task.id);
-            } catch (...) {
-                done(linkErrorKey(std::current_exception(), linktext::taskSaveFailed));
-                return;
-            }
-        }
+    if (m_isMac && m_credential && hasTaskQueue()) {
+        // The pairing's open tasks end cancelled before its key goes.
+        const QUuid pairing = m_credential->id;
+        auto cancelled = std::make_shared<std::vector<QMQueuedTask>>();
+        QPointer<QuillmarshLink> guard(this);
+        m_tasks->run(
+            [pairing, cancelled](QMTaskQueueStore& store) {
+                for (QMQueuedTask task : store.orderedRecords()) {
+                    if (task.pairingID != pairing || isFinal(task.state))
+                        continue;
+                    task.state = QMTaskState::cancelled;
+                    task.revision += 1;
+                    store.save(task);
+                    cancelled->push_back(task);
+                }
+            },
+            [guard, cancelled, done](std::exception_ptr error) {
+                if (!guard)
+                    return;
+                for (const QMQueuedTask& task : *cancelled) {
+                    guard->stopWorkerOf(task.id);
+                    guard->sendTaskSnapshot(task);
+                }
+                guard->reloadQueue();
+                if (error) {
+                    done(linkErrorKey(error, linktext::taskSaveFailed));
+                    return;
+                }
+                guard->forgetPairing(done);
+            });
+        return;
     }
+    forgetPairing(done);
+}
+
+void QuillmarshLink::forgetPairing(StartDone done)
+{
     disconnect();
     if (!m_deps.credentials) {
         m_credential.reset();

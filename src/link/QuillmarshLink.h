@@ -3,6 +3,7 @@
 
 #include "link/LinkTransport.h"
 #include "link/PeerBackoff.h"
+#include "link/PhoneTaskQueue.h"
 #include "link/QMLinkCredential.h"
 #include "link/QMLinkMessage.h"
 #include "link/SeenMessageIds.h"
@@ -24,7 +25,6 @@ namespace qm {
 class LinkClock;
 class LinkCredentialStore;
 class LinkTimer;
-class QMTaskQueueStore;
 class UserDefaults;
 
 // The phone link of one process, for either end of a pairing. This computer
@@ -61,6 +61,8 @@ public:
         LinkClock& clock;
         UserDefaults& defaults;
         LinkCredentialStore* credentials = nullptr; // this computer's role
+        // Where the task queue's file work runs; empty for a worker thread of its own.
+        PhoneTaskQueue::Executor taskExecutor = {};
     };
 
     QuillmarshLink(bool isMac, Dependencies dependencies, QObject* parent = nullptr);
@@ -79,15 +81,24 @@ public:
     int pendingTaskDeletions() const { return m_pendingTaskDeletions; }
     const std::vector<QMQueuedTask>& queuedTasks() const { return m_queuedTasks; }
     const std::optional<QMLinkCredential>& credential() const { return m_credential; }
-    QMTaskQueueStore* taskStore() const { return m_taskStore.get(); }
+    // The task queue once one was configured; its files are only ever touched
+    // on its worker.
+    PhoneTaskQueue* taskQueue() const { return m_tasks.get(); }
+    // A task queue is open and the link offers durable tasks.
+    bool hasTaskQueue() const { return m_tasks && m_tasks->isOpen(); }
     bool liveRequestRunning() const { return m_work != nullptr; }
     bool taskWorkerRunning() const { return m_taskWorker != nullptr; }
 
     void setGenerateHandler(GenerateHandler handler) { m_generate = std::move(handler); }
 
-    // Opens the task queue on `folder`; throws the store's error, leaving the
-    // link without a store. Does nothing once a store is attached.
-    void configureTaskStore(const QString& folder);
+    // Opens the task queue on `folder`, off the main thread; `done` hears the
+    // error's key, or nothing once it is open. A queue that failed leaves the
+    // link without one (live requests still work) and is tried again on the
+    // next call; an open one is kept.
+    void configureTaskStore(const QString& folder, StartDone done = {});
+    // Blocks until every task write asked for has reached the disk: for the
+    // end of the process.
+    void flushTaskQueue();
 
     // This computer: a clean restart that loads or makes the pairing key,
     // puts interrupted tasks back and advertises. `done` hears the error's
@@ -100,7 +111,7 @@ public:
 
     // The pause switch of phone-task processing ("phoneLink.processingPaused").
     void setProcessingPaused(bool paused);
-    // The user stops or deletes one task; throw the store's error.
+    // The user stops or deletes one task; the store's error becomes `queueProblem`.
     void cancelTask(const QUuid& id);
     void deleteTask(const QUuid& id);
 
@@ -110,7 +121,8 @@ public:
     void requestAnswer(const QString& prompt, const QString& system, const std::optional<QByteArray>& image,
                        Completion done);
     void cancelAnswer();
-    // Stores a new phone task (waiting, revision 0) and sends what is due.
+    // Stores a new phone task (waiting, revision 0) and sends what is due;
+    // throws for an invalid record or without a queue.
     void submitTask(const QMQueuedTask& task);
     // Sends one message on the current connection (its session is set here);
     // throws as sending does.
@@ -164,15 +176,25 @@ private:
     void handleTaskOnPhone(const QMLinkMessage& message, const QUuid& pairing);
     void rejectTask(const QMLinkMessage& message, std::exception_ptr error);
     void taskTail(const QMQueuedTask& record);
+    void afterStoreOfComputerTask(const QMLinkMessage& message, std::exception_ptr error,
+                                  const std::function<void()>& then);
+    void advertise(const QMLinkCredential& credential, StartDone done);
+    void forgetPairing(StartDone done);
+    void startTaskRun(const std::shared_ptr<TaskRun>& run, const QMQueuedTask& running, const QString& prompt);
+    void finishTaskRun(const std::shared_ptr<TaskRun>& run, const QMQueuedTask& running,
+                       std::optional<QString> answer, std::exception_ptr error);
     void sendTaskSnapshot(const QMQueuedTask& task);
     void syncTask();
     void reloadQueue();
     void processNextTask();
     void endTaskRun(const QMQueuedTask& picked, std::optional<QString> answer, std::exception_ptr error,
-                    bool cancelled);
-    void saveRunOutcome(QMQueuedTask record);
+                    bool cancelled, std::function<void()> then);
     void stopWorkerOf(const QUuid& id);
     void setQueueProblem(const char* key);
+    void reportQueueError(std::exception_ptr error);
+    void taskReplyArrived(const QUuid& id);
+    using UserChange = std::function<std::optional<QMQueuedTask>(QMTaskQueueStore& store)>;
+    void changeTaskForUser(const QUuid& id, UserChange change);
 
     const bool m_isMac;
     Dependencies m_deps;
@@ -205,7 +227,7 @@ private:
     std::shared_ptr<LiveRequest> m_work;
     std::optional<std::pair<QUuid, Completion>> m_pending; // phone: the live request it waits for
 
-    std::unique_ptr<QMTaskQueueStore> m_taskStore;
+    std::unique_ptr<PhoneTaskQueue> m_tasks;
     std::shared_ptr<TaskRun> m_taskWorker;
     std::optional<QUuid> m_pauseInterruptedTaskID;
     QSet<QUuid> m_taskSyncSent;

@@ -135,12 +135,12 @@ void QuillmarshLink::handleHello(const QMLinkMessage& hello)
         return;
     }
     m_channel = hello.session;
-    m_supportsTaskQueue = m_taskStore && announcesTaskQueue(hello);
+    m_supportsTaskQueue = hasTaskQueue() && announcesTaskQueue(hello);
     const QByteArray ownNonce = linkcrypto::randomBytes(nonceLength);
     QMLinkMessage welcome = QMLinkMessage::make(Kind::welcome, hello.session, m_deps.clock.now());
     welcome.request = hello.id;
     welcome.text = QString::fromLatin1(ownNonce.toBase64());
-    if (m_taskStore)
+    if (hasTaskQueue())
         welcome.capabilities = QStringList{QString::fromUtf8(durableTasksCapability)};
     try {
         send(welcome);
@@ -165,7 +165,7 @@ void QuillmarshLink::openConnection()
     m_helloNonce = linkcrypto::randomBytes(nonceLength);
     QMLinkMessage hello = QMLinkMessage::make(Kind::hello, *m_channel, m_deps.clock.now());
     hello.text = QString::fromLatin1(m_helloNonce.toBase64());
-    if (m_taskStore)
+    if (hasTaskQueue())
         hello.capabilities = QStringList{QString::fromUtf8(durableTasksCapability)};
     m_helloID = hello.id;
     try {
@@ -183,7 +183,7 @@ void QuillmarshLink::handleWelcome(const QMLinkMessage& welcome)
         return;
     }
     m_connectionSalt = m_helloNonce + *computerNonce;
-    m_supportsTaskQueue = m_taskStore && announcesTaskQueue(welcome);
+    m_supportsTaskQueue = hasTaskQueue() && announcesTaskQueue(welcome);
     m_connected = true;
     setStatus(linktext::computerConnected);
     m_timeout.reset();

@@ -58,7 +58,7 @@ bool QuillmarshLink::handleTaskMessage(const QMLinkMessage& message)
 {
     if (!isTaskKind(message.kind))
         return false;
-    if (!m_supportsTaskQueue || !m_credential || !m_taskStore || !message.request)
+    if (!m_supportsTaskQueue || !m_credential || !hasTaskQueue() || !message.request)
         return true;
     if (m_isMac)
         handleTaskOnComputer(message, m_credential->id);
@@ -67,62 +67,103 @@ bool QuillmarshLink::handleTaskMessage(const QMLinkMessage& message)
     return true;
 }
 
+// Every message's store work runs on the queue's worker, in the order the
+// messages came; what goes back to the phone is sent once the work is on disk.
 void QuillmarshLink::handleTaskOnComputer(const QMLinkMessage& message, const QUuid& pairing)
 {
     const QUuid id = *message.request;
-    QMTaskQueueStore& store = *m_taskStore;
-    try {
-        switch (message.kind) {
-        case Kind::taskSubmit:
-            if (!message.task || message.task->id != id)
+    auto record = std::make_shared<QMQueuedTask>();
+    QPointer<QuillmarshLink> guard(this);
+    const auto tail = [guard, message, record](std::function<void()> before = {}) {
+        return [guard, message, record, before](std::exception_ptr error) {
+            if (!guard)
                 return;
-            taskTail(store.acceptSubmission(*message.task, pairing));
+            guard->afterStoreOfComputerTask(message, error, [&] {
+                if (before)
+                    before();
+                guard->taskTail(*record);
+            });
+        };
+    };
+    switch (message.kind) {
+    case Kind::taskSubmit:
+        if (!message.task || message.task->id != id)
             return;
-        case Kind::taskQuery: {
-            const auto it = store.records().constFind(id);
-            if (it == store.records().constEnd() || it->pairingID != pairing)
-                throw QMLinkError(linktext::taskNotFound);
-            if (revisionOf(message.text) == it->revision) {
-                send(reply(Kind::taskUnchanged, message));
-                return;
-            }
-            taskTail(*it);
-            return;
-        }
-        case Kind::taskCancel: {
-            const auto it = store.records().constFind(id);
-            if (it != store.records().constEnd() && it->pairingID == pairing) {
-                QMQueuedTask record = *it;
-                if (!isFinal(record.state)) {
-                    record.state = QMTaskState::cancelled;
-                    record.revision += 1;
-                    store.save(record);
-                    stopWorkerOf(id);
+        m_tasks->run([record, submitted = *message.task, pairing](QMTaskQueueStore& store) {
+            *record = store.acceptSubmission(submitted, pairing);
+        }, tail());
+        return;
+    case Kind::taskQuery: {
+        auto unchanged = std::make_shared<bool>(false);
+        m_tasks->run(
+            [record, unchanged, id, pairing, revision = revisionOf(message.text)](QMTaskQueueStore& store) {
+                const auto it = store.records().constFind(id);
+                if (it == store.records().constEnd() || it->pairingID != pairing)
+                    throw QMLinkError(linktext::taskNotFound);
+                *record = *it;
+                *unchanged = revision == it->revision;
+            },
+            [guard, message, record, unchanged](std::exception_ptr error) {
+                if (!guard)
+                    return;
+                guard->afterStoreOfComputerTask(message, error, [&] {
+                    if (*unchanged)
+                        guard->send(guard->reply(Kind::taskUnchanged, message));
+                    else
+                        guard->taskTail(*record);
+                });
+            });
+        return;
+    }
+    case Kind::taskCancel: {
+        auto stop = std::make_shared<bool>(false);
+        m_tasks->run(
+            [record, stop, id, pairing, submitted = message.task](QMTaskQueueStore& store) {
+                const auto it = store.records().constFind(id);
+                if (it != store.records().constEnd() && it->pairingID == pairing) {
+                    *record = *it;
+                    if (!isFinal(record->state)) {
+                        record->state = QMTaskState::cancelled;
+                        record->revision += 1;
+                        store.save(*record);
+                        *stop = true;
+                    }
+                } else if (it == store.records().constEnd() && submitted && submitted->id == id
+                           && submitted->state == QMTaskState::waiting) {
+                    QMQueuedTask waiting = *submitted;
+                    waiting.cancelRequested = false;
+                    *record = store.acceptSubmission(waiting, pairing);
+                    record->state = QMTaskState::cancelled;
+                    record->revision += 1;
+                    store.save(*record);
+                } else {
+                    *record = store.markDeleted(id, pairing, false);
                 }
-                taskTail(record);
-            } else if (it == store.records().constEnd() && message.task && message.task->id == id
-                       && message.task->state == QMTaskState::waiting) {
-                QMQueuedTask submitted = *message.task;
-                submitted.cancelRequested = false;
-                QMQueuedTask record = store.acceptSubmission(submitted, pairing);
-                record.state = QMTaskState::cancelled;
-                record.revision += 1;
-                store.save(record);
-                taskTail(record);
-            } else {
-                taskTail(store.markDeleted(id, pairing, false));
-            }
-            return;
-        }
-        case Kind::taskDelete: {
-            const QMQueuedTask tombstone = store.markDeleted(id, pairing, false);
-            stopWorkerOf(id);
-            taskTail(tombstone);
-            return;
-        }
-        default:
-            return; // the phone's own kinds are ignored here
-        }
+            },
+            tail([guard, stop, id] {
+                if (*stop)
+                    guard->stopWorkerOf(id);
+            }));
+        return;
+    }
+    case Kind::taskDelete:
+        m_tasks->run([record, id, pairing](QMTaskQueueStore& store) { *record = store.markDeleted(id, pairing, false); },
+                     tail([guard, id] { guard->stopWorkerOf(id); }));
+        return;
+    default:
+        return; // the phone's own kinds are ignored here
+    }
+}
+
+void QuillmarshLink::afterStoreOfComputerTask(const QMLinkMessage& message, std::exception_ptr error,
+                                              const std::function<void()>& then)
+{
+    if (error) {
+        rejectTask(message, error);
+        return;
+    }
+    try {
+        then();
     } catch (...) {
         rejectTask(message, std::current_exception());
     }
@@ -138,19 +179,34 @@ void QuillmarshLink::handleTaskOnPhone(const QMLinkMessage& message, const QUuid
         m_queueProblem = message.text;
         emit queueChanged();
         break;
-    case Kind::taskSnapshot:
+    case Kind::taskSnapshot: {
         if (!message.task || message.task->id != id)
             return;
-        try {
-            if (m_taskStore->validateResult(*message.task, pairing))
-                reloadQueue();
-        } catch (...) {
-            rejectTask(message, std::current_exception());
-        }
-        break;
+        auto changed = std::make_shared<bool>(false);
+        QPointer<QuillmarshLink> guard(this);
+        m_tasks->run(
+            [changed, snapshot = *message.task, pairing](QMTaskQueueStore& store) {
+                *changed = store.validateResult(snapshot, pairing).has_value();
+            },
+            [guard, message, changed, id](std::exception_ptr error) {
+                if (!guard)
+                    return;
+                if (error)
+                    guard->rejectTask(message, error);
+                else if (*changed)
+                    guard->reloadQueue();
+                guard->taskReplyArrived(id);
+            });
+        return;
+    }
     default:
         return;
     }
+    taskReplyArrived(id);
+}
+
+void QuillmarshLink::taskReplyArrived(const QUuid& id)
+{
     if (m_taskSyncWaiting == id)
         m_taskSyncWaiting.reset();
     syncTask();
@@ -193,10 +249,10 @@ void QuillmarshLink::sendTaskSnapshot(const QMQueuedTask& task)
 
 void QuillmarshLink::syncTask()
 {
-    if (m_isMac || !m_connected || !m_channel || !m_credential || !m_taskStore)
+    if (m_isMac || !m_connected || !m_channel || !m_credential || !hasTaskQueue())
         return;
     const QUuid pairing = m_credential->id;
-    const std::vector<QMQueuedTask> tasks = m_taskStore->orderedRecords();
+    const std::vector<QMQueuedTask> tasks = m_tasks->orderedRecords();
     if (!m_supportsTaskQueue) {
         if (std::any_of(tasks.begin(), tasks.end(),
                         [&](const QMQueuedTask& t) { return t.pairingID == pairing && !isFinal(t.state); }))
@@ -237,19 +293,32 @@ void QuillmarshLink::syncTask()
 
 void QuillmarshLink::submitTask(const QMQueuedTask& task)
 {
-    if (!m_taskStore)
+    if (!hasTaskQueue())
         throw QMTaskQueueError(linktext::queueOpenFailed);
-    m_taskStore->save(task);
-    reloadQueue();
-    syncTask();
+    task.validate();
+    QPointer<QuillmarshLink> guard(this);
+    m_tasks->run([task](QMTaskQueueStore& store) { store.save(task); }, [guard](std::exception_ptr error) {
+        if (!guard)
+            return;
+        if (error)
+            guard->reportQueueError(error);
+        guard->reloadQueue();
+        guard->syncTask();
+    });
+}
+
+void QuillmarshLink::reportQueueError(std::exception_ptr error)
+{
+    m_queueProblem = linkErrorKey(error, linktext::taskSaveFailed);
+    emit queueChanged();
 }
 
 void QuillmarshLink::reloadQueue()
 {
     m_queuedTasks.clear();
     m_pendingTaskDeletions = 0;
-    if (m_taskStore) {
-        for (QMQueuedTask& task : m_taskStore->orderedRecords()) {
+    if (m_tasks) {
+        for (QMQueuedTask& task : m_tasks->orderedRecords()) {
             if (task.deleteRequested)
                 ++m_pendingTaskDeletions;
             if (task.state != QMTaskState::deleted)
@@ -259,98 +328,151 @@ void QuillmarshLink::reloadQueue()
     emit queueChanged();
 }
 
+// The next accepted task is picked from the main thread's copy and marked
+// running on the worker, which checks again that it is still accepted: a
+// cancel or a deletion asked for before it wins.
 void QuillmarshLink::processNextTask()
 {
-    if (!m_isMac || m_taskProcessingPaused || m_taskWorker || m_work || !m_taskStore || !m_credential || !m_generate)
+    if (!m_isMac || m_taskProcessingPaused || m_taskWorker || m_work || !hasTaskQueue() || !m_credential || !m_generate)
         return;
-    const std::vector<QMQueuedTask> tasks = m_taskStore->orderedRecords();
+    const QUuid pairing = m_credential->id;
+    const std::vector<QMQueuedTask> tasks = m_tasks->orderedRecords();
     const auto next = std::find_if(tasks.begin(), tasks.end(), [&](const QMQueuedTask& t) {
-        return t.pairingID == m_credential->id && t.state == QMTaskState::accepted;
+        return t.pairingID == pairing && t.state == QMTaskState::accepted;
     });
     if (next == tasks.end() || !next->payload)
         return;
-    QMQueuedTask running = *next;
-    running.state = QMTaskState::running;
-    running.revision += 1;
-    try {
-        m_taskStore->save(running);
-    } catch (...) {
-        setQueueProblem(linktext::startSaveFailed);
+    auto run = std::make_shared<TaskRun>();
+    run->taskID = next->id;
+    m_taskWorker = run;
+    auto running = std::make_shared<std::optional<QMQueuedTask>>();
+    auto prompt = std::make_shared<QString>();
+    QPointer<QuillmarshLink> guard(this);
+    m_tasks->run(
+        [running, prompt, id = next->id, pairing](QMTaskQueueStore& store) {
+            const auto it = store.records().constFind(id);
+            if (it == store.records().constEnd() || it->pairingID != pairing || it->state != QMTaskState::accepted
+                || !it->payload)
+                return;
+            QMQueuedTask record = *it;
+            record.state = QMTaskState::running;
+            record.revision += 1;
+            store.save(record);
+            *prompt = store.promptWithHistory(record);
+            *running = record;
+        },
+        [guard, run, running, prompt](std::exception_ptr error) {
+            if (!guard)
+                return;
+            if (error || !*running) {
+                if (guard->m_taskWorker == run) {
+                    guard->m_taskWorker.reset();
+                    guard->m_pauseInterruptedTaskID.reset();
+                }
+                if (error)
+                    guard->setQueueProblem(linktext::startSaveFailed);
+                else
+                    guard->processNextTask();
+                return;
+            }
+            guard->reloadQueue();
+            guard->sendTaskSnapshot(**running);
+            guard->startTaskRun(run, **running, *prompt);
+        });
+}
+
+void QuillmarshLink::startTaskRun(const std::shared_ptr<TaskRun>& run, const QMQueuedTask& running,
+                                  const QString& prompt)
+{
+    // Paused or cancelled while its start was being stored: it ends as a stopped run.
+    if (run->stop.stop_requested() || !m_generate) {
+        finishTaskRun(run, running, std::nullopt, nullptr);
         return;
     }
-    reloadQueue();
-    sendTaskSnapshot(running);
-    auto run = std::make_shared<TaskRun>();
-    run->taskID = running.id;
-    m_taskWorker = run;
-    const QString prompt = m_taskStore->promptWithHistory(running);
     QPointer<QuillmarshLink> guard(this);
     m_generate(running.payload->system, prompt, running.payload->image, run->stop.get_token(),
                [guard, run, running](std::optional<QString> answer, std::exception_ptr error) {
-                   if (!guard)
-                       return;
-                   guard->endTaskRun(running, std::move(answer), error, run->stop.stop_requested());
-                   if (guard->m_taskWorker == run) {
-                       guard->m_pauseInterruptedTaskID.reset();
-                       guard->m_taskWorker.reset();
-                       guard->processNextTask();
-                   }
+                   if (guard)
+                       guard->finishTaskRun(run, running, std::move(answer), error);
                });
 }
 
-void QuillmarshLink::endTaskRun(const QMQueuedTask& picked, std::optional<QString> answer, std::exception_ptr error,
-                                bool cancelled)
+void QuillmarshLink::finishTaskRun(const std::shared_ptr<TaskRun>& run, const QMQueuedTask& running,
+                                   std::optional<QString> answer, std::exception_ptr error)
 {
-    const auto current = [&]() -> std::optional<QMQueuedTask> {
-        const auto it = m_taskStore->records().constFind(picked.id);
-        if (it == m_taskStore->records().constEnd() || it->state != QMTaskState::running)
-            return std::nullopt;
-        return *it;
-    };
-    if (answer && !error && !cancelled) {
-        auto record = current();
-        if (!record)
+    QPointer<QuillmarshLink> guard(this);
+    endTaskRun(running, std::move(answer), error, run->stop.stop_requested(), [guard, run] {
+        if (!guard || guard->m_taskWorker != run)
             return;
-        if (blank(*answer) || answer->toUtf8().size() > 120000) {
-            error = std::make_exception_ptr(QMLinkError(linktext::incompleteAnswer));
-        } else {
-            record->result = *answer;
-            record->state = QMTaskState::completed;
-            record->revision += 1;
-            try {
-                m_taskStore->save(*record);
-                reloadQueue();
-                sendTaskSnapshot(*record);
-                return;
-            } catch (...) {
-                error = std::current_exception();
-            }
-        }
-    }
-    auto record = current();
-    if (!record)
-        return;
-    if (cancelled && m_pauseInterruptedTaskID == picked.id) {
-        record->state = QMTaskState::accepted;
-        record->failure.clear();
-    } else {
-        record->state = cancelled ? QMTaskState::cancelled : QMTaskState::failed;
-        record->failure = failureTextOf(error, linktext::queuedTaskFailed);
-    }
-    record->revision += 1;
-    saveRunOutcome(*record);
+        guard->m_pauseInterruptedTaskID.reset();
+        guard->m_taskWorker.reset();
+        guard->processNextTask();
+    });
 }
 
-void QuillmarshLink::saveRunOutcome(QMQueuedTask record)
+void QuillmarshLink::endTaskRun(const QMQueuedTask& picked, std::optional<QString> answer, std::exception_ptr error,
+                                bool cancelled, std::function<void()> then)
 {
-    try {
-        m_taskStore->save(record);
-    } catch (...) {
-        setQueueProblem(linktext::resultSaveFailed);
-        return;
+    const bool complete = answer && !error && !cancelled;
+    if (complete && (blank(*answer) || answer->toUtf8().size() > 120000)) {
+        error = std::make_exception_ptr(QMLinkError(linktext::incompleteAnswer));
+        answer.reset();
     }
-    reloadQueue();
-    sendTaskSnapshot(record);
+    const bool answered = answer && !error && !cancelled;
+    const bool pausedBack = cancelled && m_pauseInterruptedTaskID == picked.id;
+    // The texts are looked up here, on the main thread; the worker only stores them.
+    const QString failure = failureTextOf(error, linktext::queuedTaskFailed);
+    const QString unsaved = failureTextOf(nullptr, linktext::queuedTaskFailed);
+    auto outcome = std::make_shared<std::optional<QMQueuedTask>>();
+    auto saveFailed = std::make_shared<bool>(false);
+    QPointer<QuillmarshLink> guard(this);
+    m_tasks->run(
+        [id = picked.id, answer, answered, pausedBack, cancelled, failure, unsaved, outcome,
+         saveFailed](QMTaskQueueStore& store) {
+            const auto it = store.records().constFind(id);
+            if (it == store.records().constEnd() || it->state != QMTaskState::running)
+                return; // cancelled or deleted meanwhile: its end changes nothing
+            QMQueuedTask record = *it;
+            QString failureText = failure;
+            if (answered) {
+                QMQueuedTask done = record;
+                done.result = *answer;
+                done.state = QMTaskState::completed;
+                done.revision += 1;
+                try {
+                    store.save(done);
+                    *outcome = done;
+                    return;
+                } catch (...) {
+                    failureText = unsaved;
+                }
+            }
+            if (pausedBack) {
+                record.state = QMTaskState::accepted;
+                record.failure.clear();
+            } else {
+                record.state = cancelled ? QMTaskState::cancelled : QMTaskState::failed;
+                record.failure = failureText;
+            }
+            record.revision += 1;
+            try {
+                store.save(record);
+                *outcome = record;
+            } catch (...) {
+                *saveFailed = true;
+            }
+        },
+        [guard, outcome, saveFailed, then](std::exception_ptr error) {
+            if (!guard)
+                return;
+            if (error || *saveFailed) {
+                guard->setQueueProblem(linktext::resultSaveFailed);
+            } else if (*outcome) {
+                guard->reloadQueue();
+                guard->sendTaskSnapshot(**outcome);
+            }
+            then();
+        });
 }
 
 void QuillmarshLink::stopWorkerOf(const QUuid& id)
@@ -377,41 +499,57 @@ void QuillmarshLink::setProcessingPaused(bool paused)
 
 void QuillmarshLink::cancelTask(const QUuid& id)
 {
-    if (!m_taskStore)
-        return;
-    const auto it = m_taskStore->records().constFind(id);
-    if (it == m_taskStore->records().constEnd() || isFinal(it->state))
-        return;
-    QMQueuedTask record = *it;
-    if (m_isMac) {
-        record.state = QMTaskState::cancelled;
-        record.revision += 1;
-    } else {
-        record.cancelRequested = true;
-    }
-    m_taskStore->save(record);
-    stopWorkerOf(id);
-    reloadQueue();
-    if (m_isMac)
-        sendTaskSnapshot(record);
-    else
-        syncTask();
+    changeTaskForUser(id, [id, mac = m_isMac](QMTaskQueueStore& store) -> std::optional<QMQueuedTask> {
+        const auto it = store.records().constFind(id);
+        if (it == store.records().constEnd() || isFinal(it->state))
+            return std::nullopt;
+        QMQueuedTask changed = *it;
+        if (mac) {
+            changed.state = QMTaskState::cancelled;
+            changed.revision += 1;
+        } else {
+            changed.cancelRequested = true;
+        }
+        store.save(changed);
+        return changed;
+    });
 }
 
 void QuillmarshLink::deleteTask(const QUuid& id)
 {
-    if (!m_taskStore)
+    changeTaskForUser(id, [id, mac = m_isMac](QMTaskQueueStore& store) -> std::optional<QMQueuedTask> {
+        const auto it = store.records().constFind(id);
+        if (it == store.records().constEnd())
+            return std::nullopt;
+        return store.markDeleted(id, it->pairingID, !mac);
+    });
+}
+
+// The user's change runs on the worker; once stored, the run of that task
+// stops and the other end hears of it.
+void QuillmarshLink::changeTaskForUser(const QUuid& id, UserChange change)
+{
+    if (!hasTaskQueue())
         return;
-    const auto it = m_taskStore->records().constFind(id);
-    if (it == m_taskStore->records().constEnd())
-        return;
-    const QMQueuedTask tombstone = m_taskStore->markDeleted(id, it->pairingID, !m_isMac);
-    stopWorkerOf(id);
-    reloadQueue();
-    if (m_isMac)
-        sendTaskSnapshot(tombstone);
-    else
-        syncTask();
+    auto record = std::make_shared<std::optional<QMQueuedTask>>();
+    QPointer<QuillmarshLink> guard(this);
+    m_tasks->run([record, change](QMTaskQueueStore& store) { *record = change(store); },
+                 [guard, record, id](std::exception_ptr error) {
+                     if (!guard)
+                         return;
+                     if (error) {
+                         guard->reportQueueError(error);
+                         return;
+                     }
+                     if (!*record)
+                         return;
+                     guard->stopWorkerOf(id);
+                     guard->reloadQueue();
+                     if (guard->m_isMac)
+                         guard->sendTaskSnapshot(**record);
+                     else
+                         guard->syncTask();
+                 });
 }
 
 } // namespace qm

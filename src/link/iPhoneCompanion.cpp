@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "resources/LocalResourceCoordinatorError.h"
 
+#include <QPointer>
 #include <QThreadPool>
 
 namespace qm {
@@ -44,13 +45,8 @@ void answerOnWorker(const iPhoneCompanion::Answerer& answer, const QString& syst
 
 iPhoneCompanion::iPhoneCompanion(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies)),
-      m_link(true, {m_deps.transport, m_deps.clock, m_deps.defaults, &m_deps.credentials})
+      m_link(true, {m_deps.transport, m_deps.clock, m_deps.defaults, &m_deps.credentials, m_deps.taskExecutor})
 {
-    try {
-        m_link.configureTaskStore(m_deps.queueFolder);
-    } catch (...) {
-        m_queueSetupError = QString::fromUtf8(linktext::queueOpenFailed);
-    }
     m_link.setGenerateHandler([this](const QString& system, const QString& prompt,
                                      const std::optional<QByteArray>& image, std::stop_token stop,
                                      QuillmarshLink::Completion done) {
@@ -80,13 +76,33 @@ void iPhoneCompanion::setQueueSetupError(const char* key)
     emit queueSetupErrorChanged();
 }
 
+void iPhoneCompanion::openQueueThen(std::function<void()> next)
+{
+    // The queue is opened (on its worker) only once the link is wanted; a
+    // queue that cannot be opened leaves the link for live requests.
+    QPointer<iPhoneCompanion> guard(this);
+    m_link.configureTaskStore(m_deps.queueFolder, [guard, next](std::optional<QString> error) {
+        if (!guard)
+            return;
+        if (error) {
+            guard->setQueueSetupError(linktext::queueOpenFailed);
+        } else if (guard->m_queueSetupError) {
+            guard->m_queueSetupError.reset();
+            emit guard->queueSetupErrorChanged();
+        }
+        next();
+    });
+}
+
 void iPhoneCompanion::start()
 {
     if (!SettingsKeys::phoneLinkEnabled.read(m_deps.defaults) || m_link.running())
         return;
-    m_link.start([this](std::optional<QString> error) {
-        if (error)
-            setQueueSetupError(linktext::resumeFailed);
+    openQueueThen([this] {
+        m_link.start([this](std::optional<QString> error) {
+            if (error)
+                setQueueSetupError(linktext::resumeFailed);
+        });
     });
 }
 
@@ -98,11 +114,18 @@ void iPhoneCompanion::toggleLink(std::function<void(std::optional<QString>)> don
         done(std::nullopt);
         return;
     }
-    m_link.start([this, done](std::optional<QString> error) {
-        if (!error)
-            SettingsKeys::phoneLinkEnabled.write(m_deps.defaults, true);
-        done(error);
+    openQueueThen([this, done] {
+        m_link.start([this, done](std::optional<QString> error) {
+            if (!error)
+                SettingsKeys::phoneLinkEnabled.write(m_deps.defaults, true);
+            done(error);
+        });
     });
+}
+
+void iPhoneCompanion::flushTaskQueue()
+{
+    m_link.flushTaskQueue();
 }
 
 void iPhoneCompanion::revokePairing(std::function<void(std::optional<QString>)> done)

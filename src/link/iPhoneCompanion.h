@@ -20,7 +20,7 @@ class LinkTransport;
 class UserDefaults;
 
 // This computer's owner of the phone link: it makes the one link in this
-// computer's role, opens the phone task queue, installs the handler that runs
+// computer's role, opens the phone task queue when the link is switched on, installs the handler that runs
 // every phone request on the local language model, and starts the link at
 // start-up when the user switched it on ("phoneLink.enabled").
 class iPhoneCompanion final : public QObject {
@@ -39,6 +39,7 @@ public:
         LinkCredentialStore& credentials;
         QString queueFolder; // "Quillmarsh/PhoneTasks-v1" under the data folder
         Answerer answer;
+        PhoneTaskQueue::Executor taskExecutor = {}; // where the queue's file work runs
     };
 
     explicit iPhoneCompanion(Dependencies dependencies, QObject* parent = nullptr);
@@ -51,13 +52,16 @@ public:
     QuillmarshLink& link() { return m_link; }
     QString queueSetupError() const { return m_queueSetupError.value_or(QString()); }
 
-    // Start-up: switches the link on when the user left it on.
+    // Start-up: switches the link on when the user left it on. The task
+    // queue is opened only then: with the link off no file is touched.
     void start();
 
     // The settings switch: on when off, off when on. `done` hears the error's
     // key on failure.
     void toggleLink(std::function<void(std::optional<QString>)> done);
     void revokePairing(std::function<void(std::optional<QString>)> done);
+    // The end of the process: every task write asked for reaches the disk.
+    void flushTaskQueue();
 
     // The handler installed on the link; public for the tests.
     void generateOnMac(const QString& system, const QString& prompt, const std::optional<QByteArray>& image,
@@ -68,6 +72,7 @@ signals:
 
 private:
     void setQueueSetupError(const char* key);
+    void openQueueThen(std::function<void()> next);
 
     Dependencies m_deps;
     QuillmarshLink m_link;

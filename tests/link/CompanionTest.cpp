@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <atomic>
@@ -82,7 +83,7 @@ struct CompanionHarness {
     CompanionHarness()
     {
         InMemoryLinkTransport::join(computerTransport, phoneTransport);
-        phone.configureTaskStore(home.filePath(QStringLiteral("phone")));
+        test::openTaskQueue(phone, home.filePath(QStringLiteral("phone")));
     }
 
     // One call of the handler, waited for on the main thread.
@@ -153,27 +154,38 @@ TEST(Companion, TheResourceCoordinatorsRefusalsBecomeTheTwoPhoneTexts)
     EXPECT_EQ(h.run(std::nullopt).second, key(linktext::computerBusy));
 }
 
+// The companion's switch, waited for until its outcome is known.
+std::optional<QString> toggle(iPhoneCompanion& companion)
+{
+    std::optional<std::optional<QString>> outcome;
+    companion.toggleLink([&](std::optional<QString> e) { outcome = e; });
+    EXPECT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+    return outcome ? *outcome : QStringLiteral("unfinished");
+}
+
 TEST(Companion, StartUpSwitchesTheLinkOnOnlyWhenTheUserLeftItOn)
 {
     CompanionHarness h;
+    const QString queueFolder = h.home.filePath(QStringLiteral("Quillmarsh"));
     h.companion.start();
+    test::drainMainThread();
     EXPECT_FALSE(h.companion.link().running());
-    std::optional<QString> error = QStringLiteral("unfinished");
-    h.companion.toggleLink([&](std::optional<QString> e) { error = e; });
-    EXPECT_FALSE(error);
+    EXPECT_FALSE(QFileInfo::exists(queueFolder)) << "with the link off the queue is not even opened";
+    EXPECT_FALSE(toggle(h.companion));
+    EXPECT_TRUE(h.companion.link().hasTaskQueue());
     EXPECT_EQ(h.computerDefaults.value(QStringLiteral("phoneLink.enabled")), QJsonValue(true));
-    h.companion.toggleLink([&](std::optional<QString> e) { error = e; });
+    EXPECT_FALSE(toggle(h.companion));
     EXPECT_FALSE(h.companion.link().running());
     EXPECT_EQ(h.computerDefaults.value(QStringLiteral("phoneLink.enabled")), QJsonValue(false));
 
     h.computerDefaults.setValue(QStringLiteral("phoneLink.enabled"), true);
     h.companion.start();
-    EXPECT_TRUE(h.companion.link().running());
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.companion.link().running()));
 
     h.companion.link().disconnect();
     h.keychain.failWritesWith(3);
     h.companion.start();
-    EXPECT_EQ(h.companion.queueSetupError(), key(linktext::resumeFailed));
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.companion.queueSetupError() == key(linktext::resumeFailed)));
     EXPECT_EQ(h.computerDefaults.value(QStringLiteral("phoneLink.enabled")), QJsonValue(true));
 }
 
@@ -184,21 +196,24 @@ TEST(Companion, AQueueThatCannotBeOpenedLeavesTheLinkForLiveRequestsOnly)
     QFile::link(home.path(), home.filePath(QStringLiteral("linked")));
     iPhoneCompanion companion({pair.computerTransport, pair.clock, pair.computerDefaults, pair.credentials,
                                home.filePath(QStringLiteral("linked")), {}});
+    EXPECT_TRUE(companion.queueSetupError().isEmpty()) << "nothing is opened before the link is switched on";
+    EXPECT_FALSE(toggle(companion));
     EXPECT_EQ(companion.queueSetupError(), key(linktext::queueOpenFailed));
-    EXPECT_EQ(companion.link().taskStore(), nullptr);
+    EXPECT_TRUE(companion.link().running());
+    EXPECT_FALSE(companion.link().hasTaskQueue());
 }
 
 TEST(Companion, APhoneTaskIsAnsweredThroughTheCompanionsHandler)
 {
     CompanionHarness h;
-    h.companion.link().start();
+    EXPECT_FALSE(toggle(h.companion));
     h.phone.startBrowsing(*h.companion.link().credential());
     ASSERT_TRUE(QM_PUMP_UNTIL(h.phone.connected()));
     const QMQueuedTask task = test::waitingTask(h.companion.link().credential()->id, h.clock.now(),
                                                 QStringLiteral("capital of Spain"));
     h.phone.submitTask(task);
-    ASSERT_TRUE(QM_PUMP_UNTIL(h.phone.taskStore()->records().value(task.id).state == QMTaskState::completed));
-    EXPECT_EQ(h.phone.taskStore()->records().value(task.id).result, QStringLiteral("answer to capital of Spain"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(h.phone.taskQueue()->records().value(task.id).state == QMTaskState::completed));
+    EXPECT_EQ(h.phone.taskQueue()->records().value(task.id).result, QStringLiteral("answer to capital of Spain"));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/MainThread.h"
 #include "link/InMemoryLinkTransport.h"
 #include "link/LinkCredentialStore.h"
 #include "link/ManualLinkClock.h"
+#include "link/QMTaskQueueStore.h"
 #include "link/QuillmarshLink.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -11,7 +13,11 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 namespace qm::test {
 
@@ -49,6 +55,94 @@ public:
     std::deque<Call> calls;
 };
 
+// A task-queue executor the test runs by hand: until it does, no job has
+// run, so whatever the main thread did meanwhile touched no queue file. The
+// jobs run on a thread of the test's own.
+class HeldExecutor {
+public:
+    PhoneTaskQueue::Executor executor()
+    {
+        return [this](std::function<void()> job) {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        };
+    }
+    std::size_t waiting()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_jobs.size();
+    }
+    // Runs the jobs waiting now, in order, off the main thread.
+    void runWaiting()
+    {
+        std::deque<std::function<void()>> batch;
+        {
+            std::lock_guard lock(m_mutex);
+            batch.swap(m_jobs);
+        }
+        std::thread worker([&] {
+            for (auto& job : batch) {
+                if (isMainThread())
+                    ranOnMainThread = true;
+                job();
+                ++ran;
+            }
+        });
+        worker.join();
+    }
+    // Runs jobs and the main thread's events until `condition` holds.
+    bool runUntil(const std::function<bool()>& condition)
+    {
+        for (int round = 0; round < 200; ++round) {
+            if (condition())
+                return true;
+            runWaiting();
+            drainMainThread();
+        }
+        return condition();
+    }
+
+    std::atomic<bool> ranOnMainThread{false};
+    std::atomic<int> ran{0};
+
+private:
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_jobs;
+};
+
+// Opens `link`'s task queue on `folder` and waits until it is open.
+inline void openTaskQueue(QuillmarshLink& link, const QString& folder)
+{
+    std::optional<std::optional<QString>> outcome;
+    link.configureTaskStore(folder, [&](std::optional<QString> error) { outcome = error; });
+    EXPECT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+    EXPECT_FALSE(outcome && *outcome) << (outcome && *outcome ? (*outcome)->toStdString() : std::string());
+}
+
+// Waits until the task queues of `links` have run every job and handed back
+// every outcome, including the jobs those outcomes asked for in turn.
+inline void settleTaskQueues(std::initializer_list<const QuillmarshLink*> links)
+{
+    const auto idle = [&] {
+        return std::all_of(links.begin(), links.end(),
+                           [](const QuillmarshLink* l) { return !l->taskQueue() || l->taskQueue()->idle(); });
+    };
+    for (int round = 0; round < 100; ++round) {
+        EXPECT_TRUE(QM_PUMP_UNTIL(idle()));
+        drainMainThread();
+        if (idle())
+            return;
+    }
+    ADD_FAILURE() << "the task queues never came to rest";
+}
+
+// Stores `task` straight into `link`'s queue (on its worker) and waits.
+inline void storeTask(QuillmarshLink& link, const QMQueuedTask& task)
+{
+    link.taskQueue()->run([task](QMTaskQueueStore& store) { store.save(task); });
+    settleTaskQueues({&link});
+}
+
 // This computer and a test phone joined in memory, with one clock, one
 // keyring and a task queue on each side.
 struct LinkPair {
@@ -61,16 +155,18 @@ struct LinkPair {
     InMemoryLinkTransport phoneTransport{QStringLiteral("192.168.1.20")};
     QTemporaryDir folders;
     ScriptedEngine engine;
-    QuillmarshLink computer{true, {computerTransport, clock, computerDefaults, &credentials}};
+    PhoneTaskQueue::Executor computerExecutor; // empty: the queue's own worker
+    QuillmarshLink computer{true, {computerTransport, clock, computerDefaults, &credentials, computerExecutor}};
     QuillmarshLink phone{false, {phoneTransport, clock, phoneDefaults, nullptr}};
     std::vector<QMLinkMessage> toPhone; // what the phone received, in order
 
-    explicit LinkPair(bool withStores = true)
+    explicit LinkPair(bool withStores = true, PhoneTaskQueue::Executor executor = {})
+        : computerExecutor(std::move(executor))
     {
         InMemoryLinkTransport::join(computerTransport, phoneTransport);
         if (withStores) {
-            computer.configureTaskStore(folders.filePath(QStringLiteral("computer")));
-            phone.configureTaskStore(folders.filePath(QStringLiteral("phone")));
+            openTaskQueue(computer, folders.filePath(QStringLiteral("computer")));
+            openTaskQueue(phone, folders.filePath(QStringLiteral("phone")));
         }
         computer.setGenerateHandler(engine.handler());
         QObject::connect(&phone, &QuillmarshLink::messageReceived,
@@ -79,10 +175,17 @@ struct LinkPair {
 
     void startComputer()
     {
-        std::optional<QString> error = QStringLiteral("not finished");
-        computer.start([&](std::optional<QString> e) { error = e; });
-        ASSERT_FALSE(error) << error->toStdString();
+        std::optional<std::optional<QString>> outcome;
+        computer.start([&](std::optional<QString> e) { outcome = e; });
+        ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+        ASSERT_FALSE(*outcome) << (*outcome)->toStdString();
+        settle();
     }
+
+    // Both task queues at rest.
+    void settle() { settleTaskQueues({&computer, &phone}); }
+    const QHash<QUuid, QMQueuedTask>& computerRecords() const { return computer.taskQueue()->records(); }
+    const QHash<QUuid, QMQueuedTask>& phoneRecords() const { return phone.taskQueue()->records(); }
 
     // Starts both ends and waits for the handshake.
     void pair()

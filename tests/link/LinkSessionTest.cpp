@@ -156,7 +156,7 @@ TEST(LinkSession, ARecordedPacketIsRefusedOnTheSameAndOnANewConnection)
     link.computerTransport.injectPacket(second, recordedSubmit);
     EXPECT_FALSE(link.computer.connected()) << "a packet of an earlier connection does not open on a new one";
     EXPECT_TRUE(link.computer.running());
-    EXPECT_EQ(link.computer.taskStore()->records().size(), 1u);
+    EXPECT_EQ(link.computerRecords().size(), 1u);
 }
 
 TEST(LinkSession, TheSamePacketTwiceOnAConnectionFailsTheSecureCheck)
@@ -184,6 +184,7 @@ TEST(LinkSession, WithoutAHelloWithin20SecondsThisComputerAdvertisesAgain)
     link.clock.advance(19s);
     EXPECT_EQ(link.computerTransport.advertiseCount(), 1);
     link.clock.advance(1s);
+    link.settle();
     EXPECT_EQ(link.computerTransport.advertiseCount(), 2);
     EXPECT_TRUE(link.computer.running());
     EXPECT_EQ(link.computer.status(), key(linktext::waitingForPhone));

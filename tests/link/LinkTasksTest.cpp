@@ -2,6 +2,7 @@
 #include "link/LinkHarness.h"
 #include "link/LinkTestRecords.h"
 
+#include "link/LinkJson.h"
 #include "link/LinkTexts.h"
 #include "link/QMLinkError.h"
 #include "link/QMTaskQueueStore.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace qm {
 namespace {
@@ -26,7 +29,7 @@ protected:
     void SetUp() override { link.pair(); }
 
     QUuid pairing() const { return link.computer.credential()->id; }
-    QMQueuedTask computerRecord(const QUuid& id) const { return link.computer.taskStore()->records().value(id); }
+    QMQueuedTask computerRecord(const QUuid& id) const { return link.computerRecords().value(id); }
 
     // Hands a task over from the phone and waits until this computer runs it.
     QMQueuedTask submitAndStart()
@@ -34,7 +37,7 @@ protected:
         const QMQueuedTask task = test::waitingTask(pairing(), link.clock.now());
         link.phone.submitTask(task);
         EXPECT_TRUE(QM_PUMP_UNTIL(!link.engine.calls.empty()));
-        test::drainMainThread();
+        link.settle();
         link.toPhone.clear();
         return task;
     }
@@ -60,8 +63,8 @@ TEST_F(LinkTasks, ASubmittedTaskRunsOnThisComputerAndItsAnswerReachesThePhone)
     EXPECT_EQ(computerRecord(task.id).revision, 2u);
     EXPECT_EQ(link.engine.calls.front().prompt, task.payload->prompt);
     link.engine.answer(QStringLiteral("Madrid"));
-    ASSERT_TRUE(QM_PUMP_UNTIL(link.phone.taskStore()->records().value(task.id).state == QMTaskState::completed));
-    EXPECT_EQ(link.phone.taskStore()->records().value(task.id).result, QStringLiteral("Madrid"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(link.phoneRecords().value(task.id).state == QMTaskState::completed));
+    EXPECT_EQ(link.phoneRecords().value(task.id).result, QStringLiteral("Madrid"));
     EXPECT_EQ(computerRecord(task.id).revision, 3u);
     EXPECT_FALSE(link.computer.taskWorkerRunning());
 }
@@ -73,8 +76,8 @@ TEST_F(LinkTasks, ADuplicateSubmissionIsStoredOnceAndAnsweredWithTheCurrentRecor
     const auto snapshot = link.awaitAtPhone(Kind::taskSnapshot);
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->task->state, QMTaskState::running);
-    EXPECT_EQ(link.computer.taskStore()->records().size(), 1);
-    EXPECT_EQ(QDir(link.computer.taskStore()->directory()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(link.computerRecords().size(), 1);
+    EXPECT_EQ(QDir(link.computer.taskQueue()->folder()).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(link.engine.calls.size(), 1u);
 
     QMQueuedTask other = task;
@@ -91,7 +94,7 @@ TEST_F(LinkTasks, AQueryForTheCurrentRevisionIsAnsweredUnchangedAndAnyOtherWithT
     stored.state = QMTaskState::completed;
     stored.revision = 7;
     stored.result = QStringLiteral("done");
-    link.computer.taskStore()->save(stored);
+    test::storeTask(link.computer, stored);
     for (const QString& text : {QStringLiteral("7"), QStringLiteral("+7")}) {
         sendFromPhone(Kind::taskQuery, stored.id, text);
         EXPECT_TRUE(link.awaitAtPhone(Kind::taskUnchanged)) << text.toStdString();
@@ -107,7 +110,7 @@ TEST_F(LinkTasks, AQueryForTheCurrentRevisionIsAnsweredUnchangedAndAnyOtherWithT
     const auto rejected = link.awaitAtPhone(Kind::taskRejected);
     ASSERT_TRUE(rejected);
     EXPECT_EQ(rejected->text, phoneTextOf(key(linktext::taskNotFound)));
-    EXPECT_EQ(link.computer.taskStore()->records().size(), 1);
+    EXPECT_EQ(link.computerRecords().size(), 1);
 }
 
 TEST_F(LinkTasks, ACancelFromThePhoneStopsTheRunOnceAndTheRunsLaterEndChangesNothing)
@@ -120,6 +123,7 @@ TEST_F(LinkTasks, ACancelFromThePhoneStopsTheRunOnceAndTheRunsLaterEndChangesNot
     EXPECT_EQ(snapshot->task->revision, 3u);
     EXPECT_TRUE(link.engine.calls.front().stop.stop_requested());
     link.engine.answer(QStringLiteral("late answer"));
+    link.settle();
     EXPECT_EQ(computerRecord(task.id).state, QMTaskState::cancelled);
     EXPECT_EQ(computerRecord(task.id).revision, 3u);
     EXPECT_FALSE(link.computer.taskWorkerRunning());
@@ -140,7 +144,7 @@ TEST_F(LinkTasks, ACancelFromThePhoneStopsTheRunOnceAndTheRunsLaterEndChangesNot
 TEST_F(LinkTasks, ADeletionOfAnotherPairingsTaskIsRejected)
 {
     QMQueuedTask foreign = test::waitingTask(QUuid::createUuid(), link.clock.now());
-    link.computer.taskStore()->save(foreign);
+    test::storeTask(link.computer, foreign);
     sendFromPhone(Kind::taskDelete, foreign.id);
     const auto rejected = link.awaitAtPhone(Kind::taskRejected);
     ASSERT_TRUE(rejected);
@@ -155,12 +159,14 @@ TEST_F(LinkTasks, PausingDuringARunPutsTheTaskBackTwoRevisionsAfterItsAcceptance
     link.computer.setProcessingPaused(true);
     EXPECT_EQ(link.computerDefaults.value(QStringLiteral("phoneLink.processingPaused")), QJsonValue(true));
     link.engine.answer(QStringLiteral("answer after the pause"));
+    link.settle();
     EXPECT_EQ(computerRecord(task.id).state, QMTaskState::accepted);
     EXPECT_EQ(computerRecord(task.id).revision, 3u);
     EXPECT_TRUE(computerRecord(task.id).failure.isEmpty());
     EXPECT_TRUE(link.engine.calls.empty()) << "nothing starts while paused";
 
     link.computer.setProcessingPaused(false);
+    link.settle();
     ASSERT_EQ(link.engine.calls.size(), 1u);
     EXPECT_EQ(computerRecord(task.id).revision, 4u);
 }
@@ -178,6 +184,7 @@ TEST_F(LinkTasks, AnswersAreKeptExactlyOrRefusedWhenBlankOrTooLarge)
     for (const Case& c : cases) {
         const QMQueuedTask task = submitAndStart();
         link.engine.answer(c.answer);
+        link.settle();
         const QMQueuedTask record = computerRecord(task.id);
         EXPECT_EQ(record.state, c.state) << c.answer.size();
         if (c.state == QMTaskState::completed)
@@ -187,6 +194,7 @@ TEST_F(LinkTasks, AnswersAreKeptExactlyOrRefusedWhenBlankOrTooLarge)
     }
     const QMQueuedTask failing = submitAndStart();
     link.engine.fail(std::make_exception_ptr(std::runtime_error("engine crashed")));
+    link.settle();
     EXPECT_EQ(computerRecord(failing.id).failure, phoneTextOf(key(linktext::queuedTaskFailed)));
 }
 
@@ -201,6 +209,7 @@ TEST_F(LinkTasks, ALiveRequestAndAQueuedTaskNeverRunTogether)
     ASSERT_TRUE(QM_PUMP_UNTIL(computerRecord(task.id).state == QMTaskState::accepted));
     EXPECT_EQ(link.engine.calls.size(), 1u);
     link.engine.answer(QStringLiteral("live answer"));
+    link.settle();
     EXPECT_EQ(link.engine.calls.size(), 1u) << "the queued task starts once the live request ended";
     EXPECT_EQ(computerRecord(task.id).state, QMTaskState::running);
     ASSERT_TRUE(QM_PUMP_UNTIL(answered));
@@ -211,22 +220,23 @@ TEST(LinkTaskRecovery, ATaskLeftRunningAtExitIsAcceptedAgainAfterARestartAndAnsw
     QTemporaryDir home;
     const QString folder = home.filePath(QStringLiteral("PhoneTasks-v1"));
     LinkPair first(false);
-    first.computer.configureTaskStore(folder);
+    test::openTaskQueue(first.computer, folder);
     first.startComputer();
     QMQueuedTask task = test::waitingTask(first.computer.credential()->id, first.clock.now());
     task.state = QMTaskState::running;
     task.revision = 2;
-    first.computer.taskStore()->save(task);
+    test::storeTask(first.computer, task);
 
     // The next run of the application: the same keyring, the same folder.
     LinkPair second(false);
-    second.computer.configureTaskStore(folder);
+    test::openTaskQueue(second.computer, folder);
     second.keychain.write(QStringLiteral("peer"), *first.keychain.stored(QStringLiteral("peer")), [](auto&) {});
     second.startComputer();
     ASSERT_EQ(second.engine.calls.size(), 1u);
-    EXPECT_EQ(second.computer.taskStore()->records().value(task.id).revision, 4u) << "accepted at 3, running at 4";
+    EXPECT_EQ(second.computerRecords().value(task.id).revision, 4u) << "accepted at 3, running at 4";
     second.engine.answer(QStringLiteral("recovered answer"));
-    const QMQueuedTask done = second.computer.taskStore()->records().value(task.id);
+    second.settle();
+    const QMQueuedTask done = second.computerRecords().value(task.id);
     EXPECT_EQ(done.state, QMTaskState::completed);
     EXPECT_EQ(done.result, QStringLiteral("recovered answer"));
 }
@@ -239,9 +249,9 @@ TEST(LinkTaskRecovery, WithoutAnAnswerEngineAcceptedTasksWait)
     QMQueuedTask task = test::waitingTask(link.computer.credential()->id, link.clock.now());
     task.state = QMTaskState::accepted;
     task.revision = 1;
-    link.computer.taskStore()->save(task);
+    test::storeTask(link.computer, task);
     link.startComputer();
-    EXPECT_EQ(link.computer.taskStore()->records().value(task.id).state, QMTaskState::accepted);
+    EXPECT_EQ(link.computerRecords().value(task.id).state, QMTaskState::accepted);
 }
 
 TEST_F(LinkTasks, UnpairingCancelsTheOpenTasksKeepsFinishedOnesAndDeletesTheKey)
@@ -254,9 +264,10 @@ TEST_F(LinkTasks, UnpairingCancelsTheOpenTasksKeepsFinishedOnesAndDeletesTheKey)
     finished.state = QMTaskState::completed;
     link.computer.setProcessingPaused(true);
     for (const QMQueuedTask& t : {open1, open2, finished})
-        link.computer.taskStore()->save(t);
+        test::storeTask(link.computer, t);
     std::optional<QString> error = QStringLiteral("unfinished");
     link.computer.unpair([&](std::optional<QString> e) { error = e; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(error != QStringLiteral("unfinished")));
     EXPECT_FALSE(error);
     EXPECT_EQ(computerRecord(open1.id).state, QMTaskState::cancelled);
     EXPECT_EQ(computerRecord(open2.id).state, QMTaskState::cancelled);
@@ -276,13 +287,92 @@ TEST_F(LinkTasks, TheUserCancelsAndDeletesTasksOnThisComputer)
 {
     const QMQueuedTask task = submitAndStart();
     link.computer.cancelTask(task.id);
+    link.settle();
     EXPECT_EQ(computerRecord(task.id).state, QMTaskState::cancelled);
     EXPECT_TRUE(link.engine.calls.front().stop.stop_requested());
     link.engine.answer(QStringLiteral("ignored"));
     link.computer.deleteTask(task.id);
+    link.settle();
     EXPECT_EQ(computerRecord(task.id).state, QMTaskState::deleted);
     EXPECT_TRUE(link.computer.queuedTasks().empty()) << "a deleted task leaves the list";
-    ASSERT_TRUE(QM_PUMP_UNTIL(link.phone.taskStore()->records().value(task.id).state == QMTaskState::deleted));
+    ASSERT_TRUE(QM_PUMP_UNTIL(link.phoneRecords().value(task.id).state == QMTaskState::deleted));
+}
+
+// This computer's queue on jobs the test runs by hand, paired with a phone.
+struct HeldQueuePair {
+    HeldQueuePair()
+    {
+        bool opened = false;
+        link.computer.configureTaskStore(folder, [&](std::optional<QString> error) { opened = !error; });
+        test::drainMainThread();
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "opening waits for the worker";
+        EXPECT_TRUE(held.runUntil([&] { return opened; }));
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        test::openTaskQueue(link.phone, link.folders.filePath(QStringLiteral("phone")));
+        bool started = false;
+        link.computer.start([&](std::optional<QString> error) { started = !error; });
+        EXPECT_TRUE(held.runUntil([&] { return started; }));
+        link.phone.startBrowsing(*link.computer.credential());
+        EXPECT_TRUE(QM_PUMP_UNTIL(link.computer.connected() && link.phone.connected()));
+        link.toPhone.clear();
+    }
+
+    test::HeldExecutor held;
+    LinkPair link{false, held.executor()};
+    const QString folder = link.folders.filePath(QStringLiteral("computer"));
+};
+
+// Every read and write of the queue's files happens in the queue's jobs: with
+// the jobs held back, the main thread handles the phone's messages and the
+// answer without a file appearing or changing, and nothing reaches the phone
+// before the record it speaks of is on disk.
+TEST(LinkTaskQueueWorker, TheMainThreadNeverTouchesTheQueueFiles)
+{
+    HeldQueuePair pair;
+    test::HeldExecutor& held = pair.held;
+    LinkPair& link = pair.link;
+    const QString& folder = pair.folder;
+    const QMQueuedTask task = test::waitingTask(link.computer.credential()->id, link.clock.now());
+    link.phone.submitTask(task);
+    ASSERT_TRUE(QM_PUMP_UNTIL(held.waiting() > 0));
+    test::drainMainThread();
+    const auto files = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_TRUE(link.toPhone.empty()) << "no snapshot before the task is stored";
+
+    ASSERT_TRUE(held.runUntil([&] { return !link.engine.calls.empty(); }));
+    EXPECT_EQ(files(), QStringList{linkjson::uuidText(task.id) + QStringLiteral(".json")});
+    ASSERT_TRUE(link.awaitAtPhone(Kind::taskSnapshot, task.id));
+
+    QFile file(QDir(folder).filePath(files().front()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whileRunning = file.readAll();
+    file.close();
+    link.engine.answer(QStringLiteral("Madrid"));
+    test::drainMainThread();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), whileRunning) << "the answer is written by the worker";
+    file.close();
+    ASSERT_TRUE(held.runUntil([&] { return link.computerRecords().value(task.id).state == QMTaskState::completed; }));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Madrid"));
+    EXPECT_GT(held.ran.load(), 3);
+    EXPECT_FALSE(held.ranOnMainThread.load());
+}
+
+TEST(LinkTaskQueueWorker, PausingWhileARunsStartIsBeingStoredPutsTheTaskBack)
+{
+    HeldQueuePair pair;
+    const QMQueuedTask task = test::waitingTask(pair.link.computer.credential()->id, pair.link.clock.now());
+    pair.link.phone.submitTask(task);
+    ASSERT_TRUE(pair.held.runUntil([&] { return pair.link.computerRecords().value(task.id).state == QMTaskState::accepted; }));
+    ASSERT_EQ(pair.held.waiting(), 1u) << "the start of the run, not yet stored";
+    EXPECT_TRUE(pair.link.computer.taskWorkerRunning());
+    pair.link.computer.setProcessingPaused(true);
+    ASSERT_TRUE(pair.held.runUntil([&] { return !pair.link.computer.taskWorkerRunning(); }));
+    EXPECT_TRUE(pair.link.engine.calls.empty()) << "the model is never asked";
+    EXPECT_EQ(pair.link.computerRecords().value(task.id).state, QMTaskState::accepted);
+    EXPECT_EQ(pair.link.computerRecords().value(task.id).revision, 3u);
 }
 
 } // namespace

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace qm {
 namespace {
 
@@ -36,13 +39,25 @@ struct SettingsHarness {
     QTemporaryDir home;
     iPhoneCompanion companion{{computerTransport, clock, defaults, credentials,
                                home.filePath(QStringLiteral("tasks")),
-                               [](const QString&, const QString&, const QStringList&, std::stop_token) {
+                               // A model that is still thinking when the views are looked at.
+                               [](const QString&, const QString&, const QStringList&, std::stop_token stop) {
+                                   std::mutex mutex;
+                                   std::condition_variable_any stopped;
+                                   std::unique_lock lock(mutex);
+                                   stopped.wait(lock, stop, [] { return false; });
                                    return QStringLiteral("answer");
                                }}};
     QuillmarshLink phone{false, {phoneTransport, clock, phoneDefaults, nullptr}};
     PhoneLinkSettingsModel settings{companion, clock};
 
     SettingsHarness() { InMemoryLinkTransport::join(computerTransport, phoneTransport); }
+
+    // The settings switch, waited for: switching on opens the task queue first.
+    void toggle()
+    {
+        settings.toggleLink();
+        test::settleTaskQueues({&companion.link()});
+    }
 
     void addTasks()
     {
@@ -60,8 +75,9 @@ struct SettingsHarness {
         failed.state = QMTaskState::failed;
         failed.failure = phoneTextOf(QString::fromUtf8(linktext::incompleteAnswer)); // as the phone is sent it
         for (const QMQueuedTask& t : {done, running, failed})
-            companion.link().taskStore()->save(t);
+            test::storeTask(companion.link(), t);
         companion.link().setProcessingPaused(companion.link().taskProcessingPaused());
+        test::settleTaskQueues({&companion.link()});
     }
 };
 
@@ -69,7 +85,7 @@ TEST(PhoneLinkSettingsModel, TheCodeIsShownOnlyOnRequestForFiveMinutesAndNeverAf
 {
     SettingsHarness h;
     EXPECT_FALSE(h.settings.canRevealCode());
-    h.settings.toggleLink();
+    h.toggle();
     ASSERT_TRUE(h.settings.running());
     EXPECT_EQ(h.defaults.value(QStringLiteral("phoneLink.enabled")), QJsonValue(true));
     EXPECT_TRUE(h.settings.canRevealCode());
@@ -87,8 +103,8 @@ TEST(PhoneLinkSettingsModel, TheCodeIsShownOnlyOnRequestForFiveMinutesAndNeverAf
     ASSERT_TRUE(QM_PUMP_UNTIL(h.companion.link().connected()));
     EXPECT_FALSE(h.settings.codeShown()) << "a completed pairing hides the code";
     EXPECT_FALSE(h.settings.canRevealCode());
-    h.settings.toggleLink();
-    h.settings.toggleLink();
+    h.toggle();
+    h.toggle();
     EXPECT_FALSE(h.settings.canRevealCode()) << "not even after a restart of the link";
     EXPECT_TRUE(h.settings.canRevoke());
 }
@@ -96,7 +112,7 @@ TEST(PhoneLinkSettingsModel, TheCodeIsShownOnlyOnRequestForFiveMinutesAndNeverAf
 TEST(PhoneLinkSettingsModel, ACopiedCodeIsMarkedSecretAndLeavesTheClipboardAfterAMinute)
 {
     SettingsHarness h;
-    h.settings.toggleLink();
+    h.toggle();
     h.settings.toggleCode();
     h.settings.copyCode();
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -116,26 +132,27 @@ TEST(PhoneLinkSettingsModel, ACopiedCodeIsMarkedSecretAndLeavesTheClipboardAfter
 TEST(PhoneLinkSettingsModel, SwitchingOffAndRevokingHideTheCodeAndWriteTheSetting)
 {
     SettingsHarness h;
-    h.settings.toggleLink();
+    h.toggle();
     h.settings.toggleCode();
-    h.settings.toggleLink();
+    h.toggle();
     EXPECT_FALSE(h.settings.codeShown());
     EXPECT_EQ(h.defaults.value(QStringLiteral("phoneLink.enabled")), QJsonValue(false));
-    h.settings.toggleLink();
+    h.toggle();
     h.settings.revoke();
+    test::settleTaskQueues({&h.companion.link()});
     EXPECT_FALSE(h.settings.canRevoke());
     EXPECT_FALSE(h.settings.running());
     EXPECT_EQ(h.defaults.value(QStringLiteral("phoneLink.enabled")), QJsonValue(false));
 
     h.keychain.failWritesWith(7);
-    h.settings.toggleLink();
+    h.toggle();
     EXPECT_EQ(h.settings.error(), QString::fromUtf8(linktext::keySaveFailed));
 }
 
 TEST(PhoneTaskActivityModel, TasksAreListedNewestFirstAndDeletedOnlyAfterConfirming)
 {
     SettingsHarness h;
-    h.settings.toggleLink();
+    h.toggle();
     h.addTasks();
     PhoneTaskActivityModel activity(h.companion.link());
     PhoneTaskListModel& rows = *activity.tasks();
@@ -155,6 +172,7 @@ TEST(PhoneTaskActivityModel, TasksAreListedNewestFirstAndDeletedOnlyAfterConfirm
     EXPECT_EQ(rows.rowCount(), 3);
     activity.requestDelete(id);
     activity.confirmDelete();
+    test::settleTaskQueues({&h.companion.link()});
     EXPECT_FALSE(activity.confirmingDelete());
     EXPECT_EQ(rows.rowCount(), 2);
 
@@ -189,7 +207,7 @@ protected:
 TEST_P(LinkViewsTest, TheSettingsBlockLoadsWithItsCodeShown)
 {
     SettingsHarness h;
-    h.settings.toggleLink();
+    h.toggle();
     h.addTasks();
     h.settings.toggleCode();
     test::ViewHarness harness;
@@ -214,7 +232,7 @@ TEST_P(LinkViewsTest, TheSettingsBlockLoadsWithItsCodeShown)
 TEST_P(LinkViewsTest, TheTaskListLoadsWithFinishedRunningAndFailedTasks)
 {
     SettingsHarness h;
-    h.settings.toggleLink();
+    h.toggle();
     h.addTasks();
     PhoneTaskActivityModel activity(h.companion.link());
     test::ViewHarness harness;

@@ -143,6 +143,54 @@ TEST_F(TaskQueueStore, AnUnsafeEntryFailsTheOpeningAndLeavesEveryFileAsItWas)
     }
 }
 
+// What a write cut short leaves behind goes at the next opening: only regular
+// files under the store's own temporary names, never a link or its target,
+// and nothing at all when the opening fails.
+TEST_F(TaskQueueStore, TheTemporaryFilesOfWritesCutShortGoAtOpenAndNothingElse)
+{
+    const QMQueuedTask task = waitingTask(pairing);
+    { QMTaskQueueStore created = open(); created.save(task); }
+    const QString id = task.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString outside = root.filePath("outside.txt");
+    writeBytes(outside, "the user's own file");
+    struct Entry {
+        QString name;
+        std::function<void(const QString& path)> plant;
+        bool swept;
+    };
+    const auto file = [](const QString& path) { writeBytes(path, "{\"id\":"); };
+    const std::vector<Entry> entries{
+        {"." + id + ".json.tmp-0123456789ab", file, true},
+        {"." + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".json.tmp-ffffffffffff", file, true},
+        {"." + id + ".json.tmp-0123456789abc", file, false},
+        {"." + id + ".json.tmp-0123456789AB", file, false},
+        {".notes.json.tmp-0123456789ab", file, false},
+        {"." + id + ".json.tmp-aaaaaaaaaaaa", [&](const QString& path) { QFile::link(outside, path); }, false},
+        {"." + id + ".json.tmp-bbbbbbbbbbbb", [](const QString& path) { QDir().mkpath(path); }, false},
+    };
+    for (const Entry& e : entries)
+        e.plant(folder + QLatin1Char('/') + e.name);
+
+    // A folder that fails its check keeps every entry.
+    const QString unsafe = folder + "/tasks.json";
+    writeBytes(unsafe, "{}");
+    const auto before = snapshotOf(root.path());
+    EXPECT_EQ(keyOf([&] { open(); }), QString::fromUtf8(linktext::queueUnsafe));
+    EXPECT_EQ(snapshotOf(root.path()), before);
+    QFile::remove(unsafe);
+
+    QMTaskQueueStore store = open();
+    EXPECT_EQ(store.records().value(task.id), task);
+    for (const Entry& e : entries)
+        EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + e.name) || QFileInfo(folder + QLatin1Char('/') + e.name).isSymLink(),
+                  !e.swept)
+            << e.name.toStdString();
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("the user's own file"));
+    EXPECT_TRUE(QFileInfo::exists(fileOf(task.id)));
+}
+
 TEST_F(TaskQueueStore, ANameThatDiffersFromTheIdOrALinkedFolderIsRefused)
 {
     { QMTaskQueueStore created = open(); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -57,6 +59,8 @@ public:
     Q_INVOKABLE void copyCode();
     Q_INVOKABLE void revoke();
     Q_INVOKABLE void openTaskList();
+    // Where a part of the view sits in the window (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
 
 signals:
     void changed();
@@ -64,6 +68,7 @@ signals:
     void taskListRequested();
 
 private:
+    PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Phone link")};
     void hideCode();
 
     iPhoneCompanion& m_companion;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
 #include "link/view/PhoneTaskListModel.h"
 
 #include <QObject>
@@ -39,11 +40,14 @@ public:
     Q_INVOKABLE void confirmDelete();
     Q_INVOKABLE void dismissDelete();
     Q_INVOKABLE void copyResult(const QString& id);
+    // Where a part of the view sits in the window (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
 
 signals:
     void changed();
 
 private:
+    PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Phone tasks")};
     void reload();
     void runAction(const std::function<void()>& action);
 

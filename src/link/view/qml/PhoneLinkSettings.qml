@@ -14,6 +14,21 @@ ColumnLayout {
 
     spacing: 14
 
+    // Where the buttons sit in the window, for scripts that drive it.
+    Timer {
+        interval: 1000
+        repeat: true
+        running: block.visible
+        onTriggered: {
+            const buttons = [linkButton, codeButton, copyCodeButton, taskListButton]
+            for (const button of buttons) {
+                if (button.visible)
+                    block.viewModel.notePlacement(button.objectName,
+                        button.mapToItem(null, 0, 0, button.width, button.height))
+            }
+        }
+    }
+
     RowLayout {
         spacing: 8
         Layout.fillWidth: true
@@ -42,12 +57,14 @@ ColumnLayout {
     RowLayout {
         spacing: 8
         LiquidGhostButtonStyle {
-            objectName: "linkButton"
+            id: linkButton
+        objectName: "linkButton"
             text: block.viewModel.running ? qsTr("Switch the link off") : qsTr("Switch the phone link on")
             onClicked: block.viewModel.toggleLink()
         }
         LiquidGhostButtonStyle {
-            objectName: "codeButton"
+            id: codeButton
+        objectName: "codeButton"
             visible: block.viewModel.canRevealCode
             text: block.viewModel.codeShown ? qsTr("Hide the code") : qsTr("Show the pairing code")
             onClicked: block.viewModel.toggleCode()
@@ -85,6 +102,7 @@ ColumnLayout {
         Layout.fillWidth: true
     }
     LiquidGhostButtonStyle {
+        id: taskListButton
         objectName: "taskListButton"
         visible: block.viewModel.taskCount > 0
         text: qsTr("Tasks and results from the phone · %1").arg(block.viewModel.taskCount)
@@ -114,7 +132,8 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         LiquidGhostButtonStyle {
-            objectName: "copyCodeButton"
+            id: copyCodeButton
+        objectName: "copyCodeButton"
             text: qsTr("Copy the code")
             onClicked: block.viewModel.copyCode()
         }

@@ -90,6 +90,23 @@ QuillmarshContentSurfaceModifier {
 
                 objectName: "task-" + taskId
                 cornerRadius: 14
+
+                // Where the row's buttons sit in the window, for scripts
+                // that drive it ("row 1 copy", "row 1 delete", ...).
+                required property int index
+                Timer {
+                    interval: 1000
+                    repeat: true
+                    running: row.visible
+                    onTriggered: {
+                        const parts = [["copy", copyResult], ["delete", deleteTask]]
+                        for (const [name, button] of parts) {
+                            if (button.visible)
+                                view.viewModel.notePlacement("row " + (row.index + 1) + " " + name,
+                                    button.mapToItem(null, 0, 0, button.width, button.height))
+                        }
+                    }
+                }
                 padding: 16
                 Layout.fillWidth: true
 
@@ -144,6 +161,7 @@ QuillmarshContentSurfaceModifier {
                         Layout.fillWidth: true
                     }
                     LiquidGhostButtonStyle {
+                        id: copyResult
                         objectName: "copyResultButton"
                         visible: row.result.length > 0
                         text: qsTr("Copy the result")
@@ -173,6 +191,7 @@ QuillmarshContentSurfaceModifier {
                             onClicked: view.viewModel.cancelTask(row.taskId)
                         }
                         QuillmarshDestructiveButtonStyle {
+                            id: deleteTask
                             objectName: "deleteButton"
                             text: qsTr("Delete the task")
                             onClicked: view.viewModel.requestDelete(row.taskId)
@@ -226,7 +245,16 @@ QuillmarshContentSurfaceModifier {
                 onClicked: confirm.reject()
             }
             QuillmarshDestructiveButtonStyle {
+                id: deleteConfirm
                 objectName: "deleteConfirm"
+
+                Timer {
+                    interval: 1000
+                    repeat: true
+                    running: confirm.visible
+                    onTriggered: view.viewModel.notePlacement("delete confirm",
+                        deleteConfirm.mapToItem(null, 0, 0, deleteConfirm.width, deleteConfirm.height))
+                }
                 text: qsTr("Delete")
                 onClicked: view.viewModel.confirmDelete()
             }
