@@ -1,0 +1,6 @@
+import QtQuick
+import Quillmarsh.Research
+Window {
+    required property ResearchWorkspaceViewModel viewModel
+    required property FileResearchOpenPanel openPanel
+}
