@@ -22,10 +22,6 @@ QVariant ResearchCountCardListModel::data(const QModelIndex& index, int role) co
         return row.caseLabel;
     case TotalRole:
         return row.total;
-    case SourceLabelsRole:
-        return row.sourceLabels;
-    case SourceCountsRole:
-        return row.sourceCounts;
     default:
         return {};
     }
@@ -33,9 +29,17 @@ QVariant ResearchCountCardListModel::data(const QModelIndex& index, int role) co
 
 QHash<int, QByteArray> ResearchCountCardListModel::roleNames() const
 {
-    return {{CountIDRole, "countID"}, {TermRole, "term"},
-            {CaseRole, "caseLabel"},  {TotalRole, "total"},
-            {SourceLabelsRole, "sourceLabels"}, {SourceCountsRole, "sourceCounts"}};
+    return {{CountIDRole, "countID"}, {TermRole, "term"}, {CaseRole, "caseLabel"}, {TotalRole, "total"}};
+}
+
+QStringList ResearchCountCardListModel::sourceLabels(int row) const
+{
+    return row >= 0 && row < count() ? m_rows[static_cast<std::size_t>(row)].sourceLabels : QStringList();
+}
+
+QStringList ResearchCountCardListModel::sourceCounts(int row) const
+{
+    return row >= 0 && row < count() ? m_rows[static_cast<std::size_t>(row)].sourceCounts : QStringList();
 }
 
 void ResearchCountCardListModel::setRows(std::vector<Row> rows)

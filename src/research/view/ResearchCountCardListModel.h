@@ -21,7 +21,7 @@ class ResearchCountCardListModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { CountIDRole = Qt::UserRole + 1, TermRole, CaseRole, TotalRole, SourceLabelsRole, SourceCountsRole };
+    enum Role { CountIDRole = Qt::UserRole + 1, TermRole, CaseRole, TotalRole };
     struct Row {
         QUuid id;
         QString term;      // “term”
@@ -40,6 +40,9 @@ public:
     int count() const { return static_cast<int>(m_rows.size()); }
 
     void setRows(std::vector<Row> rows);
+    // The per-source lines of the card in `row`: the labels and the counts.
+    Q_INVOKABLE QStringList sourceLabels(int row) const;
+    Q_INVOKABLE QStringList sourceCounts(int row) const;
     const std::vector<Row>& rows() const { return m_rows; }
 
 signals:

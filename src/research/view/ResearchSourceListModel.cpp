@@ -56,7 +56,7 @@ QHash<int, QByteArray> ResearchSourceListModel::roleNames() const
 {
     return {{SourceIDRole, "sourceID"},       {TitleRole, "title"},           {CharactersRole, "characters"},
             {ImportNoteRole, "importNote"},   {AuthorRole, "author"},         {HasOriginalRole, "hasOriginal"},
-            {CheckedRole, "checked"}};
+            {CheckedRole, "ticked"}};
 }
 
 void ResearchSourceListModel::setRows(std::vector<Row> rows)

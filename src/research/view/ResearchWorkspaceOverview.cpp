@@ -5,6 +5,7 @@
 
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
+#include "core/QuillmarshLog.h"
 #include "research/AssistantResearchRouting.h"
 #include "research/ResearchCoding.h"
 #include "research/ResearchRunStatus.h"
@@ -117,7 +118,9 @@ QString ResearchWorkspaceViewModel::scanProgressText() const
         return {};
     if (scanProgressIsHint())
         return localized(QStringLiteral("No text has been reviewed yet. Start the research to collect passages."));
-    return withNumbers(localized(QStringLiteral("%d of %d text sections reviewed · %d passages saved")),
+    // Worded after the number of passages, the sentence's last number.
+    return withNumbers(localizedCount(QStringLiteral("%d of %d text sections reviewed · %d passages saved"),
+                                      static_cast<qint64>(selected->evidence.size())),
                        {selected->processedChunkIDs.size(), selected->totalChunks,
                         static_cast<qint64>(selected->evidence.size())});
 }
@@ -406,8 +409,14 @@ void ResearchWorkspaceViewModel::finishSearch(const QUuid& requestID, const std:
     if (const std::optional<ResearchDossier> selected = selectedDossier())
         currentSources = selected->sourceIDs;
     m_isSearching = false;
-    if (m_store->selectedDossierID() == dossierID && currentSources == sourceIDs)
+    if (m_store->selectedDossierID() == dossierID && currentSources == sourceIDs) {
         setSearchPage(outcome.succeeded() ? std::move(outcome.value) : std::nullopt);
+        // How many, never what: for scripts that drive the window.
+        if (m_searchPage)
+            QuillmarshLog::app.debug(QStringLiteral("Research find shows %1 of %2 occurrences")
+                                         .arg(m_searchPage->matches.size())
+                                         .arg(m_searchPage->totalCount));
+    }
     emit changed();
 }
 

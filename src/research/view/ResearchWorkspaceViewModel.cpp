@@ -358,15 +358,9 @@ bool ResearchWorkspaceViewModel::handlePassageLink(const QString& link)
     return focusPassage(id);
 }
 
-void ResearchWorkspaceViewModel::reportPlacement(const QString& part, qreal x, qreal y, qreal width,
-                                                 qreal height) const
+void ResearchWorkspaceViewModel::reportPlacement(const QString& part, qreal x, qreal y, qreal width, qreal height)
 {
-    QuillmarshLog::app.debug(QStringLiteral("Research %1 at %2,%3 size %4x%5 in the window")
-                                 .arg(part)
-                                 .arg(qRound(x))
-                                 .arg(qRound(y))
-                                 .arg(qRound(width))
-                                 .arg(qRound(height)));
+    m_placements.note(part, QRectF(x, y, width, height));
 }
 
 // --- header ---

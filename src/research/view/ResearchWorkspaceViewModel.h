@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
 #include "research/ResearchDossier.h"
 #include "research/repository/ResearchOutcome.h"
 #include "research/statistics/ResearchTextSearch.h"
@@ -338,7 +339,7 @@ public:
     // Advances the elapsed clock (the one-second timer calls it).
     void tick();
     // Where a named part of the view sits in the window, logged for scripts that drive it.
-    Q_INVOKABLE void reportPlacement(const QString& part, qreal x, qreal y, qreal width, qreal height) const;
+    Q_INVOKABLE void reportPlacement(const QString& part, qreal x, qreal y, qreal width, qreal height);
 
 signals:
     void changed();
@@ -418,6 +419,7 @@ private:
     ResearchSearchMatchListModel m_searchMatches{this};
     ResearchDossierListModel m_sourceUsage{this};
     QTimer m_tick;
+    PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Research")};
 };
 
 } // namespace qm
