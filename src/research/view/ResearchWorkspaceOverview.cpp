@@ -206,14 +206,8 @@ void ResearchWorkspaceViewModel::runResearch(const QUuid& dossierID)
     m_store->flushEvidenceEdits([self, dossierID](bool flushed) {
         if (!self || !flushed || self->m_store->selectedDossierID() != dossierID)
             return;
-        const std::optional<ResearchDossier> dossier = self->selectedDossier();
-        if (!dossier)
-            return;
-        // The exact count of a count topic needs no model; anything else is scanned.
-        if (const std::optional<QString> term = ResearchRequestPlanner::countTerm(dossier->topic))
-            self->m_store->startExactCount(*dossier, *term);
-        else if (self->m_env.startScan)
-            self->m_env.startScan();
+        // The store counts a count topic exactly and scans any other.
+        self->m_store->startScan(false);
     });
 }
 

@@ -159,8 +159,8 @@ void ResearchWorkspaceViewModel::submitNewResearch()
             self->m_showNewDossier = false;
             emit self->changed();
             // A count topic was counted while it was created.
-            if (!ResearchRequestPlanner::countTerm(topic) && self->m_env.startScan)
-                self->m_env.startScan();
+            if (!ResearchRequestPlanner::countTerm(topic))
+                self->m_store->startScan(false);
         });
     });
 }

@@ -152,8 +152,6 @@ public:
         HelpWindowControl* helpWindow = nullptr;          // none: no "Contact support"
         std::function<QDateTime()> now;                   // empty: the current UTC time
         SearchRunner search;                              // empty: the store's pool
-        // The passage scan of the selected research; empty: a scan topic starts nothing.
-        std::function<void()> startScan;
     };
 
     static constexpr int groupsPerPage = 30;

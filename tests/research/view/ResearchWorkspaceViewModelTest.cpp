@@ -439,3 +439,40 @@ TEST_F(ResearchWorkspaceViewModelTest, ContactSupportOpensHelpOnTheResearchConte
 
 } // namespace
 } // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+TEST_F(ResearchWorkspaceViewModelTest, CreatingAScanTopicStartsTheScanAndStopEndsIt)
+{
+    saveMarshSources();
+    makeWorkspace();
+    workspace->setTopic(u"birds over the marsh"_qs);
+    workspace->setSourceChecked(first.id.toString(), true);
+    workspace->submitNewResearch();
+    ASSERT_TRUE(QM_PUMP_UNTIL(workspace->hasSelection() && workspace->showsActivity()));
+    EXPECT_FALSE(workspace->isCountLayout());
+    EXPECT_TRUE(workspace->showsStop());
+    EXPECT_FALSE(workspace->showsRunControl()); // busy
+    workspace->stop();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isBusy()));
+    EXPECT_FALSE(workspace->showsActivity());
+}
+
+TEST_F(ResearchWorkspaceViewModelTest, ARunForAResearchLeftBeforeTheNotesAreSavedStartsNothing)
+{
+    const ResearchDossier left = savedDossier(1);
+    const ResearchDossier other = saveDossier(u"Other"_qs, u"mills"_qs, {});
+    makeWorkspace();
+    store->setSelectedDossierID(left.id);
+    store->stageEvidenceEdit(left.id, left.evidence.front().id, u"a note"_qs, {}, true);
+    workspace->runSelectedResearch();
+    store->setSelectedDossierID(other.id);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->hasUnsavedEvidenceEdits() && !store->isBusy()));
+    pump();
+    EXPECT_EQ(store->activeJobID(), std::nullopt);
+    EXPECT_EQ(store->selectedDossier()->status, ResearchRunStatus::ready);
+}
+
+} // namespace
+} // namespace qm::test
