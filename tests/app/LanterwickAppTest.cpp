@@ -607,8 +607,9 @@ TEST(LanterwickApp, TheMenusResearchWorkspaceOpensItsWindowOverTheResearchStore)
     EXPECT_EQ(workspace->transientParent(), qobject_cast<QWindow*>(window));
     auto* viewModel = workspace->property("viewModel").value<ResearchWorkspaceViewModel*>();
     ASSERT_NE(viewModel, nullptr);
+    QPointer<ResearchWorkspaceViewModel> closing(viewModel);
     viewModel->closeWorkspace();
-    ASSERT_TRUE(QM_PUMP_UNTIL(ResearchWorkspaceWindow::window() == nullptr));
+    ASSERT_TRUE(QM_PUMP_UNTIL(ResearchWorkspaceWindow::window() == nullptr && closing.isNull()));
 }
 
 TEST(LanterwickApp, RemovesTheInheritedHubEndpoint)

@@ -22,6 +22,8 @@ QVariant ResearchCountCardListModel::data(const QModelIndex& index, int role) co
         return row.caseLabel;
     case TotalRole:
         return row.total;
+    case SourcesRole:
+        return QVariant::fromValue(m_sources[static_cast<std::size_t>(index.row())]);
     default:
         return {};
     }
@@ -29,17 +31,7 @@ QVariant ResearchCountCardListModel::data(const QModelIndex& index, int role) co
 
 QHash<int, QByteArray> ResearchCountCardListModel::roleNames() const
 {
-    return {{CountIDRole, "countID"}, {TermRole, "term"}, {CaseRole, "caseLabel"}, {TotalRole, "total"}};
-}
-
-QStringList ResearchCountCardListModel::sourceLabels(int row) const
-{
-    return row >= 0 && row < count() ? m_rows[static_cast<std::size_t>(row)].sourceLabels : QStringList();
-}
-
-QStringList ResearchCountCardListModel::sourceCounts(int row) const
-{
-    return row >= 0 && row < count() ? m_rows[static_cast<std::size_t>(row)].sourceCounts : QStringList();
+    return {{CountIDRole, "countID"}, {TermRole, "term"}, {CaseRole, "caseLabel"}, {TotalRole, "total"}, {SourcesRole, "sources"}};
 }
 
 void ResearchCountCardListModel::setRows(std::vector<Row> rows)
@@ -49,6 +41,12 @@ void ResearchCountCardListModel::setRows(std::vector<Row> rows)
     const bool countChanges = rows.size() != m_rows.size();
     beginResetModel();
     m_rows = std::move(rows);
+    // The old lists go once the delegates that show them have gone.
+    for (ResearchCountSourceListModel* old : m_sources)
+        old->deleteLater();
+    m_sources.clear();
+    for (const Row& row : m_rows)
+        m_sources.push_back(new ResearchCountSourceListModel(row.sources, this));
     endResetModel();
     if (countChanges)
         emit countChanged();

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "research/view/ResearchCountSourceListModel.h"
+
 #include <QAbstractListModel>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,14 +22,13 @@ class ResearchCountCardListModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { CountIDRole = Qt::UserRole + 1, TermRole, CaseRole, TotalRole };
+    enum Role { CountIDRole = Qt::UserRole + 1, TermRole, CaseRole, TotalRole, SourcesRole };
     struct Row {
         QUuid id;
         QString term;      // “term”
         QString caseLabel; // "Case sensitive" / "Case insensitive"
         QString total;
-        QStringList sourceLabels;
-        QStringList sourceCounts;
+        std::vector<ResearchCountSourceListModel::Row> sources;
         bool operator==(const Row&) const = default;
     };
 
@@ -40,9 +40,6 @@ public:
     int count() const { return static_cast<int>(m_rows.size()); }
 
     void setRows(std::vector<Row> rows);
-    // The per-source lines of the card in `row`: the labels and the counts.
-    Q_INVOKABLE QStringList sourceLabels(int row) const;
-    Q_INVOKABLE QStringList sourceCounts(int row) const;
     const std::vector<Row>& rows() const { return m_rows; }
 
 signals:
@@ -50,6 +47,8 @@ signals:
 
 private:
     std::vector<Row> m_rows;
+    // One list of source lines per card, made with the cards, owned here.
+    std::vector<ResearchCountSourceListModel*> m_sources;
 };
 
 } // namespace qm

@@ -306,10 +306,8 @@ void ResearchWorkspaceViewModel::refreshCountCards()
             row.caseLabel = it->caseSensitive ? localized(QStringLiteral("Case sensitive"))
                                               : localized(QStringLiteral("Case insensitive"));
             row.total = QString::number(totalOf(*it));
-            for (const ResearchSourceCount& count : it->counts) {
-                row.sourceLabels << countSourceLabel(count.sourceID);
-                row.sourceCounts << QString::number(count.count);
-            }
+            for (const ResearchSourceCount& count : it->counts)
+                row.sources.push_back({countSourceLabel(count.sourceID), QString::number(count.count)});
             rows.push_back(std::move(row));
         }
     }

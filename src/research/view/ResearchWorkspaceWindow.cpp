@@ -18,13 +18,14 @@ namespace qm {
 
 namespace {
 
-// What lives while the workspace is open.
+// What lives while the workspace is open; it goes window first, so no
+// binding of the view outlives the view model, and the engine last.
 struct OpenWorkspace {
     std::unique_ptr<QQmlEngine> engine;
     FileResearchOpenPanel panel;
     DesktopResearchOriginalOpener opener;
     std::unique_ptr<ResearchWorkspaceViewModel> viewModel;
-    QPointer<QQuickWindow> window;
+    std::unique_ptr<QQuickWindow> window;
 };
 
 struct WorkspaceHost {
@@ -68,7 +69,7 @@ void ResearchWorkspaceWindow::setHelpWindow(std::shared_ptr<HelpWindowControl> h
 
 QQuickWindow* ResearchWorkspaceWindow::window()
 {
-    return host().open ? host().open->window.data() : nullptr;
+    return host().open ? host().open->window.get() : nullptr;
 }
 
 void ResearchWorkspaceWindow::open(ResearchStore& store, std::vector<ResearchStore::AttachmentSource> attachments,
@@ -110,7 +111,7 @@ void ResearchWorkspaceWindow::open(ResearchStore& store, std::vector<ResearchSto
         delete created;
         return;
     }
-    open->window = window;
+    open->window.reset(window);
     window->setTransientParent(mainWindow());
     QObject::connect(viewModel, &ResearchWorkspaceViewModel::closeRequested, window, [] { closeOpenWorkspace(); });
     host().open = std::move(open);

@@ -9,6 +9,8 @@
 
 #include "support/EventLoop.h"
 
+#include <QSignalSpy>
+
 #include <gmock/gmock.h>
 
 namespace qm::test {
@@ -472,6 +474,30 @@ TEST_F(ResearchWorkspaceViewModelTest, ARunForAResearchLeftBeforeTheNotesAreSave
     pump();
     EXPECT_EQ(store->activeJobID(), std::nullopt);
     EXPECT_EQ(store->selectedDossier()->status, ResearchRunStatus::ready);
+}
+
+} // namespace
+} // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+TEST_F(ResearchWorkspaceViewModelTest, DoneClosesOnlyOnceTheNotesAreSaved)
+{
+    const ResearchDossier dossier = savedDossier(1);
+    makeWorkspace();
+    QSignalSpy closed(workspace.get(), &ResearchWorkspaceViewModel::closeRequested);
+    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a note"_qs, {}, true);
+    const QUuid job = store->beginJob(u"Working…"_qs); // the notes cannot be saved while a job runs
+    workspace->closeWorkspace();
+    pump();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(workspace->errorMessage(), u"Wait for notes to finish saving."_qs);
+
+    store->finishJob(job);
+    workspace->closeWorkspace();
+    ASSERT_TRUE(QM_PUMP_UNTIL(closed.count() == 1));
+    EXPECT_FALSE(store->hasUnsavedEvidenceEdits());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "support/EventLoop.h"
 
+#include <QPointer>
 #include <QQuickWindow>
 
 #include <gmock/gmock.h>
@@ -39,8 +40,11 @@ TEST_F(ResearchWorkspaceWindowTest, OpeningAgainRaisesTheSameWindowAndDoneCloses
     pump();
     EXPECT_TRUE(viewModel->expandedPassages().contains(dossier.evidence.front().id));
 
+    QPointer<ResearchWorkspaceViewModel> closing(viewModel);
     viewModel->closeWorkspace();
     ASSERT_TRUE(QM_PUMP_UNTIL(ResearchWorkspaceWindow::window() == nullptr));
+    // Its state goes with the window.
+    ASSERT_TRUE(QM_PUMP_UNTIL(closing.isNull()));
 }
 
 TEST(FileResearchOpenPanelTest, AsksForDocumentsOrOneArchiveAndReportsADialogThatCannotLoad)

@@ -147,13 +147,11 @@ ColumnLayout {
         model: section.viewModel.countCards
         delegate: QuillmarshContentSurfaceModifier {
             id: card
-            required property int index
             required property string countID
             required property string term
             required property string caseLabel
             required property string total
-            readonly property var sourceLabels: section.viewModel.countCards.sourceLabels(index)
-            readonly property var sourceCounts: section.viewModel.countCards.sourceCounts(index)
+            required property ResearchCountSourceListModel sources
             Layout.fillWidth: true
             cornerRadius: 10
             padding: 10
@@ -191,13 +189,15 @@ ColumnLayout {
                     }
                 }
                 Repeater {
-                    model: card.sourceLabels.length
+                    model: card.sources
                     delegate: RowLayout {
-                        required property int index
+                        id: line
+                        required property string label
+                        required property string count
                         Layout.fillWidth: true
                         Text {
                             Layout.fillWidth: true
-                            text: card.sourceLabels[index]
+                            text: line.label
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
@@ -206,7 +206,7 @@ ColumnLayout {
                             color: QuillmarshPalette.inkSecondary
                         }
                         Text {
-                            text: card.sourceCounts[index]
+                            text: line.count
                             font.pixelSize: 11
                             color: QuillmarshPalette.inkSecondary
                         }
