@@ -317,3 +317,37 @@ TEST_F(ResearchViewsScaleTest, ThePersonsPathFindsEveryPartItClicks)
 
 } // namespace
 } // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// Research material reaches buttons too (the research that uses a source,
+// the term of a count topic): it is shown as written, never read as markup.
+TEST_F(ResearchViewsScaleTest, ResearchMaterialOnAButtonIsPlainText)
+{
+    saveMarshSources();
+    const QString title = u"<img src=\"http://127.0.0.1:9/x.png\"><b>Marsh</b>"_qs;
+    saveDossier(title, u"marshes"_qs, {first});
+    makeWorkspace();
+    workspace->requestSourceDeletion(first.id.toString());
+    FileResearchOpenPanel openPanel;
+    ViewHarness harness;
+    ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* view = harness.load(
+        u"ResearchWorkspaceView"_qs,
+        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+        {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
+    ASSERT_NE(view, nullptr);
+    harness.settle();
+    std::vector<QObject*> all;
+    collect(harness.window().contentItem(), all);
+    const auto label = std::ranges::find_if(all, [&](QObject* o) {
+        return o->objectName() == u"label"_qs && o->property("text").toString() == title;
+    });
+    ASSERT_NE(label, all.end());
+    EXPECT_EQ((*label)->property("textFormat").toInt(), 0); // Text.PlainText
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace qm::test
