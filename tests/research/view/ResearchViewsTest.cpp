@@ -255,6 +255,8 @@ TEST_F(ResearchViewsScaleTest, AThousandSourcesMakeOnlyTheRowsInView)
     const auto made = [&](const QString& name) {
         return std::ranges::count_if(all, [&](QObject* o) { return o->objectName() == name; });
     };
+    RecordProperty("sourceRowsMade", static_cast<int>(made(u"sourceTitle"_qs)));
+    RecordProperty("sourceChecksMade", static_cast<int>(made(u"sourceCheck"_qs)));
     EXPECT_GT(made(u"sourceTitle"_qs), 0);
     EXPECT_LT(made(u"sourceTitle"_qs), 40);
     EXPECT_GT(made(u"sourceCheck"_qs), 0);
