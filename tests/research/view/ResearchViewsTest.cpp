@@ -353,3 +353,36 @@ TEST_F(ResearchViewsScaleTest, ResearchMaterialOnAButtonIsPlainText)
 
 } // namespace
 } // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// The open panel's dialog loads on request, offscreen too, and cancelling it
+// answers with nothing.
+TEST_F(ResearchViewsScaleTest, TheOpenPanelsDialogLoadsAndCancels)
+{
+    makeWorkspace();
+    FileResearchOpenPanel openPanel;
+    bool unavailable = false;
+    openPanel.setUnavailableHandler([&] { unavailable = true; });
+    ViewHarness harness;
+    ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* view = harness.load(
+        u"ResearchWorkspaceView"_qs,
+        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+        {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
+    ASSERT_NE(view, nullptr);
+    harness.settle();
+    std::optional<QStringList> answered;
+    openPanel.choose(ResearchOpenPanel::Purpose::archive, [&](QStringList paths) { answered = paths; });
+    harness.settle();
+    EXPECT_FALSE(unavailable);
+    EXPECT_FALSE(answered.has_value()); // waiting for the user
+    openPanel.reject();
+    ASSERT_TRUE(answered.has_value());
+    EXPECT_TRUE(answered->isEmpty());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace qm::test
