@@ -502,3 +502,31 @@ TEST_F(ResearchWorkspaceViewModelTest, DoneClosesOnlyOnceTheNotesAreSaved)
 
 } // namespace
 } // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+TEST_F(ResearchWorkspaceViewModelTest, ComposedTextsFollowTheInterfaceLanguageInTheRightPluralForm)
+{
+    const ResearchDossier dossier = savedDossier(1);
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    EXPECT_EQ(ResearchWorkspaceViewModel::researchSummary(dossier), u"1 saved passage"_qs);
+    EXPECT_EQ(workspace->browsePassagesTitle(), u"Browse 1 passage"_qs);
+    QSignalSpy changed(workspace.get(), &ResearchWorkspaceViewModel::changed);
+
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("ru"));
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(workspace->createButtonLabel(), u"Создать и начать исследование"_qs);
+    EXPECT_EQ(ResearchWorkspaceViewModel::researchSummary(dossier), u"1 сохранённый фрагмент"_qs);
+    ResearchDossier three = dossier;
+    three.evidence.resize(3, dossier.evidence.front());
+    EXPECT_EQ(ResearchWorkspaceViewModel::researchSummary(three), u"3 сохранённых фрагмента"_qs);
+
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("es"));
+    EXPECT_EQ(ResearchWorkspaceViewModel::researchSummary(three), u"3 fragmentos guardados"_qs);
+    EXPECT_EQ(workspace->scanStatusTitle(), u"Sin empezar"_qs);
+}
+
+} // namespace
+} // namespace qm::test
