@@ -7,6 +7,7 @@
 #include "app/DesktopShell.h"
 #include "app/LinuxDictationPermissions.h"
 #include "app/sections/ProcessRelaunch.h"
+#include "app/sections/ResearchWorkspaceSection.h"
 #include "app/view/onboarding/OnboardingModel.h"
 #include "app/MenuBarController.h"
 #include "app/RuntimeActivationSteps.h"
@@ -386,6 +387,7 @@ bool LanterwickApp::showMainWindow()
     HealthViewModule::registerTypes();
     // The window's own view model lives as long as the engine that shows it.
     MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
+    wireResearchWorkspace(*windowModel, m_context);
     // The main screen's shared state, over the process-wide controllers and the roles.
     MainWindowModel* mainModel = wireMainWindow(m_context, *m_modules, *m_objects, m_adaptiveSetup, m_engine.get(), m_updater);
     m_engine->setInitialProperties({

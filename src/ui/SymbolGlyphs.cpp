@@ -153,6 +153,7 @@ constexpr SymbolGlyph glyphTable[] = {
     {"moon.zzz.fill", "bedtime", 0xef44},
     {"network", "device_hub", 0xe335},
     {"network.badge.shield.half.filled", "vpn_lock", 0xe62f},
+    {"number", "tag", 0xe9ef},
     {"number.square", "pin", 0xf045},
     {"paintbrush", "brush", 0xe3ae},
     {"paperclip", "attach_file", 0xe226},

@@ -33,6 +33,8 @@
 #include "services/view/transcribe/SubtitlesPaneModel.h"
 #include "app/view/mainwindow/DetailColumnModel.h"
 #include "translation/TranslationJobFixture.h"
+#include "research/view/ResearchWorkspaceViewModel.h"
+#include "research/view/ResearchWorkspaceWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QScreen>
@@ -586,7 +589,27 @@ TEST(LanterwickApp, MenuCommandsShowTheirTitlesAsWritten)
     shown.sort();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("About Quillmarsh"), QStringLiteral("Check for Updates…"),
                                   QStringLiteral("Help & Feedback"),
-                                  QStringLiteral("Quit Quillmarsh")}));
+                                  QStringLiteral("Quit Quillmarsh"), QStringLiteral("Research Workspace…")}));
+}
+
+TEST(LanterwickApp, TheMenusResearchWorkspaceOpensItsWindowOverTheResearchStore)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    ASSERT_TRUE(app.showMainWindow());
+    QObject* window = mainWindow(app);
+    QQmlExpression open(qmlContext(window), window, QStringLiteral("windowModel.showResearchWorkspace()"));
+    open.evaluate();
+    ASSERT_FALSE(open.hasError()) << open.error().toString().toStdString();
+    QQuickWindow* workspace = ResearchWorkspaceWindow::window();
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(workspace->transientParent(), qobject_cast<QWindow*>(window));
+    auto* viewModel = workspace->property("viewModel").value<ResearchWorkspaceViewModel*>();
+    ASSERT_NE(viewModel, nullptr);
+    QPointer<ResearchWorkspaceViewModel> closing(viewModel);
+    viewModel->closeWorkspace();
+    ASSERT_TRUE(QM_PUMP_UNTIL(ResearchWorkspaceWindow::window() == nullptr && closing.isNull()));
 }
 
 TEST(LanterwickApp, RemovesTheInheritedHubEndpoint)

@@ -43,4 +43,9 @@ void MainWindowViewModel::quit()
     emit quitRequested();
 }
 
+void MainWindowViewModel::showResearchWorkspace()
+{
+    emit researchWorkspaceRequested();
+}
+
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -51,6 +53,10 @@ public:
     Q_INVOKABLE void checkForUpdates();
     Q_INVOKABLE void showHelpAndFeedback();
     Q_INVOKABLE void quit();
+    // "Research Workspace…": opens the research workspace without attachments.
+    Q_INVOKABLE void showResearchWorkspace();
+    // Where a part of the menu bar sits in the window, for scripts that drive it.
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
 
 signals:
     void canCheckForUpdatesChanged();
@@ -58,9 +64,11 @@ signals:
     void checkForUpdatesRequested();
     void helpAndFeedbackRequested();
     void quitRequested();
+    void researchWorkspaceRequested();
 
 private:
     WindowSize m_size;
+    PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Menu")};
     bool m_canCheckForUpdates = false;
     bool m_canShowHelpAndFeedback = false;
 };

@@ -74,6 +74,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/voicereference.inc"
 #include "core/localization/voicelicence.inc"
 #include "core/localization/hotkeys.inc"
+#include "core/localization/research_view.inc"
 };
 
 std::atomic<bool> built{false};

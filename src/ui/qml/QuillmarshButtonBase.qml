@@ -72,6 +72,9 @@ T.Button {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text !== ""
                 text: control.text
+                // A label is shown as written: a name that looks like markup
+                // (an imported research title, say) never loads an image.
+                textFormat: Text.PlainText
                 font: control.font
                 color: control.foreground
             }

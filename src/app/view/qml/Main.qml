@@ -40,7 +40,9 @@ ApplicationWindow {
     palette.highlightedText: QuillmarshPalette.onAccent
 
     menuBar: MenuBar {
+        id: menus
         Menu {
+            id: applicationMenu
             title: "Quillmarsh"
             Action {
                 text: window.windowModel.menuTitle(qsTr("About Quillmarsh"))
@@ -50,6 +52,11 @@ ApplicationWindow {
                 text: window.windowModel.menuTitle(qsTr("Check for Updates…"))
                 enabled: window.windowModel.canCheckForUpdates
                 onTriggered: window.windowModel.checkForUpdates()
+            }
+            Action {
+                objectName: "researchWorkspaceAction"
+                text: window.windowModel.menuTitle(qsTr("Research Workspace…"))
+                onTriggered: window.windowModel.showResearchWorkspace()
             }
             MenuSeparator {}
             Action {
@@ -70,6 +77,22 @@ ApplicationWindow {
                 shortcut: "Ctrl+?"
                 onTriggered: window.windowModel.showHelpAndFeedback()
             }
+        }
+    }
+
+    // Where the application menu and its research entry sit, for scripts
+    // that drive the window.
+    Timer {
+        interval: 1000
+        repeat: true
+        running: window.visible
+        onTriggered: {
+            const title = menus.itemAt(0);
+            if (title)
+                window.windowModel.notePlacement("application", title.mapToItem(null, 0, 0, title.width, title.height));
+            const entry = applicationMenu.itemAt(2);
+            if (applicationMenu.opened && entry)
+                window.windowModel.notePlacement("research workspace", entry.mapToItem(null, 0, 0, entry.width, entry.height));
         }
     }
 

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sections/ResearchWorkspaceSection.h"
+
+#include "app/view/MainWindowViewModel.h"
+#include "core/AppContext.h"
+#include "core/QuillmarshLog.h"
+#include "research/store/ResearchStore.h"
+#include "research/view/ResearchWorkspaceWindow.h"
+
+namespace qm {
+
+void wireResearchWorkspace(MainWindowViewModel& windowModel, AppContext& context)
+{
+    ResearchWorkspaceWindow::setHelpWindow(context.helpWindow);
+    QObject::connect(&windowModel, &MainWindowViewModel::researchWorkspaceRequested, &windowModel, [] {
+        ResearchStore* store = ResearchStore::shared();
+        if (!store) {
+            QuillmarshLog::app.error(QStringLiteral("The research workspace has no research store in this build"));
+            return;
+        }
+        ResearchWorkspaceWindow::open(*store);
+    });
+}
+
+} // namespace qm

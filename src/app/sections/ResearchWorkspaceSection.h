@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace qm {
+
+struct AppContext;
+class MainWindowViewModel;
+
+// The application menu's "Research Workspace…": opens the research workspace
+// over the process's research store, without chat attachments, with
+// "Contact support" going to the help and feedback window.
+void wireResearchWorkspace(MainWindowViewModel& windowModel, AppContext& context);
+
+} // namespace qm

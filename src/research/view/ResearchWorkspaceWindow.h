@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "research/store/ResearchStore.h"
+
+#include <QPointer>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QQmlEngine;
+class QQuickWindow;
+class QWindow;
+
+namespace qm {
+
+class DesktopResearchOriginalOpener;
+class FileResearchOpenPanel;
+class HelpWindowControl;
+class ResearchWorkspaceViewModel;
+
+// The research workspace as a top-level window of its own, transient for the
+// main window, at least 820 × 600 and opened at 1040 × 760. Opening it while
+// it is up raises it and hands over the new passage to show. It closes only
+// once pending passage notes are saved; its view state goes with it. Main
+// thread only.
+class ResearchWorkspaceWindow {
+public:
+    static constexpr int minimumWidth = 820;
+    static constexpr int minimumHeight = 600;
+    static constexpr int idealWidth = 1040;
+    static constexpr int idealHeight = 760;
+
+    // Opens (or raises) the workspace over `store` with the chat's attachments
+    // and a passage to show first.
+    static void open(ResearchStore& store, std::vector<ResearchStore::AttachmentSource> attachments = {},
+                     std::optional<QUuid> passageID = std::nullopt);
+    // Where "Contact support" goes; none: the row offers no support link.
+    static void setHelpWindow(std::shared_ptr<HelpWindowControl> helpWindow);
+    // The window on screen, none while closed.
+    static QQuickWindow* window();
+
+    ResearchWorkspaceWindow() = delete;
+};
+
+} // namespace qm

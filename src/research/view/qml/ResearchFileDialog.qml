@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Dialogs
+import Quillmarsh.Research
+
+// The platform's file dialog over the panel's question.
+FileDialog {
+    id: dialog
+
+    property FileResearchOpenPanel panel: null
+
+    title: panel ? panel.title : ""
+    nameFilters: panel ? panel.nameFilters : []
+    fileMode: panel && panel.multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+    onAccepted: panel.accept(selectedFiles)
+    onRejected: panel.reject()
+}

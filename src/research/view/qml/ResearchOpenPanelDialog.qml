@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import Quillmarsh.Research
+
+// The system's open dialog for the workspace's panel. It is loaded only when
+// asked for; a dialog that cannot be loaded on this desktop is reported to
+// the panel, which says so, instead of failing the workspace.
+Item {
+    id: host
+
+    required property FileResearchOpenPanel panel
+
+    Connections {
+        target: host.panel
+        function onOpenRequested() {
+            loader.active = true;
+            if (loader.status === Loader.Ready)
+                loader.item.open();
+            else
+                host.panel.unavailable();
+        }
+    }
+
+    Loader {
+        id: loader
+        active: false
+        source: "ResearchFileDialog.qml"
+        onLoaded: item.panel = host.panel
+    }
+}

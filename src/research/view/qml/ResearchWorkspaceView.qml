@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmarsh.Research
+import Quillmarsh.Ui
+
+// The research workspace: its header with "Done", the running-job strip, the
+// error row, the sidebar of sources and research, and the selected research's
+// header and pane; the one sheet and the one deletion question over it.
+Rectangle {
+    id: view
+    objectName: "researchWorkspace"
+
+    required property ResearchWorkspaceViewModel viewModel
+    required property FileResearchOpenPanel openPanel
+
+    color: QuillmarshPalette.canvas
+    implicitWidth: 1040
+    implicitHeight: 760
+
+    // Escape closes the workspace like "Done" while no sheet or question is up.
+    Shortcut {
+        sequences: [StandardKey.Cancel]
+        enabled: view.viewModel.modalKind === "" && !view.viewModel.hasPendingDeletion
+        onActivated: view.viewModel.closeWorkspace()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 16
+
+        QuillmarshSheetHeader {
+            Layout.fillWidth: true
+            systemImage: "books.vertical"
+            tone: QuillmarshStatusTone.Information
+            title: qsTr("Research workspace")
+            subtitle: qsTr("Collect passages, keep their context, and compare your sources.")
+            subtitleLineLimit: 0
+            trailing: Component {
+                QuillmarshActionButtonStyle {
+                    id: doneButton
+                    objectName: "researchDone"
+                    text: qsTr("Done")
+                    onClicked: view.viewModel.closeWorkspace()
+                    ResearchPlacementNote { target: doneButton; part: "done"; viewModel: view.viewModel }
+                }
+            }
+        }
+
+        ResearchActivityStrip {
+            Layout.fillWidth: true
+            visible: view.viewModel.showsActivity
+            viewModel: view.viewModel
+        }
+
+        ResearchErrorRow {
+            Layout.fillWidth: true
+            visible: view.viewModel.errorMessage !== ""
+            viewModel: view.viewModel
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 20
+
+            ResearchSidebar {
+                Layout.preferredWidth: 270
+                Layout.fillHeight: true
+                viewModel: view.viewModel
+            }
+            Rectangle {
+                Layout.fillHeight: true
+                implicitWidth: 1
+                color: QuillmarshPalette.hairline
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 12
+
+                ResearchHeader {
+                    Layout.fillWidth: true
+                    visible: view.viewModel.hasSelection
+                    viewModel: view.viewModel
+                }
+                ScrollView {
+                    id: detail
+                    objectName: "researchDetail"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    contentWidth: availableWidth
+                    clip: true
+
+                    Loader {
+                        width: detail.availableWidth
+                        sourceComponent: view.viewModel.hasSelection ? overviewPane : intro
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: intro
+        ResearchIntro {}
+    }
+    // The overview stands for every pane until the passages and analysis
+    // panes are part of the workspace.
+    Component {
+        id: overviewPane
+        ResearchOverviewPane { viewModel: view.viewModel }
+    }
+
+    ResearchSheetHost { viewModel: view.viewModel }
+    ResearchDeletionDialog { viewModel: view.viewModel }
+    ResearchOpenPanelDialog { panel: view.openPanel }
+}

@@ -1,0 +1,388 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every state of the research workspace drawn offscreen in both themes and
+// the three languages without a QML warning; Escape on a sheet and on the
+// question does what Cancel does; a large library makes only the rows in
+// view; the parts a person's path clicks are where it looks for them.
+#include "research/view/ResearchWorkspaceFixture.h"
+
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "platform/UserDefaults.h"
+#include "research/store/ResearchJob.h"
+#include "research/view/FileResearchOpenPanel.h"
+#include "research/view/ResearchPasteEditor.h"
+#include "research/view/ResearchViewModule.h"
+
+#include "support/EventLoop.h"
+
+#include <QFile>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+#include <set>
+#include <tuple>
+
+namespace qm::test {
+namespace {
+
+enum class State {
+    empty,
+    scanning,
+    countNotStarted,
+    countComplete,
+    busyWithError,
+    pasteSheet,
+    renameSheet,
+    metadataSheet,
+    addSourcesSheet,
+    sourceUsageSheet,
+    deletion,
+};
+
+struct StateCase {
+    State state;
+    const char* name;
+};
+
+const StateCase stateCases[] = {
+    {State::empty, "empty"},
+    {State::scanning, "scanning"},
+    {State::countNotStarted, "count-not-started"},
+    {State::countComplete, "count-complete"},
+    {State::busyWithError, "busy-error"},
+    {State::pasteSheet, "paste-sheet"},
+    {State::renameSheet, "rename-sheet"},
+    {State::metadataSheet, "metadata-sheet"},
+    {State::addSourcesSheet, "add-sources-sheet"},
+    {State::sourceUsageSheet, "source-usage-sheet"},
+    {State::deletion, "deletion"},
+};
+
+bool isSheet(State state)
+{
+    return state == State::pasteSheet || state == State::renameSheet || state == State::metadataSheet
+           || state == State::addSourcesSheet || state == State::sourceUsageSheet;
+}
+
+// Every object at or under `root`, items and plain objects alike.
+void collect(QObject* root, std::vector<QObject*>& out)
+{
+    out.push_back(root);
+    std::set<QObject*> seen;
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        for (QQuickItem* child : item->childItems()) {
+            seen.insert(child);
+            collect(child, out);
+        }
+    }
+    for (QObject* child : root->children()) {
+        if (!seen.contains(child))
+            collect(child, out);
+    }
+}
+
+// The parts whose placement the view tells, shown now.
+QSet<QString> placedParts(QQuickWindow& window)
+{
+    std::vector<QObject*> all;
+    collect(window.contentItem(), all);
+    QSet<QString> parts;
+    for (QObject* object : all) {
+        if (!QString::fromLatin1(object->metaObject()->className()).startsWith(u"ResearchPlacementNote"_qs))
+            continue;
+        auto* target = object->property("target").value<QQuickItem*>();
+        if (target && target->isVisible())
+            parts.insert(object->property("part").toString());
+    }
+    return parts;
+}
+
+class ResearchViewsTest : public ResearchWorkspaceFixture,
+                          public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
+protected:
+    QString theme() const { return QString::fromLatin1(std::get<0>(GetParam())); }
+    QString language() const { return QString::fromLatin1(std::get<1>(GetParam())); }
+
+    // The library and research every state draws from.
+    void saveLibrary()
+    {
+        saveMarshSources();
+        ResearchSource noted = sourceNumbered(3, u"Reeds, herons and a long wooden bridge over the marsh."_qs);
+        noted.importNote = u"Some pages had no text layer."_qs;
+        noted.bibliography.author = u"A. Reed"_qs;
+        repository->saveSource(noted);
+        ResearchDossier scan = saveDossier(u"Birds of the marsh"_qs, u"birds and their calls"_qs, {first, noted});
+        scan.status = ResearchRunStatus::paused;
+        scan.totalChunks = 6;
+        scan.processedChunkIDs = {u"a"_qs, u"b"_qs};
+        scan.evidence = {passage(first, 4, 9)};
+        scan.lastError = u"The local AI stopped answering.\nTraceback: model_call"_qs;
+        repository->saveDossier(scan);
+        scanID = scan.id;
+        countID = saveDossier(u"Marsh count"_qs, u"How many times does the word marsh appear?"_qs, {first, second}).id;
+    }
+
+    void arrange(State state)
+    {
+        switch (state) {
+        case State::empty:
+        case State::pasteSheet:
+            break;
+        case State::scanning:
+        case State::renameSheet:
+        case State::addSourcesSheet:
+            store->setSelectedDossierID(scanID);
+            break;
+        case State::countNotStarted:
+            store->setSelectedDossierID(countID);
+            break;
+        case State::countComplete:
+        case State::deletion:
+            store->setSelectedDossierID(countID);
+            workspace->countTopicTerm();
+            ASSERT_TRUE(QM_PUMP_UNTIL(workspace->countComplete() && !store->isBusy()));
+            workspace->findResultOccurrences();
+            ASSERT_TRUE(QM_PUMP_UNTIL(!workspace->isSearching()));
+            break;
+        case State::busyWithError:
+            store->setSelectedDossierID(scanID);
+            store->beginJob(u"Counting exact occurrences…"_qs);
+            store->setJob(std::make_shared<ResearchJob>());
+            store->setErrorMessage(u"a.txt: The file could not be read.\nb.pdf: No text was found."_qs);
+            break;
+        case State::metadataSheet:
+        case State::sourceUsageSheet:
+            break;
+        }
+        switch (state) {
+        case State::pasteSheet:
+            workspace->pasteText();
+            workspace->pasteEditor()->setTitle(u"Marsh notes"_qs);
+            break;
+        case State::renameSheet:
+            workspace->renameResearch();
+            break;
+        case State::metadataSheet:
+            workspace->editSource(first.id.toString());
+            break;
+        case State::addSourcesSheet:
+            workspace->addSourcesToResearch();
+            break;
+        case State::sourceUsageSheet:
+            workspace->requestSourceDeletion(first.id.toString());
+            break;
+        case State::deletion:
+            workspace->requestResearchDeletion();
+            break;
+        default:
+            break;
+        }
+    }
+
+    QUuid scanID;
+    QUuid countID;
+};
+
+TEST_P(ResearchViewsTest, EveryStateLoadsWithoutAWarningAndEscapeCancels)
+{
+    for (const StateCase& c : stateCases) {
+        SCOPED_TRACE(c.name);
+        store.reset();
+        workspace.reset();
+        m_dir.remove();
+        ASSERT_TRUE(QDir().mkpath(root()));
+        repository = repositoryWith();
+        if (c.state != State::empty)
+            saveLibrary();
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), language());
+        makeWorkspace();
+        arrange(c.state);
+        FileResearchOpenPanel openPanel;
+
+        ViewHarness harness;
+        ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
+        QQuickItem* view = harness.load(
+            u"ResearchWorkspaceView"_qs,
+            {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+            {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
+        ASSERT_NE(view, nullptr) << harness.warnings().join(u'\n').toStdString();
+        harness.window().resize(1040, 760);
+        harness.settle();
+        harness.settle();
+        keepPicture(harness.grab(), QStringLiteral("research-%1-%2-%3").arg(QString::fromLatin1(c.name), theme(), language()));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+
+        if (isSheet(c.state) || c.state == State::deletion) {
+            QTest::keyClick(&harness.window(), Qt::Key_Escape);
+            harness.settle();
+            EXPECT_EQ(workspace->modalKind(), QString());
+            EXPECT_FALSE(workspace->hasPendingDeletion());
+            EXPECT_FALSE(store->dossiers().empty()); // nothing deleted
+        }
+        if (c.state == State::busyWithError)
+            store->finishJob(*store->activeJobID());
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ResearchViewsTest,
+                         ::testing::Combine(::testing::Values("dark", "light"), ::testing::Values("en", "ru", "es")));
+
+class ResearchViewsScaleTest : public ResearchWorkspaceFixture {};
+
+TEST_F(ResearchViewsScaleTest, AThousandSourcesMakeOnlyTheRowsInView)
+{
+    for (int i = 0; i < 1000; ++i)
+        repository->saveSource(sourceNumbered(i + 10, QStringLiteral("Source text number %1.").arg(i)));
+    makeWorkspace();
+    ASSERT_EQ(store->sources().size(), 1000u);
+    FileResearchOpenPanel openPanel;
+    ViewHarness harness;
+    ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* view = harness.load(
+        u"ResearchWorkspaceView"_qs,
+        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+        {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
+    ASSERT_NE(view, nullptr);
+    harness.window().resize(1040, 760);
+    harness.settle();
+    std::vector<QObject*> all;
+    collect(harness.window().contentItem(), all);
+    const auto made = [&](const QString& name) {
+        return std::ranges::count_if(all, [&](QObject* o) { return o->objectName() == name; });
+    };
+    RecordProperty("sourceRowsMade", static_cast<int>(made(u"sourceTitle"_qs)));
+    RecordProperty("sourceChecksMade", static_cast<int>(made(u"sourceCheck"_qs)));
+    EXPECT_GT(made(u"sourceTitle"_qs), 0);
+    EXPECT_LT(made(u"sourceTitle"_qs), 40);
+    EXPECT_GT(made(u"sourceCheck"_qs), 0);
+    EXPECT_LT(made(u"sourceCheck"_qs), 40);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// The parts scripts/person-path-research clicks, each on screen in the state
+// in which the path clicks it.
+TEST_F(ResearchViewsScaleTest, ThePersonsPathFindsEveryPartItClicks)
+{
+    QFile script(qEnvironmentVariable("QM_SOURCE_DIR") + u"/scripts/person-path-research"_qs);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(script.readAll());
+    static const QRegularExpression clicked(QStringLiteral(R"re(click_part "\$\w+" "\$\w+" "Research ([^"]+)")re"));
+    QSet<QString> wanted;
+    for (auto it = clicked.globalMatch(text); it.hasNext();)
+        wanted.insert(it.next().captured(1));
+    ASSERT_FALSE(wanted.isEmpty());
+
+    saveMarshSources();
+    makeWorkspace();
+    FileResearchOpenPanel openPanel;
+    ViewHarness harness;
+    ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* view = harness.load(
+        u"ResearchWorkspaceView"_qs,
+        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+        {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
+    ASSERT_NE(view, nullptr);
+    harness.window().resize(1040, 760);
+    harness.settle();
+    QSet<QString> found = placedParts(harness.window());
+
+    workspace->pasteText();
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    workspace->closeModal();
+    workspace->setTopic(u"How many times does the word marsh appear?"_qs);
+    workspace->setSourceChecked(first.id.toString(), true);
+    workspace->submitNewResearch();
+    ASSERT_TRUE(QM_PUMP_UNTIL(workspace->countComplete() && !store->isBusy()));
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    // A menu's entries are placed while it is open.
+    auto* menu = findNamed<QObject>(harness.window().contentItem(), u"researchMenu"_qs);
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "open");
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    QMetaObject::invokeMethod(menu, "close");
+    workspace->requestResearchDeletion();
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+
+    for (const QString& part : wanted)
+        EXPECT_TRUE(found.contains(part)) << part.toStdString();
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// Research material reaches buttons too (the research that uses a source,
+// the term of a count topic): it is shown as written, never read as markup.
+TEST_F(ResearchViewsScaleTest, ResearchMaterialOnAButtonIsPlainText)
+{
+    saveMarshSources();
+    const QString title = u"<img src=\"http://127.0.0.1:9/x.png\"><b>Marsh</b>"_qs;
+    saveDossier(title, u"marshes"_qs, {first});
+    makeWorkspace();
+    workspace->requestSourceDeletion(first.id.toString());
+    FileResearchOpenPanel openPanel;
+    ViewHarness harness;
+    ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* view = harness.load(
+        u"ResearchWorkspaceView"_qs,
+        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+        {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
+    ASSERT_NE(view, nullptr);
+    harness.settle();
+    std::vector<QObject*> all;
+    collect(harness.window().contentItem(), all);
+    const auto label = std::ranges::find_if(all, [&](QObject* o) {
+        return o->objectName() == u"label"_qs && o->property("text").toString() == title;
+    });
+    ASSERT_NE(label, all.end());
+    EXPECT_EQ((*label)->property("textFormat").toInt(), 0); // Text.PlainText
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// The open panel's dialog loads on request, offscreen too, and cancelling it
+// answers with nothing.
+TEST_F(ResearchViewsScaleTest, TheOpenPanelsDialogLoadsAndCancels)
+{
+    makeWorkspace();
+    FileResearchOpenPanel openPanel;
+    bool unavailable = false;
+    openPanel.setUnavailableHandler([&] { unavailable = true; });
+    ViewHarness harness;
+    ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* view = harness.load(
+        u"ResearchWorkspaceView"_qs,
+        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+        {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
+    ASSERT_NE(view, nullptr);
+    harness.settle();
+    std::optional<QStringList> answered;
+    openPanel.choose(ResearchOpenPanel::Purpose::archive, [&](QStringList paths) { answered = paths; });
+    harness.settle();
+    EXPECT_FALSE(unavailable);
+    EXPECT_FALSE(answered.has_value()); // waiting for the user
+    openPanel.reject();
+    ASSERT_TRUE(answered.has_value());
+    EXPECT_TRUE(answered->isEmpty());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace qm::test
