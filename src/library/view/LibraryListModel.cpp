@@ -110,7 +110,11 @@ QVariant LibraryListModel::rowTextData(const LibraryListRow& row, int role) cons
     case DateLineRole: return libraryRowDateLine(*item);
     default: break;
     }
-    const std::optional<StyledSnippet> snippet = styledSnippet(*item, m_query);
+    // A row listed without its text reads it for its snippet: only the rows
+    // shown ask, and the store keeps the last few at hand.
+    const std::optional<StyledSnippet> snippet = trimmedSpacesAndTabs(m_query).isEmpty()
+        ? std::nullopt
+        : styledSnippet(item->hasBody() ? *item : m_store.withBody(*item), m_query);
     switch (role) {
     case HasSnippetRole: return snippet.has_value();
     case SnippetBeforeRole: return snippet ? snippet->before : QString();
@@ -223,11 +227,13 @@ void LibraryListModel::updateLiteralMatches()
     std::vector<LibrarySearchSnap> snaps;
     snaps.reserve(m_store.items().size());
     for (const auto& item : m_store.items())
-        snaps.push_back(LibrarySearchSnap::of(item));
+        snaps.push_back(LibrarySearchSnap::of(item, m_store.directory()));
     QPointer<LibraryListModel> self(this);
-    startTask(m_filterTask, [this, self, trimmed, snaps = std::move(snaps)](std::stop_token token) {
+    // The texts the list does not hold are read from the index while it holds exactly the listed items.
+    const QString indexFile = m_store.indexIsCurrent() ? m_store.indexFile() : QString();
+    startTask(m_filterTask, [this, self, trimmed, snaps = std::move(snaps), indexFile](std::stop_token token) {
         ++m_literalMatchRuns;
-        auto ids = literalMatches(snaps, trimmed, [&] { return token.stop_requested(); });
+        auto ids = literalMatches(snaps, trimmed, indexFile, [&] { return token.stop_requested(); });
         postToMainThread([self, token, ids = std::move(ids)]() mutable {
             if (self && !token.stop_requested())
                 self->applyLiteralMatches(std::move(ids));
@@ -247,7 +253,7 @@ void LibraryListModel::updateSemanticRanking()
     std::vector<LibrarySearchInput> inputs;
     inputs.reserve(m_store.items().size());
     for (const auto& item : m_store.items())
-        inputs.push_back(LibrarySearchInput::of(item));
+        inputs.push_back(LibrarySearchInput::of(item, m_store.directory()));
     QPointer<LibraryListModel> self(this);
     // While the index holds exactly the listed items, the search reads its postings.
     const QString indexFile = m_store.indexIsCurrent() ? m_store.indexFile() : QString();
