@@ -7,13 +7,16 @@ namespace qm {
 
 QList<TranscriptHistory::Entry> HistoryStoreTranscriptHistory::items()
 {
+    // Only the newest few dictations and voice notes are pasted from the
+    // menu: a large library, listed without its texts, reads theirs alone.
+    constexpr int pastedTextsRead = 16;
     QList<Entry> entries;
+    int pastedSeen = 0;
     for (const HistoryItem& item : m_store.items()) {
-        // Only the dictations and voice notes are pasted from the menu: a
-        // large library reads no other text for it.
         const bool pasted = item.sourceType == HistorySource::dictation || item.sourceType == HistorySource::voiceMemo;
+        const bool read = pasted && pastedSeen++ < pastedTextsRead;
         entries.append(Entry{historySourceCaseName(item.sourceType),
-            item.hasBody() || !pasted ? item.text : m_store.withBody(item).text});
+            item.hasBody() || !read ? item.text : m_store.withBody(item).text});
     }
     return entries;
 }

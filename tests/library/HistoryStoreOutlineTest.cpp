@@ -3,6 +3,7 @@
 // them and reads them from the record files wherever they are needed.
 #include "HistoryStoreFixture.h"
 
+#include "library/HistoryStoreTranscriptHistory.h"
 #include "library/view/LibraryListModel.h"
 #include "base/Json.h"
 #include "support/SettlingClock.h"
@@ -206,6 +207,22 @@ TEST_F(HistoryStoreOutlines, TheListSearchesTheTextsItDoesNotHold)
         ASSERT_TRUE(applied.wait(10000));
         EXPECT_EQ(model.filteredCount(), 3) << indexed;
     }
+}
+
+// The menu's quick paste gets the texts of the newest dictations and voice notes.
+TEST_F(HistoryStoreOutlines, TheQuickPasteReadsTheTextsOfTheNewestDictations)
+{
+    HistoryItem dictated = item(QStringLiteral("dictated"), 1);
+    dictated.sourceType = HistorySource::dictation;
+    dictated.text = QStringLiteral("words to paste");
+    stored(dictated);
+    const auto store = loadedStore(outlining());
+    ASSERT_FALSE(listed(*store, dictated.id).hasBody());
+    HistoryStoreTranscriptHistory history(*store);
+    const QList<TranscriptHistory::Entry> entries = history.items();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries.front().sourceType, QStringLiteral("dictation"));
+    EXPECT_EQ(entries.front().text, QStringLiteral("words to paste"));
 }
 
 std::size_t residentBytes()

@@ -110,11 +110,7 @@ QVariant LibraryListModel::rowTextData(const LibraryListRow& row, int role) cons
     case DateLineRole: return libraryRowDateLine(*item);
     default: break;
     }
-    // A row listed without its text reads it for its snippet: only the rows
-    // shown ask, and the store keeps the last few at hand.
-    const std::optional<StyledSnippet> snippet = trimmedSpacesAndTabs(m_query).isEmpty()
-        ? std::nullopt
-        : styledSnippet(item->hasBody() ? *item : m_store.withBody(*item), m_query);
+    const std::optional<StyledSnippet> snippet = snippetOf(*item);
     switch (role) {
     case HasSnippetRole: return snippet.has_value();
     case SnippetBeforeRole: return snippet ? snippet->before : QString();
@@ -122,6 +118,20 @@ QVariant LibraryListModel::rowTextData(const LibraryListRow& row, int role) cons
     case SnippetAfterRole: return snippet ? snippet->after : QString();
     default: return {};
     }
+}
+
+// A row listed without its text reads it for its snippet once per query:
+// only the rows shown ask.
+std::optional<StyledSnippet> LibraryListModel::snippetOf(const HistoryItem& item) const
+{
+    if (item.hasBody())
+        return styledSnippet(item, m_query);
+    if (trimmedSpacesAndTabs(m_query).isEmpty())
+        return std::nullopt;
+    const auto found = m_readSnippets.constFind(item.id);
+    if (found != m_readSnippets.constEnd())
+        return *found;
+    return *m_readSnippets.insert(item.id, styledSnippet(m_store.withBody(item), m_query));
 }
 
 void LibraryListModel::announceRowTexts(const QList<int>& roles)
@@ -156,6 +166,7 @@ void LibraryListModel::setQuery(const QString& query)
     if (query == m_query)
         return;
     m_query = query;
+    m_readSnippets.clear();
     emit queryChanged();
     updateLiteralMatches();
     updateSemanticRanking();
@@ -321,6 +332,8 @@ std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
 
 void LibraryListModel::refresh()
 {
+    // An item may have been edited: its snippet is read again.
+    m_readSnippets.clear();
     // The store may have replaced its items: until the shown items are
     // recomputed only their ids, never the items, are read.
     const std::vector<QUuid> previousIds = m_filteredIds;
