@@ -155,6 +155,16 @@ void FakeResearchStore::startAnalysis(const QString& question)
 {
     startedAnalyses.push_back(question);
     jobRunning = analysisStarts;
+    ResearchDossier* dossier = selectedID ? find(*selectedID) : nullptr;
+    if (!analysisStarts || !dossier)
+        return;
+    ResearchAnalysis analysis;
+    analysis.id = QUuid::createUuid();
+    analysis.question = question.trimmed();
+    analysis.work.emplace();
+    std::ranges::copy_if(dossier->evidence, std::back_inserter(analysis.work->evidence),
+                         [](const ResearchEvidence& passage) { return passage.isIncluded; });
+    dossier->analyses.push_back(analysis);
 }
 
 void FakeResearchStore::resumeAnalysis(const QUuid& analysisID)
@@ -188,10 +198,20 @@ void FakeResearchStore::endJob(bool cancelled)
     Wait wait = std::move(*m_wait);
     m_wait.reset();
     jobRunning = false;
-    if (cancelled)
+    if (cancelled) {
         ++jobsCancelled;
-    else if (jobEffect)
-        jobEffect(*this);
+    } else {
+        for (ResearchDossier& dossier : dossierList) {
+            for (ResearchAnalysis& analysis : dossier.analyses) {
+                if (analysisCompletes && analysis.work && analysis.work->status == ResearchRunStatus::running) {
+                    analysis.work->status = ResearchRunStatus::completed;
+                    analysis.text = u"Answer: "_qs + analysis.question;
+                }
+            }
+        }
+        if (jobEffect)
+            jobEffect(*this);
+    }
     if (wait.token.stop_requested())
         wait.done({std::nullopt, std::make_exception_ptr(CancellationError())});
     else

@@ -55,6 +55,9 @@ public:
     std::vector<QString> startedAnalyses;
     std::vector<QUuid> resumedAnalyses;
     bool analysisStarts = true;
+    // Whether a started or resumed analysis ends completed, answering
+    // "Answer: " and its question.
+    bool analysisCompletes = true;
     // What the store's running job does to the dossiers when it ends.
     std::function<void(FakeResearchStore&)> jobEffect;
     bool holdJob = false;
