@@ -171,6 +171,12 @@ void FakeResearchStore::resumeAnalysis(const QUuid& analysisID)
 {
     resumedAnalyses.push_back(analysisID);
     jobRunning = analysisStarts;
+    if (ResearchDossier* dossier = selectedID ? find(*selectedID) : nullptr) {
+        for (ResearchAnalysis& analysis : dossier->analyses) {
+            if (analysis.id == analysisID && analysis.work && analysisStarts)
+                analysis.work->status = ResearchRunStatus::running;
+        }
+    }
 }
 
 void FakeResearchStore::awaitActiveJob(std::stop_token token, Completion<std::monostate> done)
