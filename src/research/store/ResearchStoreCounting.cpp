@@ -36,6 +36,12 @@ void ResearchStore::reportFailure(const std::exception_ptr& error)
         health->reportOperationFailure(FeedbackContext::research, *code);
 }
 
+void ResearchStore::reportFailureCode(FeedbackErrorCode code)
+{
+    if (const std::shared_ptr<ProductHealthControl> health = m_deps.productHealth ? m_deps.productHealth() : nullptr)
+        health->reportOperationFailure(FeedbackContext::research, code);
+}
+
 // Counting one term
 
 void ResearchStore::countOccurrences(const QString& term, bool caseSensitive, std::function<void()> done)
