@@ -139,13 +139,13 @@ bool LiveResearchStoreOperations::statisticsIsCurrent(const ResearchStatisticsRe
     return ResearchStatistics::isCurrent(stored, plan, sources);
 }
 
-// The store's passage scan and staged analyses are not part of this build
-// yet: nothing starts, so a run that needs one ends with "could not be
-// started".
-void LiveResearchStoreOperations::startScan(bool)
+void LiveResearchStoreOperations::startScan(bool forceCollection)
 {
+    m_store.startScan(forceCollection);
 }
 
+// The store's staged analyses are not part of this build yet: nothing starts,
+// so a run that needs one ends with "The analysis could not be started".
 void LiveResearchStoreOperations::startAnalysis(const QString&)
 {
 }

@@ -6,6 +6,7 @@
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "research/ResearchFailure.h"
+#include "translation/engine/Server.h"
 
 #include "support/EventLoop.h"
 
@@ -33,6 +34,24 @@ protected:
 
     void ready()
     {
+        ResearchStore::Dependencies deps = dependencies();
+        // The scan's model: every part names its first passage, unless the
+        // test answers itself.
+        deps.modelResolver = [](std::stop_token, ResearchStore::Completion<ResearchStore::Server> done) {
+            done({TranslationEngine::builtInServer(u"river-model"_qs), nullptr});
+        };
+        deps.configuredCompletion = [this](const QString&, const QString&, const ResearchStore::Server&,
+                                           const ResearchStore::CompletionPolicy&, std::stop_token,
+                                           ResearchStore::Completion<QString> done) {
+            const std::size_t call = modelCalls++;
+            if (onModelCall)
+                onModelCall(call);
+            postToMainThread([done = std::move(done)] {
+                done({u"{\"evidence\":[{\"first\":\"P1\",\"last\":\"P1\",\"relation\":\"direct\",\"reason\":\"rivers\"}]}"_qs,
+                      nullptr});
+            });
+        };
+        makeStore(std::move(deps));
         load();
         operations = std::make_unique<LiveResearchStoreOperations>(*store);
         service = std::make_unique<AssistantResearchService>(*operations, clock);
@@ -46,7 +65,8 @@ protected:
             [](const AssistantResearchRequest&, std::function<void(std::exception_ptr)> done) {
                 postToMainThread([done = std::move(done)] { done(nullptr); });
             },
-            [](const QString&, const std::optional<QUuid>&) {}, {}, [&](Outcome o) { outcome = std::move(o); });
+            [](const QString&, const std::optional<QUuid>&) {}, stop.get_token(),
+            [&](Outcome o) { outcome = std::move(o); });
         EXPECT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
         EXPECT_FALSE(service->isExecuting());
         return outcome.value_or(Outcome{});
@@ -88,6 +108,9 @@ protected:
     ResearchSource letters;
     std::unique_ptr<LiveResearchStoreOperations> operations;
     std::unique_ptr<AssistantResearchService> service;
+    std::stop_source stop;
+    std::size_t modelCalls = 0;
+    std::function<void(std::size_t call)> onModelCall;
 };
 
 TEST_F(AssistantResearchStoreTest, AnExactCountAnswersLineByLineAndIsReusedAcrossLetterCase)
@@ -207,6 +230,41 @@ TEST_F(AssistantResearchStoreTest, AMessageLeftByEarlierWorkDoesNotFailAnAttachm
     blank.extractedText = u" \n"_qs;
     request.attachmentIDs = {blank.attachment.id};
     EXPECT_EQ(failureOf(run(request, {blank})), u"No readable research text was found."_qs);
+}
+
+TEST_F(AssistantResearchStoreTest, AStoppedCollectionStopsTheScanAndKeepsWhatItReviewed)
+{
+    ready();
+    // The chat stops while the model reviews the second part.
+    onModelCall = [this](std::size_t call) {
+        if (call == 1)
+            stop.request_stop();
+    };
+    AssistantResearchRequest request;
+    request.kind = Kind::collect;
+    request.query = u"Rivers in the notes and letters"_qs;
+    request.sourceIDs = {notes.id, letters.id};
+    const Outcome stopped = run(request);
+    EXPECT_TRUE(isCancellation(stopped.error));
+    ASSERT_EQ(store->dossiers().size(), 1u);
+    const ResearchDossier paused = storedDossier(store->dossiers().front().id);
+    EXPECT_EQ(paused.status, ResearchRunStatus::paused);
+    EXPECT_EQ(paused.processedChunkIDs.size(), 1);
+    EXPECT_EQ(paused.evidence.size(), 1u);
+    EXPECT_FALSE(store->isBusy());
+
+    // Asked again, the collection reads on from the second part only.
+    stop = std::stop_source();
+    onModelCall = nullptr;
+    const std::size_t before = modelCalls;
+    const Outcome finished = run(request);
+    ASSERT_EQ(failureOf(finished), QString());
+    EXPECT_EQ(finished.value->dossierID, paused.id);
+    EXPECT_EQ(modelCalls - before, 1u);
+    EXPECT_TRUE(finished.value->text.startsWith(
+        u"Research complete: 2 of 2 text parts reviewed; 2 passages saved.\n\nAll passages, source locations, "
+        "context, and notes are saved in this collection."_qs))
+        << finished.value->text.toStdString();
 }
 
 } // namespace
