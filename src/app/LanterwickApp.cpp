@@ -11,6 +11,7 @@
 #include "app/MenuBarController.h"
 #include "app/RuntimeActivationSteps.h"
 #include "assistant/AssistantWiring.h"
+#include "assistant/research/AssistantResearchWiring.h"
 #include "core/TestHost.h"
 #include "app/TrayStatusItem.h"
 #include "app/UpdaterService.h"
@@ -193,6 +194,7 @@ void LanterwickApp::wireAreas()
     wireResearch(m_context);
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
+    wireAssistantResearch(m_context);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});
