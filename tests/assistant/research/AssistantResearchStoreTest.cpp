@@ -3,6 +3,7 @@
 
 #include "assistant/research/AssistantResearchService.h"
 #include "assistant/research/LiveResearchStoreOperations.h"
+#include "assistant/research/ResearchRunFailure.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "research/ResearchFailure.h"
@@ -70,19 +71,6 @@ protected:
         EXPECT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
         EXPECT_FALSE(service->isExecuting());
         return outcome.value_or(Outcome{});
-    }
-
-    static QString failureOf(const Outcome& outcome)
-    {
-        if (!outcome.error)
-            return {};
-        try {
-            std::rethrow_exception(outcome.error);
-        } catch (const ResearchFailure& failure) {
-            return failure.message();
-        } catch (const std::exception& other) {
-            return QString::fromUtf8(other.what());
-        }
     }
 
     AssistantResearchRequest count(const QString& term, std::vector<QUuid> ids) const

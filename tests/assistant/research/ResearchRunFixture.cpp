@@ -79,21 +79,6 @@ ResearchRunFixture::Outcome ResearchRunFixture::runToEnd(const Request& request,
     return outcome.value_or(Outcome{});
 }
 
-QString ResearchRunFixture::failureOf(const Outcome& outcome)
-{
-    if (!outcome.error)
-        return {};
-    try {
-        std::rethrow_exception(outcome.error);
-    } catch (const ResearchFailure& failure) {
-        return failure.message();
-    } catch (const CancellationError&) {
-        return QStringLiteral("cancelled");
-    } catch (const std::exception& other) {
-        return QString::fromUtf8(other.what());
-    }
-}
-
 void ResearchRunFixture::advance(std::chrono::milliseconds by)
 {
     clock.advance(by);

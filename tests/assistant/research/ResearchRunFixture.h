@@ -3,6 +3,7 @@
 
 #include "assistant/research/AssistantResearchService.h"
 #include "assistant/research/FakeResearchStore.h"
+#include "assistant/research/ResearchRunFailure.h"
 
 #include "base/Clock.h"
 
@@ -45,9 +46,7 @@ protected:
                std::vector<AssistantAttachmentContext> attachments = {});
     // Runs one request to its end.
     Outcome runToEnd(const Request& request, std::vector<AssistantAttachmentContext> attachments = {});
-    // The failure's user message, "cancelled" for a cancellation, or empty
-    // for a success.
-    static QString failureOf(const Outcome& outcome);
+    static QString failureOf(const Outcome& outcome) { return test::failureOf(outcome); }
     // Moves the clock and lets the ticks that fell due reach the callbacks.
     void advance(std::chrono::milliseconds by);
 

@@ -15,7 +15,6 @@ TextEdit {
 
     readOnly: true
     selectByMouse: true
-    activeFocusOnPress: false
     textFormat: TextEdit.RichText
     wrapMode: TextEdit.Wrap
     // The palette's accent for the passage links; the answer itself comes escaped.
