@@ -41,16 +41,16 @@ protected:
         deps.modelResolver = [](std::stop_token, ResearchStore::Completion<ResearchStore::Server> done) {
             done({TranslationEngine::builtInServer(u"river-model"_qs), nullptr});
         };
-        deps.configuredCompletion = [this](const QString&, const QString&, const ResearchStore::Server&,
+        deps.configuredCompletion = [this](const QString&, const QString& prompt, const ResearchStore::Server&,
                                            const ResearchStore::CompletionPolicy&, std::stop_token,
                                            ResearchStore::Completion<QString> done) {
             const std::size_t call = modelCalls++;
             if (onModelCall)
                 onModelCall(call);
-            postToMainThread([done = std::move(done)] {
-                done({u"{\"evidence\":[{\"first\":\"P1\",\"last\":\"P1\",\"relation\":\"direct\",\"reason\":\"rivers\"}]}"_qs,
-                      nullptr});
-            });
+            const QString reply =
+                modelReply ? modelReply(prompt)
+                           : u"{\"evidence\":[{\"first\":\"P1\",\"last\":\"P1\",\"relation\":\"direct\",\"reason\":\"rivers\"}]}"_qs;
+            postToMainThread([done = std::move(done), reply] { done({reply, nullptr}); });
         };
         makeStore(std::move(deps));
         load();
@@ -99,6 +99,8 @@ protected:
     std::stop_source stop;
     std::size_t modelCalls = 0;
     std::function<void(std::size_t call)> onModelCall;
+    // The model's reply to a prompt; empty: every part names its first passage.
+    std::function<QString(const QString& prompt)> modelReply;
 };
 
 TEST_F(AssistantResearchStoreTest, AnExactCountAnswersLineByLineAndIsReusedAcrossLetterCase)
