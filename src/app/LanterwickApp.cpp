@@ -13,6 +13,7 @@
 #include "app/RuntimeActivationSteps.h"
 #include "assistant/AssistantWiring.h"
 #include "assistant/agent/AssistantAgentWiring.h"
+#include "assistant/research/AssistantResearchWiring.h"
 #include "core/TestHost.h"
 #include "app/TrayStatusItem.h"
 #include "app/UpdaterService.h"
@@ -197,6 +198,7 @@ void LanterwickApp::wireAreas()
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
     wireAssistantAgent(m_context);
+    wireAssistantResearch(m_context);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});
