@@ -144,14 +144,14 @@ void LiveResearchStoreOperations::startScan(bool forceCollection)
     m_store.startScan(forceCollection);
 }
 
-// The store's staged analyses are not part of this build yet: nothing starts,
-// so a run that needs one ends with "The analysis could not be started".
-void LiveResearchStoreOperations::startAnalysis(const QString&)
+void LiveResearchStoreOperations::startAnalysis(const QString& question)
 {
+    m_store.startAnalysis(question);
 }
 
-void LiveResearchStoreOperations::resumeAnalysis(const QUuid&)
+void LiveResearchStoreOperations::resumeAnalysis(const QUuid& analysisID)
 {
+    m_store.resumeAnalysis(analysisID);
 }
 
 void LiveResearchStoreOperations::awaitActiveJob(std::stop_token token, Completion<std::monostate> done)

@@ -6,6 +6,8 @@
 #include "assistant/research/ResearchRunFailure.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
+#include "research/ResearchCoding.h"
+#include "research/ResearchEngine.h"
 #include "research/ResearchFailure.h"
 #include "translation/engine/Server.h"
 
@@ -255,6 +257,47 @@ TEST_F(AssistantResearchStoreTest, AStoppedCollectionStopsTheScanAndKeepsWhatItR
         u"Research complete: 2 of 2 text parts reviewed; 2 passages saved.\n\nAll passages, source locations, "
         "context, and notes are saved in this collection."_qs))
         << finished.value->text.toStdString();
+}
+
+TEST_F(AssistantResearchStoreTest, AnAnalysisIsAskedOnceAndAskedAgainAfterItsPassagesChange)
+{
+    ResearchDossier dossier = researchDossier({notes});
+    dossier.topic = u"Rivers"_qs;
+    dossier.status = ResearchRunStatus::completed;
+    dossier.processedChunkIDs = {ResearchEngine::chunks(notes).front().id};
+    dossier.totalChunks = 1;
+    dossier.evidence = {ResearchStore::manualPassage(notes, 4, 9, u"the first river"_qs)};
+    repository->saveDossier(dossier);
+    // The analysis model cites the passage every prompt names.
+    modelReply = [&](const QString& prompt) {
+        const QString id = researchcoding::uuidText(dossier.evidence.front().id);
+        return prompt.contains(id) ? u"{\"claims\":[{\"text\":\"It bends.\",\"evidenceIDs\":[\""_qs + id + u"\"]}]}"_qs
+                                   : u"{\"claims\":[]}"_qs;
+    };
+    ready();
+
+    AssistantResearchRequest request;
+    request.kind = Kind::analyze;
+    request.query = u"What does the river do?"_qs;
+    request.dossierID = dossier.id;
+    const Outcome first = run(request);
+    ASSERT_EQ(failureOf(first), QString());
+    EXPECT_TRUE(first.value->text.contains(u"It bends."_qs)) << first.value->text.toStdString();
+    const std::size_t asked = modelCalls;
+    EXPECT_GT(asked, 0u);
+
+    const Outcome again = run(request);
+    ASSERT_EQ(failureOf(again), QString());
+    EXPECT_EQ(again.value->text, first.value->text);
+    EXPECT_EQ(modelCalls, asked); // the saved analysis, no job
+    EXPECT_EQ(stored(dossier.id)->analyses.size(), 1u);
+
+    // A changed note is saved by the run's first step and makes the passages differ.
+    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a changed note"_qs, {}, true);
+    const Outcome changed = run(request);
+    ASSERT_EQ(failureOf(changed), QString());
+    EXPECT_GT(modelCalls, asked);
+    EXPECT_EQ(stored(dossier.id)->analyses.size(), 2u);
 }
 
 } // namespace
