@@ -73,6 +73,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/voicereference.inc"
 #include "core/localization/voicelicence.inc"
 #include "core/localization/hotkeys.inc"
+#include "core/localization/translation_workspace.inc"
 };
 
 std::atomic<bool> built{false};

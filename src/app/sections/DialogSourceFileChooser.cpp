@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sections/DialogSourceFileChooser.h"
+
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace qm {
+
+namespace {
+
+// A dialog that deletes itself when it closes; `chosen` gets its URLs.
+QFileDialog* openDialog(const QString& title, const QString& acceptLabel)
+{
+    auto* dialog = new QFileDialog(nullptr, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setLabelText(QFileDialog::Accept, acceptLabel);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    return dialog;
+}
+
+} // namespace
+
+void DialogSourceFileChooser::chooseFiles(const QString& title, const QString& acceptLabel, const QStringList& nameFilters)
+{
+    QFileDialog* dialog = openDialog(title, acceptLabel);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilters(nameFilters);
+    QPointer<DialogSourceFileChooser> self(this);
+    connect(dialog, &QFileDialog::urlsSelected, this, [self](const QList<QUrl>& urls) {
+        if (self && !urls.isEmpty())
+            emit self->chosen(urls);
+    });
+    dialog->open();
+}
+
+void DialogSourceFileChooser::chooseFolder(const QString& title, const QString& acceptLabel)
+{
+    QFileDialog* dialog = openDialog(title, acceptLabel);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    QPointer<DialogSourceFileChooser> self(this);
+    connect(dialog, &QFileDialog::urlsSelected, this, [self](const QList<QUrl>& urls) {
+        if (self && !urls.isEmpty())
+            emit self->chosen(urls);
+    });
+    dialog->open();
+}
+
+} // namespace qm
