@@ -31,6 +31,18 @@ protected:
         return *model;
     }
 
+    // Each state starts from a fresh draft, job state and workspace settings.
+    void startAfresh()
+    {
+        jobs.apply([](TranslationJobController::Published& published) { published = {}; });
+        jobs.setDraftFiles({});
+        jobs.setDraftTargets({u"ru"_qs});
+        jobs.setDraftSourceLanguage(u"auto"_qs);
+        for (const QString& key : {SettingsKeys::translateWorkspaceModeRaw.name(), SettingsKeys::translateThinking.name(),
+                                   SettingsKeys::translateStyleRaw.name(), SettingsKeys::bookContextChain.name()})
+            defaults.remove(key);
+    }
+
     void run(const char* name, const std::function<void()>& arrange, const QStringList& expected,
              int width = 900)
     {
@@ -39,6 +51,7 @@ protected:
             SCOPED_TRACE(language);
             UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
             model.reset();
+            startAfresh();
             sheetWorkspace();
             arrange();
             // Made after the view model, so the view goes first.

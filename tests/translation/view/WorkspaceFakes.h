@@ -86,7 +86,8 @@ private:
             // A stopped call never takes what was meant for a later one.
             if (token.stop_requested())
                 throw CancellationError();
-            if (!m_changed.wait(lock, token, [&] { return !m_steps.empty() || !m_ends.empty(); }))
+            if (!m_changed.wait(lock, token, [&] { return !m_steps.empty() || !m_ends.empty(); })
+                || token.stop_requested())
                 throw CancellationError();
             if (!m_steps.empty()) {
                 Step next = std::move(m_steps.front());

@@ -592,6 +592,7 @@ ColumnLayout {
         contentItem: QuillmarshContentSurfaceModifier {
             cornerRadius: 18
             padding: 16
+            contentWidth: 428
             ColumnLayout {
                 width: 428
                 spacing: 12

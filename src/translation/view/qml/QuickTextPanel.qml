@@ -139,11 +139,14 @@ ColumnLayout {
             title: panel.viewModel.outputPaneTitle
 
             Basic.ScrollView {
+                id: errorScroll
                 anchors.fill: parent
+                anchors.margins: 8
+                contentWidth: availableWidth
                 visible: panel.viewModel.hasQuickError
                 QuillmarshStatusSurfaceModifier {
                     objectName: "errorCard"
-                    width: parent ? parent.width : 0
+                    width: errorScroll.availableWidth
                     tone: QuillmarshStatusTone.Danger
                     cornerRadius: 14
                     padding: 12
