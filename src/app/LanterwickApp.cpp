@@ -50,7 +50,6 @@
 #include "speech/view/DubbingSheetModel.h"
 #include "speech/voice/SpeechVoiceControl.h"
 #include "translation/TranslationWiring.h"
-#include "translation/view/TranslationViewModule.h"
 #include "ui/SettingsWatch.h"
 
 #include <QApplication>
@@ -382,8 +381,6 @@ bool LanterwickApp::showMainWindow()
     ServicesViewModule::registerTypes();
     // Product health's sheets (the beta notice).
     HealthViewModule::registerTypes();
-    // The translate section's views.
-    TranslationViewModule::registerTypes();
     // The window's own view model lives as long as the engine that shows it.
     MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
     // The main screen's shared state, over the process-wide controllers and the roles.

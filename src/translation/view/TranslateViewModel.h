@@ -40,6 +40,7 @@ class TranslateViewModel : public QObject {
     Q_PROPERTY(bool forceRetranslate READ forceRetranslate WRITE setForceRetranslate NOTIFY viewStateChanged)
     Q_PROPERTY(bool confirmClearQuickText READ confirmClearQuickText WRITE setConfirmClearQuickText NOTIFY viewStateChanged)
     Q_PROPERTY(bool confirmDeleteQuickResult READ confirmDeleteQuickResult WRITE setConfirmDeleteQuickResult NOTIFY viewStateChanged)
+    Q_PROPERTY(bool canDownloadModels READ canDownloadModels CONSTANT)
     Q_PROPERTY(FilesPanelModel* files READ files CONSTANT)
     Q_PROPERTY(FilesDockModel* dock READ dock CONSTANT)
     // --- presets, quality and document handling ---
@@ -125,6 +126,8 @@ public:
     void setConfirmDeleteQuickResult(bool value);
     FilesPanelModel* files() const { return m_files; }
     FilesDockModel* dock() const { return m_dock; }
+    // Whether the model sheet can download (a language-model engine is there).
+    bool canDownloadModels() const { return m_env.modelPulls != nullptr; }
     // The model sheet's controller, made for each showing of the sheet.
     Q_INVOKABLE ModelDownloadController* makeModelDownloadController();
 

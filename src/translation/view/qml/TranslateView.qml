@@ -193,7 +193,7 @@ Item {
     Loader {
         id: sheetLoader
         // Made once the view is in its window, which the sheet opens over.
-        active: view.viewModel.showModelDownload && view.Window.window !== null
+        active: view.viewModel.showModelDownload && view.viewModel.canDownloadModels && view.Window.window !== null
         onLoaded: item.open()
         sourceComponent: ModelDownloadSheet {
             objectName: "modelSheet"
