@@ -8,6 +8,7 @@
 #include "translation/view/TranslateWorkspaceEnvironment.h"
 #include "translation/view/TranslationLanguageListModel.h"
 #include "translation/view/TranslationPreset.h"
+#include "core/PlacementLog.h"
 
 #include <QObject>
 #include <QString>
@@ -209,6 +210,8 @@ public:
     Q_INVOKABLE void speakSource();
     Q_INVOKABLE void speakTranslation();
     Q_INVOKABLE void copyQuickResult();
+    // Where a part of the view sits in the window, for scripts that drive it.
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
 
 signals:
     void settingsChanged();
@@ -265,6 +268,7 @@ private:
     int m_quickGeneration = 0;
     std::shared_ptr<Run> m_quickTask;
     std::vector<std::shared_ptr<Run>> m_runs;
+    PlacementLog m_placements{QuillmarshLog::translate, QStringLiteral("Translate")};
 };
 
 } // namespace qm

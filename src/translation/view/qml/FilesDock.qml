@@ -12,6 +12,8 @@ ColumnLayout {
     id: dock
 
     required property FilesDockModel model
+    // Where the Translate button sits is written through the workspace.
+    required property TranslateViewModel sink
 
     spacing: 10
 
@@ -199,7 +201,9 @@ ColumnLayout {
             }
         }
         LiquidGoldButtonStyle {
+            id: translateFilesButton
             objectName: "translateFilesButton"
+            PlacementNote { target: translateFilesButton; part: "translate files button"; sink: dock.sink }
             text: dock.model.translateButtonTitle
             enabled: dock.model.canStartFiles
             ToolTip.text: dock.model.filesHint

@@ -48,6 +48,7 @@ ColumnLayout {
             LiquidGhostButtonStyle {
                 id: chooseButton
                 objectName: "chooseButton"
+                PlacementNote { target: chooseButton; part: "choose button"; sink: section.viewModel }
                 text: section.files.chooseTitle
                 icon.name: "folder.badge.plus"
                 onClicked: chooseMenu.open()
@@ -56,6 +57,8 @@ ColumnLayout {
                     y: chooseButton.height
                     QuillmarshMenuItem {
                         objectName: "chooseFilesItem"
+                        id: chooseFilesItem
+                        PlacementNote { target: chooseFilesItem; part: "choose files item"; sink: section.viewModel }
                         text: qsTr("Files…")
                         onTriggered: section.files.chooseFiles()
                     }

@@ -95,6 +95,7 @@ ColumnLayout {
                 anchors.fill: parent
                 Basic.TextArea {
                     id: input
+                    PlacementNote { target: input; part: "quick input"; sink: panel.viewModel }
                     objectName: "quickInput"
                     text: panel.viewModel.quickInput
                     onTextChanged: panel.viewModel.quickInput = text
@@ -221,6 +222,8 @@ ColumnLayout {
         spacing: 8
         LiquidGoldButtonStyle {
             objectName: "translateButton"
+            id: translateButton
+            PlacementNote { target: translateButton; part: "translate button"; sink: panel.viewModel }
             visible: !panel.viewModel.quickIsTranslating
             text: panel.viewModel.quickTranslateTitle
             enabled: panel.viewModel.canQuickTranslate

@@ -57,6 +57,7 @@ Item {
                                 required property var modelData
                                 readonly property bool selected: (modelData.raw === "files") === view.viewModel.filesMode
                                 objectName: "mode-" + modelData.raw
+                                PlacementNote { target: mode; part: "mode " + mode.modelData.raw; sink: view.viewModel }
                                 Layout.fillWidth: true
                                 implicitHeight: 48
                                 hoverEnabled: true
@@ -147,6 +148,7 @@ Item {
             FilesDock {
                 width: parent.width
                 model: view.viewModel.dock
+                sink: view.viewModel
             }
         }
     }
