@@ -22,16 +22,23 @@ QFileDialog* openDialog(const QString& title, const QString& acceptLabel)
 
 } // namespace
 
+// What the user confirmed, read from the dialog as it is accepted.
+void DialogSourceFileChooser::reportOnAccept(QFileDialog* dialog)
+{
+    QPointer<DialogSourceFileChooser> self(this);
+    connect(dialog, &QFileDialog::accepted, this, [self, dialog] {
+        const QList<QUrl> urls = dialog->selectedUrls();
+        if (self && !urls.isEmpty())
+            emit self->chosen(urls);
+    });
+}
+
 void DialogSourceFileChooser::chooseFiles(const QString& title, const QString& acceptLabel, const QStringList& nameFilters)
 {
     QFileDialog* dialog = openDialog(title, acceptLabel);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setNameFilters(nameFilters);
-    QPointer<DialogSourceFileChooser> self(this);
-    connect(dialog, &QFileDialog::urlsSelected, this, [self](const QList<QUrl>& urls) {
-        if (self && !urls.isEmpty())
-            emit self->chosen(urls);
-    });
+    reportOnAccept(dialog);
     dialog->open();
 }
 
@@ -40,11 +47,7 @@ void DialogSourceFileChooser::chooseFolder(const QString& title, const QString& 
     QFileDialog* dialog = openDialog(title, acceptLabel);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    QPointer<DialogSourceFileChooser> self(this);
-    connect(dialog, &QFileDialog::urlsSelected, this, [self](const QList<QUrl>& urls) {
-        if (self && !urls.isEmpty())
-            emit self->chosen(urls);
-    });
+    reportOnAccept(dialog);
     dialog->open();
 }
 

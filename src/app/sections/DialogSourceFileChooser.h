@@ -3,6 +3,8 @@
 
 #include "translation/view/SourceFileChooser.h"
 
+class QFileDialog;
+
 namespace qm {
 
 // The files panel's open dialogs as the desktop's file dialogs (Qt's own
@@ -16,6 +18,9 @@ public:
 
     void chooseFiles(const QString& title, const QString& acceptLabel, const QStringList& nameFilters) override;
     void chooseFolder(const QString& title, const QString& acceptLabel) override;
+
+private:
+    void reportOnAccept(QFileDialog* dialog);
 };
 
 } // namespace qm
