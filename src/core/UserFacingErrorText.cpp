@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <optional>
 
 namespace qm {
 
@@ -52,6 +53,39 @@ constexpr std::array<const char*, 4> keptMessages{
     "The chat was updated, but a temporary local copy could not be removed. Reopen Quillmarsh to retry cleanup.",
 };
 
+// The language-model engine's refusals of a model on this computer: they name
+// the real cause (the platform, the memory), which a generic "check your
+// connection" would hide. Kept in the engine's words; the second is filled
+// with the model, the memory it needs and the memory there is.
+constexpr auto unavailableRefusal = "This local AI model is not available on this platform.";
+constexpr auto memoryRefusal = "%1 needs at least %2 GB of memory; this computer has %3 GB.";
+
+// The arguments of `message` ("%1" first) when it is `format` (in English or
+// in the interface language) with its "%1" … "%3" filled; none otherwise.
+std::optional<QStringList> filledArguments(const QString& message, const QString& format)
+{
+    static const QRegularExpression placeholder(u"%([1-3])"_qs);
+    for (const QString& candidate : {format, localized(format)}) {
+        QString pattern;
+        QList<int> order;
+        qsizetype from = 0;
+        for (const QRegularExpressionMatch& found : placeholder.globalMatch(candidate)) {
+            pattern += QRegularExpression::escape(candidate.mid(from, found.capturedStart() - from)) + u"(.+?)"_qs;
+            order.append(found.captured(1).toInt());
+            from = found.capturedEnd();
+        }
+        pattern += QRegularExpression::escape(candidate.mid(from));
+        const QRegularExpressionMatch match = QRegularExpression(u'^' + pattern + u'$').match(message);
+        if (!match.hasMatch())
+            continue;
+        QStringList arguments(order.size());
+        for (qsizetype i = 0; i < order.size(); ++i)
+            arguments[order[i] - 1] = match.captured(int(i) + 1);
+        return arguments;
+    }
+    return std::nullopt;
+}
+
 // Case- and diacritic-insensitive folding: accents are stripped by
 // decomposing and dropping the combining marks, then letters are lower-cased.
 QString folded(const QString& text)
@@ -87,6 +121,7 @@ QStringList keptUserFacingMessages()
     QStringList out;
     for (const char* message : keptMessages)
         out.append(QString::fromUtf8(message));
+    out.append(QString::fromUtf8(unavailableRefusal));
     return out;
 }
 
@@ -96,6 +131,13 @@ QString userFacingErrorMessage(const QString& message, const QString& fallback, 
         const QString translated = localized(kept);
         if (message == kept || message == translated)
             return translated;
+    }
+    const QString memoryFormat = QString::fromUtf8(memoryRefusal);
+    if (const std::optional<QStringList> arguments = filledArguments(message, memoryFormat)) {
+        QString text = localized(memoryFormat);
+        for (const QString& argument : *arguments)
+            text = text.arg(argument);
+        return text;
     }
     return localized(showModelNames ? message : fallback);
 }

@@ -9,6 +9,7 @@
 #include "app/sections/RecordSection.h"
 #include "app/sections/SubtitlesSection.h"
 #include "app/sections/TranscribeSection.h"
+#include "app/sections/TranslateSection.h"
 
 namespace qm {
 
@@ -18,6 +19,7 @@ void registerSections(MainWindowModel& window)
     registerTranscribeSection(window);
     registerRecordSection(window);
     registerSubtitlesSection(window);
+    registerTranslateSection(window);
     registerActivitySection(window);
     registerLibrarySection(window);
     registerSettingsSection(window);

@@ -107,6 +107,9 @@
     X(bool, preserveCodeSwitching, setPreserveCodeSwitching, "translate.preserveCodeSwitching", true) \
     X(bool, preserveOriginalFormat, setPreserveOriginalFormat, "translate.preserveOriginalFormat", true) \
     X(QString, translateModelOverride, setTranslateModelOverride, "translate.modelOverride", u"") \
+    X(QString, translateWorkspaceModeRaw, setTranslateWorkspaceModeRaw, "translate.workspaceMode", u"text") \
+    X(bool, translateThinking, setTranslateThinking, "translate.thinking", false) \
+    X(QString, translateStyleRaw, setTranslateStyleRaw, "translate.style", u"natural") \
     /* Voices and the speech server */ \
     X(QString, ttsEngineRaw, setTtsEngineRaw, "tts.engine", u"system") \
     X(QString, readAloudEngineRaw, setReadAloudEngineRaw, "readaloud.engine", u"system") \

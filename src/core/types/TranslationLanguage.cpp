@@ -32,7 +32,7 @@ QString translationLanguageDisplayName(const QString& code)
     for (const TranslationLanguage& language : languages)
         if (code == QLatin1String(language.code))
             return QString::fromUtf16(language.nativeName);
-    return code;
+    return code.toUpper();
 }
 
 } // namespace qm

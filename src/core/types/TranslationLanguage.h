@@ -23,7 +23,7 @@ struct TranslationLanguage {
 std::span<const TranslationLanguage> translationLanguages();
 
 // The native name of the language with exactly this code; any other code is
-// shown as it is.
+// shown in upper case, as the engine names a language it has no name for.
 QString translationLanguageDisplayName(const QString& code);
 
 } // namespace qm

@@ -357,6 +357,33 @@ void TranslationJobController::useBuiltInModel(const QString& id)
     emit changed();
 }
 
+void TranslationJobController::setDraftFiles(const QList<QUrl>& files)
+{
+    if (files == m_draftFiles)
+        return;
+    m_draftFiles = files;
+    emit draftChanged();
+}
+
+void TranslationJobController::setDraftSourceLanguage(const QString& code)
+{
+    if (code == m_draftSourceLanguage)
+        return;
+    m_draftSourceLanguage = code;
+    emit draftChanged();
+}
+
+void TranslationJobController::setDraftTargets(const QStringList& codes)
+{
+    QStringList sorted = codes;
+    sorted.sort();
+    sorted.removeDuplicates();
+    if (sorted == m_draftTargets)
+        return;
+    m_draftTargets = sorted;
+    emit draftChanged();
+}
+
 void TranslationJobController::setSelectedModelOverride(const std::optional<QString>& value)
 {
     m_published.selectedModelOverride = value;

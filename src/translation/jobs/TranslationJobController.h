@@ -88,6 +88,19 @@ public:
                        const std::optional<QString>& context);
     void setSelectedModelOverride(const std::optional<QString>& value);
 
+    // The next file job as the workspace prepares it: the chosen files and
+    // folders in the order added, the source language ("auto": detect) and
+    // the output languages (sorted, each once; "ru" at first). Kept for the
+    // process, never stored; `draftChanged` follows every change.
+    const QList<QUrl>& draftFiles() const { return m_draftFiles; }
+    void setDraftFiles(const QList<QUrl>& files);
+    const QString& draftSourceLanguage() const { return m_draftSourceLanguage; }
+    void setDraftSourceLanguage(const QString& code);
+    const QStringList& draftTargets() const { return m_draftTargets; }
+    void setDraftTargets(const QStringList& codes);
+    // The chosen back end; none until a model is chosen or found ready.
+    const std::optional<TranslationEngine::Server>& server() const { return m_published.server; }
+
     bool isCancelled() const { return m_cancelled->load(); }
     // What a run reports on the main thread: usage events, product health,
     // the results shown in the file manager, and its end.
@@ -125,6 +138,9 @@ public:
     static void storeFailure(Published& published, const std::optional<QString>& message,
                              const std::optional<QString>& code, const std::optional<QString>& context);
 
+signals:
+    void draftChanged();
+
 private:
     void refreshModels();
     // The last run's summary, resume and failure fields emptied.
@@ -142,6 +158,9 @@ private:
     std::thread m_worker;
     std::shared_ptr<std::atomic_bool> m_workerEnded = std::make_shared<std::atomic_bool>(true);
     std::unique_ptr<ProcessActivity::Activity> m_activity;
+    QList<QUrl> m_draftFiles;
+    QString m_draftSourceLanguage = QStringLiteral("auto");
+    QStringList m_draftTargets{QStringLiteral("ru")};
 };
 
 } // namespace qm

@@ -45,7 +45,8 @@ TEST(UserFacingErrorText, TechnicalDetailIsFoundByTermAndPattern)
 TEST(UserFacingErrorText, KeptMessagesAlwaysShowAndTheRestFollowsTheModelNamesSetting)
 {
     const QStringList kept = keptUserFacingMessages();
-    ASSERT_EQ(kept.size(), 4);
+    // The four local-resource messages and the engine's refusal of a model here.
+    ASSERT_EQ(kept.size(), 5);
     const QString raw = QStringLiteral("gemma4-e4b-4bit: model id: mlx-community/x failed");
     const QString fallback = QStringLiteral("The answer could not be created.");
 

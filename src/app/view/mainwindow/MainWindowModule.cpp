@@ -5,6 +5,7 @@
 #include "services/view/ServicesViewModule.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
 #include "speech/view/SpeechViewModule.h"
+#include "translation/view/TranslationViewModule.h"
 #include "ui/UiModule.h"
 
 #include <QtGlobal>
@@ -30,6 +31,7 @@ void MainWindowModule::prepareEngine(QQmlEngine& engine, Appearance* appearance)
     LibraryViewModule::registerTypes();
     TranscribeViewModule::registerTypes();
     SpeechViewModule::registerTypes();
+    TranslationViewModule::registerTypes();
     registerTypes();
 }
 

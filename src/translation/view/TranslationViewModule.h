@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QQmlEngine;
+
+namespace qm {
+
+class Appearance;
+
+// The one place where the translation area's views (QML module
+// "Quillmarsh.Translation": the translate section and its model sheet) are
+// made ready for an engine.
+class TranslationViewModule {
+public:
+    static constexpr const char* uri = "Quillmarsh.Translation";
+
+    // Registers the module with QML; safe to call more than once.
+    static void registerTypes();
+    // Everything an engine needs to import this module and the design kit.
+    static void prepareEngine(QQmlEngine& engine, Appearance* appearance = nullptr);
+
+    TranslationViewModule() = delete;
+};
+
+} // namespace qm

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "translation/view/WorkspaceFixture.h"
+
+#include "platform/http/HttpError.h"
+#include "speech/translation/AppleTranslator.h"
+#include "speech/translation/TranslationSessionProvider.h"
+#include "translation/view/QuickActivityGate.h"
+
+#include <QSignalSpy>
+
+#include <chrono>
+
+namespace qm::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A system translation service with a host on screen: it answers each
+// request with `answer`, or fails when `fails` is set, and counts the texts.
+class FakeTranslationProvider final : public TranslationSessionProvider {
+public:
+    bool exists() const override { return true; }
+    void translate(const QString& text, const TranslationConfiguration&, Completion completion) override
+    {
+        texts.append(text);
+        if (fails)
+            completion({}, std::make_exception_ptr(std::runtime_error("service failed")));
+        else
+            completion(answer, nullptr);
+    }
+    QString answer = u"Hallo vom System"_qs;
+    bool fails = false;
+    QStringList texts;
+};
+
+class QuickTranslationTest : public WorkspaceTest {
+protected:
+    void typeAndTranslate(const QString& text)
+    {
+        workspace().chooseQuickTarget(u"de"_qs);
+        workspace().setQuickInput(text);
+        workspace().startQuickTranslation();
+    }
+    // Runs `step` on the run's worker, then everything it handed back.
+    void onWorker(ScriptedChunked::Step step)
+    {
+        chunked.step(std::move(step));
+        drainMainThread();
+    }
+};
+
+TEST(QuickActivityGateTest, LetsOneTickThroughPerInterval)
+{
+    ManualClock clock;
+    QuickActivityGate gate(clock);
+    QList<int> published;
+    for (int tick = 0; tick <= 6; ++tick) {
+        if (gate.shouldPublish(1.0))
+            published.append(tick * 400);
+        clock.advance(400ms);
+    }
+    EXPECT_EQ(published, (QList<int>{0, 1200, 2400}));
+}
+
+// Partial texts stream in under "Receiving translation…"; activity ticks
+// every 0.4 s change the status at 0 s and 1.2 s only; the end clears the
+// busy flag and records the success.
+TEST_F(QuickTranslationTest, PartialTextsStreamInAndActivityIsThrottled)
+{
+    typeAndTranslate(u"Good morning"_qs);
+    EXPECT_TRUE(workspace().quickIsTranslating());
+    EXPECT_EQ(workspace().quickStatus(), u"Starting local model…"_qs);
+    EXPECT_FALSE(workspace().languageMenusEnabled());
+    EXPECT_FALSE(workspace().swapEnabled());
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (1)));
+    const TranslationEngine::ChunkedRequest request = chunked.request(0);
+    EXPECT_EQ(request.text, u"Good morning"_qs);
+    EXPECT_EQ(request.sourceLanguage, std::nullopt);
+    EXPECT_EQ(request.targetLanguage, u"de"_qs);
+    EXPECT_EQ(request.server.model, u"gemma4-e2b-4bit"_qs);
+    EXPECT_EQ(request.maxChunkCharacters, 12000);
+    EXPECT_EQ(request.numCtx, 8192);
+
+    QList<int> statusAt;
+    for (int tick = 0; tick < 4; ++tick) {
+        workspace().chooseQuickTarget(u"fr"_qs); // shut during the run: no effect
+        onWorker([this](const TranslationEngine::ChunkedRequest& r) { r.onActivity(); });
+        if (workspace().quickStatus() == u"Model active · generating locally…"_qs)
+            statusAt.append(tick * 400);
+        // Mark the status so the next accepted tick shows as a change.
+        onWorker([](const TranslationEngine::ChunkedRequest& r) { r.onPartial(u"Guten"_qs); });
+        clock.advance(400ms);
+    }
+    EXPECT_EQ(statusAt, (QList<int>{0, 1200}));
+    EXPECT_EQ(workspace().quickTarget(), u"de"_qs);
+    EXPECT_EQ(workspace().quickStatus(), u"Receiving translation…"_qs);
+    EXPECT_EQ(workspace().quickOutput(), u"Guten"_qs);
+
+    chunked.reply(u"Guten Morgen"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
+    EXPECT_EQ(workspace().quickOutput(), u"Guten Morgen"_qs);
+    EXPECT_FALSE(workspace().hasQuickError());
+    EXPECT_EQ(health->succeeded, QList<FeedbackContext>{FeedbackContext::translation});
+    EXPECT_TRUE(workspace().languageMenusEnabled());
+}
+
+// Stop and a new Translate: only the new run's text and end reach the panel.
+TEST_F(QuickTranslationTest, StopAndANewRunShowOnlyTheNewRunsText)
+{
+    typeAndTranslate(u"First text"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (1)));
+    workspace().stopQuickTranslation();
+    EXPECT_FALSE(workspace().quickIsTranslating());
+    EXPECT_EQ(workspace().quickStatus(), QString());
+    workspace().setQuickInput(u"Second text"_qs);
+    workspace().startQuickTranslation();
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (2)));
+    onWorker([](const TranslationEngine::ChunkedRequest& r) { r.onPartial(u"Zweiter"_qs); });
+    EXPECT_EQ(workspace().quickOutput(), u"Zweiter"_qs);
+    chunked.reply(u"Zweiter Text"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
+    EXPECT_EQ(workspace().quickOutput(), u"Zweiter Text"_qs);
+    EXPECT_EQ(chunked.request(1).text, u"Second text"_qs);
+    // A start while a run is going does nothing.
+    const int generation = workspace().quickGeneration();
+    workspace().startQuickTranslation();
+    workspace().startQuickTranslation();
+    EXPECT_EQ(workspace().quickGeneration(), generation + 1);
+    workspace().startQuickTranslation();
+    EXPECT_EQ(workspace().quickGeneration(), generation + 1);
+    workspace().stopQuickTranslation();
+}
+
+// Clear during a run stops it and empties the panel; the stopped run's end
+// changes nothing later.
+TEST_F(QuickTranslationTest, ClearDuringARunStopsItAndEmptiesThePanel)
+{
+    typeAndTranslate(u"Text"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (1)));
+    const int generation = workspace().quickGeneration();
+    workspace().clearQuickText();
+    EXPECT_EQ(workspace().quickGeneration(), generation + 1);
+    EXPECT_FALSE(workspace().quickIsTranslating());
+    EXPECT_TRUE(workspace().quickInput().isEmpty());
+    drainMainThread();
+    EXPECT_TRUE(workspace().quickOutput().isEmpty());
+    EXPECT_FALSE(workspace().hasQuickError());
+    EXPECT_TRUE(health->failures.isEmpty());
+}
+
+// The run's failures: a time-out shows its text; a blank reply shows the
+// error card (not blanks) and reports engineFailed.
+TEST_F(QuickTranslationTest, FailuresAndBlankRepliesShowTheErrorCard)
+{
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), true);
+    typeAndTranslate(u"Text"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (1)));
+    chunked.fail(std::make_exception_ptr(HttpError(HttpError::Kind::TimedOut)));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
+    ASSERT_TRUE(workspace().hasQuickError());
+    const QString timedOut = HttpError::messageFor(HttpError::Kind::TimedOut);
+    EXPECT_TRUE(workspace().errorCardText().contains(timedOut)) << workspace().errorCardText().toStdString();
+    ASSERT_EQ(health->failures.size(), 1);
+    EXPECT_EQ(health->failures[0].second, FeedbackErrorCode::timeout);
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+    EXPECT_EQ(workspace().errorCardText(), u"Translation could not finish. Check Models & Quality and try again."_qs);
+
+    workspace().startQuickTranslation();
+    EXPECT_FALSE(workspace().hasQuickError());
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (2)));
+    chunked.reply(u"   "_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
+    EXPECT_TRUE(workspace().hasQuickError());
+    EXPECT_TRUE(workspace().quickOutput().isEmpty());
+    EXPECT_EQ(workspace().errorCardText(), u"Translation could not finish. Check Models & Quality and try again."_qs);
+    ASSERT_EQ(health->failures.size(), 2);
+    EXPECT_EQ(health->failures[1].second, FeedbackErrorCode::engineFailed);
+    EXPECT_TRUE(health->succeeded.isEmpty());
+}
+
+// The route table: the system translator takes short natural texts where
+// its provider exists; long texts, other styles, reasoning and a failing
+// translator take the model route without an error.
+TEST_F(QuickTranslationTest, ShortNaturalTextsTakeTheSystemTranslator)
+{
+    auto provider = std::make_shared<FakeTranslationProvider>();
+    AppleTranslator translator(provider, clock);
+    translator.setReady(true);
+    // The host on screen serves every request as it comes.
+    QObject::connect(&translator, &AppleTranslator::requestNonceChanged, &translator, &AppleTranslator::handleSession,
+                     Qt::QueuedConnection);
+    QuickTranslationServices services = liveQuickTranslationServices(translator);
+    services.translateChunked = chunked.function();
+    services.contextSize = [](const TranslationEngine::Server&) { return 4096; };
+    services.clock = &clock;
+    TranslateWorkspaceEnvironment env = environment();
+    env.quick = services;
+    model = std::make_unique<TranslateViewModel>(env);
+
+    struct Case {
+        const char* name;
+        qsizetype length;
+        const char* style;
+        bool fails;
+        bool systemRoute;
+    };
+    const Case cases[] = {
+        {"3,999 characters, natural", 3999, "natural", false, true},
+        {"4,000 characters", 4000, "natural", false, false},
+        {"literary style", 20, "literary", false, false},
+        {"a failing translator", 20, "natural", true, false},
+    };
+    int modelCalls = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsKeys::translateStyleRaw.write(defaults, QString::fromUtf8(c.style));
+        provider->fails = c.fails;
+        // "é" as a letter and a combining accent: two code units, one character.
+        typeAndTranslate(QString(c.length, u'e').replace(0, 1, u"e\u0301"_qs));
+        if (c.systemRoute) {
+            ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
+            EXPECT_EQ(workspace().quickOutput(), u"Hallo vom System"_qs);
+        } else {
+            ++modelCalls;
+            ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= modelCalls));
+            chunked.reply(u"Vom Modell"_qs);
+            ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
+            EXPECT_EQ(workspace().quickOutput(), u"Vom Modell"_qs);
+        }
+        EXPECT_FALSE(workspace().hasQuickError());
+    }
+    EXPECT_EQ(provider->texts.size(), 2);
+}
+
+// Extra reasoning asked of a backend that reasons skips the system
+// translator; the same request without a backend tries it.
+TEST_F(QuickTranslationTest, EffectiveReasoningSkipsTheSystemTranslator)
+{
+    QuickTranslationRequest request;
+    request.text = u"Hi"_qs;
+    request.thinkingRequested = true;
+    EXPECT_TRUE(quickTakesSystemTranslator(request, TranslationEngine::Style::natural, true));
+    request.chosenServer = TranslationEngine::builtInServer(u"Qwen3-8B"_qs);
+    EXPECT_FALSE(quickTakesSystemTranslator(request, TranslationEngine::Style::natural, true));
+    request.thinkingRequested = false;
+    EXPECT_TRUE(quickTakesSystemTranslator(request, TranslationEngine::Style::natural, true));
+    EXPECT_FALSE(quickTakesSystemTranslator(request, TranslationEngine::Style::natural, false));
+}
+
+} // namespace
+} // namespace qm::test

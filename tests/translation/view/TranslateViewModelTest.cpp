@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "translation/view/WorkspaceFixture.h"
+
+#include "translation/view/EngineChoicesModel.h"
+#include "translation/view/FilesPanelModel.h"
+
+#include <QSignalSpy>
+
+namespace qm::test {
+namespace {
+
+// The stored mode opens files mode only for exactly "files".
+TEST_F(WorkspaceTest, TheStoredModeOpensFilesModeOnlyForFiles)
+{
+    struct Case {
+        std::optional<QString> stored;
+        bool filesMode;
+    };
+    for (const Case& c : {Case{std::nullopt, false}, Case{u"files"_qs, true}, Case{u"text"_qs, false},
+                          Case{u""_qs, false}, Case{u"Files"_qs, false}, Case{u"books"_qs, false}}) {
+        SCOPED_TRACE(c.stored.value_or(u"(none)"_qs).toStdString());
+        if (c.stored)
+            SettingsKeys::translateWorkspaceModeRaw.write(defaults, *c.stored);
+        else
+            SettingsKeys::translateWorkspaceModeRaw.remove(defaults);
+        model.reset();
+        EXPECT_EQ(workspace().filesMode(), c.filesMode);
+        // Reading never rewrites the stored text.
+        EXPECT_EQ(SettingsKeys::translateWorkspaceModeRaw.stored(defaults), c.stored);
+    }
+}
+
+TEST_F(WorkspaceTest, SelectingAModeStoresItAndIsAnnounced)
+{
+    QSignalSpy spy(&workspace(), &TranslateViewModel::settingsChanged);
+    workspace().selectMode(u"files"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(workspace().filesMode()));
+    EXPECT_EQ(SettingsKeys::translateWorkspaceModeRaw.read(defaults), u"files"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!spy.isEmpty()));
+    workspace().selectMode(u"text"_qs);
+    EXPECT_FALSE(workspace().filesMode());
+}
+
+// A drop takes local files once by path, turns to files mode even for a
+// duplicate, and ignores web addresses.
+TEST_F(WorkspaceTest, DroppedFilesJoinTheDraftOnceAndWebAddressesAreIgnored)
+{
+    const QUrl notes = QUrl::fromLocalFile(file(u"docs/notes.txt"_qs));
+    const QUrl book = QUrl::fromLocalFile(file(u"docs/book.epub"_qs));
+    workspace().addDroppedUrls({QUrl(u"https://example.com/page.txt"_qs)});
+    EXPECT_FALSE(workspace().filesMode());
+    EXPECT_TRUE(jobs.draftFiles().isEmpty());
+
+    workspace().addDroppedUrls({notes});
+    EXPECT_TRUE(workspace().filesMode());
+    workspace().selectMode(u"text"_qs);
+    workspace().addDroppedUrls({notes, QUrl(u"https://example.com/x"_qs), book});
+    EXPECT_TRUE(workspace().filesMode());
+    EXPECT_EQ(jobs.draftFiles(), (QList<QUrl>{notes, book}));
+}
+
+// On appearing the quick target becomes the first output language by code,
+// "en" without one, and a chosen target stays.
+TEST_F(WorkspaceTest, AppearingFillsAnEmptyQuickTarget)
+{
+    struct Case {
+        QStringList targets;
+        QString before;
+        QString after;
+    };
+    for (const Case& c : {Case{{u"fr"_qs, u"de"_qs}, u""_qs, u"de"_qs}, Case{{}, u""_qs, u"en"_qs},
+                          Case{{u"fr"_qs}, u"es"_qs, u"es"_qs}}) {
+        model.reset();
+        jobs.setDraftTargets(c.targets);
+        if (!c.before.isEmpty())
+            workspace().chooseQuickTarget(c.before);
+        EXPECT_EQ(workspace().quickTarget(), c.before);
+        workspace().appear();
+        EXPECT_EQ(workspace().quickTarget(), c.after);
+    }
+}
+
+// A model change to a Qwen3 one turns extra reasoning off; a first choice or
+// any other change leaves it.
+TEST_F(WorkspaceTest, ChangingTheModelToQwen3TurnsExtraReasoningOff)
+{
+    struct Case {
+        std::optional<QString> from;
+        QString to;
+        bool thinkingAfter;
+    };
+    for (const Case& c : {Case{std::nullopt, u"Qwen3-8B"_qs, true}, Case{u"gemma-3-12b"_qs, u"Qwen3-8B"_qs, false},
+                          Case{u"qwen3-4b"_qs, u"gemma-3-12b"_qs, true}}) {
+        SCOPED_TRACE(c.to.toStdString());
+        model.reset();
+        jobs.apply([&](TranslationJobController::Published& published) {
+            published.server = c.from ? std::optional(TranslationEngine::builtInServer(*c.from)) : std::nullopt;
+        });
+        workspace().setThinkingEnabled(true);
+        chooseBackend(c.to);
+        EXPECT_EQ(workspace().thinkingEnabled(), c.thinkingAfter);
+    }
+}
+
+// The presets write three settings; the current one is worked out from them.
+TEST_F(WorkspaceTest, PresetsFollowTheirThreeSettings)
+{
+    EXPECT_EQ(workspace().currentPresetRaw(), u"book"_qs);
+    EXPECT_EQ(workspace().presetTitleText(), u"Book"_qs);
+    EXPECT_EQ(workspace().presetDescriptionText(), u"fast, consistent names and terms — best for long books"_qs);
+    EXPECT_FALSE(workspace().showQualityCard());
+
+    workspace().applyPreset(u"literary"_qs);
+    EXPECT_TRUE(SettingsKeys::translateThinking.read(defaults));
+    EXPECT_EQ(SettingsKeys::translateStyleRaw.read(defaults), u"literary"_qs);
+    EXPECT_TRUE(SettingsKeys::bookContextChain.read(defaults));
+    EXPECT_EQ(workspace().presetTitleText(), u"Literary"_qs);
+
+    workspace().applyPreset(u"draft"_qs);
+    EXPECT_EQ(workspace().currentPresetRaw(), u"draft"_qs);
+    EXPECT_FALSE(workspace().bookContext());
+    workspace().setBookContext(true);
+    EXPECT_EQ(workspace().currentPresetRaw(), QString());
+    EXPECT_EQ(workspace().presetTitleText(), u"Custom"_qs);
+    EXPECT_EQ(workspace().presetDescriptionText(), u"custom — your own mix of style, quality and glossary settings"_qs);
+    EXPECT_TRUE(workspace().showQualityCard());
+
+    // Reasoning on with the natural style and the glossary is no preset either.
+    workspace().applyPreset(u"book"_qs);
+    workspace().setThinkingEnabled(true);
+    EXPECT_EQ(workspace().currentPresetRaw(), QString());
+    workspace().applyPreset(u"Book"_qs); // not a raw value: nothing changes
+    EXPECT_TRUE(workspace().thinkingEnabled());
+}
+
+TEST_F(WorkspaceTest, AStoredStyleThatIsNoStyleReadsAsNatural)
+{
+    SettingsKeys::translateStyleRaw.write(defaults, u"poetic"_qs);
+    EXPECT_EQ(workspace().styleRaw(), u"natural"_qs);
+    workspace().setStyleRaw(u"flowery"_qs);
+    EXPECT_EQ(SettingsKeys::translateStyleRaw.read(defaults), u"poetic"_qs);
+    workspace().setStyleRaw(u"literal"_qs);
+    EXPECT_EQ(workspace().styleRaw(), u"literal"_qs);
+    EXPECT_EQ(workspace().styleDescriptionText(), u"word-for-word, preserves source structure"_qs);
+}
+
+// The extra reasoning row's four states follow the backend and the switch.
+TEST_F(WorkspaceTest, TheExtraReasoningRowFollowsTheBackendAndTheSwitch)
+{
+    struct Case {
+        std::optional<QString> backend;
+        bool requested;
+        const char* state;
+        const char* tip;
+        const char* value;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, "not available", "Not available with the current translation model", "Not available"},
+        {u"gemma4-e2b-4bit"_qs, true, "not available", "Not available with the current translation model",
+         "Not available"},
+        {u"Qwen3-8B"_qs, false, "off · fast and reliable",
+         "Extra reasoning for pasted text only — files, folders and books always translate straight away", "Off"},
+        {u"Qwen3-8B"_qs, true, "on for pasted text only",
+         "Extra reasoning for pasted text only — files, folders and books always translate straight away", "On"},
+        {u"DeepSeek-R1"_qs, true, "on · slower, higher quality", "Extra reasoning (slower, higher quality)", "On"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        jobs.apply([&](TranslationJobController::Published& published) {
+            published.server = c.backend ? std::optional(TranslationEngine::builtInServer(*c.backend)) : std::nullopt;
+        });
+        workspace().setThinkingEnabled(c.requested);
+        EXPECT_EQ(workspace().reasoningState(), QString::fromUtf8(c.state));
+        EXPECT_EQ(workspace().reasoningToolTip(), QString::fromUtf8(c.tip));
+        EXPECT_EQ(workspace().reasoningAccessibleValue(), QString::fromUtf8(c.value));
+        // The switch shows the stored request whatever the backend.
+        EXPECT_EQ(workspace().thinkingEnabled(), c.requested);
+    }
+}
+
+// The engine menu lists the fitting models with tier and size, checks the one
+// in use, and a Qwen3 pick turns reasoning off before the backend changes.
+TEST_F(WorkspaceTest, TheEngineMenuListsFittingModelsAndAPickUsesOne)
+{
+    SettingsKeys::developerMode.write(defaults, true);
+    SettingsKeys::showModelNames.write(defaults, true);
+    EXPECT_TRUE(workspace().showEngineRow());
+    EXPECT_EQ(workspace().engineMenuLabel(), u"auto"_qs);
+    workspace().appear();
+    ASSERT_TRUE(QM_PUMP_UNTIL(workspace().engineChoices()->rowCount() == 4));
+    const EngineChoicesModel::Choice first = workspace().engineChoices()->choices().first();
+    EXPECT_EQ(first.modelId, u"gemma4-e2b-4bit"_qs);
+    EXPECT_EQ(first.title, u"Fast (gemma4-e2b-4bit) · 3.0 GB"_qs);
+    EXPECT_TRUE(first.checked);
+
+    workspace().setThinkingEnabled(true);
+    workspace().selectTranslationModel(u"qwen3.8-27b-4bit"_qs);
+    EXPECT_FALSE(workspace().thinkingEnabled());
+    // The pick is recorded as the language-model choice of the settings.
+    EXPECT_EQ(SettingsKeys::adaptivePreferredLLMModelRaw.read(UserDefaults::standard()), u"qwen3.8-27b-4bit"_qs);
+    SettingsKeys::adaptivePreferredLLMModelRaw.remove(UserDefaults::standard());
+    SettingsKeys::adaptiveLLMManualOverride.remove(UserDefaults::standard());
+}
+
+// The document switches write their settings and their state lines follow.
+TEST_F(WorkspaceTest, TheDocumentSwitchesWriteTheirSettings)
+{
+    EXPECT_EQ(workspace().codeSwitchStateLine(), u"on · protects Latin-script jargon in non-Latin source text"_qs);
+    workspace().setPreserveOriginalFormat(false);
+    workspace().setPreserveCodeSwitching(false);
+    EXPECT_FALSE(SettingsKeys::preserveOriginalFormat.read(defaults));
+    EXPECT_EQ(workspace().formatStateLine(), u"off · writes plain .txt next to the source"_qs);
+    EXPECT_EQ(workspace().codeSwitchStateLine(), u"off"_qs);
+    workspace().setBookContext(false);
+    EXPECT_EQ(workspace().glossaryStateLine(), u"off · faster, each chunk independent"_qs);
+}
+
+// The language bar: pills, pane titles, swap and Clear.
+TEST_F(WorkspaceTest, TheLanguageBarNamesLanguagesAndSwaps)
+{
+    EXPECT_EQ(workspace().sourcePillTitle(), u"Auto-detect"_qs);
+    EXPECT_EQ(workspace().targetPillTitle(), u"—"_qs);
+    EXPECT_EQ(workspace().inputPaneTitle(), u"Auto-detect · paste text"_qs);
+    EXPECT_EQ(workspace().outputPaneTitle(), u"— · translation"_qs);
+    EXPECT_FALSE(workspace().swapEnabled());
+    EXPECT_EQ(workspace().swapToolTip(), u"Pick a source language first to swap"_qs);
+    EXPECT_FALSE(workspace().showClear());
+
+    workspace().chooseQuickSource(u"en"_qs);
+    EXPECT_FALSE(workspace().swapEnabled());
+    EXPECT_EQ(workspace().swapToolTip(), u"Swap languages"_qs);
+    workspace().chooseQuickTarget(u"xx"_qs);
+    EXPECT_EQ(workspace().outputPaneTitle(), u"XX · translation"_qs);
+    workspace().chooseQuickTarget(u"de"_qs);
+    EXPECT_TRUE(workspace().swapEnabled());
+    EXPECT_EQ(workspace().inputPaneTitle(), u"English"_qs);
+    EXPECT_TRUE(workspace().quickTargetLanguages()->selected().contains(u"de"_qs));
+
+    // Without a translation the input stays; with one it becomes the input.
+    workspace().setQuickInput(u"Good morning"_qs);
+    EXPECT_TRUE(workspace().showClear());
+    workspace().swapQuickLanguages();
+    EXPECT_EQ(workspace().quickSource(), u"de"_qs);
+    EXPECT_EQ(workspace().quickTarget(), u"en"_qs);
+    EXPECT_EQ(workspace().quickInput(), u"Good morning"_qs);
+
+    workspace().chooseQuickSource(u"auto"_qs);
+    workspace().swapQuickLanguages();
+    EXPECT_EQ(workspace().quickSource(), u"auto"_qs);
+}
+
+// The Translate button's title and tool tip name what is missing.
+TEST_F(WorkspaceTest, TheTranslateButtonSaysWhatIsMissing)
+{
+    workspace().setQuickInput(u"Hello"_qs);
+    EXPECT_FALSE(workspace().canQuickTranslate());
+    EXPECT_EQ(workspace().quickTranslateTitle(), u"Translate"_qs);
+    EXPECT_EQ(workspace().quickTranslateHelp(), u"Pick a language to translate into"_qs);
+    workspace().chooseQuickTarget(u"de"_qs);
+    workspace().setQuickInput(u"  \n\t "_qs);
+    EXPECT_FALSE(workspace().canQuickTranslate());
+    EXPECT_EQ(workspace().quickTranslateHelp(), u"Paste or type some text first"_qs);
+    EXPECT_TRUE(workspace().showClear());
+    workspace().startQuickTranslation();
+    EXPECT_FALSE(workspace().quickIsTranslating());
+    EXPECT_EQ(chunked.calls(), 0);
+
+    workspace().setQuickInput(u"Hello"_qs);
+    EXPECT_TRUE(workspace().canQuickTranslate());
+    EXPECT_EQ(workspace().quickTranslateTitle(), u"Translate → Deutsch"_qs);
+    EXPECT_EQ(workspace().quickTranslateHelp(), u"Translate the pasted text into Deutsch"_qs);
+}
+
+// Speak source and translation go to the read-aloud with their languages; a
+// second press while speaking stops it. Copy puts exactly the output there.
+TEST_F(WorkspaceTest, ReadAloudAndCopyActOnTheirTexts)
+{
+    workspace().chooseQuickTarget(u"de"_qs);
+    workspace().setQuickInput(u"Good morning"_qs);
+    workspace().speakSource();
+    EXPECT_TRUE(workspace().isSpeaking());
+    workspace().speakTranslation();
+    EXPECT_FALSE(workspace().isSpeaking());
+    workspace().chooseQuickSource(u"en"_qs);
+    workspace().speakSource();
+    EXPECT_EQ(speech.calls(),
+              (QStringList{u"readAloud.speak(Good morning|)"_qs, u"readAloud.stop"_qs, u"readAloud.speak(Good morning|en)"_qs}));
+    workspace().copyQuickResult();
+    EXPECT_EQ(copied, QStringList{QString()});
+}
+
+// The files panel: choose, list, remove, targets.
+TEST_F(WorkspaceTest, TheFilesPanelEditsTheDraft)
+{
+    FilesPanelModel& panel = *workspace().files();
+    EXPECT_EQ(panel.countLine(), u"Documents, books and subtitles are supported"_qs);
+    EXPECT_EQ(panel.chooseTitle(), u"Choose…"_qs);
+    panel.chooseFiles();
+    panel.chooseFolder();
+    EXPECT_EQ(chooser.asked, (QStringList{u"files"_qs, u"folder"_qs}));
+    EXPECT_TRUE(chooser.filters.first().contains(u"*.epub"_qs));
+    const QUrl a = QUrl::fromLocalFile(file(u"a.txt"_qs));
+    const QUrl b = QUrl::fromLocalFile(file(u"b.txt"_qs));
+    const QUrl folderUrl = QUrl::fromLocalFile(folder.filePath(u"book"_qs));
+    QDir().mkpath(folderUrl.toLocalFile());
+    emit chooser.chosen({a, b});
+    emit chooser.chosen({b, folderUrl});
+    EXPECT_EQ(jobs.draftFiles(), (QList<QUrl>{a, b, folderUrl}));
+    EXPECT_EQ(panel.countLine(), u"3 item(s) selected"_qs);
+    EXPECT_EQ(panel.chooseTitle(), u"Add more…"_qs);
+    EXPECT_TRUE(panel.sources()->data(panel.sources()->index(2), DraftSourcesModel::IsFolderRole).toBool());
+    panel.removeSource(b.toLocalFile());
+    EXPECT_EQ(jobs.draftFiles(), (QList<QUrl>{a, folderUrl}));
+
+    EXPECT_EQ(panel.targetButtonTitle(), u"1 selected"_qs);
+    panel.toggleTarget(u"fr"_qs);
+    panel.toggleTarget(u"de"_qs);
+    EXPECT_EQ(jobs.draftTargets(), (QStringList{u"de"_qs, u"fr"_qs, u"ru"_qs}));
+    panel.toggleTarget(u"fr"_qs);
+    EXPECT_EQ(panel.targetChips()->data(panel.targetChips()->index(0), TargetChipsModel::RemoveLabelRole).toString(),
+              u"Remove Deutsch from target languages"_qs);
+    panel.clearTargets();
+    EXPECT_EQ(panel.targetButtonTitle(), u"Choose languages…"_qs);
+    panel.chooseSourceLanguage(u"de"_qs);
+    EXPECT_EQ(panel.sourceLanguageTitle(), u"Deutsch"_qs);
+    panel.clearSources();
+    EXPECT_FALSE(panel.hasFiles());
+}
+
+// Composed texts follow the interface language.
+TEST_F(WorkspaceTest, ComposedTextsFollowTheInterfaceLanguage)
+{
+    QSignalSpy spy(&workspace(), &TranslateViewModel::textsChanged);
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!spy.isEmpty()));
+    EXPECT_EQ(workspace().sourcePillTitle(), u"Автоопределение"_qs);
+    EXPECT_EQ(workspace().presetTitleText(), u"Книга"_qs);
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"es"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(workspace().sourcePillTitle() == u"Detección automática"_qs));
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+}
+
+} // namespace
+} // namespace qm::test
