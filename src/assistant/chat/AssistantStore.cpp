@@ -75,6 +75,17 @@ AssistantStore::AssistantStore(AssistantRepository& repository, QObject* parent)
     setParent(parent);
 }
 
+std::shared_ptr<AssistantStore> AssistantStore::sharedPointer()
+{
+    static const std::shared_ptr<AssistantStore> store = std::make_shared<AssistantStore>(AssistantRepository::shared());
+    return store;
+}
+
+AssistantStore& AssistantStore::shared()
+{
+    return *sharedPointer();
+}
+
 AssistantStore::~AssistantStore()
 {
     m_agentApprovalContinuation.cancel();
@@ -324,12 +335,12 @@ void AssistantStore::createConversation(const QString& title, const std::optiona
     });
 }
 
-std::optional<QString> AssistantStore::createConversation(const QString& title)
+void AssistantStore::createConversation(const QString& title, std::function<void(std::optional<QString>)> done)
 {
-    // The chat appears when the repository has stored it; a failure shows in
-    // the error line.
-    createConversation(title, std::nullopt, QString());
-    return std::nullopt;
+    // The caller holds the busy flag, so the idle rule is its own to apply.
+    insertNewConversation(title, std::nullopt, QString(), [done](std::exception_ptr error) {
+        done(error ? std::optional<QString>(chatFailureText(error)) : std::nullopt);
+    });
 }
 
 void AssistantStore::updateConversationDetails(const QUuid& id, const QString& title,

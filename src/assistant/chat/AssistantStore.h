@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -78,6 +79,11 @@ public:
     explicit AssistantStore(AssistantRepository& repository, QObject* parent = nullptr);
     ~AssistantStore() override;
 
+    // The one store of the process, over the shared chat repository; built
+    // on first use, on the main thread.
+    static AssistantStore& shared();
+    static std::shared_ptr<AssistantStore> sharedPointer();
+
     // Published state.
     const std::vector<AssistantConversation>& conversations() const { return m_conversations; }
     const std::optional<QUuid>& selectedConversationID() const { return m_selectedConversationID; }
@@ -116,7 +122,7 @@ public:
     void selectConversation(const QUuid& id, std::function<void()> done = {});
     void createConversation(const QString& title, const std::optional<QString>& project,
                             const QString& customInstructions, std::function<void()> done = {});
-    std::optional<QString> createConversation(const QString& title) override;
+    void createConversation(const QString& title, std::function<void(std::optional<QString> failure)> done) override;
     void updateConversationDetails(const QUuid& id, const QString& title, const std::optional<QString>& project,
                                    const QString& customInstructions, std::function<void(bool)> done = {});
     void setPersona(AssistantPersona value);

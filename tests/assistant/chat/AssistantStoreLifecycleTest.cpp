@@ -217,3 +217,28 @@ TEST_F(AssistantStoreLifecycle, PreferenceChangesSaveInTheBackground)
 
 } // namespace
 } // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+TEST_F(AssistantStoreLifecycle, TheMainWindowsNewChatAnswersOnceTheChatIsStored)
+{
+    AssistantChatControl& role = *store;
+    std::optional<std::optional<QString>> answer;
+    role.createConversation(QStringLiteral("New chat"), [&](std::optional<QString> failure) { answer = failure; });
+    EXPECT_FALSE(answer.has_value()); // the repository works on its own queue
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::nullopt);
+    ASSERT_EQ(repository->listConversations().size(), 1u);
+    EXPECT_EQ(store->selectedConversationID(), repository->listConversations().front().id);
+
+    files->failing = FailingChatFileOperations::Step::write;
+    answer.reset();
+    role.createConversation(QStringLiteral("New chat"), [&](std::optional<QString> failure) { answer = failure; });
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, QStringLiteral("write refused"));
+    EXPECT_EQ(store->conversations().size(), 1u);
+}
+
+} // namespace
+} // namespace qm::test
