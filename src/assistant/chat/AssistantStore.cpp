@@ -43,21 +43,6 @@ bool isCleanupPending(const std::exception_ptr& error)
 
 } // namespace
 
-template <typename Result>
-void AssistantStore::onRepository(std::function<Result(AssistantRepository&)> operation,
-                                  std::function<void(Result)> succeeded, Failure failed)
-{
-    m_repository.perform<Result>(
-        std::move(operation), this,
-        [succeeded = std::move(succeeded), failed = std::move(failed)](std::optional<Result> result,
-                                                                       std::exception_ptr error) {
-            if (error)
-                failed(error);
-            else
-                succeeded(std::move(*result));
-        });
-}
-
 void AssistantStore::onRepository(std::function<void(AssistantRepository&)> operation,
                                   std::function<void()> succeeded, Failure failed)
 {
@@ -88,6 +73,8 @@ AssistantStore& AssistantStore::shared()
 
 AssistantStore::~AssistantStore()
 {
+    // The worker's turn ends on its stop; the jthread joins it.
+    m_generationStop.request_stop();
     m_agentApprovalContinuation.cancel();
 }
 

@@ -7,7 +7,9 @@
 #include "assistant/AssistantResearchRequest.h"
 #include "assistant/AssistantToolProposal.h"
 #include "assistant/agent/AgentApprovalContinuation.h"
+#include "assistant/agent/AssistantAgent.h"
 #include "assistant/agent/AssistantAgentHost.h"
+#include "assistant/repository/AssistantRepository.h"
 #include "assistant/chat/StreamedTextLength.h"
 #include "core/roles/AssistantChatControl.h"
 
@@ -21,11 +23,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace qm {
-
-class AssistantRepository;
 
 // The one main-thread controller behind the chat screen, the sidebar's recent
 // chats and the header bar: the chat list and its selection, the selected
@@ -75,6 +77,9 @@ public:
         std::vector<QUuid> attachments;
     };
     using Failure = std::function<void(std::exception_ptr)>;
+    // One agent turn, run on a worker of its own.
+    using AnswerRun = std::function<AssistantAgentResult(AssistantAgentHost&, const AssistantAgent::Request&,
+                                                         std::stop_token)>;
 
     explicit AssistantStore(AssistantRepository& repository, QObject* parent = nullptr);
     ~AssistantStore() override;
@@ -153,6 +158,14 @@ public:
     void cancelAgentApproval();
     void appendAgentToolMessage(const AssistantMessage& message) override;
 
+    // The ordinary answer of a turn without a research request: stores the
+    // question and a generating answer, runs the agent turn on a worker and
+    // finishes, interrupts or fails the answer. `done` follows its end.
+    void performSend(const PendingSend& send, std::function<void()> done = {});
+    // The user's Stop: the answer being generated ends as interrupted at once.
+    void stopGeneration();
+    void setAnswerRun(AnswerRun run) { m_answerRun = std::move(run); }
+
     // The clock every date the store writes comes from (tests set it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
@@ -180,6 +193,12 @@ private:
     void deleteNextConversation(std::vector<QUuid> targets, std::function<void()> done);
     void finishConversationDeletion(std::exception_ptr kept, std::function<void()> done);
     void endClearFailure(const QUuid& id, std::exception_ptr error, std::function<void(bool)> done);
+    void ensureConversation(std::function<void(std::optional<AssistantConversation>, std::exception_ptr)> done);
+    void startAnswer(const AssistantConversation& conversation, const AssistantMessage& answer,
+                     std::function<void()> done);
+    void finishAnswer(const AssistantMessage& answer, std::optional<AssistantAgentResult> result,
+                      std::exception_ptr error, bool stopped, std::function<void()> done);
+    void endAnswer(std::function<void()> done);
     void markActiveAnswer(AssistantMessageStatus status, const QString& errorText, std::function<void()> done);
     void keepDraftsOfListedChats();
     bool isListed(const QUuid& id) const;
@@ -215,6 +234,24 @@ private:
     StreamedTextLength m_partialLength;
 
     std::function<QDateTime()> m_now;
+    AnswerRun m_answerRun;
+    std::stop_source m_generationStop;
+    std::jthread m_generationWorker;
 };
+
+template <typename Result>
+void AssistantStore::onRepository(std::function<Result(AssistantRepository&)> operation,
+                                  std::function<void(Result)> succeeded, Failure failed)
+{
+    m_repository.perform<Result>(
+        std::move(operation), this,
+        [succeeded = std::move(succeeded), failed = std::move(failed)](std::optional<Result> result,
+                                                                       std::exception_ptr error) {
+            if (error)
+                failed(error);
+            else
+                succeeded(std::move(*result));
+        });
+}
 
 } // namespace qm
