@@ -3,7 +3,15 @@
 
 #include "base/text/Graphemes.h"
 
+#include <algorithm>
+
 namespace qm {
+
+namespace {
+
+constexpr qsizetype checkedUnits = 64;
+
+} // namespace
 
 void StreamedTextLength::reset()
 {
@@ -14,15 +22,25 @@ void StreamedTextLength::reset()
 
 qsizetype StreamedTextLength::count(const QString& text)
 {
-    if (text.size() < m_units || !QStringView(text).startsWith(QStringView(m_text).first(m_units))) {
+    // A continuation keeps the characters just before the counted point; a
+    // whole comparison of the counted part would cost as much as counting it.
+    const qsizetype window = std::min<qsizetype>(m_units, checkedUnits);
+    if (text.size() < m_units ||
+        QStringView(text).sliced(m_units - window, window) != QStringView(m_text).sliced(m_units - window, window)) {
         m_units = 0;
         m_characters = 0;
     }
-    const qsizetype lastStart = text.isEmpty() ? 0 : graphemesBefore(text, text.size(), 1);
-    m_characters += graphemeCount(QStringView(text).sliced(m_units, lastStart - m_units));
+    // One pass over the new part: each character's start, the last one kept.
+    qsizetype characters = 0;
+    qsizetype lastStart = m_units;
+    for (qsizetype at = m_units; at < text.size(); ++characters) {
+        lastStart = at;
+        at = graphemesAfter(text, at, 1);
+    }
+    m_characters += std::max<qsizetype>(characters - 1, 0);
     m_units = lastStart;
     m_text = text;
-    return m_characters + (text.isEmpty() ? 0 : 1);
+    return m_characters + (characters > 0 ? 1 : 0);
 }
 
 } // namespace qm

@@ -8,8 +8,10 @@ namespace qm {
 // The number of characters of a text that grows at its end, as a streamed
 // answer does, counting only what is new since the last text: the characters
 // before the last one counted stay as they were, and the rest is counted again
-// (the last one may have grown, say by a combining mark). A text that is not a
-// continuation of the last is counted from its start.
+// (the last one may have grown, say by a combining mark). A text that does not
+// end its last counted stretch as the last text did (a status line replaced by
+// the answer, a shorter text) is counted from its start; the count only paces
+// the answer's checkpoints, so a rare miss costs at most one early or late write.
 class StreamedTextLength {
 public:
     qsizetype count(const QString& text);

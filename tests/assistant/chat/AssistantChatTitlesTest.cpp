@@ -81,6 +81,9 @@ TEST(StreamedTextLength, GrowingTextCountsAsTheWholeTextDoes)
     EXPECT_EQ(length.count(QStringLiteral("ab")), 2);
     EXPECT_EQ(length.count(QString()), 0);
     EXPECT_EQ(length.count(QStringLiteral("xyz")), 3);
+    // A longer text with another beginning: a status line replaced by the answer.
+    EXPECT_EQ(length.count(QStringLiteral("Searching…")), 10);
+    EXPECT_EQ(length.count(QStringLiteral("The answer é́ is")), graphemeCount(QStringLiteral("The answer é́ is")));
 }
 
 } // namespace
