@@ -155,6 +155,12 @@ public:
     // the user answers; Stop or a chat change cancels the wait.
     OneShot<bool> requestAgentApproval(const AssistantToolProposal& proposal) override;
     void resumeAgentApproval(bool approved);
+    // The store's own proposals of a long job on an attachment, and the
+    // user's answer to whichever proposal is pending.
+    void proposeSummarizeAttachment(const QUuid& attachmentID);
+    void proposeTranslateAttachment(const QUuid& attachmentID, const std::optional<QString>& targetLanguage);
+    void approvePendingApproval();
+    void declinePendingApproval();
     void cancelAgentApproval();
     void appendAgentToolMessage(const AssistantMessage& message) override;
 
@@ -193,6 +199,9 @@ private:
     void deleteNextConversation(std::vector<QUuid> targets, std::function<void()> done);
     void finishConversationDeletion(std::exception_ptr kept, std::function<void()> done);
     void endClearFailure(const QUuid& id, std::exception_ptr error, std::function<void(bool)> done);
+    bool canProposeAction();
+    void proposeAttachmentJob(const QUuid& attachmentID, AssistantToolKind kind,
+                              const std::optional<QString>& argument);
     void ensureConversation(std::function<void(std::optional<AssistantConversation>, std::exception_ptr)> done);
     void startAnswer(const AssistantConversation& conversation, const AssistantMessage& answer,
                      std::function<void()> done);
