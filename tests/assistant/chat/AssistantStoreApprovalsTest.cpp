@@ -65,8 +65,11 @@ TEST_F(AssistantStoreApprovals, StopWhileTheAgentWaitsRemovesTheProposalAndInter
     EXPECT_EQ(store->pendingApproval(), std::nullopt);
     ASSERT_TRUE(pumpUntil([&] { return finished; }));
     EXPECT_EQ(store->messages().back().status, AssistantMessageStatus::interrupted);
-    EXPECT_EQ(repository->loadMessages(*store->selectedConversationID()).back().status,
-              AssistantMessageStatus::interrupted);
+    // Stop's own save of the answer is not waited for.
+    EXPECT_TRUE(pumpUntil([&] {
+        return repository->loadMessages(*store->selectedConversationID()).back().status ==
+               AssistantMessageStatus::interrupted;
+    }));
     EXPECT_TRUE(store->isReadyForInput());
 }
 

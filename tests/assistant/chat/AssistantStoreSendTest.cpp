@@ -78,6 +78,8 @@ TEST_F(AssistantStoreSend, StopKeepsThePartialTextAndStoresTheAnswerInterrupted)
     EXPECT_EQ(store->messages().back().status, AssistantMessageStatus::interrupted);
     ASSERT_TRUE(pumpUntil([&] { return finished; }));
 
+    // Stop's own save of the answer is not waited for.
+    ASSERT_TRUE(pumpUntil([&] { return storedAnswer().status == AssistantMessageStatus::interrupted; }));
     const AssistantMessage stored = storedAnswer();
     EXPECT_EQ(stored.status, AssistantMessageStatus::interrupted);
     EXPECT_EQ(stored.text, "half an answer");
