@@ -14,6 +14,7 @@
 #include "library/HistoryStore.h"
 #include "MadeUpVocabulary.h"
 #include "library/SemanticSearch.h"
+#include "library/view/LibraryLiteralMatching.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +42,7 @@ constexpr int vocabularySize = 30'000;
 constexpr double listedLimitMs = 1'000;
 constexpr qint64 stallLimitMs = 50;
 constexpr double memoryLimitMiB = 300;
+constexpr double literalLimitMs = 50;
 
 // Writes the records with plain writes: the atomic writer's flush of 10,000
 // files would make the set-up, not the start, the slow part.
@@ -165,7 +167,7 @@ double residentMiB()
 
 // One start of the store, in this process: prints its figures as
 // "<listed ms> <stall ms> <resident MiB> <first items listed ms> <index complete ms>
-// [<first search ms> <warm search ms> <resident MiB>]".
+// [<first search ms> <warm search ms> <resident MiB> <literal matching ms>]".
 int start(const QString& home, bool search)
 {
     qm::HistoryStore::Dependencies dependencies;
@@ -211,9 +213,11 @@ int start(const QString& home, bool search)
         // As the library list searches: from the index while it holds exactly the listed items.
         std::vector<qm::LibrarySearchInput> inputs;
         for (const qm::HistoryItem& item : store.items())
-            inputs.push_back(qm::LibrarySearchInput::of(item));
+            inputs.push_back(qm::LibrarySearchInput::of(item, store.directory()));
         const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
-        const QString query = store.items()[itemCount / 2].text.section(QLatin1Char(' '), 40, 41);
+        // The list holds no texts: the queries are read from the records.
+        const QString query = store.withBody(store.items()[itemCount / 2]).text.section(QLatin1Char(' '), 40, 41);
+        const QString warmQuery = store.withBody(store.items()[itemCount / 3]).text.section(QLatin1Char(' '), 10, 11);
         QElapsedTimer first;
         first.start();
         engine.rankedMatches(query, inputs, index);
@@ -221,11 +225,25 @@ int start(const QString& home, bool search)
         QElapsedTimer warm;
         warm.start();
         const double warmCpuStart = threadCpuMs();
-        engine.rankedMatches(store.items()[itemCount / 3].text.section(QLatin1Char(' '), 10, 11), inputs, index);
+        engine.rankedMatches(warmQuery, inputs, index);
         std::fprintf(stderr, "warm ranked query: %.1f ms of this thread's CPU\n", threadCpuMs() - warmCpuStart);
         if (engine.indexedSearches() != 2)
             std::fprintf(stderr, "the searches read the texts, not the index\n");
-        std::printf(" %.1f %.1f %.1f", firstMs, warm.nsecsElapsed() / 1e6, residentMiB());
+        const double warmMs = warm.nsecsElapsed() / 1e6;
+        const double searchedResident = residentMiB();
+        // Literal matching as the list runs it: the snaps are taken on the
+        // main thread, the matching runs over them.
+        QElapsedTimer literal;
+        literal.start();
+        std::vector<qm::LibrarySearchSnap> snaps;
+        snaps.reserve(store.items().size());
+        for (const qm::HistoryItem& item : store.items())
+            snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
+        const QSet<QUuid> found = qm::literalMatches(snaps, warmQuery, index, [] { return false; });
+        const double literalMs = literal.nsecsElapsed() / 1e6;
+        if (found.isEmpty())
+            std::fprintf(stderr, "the literal matching found nothing\n");
+        std::printf(" %.1f %.1f %.1f %.1f", firstMs, warmMs, searchedResident, literalMs);
     }
     std::printf("\n");
     return 0;
@@ -264,7 +282,7 @@ int main(int argc, char** argv)
 
     const QList<double> rebuild = startInChild(QCoreApplication::applicationFilePath(), home.path(), false);
     const QList<double> indexed = startInChild(QCoreApplication::applicationFilePath(), home.path(), true);
-    if (rebuild.size() != 5 || indexed.size() != 8) {
+    if (rebuild.size() != 5 || indexed.size() != 9) {
         std::fprintf(stderr, "a start failed\n");
         return 1;
     }
@@ -274,6 +292,7 @@ int main(int argc, char** argv)
         indexed[0], listedLimitMs, indexed[1], static_cast<long long>(stallLimitMs), indexed[2]);
     std::printf("first ranked query %.0f ms (limit 200), warm ranked query %.1f ms (limit 30), resident after the first search %.0f MiB (limit %.0f)\n",
         indexed[5], indexed[6], indexed[7], memoryLimitMiB);
+    std::printf("literal matching of the list %.1f ms (limit %.0f)\n", indexed[8], literalLimitMs);
     // The store lists newest first, and the generator made the newest last:
     // the child's queries come from these texts.
     const auto queryOf = [&texts](int listed, int from) {
@@ -285,7 +304,7 @@ int main(int argc, char** argv)
                 " ours / FTS5: first %.1fx, warm %.1fx (limit 3x on warm queries)\n",
         fts5.madeMs, fts5.firstMs, fts5.warmMs, indexed[5] / fts5.firstMs, indexed[6] / fts5.warmMs);
     const bool met = indexed[6] <= 3 * fts5.warmMs && indexed[0] <= listedLimitMs && indexed[1] <= stallLimitMs && rebuild[1] <= stallLimitMs
-        && indexed[5] <= 200 && indexed[6] <= 30 && indexed[7] <= memoryLimitMiB;
+        && indexed[5] <= 200 && indexed[6] <= 30 && indexed[7] <= memoryLimitMiB && indexed[8] <= literalLimitMs;
     std::printf("%s\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

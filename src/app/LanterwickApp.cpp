@@ -14,6 +14,7 @@
 #include "assistant/AssistantWiring.h"
 #include "assistant/agent/AssistantAgentWiring.h"
 #include "assistant/chat/AssistantChatWiring.h"
+#include "assistant/research/AssistantResearchWiring.h"
 #include "core/TestHost.h"
 #include "app/TrayStatusItem.h"
 #include "app/UpdaterService.h"
@@ -199,6 +200,7 @@ void LanterwickApp::wireAreas()
     wireAssistant(m_context);
     wireAssistantChat(m_context);
     wireAssistantAgent(m_context);
+    wireAssistantResearch(m_context);
     wireHealth(m_context, &services.transcription);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});

@@ -31,9 +31,9 @@ QString chapterTimeText(std::optional<double> seconds)
 
 std::optional<QString> itemDurationText(const HistoryItem& item)
 {
-    if (item.segments.empty())
+    if (item.segmentCount() == 0)
         return std::nullopt;
-    return durationText(item.segments.back().end);
+    return durationText(item.lastSegmentEnd());
 }
 
 } // namespace qm

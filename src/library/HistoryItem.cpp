@@ -2,6 +2,7 @@
 #include "library/HistoryItem.h"
 
 #include "base/IsoDate.h"
+#include "base/text/Graphemes.h"
 #include "base/Json.h"
 #include "base/JsonFields.h"
 #include "library/internal/RecordHash.h"
@@ -15,6 +16,9 @@ using namespace library;
 
 QJsonObject HistoryItem::toJson() const
 {
+    // A copy without its text would replace the record's text with nothing.
+    if (outline)
+        throw json::JsonError("the item's text and segments were left out of this copy");
     QJsonArray segmentList;
     for (const HistorySegment& segment : segments)
         segmentList.append(segment.toJson());
@@ -120,6 +124,60 @@ void HistoryItem::normalizeText()
         if (!sameWords(joined, segment.text))
             segment.words.reset();
     }
+}
+
+namespace {
+
+// The longest stretch of the text a row's preview is made from.
+constexpr qsizetype outlineTextLength = 600;
+
+} // namespace
+
+int HistoryItem::segmentCount() const
+{
+    return outline ? outline->segmentCount : int(segments.size());
+}
+
+float HistoryItem::lastSegmentEnd() const
+{
+    if (outline)
+        return outline->lastSegmentEnd;
+    return segments.empty() ? 0 : segments.back().end;
+}
+
+qint64 HistoryItem::bodyBytes() const
+{
+    if (outline)
+        return outline->bodyBytes;
+    // The characters and about what each string and element costs besides.
+    qint64 bytes = 2 * text.size() + 32;
+    for (const HistorySegment& segment : segments) {
+        bytes += 2 * segment.text.size() + 96;
+        if (segment.words) {
+            for (const HistoryWord& word : *segment.words)
+                bytes += 2 * word.word.size() + 64;
+        }
+    }
+    return bytes;
+}
+
+HistoryItem HistoryItem::outlined() const
+{
+    if (outline)
+        return *this;
+    HistoryItem copy;
+    copy.id = id;
+    copy.createdAt = createdAt;
+    copy.sourceName = sourceName;
+    copy.sourceType = sourceType;
+    copy.language = language;
+    copy.model = model;
+    copy.folderID = folderID;
+    copy.folderName = folderName;
+    copy.videoMetadata = videoMetadata;
+    copy.audioPath = audioPath;
+    copy.outline = HistoryItemOutline{leadingGraphemes(text, outlineTextLength), segmentCount(), lastSegmentEnd(), bodyBytes()};
+    return copy;
 }
 
 } // namespace qm

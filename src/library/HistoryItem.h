@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "library/HistoryItemOutline.h"
 #include "library/HistorySegment.h"
 #include "library/HistorySource.h"
 #include "library/VideoMetadata.h"
@@ -30,6 +31,10 @@ struct HistoryItem {
     std::optional<QString> folderName;
     std::optional<VideoMetadata> videoMetadata;
     std::optional<QString> audioPath; // a plain file-system path
+    // Set on a listed copy whose `text` and `segments` were left out (both
+    // are then empty): HistoryStore::withBody() reads them. Never written:
+    // encoding such a copy throws, so it cannot replace a record's text.
+    std::optional<HistoryItemOutline> outline;
 
     // Absent optionals are left out; `createdAt` is written to the whole second.
     // Throws json::JsonError when a time or rating is not finite.
@@ -50,6 +55,17 @@ struct HistoryItem {
     // in canonical composition so that equivalent spellings compare equal.
     static QString normalizedWords(const QString& text);
     static bool sameWords(const QString& a, const QString& b);
+
+    // Whether `text` and `segments` are at hand (not left out).
+    bool hasBody() const { return !outline; }
+    // The number of segments and the end of the last one, with or without
+    // the body at hand.
+    int segmentCount() const;
+    float lastSegmentEnd() const;
+    // About what the text and segments take in memory, in bytes.
+    qint64 bodyBytes() const;
+    // This item without its text and segments, with their outline.
+    HistoryItem outlined() const;
 
     bool operator==(const HistoryItem&) const = default;
 };

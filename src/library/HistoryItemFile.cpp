@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/BoundedRead.h"
 #include "base/Json.h"
+#include "core/QuillmarshLog.h"
 #include "library/internal/RecordJson.h"
 
 #include <QDir>
@@ -42,13 +43,50 @@ HistoryItem readItemFile(const QString& path)
     return HistoryItem::fromJson(json::parseObject(*bytes));
 }
 
+namespace {
+
+// The fields besides the text and segments, compared as the record's encoding is.
+QByteArray encodedWithoutBody(HistoryItem item)
+{
+    item.outline.reset();
+    return encode(item, false);
+}
+
+} // namespace
+
 bool storedFileMatches(const QString& directory, const HistoryItem& item)
 {
     try {
         const HistoryItem stored = readItemFile(filePath(directory, item.id));
+        if (!item.hasBody()) {
+            const HistoryItem outlined = stored.outlined();
+            return outlined.outline == item.outline && encodedWithoutBody(outlined) == encodedWithoutBody(item);
+        }
         return encode(stored, false) == encode(item, false);
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+HistoryItem withBody(const QString& directory, const HistoryItem& item)
+{
+    if (item.hasBody())
+        return item;
+    const QString path = filePath(directory, item.id);
+    try {
+        HistoryItem stored = readItemFile(path);
+        if (stored.id != item.id)
+            throw json::JsonError("the file holds another item");
+        stored.normalizeText();
+        HistoryItem whole = item;
+        whole.outline.reset();
+        whole.text = std::move(stored.text);
+        whole.segments = std::move(stored.segments);
+        return whole;
+    } catch (const std::exception& error) {
+        QuillmarshLog::history.error(QStringLiteral("HistoryStore: the text of %1 could not be read: %2")
+                                         .arg(fileName(item.id), QString::fromUtf8(error.what())));
+        return item;
     }
 }
 

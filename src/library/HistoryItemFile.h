@@ -34,7 +34,15 @@ inline constexpr qint64 maximumItemFileBytes = 128 * 1024 * 1024;
 HistoryItem readItemFile(const QString& path);
 
 // True when the folder holds a file for the item's id that reads back as the
-// same item (compared as compact sorted encodings, so at whole seconds).
+// same item (compared as compact sorted encodings, so at whole seconds). For
+// an item whose text and segments were left out, its other fields and the
+// outline of the file's are compared.
 bool storedFileMatches(const QString& directory, const HistoryItem& item);
+
+// The item with the text and segments of its file in the folder (normalised),
+// its other fields as they are; the item itself when nothing was left out of
+// it, and when its file cannot be read or holds another item (logged). Any
+// thread.
+HistoryItem withBody(const QString& directory, const HistoryItem& item);
 
 } // namespace qm::historyfile

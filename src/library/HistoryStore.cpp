@@ -3,6 +3,7 @@
 #include "library/LibraryObjects.h"
 
 #include "base/AtomicFile.h"
+#include "base/Json.h"
 #include "base/MainThread.h"
 #include "base/PrivateFolder.h"
 #include "core/AppFolders.h"
@@ -128,17 +129,19 @@ void HistoryStore::startFirstLoad()
     m_isLoading = true;
     QPointer<HistoryStore> self(this);
     m_firstLoad = std::jthread([self, directory = m_directory, mirror = m_mirrorDirectory,
-                                index = m_dependencies.indexFile, started = fileStampNow()] {
+                                index = m_dependencies.indexFile, started = fileStampNow(),
+                                bodiesKept = m_dependencies.bodiesKept.value_or(bodiesKeptBytes)] {
         sweepOrphanedTemporaries(directory, mirror, started);
         const bool indexWritten = loadItemsInBatches(directory, index, firstLoadBatch,
-            [&self](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> recordFiles) {
+            [&self](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> recordFiles, bool outlined) {
                 // Sorted here: sorting a large library on the main thread would hold it.
                 library::sortNewestFirst(batch);
-                postToMainThread([self, batch = std::move(batch), recordFiles = std::move(recordFiles)]() mutable {
+                postToMainThread([self, batch = std::move(batch), recordFiles = std::move(recordFiles), outlined]() mutable {
                     if (self)
-                        self->takeLoadedBatch(std::move(batch), std::move(recordFiles));
+                        self->takeLoadedBatch(std::move(batch), std::move(recordFiles), outlined);
                 });
-            });
+            },
+            bodiesKept);
         postToMainThread([self, indexWritten] {
             if (self)
                 self->finishFirstLoad(indexWritten);
@@ -146,10 +149,12 @@ void HistoryStore::startFirstLoad()
     });
 }
 
-void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles)
+void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles, bool outlined)
 {
     for (auto file = recordFiles.begin(); file != recordFiles.end(); ++file)
         m_recordFiles[file.key()].append(file.value());
+    if (outlined && !m_listsOutlines)
+        outlineLoadedItems();
     // Items added while the folder was read are newer than their files: they
     // stay, and the loaded copies of them are dropped. Both lists are in the
     // library's order, so one merge does; of equal times, the items already
@@ -161,6 +166,53 @@ void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid,
     std::vector<HistoryItem> kept = std::move(m_items);
     library::sortNewestFirst(kept);
     setItems(library::mergeNewestFirst(std::move(kept), std::move(loaded)));
+}
+
+// The library grew past what the list holds of the texts: the loaded records
+// listed so far give theirs up. Those added or saved in this run keep them,
+// since their file may not be written yet.
+void HistoryStore::outlineLoadedItems()
+{
+    m_listsOutlines = true;
+    for (HistoryItem& item : m_items) {
+        if (!m_addedWhileLoading.contains(item.id) && !m_savedWhileLoading.contains(item.id))
+            item = item.outlined();
+    }
+}
+
+HistoryItem HistoryStore::withBody(const HistoryItem& item) const
+{
+    if (item.hasBody())
+        return item;
+    for (auto kept = m_bodiesAtHand.begin(); kept != m_bodiesAtHand.end(); ++kept) {
+        if (kept->id != item.id)
+            continue;
+        HistoryItem whole = item;
+        whole.outline.reset();
+        whole.text = kept->text;
+        whole.segments = kept->segments;
+        return whole;
+    }
+    HistoryItem whole = historyfile::withBody(m_directory, item);
+    if (whole.hasBody())
+        keepBodyAtHand(whole);
+    return whole;
+}
+
+void HistoryStore::keepBodyAtHand(const HistoryItem& item) const
+{
+    // Enough for the shown item, a few it was switched from and the rows of
+    // a search whose snippets are shown.
+    constexpr std::size_t kept = 48;
+    forgetBodyAtHand(item.id);
+    m_bodiesAtHand.push_front(item);
+    if (m_bodiesAtHand.size() > kept)
+        m_bodiesAtHand.pop_back();
+}
+
+void HistoryStore::forgetBodyAtHand(const QUuid& id) const
+{
+    std::erase_if(m_bodiesAtHand, [&](const HistoryItem& kept) { return kept.id == id; });
 }
 
 void HistoryStore::finishFirstLoad(bool indexWritten)
@@ -218,7 +270,7 @@ std::vector<HistoryItem> HistoryStore::loadItems(
 {
     std::vector<HistoryItem> items;
     loadItemsInBatches(directory, indexFile, std::numeric_limits<qsizetype>::max(),
-        [&](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> files) {
+        [&](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> files, bool) {
             items.insert(items.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
             if (!recordFiles)
                 return;
@@ -229,7 +281,8 @@ std::vector<HistoryItem> HistoryStore::loadItems(
 }
 
 bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
-    const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles)>& take)
+    const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles, bool outlined)>& take,
+    qint64 bodiesKept)
 {
     QStringList paths;
     for (const QFileInfo& entry :
@@ -249,6 +302,21 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
             if (const auto stamp = LibraryIndex::stampOf(paths[i]))
                 stamps.insert(paths[i], *stamp);
         }
+        // The outlines first, which read many times faster than the items;
+        // the whole items only when the list is to hold them.
+        index->takeCurrent(
+            stamps,
+            [&](const QString& path, HistoryItem item) {
+                listed[static_cast<std::size_t>(position.value(path))] = std::move(item);
+            },
+            LibraryIndex::Content::outlines);
+    }
+    qint64 bodies = 0;
+    for (const auto& slot : listed)
+        bodies += slot ? slot->bodyBytes() : 0;
+    bool outlined = bodies > bodiesKept;
+    if (!outlined && bodies > 0) {
+        std::fill(listed.begin(), listed.end(), std::nullopt);
         index->takeCurrent(stamps, [&](const QString& path, HistoryItem item) {
             listed[static_cast<std::size_t>(position.value(path))] = std::move(item);
         });
@@ -264,7 +332,7 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     const auto handOver = [&] {
         if (batch.empty())
             return;
-        take(std::exchange(batch, {}), std::exchange(batchFiles, {}));
+        take(std::exchange(batch, {}), std::exchange(batchFiles, {}), outlined);
         parsedInBatch = 0;
     };
     std::vector<LibraryIndex::Entry> changed;
@@ -275,6 +343,10 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
             slot = readRecord(paths[i]);
             parsed = true;
             ++parsedInBatch;
+            if (slot && !outlined) {
+                bodies += slot->bodyBytes();
+                outlined = bodies > bodiesKept;
+            }
             // Kept only when the file did not change while it was read.
             const auto before = stamps.constFind(paths[i]);
             if (slot && before != stamps.constEnd() && LibraryIndex::stampOf(paths[i]) == *before)
@@ -285,7 +357,9 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
             // A record read from its file is copied: the index is written from
             // `listed` at the end (the texts are shared, not duplicated). One
             // the index held is handed over as it is.
-            if (parsed)
+            if (outlined)
+                batch.push_back(slot->outlined());
+            else if (parsed)
                 batch.push_back(*slot);
             else
                 batch.push_back(std::move(*slot));
@@ -318,11 +392,20 @@ void HistoryStore::insertAtFront(const HistoryItem& item)
 bool HistoryStore::save(const HistoryItem& item)
 {
     try {
-        writeItemFile(item);
+        // A listed copy without its text takes the text of its file: a
+        // change of its title or folder never empties the transcript.
+        const HistoryItem whole = withBody(item);
+        if (!whole.hasBody())
+            throw json::JsonError("the item's text could not be read from its file");
+        writeItemFile(whole);
+        if (!item.hasBody())
+            keepBodyAtHand(whole);
+        else
+            forgetBodyAtHand(item.id);
         if (m_isLoading)
             m_savedWhileLoading.insert(item.id);
         else
-            keepInIndex(item);
+            keepInIndex(whole);
         return true;
     } catch (const std::exception& error) {
         const QString description = QString::fromStdString(error.what());
@@ -346,14 +429,23 @@ bool HistoryStore::update(const HistoryItem& item)
     copy.normalizeText();
     if (!save(copy))
         return false;
+    const bool wasOutlined = !found->hasBody();
     *found = copy;
+    // A large library keeps listing it without its text, now on disk.
+    if (wasOutlined && copy.hasBody()) {
+        keepBodyAtHand(copy);
+        *found = copy.outlined();
+    }
     emit itemsChanged();
+    // The readable copies are made from the texts.
     std::vector<HistoryItem> folderItems;
     if (copy.folderID) {
-        std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(folderItems),
-            [&](const HistoryItem& listed) { return listed.folderID == copy.folderID; });
+        for (const HistoryItem& listed : m_items) {
+            if (listed.folderID == copy.folderID)
+                folderItems.push_back(withBody(listed));
+        }
     }
-    m_mirror->update(copy, folderItems);
+    m_mirror->update(withBody(copy), folderItems);
     return true;
 }
 
@@ -399,9 +491,10 @@ void HistoryStore::toIndex(std::function<bool(LibraryIndex& index)> change)
     });
 }
 
-void HistoryStore::keepInIndex(const HistoryItem& item)
+void HistoryStore::keepInIndex(const HistoryItem& listed)
 {
-    toIndex([path = historyfile::filePath(m_directory, item.id), item](LibraryIndex& index) {
+    // The postings are made from the text.
+    toIndex([path = historyfile::filePath(m_directory, listed.id), item = withBody(listed)](LibraryIndex& index) {
         const auto stamp = LibraryIndex::stampOf(path);
         return stamp ? index.put({path, *stamp, &item}) : index.forget({path});
     });

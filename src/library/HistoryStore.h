@@ -22,7 +22,9 @@
 
 #include <atomic>
 
+#include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,7 +59,13 @@ public:
         // The persistent index the first load reads unchanged records from;
         // default: LibraryIndex::defaultFile(). "-" reads every record from its file.
         QString indexFile;
+        // How much of the loaded records' texts and segments the list holds,
+        // in bytes (HistoryItem::bodyBytes): a library past it lists every
+        // loaded record without them (HistoryItem::outline), and withBody()
+        // reads them on demand. Default: `bodiesKeptBytes`.
+        std::optional<qint64> bodiesKept;
     };
+    static constexpr qint64 bodiesKeptBytes = 64 * 1024 * 1024;
 
     explicit HistoryStore(Dependencies dependencies = {}, QObject* parent = nullptr);
     ~HistoryStore() override;
@@ -75,7 +83,15 @@ public:
     // application hands over the real one.
     void setMirror(std::shared_ptr<TranscriptMirror> mirror);
 
+    // The items newest first. In a large library the loaded ones come
+    // without their text and segments (see Dependencies::bodiesKept).
     const std::vector<HistoryItem>& items() const { return m_items; }
+    // The item with its text and segments, read from its file when they were
+    // left out; a few are kept at hand, so showing one again reads nothing.
+    // Main thread.
+    HistoryItem withBody(const HistoryItem& item) const;
+    // Whether the loaded items are listed without their texts.
+    bool listsOutlines() const { return m_listsOutlines; }
     int itemCount() const { return static_cast<int>(m_items.size()); }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
@@ -139,8 +155,12 @@ public:
     // the record files of each, every time `parsedPerBatch` of them were read
     // from their files (the index's ride along), and once more with the rest.
     // True when the index now holds exactly the records handed over.
+    // Past `bodiesKept` bytes of texts and segments the records are handed
+    // over without them, and `outlined` says so from then on: the records
+    // handed over before are to be outlined too.
     static bool loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
-        const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles)>& take);
+        const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles, bool outlined)>& take,
+        qint64 bodiesKept = std::numeric_limits<qint64>::max());
     // How many records the first load reads from their files before it lists
     // them: a rebuilt index shows a growing list within a fraction of a second.
     static constexpr qsizetype firstLoadBatch = 256;
@@ -168,7 +188,10 @@ signals:
 private:
 
     void startFirstLoad();
-    void takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles);
+    void takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles, bool outlined);
+    void outlineLoadedItems();
+    void keepBodyAtHand(const HistoryItem& item) const;
+    void forgetBodyAtHand(const QUuid& id) const;
     void finishFirstLoad(bool indexWritten);
     // Hands changes to the index's worker, one transaction each, in order.
     void keepInIndex(const HistoryItem& item);
@@ -196,6 +219,9 @@ private:
     std::optional<PendingUndo> m_pendingUndo;
     std::optional<QString> m_lastSaveError;
     bool m_isLoading = false;
+    bool m_listsOutlines = false;
+    // The last few items read with withBody() or saved, with their bodies.
+    mutable std::deque<HistoryItem> m_bodiesAtHand;
     bool m_pendingPurgeDictations = false;
     QHash<QUuid, QStringList> m_recordFiles; // the record files the load read, by id
     QSet<QUuid> m_addedWhileLoading; // new items listed before their files could be read

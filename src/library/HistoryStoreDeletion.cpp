@@ -72,6 +72,14 @@ std::pair<std::vector<HistoryItem>, std::vector<HistoryItem>> split(std::vector<
     return {std::move(items), std::move(smaller)};
 }
 
+// The items with their texts, read on the removals' worker: the undo record
+// may have to write a record again and the aggregates are made of the texts.
+void readBodies(const QString& directory, std::vector<HistoryItem>& items)
+{
+    for (HistoryItem& item : items)
+        item = historyfile::withBody(directory, item);
+}
+
 } // namespace
 
 // Every file that holds or held one of the records: its own and those the load read.
@@ -125,7 +133,9 @@ bool HistoryStore::startRemoval(const QList<QUuid>& ids, const QString& label, b
     setItems(std::move(remaining));
     ++m_removalsRunning;
     QPointer<HistoryStore> self(this);
-    m_removalWorker.start([self, request = std::move(request), tools = removalTools(), label, pruning] {
+    m_removalWorker.start([self, request = std::move(request), tools = removalTools(), label, pruning]() mutable {
+        readBodies(tools.directory, request.removed);
+        readBodies(tools.directory, request.remaining);
         LibraryRemoval::Outcome outcome = LibraryRemoval::run(request, tools);
         postToMainThread([self, outcome = std::move(outcome), label, pruning]() mutable {
             if (self)
@@ -188,6 +198,11 @@ void HistoryStore::relist(std::vector<HistoryItem> records)
     for (const HistoryItem& item : m_items)
         listed.insert(item.id);
     std::erase_if(records, [&](const HistoryItem& record) { return listed.contains(record.id); });
+    // Their files are back: a large library lists them without their texts again.
+    if (m_listsOutlines) {
+        for (HistoryItem& record : records)
+            record = record.outlined();
+    }
     library::sortNewestFirst(records);
     setItems(library::mergeNewestFirst(std::move(m_items), std::move(records)));
 }
@@ -265,10 +280,12 @@ int HistoryStore::purgeDictations(bool offerUndo)
     }
     std::vector<HistoryItem> purged;
     int kept = 0;
-    for (const HistoryItem& item : m_items) {
-        if (item.sourceType != HistorySource::dictation)
+    for (const HistoryItem& listed : m_items) {
+        if (listed.sourceType != HistorySource::dictation)
             continue;
-        if (eraseDictation(item))
+        // The undo record writes the erased record again: it needs the text.
+        const HistoryItem item = withBody(listed);
+        if (item.hasBody() && eraseDictation(item))
             purged.push_back(item);
         else
             ++kept;
@@ -315,6 +332,8 @@ void HistoryStore::undoLastDelete()
     m_undoRunning = true;
     QPointer<HistoryStore> self(this);
     m_removalWorker.start([self, request = std::move(request), tools = removalTools(), undoID = m_pendingUndo->id]() mutable {
+        readBodies(tools.directory, request.records);
+        readBodies(tools.directory, request.sharingAChannel);
         LibraryRemoval::UndoOutcome outcome = LibraryRemoval::undo(std::move(request), tools);
         postToMainThread([self, outcome = std::move(outcome), undoID]() mutable {
             if (self)

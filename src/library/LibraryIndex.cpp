@@ -25,7 +25,7 @@ namespace {
 
 // Raised whenever the layout of the tables or of the item blob changes: a
 // database of another version is made again, never read.
-constexpr int schemaVersion = 2;
+constexpr int schemaVersion = 3;
 
 qint64 nanoseconds(const struct timespec& time)
 {
@@ -171,7 +171,7 @@ bool LibraryIndex::hasThisSchema()
     const Statement version(m_db, "PRAGMA user_version");
     if (version.step() != SQLITE_ROW || version.integer(0) != schemaVersion)
         return false;
-    for (const char* probe : {"SELECT path, size, modified, changed, inode, device, item FROM records LIMIT 1",
+    for (const char* probe : {"SELECT path, size, modified, changed, inode, device, item, outline FROM records LIMIT 1",
              "SELECT key, path, item, title, passages, terms FROM documents LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
              "SELECT term, document, title, passages FROM postings LIMIT 1"}) {
@@ -188,7 +188,11 @@ bool LibraryIndex::createSchema()
     return execute(m_db,
         "BEGIN;"
         "CREATE TABLE records(path TEXT PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
-        " changed INTEGER NOT NULL, inode INTEGER NOT NULL, device INTEGER NOT NULL, item BLOB NOT NULL);"
+        " changed INTEGER NOT NULL, inode INTEGER NOT NULL, device INTEGER NOT NULL,"
+        // The item without its text and segments, which is all a start
+        // reads: before the item, so that reading it never walks the pages
+        // of the whole item.
+        " outline BLOB NOT NULL, item BLOB NOT NULL);"
         // What the search needs of each record: its passages, and per token
         // the title count and the passages that hold it. A document's
         // `terms` lists its token numbers, so that it can be forgotten
@@ -198,7 +202,7 @@ bool LibraryIndex::createSchema()
         "CREATE TABLE terms(id INTEGER PRIMARY KEY, text TEXT UNIQUE NOT NULL);"
         "CREATE TABLE postings(term INTEGER NOT NULL, document INTEGER NOT NULL, title INTEGER NOT NULL,"
         " passages BLOB NOT NULL, PRIMARY KEY(term, document)) WITHOUT ROWID;"
-        "PRAGMA user_version=2;"
+        "PRAGMA user_version=3;"
         "COMMIT;");
 }
 
@@ -256,15 +260,17 @@ static void decodeBatch(std::vector<std::pair<QString, QByteArray>>& batch,
     batch.clear();
 }
 
-void LibraryIndex::takeCurrent(
-    const QHash<QString, FileStamp>& listed, const std::function<void(const QString&, HistoryItem)>& take)
+void LibraryIndex::takeCurrent(const QHash<QString, FileStamp>& listed,
+    const std::function<void(const QString&, HistoryItem)>& take, Content content)
 {
     if (!m_db)
         return;
     constexpr std::size_t batchSize = 128; // bounds the blobs held at once
     std::vector<std::pair<QString, QByteArray>> batch;
     batch.reserve(batchSize);
-    const Statement rows(m_db, "SELECT path, size, modified, changed, inode, device, item FROM records");
+    const Statement rows(m_db, content == Content::outlines
+            ? "SELECT path, size, modified, changed, inode, device, outline FROM records"
+            : "SELECT path, size, modified, changed, inode, device, item FROM records");
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
         QString path = rows.text(0);
@@ -416,7 +422,7 @@ static std::vector<library::ItemPassages> passagesOf(const std::vector<LibraryIn
 }
 
 static const char* const insertRecordSql = "INSERT OR REPLACE INTO records(path, size, modified, changed, inode,"
-                                           " device, item) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+                                           " device, item, outline) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 
 static bool writeRecord(const Statement& record, const LibraryIndex::Entry& entry)
 {
@@ -427,6 +433,7 @@ static bool writeRecord(const Statement& record, const LibraryIndex::Entry& entr
     record.bind(5, qint64(entry.stamp.inode));
     record.bind(6, qint64(entry.stamp.device));
     record.bindBlob(7, library::encodeItemBlob(*entry.item));
+    record.bindBlob(8, library::encodeItemBlob(entry.item->outlined()));
     const bool recorded = record.step() == SQLITE_DONE;
     record.reset();
     return recorded;
@@ -617,6 +624,22 @@ std::optional<LibraryIndex::Postings> LibraryIndex::postingsOf(const QString& to
         return std::nullopt;
     postings.firstCount.push_back(postings.counts.size());
     return postings;
+}
+
+bool LibraryIndex::eachText(const std::function<bool(const QString& path, QString text)>& take)
+{
+    if (!m_db)
+        return false;
+    const Statement rows(m_db, "SELECT path, item FROM records");
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW) {
+        auto item = library::decodeItemBlob(rows.blob(1));
+        if (!item)
+            return false;
+        if (!take(rows.text(0), std::move(item->text)))
+            return true;
+    }
+    return step == SQLITE_DONE;
 }
 
 std::optional<QString> LibraryIndex::textOf(const QString& path)

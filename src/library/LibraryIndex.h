@@ -90,11 +90,14 @@ public:
     // Whether opening found nothing to trust and started afresh.
     bool wasRebuilt() const { return m_rebuilt; }
 
+    // What takeCurrent hands over of each item: all of it, or its outline
+    // (the item without its text and segments), which reads many times faster.
+    enum class Content { items, outlines };
     // Hands over the kept item of every listed file whose stamp is still the
     // one in the index. A read error (a damaged page) ends the walk; what was
     // not handed over is then parsed from its file by the caller.
     void takeCurrent(const QHash<QString, FileStamp>& listed,
-        const std::function<void(const QString& path, HistoryItem item)>& take);
+        const std::function<void(const QString& path, HistoryItem item)>& take, Content content = Content::items);
     // In one transaction: writes the entries (their postings come later, from
     // addMissingPostings) and forgets every file not in `present`. False when
     // that fails (a full disk): the database is then removed, so the next
@@ -122,6 +125,10 @@ public:
     // None when the database cannot be read or holds something damaged.
     std::optional<std::vector<Document>> documents();
     std::optional<Postings> postingsOf(const QString& token);
+    // Hands the text of the item kept for each record file to `take`, in no
+    // particular order, until `take` returns false. False when the database
+    // cannot be read to the end or holds something damaged.
+    bool eachText(const std::function<bool(const QString& path, QString text)>& take);
     // The text of the item kept for a record file.
     std::optional<QString> textOf(const QString& path);
 

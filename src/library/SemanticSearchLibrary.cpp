@@ -61,7 +61,9 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QStr
         if (seenItems.contains(item.id))
             continue;
         seenItems.insert(item.id);
-        documents.push_back({librarySource(item.id, libraryIdentifiers(item.id), item.title), item.text});
+        if (token.stop_requested())
+            return std::nullopt;
+        documents.push_back({librarySource(item.id, libraryIdentifiers(item.id), item.title), item.wholeText()});
     }
     AssistantRAGRetrieval retrieval;
     try {

@@ -16,25 +16,80 @@ std::optional<QString> textOf(const QJsonObject& object, const char* key)
     return value.isString() ? std::optional(value.toString()) : std::nullopt;
 }
 
+// A plan that does not read is left out here: only the assistant's strict
+// reading below cares for it.
+std::optional<ResearchRequestPlan> planOf(const QJsonObject& object)
+{
+    const QJsonValue value = object.value(QLatin1StringView("acceptedPlan"));
+    if (!value.isObject())
+        return std::nullopt;
+    try {
+        return ResearchRequestPlan::fromJson(value.toObject());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool isKnownMode(const QString& mode)
+{
+    return mode == u"automatic" || mode == u"collect" || mode == u"analyze";
+}
+
 } // namespace
 
 QJsonObject FollowupContext::toJson() const
 {
     QJsonObject out{{"latestReply", latestReply}};
     const std::pair<const char*, const std::optional<QString>*> optionals[] = {
-        {"originalQuestion", &originalQuestion}, {"previousReply", &previousReply}, {"acceptedPlan", &acceptedPlan},
+        {"originalQuestion", &originalQuestion}, {"previousReply", &previousReply},
         {"selectedMode", &selectedMode},         {"previousAnswer", &previousAnswer}};
     for (const auto& [key, value] : optionals) {
         if (*value)
             out.insert(QLatin1StringView(key), **value);
     }
+    if (acceptedPlan)
+        out.insert(QLatin1StringView("acceptedPlan"), acceptedPlan->toJson());
     return out;
 }
 
 FollowupContext FollowupContext::fromJson(const QJsonObject& object)
 {
-    return {textOf(object, "originalQuestion"), textOf(object, "previousReply"), textOf(object, "acceptedPlan"),
+    return {textOf(object, "originalQuestion"), textOf(object, "previousReply"), planOf(object),
             textOf(object, "selectedMode"),     textOf(object, "previousAnswer"), json::requireString(object, "latestReply")};
+}
+
+std::optional<FollowupContext> followupContext(const QString& query)
+{
+    if (!query.startsWith(followupPrefix))
+        return std::nullopt;
+    try {
+        const QJsonObject object = json::parseObject(query.mid(followupPrefix.size()).toUtf8());
+        FollowupContext context;
+        context.originalQuestion = json::requireString(object, "originalQuestion");
+        context.previousAnswer = json::requireString(object, "previousAnswer");
+        context.latestReply = json::requireString(object, "latestReply");
+        const auto optionalText = [&](const char* key) -> std::optional<QString> {
+            const QJsonValue value = object.value(QLatin1StringView(key));
+            if (value.isUndefined())
+                return std::nullopt;
+            if (!value.isString())
+                throw json::JsonError(std::string(key) + " is not a text");
+            return value.toString();
+        };
+        context.previousReply = optionalText("previousReply");
+        context.selectedMode = optionalText("selectedMode");
+        if (context.selectedMode && !isKnownMode(*context.selectedMode))
+            return std::nullopt;
+        const QJsonValue plan = object.value(QLatin1StringView("acceptedPlan"));
+        if (!plan.isUndefined()) {
+            if (!plan.isObject())
+                return std::nullopt;
+            context.acceptedPlan = ResearchRequestPlan::fromJson(plan.toObject());
+        }
+        return context;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 QString shownTopic(const QString& text)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "research/ResearchRequestPlan.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -16,8 +18,8 @@ inline const QString followupPrefix =
 struct FollowupContext {
     std::optional<QString> originalQuestion;
     std::optional<QString> previousReply;
-    std::optional<QString> acceptedPlan;
-    std::optional<QString> selectedMode;
+    std::optional<ResearchRequestPlan> acceptedPlan;
+    std::optional<QString> selectedMode; // "automatic", "collect" or "analyze"
     std::optional<QString> previousAnswer;
     QString latestReply;
 
@@ -25,6 +27,13 @@ struct FollowupContext {
     // Only `latestReply` is required; the research side reads nothing else.
     static FollowupContext fromJson(const QJsonObject& object);
 };
+
+// The context a research query carries: the text begins with the prefix and
+// the rest is a record with the original question, the previous answer and
+// the latest reply as texts, every other member it has of its own type (an
+// unknown mode or a plan that does not read makes it no record); none
+// otherwise. Members with other names are ignored.
+std::optional<FollowupContext> followupContext(const QString& query);
 
 // The user's current request when `text` is a follow-up context, else the text.
 QString shownTopic(const QString& text);

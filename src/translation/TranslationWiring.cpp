@@ -23,7 +23,7 @@ TranslationJobEnvironment translationJobEnvironment(AppContext& context)
     environment.historyItem = [](const QUuid& id) -> std::optional<HistoryItem> {
         for (const HistoryItem& item : HistoryStore::shared().items()) {
             if (item.id == id)
-                return item;
+                return HistoryStore::shared().withBody(item); // the subtitles need the segments
         }
         return std::nullopt;
     };

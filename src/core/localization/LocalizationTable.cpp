@@ -76,6 +76,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/voicelicence.inc"
 #include "core/localization/hotkeys.inc"
 #include "core/localization/research_view.inc"
+#include "core/localization/assistant_research.inc"
 };
 
 std::atomic<bool> built{false};

@@ -58,12 +58,14 @@ QString HistoryRowText::kindLabel(const HistoryItem& item)
     case HistorySource::file:
         break;
     }
-    return localized(item.segments.empty() ? QStringLiteral("Text") : QStringLiteral("Transcript"));
+    return localized(item.segmentCount() == 0 ? QStringLiteral("Text") : QStringLiteral("Transcript"));
 }
 
 QString HistoryRowText::plainPreview(const HistoryItem& item)
 {
-    const QString flattened = blanksForLineFeeds(leadingGraphemes(item.text, previewSourceLength)).trimmed();
+    // An item listed without its text keeps as much of it as the preview needs.
+    const QString& text = item.hasBody() ? item.text : item.outline->leadingText;
+    const QString flattened = blanksForLineFeeds(leadingGraphemes(text, previewSourceLength)).trimmed();
     if (graphemeCount(flattened) <= previewLength)
         return flattened;
     return leadingGraphemes(flattened, previewLength) + QStringLiteral("…");

@@ -14,7 +14,7 @@ namespace {
 static_assert(sizeof(HistoryWord) == 32, "store the new field of HistoryWord in the item blob");
 static_assert(sizeof(HistorySegment) == 96, "store the new field of HistorySegment in the item blob");
 static_assert(sizeof(VideoMetadata) == 624, "store the new field of VideoMetadata in the item blob");
-static_assert(sizeof(HistoryItem) == 880, "store the new field of HistoryItem in the item blob");
+static_assert(sizeof(HistoryItem) == 928, "store the new field of HistoryItem in the item blob");
 
 // The blob is read back only on this computer: numbers and UTF-16 text are
 // kept in their memory form and read with plain copies, many times faster
@@ -81,6 +81,8 @@ template <typename T>
 void get(Reader& in, std::vector<T>& values);
 void put(Writer& out, const HistorySegment& segment);
 void get(Reader& in, HistorySegment& segment);
+void put(Writer& out, const HistoryItemOutline& outline);
+void get(Reader& in, HistoryItemOutline& outline);
 void put(Writer& out, const VideoMetadata::Chapter& chapter);
 void get(Reader& in, VideoMetadata::Chapter& chapter);
 void put(Writer& out, const VideoMetadata& metadata);
@@ -190,6 +192,23 @@ void get(Reader& in, HistorySegment& segment)
     get(in, segment.words);
 }
 
+void put(Writer& out, const HistoryItemOutline& outline)
+{
+    out.text(outline.leadingText);
+    out.number(qint32(outline.segmentCount));
+    out.number(outline.lastSegmentEnd);
+    out.number(outline.bodyBytes);
+}
+void get(Reader& in, HistoryItemOutline& outline)
+{
+    qint32 count = 0;
+    in.text(outline.leadingText);
+    in.number(count);
+    outline.segmentCount = count;
+    in.number(outline.lastSegmentEnd);
+    in.number(outline.bodyBytes);
+}
+
 void put(Writer& out, const VideoMetadata::Chapter& chapter)
 {
     put(out, chapter.startTime);
@@ -241,7 +260,7 @@ void get(Reader& in, std::optional<T>& value)
         get(in, value.emplace());
 }
 
-constexpr quint32 blobMagic = 0x514d4933; // "QMI3"
+constexpr quint32 blobMagic = 0x514d4934; // "QMI4"
 
 QString segmentsJoined(const std::vector<HistorySegment>& segments)
 {
@@ -281,6 +300,7 @@ QByteArray encodeItemBlob(const HistoryItem& item)
     put(out, item.folderName);
     put(out, item.videoMetadata);
     put(out, item.audioPath);
+    put(out, item.outline);
     return out.take();
 }
 
@@ -313,6 +333,7 @@ std::optional<HistoryItem> decodeItemBlob(const QByteArray& bytes)
     get(in, item.folderName);
     get(in, item.videoMetadata);
     get(in, item.audioPath);
+    get(in, item.outline);
     if (!in.isWhole())
         return std::nullopt;
     return item;

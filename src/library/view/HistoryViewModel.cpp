@@ -142,7 +142,9 @@ void HistoryViewModel::chooseSource(const QString& value)
 void HistoryViewModel::handSelectionToDetail()
 {
     const HistoryItem* shown = m_list->selectedItem();
-    m_detail->setItem(shown ? std::optional<HistoryItem>(*shown) : std::nullopt);
+    // The detail shows, edits and exports the whole item: a large library
+    // lists it without its text and segments.
+    m_detail->setItem(shown ? std::optional<HistoryItem>(m_environment.detail.history->withBody(*shown)) : std::nullopt);
 }
 
 // ---- the open edit

@@ -110,7 +110,7 @@ QVariant LibraryListModel::rowTextData(const LibraryListRow& row, int role) cons
     case DateLineRole: return libraryRowDateLine(*item);
     default: break;
     }
-    const std::optional<StyledSnippet> snippet = styledSnippet(*item, m_query);
+    const std::optional<StyledSnippet> snippet = snippetOf(*item);
     switch (role) {
     case HasSnippetRole: return snippet.has_value();
     case SnippetBeforeRole: return snippet ? snippet->before : QString();
@@ -118,6 +118,20 @@ QVariant LibraryListModel::rowTextData(const LibraryListRow& row, int role) cons
     case SnippetAfterRole: return snippet ? snippet->after : QString();
     default: return {};
     }
+}
+
+// A row listed without its text reads it for its snippet once per query:
+// only the rows shown ask.
+std::optional<StyledSnippet> LibraryListModel::snippetOf(const HistoryItem& item) const
+{
+    if (item.hasBody())
+        return styledSnippet(item, m_query);
+    if (trimmedSpacesAndTabs(m_query).isEmpty())
+        return std::nullopt;
+    const auto found = m_readSnippets.constFind(item.id);
+    if (found != m_readSnippets.constEnd())
+        return *found;
+    return *m_readSnippets.insert(item.id, styledSnippet(m_store.withBody(item), m_query));
 }
 
 void LibraryListModel::announceRowTexts(const QList<int>& roles)
@@ -152,6 +166,7 @@ void LibraryListModel::setQuery(const QString& query)
     if (query == m_query)
         return;
     m_query = query;
+    m_readSnippets.clear();
     emit queryChanged();
     updateLiteralMatches();
     updateSemanticRanking();
@@ -223,11 +238,13 @@ void LibraryListModel::updateLiteralMatches()
     std::vector<LibrarySearchSnap> snaps;
     snaps.reserve(m_store.items().size());
     for (const auto& item : m_store.items())
-        snaps.push_back(LibrarySearchSnap::of(item));
+        snaps.push_back(LibrarySearchSnap::of(item, m_store.directory()));
     QPointer<LibraryListModel> self(this);
-    startTask(m_filterTask, [this, self, trimmed, snaps = std::move(snaps)](std::stop_token token) {
+    // The texts the list does not hold are read from the index while it holds exactly the listed items.
+    const QString indexFile = m_store.indexIsCurrent() ? m_store.indexFile() : QString();
+    startTask(m_filterTask, [this, self, trimmed, snaps = std::move(snaps), indexFile](std::stop_token token) {
         ++m_literalMatchRuns;
-        auto ids = literalMatches(snaps, trimmed, [&] { return token.stop_requested(); });
+        auto ids = literalMatches(snaps, trimmed, indexFile, [&] { return token.stop_requested(); });
         postToMainThread([self, token, ids = std::move(ids)]() mutable {
             if (self && !token.stop_requested())
                 self->applyLiteralMatches(std::move(ids));
@@ -247,7 +264,7 @@ void LibraryListModel::updateSemanticRanking()
     std::vector<LibrarySearchInput> inputs;
     inputs.reserve(m_store.items().size());
     for (const auto& item : m_store.items())
-        inputs.push_back(LibrarySearchInput::of(item));
+        inputs.push_back(LibrarySearchInput::of(item, m_store.directory()));
     QPointer<LibraryListModel> self(this);
     // While the index holds exactly the listed items, the search reads its postings.
     const QString indexFile = m_store.indexIsCurrent() ? m_store.indexFile() : QString();
@@ -315,6 +332,8 @@ std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
 
 void LibraryListModel::refresh()
 {
+    // An item may have been edited: its snippet is read again.
+    m_readSnippets.clear();
     // The store may have replaced its items: until the shown items are
     // recomputed only their ids, never the items, are read.
     const std::vector<QUuid> previousIds = m_filteredIds;

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "library/HistorySource.h"
 #include "library/view/LibraryListRow.h"
+#include "library/view/LibraryRowTexts.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -167,6 +168,7 @@ private:
     // Every row's texts changed (a new query or interface language).
     void announceRowTexts(const QList<int>& roles);
     QVariant rowTextData(const LibraryListRow& row, int role) const;
+    std::optional<StyledSnippet> snippetOf(const HistoryItem& item) const;
     void indexFiltered();
     int rowOfItem(const QUuid& id) const;
     QUuid shownId() const;
@@ -190,6 +192,9 @@ private:
     std::vector<const HistoryItem*> m_filtered;
     std::vector<QUuid> m_filteredIds;
     QHash<QUuid, const HistoryItem*> m_filteredById;
+    // The snippets of shown rows whose item is listed without its text, for
+    // the current query: each text is read once.
+    mutable QHash<QUuid, std::optional<StyledSnippet>> m_readSnippets;
     std::vector<LibraryListRow> m_rows;
     QString m_emptyText;
     bool m_hadItems = false;

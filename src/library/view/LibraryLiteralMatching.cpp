@@ -1,11 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/view/LibraryLiteralMatching.h"
 
+#include "library/HistoryItemFile.h"
+#include "library/LibraryIndex.h"
+
+#include <QHash>
+
 namespace qm {
 
 LibrarySearchSnap LibrarySearchSnap::of(const HistoryItem& item)
 {
-    return {item.id, item.text, item.sourceName, item.folderName.value_or(QString())};
+    return {item.id, item.text, item.sourceName, item.folderName.value_or(QString()), {}};
+}
+
+LibrarySearchSnap LibrarySearchSnap::of(const HistoryItem& item, const QString& directory)
+{
+    LibrarySearchSnap snap = of(item);
+    if (!item.hasBody())
+        snap.recordFile = historyfile::filePath(directory, item.id);
+    return snap;
+}
+
+QString textOfRecord(const QString& path)
+{
+    try {
+        return historyfile::readItemFile(path).text;
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 namespace {
@@ -26,6 +48,51 @@ QString composed(const QString& text)
 bool containsLiterally(const QString& text, const QString& query)
 {
     return composed(text).contains(composed(query), Qt::CaseInsensitive);
+}
+
+QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QString& query,
+    const QString& indexFile, const std::function<bool()>& stopped)
+{
+    QSet<QUuid> found;
+    // Those whose text is at hand, or whose title or folder holds the query,
+    // are settled here; the others wait for their texts by record file.
+    QHash<QString, QUuid> waiting;
+    for (const auto& snap : snaps) {
+        if (stopped())
+            return found;
+        if (containsLiterally(snap.title, query) || containsLiterally(snap.folder, query))
+            found.insert(snap.id);
+        else if (!snap.recordFile.isEmpty())
+            waiting.insert(snap.recordFile, snap.id);
+        else if (containsLiterally(snap.text, query))
+            found.insert(snap.id);
+    }
+    if (waiting.isEmpty())
+        return found;
+    // One pass over the index reads the texts many times faster than the files.
+    if (!indexFile.isEmpty()) {
+        if (const auto index = LibraryIndex::openExisting(indexFile, false); index && index->beginReading()) {
+            QHash<QString, QUuid> unread = waiting;
+            const bool read = index->eachText([&](const QString& path, QString text) {
+                const auto wanted = unread.constFind(path);
+                if (wanted == unread.constEnd())
+                    return !stopped();
+                if (containsLiterally(text, query))
+                    found.insert(*wanted);
+                unread.erase(wanted);
+                return !stopped();
+            });
+            index->endReading();
+            // What the index could not give is read from the files.
+            if (read)
+                waiting = std::move(unread);
+        }
+    }
+    for (auto wanted = waiting.cbegin(); wanted != waiting.cend() && !stopped(); ++wanted) {
+        if (!found.contains(*wanted) && containsLiterally(textOfRecord(wanted.key()), query))
+            found.insert(*wanted);
+    }
+    return found;
 }
 
 QString trimmedSpacesAndTabs(const QString& text)

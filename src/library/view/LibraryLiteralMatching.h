@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <vector>
 
 namespace qm {
@@ -18,14 +19,21 @@ struct LibrarySearchSnap {
     QString text;
     QString title;
     QString folder; // empty when the item has no folder
+    // The item's record file when it is listed without its text, which the
+    // matching then reads from there.
+    QString recordFile;
 
     static LibrarySearchSnap of(const HistoryItem& item);
+    static LibrarySearchSnap of(const HistoryItem& item, const QString& directory);
 };
 
 // Whether `text` contains `query`, ignoring letter case but not accents. Both
 // are compared in canonical composition, so an accent typed as a separate mark
 // still counts as part of its letter ("cafe" never finds "café").
 bool containsLiterally(const QString& text, const QString& query);
+
+// The text of the record file at `path`; empty when it cannot be read.
+QString textOfRecord(const QString& path);
 
 // The spaces and tabs (not line breaks) at both ends removed.
 QString trimmedSpacesAndTabs(const QString& text);
@@ -40,10 +48,16 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
         if (stopped())
             break;
         if (containsLiterally(snap.title, query) || containsLiterally(snap.folder, query)
-            || containsLiterally(snap.text, query))
+            || containsLiterally(snap.recordFile.isEmpty() ? snap.text : textOfRecord(snap.recordFile), query))
             found.insert(snap.id);
     }
     return found;
 }
+
+// The same, reading the texts of the snaps that name their record file from
+// the library index at `indexFile` (when it is given and readable) and else
+// from the record files.
+QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QString& query,
+    const QString& indexFile, const std::function<bool()>& stopped);
 
 } // namespace qm

@@ -34,7 +34,8 @@ SubtitleEditorViewModel::SubtitleEditorViewModel(SubtitleEditorEnvironment envir
                                                  bool embedded, bool showsTranslateAll, QObject* parent)
     : QObject(parent),
       m_environment(environment),
-      m_item(std::move(item)),
+      // A large library lists the item without its segments.
+      m_item(requiredHistory(environment).withBody(item)),
       m_embedded(embedded),
       m_showsTranslateAll(showsTranslateAll),
       m_segments(m_item.segments),
@@ -286,11 +287,16 @@ void SubtitleEditorViewModel::close()
 // working copy stays, and is compared with the stored item from then on.
 void SubtitleEditorViewModel::refreshItem()
 {
-    const auto& items = requiredHistory(m_environment).items();
+    const HistoryStore& history = requiredHistory(m_environment);
+    const auto& items = history.items();
     const auto found = std::find_if(items.begin(), items.end(), [&](const HistoryItem& item) { return item.id == m_item.id; });
-    if (found == items.end() || *found == m_item)
+    if (found == items.end())
         return;
-    m_item = *found;
+    // A large library lists the item without its segments.
+    HistoryItem stored = history.withBody(*found);
+    if (stored == m_item)
+        return;
+    m_item = std::move(stored);
     emit itemChanged();
     emit segmentsChanged();
 }

@@ -225,6 +225,12 @@ public:
     void runStatistics(const ResearchRequestPlan& plan, const QUuid& dossierID,
                        Completion<ResearchStatisticsResult> done);
     void addAttachmentSources(const std::vector<AttachmentSource>& attachments, std::function<void()> done = {});
+    // The same, handing `done` this import's own failure: none when every
+    // ready attachment was imported or found, and none when the store refused
+    // and imported nothing, so a message left by earlier work never reads as
+    // this import's failure.
+    void addAttachmentSources(const std::vector<AttachmentSource>& attachments,
+                              std::function<void(std::optional<QString> failure)> done);
     // Counts one term over the selected collection's sources and keeps the count.
     void countOccurrences(const QString& term, bool caseSensitive, std::function<void()> done = {});
     // Takes over sources another component already wrote through the repository.
@@ -516,7 +522,8 @@ private:
     void endChange(const ResearchDone& saved, const std::function<void(bool)>& done);
     void importNextFile(QStringList paths, qsizetype index, std::function<void()> done);
     void saveNewSource(ResearchSource source, std::optional<QString> originalPath, Completion<std::monostate> done);
-    void addAttachmentStep(std::vector<AttachmentSource> attachments, std::size_t index, std::function<void()> done);
+    void addAttachmentStep(std::vector<AttachmentSource> attachments, std::size_t index,
+                           std::function<void(std::optional<QString>)> done);
     void finishStatistics(ResearchStatisticsResult result, const QUuid& dossierID, const QUuid& jobID,
                           Completion<ResearchStatisticsResult> done);
 

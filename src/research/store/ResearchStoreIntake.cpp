@@ -205,19 +205,28 @@ void ResearchStore::addAttachmentSource(const AttachmentSource& attachment, Comp
 
 void ResearchStore::addAttachmentSources(const std::vector<AttachmentSource>& attachments, std::function<void()> done)
 {
+    addAttachmentSources(attachments, std::function<void(std::optional<QString>)>([done](std::optional<QString>) {
+                             if (done)
+                                 done();
+                         }));
+}
+
+void ResearchStore::addAttachmentSources(const std::vector<AttachmentSource>& attachments,
+                                         std::function<void(std::optional<QString> failure)> done)
+{
     QPointer<ResearchStore> self(this);
-    openBusyChange([self, attachments, done] { self->addAttachmentStep(attachments, 0, done); }, done);
+    openBusyChange([self, attachments, done] { self->addAttachmentStep(attachments, 0, done); },
+                   [done] { done(std::nullopt); });
 }
 
 void ResearchStore::addAttachmentStep(std::vector<AttachmentSource> attachments, std::size_t index,
-                                      std::function<void()> done)
+                                      std::function<void(std::optional<QString>)> done)
 {
     while (index < attachments.size() && !attachments[index].isReady)
         ++index; // attachments still being prepared are left out
     if (index >= attachments.size()) {
         setBusy(false);
-        if (done)
-            done();
+        done(std::nullopt);
         return;
     }
     const AttachmentSource attachment = attachments[index];
@@ -226,10 +235,10 @@ void ResearchStore::addAttachmentStep(std::vector<AttachmentSource> attachments,
         if (!self)
             return;
         if (!added.succeeded()) {
-            self->setErrorMessage(userMessage(added.error));
+            const QString failure = userMessage(added.error);
+            self->setErrorMessage(failure);
             self->setBusy(false);
-            if (done)
-                done();
+            done(failure);
             return;
         }
         self->addAttachmentStep(attachments, index + 1, done);

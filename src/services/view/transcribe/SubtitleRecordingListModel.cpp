@@ -41,7 +41,7 @@ void SubtitleRecordingListModel::setLibrary(const std::vector<HistoryItem>& item
     for (const HistoryItem& item : items) {
         if (int(m_items.size()) == limit)
             break;
-        if (!item.segments.empty())
+        if (item.segmentCount() > 0)
             m_items.push_back(item);
     }
     endResetModel();
@@ -49,7 +49,7 @@ void SubtitleRecordingListModel::setLibrary(const std::vector<HistoryItem>& item
 
 QString SubtitleRecordingListModel::facts(const HistoryItem& item, bool withDate)
 {
-    const qint64 segments = qint64(item.segments.size());
+    const qint64 segments = qint64(item.segmentCount());
     QStringList parts{formatPlaceholders(localizedCount(QStringLiteral("%d segments"), segments), {QString::number(segments)})};
     if (item.language && !item.language->isEmpty())
         parts << item.language->toUpper();

@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A library past what the list holds of the texts lists its items without
+// them and reads them from the record files wherever they are needed.
+#include "HistoryStoreFixture.h"
+
+#include "library/HistoryStoreTranscriptHistory.h"
+#include "library/view/LibraryListModel.h"
+#include "base/Json.h"
+#include "support/SettlingClock.h"
+
+#include <QSignalSpy>
+
+#include <malloc.h>
+
+namespace qm::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records the texts the readable copies and aggregates are made of, and
+// otherwise does what the fake mirror does.
+class TextRecordingMirror : public TranscriptMirror {
+public:
+    QStringList texts;
+    FakeTranscriptMirror fake;
+
+    std::optional<QString> fileURL(const HistoryItem& item, const QString& root) override
+    {
+        return fake.fileURL(item, root);
+    }
+    void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) override
+    {
+        texts.append(item.text);
+        for (const HistoryItem& listed : folderItems)
+            texts.append(listed.text);
+        fake.update(item, folderItems);
+    }
+    bool aggregateMatches(const QString& aggregatePath, const QString& channelName) override
+    {
+        return fake.aggregateMatches(aggregatePath, channelName);
+    }
+    void rebuildChannelAggregate(
+        const QString& channelName, const std::vector<HistoryItem>& items, const QString& root) override
+    {
+        for (const HistoryItem& listed : items)
+            texts.append(listed.text);
+        fake.rebuildChannelAggregate(channelName, items, root);
+    }
+    QString aggregatePath(const QString& channelName, const QString& root) override
+    {
+        return fake.aggregatePath(channelName, root);
+    }
+};
+
+class HistoryStoreOutlines : public HistoryStoreFixture {
+protected:
+    std::shared_ptr<TextRecordingMirror> texts = std::make_shared<TextRecordingMirror>();
+    std::vector<HistoryItem> talks;
+
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i) {
+            HistoryItem talk = item(QStringLiteral("talk %1").arg(i), 60 * (i + 1), QStringLiteral("Talks"));
+            talk.segments = {HistorySegment{0, 2.5f, QStringLiteral("budget meeting %1").arg(i)},
+                HistorySegment{2.5f, 7.25f, QStringLiteral("second part")}};
+            talk.text = talk.segments[0].text + QStringLiteral(" second part");
+            talks.push_back(stored(talk));
+        }
+    }
+    // Nothing of the loaded texts is held.
+    std::unique_ptr<HistoryStore> loadedStore(HistoryStore::Dependencies given = {})
+    {
+        if (given.directory.isEmpty())
+            given = dependencies();
+        auto store = std::make_unique<HistoryStore>(std::move(given));
+        store->setMirror(texts);
+        waitForLoad(*store);
+        return store;
+    }
+    HistoryStore::Dependencies outlining()
+    {
+        HistoryStore::Dependencies given = dependencies();
+        given.bodiesKept = 0;
+        return given;
+    }
+    const HistoryItem& listed(const HistoryStore& store, const QUuid& id)
+    {
+        return *std::find_if(store.items().begin(), store.items().end(), [&](const HistoryItem& i) { return i.id == id; });
+    }
+};
+
+// Made from the files and again from the index, the list holds outlines whose
+// rows read as the whole items' do, and each body reads back as its file holds it.
+TEST_F(HistoryStoreOutlines, TheListHoldsOutlinesAndTheBodiesComeFromTheFiles)
+{
+    for (const char* start : {"from the files", "from the index"}) {
+        const auto store = loadedStore(outlining());
+        store->waitForIndex();
+        ASSERT_EQ(store->itemCount(), 3) << start;
+        EXPECT_TRUE(store->listsOutlines()) << start;
+        for (const HistoryItem& talk : talks) {
+            const HistoryItem& outlined = listed(*store, talk.id);
+            EXPECT_FALSE(outlined.hasBody()) << start;
+            EXPECT_TRUE(outlined.text.isEmpty() && outlined.segments.empty()) << start;
+            EXPECT_EQ(outlined.segmentCount(), 2) << start;
+            EXPECT_EQ(outlined.lastSegmentEnd(), 7.25f) << start;
+            EXPECT_EQ(outlined.outline->leadingText, talk.text) << start;
+            EXPECT_EQ(outlined.sourceName, talk.sourceName) << start;
+            EXPECT_EQ(store->withBody(outlined), talk) << start;
+        }
+    }
+    // Under the limit the same start lists the whole items.
+    const auto whole = loadedStore();
+    EXPECT_FALSE(whole->listsOutlines());
+    EXPECT_EQ(listed(*whole, talks[1].id), talks[1]);
+}
+
+// A copy without its text never replaces the record's text: a rename of an
+// outline keeps the transcript, and one whose file is gone is refused.
+TEST_F(HistoryStoreOutlines, ChangingAnOutlineKeepsTheTranscriptOnDisk)
+{
+    const auto store = loadedStore(outlining());
+    HistoryItem renamed = listed(*store, talks[0].id);
+    renamed.sourceName = QStringLiteral("renamed");
+    ASSERT_TRUE(store->update(renamed));
+    const HistoryItem onDisk = historyfile::readItemFile(historyfile::filePath(directory, talks[0].id));
+    EXPECT_EQ(onDisk.sourceName, QStringLiteral("renamed"));
+    EXPECT_EQ(onDisk.text, talks[0].text);
+    EXPECT_EQ(onDisk.segments, talks[0].segments);
+    EXPECT_EQ(listed(*store, talks[0].id).sourceName, QStringLiteral("renamed"));
+    EXPECT_FALSE(listed(*store, talks[0].id).hasBody()) << "the list keeps the outline";
+    for (const HistoryItem& talk : talks)
+        EXPECT_TRUE(texts->texts.contains(talk.text)) << "the readable copies are made of the texts";
+
+    // An edit of the whole item is listed as an outline too, and read back edited.
+    HistoryItem edited = store->withBody(listed(*store, talks[1].id));
+    edited.text = QStringLiteral("edited words");
+    edited.segments.clear();
+    ASSERT_TRUE(store->update(edited));
+    EXPECT_FALSE(listed(*store, talks[1].id).hasBody());
+    EXPECT_EQ(store->withBody(listed(*store, talks[1].id)).text, QStringLiteral("edited words"));
+
+    EXPECT_THROW(historyfile::encode(listed(*store, talks[2].id), false), json::JsonError);
+}
+
+TEST_F(HistoryStoreOutlines, AnOutlineWhoseFileIsGoneIsNeverSaved)
+{
+    const auto store = loadedStore(outlining());
+    QFile::remove(historyfile::filePath(directory, talks[2].id));
+    HistoryItem orphan = listed(*store, talks[2].id);
+    orphan.sourceName = QStringLiteral("orphan");
+    EXPECT_FALSE(store->update(orphan));
+    EXPECT_FALSE(store->lastSaveErrorText().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(historyfile::filePath(directory, talks[2].id))) << "nothing empty was written";
+    EXPECT_EQ(listed(*store, talks[2].id).sourceName, talks[2].sourceName);
+}
+
+// Removing outlines and undoing it puts the whole records back, and the
+// aggregates are made of their texts.
+TEST_F(HistoryStoreOutlines, RemovalAndUndoKeepTheTexts)
+{
+    const auto store = loadedStore(outlining());
+    ASSERT_TRUE(removeAndWait(*store, {talks[0].id, talks[1].id}, QStringLiteral("Deleted")));
+    EXPECT_TRUE(texts->texts.contains(talks[2].text)) << "the aggregate is rebuilt from what is left";
+    texts->texts.clear();
+    undoAndWait(*store);
+    ASSERT_EQ(store->itemCount(), 3);
+    for (const HistoryItem& talk : talks) {
+        EXPECT_FALSE(listed(*store, talk.id).hasBody());
+        EXPECT_EQ(store->withBody(listed(*store, talk.id)), talk);
+        EXPECT_TRUE(texts->texts.contains(talk.text));
+    }
+}
+
+// The list's rows, word matching, snippets and ranking read the texts the
+// outlines left out: from the index while it is current, else from the files.
+TEST_F(HistoryStoreOutlines, TheListSearchesTheTextsItDoesNotHold)
+{
+    for (const bool indexed : {true, false}) {
+        HistoryStore::Dependencies given = outlining();
+        if (!indexed)
+            given.indexFile = QStringLiteral("-");
+        const auto store = loadedStore(given);
+        store->waitForIndex();
+        ASSERT_EQ(store->indexIsCurrent(), indexed);
+        SettlingClock searchClock;
+        LibraryListModel model(*store, searchClock, nullptr);
+        const auto role = [&](int row, int which) { return model.data(model.index(row), which); };
+        ASSERT_EQ(model.rowCount(), 1) << "one folder";
+        model.setFolderExpanded(model.rows().front().id.toString(QUuid::WithoutBraces), true);
+        ASSERT_EQ(model.rowCount(), 4);
+        EXPECT_EQ(role(1, LibraryListModel::PreviewRole).toString(), talks[0].text);
+        EXPECT_EQ(role(1, LibraryListModel::KindRole).toString(), QStringLiteral("Link"));
+
+        QSignalSpy applied(&model, &LibraryListModel::literalMatchesApplied);
+        model.setQuery(QStringLiteral("MEETING 1"));
+        searchClock.advance(LibraryListModel::searchDelay);
+        ASSERT_TRUE(applied.wait(10000));
+        ASSERT_EQ(model.filteredCount(), 1) << indexed;
+        EXPECT_EQ(model.filteredItems().front()->id, talks[1].id) << indexed;
+        const int row = model.rowCount() - 1;
+        EXPECT_TRUE(role(row, LibraryListModel::HasSnippetRole).toBool());
+        EXPECT_EQ(role(row, LibraryListModel::SnippetHitRole).toString(), QStringLiteral("meeting 1"));
+
+        model.setQuery(QStringLiteral("second part"));
+        searchClock.advance(LibraryListModel::searchDelay);
+        ASSERT_TRUE(applied.wait(10000));
+        EXPECT_EQ(model.filteredCount(), 3) << indexed;
+    }
+}
+
+// The menu's quick paste gets the texts of the newest dictations and voice notes.
+TEST_F(HistoryStoreOutlines, TheQuickPasteReadsTheTextsOfTheNewestDictations)
+{
+    HistoryItem dictated = item(QStringLiteral("dictated"), 1);
+    dictated.sourceType = HistorySource::dictation;
+    dictated.text = QStringLiteral("words to paste");
+    stored(dictated);
+    const auto store = loadedStore(outlining());
+    ASSERT_FALSE(listed(*store, dictated.id).hasBody());
+    HistoryStoreTranscriptHistory history(*store);
+    const QList<TranscriptHistory::Entry> entries = history.items();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries.front().sourceType, QStringLiteral("dictation"));
+    EXPECT_EQ(entries.front().text, QStringLiteral("words to paste"));
+}
+
+std::size_t residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    return status.readAll().split(' ').value(1).toULongLong() * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// 10,000 transcripts, whose texts and segments would take some 150 MiB, are
+// listed from the index in a small part of that.
+TEST_F(HistoryStoreOutlines, TenThousandItemsAreListedInLittleMemory)
+{
+    constexpr int itemCount = 10'000;
+    constexpr int wordsPerItem = 400;
+    QDir().mkpath(directory);
+    qint64 bodies = 0;
+    for (int i = 0; i < itemCount; ++i) {
+        HistoryItem talk = item(QStringLiteral("talk %1").arg(i), i);
+        QStringList words;
+        for (int w = 0; w < wordsPerItem; ++w)
+            words.append(QStringLiteral("word%1").arg((i * 7 + w * 13) % 5000));
+        for (int s = 0; s < 20; ++s)
+            talk.segments.push_back({float(s), float(s + 1), words.mid(s * 20, 20).join(QLatin1Char(' ')), std::nullopt, std::nullopt});
+        talk.text = words.join(QLatin1Char(' '));
+        bodies += talk.bodyBytes();
+        QFile file(historyfile::filePath(directory, talk.id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(historyfile::encode(talk, false));
+    }
+    ASSERT_GT(bodies, 3 * HistoryStore::bodiesKeptBytes / 2);
+    loadedStore(); // makes the index (its postings are left to a later start)
+    malloc_trim(0);
+    const std::size_t before = residentBytes();
+    const auto store = loadedStore();
+    ASSERT_EQ(store->itemCount(), itemCount + int(talks.size()));
+    EXPECT_TRUE(store->listsOutlines());
+    malloc_trim(0);
+    const double grownMiB = double(residentBytes() - std::min(before, residentBytes())) / (1024 * 1024);
+    EXPECT_LT(grownMiB, double(bodies) / (1024 * 1024) / 4) << "the list holds " << grownMiB << " MiB";
+    EXPECT_EQ(store->withBody(store->items()[itemCount / 2]).segmentCount(), 20);
+}
+
+} // namespace
+} // namespace qm::test
