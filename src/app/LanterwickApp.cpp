@@ -13,6 +13,7 @@
 #include "app/RuntimeActivationSteps.h"
 #include "assistant/AssistantWiring.h"
 #include "assistant/agent/AssistantAgentWiring.h"
+#include "assistant/chat/AssistantChatWiring.h"
 #include "assistant/research/AssistantResearchWiring.h"
 #include "core/TestHost.h"
 #include "app/TrayStatusItem.h"
@@ -197,6 +198,7 @@ void LanterwickApp::wireAreas()
     wireResearch(m_context, feedbackErrorCode);
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
+    wireAssistantChat(m_context);
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);
     wireHealth(m_context, &services.transcription);

@@ -18,6 +18,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "assistant/repository/AssistantRepository.h"
+#include "core/roles/AssistantChatControl.h"
 #include "core/roles/AssistantModelInventory.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "services/transcription/TranscriptionService.h"
@@ -312,6 +313,32 @@ TEST(LanterwickApp, StartingMarksAnAnswerCutShortByTheLastRunInterrupted)
         return store.loadMessages(cut.conversationID).front().status;
     };
     ASSERT_TRUE(QM_PUMP_UNTIL(statusNow() == AssistantMessageStatus::interrupted));
+}
+
+// The main window's new conversation reaches the chat store, which keeps the
+// chat privately on disk.
+TEST(LanterwickApp, TheWiredChatStoreMakesANewChatOnDisk)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options(true));
+    withoutPressureMonitor(app);
+    AssistantChatControl& chats = *app.context().assistantChat;
+    ASSERT_TRUE(chats.isPartOfBuild());
+    std::optional<std::optional<QString>> answer;
+    chats.setChangingConversation(true);
+    chats.createConversation(QStringLiteral("New chat"), [&](std::optional<QString> failure) { answer = failure; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(answer.has_value()));
+    chats.setChangingConversation(false);
+    EXPECT_EQ(*answer, std::nullopt);
+    AssistantRepository::Options reader;
+    reader.root = AssistantRepository::defaultRoot();
+    AssistantRepository store(reader);
+    const auto listed = store.listConversations();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front().title, "New chat");
+    EXPECT_EQ(QFileInfo(store.conversationFolder(listed.front().id)).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                  QFile::ExeUser);
 }
 
 TEST(LanterwickApp, EveryRegisteredSectionAndSheetMakesItsViewModelOverTheWiredWindow)

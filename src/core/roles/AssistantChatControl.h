@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -26,9 +27,12 @@ public:
     virtual bool isChangingConversation() = 0;
     virtual void setChangingConversation(bool value) = 0;
     virtual void setErrorMessage(const QString& message) = 0;
-    // Creates a conversation titled `title`, puts it first and selects it;
-    // answers the failure's description, or nothing when it was created.
-    virtual std::optional<QString> createConversation(const QString& title) = 0;
+    // Creates a conversation titled `title`, puts it first and selects it.
+    // The chat store works on its own queue: `done` follows on the main
+    // thread with the failure's description, or nothing when it was created.
+    // The caller holds `isChangingConversation` meanwhile.
+    virtual void createConversation(const QString& title,
+                                    std::function<void(std::optional<QString> failure)> done) = 0;
 
 signals:
     void changed();

@@ -23,9 +23,9 @@ public:
     bool isChangingConversation() override { return false; }
     void setChangingConversation(bool) override { noteUse(); }
     void setErrorMessage(const QString&) override { noteUse(); }
-    std::optional<QString> createConversation(const QString&) override
+    void createConversation(const QString&, std::function<void(std::optional<QString>)> done) override
     {
-        return noted(std::optional<QString>(QStringLiteral("The assistant is not part of this build.")));
+        done(noted(std::optional<QString>(QStringLiteral("The assistant is not part of this build."))));
     }
 
 private:

@@ -153,6 +153,25 @@ TEST(AssistantHeaderRowModel, NewChatDoesNothingWhileTheStoreIsBusyAndReportsAFa
     EXPECT_FALSE(fixture.assistant->changing);
 }
 
+TEST(AssistantHeaderRowModel, NewChatStaysBusyUntilTheStoreHasStoredTheChat)
+{
+    test::MainWindowFixture fixture;
+    MainWindowModel window(fixture.environment());
+    AssistantHeaderRowModel& row = *window.headerRow();
+    fixture.assistant->holdCompletion = true;
+
+    row.pressButton();
+    test::drainMainThread();
+    ASSERT_TRUE(fixture.assistant->heldCompletion);
+    EXPECT_TRUE(fixture.assistant->changing);
+    row.pressButton();
+    test::drainMainThread();
+    EXPECT_EQ(fixture.assistant->created, QStringList{u"New chat"_qs});
+
+    fixture.assistant->heldCompletion();
+    EXPECT_FALSE(fixture.assistant->changing);
+}
+
 TEST(AssistantHeaderRowModel, NewChatEndsQuietlyWhenTheStoreIsGoneBeforeItRuns)
 {
     test::MainWindowFixture fixture;

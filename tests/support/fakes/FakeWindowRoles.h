@@ -66,12 +66,14 @@ public:
         emit changed();
     }
     void setErrorMessage(const QString& message) override { errorMessage = message; }
-    std::optional<QString> createConversation(const QString& title) override
+    void createConversation(const QString& title, std::function<void(std::optional<QString>)> done) override
     {
-        if (failure)
-            return failure;
-        created << title;
-        return std::nullopt;
+        if (!failure)
+            created << title;
+        if (holdCompletion)
+            heldCompletion = [done, answer = failure] { done(answer); };
+        else
+            done(failure);
     }
 
     QString m_draft;
@@ -81,6 +83,9 @@ public:
     QString errorMessage;
     std::optional<QString> failure;
     QStringList created;
+    // The chat store answers later, when the test runs `heldCompletion`.
+    bool holdCompletion = false;
+    std::function<void()> heldCompletion;
 };
 
 class FakeLibraryEditingControl final : public LibraryEditingControl {

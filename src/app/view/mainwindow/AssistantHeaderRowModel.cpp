@@ -118,9 +118,14 @@ void AssistantHeaderRowModel::startNewChat()
         const auto alive = weak.lock();
         if (!alive)
             return;
-        if (const auto failure = alive->createConversation(QStringLiteral("New chat")))
-            alive->setErrorMessage(*failure);
-        alive->setChangingConversation(false);
+        alive->createConversation(QStringLiteral("New chat"), [weak](std::optional<QString> failure) {
+            const auto answered = weak.lock();
+            if (!answered)
+                return;
+            if (failure)
+                answered->setErrorMessage(*failure);
+            answered->setChangingConversation(false);
+        });
     });
 }
 

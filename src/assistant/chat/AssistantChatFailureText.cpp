@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assistant/chat/AssistantChatFailureText.h"
+
+#include "assistant/agent/AgentFailureText.h"
+#include "assistant/repository/AssistantRepositoryError.h"
+#include "core/Localization.h"
+
+namespace qm {
+
+QString chatFailureText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AssistantRepositoryError& error) {
+        return localized(QString::fromUtf8(AssistantRepositoryError::englishMessage(error.errorCase())));
+    } catch (...) {
+        return failureDescription(failure);
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace qm {
+
+// A failure as the chat's error line shows it: the chat store's own failures
+// in the interface language, any other failure by its own description.
+QString chatFailureText(const std::exception_ptr& failure);
+
+} // namespace qm

@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "assistant/AssistantAttachmentContext.h"
+#include "assistant/AssistantConversation.h"
+#include "assistant/AssistantMessage.h"
+#include "assistant/AssistantResearchRequest.h"
+#include "assistant/AssistantToolProposal.h"
+#include "assistant/agent/AgentApprovalContinuation.h"
+#include "assistant/agent/AssistantAgent.h"
+#include "assistant/agent/AssistantAgentHost.h"
+#include "assistant/repository/AssistantRepository.h"
+#include "assistant/chat/StreamedTextLength.h"
+#include "core/roles/AssistantChatControl.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace qm {
+
+// The one main-thread controller behind the chat screen, the sidebar's recent
+// chats and the header bar: the chat list and its selection, the selected
+// chat's messages and attachments, a composer per chat, the busy flags and the
+// one error line. Everything on disk goes through the chat repository's own
+// queue and comes back here; a callback that finds the store gone does
+// nothing. Failures only ever set `errorMessage`.
+class AssistantStore : public AssistantChatControl, public AssistantAgentHost {
+    Q_OBJECT
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool isGenerating READ isGenerating NOTIFY changed)
+    Q_PROPERTY(bool isImporting READ isImporting NOTIFY changed)
+    Q_PROPERTY(bool isChangingConversation READ isChangingConversation NOTIFY changed)
+    Q_PROPERTY(bool isReadyForInput READ isReadyForInput NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
+    Q_PROPERTY(QString researchProgress READ researchProgressText NOTIFY changed)
+    Q_PROPERTY(QString engineLabel READ engineLabel NOTIFY changed)
+    Q_PROPERTY(QUuid selectedConversationID READ selectedConversationUuid NOTIFY changed)
+
+public:
+    // One send: its text and attachments, whether it empties the composer,
+    // the failed answer it replaces and its research request.
+    struct PendingSend {
+        QString text;
+        std::vector<QUuid> attachmentIDs;
+        bool consumeComposer = true;
+        std::optional<QUuid> retryAssistantMessageID;
+        std::optional<AssistantResearchRequest> researchRequest;
+    };
+    // A download of the built-in model waiting for the user's consent.
+    struct BuiltInModelConsent {
+        QUuid id;
+        QString modelLabel;
+        QString sizeText;
+        friend bool operator==(const BuiltInModelConsent&, const BuiltInModelConsent&) = default;
+    };
+    // What the built-in model would need and what is free, when too little is.
+    struct MemoryShortfall {
+        qint64 requiredBytes = 0;
+        qint64 availableBytes = 0;
+        friend bool operator==(const MemoryShortfall&, const MemoryShortfall&) = default;
+    };
+    // An unsent composer kept while the user is in another chat.
+    struct ComposerStash {
+        QString text;
+        std::vector<QUuid> attachments;
+    };
+    using Failure = std::function<void(std::exception_ptr)>;
+    // One agent turn, run on a worker of its own.
+    using AnswerRun = std::function<AssistantAgentResult(AssistantAgentHost&, const AssistantAgent::Request&,
+                                                         std::stop_token)>;
+
+    explicit AssistantStore(AssistantRepository& repository, QObject* parent = nullptr);
+    ~AssistantStore() override;
+
+    // The one store of the process, over the shared chat repository; built
+    // on first use, on the main thread.
+    static AssistantStore& shared();
+    static std::shared_ptr<AssistantStore> sharedPointer();
+
+    // Published state.
+    const std::vector<AssistantConversation>& conversations() const { return m_conversations; }
+    const std::optional<QUuid>& selectedConversationID() const { return m_selectedConversationID; }
+    QUuid selectedConversationUuid() const { return m_selectedConversationID.value_or(QUuid()); }
+    std::optional<AssistantConversation> selectedConversation() const;
+    std::vector<AssistantMessage> messages() override { return m_messages; }
+    std::map<QUuid, AssistantAttachmentContext> attachments() override { return m_attachments; }
+    AssistantRepository& repository() override { return m_repository; }
+    const std::vector<QUuid>& pendingAttachmentIDs() const { return m_pendingAttachmentIDs; }
+    void setPendingAttachmentIDs(std::vector<QUuid> ids);
+    QString draft() override { return m_draft; }
+    void setDraft(const QString& text) override;
+    bool isLoading() const { return m_isLoading; }
+    bool isGenerating() override { return m_isGenerating; }
+    bool isImporting() const { return m_isImporting; }
+    bool isChangingConversation() override { return m_isChangingConversation; }
+    void setChangingConversation(bool value) override;
+    const std::optional<QString>& researchProgress() const { return m_researchProgress; }
+    QString researchProgressText() const { return m_researchProgress.value_or(QString()); }
+    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    void setErrorMessage(const QString& message) override;
+    const std::optional<MemoryShortfall>& memoryShortfall() const { return m_memoryShortfall; }
+    QString engineLabel() const { return m_engineLabel; }
+    const std::optional<AssistantToolProposal>& pendingApproval() const { return m_pendingApproval; }
+    const std::optional<BuiltInModelConsent>& pendingModelDownload() const { return m_pendingModelDownload; }
+    const std::map<QUuid, ComposerStash>& conversationDrafts() const { return m_conversationDrafts; }
+
+    // Nothing loading, generating, importing or changing, no send waiting for
+    // the model inventory and no proposal or consent open.
+    bool isReadyForInput() override;
+
+    // The chat list; keeps the selection when it is still listed, else the
+    // most recent chat, else a new "New chat" (keeping a draft typed before).
+    void load(std::function<void()> done = {});
+    void selectConversation(const QUuid& id, std::function<void()> done = {});
+    void createConversation(const QString& title, const std::optional<QString>& project,
+                            const QString& customInstructions, std::function<void()> done = {});
+    void createConversation(const QString& title, std::function<void(std::optional<QString> failure)> done) override;
+    void updateConversationDetails(const QUuid& id, const QString& title, const std::optional<QString>& project,
+                                   const QString& customInstructions, std::function<void(bool)> done = {});
+    void setPersona(AssistantPersona value);
+    void setTone(AssistantTone value);
+    void setVerbosity(AssistantVerbosity value);
+    void setOutputFormat(AssistantOutputFormat value);
+    void deleteConversations(const QSet<QUuid>& ids, std::function<void()> done = {});
+    void deleteExchange(const QUuid& messageID, std::function<void(bool)> done = {});
+    void clearConversation(const QUuid& id, std::function<void(bool)> done = {});
+
+    // A running answer: the streamed text (from any thread, and on the main
+    // thread), its end, and the chat record it changes.
+    void deliverPartialText(const QString& text, const QUuid& messageID);
+    void applyPartialText(const QString& text, const QUuid& messageID);
+    void replaceMessage(const AssistantMessage& message);
+    void markActiveAnswerInterrupted(const QString& errorText, std::function<void()> done = {});
+    void markActiveAnswerFailed(const QString& errorText, std::function<void()> done = {});
+    void saveMessageCopy(const AssistantMessage& message, std::function<void(bool failed)> done = {});
+    void titleChatFromFirstMessage(const QUuid& conversationID, const QString& text, Failure done);
+    void touchConversation(const AssistantConversation& conversation, Failure done);
+    void saveConversationReportingError(const AssistantConversation& conversation);
+    void refreshConversationList(std::function<void()> done = {});
+
+    // The agent's approvals: the proposal waits in `pendingApproval` until
+    // the user answers; Stop or a chat change cancels the wait.
+    OneShot<bool> requestAgentApproval(const AssistantToolProposal& proposal) override;
+    void resumeAgentApproval(bool approved);
+    // The store's own proposals of a long job on an attachment, and the
+    // user's answer to whichever proposal is pending.
+    void proposeSummarizeAttachment(const QUuid& attachmentID);
+    void proposeTranslateAttachment(const QUuid& attachmentID, const std::optional<QString>& targetLanguage);
+    void approvePendingApproval();
+    void declinePendingApproval();
+    void cancelAgentApproval();
+    void appendAgentToolMessage(const AssistantMessage& message) override;
+
+    // The ordinary answer of a turn without a research request: stores the
+    // question and a generating answer, runs the agent turn on a worker and
+    // finishes, interrupts or fails the answer. `done` follows its end.
+    void performSend(const PendingSend& send, std::function<void()> done = {});
+    // The user's Stop: the answer being generated ends as interrupted at once.
+    void stopGeneration();
+    void setAnswerRun(AnswerRun run) { m_answerRun = std::move(run); }
+
+    // The clock every date the store writes comes from (tests set it).
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+
+protected:
+    // The answer being generated; set by the answer tasks.
+    void beginActiveAnswer(const QUuid& conversationID, const QUuid& messageID);
+    void setGenerating(bool value);
+    std::optional<QUuid> m_activeAssistantMessageID;
+    std::optional<QUuid> m_activeConversationID;
+    std::optional<QDateTime> m_askFirstTokenAt;
+
+private:
+    template <typename Result>
+    void onRepository(std::function<Result(AssistantRepository&)> operation, std::function<void(Result)> succeeded,
+                      Failure failed);
+    void onRepository(std::function<void(AssistantRepository&)> operation, std::function<void()> succeeded,
+                      Failure failed);
+
+    void activateConversation(const QUuid& id, bool restoreComposer, Failure done);
+    void insertNewConversation(const QString& title, const std::optional<QString>& project,
+                               const QString& customInstructions, Failure done);
+    void stashComposerDraft();
+    void resetApprovalState();
+    void changePreference(const std::function<void(AssistantConversationPreferences&)>& change);
+    void deleteNextConversation(std::vector<QUuid> targets, std::function<void()> done);
+    void finishConversationDeletion(std::exception_ptr kept, std::function<void()> done);
+    void endClearFailure(const QUuid& id, std::exception_ptr error, std::function<void(bool)> done);
+    bool canProposeAction();
+    void proposeAttachmentJob(const QUuid& attachmentID, AssistantToolKind kind,
+                              const std::optional<QString>& argument);
+    void ensureConversation(std::function<void(std::optional<AssistantConversation>, std::exception_ptr)> done);
+    void startAnswer(const AssistantConversation& conversation, const AssistantMessage& answer,
+                     std::function<void()> done);
+    void finishAnswer(const AssistantMessage& answer, std::optional<AssistantAgentResult> result,
+                      std::exception_ptr error, bool stopped, std::function<void()> done);
+    void endAnswer(std::function<void()> done);
+    void markActiveAnswer(AssistantMessageStatus status, const QString& errorText, std::function<void()> done);
+    void keepDraftsOfListedChats();
+    bool isListed(const QUuid& id) const;
+    void reportFailure(std::exception_ptr error);
+    QDateTime now() const;
+    void notify() { emit changed(); }
+
+    AssistantRepository& m_repository;
+    std::vector<AssistantConversation> m_conversations;
+    std::optional<QUuid> m_selectedConversationID;
+    std::vector<AssistantMessage> m_messages;
+    std::map<QUuid, AssistantAttachmentContext> m_attachments;
+    std::vector<QUuid> m_pendingAttachmentIDs;
+    QString m_draft;
+    bool m_isLoading = false;
+    bool m_isGenerating = false;
+    bool m_isImporting = false;
+    bool m_isChangingConversation = false;
+    std::optional<QString> m_researchProgress;
+    std::optional<QString> m_errorMessage;
+    std::optional<MemoryShortfall> m_memoryShortfall;
+    QString m_engineLabel;
+    std::optional<AssistantToolProposal> m_pendingApproval;
+    std::optional<BuiltInModelConsent> m_pendingModelDownload;
+
+    AgentApprovalContinuation m_agentApprovalContinuation;
+    bool m_waitingForModelInventory = false;
+    std::optional<PendingSend> m_queuedModelDownloadSend;
+    bool m_builtInDownloadApproved = false;
+    qint64 m_lastPartialCheckpointCount = 0;
+    std::map<QUuid, ComposerStash> m_conversationDrafts;
+
+    StreamedTextLength m_partialLength;
+
+    std::function<QDateTime()> m_now;
+    AnswerRun m_answerRun;
+    std::stop_source m_generationStop;
+    std::jthread m_generationWorker;
+};
+
+template <typename Result>
+void AssistantStore::onRepository(std::function<Result(AssistantRepository&)> operation,
+                                  std::function<void(Result)> succeeded, Failure failed)
+{
+    m_repository.perform<Result>(
+        std::move(operation), this,
+        [succeeded = std::move(succeeded), failed = std::move(failed)](std::optional<Result> result,
+                                                                       std::exception_ptr error) {
+            if (error)
+                failed(error);
+            else
+                succeeded(std::move(*result));
+        });
+}
+
+} // namespace qm

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The ordinary answer of a chat turn and the user's Stop.
+#include "assistant/chat/AssistantChatFailureText.h"
+#include "assistant/chat/AssistantStore.h"
+#include "assistant/repository/AssistantRepository.h"
+#include "base/CancellationError.h"
+#include "core/Localization.h"
+#include "llm/query/LLMQuery.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace qm {
+
+namespace {
+
+QString generationStopped() { return localized(QStringLiteral("Generation stopped.")); }
+
+// A retry replaces the last message when it is an answer cut short or failed.
+bool isRetryOfLastAnswer(const AssistantStore::PendingSend& send, const std::vector<AssistantMessage>& messages)
+{
+    if (!send.retryAssistantMessageID || messages.empty())
+        return false;
+    const AssistantMessage& last = messages.back();
+    return last.id == *send.retryAssistantMessageID && last.role == AssistantMessageRole::assistant &&
+           (last.status == AssistantMessageStatus::interrupted || last.status == AssistantMessageStatus::failed);
+}
+
+} // namespace
+
+void AssistantStore::ensureConversation(
+    std::function<void(std::optional<AssistantConversation>, std::exception_ptr)> done)
+{
+    if (const auto selected = selectedConversation())
+        return done(selected, nullptr);
+    insertNewConversation(QStringLiteral("New chat"), std::nullopt, QString(), [this, done](std::exception_ptr error) {
+        if (error)
+            return done(std::nullopt, error);
+        if (const auto selected = selectedConversation())
+            return done(selected, nullptr);
+        done(std::nullopt, std::make_exception_ptr(
+                               LLMQuery::LLMError(localized(QStringLiteral("Could not create a local conversation.")))));
+    });
+}
+
+void AssistantStore::performSend(const PendingSend& send, std::function<void()> done)
+{
+    setGenerating(true);
+    m_askFirstTokenAt.reset();
+    m_generationStop = std::stop_source();
+    const auto failed = [this, done](std::exception_ptr error) {
+        reportFailure(error);
+        endAnswer(done);
+    };
+    ensureConversation([this, send, done, failed](std::optional<AssistantConversation> conversation,
+                                                  std::exception_ptr error) {
+        if (error)
+            return failed(error);
+        if (isRetryOfLastAnswer(send, m_messages)) {
+            AssistantMessage answer = m_messages.back();
+            answer.text.clear();
+            answer.errorMessage.reset();
+            answer.reasoning.reset();
+            answer.citations.reset();
+            answer.citationValidationVersion.reset();
+            answer.status = AssistantMessageStatus::generating;
+            replaceMessage(answer);
+            return onRepository(
+                [answer](AssistantRepository& repository) { repository.updateMessage(answer); },
+                [this, conversation, answer, done] { startAnswer(*conversation, answer, done); }, failed);
+        }
+        AssistantMessage question;
+        question.conversationID = conversation->id;
+        question.role = AssistantMessageRole::user;
+        question.text = send.text;
+        question.createdAt = now();
+        question.attachmentIDs = send.attachmentIDs;
+        onRepository<AssistantMessage>(
+            [question](AssistantRepository& repository) { return repository.appendMessage(question); },
+            [this, conversation, send, done, failed](AssistantMessage stored) {
+                m_messages.push_back(stored);
+                notify();
+                const auto storeAnswer = [this, conversation, done, failed](std::exception_ptr error) {
+                    if (error)
+                        return failed(error);
+                    AssistantMessage answer;
+                    answer.conversationID = conversation->id;
+                    answer.role = AssistantMessageRole::assistant;
+                    answer.createdAt = now();
+                    answer.status = AssistantMessageStatus::generating;
+                    onRepository<AssistantMessage>(
+                        [answer](AssistantRepository& repository) { return repository.appendMessage(answer); },
+                        [this, conversation, done](AssistantMessage stored) {
+                            m_messages.push_back(stored);
+                            notify();
+                            startAnswer(selectedConversation().value_or(*conversation), stored, done);
+                        },
+                        failed);
+                };
+                if (conversation->title == QStringLiteral("New chat"))
+                    titleChatFromFirstMessage(conversation->id, send.text, storeAnswer);
+                else
+                    storeAnswer(nullptr);
+            },
+            failed);
+    });
+}
+
+void AssistantStore::startAnswer(const AssistantConversation& conversation, const AssistantMessage& answer,
+                                 std::function<void()> done)
+{
+    beginActiveAnswer(conversation.id, answer.id);
+    if (!m_answerRun)
+        return finishAnswer(answer, std::nullopt,
+                            std::make_exception_ptr(LLMQuery::LLMError(
+                                localized(QStringLiteral("The assistant cannot answer in this build.")))),
+                            false, done);
+    AssistantAgent::Request request;
+    request.conversation = conversation;
+    request.assistantMessageID = answer.id;
+    QPointer<AssistantStore> store(this);
+    request.onPartialReply = [store, id = answer.id](const QString& text) {
+        if (store)
+            store->deliverPartialText(text, id);
+    };
+    const std::stop_token token = m_generationStop.get_token();
+    if (m_generationWorker.joinable())
+        m_generationWorker.join();
+    m_generationWorker = std::jthread([this, store, run = m_answerRun, request = std::move(request), token, answer,
+                                       done] {
+        std::optional<AssistantAgentResult> result;
+        std::exception_ptr error;
+        try {
+            result = run(*this, request, token);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const bool stopped = token.stop_requested();
+        QMetaObject::invokeMethod(
+            qApp,
+            [store, answer, result = std::move(result), error, stopped, done] {
+                if (store)
+                    store->finishAnswer(answer, result, error, stopped, done);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<AssistantAgentResult> result,
+                                  std::exception_ptr error, bool stopped, std::function<void()> done)
+{
+    if (stopped || (error && isCancellation(error)))
+        return markActiveAnswerInterrupted(generationStopped(), [this, done] { endAnswer(done); });
+    if (error)
+        return markActiveAnswerFailed(chatFailureText(error), [this, done] { endAnswer(done); });
+    AssistantMessage finished = answer;
+    for (const auto& shown : m_messages)
+        if (shown.id == answer.id)
+            finished = shown;
+    finished.text = result->text;
+    finished.status = AssistantMessageStatus::complete;
+    finished.errorMessage.reset();
+    finished.citations = result->citations.empty()
+                             ? std::nullopt
+                             : std::optional<std::vector<AssistantRAGCitation>>(result->citations);
+    finished.citationValidationVersion = result->citationValidationVersion;
+    // The reasoning of this answer's own generation, never another call's.
+    finished.reasoning = result->reasoning;
+    replaceMessage(finished);
+    onRepository(
+        [finished](AssistantRepository& repository) { repository.updateMessage(finished); },
+        [this, done] { refreshConversationList([this, done] { endAnswer(done); }); },
+        [this, done](std::exception_ptr error) {
+            // The answer is whole in memory and stays complete; only the
+            // failed save is reported.
+            reportFailure(error);
+            refreshConversationList([this, done] { endAnswer(done); });
+        });
+}
+
+void AssistantStore::endAnswer(std::function<void()> done)
+{
+    m_activeConversationID.reset();
+    m_activeAssistantMessageID.reset();
+    setGenerating(false);
+    if (done)
+        done();
+}
+
+void AssistantStore::stopGeneration()
+{
+    if (!m_isGenerating)
+        return;
+    if (m_pendingApproval && m_pendingApproval->kind == AssistantToolKind::agentAction)
+        m_pendingApproval.reset();
+    cancelAgentApproval();
+    m_generationStop.request_stop();
+    if (m_researchProgress) {
+        m_researchProgress = localized(QStringLiteral("Stopping; keeping saved results…"));
+        notify();
+        return;
+    }
+    if (!m_activeConversationID || !m_activeAssistantMessageID)
+        return;
+    for (auto& message : m_messages) {
+        if (message.id != *m_activeAssistantMessageID)
+            continue;
+        message.status = AssistantMessageStatus::interrupted;
+        message.errorMessage = generationStopped();
+        m_activeConversationID.reset();
+        m_activeAssistantMessageID.reset();
+        notify();
+        saveMessageCopy(message);
+        return;
+    }
+}
+
+} // namespace qm
