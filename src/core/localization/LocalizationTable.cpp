@@ -75,6 +75,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/voicelicence.inc"
 #include "core/localization/hotkeys.inc"
 #include "core/localization/research_view.inc"
+#include "core/localization/research_view2.inc"
 };
 
 std::atomic<bool> built{false};

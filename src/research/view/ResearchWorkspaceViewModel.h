@@ -11,6 +11,9 @@
 #include "research/view/ResearchDeletionRequest.h"
 #include "research/view/ResearchDossierListModel.h"
 #include "research/view/ResearchModal.h"
+#include "research/view/ResearchPassageFilters.h"
+#include "research/view/ResearchPassageGroupListModel.h"
+#include "research/view/ResearchPassageList.h"
 #include "research/view/ResearchPane.h"
 #include "research/view/ResearchSearchMatchListModel.h"
 #include "research/view/ResearchSourceListModel.h"
@@ -25,6 +28,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -135,6 +139,23 @@ class ResearchWorkspaceViewModel : public QObject {
     Q_PROPERTY(QString deletionTitle READ deletionTitle NOTIFY deletionChanged)
     Q_PROPERTY(QString deletionMessage READ deletionMessage NOTIFY deletionChanged)
     Q_PROPERTY(bool canConfirmDeletion READ canConfirmDeletion NOTIFY changed)
+    // Passages.
+    Q_PROPERTY(QString evidenceQuery READ evidenceQuery WRITE setEvidenceQuery NOTIFY changed)
+    Q_PROPERTY(QString evidenceSourceID READ evidenceSourceIDRaw WRITE setEvidenceSourceIDRaw NOTIFY changed)
+    Q_PROPERTY(QString relationFilter READ relationFilter WRITE setRelationFilter NOTIFY changed)
+    Q_PROPERTY(QString inclusionFilter READ inclusionFilter WRITE setInclusionFilter NOTIFY changed)
+    Q_PROPERTY(QVariantList sourceFilterOptions READ sourceFilterOptions NOTIFY changed)
+    Q_PROPERTY(QString passagesCountLine READ passagesCountLine NOTIFY changed)
+    Q_PROPERTY(QString passagesInclusionLine READ passagesInclusionLine NOTIFY changed)
+    Q_PROPERTY(bool hasDisplayedPassages READ hasDisplayedPassages NOTIFY changed)
+    Q_PROPERTY(QString passagesEmptyText READ passagesEmptyText NOTIFY changed)
+    Q_PROPERTY(bool showsNoMatchNotice READ showsNoMatchNotice NOTIFY changed)
+    Q_PROPERTY(bool canUseMatchingActions READ canUseMatchingActions NOTIFY changed)
+    Q_PROPERTY(bool showsGroupPager READ showsGroupPager NOTIFY changed)
+    Q_PROPERTY(QString groupPagerText READ groupPagerText NOTIFY changed)
+    Q_PROPERTY(bool canShowPreviousGroupPage READ canShowPreviousGroupPage NOTIFY changed)
+    Q_PROPERTY(bool canShowNextGroupPage READ canShowNextGroupPage NOTIFY changed)
+    Q_PROPERTY(ResearchPassageGroupListModel* passageGroups READ passageGroups CONSTANT)
 
 public:
     using SearchDone = std::function<void(ResearchOutcome<ResearchTextSearch::Page>)>;
@@ -330,6 +351,38 @@ public:
     const std::map<QUuid, int>& evidencePagesByGroup() const { return m_evidencePagesByGroup; }
     QString evidenceQuery() const { return m_evidenceQuery; }
     void setEvidenceQuery(const QString& query);
+
+    // --- passages pane ---
+    ResearchPassageFilters passageFilters() const;
+    const ResearchPassageList& passageList() const { return m_passageList; }
+    std::optional<QUuid> evidenceSourceID() const { return m_evidenceSourceID; }
+    void setEvidenceSourceID(std::optional<QUuid> id);
+    QString evidenceSourceIDRaw() const;
+    void setEvidenceSourceIDRaw(const QString& raw);
+    QString relationFilter() const { return m_relationFilter; }
+    void setRelationFilter(const QString& value);
+    QString inclusionFilter() const { return m_inclusionFilter; }
+    void setInclusionFilter(const QString& value);
+    // "All sources" and then the research's sources, as {label, value} rows.
+    QVariantList sourceFilterOptions() const;
+    QString passagesCountLine() const;
+    QString passagesInclusionLine() const;
+    bool hasDisplayedPassages() const { return !m_passageList.displayed.empty(); }
+    QString passagesEmptyText() const;
+    bool showsNoMatchNotice() const { return hasDisplayedPassages() && m_passageList.matching.empty(); }
+    bool canUseMatchingActions() const;
+    bool showsGroupPager() const { return m_passageList.showsPager(); }
+    QString groupPagerText() const;
+    bool canShowPreviousGroupPage() const { return m_passageList.hasPreviousPage(); }
+    bool canShowNextGroupPage() const { return m_passageList.hasNextPage(); }
+    ResearchPassageGroupListModel* passageGroups() { return &m_passageGroups; }
+    Q_INVOKABLE void setGroupPage(int page);
+    Q_INVOKABLE void showPreviousGroupPage() { setGroupPage(static_cast<int>(m_passageList.currentPage()) - 1); }
+    Q_INVOKABLE void showNextGroupPage() { setGroupPage(static_cast<int>(m_passageList.currentPage()) + 1); }
+    Q_INVOKABLE void clearPassageFilters();
+    // Every matching passage on every page, in one write.
+    Q_INVOKABLE void setMatchingInclusion(bool included);
+    Q_INVOKABLE void requestDeleteMatching();
     void expandPassage(const QUuid& id) { m_expandedPassages.insert(id); }
     QString question() const { return m_question; }
     void setQuestion(const QString& question) { m_question = question; }
@@ -364,6 +417,7 @@ private:
     void updateTick();
     void resetEvidenceFilters();
     void resetEvidencePaging();
+    void refreshPassages();
     void clearSourceSearch();
     void addNewSourceIDs(const QSet<QUuid>& before);
     QSet<QUuid> currentSourceIDs() const;
@@ -416,6 +470,8 @@ private:
     ResearchCountCardListModel m_countCards{this};
     ResearchSearchMatchListModel m_searchMatches{this};
     ResearchDossierListModel m_sourceUsage{this};
+    ResearchPassageList m_passageList;
+    ResearchPassageGroupListModel m_passageGroups{this};
     QTimer m_tick;
     PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Research")};
 };

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "research/view/ResearchPassageGroupListModel.h"
+
+namespace qm {
+
+int ResearchPassageGroupListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant ResearchPassageGroupListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const Row& row = m_rows[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case GroupIDRole:
+        return row.group.id().toString(QUuid::WithoutBraces);
+    case ObjectNameRole:
+        return QStringLiteral("group-") + row.group.id().toString(QUuid::WithoutBraces).toUpper();
+    case SourceNameRole:
+        return row.sourceName;
+    case LocatorRole:
+        return row.locator;
+    case PassageCountRole:
+        return static_cast<int>(row.group.evidence.size());
+    case IsSingleRole:
+        return row.group.evidence.size() == 1;
+    case FirstPassageIDRole:
+        return row.group.evidence.front().id.toString(QUuid::WithoutBraces);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ResearchPassageGroupListModel::roleNames() const
+{
+    return {{GroupIDRole, "groupID"},       {ObjectNameRole, "groupObjectName"}, {SourceNameRole, "sourceName"},
+            {LocatorRole, "locator"},       {PassageCountRole, "passageCount"},  {IsSingleRole, "isSingle"},
+            {FirstPassageIDRole, "firstPassageID"}};
+}
+
+void ResearchPassageGroupListModel::setRows(std::vector<Row> rows)
+{
+    if (rows == m_rows)
+        return;
+    const bool countChanges = rows.size() != m_rows.size();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+}
+
+} // namespace qm
