@@ -28,6 +28,12 @@ QVariant ResearchPassageGroupListModel::data(const QModelIndex& index, int role)
         return row.group.evidence.size() == 1;
     case FirstPassageIDRole:
         return row.group.evidence.front().id.toString(QUuid::WithoutBraces);
+    case HeaderRole:
+        return row.header;
+    case SourceLineRole:
+        return sourceLine(row);
+    case FirstQuoteRole:
+        return row.group.evidence.front().quote;
     default:
         return {};
     }
@@ -37,7 +43,13 @@ QHash<int, QByteArray> ResearchPassageGroupListModel::roleNames() const
 {
     return {{GroupIDRole, "groupID"},       {ObjectNameRole, "groupObjectName"}, {SourceNameRole, "sourceName"},
             {LocatorRole, "locator"},       {PassageCountRole, "passageCount"},  {IsSingleRole, "isSingle"},
-            {FirstPassageIDRole, "firstPassageID"}};
+            {FirstPassageIDRole, "firstPassageID"}, {HeaderRole, "header"},     {SourceLineRole, "sourceLine"},
+            {FirstQuoteRole, "firstQuote"}};
+}
+
+QString ResearchPassageGroupListModel::sourceLine(const Row& row)
+{
+    return row.locator.isEmpty() ? row.sourceName : row.sourceName + QStringLiteral(" · ") + row.locator;
 }
 
 void ResearchPassageGroupListModel::setRows(std::vector<Row> rows)

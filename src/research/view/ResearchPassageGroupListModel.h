@@ -24,6 +24,7 @@ public:
         ResearchEvidenceGrouping::Group group;
         QString sourceName;
         QString locator; // empty: no locator line
+        QString header;  // "%d nearby passages", filled
         bool operator==(const Row& other) const = default;
     };
 
@@ -34,7 +35,10 @@ public:
         LocatorRole,
         PassageCountRole,
         IsSingleRole,
-        FirstPassageIDRole
+        FirstPassageIDRole,
+        HeaderRole,
+        SourceLineRole,
+        FirstQuoteRole
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -47,6 +51,9 @@ public:
     // Leaves the rows alone when nothing changed, so the list keeps its delegates.
     void setRows(std::vector<Row> rows);
     const std::vector<Row>& rows() const { return m_rows; }
+
+    // The source's name, then " · " and the group's locator when it has one.
+    static QString sourceLine(const Row& row);
 
 signals:
     void countChanged();

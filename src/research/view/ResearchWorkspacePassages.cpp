@@ -35,7 +35,10 @@ void ResearchWorkspaceViewModel::refreshPassages()
     rows.reserve(static_cast<std::size_t>(range.end - range.start));
     for (qint64 i = range.start; i < range.end; ++i) {
         const ResearchEvidenceGrouping::Group& group = m_passageList.groups[static_cast<std::size_t>(i)];
-        ResearchPassageGroupListModel::Row row{group, researchSourceName(m_store->sources(), group.sourceID), {}};
+        const auto count = static_cast<qint64>(group.evidence.size());
+        ResearchPassageGroupListModel::Row row{
+            group, researchSourceName(m_store->sources(), group.sourceID), {},
+            researchNumberedText(localizedCount(QStringLiteral("%d nearby passages"), count), {count})};
         if (const ResearchSource* source = sourceWithID(group.sourceID)) {
             row.locator = researchPassageLocator(*source, group.startUTF16Offset,
                                                  group.endUTF16Offset - group.startUTF16Offset)

@@ -255,7 +255,7 @@ public:
     QString selectedPaneRaw() const { return rawValue(m_selectedPane); }
     void setSelectedPaneRaw(const QString& raw);
     // The panes whose views this build has; the others are added with them.
-    QStringList availablePanes() const { return {rawValue(ResearchPane::overview)}; }
+    QStringList availablePanes() const { return {rawValue(ResearchPane::overview), rawValue(ResearchPane::passages)}; }
     bool showsUnsavedNotice() const;
     QString unsavedNoticeText() const;
     bool showsRetrySaving() const;

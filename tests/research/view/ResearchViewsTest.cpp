@@ -40,6 +40,9 @@ enum class State {
     addSourcesSheet,
     sourceUsageSheet,
     deletion,
+    passages,
+    passagesNoMatch,
+    passagesEmpty,
 };
 
 struct StateCase {
@@ -59,6 +62,9 @@ const StateCase stateCases[] = {
     {State::addSourcesSheet, "add-sources-sheet"},
     {State::sourceUsageSheet, "source-usage-sheet"},
     {State::deletion, "deletion"},
+    {State::passages, "passages"},
+    {State::passagesNoMatch, "passages-no-match"},
+    {State::passagesEmpty, "passages-empty"},
 };
 
 bool isSheet(State state)
@@ -118,7 +124,7 @@ protected:
         scan.status = ResearchRunStatus::paused;
         scan.totalChunks = 6;
         scan.processedChunkIDs = {u"a"_qs, u"b"_qs};
-        scan.evidence = {passage(first, 4, 9)};
+        scan.evidence = {passage(first, 4, 9), passage(first, 9, 20), passage(noted, 0, 5)};
         scan.lastError = u"The local AI stopped answering.\nTraceback: model_call"_qs;
         repository->saveDossier(scan);
         scanID = scan.id;
@@ -155,6 +161,17 @@ protected:
             break;
         case State::metadataSheet:
         case State::sourceUsageSheet:
+            break;
+        case State::passages:
+        case State::passagesNoMatch:
+            store->setSelectedDossierID(scanID);
+            workspace->setSelectedPane(ResearchPane::passages);
+            if (state == State::passagesNoMatch)
+                workspace->setEvidenceQuery(u"no such words"_qs);
+            break;
+        case State::passagesEmpty:
+            store->setSelectedDossierID(countID);
+            workspace->setSelectedPane(ResearchPane::passages);
             break;
         }
         switch (state) {

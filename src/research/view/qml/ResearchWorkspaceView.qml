@@ -96,7 +96,8 @@ Rectangle {
 
                     Loader {
                         width: detail.availableWidth
-                        sourceComponent: view.viewModel.hasSelection ? overviewPane : intro
+                        sourceComponent: !view.viewModel.hasSelection ? intro
+                                       : view.viewModel.selectedPane === "Passages" ? passagesPane : overviewPane
                     }
                 }
             }
@@ -107,11 +108,14 @@ Rectangle {
         id: intro
         ResearchIntro {}
     }
-    // The overview stands for every pane until the passages and analysis
-    // panes are part of the workspace.
+    // The overview stands for the analysis pane until it is part of the workspace.
     Component {
         id: overviewPane
         ResearchOverviewPane { viewModel: view.viewModel }
+    }
+    Component {
+        id: passagesPane
+        ResearchPassagesPane { viewModel: view.viewModel }
     }
 
     ResearchSheetHost { viewModel: view.viewModel }
