@@ -46,6 +46,7 @@ class ResearchOpenPanel;
 class ResearchOriginalOpener;
 class ResearchPasteEditor;
 class ResearchRenameEditor;
+class ResearchSavePanel;
 
 // The research workspace's state and actions: the form of a new research,
 // the selected research's pane, its exact counts and find in sources, the one
@@ -169,6 +170,7 @@ public:
         std::vector<ResearchStore::AttachmentSource> attachments;
         std::optional<QUuid> initialEvidenceID;
         ResearchOpenPanel* openPanel = nullptr;           // none: the import buttons open nothing
+        ResearchSavePanel* savePanel = nullptr;           // none: nothing is exported
         ResearchOriginalOpener* originalOpener = nullptr; // none: originals are not opened
         HelpWindowControl* helpWindow = nullptr;          // none: no "Contact support"
         std::function<QDateTime()> now;                   // empty: the current UTC time
@@ -387,6 +389,13 @@ public:
     QString question() const { return m_question; }
     void setQuestion(const QString& question) { m_question = question; }
 
+    // --- export ---
+    // The title with "/", ":" and "\\" runs turned into "-", or "Research", plus the extension.
+    static QString exportFileName(const QString& title, bool asJSON);
+    // "Export as JSON" and "Export as Markdown": saves the notes, asks where, writes the file whole.
+    Q_INVOKABLE void exportResearch(bool asJSON);
+    bool isWritingExport() const { return m_exportsWriting > 0; }
+
     // Advances the elapsed clock (the one-second timer calls it).
     void tick();
     // Where a named part of the view sits in the window, logged for scripts that drive it.
@@ -398,6 +407,8 @@ signals:
     void deletionChanged();
     // The notes are saved: the window closes.
     void closeRequested();
+    // An export's file was written or failed.
+    void exportFinished();
     // Scroll the passages pane to this passage (a passage id in text form).
     void scrollToPassageRequested(const QString& evidenceID);
 
@@ -418,6 +429,10 @@ private:
     void resetEvidenceFilters();
     void resetEvidencePaging();
     void refreshPassages();
+    void exportSelectedResearch(bool asJSON, const std::optional<QUuid>& dossierID);
+    void presentExportPanel(bool asJSON);
+    void writeExport(bool asJSON, const QString& path);
+    void failExport(const QString& cause);
     void clearSourceSearch();
     void addNewSourceIDs(const QSet<QUuid>& before);
     QSet<QUuid> currentSourceIDs() const;
@@ -472,6 +487,7 @@ private:
     ResearchDossierListModel m_sourceUsage{this};
     ResearchPassageList m_passageList;
     ResearchPassageGroupListModel m_passageGroups{this};
+    int m_exportsWriting = 0;
     QTimer m_tick;
     PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Research")};
 };
