@@ -399,6 +399,27 @@ TEST_F(ResearchViewsScaleTest, TheOpenPanelsDialogLoadsAndCancels)
     ASSERT_TRUE(answered.has_value());
     EXPECT_TRUE(answered->isEmpty());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+
+    // The same dialog asks where an export goes: a cancel answers with no
+    // path, a choice with the local file chosen.
+    std::vector<std::optional<QString>> saved;
+    const auto remember = [&](std::optional<QString> path) { saved.push_back(std::move(path)); };
+    openPanel.chooseSaveLocation(ResearchSavePanel::Format::markdown, u"Notes- 2024-25.md"_qs, remember);
+    harness.settle();
+    EXPECT_TRUE(openPanel.saving());
+    EXPECT_EQ(openPanel.title(), u"Export research"_qs);
+    EXPECT_EQ(openPanel.nameFilters(), QStringList{u"Markdown (*.md)"_qs});
+    EXPECT_EQ(openPanel.suggestedFile().fileName(), u"Notes- 2024-25.md"_qs);
+    EXPECT_TRUE(saved.empty());
+    openPanel.reject();
+    openPanel.chooseSaveLocation(ResearchSavePanel::Format::json, u"Research.json"_qs, remember);
+    harness.settle();
+    openPanel.accept({QUrl::fromLocalFile(u"/tmp/out/Research.json"_qs)});
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0], std::nullopt);
+    EXPECT_EQ(saved[1], std::optional<QString>(u"/tmp/out/Research.json"_qs));
+    EXPECT_FALSE(unavailable);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
 } // namespace
