@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/view/ResearchPassageGroupListModel.h"
 
+#include <algorithm>
+
 namespace qm {
 
 int ResearchPassageGroupListModel::rowCount(const QModelIndex& parent) const
@@ -34,6 +36,10 @@ QVariant ResearchPassageGroupListModel::data(const QModelIndex& index, int role)
         return sourceLine(row);
     case FirstQuoteRole:
         return row.group.evidence.front().quote;
+    case CardsRole:
+        return QVariant::fromValue(row.cards);
+    case IsExpandedRole:
+        return row.isExpanded;
     default:
         return {};
     }
@@ -44,7 +50,7 @@ QHash<int, QByteArray> ResearchPassageGroupListModel::roleNames() const
     return {{GroupIDRole, "groupID"},       {ObjectNameRole, "groupObjectName"}, {SourceNameRole, "sourceName"},
             {LocatorRole, "locator"},       {PassageCountRole, "passageCount"},  {IsSingleRole, "isSingle"},
             {FirstPassageIDRole, "firstPassageID"}, {HeaderRole, "header"},     {SourceLineRole, "sourceLine"},
-            {FirstQuoteRole, "firstQuote"}};
+            {FirstQuoteRole, "firstQuote"}, {CardsRole, "cards"}, {IsExpandedRole, "isExpanded"}};
 }
 
 QString ResearchPassageGroupListModel::sourceLine(const Row& row)
@@ -54,8 +60,20 @@ QString ResearchPassageGroupListModel::sourceLine(const Row& row)
 
 void ResearchPassageGroupListModel::setRows(std::vector<Row> rows)
 {
-    if (rows == m_rows)
+    const bool sameGroups = rows.size() == m_rows.size()
+                            && std::equal(rows.begin(), rows.end(), m_rows.begin(), [](const Row& a, const Row& b) {
+                                   return a.group.id() == b.group.id() && a.cards == b.cards;
+                               });
+    if (sameGroups) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i] == m_rows[i])
+                continue;
+            m_rows[i] = std::move(rows[i]);
+            const QModelIndex at = index(static_cast<int>(i));
+            emit dataChanged(at, at);
+        }
         return;
+    }
     const bool countChanges = rows.size() != m_rows.size();
     beginResetModel();
     m_rows = std::move(rows);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "research/ResearchEvidenceGrouping.h"
+#include "research/view/ResearchEvidenceCardListModel.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +26,8 @@ public:
         QString sourceName;
         QString locator; // empty: no locator line
         QString header;  // "%d nearby passages", filled
+        ResearchEvidenceCardListModel* cards = nullptr; // owned by the workspace
+        bool isExpanded = false;
         bool operator==(const Row& other) const = default;
     };
 
@@ -38,7 +41,9 @@ public:
         FirstPassageIDRole,
         HeaderRole,
         SourceLineRole,
-        FirstQuoteRole
+        FirstQuoteRole,
+        CardsRole,
+        IsExpandedRole
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -48,7 +53,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return static_cast<int>(m_rows.size()); }
 
-    // Leaves the rows alone when nothing changed, so the list keeps its delegates.
+    // The same groups in the same order change in place, so the list keeps its delegates.
     void setRows(std::vector<Row> rows);
     const std::vector<Row>& rows() const { return m_rows; }
 

@@ -26,6 +26,7 @@ void ResearchWorkspaceViewModel::refreshPassages()
     if (!selected) {
         m_passageList = {};
         m_passageGroups.setRows({});
+        m_cardModels.clear();
         return;
     }
     m_passageList = ResearchPassageList::make(*selected, m_store->displayedEvidence(*selected), passageFilters(),
@@ -44,9 +45,38 @@ void ResearchWorkspaceViewModel::refreshPassages()
                                                  group.endUTF16Offset - group.startUTF16Offset)
                               .value_or(QString());
         }
+        row.cards = cardModelFor(group.id());
+        row.isExpanded = m_expandedGroups.contains(group.id());
         rows.push_back(std::move(row));
     }
+    // Card models of groups no longer on the page go once the list stops showing them.
+    std::map<QUuid, std::unique_ptr<ResearchEvidenceCardListModel>> kept;
+    for (const auto& row : rows) {
+        auto found = m_cardModels.find(row.group.id());
+        if (found != m_cardModels.end())
+            kept.emplace(found->first, std::move(found->second));
+    }
+    std::swap(kept, m_cardModels);
     m_passageGroups.setRows(std::move(rows));
+    for (auto& [id, model] : kept)
+        model.release()->deleteLater();
+}
+
+ResearchEvidenceCardListModel* ResearchWorkspaceViewModel::cardModelFor(const QUuid& groupID)
+{
+    auto& model = m_cardModels[groupID];
+    if (!model)
+        model = std::make_unique<ResearchEvidenceCardListModel>();
+    const QString id = groupID.toString(QUuid::WithoutBraces);
+    std::vector<QVariantMap> cards;
+    for (const QVariant& card : groupCards(id))
+        cards.push_back(card.toMap());
+    model->setCards(std::move(cards));
+    const QVariantMap pager = groupPager(id);
+    model->setPager({pager.value(QStringLiteral("shown")).toBool(), pager.value(QStringLiteral("page")).toInt(),
+                     pager.value(QStringLiteral("text")).toString(), pager.value(QStringLiteral("canPrevious")).toBool(),
+                     pager.value(QStringLiteral("canNext")).toBool()});
+    return model.get();
 }
 
 void ResearchWorkspaceViewModel::setEvidenceSourceID(std::optional<QUuid> id)

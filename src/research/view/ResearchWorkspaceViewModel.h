@@ -29,10 +29,12 @@
 #include <QUrl>
 #include <QUuid>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -157,6 +159,7 @@ class ResearchWorkspaceViewModel : public QObject {
     Q_PROPERTY(bool canShowPreviousGroupPage READ canShowPreviousGroupPage NOTIFY changed)
     Q_PROPERTY(bool canShowNextGroupPage READ canShowNextGroupPage NOTIFY changed)
     Q_PROPERTY(ResearchPassageGroupListModel* passageGroups READ passageGroups CONSTANT)
+    Q_PROPERTY(bool canEditPassages READ canEditPassages NOTIFY changed)
 
 public:
     using SearchDone = std::function<void(ResearchOutcome<ResearchTextSearch::Page>)>;
@@ -389,6 +392,25 @@ public:
     QString question() const { return m_question; }
     void setQuestion(const QString& question) { m_question = question; }
 
+    // --- passage cards ---
+    // The store takes edits unless it is busy with other work than saving them.
+    bool canEditPassages() const;
+    // The cards a group shows now: its lone passage, or the page of an open
+    // group's passages; each a map of what the card draws.
+    Q_INVOKABLE QVariantList groupCards(const QString& groupID) const;
+    // Whether an open group of more than twenty shows page controls, and their state.
+    Q_INVOKABLE QVariantMap groupPager(const QString& groupID) const;
+    Q_INVOKABLE bool isGroupExpanded(const QString& groupID) const;
+    Q_INVOKABLE void setGroupExpanded(const QString& groupID, bool expanded);
+    Q_INVOKABLE void setGroupPassagePage(const QString& groupID, int page);
+    Q_INVOKABLE void setPassageExpanded(const QString& evidenceID, bool expanded);
+    // One complete edit of a passage's note, tags and inclusion.
+    Q_INVOKABLE void stagePassage(const QString& evidenceID, const QString& note, const QStringList& tags,
+                                  bool isIncluded);
+    Q_INVOKABLE QStringList parseTags(const QString& text) const;
+    Q_INVOKABLE QString syncTagsText(const QString& tagsText, const QStringList& tags) const;
+    Q_INVOKABLE void requestPassageDeletion(const QString& evidenceID);
+
     // --- export ---
     // The title with "/", ":" and "\\" runs turned into "-", or "Research", plus the extension.
     static QString exportFileName(const QString& title, bool asJSON);
@@ -429,6 +451,10 @@ private:
     void resetEvidenceFilters();
     void resetEvidencePaging();
     void refreshPassages();
+    const ResearchEvidenceGrouping::Group* groupWithID(const QUuid& id) const;
+    ResearchEvidenceGrouping::IndexRange groupPassageRange(const ResearchEvidenceGrouping::Group& group) const;
+    QVariantMap cardOf(const ResearchEvidence& passage) const;
+    ResearchEvidenceCardListModel* cardModelFor(const QUuid& groupID);
     void exportSelectedResearch(bool asJSON, const std::optional<QUuid>& dossierID);
     void presentExportPanel(bool asJSON);
     void writeExport(bool asJSON, const QString& path);
@@ -486,6 +512,7 @@ private:
     ResearchSearchMatchListModel m_searchMatches{this};
     ResearchDossierListModel m_sourceUsage{this};
     ResearchPassageList m_passageList;
+    std::map<QUuid, std::unique_ptr<ResearchEvidenceCardListModel>> m_cardModels;
     ResearchPassageGroupListModel m_passageGroups{this};
     int m_exportsWriting = 0;
     QTimer m_tick;

@@ -43,6 +43,8 @@ enum class State {
     passages,
     passagesNoMatch,
     passagesEmpty,
+    passagesOpened,
+    passagesBusy,
 };
 
 struct StateCase {
@@ -65,6 +67,8 @@ const StateCase stateCases[] = {
     {State::passages, "passages"},
     {State::passagesNoMatch, "passages-no-match"},
     {State::passagesEmpty, "passages-empty"},
+    {State::passagesOpened, "passages-opened"},
+    {State::passagesBusy, "passages-busy"},
 };
 
 bool isSheet(State state)
@@ -164,10 +168,22 @@ protected:
             break;
         case State::passages:
         case State::passagesNoMatch:
+        case State::passagesOpened:
+        case State::passagesBusy:
             store->setSelectedDossierID(scanID);
             workspace->setSelectedPane(ResearchPane::passages);
             if (state == State::passagesNoMatch)
                 workspace->setEvidenceQuery(u"no such words"_qs);
+            if (state == State::passagesOpened || state == State::passagesBusy) {
+                // Every group and passage open: the cards with their details.
+                for (const auto& row : workspace->passageGroups()->rows()) {
+                    workspace->setGroupExpanded(row.group.id().toString(), true);
+                    for (const ResearchEvidence& e : row.group.evidence)
+                        workspace->setPassageExpanded(e.id.toString(), true);
+                }
+            }
+            if (state == State::passagesBusy)
+                store->beginJob(u"Scanning…"_qs);
             break;
         case State::passagesEmpty:
             store->setSelectedDossierID(countID);
@@ -249,7 +265,23 @@ TEST_P(ResearchViewsTest, EveryStateLoadsWithoutAWarningAndEscapeCancels)
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ResearchViewsTest,
                          ::testing::Combine(::testing::Values("dark", "light"), ::testing::Values("en", "ru", "es")));
 
-class ResearchViewsScaleTest : public ResearchWorkspaceFixture {};
+class ResearchViewsScaleTest : public ResearchWorkspaceFixture {
+protected:
+    // The workspace view over `workspace`, drawn at its usual size.
+    QQuickItem* loadWorkspaceView(ViewHarness& harness, FileResearchOpenPanel& openPanel)
+    {
+        ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        QQuickItem* view = harness.load(u"ResearchWorkspaceView"_qs,
+                                        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())},
+                                         {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+                                        {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
+        if (view) {
+            harness.window().resize(1040, 760);
+            harness.settle();
+        }
+        return view;
+    }
+};
 
 TEST_F(ResearchViewsScaleTest, AThousandSourcesMakeOnlyTheRowsInView)
 {
@@ -278,6 +310,36 @@ TEST_F(ResearchViewsScaleTest, AThousandSourcesMakeOnlyTheRowsInView)
     EXPECT_LT(made(u"sourceTitle"_qs), 40);
     EXPECT_GT(made(u"sourceCheck"_qs), 0);
     EXPECT_LT(made(u"sourceCheck"_qs), 40);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+TEST_F(ResearchViewsScaleTest, TenThousandPassagesMakeOnlyThePagesThirtyGroups)
+{
+    ResearchSource source = sourceNumbered(5, QString(u"abcde....."_qs).repeated(10'000));
+    repository->saveSource(source);
+    ResearchDossier dossier = researchDossier({source});
+    dossier.id = QUuid::createUuid();
+    for (int i = 0; i < 10'000; ++i)
+        dossier.evidence.push_back(passage(source, i * 10, i * 10 + 5)); // one group each
+    repository->saveDossier(dossier);
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    workspace->setSelectedPane(ResearchPane::passages);
+    pump();
+    FileResearchOpenPanel openPanel;
+    ViewHarness harness;
+    ASSERT_NE(loadWorkspaceView(harness, openPanel), nullptr);
+    std::vector<QObject*> all;
+    collect(harness.window().contentItem(), all);
+    std::set<QObject*> made; // an object can be reached both as an item and as a child
+    for (QObject* o : all) {
+        if (o->objectName().startsWith(u"passage-"_qs))
+            made.insert(o);
+    }
+    const auto cards = made.size();
+    RecordProperty("passageCardsMade", static_cast<int>(cards));
+    EXPECT_EQ(cards, 30u);
+    EXPECT_EQ(workspace->groupPagerText(), u"Page 1 of 334"_qs);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 

@@ -159,6 +159,7 @@ ColumnLayout {
         delegate: ResearchPassageGroupRow {
             Layout.fillWidth: true
             Layout.rightMargin: 6
+            viewModel: pane.viewModel
         }
     }
     ResearchPassageGroupPager {
