@@ -22,7 +22,7 @@ QuillmarshContentSurfaceModifier {
     required property string reason
     required property string relationText
     required property string note
-    required property var tags
+    required property list<string> tags
     required property bool isIncluded
     required property bool isExpanded
 

@@ -11,7 +11,7 @@ QuillmarshActionButtonStyle {
     id: picker
 
     // Rows of {label, value}.
-    required property var options
+    property var options: []
     required property string value
     required property string title
     signal chosen(string value)
