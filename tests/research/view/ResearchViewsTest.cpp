@@ -8,6 +8,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
+#include "research/ResearchCitationPresentation.h"
 #include "research/store/ResearchJob.h"
 #include "research/view/FileResearchOpenPanel.h"
 #include "research/view/ResearchPasteEditor.h"
@@ -340,6 +341,38 @@ TEST_F(ResearchViewsScaleTest, TenThousandPassagesMakeOnlyThePagesThirtyGroups)
     RecordProperty("passageCardsMade", static_cast<int>(cards));
     EXPECT_EQ(cards, 30u);
     EXPECT_EQ(workspace->groupPagerText(), u"Page 1 of 334"_qs);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+TEST_F(ResearchViewsScaleTest, APassageLinkBringsItsCardToTheTopOfTheDetail)
+{
+    ResearchSource source = sourceNumbered(5, QString(u"abcde....."_qs).repeated(45));
+    repository->saveSource(source);
+    ResearchDossier dossier = researchDossier({source});
+    dossier.id = QUuid::createUuid();
+    for (int i = 0; i < 45; ++i)
+        dossier.evidence.push_back(passage(source, i * 10, i * 10 + 5));
+    repository->saveDossier(dossier);
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    pump();
+    FileResearchOpenPanel openPanel;
+    ViewHarness harness;
+    ASSERT_NE(loadWorkspaceView(harness, openPanel), nullptr);
+
+    const QUuid wanted = dossier.evidence[40].id;
+    ASSERT_TRUE(workspace->handlePassageLink(ResearchCitationPresentation::passageLink(wanted).toString()));
+    pump();
+    harness.settle();
+    harness.settle();
+    EXPECT_EQ(workspace->groupPagerText(), u"Page 2 of 2"_qs);
+    auto* card = findNamed<QQuickItem>(harness.window().contentItem(), u"passage-"_qs + wanted.toString(QUuid::WithoutBraces));
+    ASSERT_NE(card, nullptr);
+    auto* detail = findNamed<QQuickItem>(harness.window().contentItem(), u"researchDetail"_qs);
+    ASSERT_NE(detail, nullptr);
+    const qreal top = card->mapToItem(detail, QPointF(0, 0)).y();
+    EXPECT_GE(top, -1.0);
+    EXPECT_LT(top, detail->height() / 2);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
