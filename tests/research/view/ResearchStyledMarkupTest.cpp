@@ -5,9 +5,10 @@
 
 #include "harness/ViewHarness.h"
 
+#include "support/EventLoop.h"
+
 #include <QQuickItem>
 #include <QTcpServer>
-#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -42,14 +43,20 @@ TEST(ResearchStyledMarkupTest, AnImageInAnAnswerLoadsNothing)
     const QString markup = researchStyledMarkup({StyledRun{u"Answer "_qs + image, std::nullopt, false}});
 
     ViewHarness harness;
-    QQuickItem* text = harness.loadSource(
-        "import QtQuick\nText { required property string markup; textFormat: Text.StyledText; text: markup }",
-        {{u"markup"_qs, markup}});
+    const QByteArray source =
+        "import QtQuick\nText { required property string markup; textFormat: Text.StyledText; text: markup }";
+    QQuickItem* text = harness.loadSource(source, {{u"markup"_qs, markup}});
     ASSERT_NE(text, nullptr) << harness.warnings().join(u'\n').toStdString();
-    // Long enough for an image request to reach the server.
-    QTest::qWait(500);
-    EXPECT_EQ(connections, 0);
+    harness.settle();
     EXPECT_THAT(text->property("text").toString().toStdString(), ::testing::HasSubstr("&lt;img"));
+
+    // A control drawn after it with the tag as markup does reach the server;
+    // once it has, the escaped answer had as long and asked nothing.
+    ViewHarness control;
+    ASSERT_NE(control.loadSource(source, {{u"markup"_qs, image}}), nullptr);
+    ASSERT_TRUE(QM_PUMP_UNTIL(connections >= 1));
+    control.settle();
+    EXPECT_EQ(connections, 1);
 }
 
 } // namespace
