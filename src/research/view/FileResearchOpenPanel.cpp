@@ -4,6 +4,9 @@
 #include "core/Localization.h"
 #include "documents/DocumentExtractor.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include <algorithm>
 
 namespace qm {
@@ -16,17 +19,45 @@ const QStringList imageExtensions{u"bmp"_qs,  u"gif"_qs, u"heic"_qs, u"jpeg"_qs,
 
 } // namespace
 
-void FileResearchOpenPanel::choose(Purpose purpose, Answer answer)
+void FileResearchOpenPanel::choose(Purpose purpose, ResearchOpenPanel::Answer answer)
 {
     this->answer({});
+    m_saving = false;
     m_purpose = purpose;
     m_answer = std::move(answer);
     emit requestChanged();
     emit openRequested();
 }
 
+void FileResearchOpenPanel::chooseSaveLocation(Format format, const QString& suggestedName,
+                                               ResearchSavePanel::Answer answer)
+{
+    this->answer({});
+    m_saving = true;
+    m_saveFormat = format;
+    m_suggestedName = suggestedName;
+    m_saveAnswer = std::move(answer);
+    emit requestChanged();
+    emit openRequested();
+}
+
+QUrl FileResearchOpenPanel::suggestedFile() const
+{
+    if (!m_saving)
+        return {};
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(QDir(folder).filePath(m_suggestedName));
+}
+
+QUrl FileResearchOpenPanel::suggestedFolder() const
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
 QString FileResearchOpenPanel::title() const
 {
+    if (m_saving)
+        return localized(QStringLiteral("Export research"));
     return m_purpose == Purpose::documents ? localized(QStringLiteral("Import books or documents"))
                                            : localized(QStringLiteral("Import research archive"));
 }
@@ -50,6 +81,8 @@ QStringList FileResearchOpenPanel::documentFilters()
 
 QStringList FileResearchOpenPanel::nameFilters() const
 {
+    if (m_saving)
+        return {m_saveFormat == Format::json ? QStringLiteral("JSON (*.json)") : QStringLiteral("Markdown (*.md)")};
     if (m_purpose == Purpose::documents)
         return documentFilters();
     return {QStringLiteral("JSON (*.json)")};
@@ -81,8 +114,12 @@ void FileResearchOpenPanel::unavailable()
 
 void FileResearchOpenPanel::answer(QStringList paths)
 {
+    if (ResearchSavePanel::Answer saving = std::exchange(m_saveAnswer, nullptr)) {
+        saving(paths.isEmpty() ? std::nullopt : std::optional<QString>(paths.front()));
+        return;
+    }
     // Taken out first: the answer may ask again.
-    Answer pending = std::exchange(m_answer, nullptr);
+    ResearchOpenPanel::Answer pending = std::exchange(m_answer, nullptr);
     if (pending)
         pending(std::move(paths));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "research/view/ResearchOpenPanel.h"
+#include "research/view/ResearchSavePanel.h"
 
 #include <QList>
 #include <QObject>
@@ -19,23 +20,32 @@ namespace qm {
 // reports through `unavailable` that the dialog could not be loaded, which
 // ends the question with the message given to `setUnavailableHandler`.
 // Linux dialogs know no document packages, so a folder-shaped document
-// cannot be picked. Main thread only.
-class FileResearchOpenPanel : public QObject, public ResearchOpenPanel {
+// cannot be picked. The same dialog asks where an export is saved. Main
+// thread only.
+class FileResearchOpenPanel : public QObject, public ResearchOpenPanel, public ResearchSavePanel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the research workspace")
     Q_PROPERTY(QString title READ title NOTIFY requestChanged)
     Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY requestChanged)
     Q_PROPERTY(bool multiple READ multiple NOTIFY requestChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY requestChanged)
+    Q_PROPERTY(QUrl suggestedFile READ suggestedFile NOTIFY requestChanged)
+    Q_PROPERTY(QUrl suggestedFolder READ suggestedFolder NOTIFY requestChanged)
 
 public:
     using QObject::QObject;
 
-    void choose(Purpose purpose, Answer answer) override;
+    void choose(Purpose purpose, ResearchOpenPanel::Answer answer) override;
+    void chooseSaveLocation(Format format, const QString& suggestedName, ResearchSavePanel::Answer answer) override;
 
     QString title() const;
     QStringList nameFilters() const;
-    bool multiple() const { return m_purpose == Purpose::documents; }
+    bool multiple() const { return !m_saving && m_purpose == Purpose::documents; }
+    bool saving() const { return m_saving; }
+    // The proposed name in the user's documents folder.
+    QUrl suggestedFile() const;
+    QUrl suggestedFolder() const;
     // What a failed load of the dialog says; none: nothing.
     void setUnavailableHandler(std::function<void()> handler) { m_unavailable = std::move(handler); }
 
@@ -55,7 +65,11 @@ private:
     void answer(QStringList paths);
 
     Purpose m_purpose = Purpose::documents;
-    Answer m_answer;
+    ResearchOpenPanel::Answer m_answer;
+    bool m_saving = false;
+    Format m_saveFormat = Format::json;
+    QString m_suggestedName;
+    ResearchSavePanel::Answer m_saveAnswer;
     std::function<void()> m_unavailable;
 };
 

@@ -11,6 +11,7 @@
 #include "research/ResearchRunStatus.h"
 #include "research/statistics/ResearchMatchingCountResult.h"
 #include "research/statistics/ResearchRequestPlanner.h"
+#include "research/view/ResearchNumberedText.h"
 #include "research/view/ResearchSourceName.h"
 
 #include <algorithm>
@@ -25,18 +26,6 @@ qint64 totalOf(const ResearchCountResult& result)
     for (const ResearchSourceCount& count : result.counts)
         total += count.count;
     return total;
-}
-
-// A looked-up text with its placeholders filled in order.
-QString withNumbers(QString text, std::initializer_list<qint64> numbers)
-{
-    for (const qint64 number : numbers) {
-        const qsizetype at = text.indexOf(QStringLiteral("%d"));
-        if (at < 0)
-            break;
-        text.replace(at, 2, QString::number(number));
-    }
-    return text;
 }
 
 QDateTime dateOf(double secondsSince2001)
@@ -119,7 +108,7 @@ QString ResearchWorkspaceViewModel::scanProgressText() const
     if (scanProgressIsHint())
         return localized(QStringLiteral("No text has been reviewed yet. Start the research to collect passages."));
     // Worded after the number of passages, the sentence's last number.
-    return withNumbers(localizedCount(QStringLiteral("%d of %d text sections reviewed · %d passages saved"),
+    return researchNumberedText(localizedCount(QStringLiteral("%d of %d text sections reviewed · %d passages saved"),
                                       static_cast<qint64>(selected->evidence.size())),
                        {selected->processedChunkIDs.size(), selected->totalChunks,
                         static_cast<qint64>(selected->evidence.size())});

@@ -19,6 +19,8 @@ ResearchWorkspaceViewModel::ResearchWorkspaceViewModel(Environment environment, 
     : QObject(parent), m_env(std::move(environment)), m_store(m_env.store)
 {
     Q_ASSERT(m_store);
+    // First, so every reader of `changed` sees the passages it describes.
+    connect(this, &ResearchWorkspaceViewModel::changed, this, &ResearchWorkspaceViewModel::refreshPassages);
     m_watchedSelection = m_store->selectedDossierID();
     const std::optional<ResearchDossier> selected = selectedDossier();
     if (selected)
@@ -65,6 +67,7 @@ ResearchWorkspaceViewModel::ResearchWorkspaceViewModel(Environment environment, 
     refreshSources();
     refreshDossiers();
     refreshCountCards();
+    refreshPassages();
     updateTick();
 }
 
@@ -236,6 +239,7 @@ void ResearchWorkspaceViewModel::setEvidenceQuery(const QString& query)
         return;
     m_evidenceQuery = query;
     resetEvidencePaging();
+    emit changed();
 }
 
 void ResearchWorkspaceViewModel::resetEvidencePaging()

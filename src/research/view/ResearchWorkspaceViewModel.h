@@ -11,6 +11,9 @@
 #include "research/view/ResearchDeletionRequest.h"
 #include "research/view/ResearchDossierListModel.h"
 #include "research/view/ResearchModal.h"
+#include "research/view/ResearchPassageFilters.h"
+#include "research/view/ResearchPassageGroupListModel.h"
+#include "research/view/ResearchPassageList.h"
 #include "research/view/ResearchPane.h"
 #include "research/view/ResearchSearchMatchListModel.h"
 #include "research/view/ResearchSourceListModel.h"
@@ -25,10 +28,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,6 +48,7 @@ class ResearchOpenPanel;
 class ResearchOriginalOpener;
 class ResearchPasteEditor;
 class ResearchRenameEditor;
+class ResearchSavePanel;
 
 // The research workspace's state and actions: the form of a new research,
 // the selected research's pane, its exact counts and find in sources, the one
@@ -135,6 +142,24 @@ class ResearchWorkspaceViewModel : public QObject {
     Q_PROPERTY(QString deletionTitle READ deletionTitle NOTIFY deletionChanged)
     Q_PROPERTY(QString deletionMessage READ deletionMessage NOTIFY deletionChanged)
     Q_PROPERTY(bool canConfirmDeletion READ canConfirmDeletion NOTIFY changed)
+    // Passages.
+    Q_PROPERTY(QString evidenceQuery READ evidenceQuery WRITE setEvidenceQuery NOTIFY changed)
+    Q_PROPERTY(QString evidenceSourceID READ evidenceSourceIDRaw WRITE setEvidenceSourceIDRaw NOTIFY changed)
+    Q_PROPERTY(QString relationFilter READ relationFilter WRITE setRelationFilter NOTIFY changed)
+    Q_PROPERTY(QString inclusionFilter READ inclusionFilter WRITE setInclusionFilter NOTIFY changed)
+    Q_PROPERTY(QVariantList sourceFilterOptions READ sourceFilterOptions NOTIFY changed)
+    Q_PROPERTY(QString passagesCountLine READ passagesCountLine NOTIFY changed)
+    Q_PROPERTY(QString passagesInclusionLine READ passagesInclusionLine NOTIFY changed)
+    Q_PROPERTY(bool hasDisplayedPassages READ hasDisplayedPassages NOTIFY changed)
+    Q_PROPERTY(QString passagesEmptyText READ passagesEmptyText NOTIFY changed)
+    Q_PROPERTY(bool showsNoMatchNotice READ showsNoMatchNotice NOTIFY changed)
+    Q_PROPERTY(bool canUseMatchingActions READ canUseMatchingActions NOTIFY changed)
+    Q_PROPERTY(bool showsGroupPager READ showsGroupPager NOTIFY changed)
+    Q_PROPERTY(QString groupPagerText READ groupPagerText NOTIFY changed)
+    Q_PROPERTY(bool canShowPreviousGroupPage READ canShowPreviousGroupPage NOTIFY changed)
+    Q_PROPERTY(bool canShowNextGroupPage READ canShowNextGroupPage NOTIFY changed)
+    Q_PROPERTY(ResearchPassageGroupListModel* passageGroups READ passageGroups CONSTANT)
+    Q_PROPERTY(bool canEditPassages READ canEditPassages NOTIFY changed)
 
 public:
     using SearchDone = std::function<void(ResearchOutcome<ResearchTextSearch::Page>)>;
@@ -148,6 +173,7 @@ public:
         std::vector<ResearchStore::AttachmentSource> attachments;
         std::optional<QUuid> initialEvidenceID;
         ResearchOpenPanel* openPanel = nullptr;           // none: the import buttons open nothing
+        ResearchSavePanel* savePanel = nullptr;           // none: nothing is exported
         ResearchOriginalOpener* originalOpener = nullptr; // none: originals are not opened
         HelpWindowControl* helpWindow = nullptr;          // none: no "Contact support"
         std::function<QDateTime()> now;                   // empty: the current UTC time
@@ -234,7 +260,7 @@ public:
     QString selectedPaneRaw() const { return rawValue(m_selectedPane); }
     void setSelectedPaneRaw(const QString& raw);
     // The panes whose views this build has; the others are added with them.
-    QStringList availablePanes() const { return {rawValue(ResearchPane::overview)}; }
+    QStringList availablePanes() const { return {rawValue(ResearchPane::overview), rawValue(ResearchPane::passages)}; }
     bool showsUnsavedNotice() const;
     QString unsavedNoticeText() const;
     bool showsRetrySaving() const;
@@ -330,9 +356,67 @@ public:
     const std::map<QUuid, int>& evidencePagesByGroup() const { return m_evidencePagesByGroup; }
     QString evidenceQuery() const { return m_evidenceQuery; }
     void setEvidenceQuery(const QString& query);
+
+    // --- passages pane ---
+    ResearchPassageFilters passageFilters() const;
+    const ResearchPassageList& passageList() const { return m_passageList; }
+    std::optional<QUuid> evidenceSourceID() const { return m_evidenceSourceID; }
+    void setEvidenceSourceID(std::optional<QUuid> id);
+    QString evidenceSourceIDRaw() const;
+    void setEvidenceSourceIDRaw(const QString& raw);
+    QString relationFilter() const { return m_relationFilter; }
+    void setRelationFilter(const QString& value);
+    QString inclusionFilter() const { return m_inclusionFilter; }
+    void setInclusionFilter(const QString& value);
+    // "All sources" and then the research's sources, as {label, value} rows.
+    QVariantList sourceFilterOptions() const;
+    QString passagesCountLine() const;
+    QString passagesInclusionLine() const;
+    bool hasDisplayedPassages() const { return !m_passageList.displayed.empty(); }
+    QString passagesEmptyText() const;
+    bool showsNoMatchNotice() const { return hasDisplayedPassages() && m_passageList.matching.empty(); }
+    bool canUseMatchingActions() const;
+    bool showsGroupPager() const { return m_passageList.showsPager(); }
+    QString groupPagerText() const;
+    bool canShowPreviousGroupPage() const { return m_passageList.hasPreviousPage(); }
+    bool canShowNextGroupPage() const { return m_passageList.hasNextPage(); }
+    ResearchPassageGroupListModel* passageGroups() { return &m_passageGroups; }
+    Q_INVOKABLE void setGroupPage(int page);
+    Q_INVOKABLE void showPreviousGroupPage() { setGroupPage(static_cast<int>(m_passageList.currentPage()) - 1); }
+    Q_INVOKABLE void showNextGroupPage() { setGroupPage(static_cast<int>(m_passageList.currentPage()) + 1); }
+    Q_INVOKABLE void clearPassageFilters();
+    // Every matching passage on every page, in one write.
+    Q_INVOKABLE void setMatchingInclusion(bool included);
+    Q_INVOKABLE void requestDeleteMatching();
     void expandPassage(const QUuid& id) { m_expandedPassages.insert(id); }
     QString question() const { return m_question; }
     void setQuestion(const QString& question) { m_question = question; }
+
+    // --- passage cards ---
+    // The store takes edits unless it is busy with other work than saving them.
+    bool canEditPassages() const;
+    // The cards a group shows now: its lone passage, or the page of an open
+    // group's passages; each a map of what the card draws.
+    Q_INVOKABLE QVariantList groupCards(const QString& groupID) const;
+    // Whether an open group of more than twenty shows page controls, and their state.
+    Q_INVOKABLE QVariantMap groupPager(const QString& groupID) const;
+    Q_INVOKABLE bool isGroupExpanded(const QString& groupID) const;
+    Q_INVOKABLE void setGroupExpanded(const QString& groupID, bool expanded);
+    Q_INVOKABLE void setGroupPassagePage(const QString& groupID, int page);
+    Q_INVOKABLE void setPassageExpanded(const QString& evidenceID, bool expanded);
+    // One complete edit of a passage's note, tags and inclusion.
+    Q_INVOKABLE void stagePassage(const QString& evidenceID, const QString& note, const QStringList& tags,
+                                  bool isIncluded);
+    Q_INVOKABLE QStringList parseTags(const QString& text) const;
+    Q_INVOKABLE QString syncTagsText(const QString& tagsText, const QStringList& tags) const;
+    Q_INVOKABLE void requestPassageDeletion(const QString& evidenceID);
+
+    // --- export ---
+    // The title with "/", ":" and "\\" runs turned into "-", or "Research", plus the extension.
+    static QString exportFileName(const QString& title, bool asJSON);
+    // "Export as JSON" and "Export as Markdown": saves the notes, asks where, writes the file whole.
+    Q_INVOKABLE void exportResearch(bool asJSON);
+    bool isWritingExport() const { return m_exportsWriting > 0; }
 
     // Advances the elapsed clock (the one-second timer calls it).
     void tick();
@@ -345,6 +429,8 @@ signals:
     void deletionChanged();
     // The notes are saved: the window closes.
     void closeRequested();
+    // An export's file was written or failed.
+    void exportFinished();
     // Scroll the passages pane to this passage (a passage id in text form).
     void scrollToPassageRequested(const QString& evidenceID);
 
@@ -364,6 +450,15 @@ private:
     void updateTick();
     void resetEvidenceFilters();
     void resetEvidencePaging();
+    void refreshPassages();
+    const ResearchEvidenceGrouping::Group* groupWithID(const QUuid& id) const;
+    ResearchEvidenceGrouping::IndexRange groupPassageRange(const ResearchEvidenceGrouping::Group& group) const;
+    QVariantMap cardOf(const ResearchEvidence& passage) const;
+    ResearchEvidenceCardListModel* cardModelFor(const QUuid& groupID);
+    void exportSelectedResearch(bool asJSON, const std::optional<QUuid>& dossierID);
+    void presentExportPanel(bool asJSON);
+    void writeExport(bool asJSON, const QString& path);
+    void failExport(const QString& cause);
     void clearSourceSearch();
     void addNewSourceIDs(const QSet<QUuid>& before);
     QSet<QUuid> currentSourceIDs() const;
@@ -416,6 +511,10 @@ private:
     ResearchCountCardListModel m_countCards{this};
     ResearchSearchMatchListModel m_searchMatches{this};
     ResearchDossierListModel m_sourceUsage{this};
+    ResearchPassageList m_passageList;
+    std::map<QUuid, std::unique_ptr<ResearchEvidenceCardListModel>> m_cardModels;
+    ResearchPassageGroupListModel m_passageGroups{this};
+    int m_exportsWriting = 0;
     QTimer m_tick;
     PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Research")};
 };

@@ -89,6 +89,7 @@ void ResearchWorkspaceWindow::open(ResearchStore& store, std::vector<ResearchSto
     environment.attachments = std::move(attachments);
     environment.initialEvidenceID = passageID;
     environment.openPanel = &open->panel;
+    environment.savePanel = &open->panel;
     environment.originalOpener = &open->opener;
     environment.helpWindow = host().helpWindow.get();
     open->viewModel = std::make_unique<ResearchWorkspaceViewModel>(std::move(environment));

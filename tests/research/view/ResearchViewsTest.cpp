@@ -8,6 +8,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
+#include "research/ResearchCitationPresentation.h"
 #include "research/store/ResearchJob.h"
 #include "research/view/FileResearchOpenPanel.h"
 #include "research/view/ResearchPasteEditor.h"
@@ -40,6 +41,11 @@ enum class State {
     addSourcesSheet,
     sourceUsageSheet,
     deletion,
+    passages,
+    passagesNoMatch,
+    passagesEmpty,
+    passagesOpened,
+    passagesBusy,
 };
 
 struct StateCase {
@@ -59,6 +65,11 @@ const StateCase stateCases[] = {
     {State::addSourcesSheet, "add-sources-sheet"},
     {State::sourceUsageSheet, "source-usage-sheet"},
     {State::deletion, "deletion"},
+    {State::passages, "passages"},
+    {State::passagesNoMatch, "passages-no-match"},
+    {State::passagesEmpty, "passages-empty"},
+    {State::passagesOpened, "passages-opened"},
+    {State::passagesBusy, "passages-busy"},
 };
 
 bool isSheet(State state)
@@ -118,7 +129,7 @@ protected:
         scan.status = ResearchRunStatus::paused;
         scan.totalChunks = 6;
         scan.processedChunkIDs = {u"a"_qs, u"b"_qs};
-        scan.evidence = {passage(first, 4, 9)};
+        scan.evidence = {passage(first, 4, 9), passage(first, 9, 20), passage(noted, 0, 5)};
         scan.lastError = u"The local AI stopped answering.\nTraceback: model_call"_qs;
         repository->saveDossier(scan);
         scanID = scan.id;
@@ -155,6 +166,29 @@ protected:
             break;
         case State::metadataSheet:
         case State::sourceUsageSheet:
+            break;
+        case State::passages:
+        case State::passagesNoMatch:
+        case State::passagesOpened:
+        case State::passagesBusy:
+            store->setSelectedDossierID(scanID);
+            workspace->setSelectedPane(ResearchPane::passages);
+            if (state == State::passagesNoMatch)
+                workspace->setEvidenceQuery(u"no such words"_qs);
+            if (state == State::passagesOpened || state == State::passagesBusy) {
+                // Every group and passage open: the cards with their details.
+                for (const auto& row : workspace->passageGroups()->rows()) {
+                    workspace->setGroupExpanded(row.group.id().toString(), true);
+                    for (const ResearchEvidence& e : row.group.evidence)
+                        workspace->setPassageExpanded(e.id.toString(), true);
+                }
+            }
+            if (state == State::passagesBusy)
+                store->beginJob(u"Scanning…"_qs);
+            break;
+        case State::passagesEmpty:
+            store->setSelectedDossierID(countID);
+            workspace->setSelectedPane(ResearchPane::passages);
             break;
         }
         switch (state) {
@@ -232,7 +266,23 @@ TEST_P(ResearchViewsTest, EveryStateLoadsWithoutAWarningAndEscapeCancels)
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ResearchViewsTest,
                          ::testing::Combine(::testing::Values("dark", "light"), ::testing::Values("en", "ru", "es")));
 
-class ResearchViewsScaleTest : public ResearchWorkspaceFixture {};
+class ResearchViewsScaleTest : public ResearchWorkspaceFixture {
+protected:
+    // The workspace view over `workspace`, drawn at its usual size.
+    QQuickItem* loadWorkspaceView(ViewHarness& harness, FileResearchOpenPanel& openPanel)
+    {
+        ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        QQuickItem* view = harness.load(u"ResearchWorkspaceView"_qs,
+                                        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())},
+                                         {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+                                        {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
+        if (view) {
+            harness.window().resize(1040, 760);
+            harness.settle();
+        }
+        return view;
+    }
+};
 
 TEST_F(ResearchViewsScaleTest, AThousandSourcesMakeOnlyTheRowsInView)
 {
@@ -261,6 +311,68 @@ TEST_F(ResearchViewsScaleTest, AThousandSourcesMakeOnlyTheRowsInView)
     EXPECT_LT(made(u"sourceTitle"_qs), 40);
     EXPECT_GT(made(u"sourceCheck"_qs), 0);
     EXPECT_LT(made(u"sourceCheck"_qs), 40);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+TEST_F(ResearchViewsScaleTest, TenThousandPassagesMakeOnlyThePagesThirtyGroups)
+{
+    ResearchSource source = sourceNumbered(5, QString(u"abcde....."_qs).repeated(10'000));
+    repository->saveSource(source);
+    ResearchDossier dossier = researchDossier({source});
+    dossier.id = QUuid::createUuid();
+    for (int i = 0; i < 10'000; ++i)
+        dossier.evidence.push_back(passage(source, i * 10, i * 10 + 5)); // one group each
+    repository->saveDossier(dossier);
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    workspace->setSelectedPane(ResearchPane::passages);
+    pump();
+    FileResearchOpenPanel openPanel;
+    ViewHarness harness;
+    ASSERT_NE(loadWorkspaceView(harness, openPanel), nullptr);
+    std::vector<QObject*> all;
+    collect(harness.window().contentItem(), all);
+    std::set<QObject*> made; // an object can be reached both as an item and as a child
+    for (QObject* o : all) {
+        if (o->objectName().startsWith(u"passage-"_qs))
+            made.insert(o);
+    }
+    const auto cards = made.size();
+    RecordProperty("passageCardsMade", static_cast<int>(cards));
+    EXPECT_EQ(cards, 30u);
+    EXPECT_EQ(workspace->groupPagerText(), u"Page 1 of 334"_qs);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+TEST_F(ResearchViewsScaleTest, APassageLinkBringsItsCardToTheTopOfTheDetail)
+{
+    ResearchSource source = sourceNumbered(5, QString(u"abcde....."_qs).repeated(45));
+    repository->saveSource(source);
+    ResearchDossier dossier = researchDossier({source});
+    dossier.id = QUuid::createUuid();
+    for (int i = 0; i < 45; ++i)
+        dossier.evidence.push_back(passage(source, i * 10, i * 10 + 5));
+    repository->saveDossier(dossier);
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    pump();
+    FileResearchOpenPanel openPanel;
+    ViewHarness harness;
+    ASSERT_NE(loadWorkspaceView(harness, openPanel), nullptr);
+
+    const QUuid wanted = dossier.evidence[40].id;
+    ASSERT_TRUE(workspace->handlePassageLink(ResearchCitationPresentation::passageLink(wanted).toString()));
+    pump();
+    harness.settle();
+    harness.settle();
+    EXPECT_EQ(workspace->groupPagerText(), u"Page 2 of 2"_qs);
+    auto* card = findNamed<QQuickItem>(harness.window().contentItem(), u"passage-"_qs + wanted.toString(QUuid::WithoutBraces));
+    ASSERT_NE(card, nullptr);
+    auto* detail = findNamed<QQuickItem>(harness.window().contentItem(), u"researchDetail"_qs);
+    ASSERT_NE(detail, nullptr);
+    const qreal top = card->mapToItem(detail, QPointF(0, 0)).y();
+    EXPECT_GE(top, -1.0);
+    EXPECT_LT(top, detail->height() / 2);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
@@ -381,6 +493,27 @@ TEST_F(ResearchViewsScaleTest, TheOpenPanelsDialogLoadsAndCancels)
     openPanel.reject();
     ASSERT_TRUE(answered.has_value());
     EXPECT_TRUE(answered->isEmpty());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+
+    // The same dialog asks where an export goes: a cancel answers with no
+    // path, a choice with the local file chosen.
+    std::vector<std::optional<QString>> saved;
+    const auto remember = [&](std::optional<QString> path) { saved.push_back(std::move(path)); };
+    openPanel.chooseSaveLocation(ResearchSavePanel::Format::markdown, u"Notes- 2024-25.md"_qs, remember);
+    harness.settle();
+    EXPECT_TRUE(openPanel.saving());
+    EXPECT_EQ(openPanel.title(), u"Export research"_qs);
+    EXPECT_EQ(openPanel.nameFilters(), QStringList{u"Markdown (*.md)"_qs});
+    EXPECT_EQ(openPanel.suggestedFile().fileName(), u"Notes- 2024-25.md"_qs);
+    EXPECT_TRUE(saved.empty());
+    openPanel.reject();
+    openPanel.chooseSaveLocation(ResearchSavePanel::Format::json, u"Research.json"_qs, remember);
+    harness.settle();
+    openPanel.accept({QUrl::fromLocalFile(u"/tmp/out/Research.json"_qs)});
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0], std::nullopt);
+    EXPECT_EQ(saved[1], std::optional<QString>(u"/tmp/out/Research.json"_qs));
+    EXPECT_FALSE(unavailable);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 

@@ -31,6 +31,7 @@ void ResearchWorkspaceFixture::makeWorkspace(bool recordSearches, bool loadFirst
     environment.store = store.get();
     environment.openPanel = &panel;
     environment.originalOpener = &opener;
+    environment.savePanel = &savePanel;
     environment.helpWindow = &help;
     environment.now = [this] { return clockNow; };
     if (recordSearches) {

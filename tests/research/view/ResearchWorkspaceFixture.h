@@ -5,6 +5,7 @@
 
 #include "research/view/ResearchOpenPanel.h"
 #include "research/view/ResearchOriginalOpener.h"
+#include "research/view/ResearchSavePanel.h"
 #include "research/view/ResearchWorkspaceViewModel.h"
 
 #include "support/fakes/FakeHelpWindowControl.h"
@@ -41,6 +42,23 @@ public:
     QStringList opened;
 };
 
+// The save panel of a test: keeps each question until `answer` is called.
+class FakeResearchSavePanel : public ResearchSavePanel {
+public:
+    void chooseSaveLocation(Format format, const QString& suggestedName, Answer answer) override
+    {
+        asked.push_back({format, suggestedName});
+        pending = std::move(answer);
+    }
+    void answer(std::optional<QString> path)
+    {
+        if (Answer taken = std::exchange(pending, nullptr))
+            taken(std::move(path));
+    }
+    std::vector<std::pair<Format, QString>> asked;
+    Answer pending;
+};
+
 // A search the test answers itself, in any order.
 struct PendingSearch {
     QString term;
@@ -67,6 +85,7 @@ protected:
 
     FakeResearchOpenPanel panel;
     FakeResearchOriginalOpener opener;
+    FakeResearchSavePanel savePanel;
     FakeHelpWindowControl help;
     std::vector<PendingSearch> searches;
     QDateTime clockNow = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);

@@ -11,7 +11,9 @@ FileDialog {
 
     title: panel ? panel.title : ""
     nameFilters: panel ? panel.nameFilters : []
-    fileMode: panel && panel.multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+    fileMode: !panel ? FileDialog.OpenFile
+              : panel.saving ? FileDialog.SaveFile
+              : panel.multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
     onAccepted: panel.accept(selectedFiles)
     onRejected: panel.reject()
 }

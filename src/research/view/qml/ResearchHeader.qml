@@ -50,6 +50,17 @@ ColumnLayout {
                     text: qsTr("Add sources to research")
                     onTriggered: header.viewModel.addSourcesToResearch()
                 }
+                QuillmarshMenuItem {
+                    objectName: "researchExportJSON"
+                    text: qsTr("Export as JSON")
+                    onTriggered: header.viewModel.exportResearch(true)
+                }
+                QuillmarshMenuItem {
+                    id: exportMarkdownItem
+                    objectName: "researchExportMarkdown"
+                    text: qsTr("Export as Markdown")
+                    onTriggered: header.viewModel.exportResearch(false)
+                }
                 MenuSeparator {}
                 QuillmarshMenuItem {
                     id: deleteItem

@@ -14,8 +14,14 @@ Item {
         target: host.panel
         function onOpenRequested() {
             loader.active = true;
-            if (loader.status === Loader.Ready)
+            if (loader.status === Loader.Ready) {
+                // A save proposes the export's name.
+                if (host.panel.saving) {
+                    loader.item.currentFolder = host.panel.suggestedFolder;
+                    loader.item.selectedFile = host.panel.suggestedFile;
+                }
                 loader.item.open();
+            }
             else
                 host.panel.unavailable();
         }

@@ -19,6 +19,35 @@ Rectangle {
     implicitWidth: 1040
     implicitHeight: 760
 
+    // A passage brought into view: once its page is drawn, the detail column
+    // scrolls so its card stands at the top.
+    Connections {
+        target: view.viewModel
+        function onScrollToPassageRequested(evidenceID) {
+            Qt.callLater(view.scrollToPassage, evidenceID);
+        }
+    }
+    function findNamed(item, name) {
+        if (!item)
+            return null;
+        if (item.objectName === name)
+            return item;
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findNamed(item.children[i], name);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+    function scrollToPassage(evidenceID) {
+        const card = findNamed(paneLoader.item, "passage-" + evidenceID);
+        if (!card)
+            return;
+        const flick = detail.contentItem;
+        const top = card.mapToItem(paneLoader, 0, 0).y;
+        flick.contentY = Math.max(0, Math.min(top, flick.contentHeight - flick.height));
+    }
+
     // Escape closes the workspace like "Done" while no sheet or question is up.
     Shortcut {
         sequences: [StandardKey.Cancel]
@@ -95,8 +124,10 @@ Rectangle {
                     clip: true
 
                     Loader {
+                        id: paneLoader
                         width: detail.availableWidth
-                        sourceComponent: view.viewModel.hasSelection ? overviewPane : intro
+                        sourceComponent: !view.viewModel.hasSelection ? intro
+                                       : view.viewModel.selectedPane === "Passages" ? passagesPane : overviewPane
                     }
                 }
             }
@@ -107,11 +138,14 @@ Rectangle {
         id: intro
         ResearchIntro {}
     }
-    // The overview stands for every pane until the passages and analysis
-    // panes are part of the workspace.
+    // The overview stands for the analysis pane until it is part of the workspace.
     Component {
         id: overviewPane
         ResearchOverviewPane { viewModel: view.viewModel }
+    }
+    Component {
+        id: passagesPane
+        ResearchPassagesPane { viewModel: view.viewModel }
     }
 
     ResearchSheetHost { viewModel: view.viewModel }

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A research leaves as a JSON archive or a Markdown report: the notes are
+// saved first, the user picks where, and the file is replaced only whole.
+#include "research/view/ResearchWorkspaceViewModel.h"
+
+#include "core/Localization.h"
+#include "research/ResearchFailure.h"
+#include "research/view/ResearchSavePanel.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace qm {
+
+namespace {
+
+// Written whole or not at all: an earlier file at the path stays as it was
+// unless the new one is complete. Returns the failure's description.
+std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString ResearchWorkspaceViewModel::exportFileName(const QString& title, bool asJSON)
+{
+    QStringList pieces;
+    QString piece;
+    for (const QChar c : title) {
+        if (c == u'/' || c == u':' || c == u'\\') {
+            pieces.append(piece);
+            piece.clear();
+        } else {
+            piece.append(c);
+        }
+    }
+    pieces.append(piece);
+    pieces.removeAll(QString());
+    const QString name = pieces.isEmpty() ? QStringLiteral("Research") : pieces.join(u'-');
+    return name + (asJSON ? QStringLiteral(".json") : QStringLiteral(".md"));
+}
+
+void ResearchWorkspaceViewModel::exportResearch(bool asJSON)
+{
+    const std::optional<QUuid> dossierID = m_store->selectedDossierID();
+    QPointer<ResearchWorkspaceViewModel> self(this);
+    QTimer::singleShot(0, this, [self, asJSON, dossierID] {
+        if (self)
+            self->exportSelectedResearch(asJSON, dossierID);
+    });
+}
+
+void ResearchWorkspaceViewModel::exportSelectedResearch(bool asJSON, const std::optional<QUuid>& dossierID)
+{
+    QPointer<ResearchWorkspaceViewModel> self(this);
+    m_store->flushEvidenceEdits([self, asJSON, dossierID](bool saved) {
+        // Unsaved notes keep the store's own message; a research left
+        // meanwhile is not exported.
+        if (!self || !saved || self->m_store->selectedDossierID() != dossierID)
+            return;
+        self->presentExportPanel(asJSON);
+    });
+}
+
+void ResearchWorkspaceViewModel::presentExportPanel(bool asJSON)
+{
+    const std::optional<ResearchDossier> selected = selectedDossier();
+    if (!selected || !m_env.savePanel)
+        return;
+    QPointer<ResearchWorkspaceViewModel> self(this);
+    m_env.savePanel->chooseSaveLocation(
+        asJSON ? ResearchSavePanel::Format::json : ResearchSavePanel::Format::markdown,
+        exportFileName(selected->title, asJSON), [self, asJSON](std::optional<QString> path) {
+            if (self && path && !path->isEmpty())
+                self->writeExport(asJSON, *path);
+        });
+}
+
+void ResearchWorkspaceViewModel::writeExport(bool asJSON, const QString& path)
+{
+    QByteArray bytes;
+    if (asJSON) {
+        try {
+            bytes = m_store->exportArchive();
+        } catch (const ResearchFailure& failure) {
+            failExport(failure.message());
+            return;
+        }
+    } else {
+        // No text is a refusal, never an empty report written over the file.
+        const std::optional<QString> text = m_store->exportMarkdown();
+        if (!text) {
+            if (!m_store->errorMessage())
+                failExport(QString::fromUtf8(ResearchStore::chooseDossierMessage));
+            return;
+        }
+        bytes = text->toUtf8();
+    }
+    QPointer<ResearchWorkspaceViewModel> self(this);
+    ++m_exportsWriting;
+    QThreadPool::globalInstance()->start([self, path, bytes = std::move(bytes)] {
+        const std::optional<QString> failure = writeWhole(path, bytes);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, failure] {
+                if (!self)
+                    return;
+                --self->m_exportsWriting;
+                if (failure)
+                    self->failExport(*failure);
+                emit self->exportFinished();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ResearchWorkspaceViewModel::failExport(const QString& cause)
+{
+    m_store->setErrorMessage(localized(QStringLiteral("Could not export research.")) + u' ' + cause);
+}
+
+} // namespace qm

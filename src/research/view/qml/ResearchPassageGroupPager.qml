@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillmarsh.Research
+import Quillmarsh.Ui
+
+// Previous, "Page n of m" and Next over the passages pane's groups; drawn
+// above and below the list, both reading and writing the same page.
+RowLayout {
+    id: pager
+
+    required property ResearchWorkspaceViewModel viewModel
+
+    visible: viewModel.showsGroupPager
+    spacing: 8
+
+    QuillmarshActionButtonStyle {
+        objectName: "researchGroupsPrevious"
+        controlSize: ControlSize.Small
+        text: qsTr("Previous")
+        enabled: pager.viewModel.canShowPreviousGroupPage
+        onClicked: pager.viewModel.showPreviousGroupPage()
+    }
+    Item { Layout.fillWidth: true }
+    Text {
+        objectName: "researchGroupsPage"
+        text: pager.viewModel.groupPagerText
+        textFormat: Text.PlainText
+        font.pixelSize: 11
+        font.family: "monospace"
+        color: QuillmarshPalette.inkSecondary
+    }
+    Item { Layout.fillWidth: true }
+    QuillmarshActionButtonStyle {
+        objectName: "researchGroupsNext"
+        controlSize: ControlSize.Small
+        text: qsTr("Next")
+        enabled: pager.viewModel.canShowNextGroupPage
+        onClicked: pager.viewModel.showNextGroupPage()
+    }
+}

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A research leaves as a JSON archive or a Markdown report: the proposed
+// name, the notes saved first, and a failed write that keeps the old file.
+#include "research/view/ResearchWorkspaceFixture.h"
+
+#include "support/EventLoop.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+#include <gmock/gmock.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm::test {
+namespace {
+
+class ResearchExportTest : public ResearchWorkspaceFixture {
+protected:
+    QString folder() const { return m_dir.path() + u"/out"_qs; }
+    void writeOld(const QString& path) const
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old report");
+    }
+};
+
+TEST_F(ResearchExportTest, TheProposedNameJoinsTheTitlesPiecesWithDashes)
+{
+    struct Case {
+        QString title;
+        QString json;
+    };
+    for (const Case& c : {Case{u"Notes: 2024/25"_qs, u"Notes- 2024-25.json"_qs}, Case{u"///"_qs, u"Research.json"_qs},
+                          Case{QString(), u"Research.json"_qs}, Case{u" a\\\\b "_qs, u" a-b .json"_qs},
+                          Case{u"Reeds"_qs, u"Reeds.json"_qs}}) {
+        EXPECT_EQ(ResearchWorkspaceViewModel::exportFileName(c.title, true), c.json) << c.title.toStdString();
+    }
+    EXPECT_EQ(ResearchWorkspaceViewModel::exportFileName(u"///"_qs, false), u"Research.md"_qs);
+}
+
+TEST_F(ResearchExportTest, MarkdownAndJSONAreWrittenWhereTheUserChose)
+{
+    const ResearchDossier dossier = savedDossier(2);
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QSignalSpy finished(workspace.get(), &ResearchWorkspaceViewModel::exportFinished);
+
+    workspace->exportResearch(false);
+    ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
+    ASSERT_EQ(savePanel.asked.size(), 1u);
+    EXPECT_EQ(savePanel.asked.back().first, ResearchSavePanel::Format::markdown);
+    EXPECT_EQ(savePanel.asked.back().second, ResearchWorkspaceViewModel::exportFileName(dossier.title, false));
+    const QString report = folder() + u"/report.md"_qs;
+    writeOld(report);
+    savePanel.answer(report);
+    ASSERT_TRUE(QM_PUMP_UNTIL(finished.count() == 1));
+    const QString text = QString::fromUtf8(bytesOf(report));
+    EXPECT_TRUE(text.startsWith(u"# "_qs)) << text.left(80).toStdString();
+    EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("### Passage 2"));
+
+    workspace->exportResearch(true);
+    ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
+    EXPECT_EQ(savePanel.asked.back().first, ResearchSavePanel::Format::json);
+    const QString archive = folder() + u"/archive.json"_qs;
+    savePanel.answer(archive);
+    ASSERT_TRUE(QM_PUMP_UNTIL(finished.count() == 2));
+    EXPECT_TRUE(QJsonDocument::fromJson(bytesOf(archive)).isObject());
+    EXPECT_EQ(workspace->errorMessage(), QString());
+
+    // A cancelled panel writes nothing and says nothing.
+    workspace->exportResearch(true);
+    ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
+    savePanel.answer(std::nullopt);
+    pump();
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(workspace->errorMessage(), QString());
+}
+
+TEST_F(ResearchExportTest, AFailedWriteSaysWhyAndLeavesTheOldFileIntact)
+{
+    const ResearchDossier dossier = savedDossier(1);
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString report = folder() + u"/report.md"_qs;
+    writeOld(report);
+    QSignalSpy finished(workspace.get(), &ResearchWorkspaceViewModel::exportFinished);
+    const auto exportTo = [&](const QString& path) {
+        store->setErrorMessage(std::nullopt);
+        const qsizetype before = finished.count();
+        workspace->exportResearch(false);
+        ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
+        savePanel.answer(path);
+        ASSERT_TRUE(QM_PUMP_UNTIL(finished.count() == before + 1));
+        EXPECT_THAT(workspace->errorMessage().toStdString(), ::testing::StartsWith("Could not export research. "));
+        EXPECT_GT(workspace->errorMessage().size(), QStringLiteral("Could not export research. ").size());
+    };
+
+    // A folder that is a file.
+    exportTo(report + u"/inside.md"_qs);
+    EXPECT_EQ(bytesOf(report), QByteArray("old report"));
+
+    // A note staged while the panel is open: the report is refused, not written empty.
+    workspace->exportResearch(false);
+    ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
+    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"typed meanwhile"_qs, {}, true);
+    savePanel.answer(report);
+    pump();
+    EXPECT_EQ(workspace->errorMessage(), u"Wait for notes to finish saving."_qs);
+    EXPECT_EQ(bytesOf(report), QByteArray("old report"));
+    bool saved = false;
+    store->flushEvidenceEdits([&](bool ok) { saved = ok; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(saved));
+
+    // A read-only folder (which does not stop the superuser).
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0555), 0);
+        exportTo(report);
+        ::chmod(QFile::encodeName(folder()).constData(), 0755);
+        EXPECT_EQ(bytesOf(report), QByteArray("old report"));
+    }
+}
+
+TEST_F(ResearchExportTest, NotesThatCannotBeSavedOrALeftResearchExportNothing)
+{
+    const ResearchDossier dossier = savedDossier(1);
+    const ResearchDossier other = saveDossier(u"Other"_qs, u"rivers"_qs, {});
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    pump();
+
+    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a note"_qs, {}, true);
+    const QUuid job = store->beginJob(u"Working…"_qs); // the notes cannot be saved while a job runs
+    workspace->exportResearch(false);
+    pump();
+    EXPECT_TRUE(savePanel.asked.empty());
+    EXPECT_EQ(workspace->errorMessage(), u"Wait for notes to finish saving."_qs);
+    store->finishJob(job);
+
+    // Another research is chosen before the notes are saved: no panel.
+    workspace->exportResearch(true);
+    store->setSelectedDossierID(other.id);
+    pump();
+    EXPECT_TRUE(savePanel.asked.empty());
+}
+
+} // namespace
+} // namespace qm::test
