@@ -394,6 +394,11 @@ bool HistoryStore::save(const HistoryItem& item)
     try {
         // A listed copy without its text takes the text of its file: a
         // change of its title or folder never empties the transcript.
+        // A copy that is still an outline but holds words was edited without
+        // its text at hand (its file could not be read when the editor
+        // opened): taking the file's text would drop the edit unsaid.
+        if (!item.hasBody() && (!item.text.isEmpty() || !item.segments.empty()))
+            throw json::JsonError("the item was edited without its text");
         const HistoryItem whole = withBody(item);
         if (!whole.hasBody())
             throw json::JsonError("the item's text could not be read from its file");
@@ -494,9 +499,11 @@ void HistoryStore::toIndex(std::function<bool(LibraryIndex& index)> change)
 void HistoryStore::keepInIndex(const HistoryItem& listed)
 {
     // The postings are made from the text.
+    // A text that cannot be read is left out of the index rather than kept
+    // empty there: searches then read the file instead of missing the item.
     toIndex([path = historyfile::filePath(m_directory, listed.id), item = withBody(listed)](LibraryIndex& index) {
         const auto stamp = LibraryIndex::stampOf(path);
-        return stamp ? index.put({path, *stamp, &item}) : index.forget({path});
+        return stamp && item.hasBody() ? index.put({path, *stamp, &item}) : index.forget({path});
     });
 }
 

@@ -155,6 +155,25 @@ TEST_F(HistoryStoreOutlines, AnOutlineWhoseFileIsGoneIsNeverSaved)
     EXPECT_EQ(listed(*store, talks[2].id).sourceName, talks[2].sourceName);
 }
 
+// An editor that opened while the file could not be read holds the outline;
+// what the user typed into it is refused, never swapped for the file's text.
+TEST_F(HistoryStoreOutlines, WordsTypedIntoAnOutlineAreRefusedNotReplaced)
+{
+    const auto store = loadedStore(outlining());
+    for (const char* edit : {"text", "text and segments"}) {
+        HistoryItem typed = listed(*store, talks[0].id);
+        typed.text = QStringLiteral("typed words");
+        if (QByteArray(edit) == "text and segments")
+            typed.segments = {HistorySegment{0, 1.0f, QStringLiteral("typed words")}};
+        EXPECT_FALSE(store->update(typed)) << edit;
+        EXPECT_FALSE(store->lastSaveErrorText().isEmpty()) << edit;
+        const HistoryItem onDisk = historyfile::readItemFile(historyfile::filePath(directory, talks[0].id));
+        EXPECT_EQ(onDisk.text, talks[0].text) << edit;
+        EXPECT_FALSE(listed(*store, talks[0].id).hasBody()) << edit;
+        EXPECT_TRUE(listed(*store, talks[0].id).text.isEmpty()) << edit;
+    }
+}
+
 // Removing outlines and undoing it puts the whole records back, and the
 // aggregates are made of their texts.
 TEST_F(HistoryStoreOutlines, RemovalAndUndoKeepTheTexts)
