@@ -105,7 +105,7 @@ void ResearchWorkspaceViewModel::writeExport(bool asJSON, const QString& path)
         const std::optional<QString> text = m_store->exportMarkdown();
         if (!text) {
             if (!m_store->errorMessage())
-                failExport(QString::fromUtf8(ResearchStore::chooseDossierMessage));
+                failExport(localized(QString::fromUtf8(ResearchStore::chooseDossierMessage)));
             return;
         }
         bytes = text->toUtf8();

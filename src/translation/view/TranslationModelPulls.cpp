@@ -2,6 +2,7 @@
 #include "translation/view/TranslationModelPulls.h"
 
 #include "base/CancellationError.h"
+#include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "llm/Admission.h"
@@ -83,8 +84,12 @@ void TranslationModelPulls::begin(BuiltinModel model)
     m_preparation.prepare(
         model,
         [self, pull](const QString& text) {
-            QMetaObject::invokeMethod(
-                self, [self, pull, text] { if (self) self->reportProgress(pull, text); }, Qt::QueuedConnection);
+            // Runs on the engine's worker: the pointer is read only on the
+            // main thread, where the pulls object may have gone meanwhile.
+            postToMainThread([self, pull, text] {
+                if (self)
+                    self->reportProgress(pull, text);
+            });
         },
         pull->stop.get_token(),
         [self, pull](std::exception_ptr error) {

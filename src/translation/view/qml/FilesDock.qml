@@ -66,6 +66,7 @@ ColumnLayout {
                 objectName: "resultMessage"
                 Layout.fillWidth: true
                 text: dock.model.resultMessage
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: QuillmarshPalette.ink
                 wrapMode: Text.Wrap
@@ -143,8 +144,8 @@ ColumnLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 1
-                        Text { text: item.modelData.title; font.pixelSize: 11; font.weight: Font.DemiBold; color: QuillmarshPalette.ink; elide: Text.ElideRight; Layout.fillWidth: true }
-                        Text { text: item.modelData.detail; font.pixelSize: 10; color: QuillmarshPalette.inkTertiary; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Text { text: item.modelData.title; textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: QuillmarshPalette.ink; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Text { text: item.modelData.detail; textFormat: Text.PlainText; font.pixelSize: 10; color: QuillmarshPalette.inkTertiary; elide: Text.ElideRight; Layout.fillWidth: true }
                     }
                 }
             }

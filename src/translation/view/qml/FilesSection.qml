@@ -102,6 +102,7 @@ ColumnLayout {
                         }
                         Text {
                             text: source.name
+                            textFormat: Text.PlainText
                             font.pixelSize: 11
                             color: QuillmarshPalette.ink
                             elide: Text.ElideRight
@@ -110,6 +111,7 @@ ColumnLayout {
                         Text {
                             Layout.fillWidth: true
                             text: source.parentPath
+                            textFormat: Text.PlainText
                             font.pixelSize: 10
                             font.family: "monospace"
                             color: QuillmarshPalette.inkTertiary
