@@ -177,6 +177,25 @@ TEST_F(ResearchStoreIntakeTest, StatisticsRefusalsSayWhatIsWrong)
     EXPECT_EQ(storedDossier(id).statistics, std::nullopt);
 }
 
+// A busy store refuses attachments and says so, rather than answering as if
+// they were in; once the job ends the same attachment comes in.
+TEST_F(ResearchStoreIntakeTest, ARefusedAttachmentImportSaysTheStoreIsBusy)
+{
+    const ResearchStore::AttachmentSource ready{true, u"scan.png"_qs, u"abc"_qs, u"Read by OCR."_qs, u"Marsh text."_qs};
+    const auto import = [&] {
+        std::optional<std::optional<QString>> outcome;
+        store->addAttachmentSources({ready}, std::function<void(std::optional<QString>)>(
+                                                 [&](std::optional<QString> failure) { outcome = failure; }));
+        EXPECT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+        return outcome.value_or(std::nullopt);
+    };
+    const QUuid job = store->beginJob(u"Scanning…"_qs);
+    EXPECT_EQ(import(), QString::fromUtf8(ResearchStore::busyMessage));
+    store->finishJob(job);
+    EXPECT_EQ(import(), std::nullopt);
+    EXPECT_TRUE(std::ranges::any_of(store->sources(), [](const ResearchSource& s) { return s.displayName == u"scan.png"_qs; }));
+}
+
 TEST_F(ResearchStoreIntakeTest, PlanningASimpleCountNeedsNoModelAndEndsTheJob)
 {
     std::optional<ResearchOutcome<ResearchRequestPlan>> planned;

@@ -215,8 +215,17 @@ void ResearchStore::addAttachmentSources(const std::vector<AttachmentSource>& at
                                          std::function<void(std::optional<QString> failure)> done)
 {
     QPointer<ResearchStore> self(this);
+    // A refused import says why: the caller would otherwise go on as if the
+    // attachments were in and fail later on sources that never came.
     openBusyChange([self, attachments, done] { self->addAttachmentStep(attachments, 0, done); },
-                   [done] { done(std::nullopt); });
+                   [self, done] {
+                       if (!self)
+                           return done(std::nullopt);
+                       if (!self->canStartWork())
+                           return done(userMessage(std::make_exception_ptr(ResearchFailure(QString::fromUtf8(busyMessage)))));
+                       // The notes could not be saved: their own message says so.
+                       done(self->errorMessage());
+                   });
 }
 
 void ResearchStore::addAttachmentStep(std::vector<AttachmentSource> attachments, std::size_t index,
