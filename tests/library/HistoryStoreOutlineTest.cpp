@@ -282,7 +282,10 @@ TEST_F(HistoryStoreOutlines, TenThousandItemsAreListedInLittleMemory)
     EXPECT_TRUE(store->listsOutlines());
     malloc_trim(0);
     const double grownMiB = double(residentBytes() - std::min(before, residentBytes())) / (1024 * 1024);
-    EXPECT_LT(grownMiB, double(bodies) / (1024 * 1024) / 4) << "the list holds " << grownMiB << " MiB";
+    // Whole items would hold at least the bodies; the margin leaves room for
+    // the index worker, which starts the postings meanwhile (measured growth
+    // 30-42 MiB on a loaded machine, bodies some 150 MiB).
+    EXPECT_LT(grownMiB, double(bodies) / (1024 * 1024) / 2) << "the list holds " << grownMiB << " MiB";
     EXPECT_EQ(store->withBody(store->items()[itemCount / 2]).segmentCount(), 20);
 }
 
