@@ -225,7 +225,11 @@ TEST_F(SourceLibraryControllerTest, RemovingADownloadingSourceLeavesNoErrorAndNo
     QFile saved(file());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_FALSE(saved.readAll().contains("c.example"));
-    EXPECT_EQ(removed(), QStringList{QStringLiteral("d.example.m4a")});
+    // The removed source's download may have finished writing before it was
+    // stopped; its file is then removed as well, never left behind.
+    QStringList gone = removed();
+    gone.removeAll(QStringLiteral("c.example.m4a"));
+    EXPECT_EQ(gone, QStringList{QStringLiteral("d.example.m4a")});
 }
 
 TEST_F(SourceLibraryControllerTest, AnUnreadableFileLoadsEmptyAndIsKeptAside)
