@@ -6,9 +6,9 @@
 
 namespace qm {
 
-AssistantAgentTools::AssistantAgentTools(Services services, AssistantActionLog& log)
+AssistantAgentTools::AssistantAgentTools(Services services, std::function<AssistantActionLog&()> log)
     : m_services(std::move(services))
-    , m_log(log)
+    , m_log(std::move(log))
 {
 }
 
@@ -21,7 +21,7 @@ void AssistantAgentTools::bindServices()
 QList<AssistantToolsControl::ActionRecord> AssistantAgentTools::recentActions()
 {
     QList<ActionRecord> actions;
-    for (const AssistantActionRecord& record : m_log.recent()) {
+    for (const AssistantActionRecord& record : m_log().recent()) {
         ActionRecord action;
         action.tool = record.tool;
         switch (record.outcome) {

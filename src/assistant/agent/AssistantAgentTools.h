@@ -14,7 +14,9 @@ class TranscriptionControl;
 
 // The assistant's tools as the application reaches them: binding binds the
 // tools' weak references to the transcription service and the dictation
-// controller; the recent actions are the action log's.
+// controller; the recent actions are the action log's, which is opened (its
+// folder made, its last records read) when they are first asked for rather
+// than at start-up.
 class AssistantAgentTools final : public AssistantToolsControl {
 public:
     struct Services {
@@ -23,14 +25,14 @@ public:
         std::function<std::shared_ptr<DictationControl>()> dictation;
     };
 
-    AssistantAgentTools(Services services, AssistantActionLog& log);
+    AssistantAgentTools(Services services, std::function<AssistantActionLog&()> log);
 
     void bindServices() override;
     QList<ActionRecord> recentActions() override;
 
 private:
     Services m_services;
-    AssistantActionLog& m_log;
+    std::function<AssistantActionLog&()> m_log;
 };
 
 } // namespace qm

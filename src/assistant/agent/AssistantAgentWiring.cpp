@@ -15,7 +15,7 @@ void wireAssistantAgent(AppContext& context)
     AssistantAgentTools::Services services;
     services.transcription = [&context] { return context.transcription; };
     services.dictation = [&context] { return context.dictation; };
-    context.assistantTools = std::make_shared<AssistantAgentTools>(std::move(services), AssistantActionLog::shared());
+    context.assistantTools = std::make_shared<AssistantAgentTools>(std::move(services), &AssistantActionLog::shared);
 }
 
 } // namespace qm
