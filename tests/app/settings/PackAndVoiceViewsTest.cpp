@@ -63,6 +63,12 @@ protected:
     void SetUp() override { setLanguage(GetParam().code); }
 };
 
+// A card reads its fake on pool workers, and its view starts one more read when
+// it loads: declared after the fake, this waits for them before the fake goes.
+struct WorkersDone {
+    ~WorkersDone() { QThreadPool::globalInstance()->waitForDone(); }
+};
+
 // A fast speech engine whose pack and preparation the test sets.
 struct ScriptedFastSpeech final : FastSpeechSetup {
     Pack released{true, true, false, 670'619'706};
@@ -123,10 +129,7 @@ TEST_P(PackAndVoiceViewsTest, VoiceOptionsDrawEachVoice)
 TEST_P(PackAndVoiceViewsTest, SpeakerModelsCardDrawsEachState)
 {
     test::FakeSpeakerModelsSetup setup;
-    // The card reads the fake on workers: they end before the fake goes.
-    const struct WorkersDone {
-        ~WorkersDone() { QThreadPool::globalInstance()->waitForDone(); }
-    } workersDone;
+    const WorkersDone workersDone;
     ModelsPaneContext c = context();
     c.speakerModels = &setup;
     SpeakerModelsCardModel card(c);
@@ -144,6 +147,7 @@ TEST_P(PackAndVoiceViewsTest, SpeakerModelsCardDrawsEachState)
 TEST_P(PackAndVoiceViewsTest, FastSpeechCardDrawsEachState)
 {
     ScriptedFastSpeech engine;
+    const WorkersDone workersDone;
     FastSpeechCardModel card(&engine, &settings);
     const auto read = [&] {
         QSignalSpy changed(&card, &FastSpeechCardModel::changed);
