@@ -12,12 +12,14 @@
 #include "translation/engine/RouteAndWarmUp.h"
 #include "translation/engine/TranslatorPrompt.h"
 #include "translation/FakeEngine.h"
+#include "support/EventLoop.h"
 
 #include "base/CancellationError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPromise>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,71 @@ TEST_F(ChatProtocolTest, WarmUpSendsOneTokenAndTheRouteIdentityIsLengthPrefixed)
     a.capabilities = {u"vision"_qs, u"thinking"_qs};
     EXPECT_EQ(translationRouteIdentity(u"de"_qs, u"x"_qs, u"en"_qs, Style::literal, a),
               u"10:builtInMLX|5:a|b:c|0:|15:thinking,vision|7:current"_qs);
+}
+
+// The in-process engine reports its answer so far on the main thread; the
+// caller's callbacks get each text on the waiting worker, in order, before
+// the whole answer, and a stopped request delivers nothing more.
+TEST(ChatProtocolBuiltInTest, TheInProcessAnswerStreamsToTheWaitingWorker)
+{
+    std::function<void(const QString&)> onToken;
+    auto promise = std::make_shared<QPromise<QString>>();
+    EngineServices services;
+    services.generate = [&](ChatRequest request, std::stop_token) {
+        onToken = request.onToken;
+        promise->start();
+        return promise->future();
+    };
+    ScopedEngineServices scope(std::move(services));
+    std::mutex mutex;
+    QStringList partials;
+    const auto seen = [&] {
+        std::lock_guard lock(mutex);
+        return partials;
+    };
+    Server builtIn;
+    builtIn.kind = Kind::builtInMLX;
+    builtIn.model = QString::fromLatin1(defaultBuiltInModel);
+    auto reply = std::async(std::launch::async, [&] {
+        return chat(u"sys"_qs, u"Good morning"_qs, builtIn, false, 0.1, 4096, 100, {}, [&](const QString& text) {
+            std::lock_guard lock(mutex);
+            partials.append(text);
+        }, {});
+    });
+    ASSERT_TRUE(QM_PUMP_UNTIL(bool(onToken)));
+    onToken(u"Bon"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(seen().size() == 1));
+    onToken(u"Bonjour"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(seen().size() == 2));
+    promise->addResult(u"Bonjour."_qs);
+    promise->finish();
+    ASSERT_TRUE(QM_PUMP_UNTIL(reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready));
+    EXPECT_EQ(reply.get(), u"Bonjour."_qs);
+    EXPECT_EQ(seen(), (QStringList{u"Bon"_qs, u"Bonjour"_qs, u"Bonjour."_qs}));
+
+    // Stopped while the engine still writes: the text that comes after the
+    // stop is never handed on, and the request ends cancelled.
+    promise = std::make_shared<QPromise<QString>>();
+    onToken = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        partials.clear();
+    }
+    std::stop_source stop;
+    auto stopped = std::async(std::launch::async, [&] {
+        return chat(u"sys"_qs, u"Good morning"_qs, builtIn, false, 0.1, 4096, 100, {}, [&](const QString& text) {
+            std::lock_guard lock(mutex);
+            partials.append(text);
+        }, stop.get_token());
+    });
+    ASSERT_TRUE(QM_PUMP_UNTIL(bool(onToken)));
+    stop.request_stop();
+    onToken(u"Late"_qs);
+    promise->addResult(u"Late text."_qs);
+    promise->finish();
+    ASSERT_TRUE(QM_PUMP_UNTIL(stopped.wait_for(std::chrono::seconds(0)) == std::future_status::ready));
+    EXPECT_THROW(stopped.get(), CancellationError);
+    EXPECT_TRUE(seen().isEmpty());
 }
 
 TEST(ChatProtocolRulesTest, OutputLimitsFollowTheBudgetTheWindowAndTheKind)

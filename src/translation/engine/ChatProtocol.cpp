@@ -18,6 +18,10 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace qm::TranslationEngine {
 namespace {
@@ -278,6 +282,45 @@ QString stripThinkBlocks(const QString& input)
     }
 }
 
+namespace {
+
+// The newest whole answer the in-process engine reported. The engine calls
+// back on the main thread; the worker that waits for the answer takes the
+// text from here and hands it on, so the caller's callbacks run on that
+// worker, in order, and never after the answer has been returned.
+struct BuiltInProgress {
+    std::mutex mutex;
+    std::condition_variable changed;
+    QString latest;
+    bool fresh = false;
+};
+
+// How long the waiting worker sleeps between looks at a finished answer when
+// no text arrives.
+constexpr auto builtInPollInterval = 50ms;
+
+void relayBuiltInProgress(const QFuture<QString>& future, BuiltInProgress& progress,
+                          const ActivityCallback& onActivity, const PartialCallback& onPartial,
+                          const std::stop_token& token)
+{
+    std::unique_lock lock(progress.mutex);
+    while (!future.isFinished()) {
+        progress.changed.wait_for(lock, builtInPollInterval, [&] { return progress.fresh; });
+        if (!progress.fresh || token.stop_requested())
+            continue;
+        const QString soFar = std::exchange(progress.latest, QString());
+        progress.fresh = false;
+        lock.unlock();
+        if (onActivity)
+            onActivity();
+        if (onPartial)
+            onPartial(soFar);
+        lock.lock();
+    }
+}
+
+} // namespace
+
 QString generateBuiltIn(const Server& server, const QString& system, const QString& user,
                         const ActivityCallback& onActivity, const PartialCallback& onPartial, std::stop_token token)
 {
@@ -286,6 +329,7 @@ QString generateBuiltIn(const Server& server, const QString& system, const QStri
     const EngineServices services = EngineServices::current();
     if (!services.generate)
         throw std::logic_error("the translation engine was made without the in-process model");
+    const auto progress = std::make_shared<BuiltInProgress>();
     std::optional<QFuture<QString>> future;
     runOnMainThreadAndWait([&] {
         ChatRequest request;
@@ -294,10 +338,20 @@ QString generateBuiltIn(const Server& server, const QString& system, const QStri
         request.instructions = system;
         request.prompt = user;
         request.status = builtInGenerationLog;
+        request.onToken = [progress](const QString& soFar) {
+            {
+                std::lock_guard lock(progress->mutex);
+                progress->latest = soFar;
+                progress->fresh = true;
+            }
+            progress->changed.notify_one();
+        };
         future = services.generate(std::move(request), token);
     });
     if (!future)
         throw CancellationError(); // the application is going away
+    if (onActivity || onPartial)
+        relayBuiltInProgress(*future, *progress, onActivity, onPartial, token);
     future->waitForFinished();
     const QString text = future->result();
     if (token.stop_requested())
