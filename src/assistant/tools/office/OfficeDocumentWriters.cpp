@@ -5,10 +5,12 @@
 #include "documents/repack/ZipWriter.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace qm::OfficeDocumentWriters {
 namespace {
@@ -60,23 +62,6 @@ bool allowedInXml(char32_t code)
            || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
-bool isLetterOrMark(char32_t code)
-{
-    switch (QChar::category(code)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Calls `visit` with every code point of the text; a lone surrogate is
 // passed as itself (XML escaping then drops it).
 template <typename Visit>
@@ -94,13 +79,6 @@ void forEachCodePoint(const QString& text, Visit visit)
     }
 }
 
-bool hasLetter(const QString& field)
-{
-    bool found = false;
-    forEachCodePoint(field, [&](char32_t code) { found = found || isLetterOrMark(code); });
-    return found;
-}
-
 bool isDigit(QChar unit)
 {
     return unit >= u'0' && unit <= u'9';
@@ -108,36 +86,78 @@ bool isDigit(QChar unit)
 
 // Optional sign, then digits with an optional fraction, or a fraction alone;
 // no leading zero before another digit (so "007" stays text).
-bool isPlainDecimal(const QString& text)
+bool isPlainDecimal(std::string_view text)
 {
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+    size_t i = 0;
+    const auto digitAt = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
-    const qsizetype integerStart = i;
-    while (i < text.size() && isDigit(text[i]))
+    const size_t integerStart = i;
+    while (digitAt(i))
         ++i;
-    const qsizetype integerDigits = i - integerStart;
-    if (integerDigits > 1 && text[integerStart] == u'0')
+    const size_t integerDigits = i - integerStart;
+    if (integerDigits > 1 && text[integerStart] == '0')
         return false;
-    qsizetype fractionDigits = 0;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        const qsizetype fractionStart = i;
-        while (i < text.size() && isDigit(text[i]))
+    size_t fractionDigits = 0;
+    if (i < text.size() && text[i] == '.') {
+        const size_t fractionStart = ++i;
+        while (digitAt(i))
             ++i;
         fractionDigits = i - fractionStart;
     }
     return i == text.size() && integerDigits + fractionDigits > 0;
 }
 
-QString shortestNumber(double value)
+// The number cell text of a field into `out` (64 bytes are enough for any
+// double), or none when the field is text. The sheet writer calls it for
+// every cell, so it allocates nothing.
+std::optional<std::string_view> numberText(const QString& field, char* out, size_t outSize)
 {
+    // Only signs, digits and one point or comma can make a number, so a
+    // field holding a letter, a space or anything else is text.
+    std::string decimal;
+    decimal.reserve(size_t(field.size()));
+    qsizetype comma = -1;
+    qsizetype commas = 0;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char16_t unit = field[i].unicode();
+        const bool allowed = (unit >= u'0' && unit <= u'9') || unit == u'+' || unit == u'-' || unit == u'.';
+        if (unit == u',') {
+            comma = i;
+            ++commas;
+        } else if (!allowed) {
+            return std::nullopt;
+        }
+        decimal += unit == u',' ? '.' : char(unit);
+    }
+    if (comma >= 0) {
+        // "1,234" is a thousand written with a separator, not 1.234.
+        const QStringView after = QStringView(field).sliced(comma + 1);
+        const bool thousands = after.size() == 3 && std::all_of(after.begin(), after.end(), isDigit);
+        if (commas > 1 || field.contains(u'.') || thousands)
+            return std::nullopt;
+    }
+    if (!isPlainDecimal(decimal))
+        return std::nullopt;
+    std::string_view digits(decimal);
+    if (digits.front() == '+')
+        digits.remove_prefix(1); // from_chars reads no plus sign
+    double value = 0;
+    const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (failure != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+        return std::nullopt;
+    // The shortest text that reads back to the same double: plain, with ".0"
+    // on whole values, in the usual range; exponent form far outside it.
     const double magnitude = std::fabs(value);
     const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16);
-    QString text = QString::number(value, plain ? 'f' : 'e', QLocale::FloatingPointShortest);
-    if (plain && !text.contains(u'.'))
-        text += u".0"_qs;
-    return text;
+    const auto written =
+        std::to_chars(out, out + outSize - 2, value, plain ? std::chars_format::fixed : std::chars_format::scientific);
+    char* last = written.ptr;
+    if (plain && std::find(out, last, '.') == last) {
+        *last++ = '.';
+        *last++ = '0';
+    }
+    return std::string_view(out, size_t(last - out));
 }
 
 void writePackage(const QList<ZipWriterEntry>& entries, const QString& output)
@@ -179,27 +199,69 @@ QString escapeXmlText(const QString& text)
     return escaped;
 }
 
+namespace {
+
+void appendUtf8(QByteArray& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+// escapeXmlText straight into UTF-8, for the sheet's many cells.
+void appendEscapedUtf8(QByteArray& out, const QString& text)
+{
+    // Most cells need no escaping: they go over in one conversion.
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar unit) {
+        const char16_t code = unit.unicode();
+        return code >= 0x20 && code < 0xD800 && code != u'&' && code != u'<' && code != u'>' && code != u'"';
+    });
+    if (plain) {
+        out += text.toUtf8();
+        return;
+    }
+    forEachCodePoint(text, [&](char32_t code) {
+        switch (code) {
+        case u'&':
+            out += "&amp;";
+            break;
+        case u'<':
+            out += "&lt;";
+            break;
+        case u'>':
+            out += "&gt;";
+            break;
+        case u'"':
+            out += "&quot;";
+            break;
+        default:
+            if (allowedInXml(code))
+                appendUtf8(out, code);
+        }
+    });
+}
+
+} // namespace
+
 std::optional<QString> numberCellText(const QString& field)
 {
-    if (field.isEmpty() || hasLetter(field))
+    char buffer[64];
+    const std::optional<std::string_view> text = numberText(field, buffer, sizeof buffer);
+    if (!text)
         return std::nullopt;
-    QString decimal = field;
-    const qsizetype comma = field.indexOf(u',');
-    if (comma >= 0) {
-        // "1,234" is a thousand written with a separator, not 1.234.
-        const QStringView after = QStringView(field).sliced(comma + 1);
-        const bool thousands = after.size() == 3 && std::all_of(after.begin(), after.end(), isDigit);
-        if (field.count(u',') > 1 || field.contains(u'.') || thousands)
-            return std::nullopt;
-        decimal[comma] = u'.';
-    }
-    if (!isPlainDecimal(decimal))
-        return std::nullopt;
-    bool ok = false;
-    const double value = decimal.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return shortestNumber(value);
+    return QString::fromLatin1(text->data(), qsizetype(text->size()));
 }
 
 QString spreadsheetColumnName(int index)
@@ -226,23 +288,34 @@ QByteArray docxDocumentPart(const QStringList& paragraphs)
 
 QByteArray xlsxSheetPart(const SpreadsheetCSV::Rows& rows)
 {
-    QString body;
+    // Built straight as UTF-8: a filled sheet may hold a hundred thousand cells.
+    QByteArray xml = QByteArray(declaration) + "<worksheet xmlns=\"" + sheetNamespace + "\"><sheetData>";
+    std::vector<QByteArray> columns;
+    char buffer[64];
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QString rowNumber = QString::number(r + 1);
-        body += u"<row r=\""_qs + rowNumber + u"\">"_qs;
+        const QByteArray rowNumber = QByteArray::number(r + 1);
+        xml += "<row r=\"" + rowNumber + "\">";
         const QStringList& fields = rows[r];
+        while (columns.size() < size_t(fields.size()))
+            columns.push_back(spreadsheetColumnName(int(columns.size())).toLatin1());
         for (qsizetype k = 0; k < fields.size(); ++k) {
-            const QString reference = spreadsheetColumnName(int(k)) + rowNumber;
-            if (const std::optional<QString> number = numberCellText(fields[k]))
-                body += u"<c r=\""_qs + reference + u"\"><v>"_qs + *number + u"</v></c>"_qs;
-            else
-                body += u"<c r=\""_qs + reference + u"\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"_qs
-                        + escapeXmlText(fields[k]) + u"</t></is></c>"_qs;
+            xml += "<c r=\"";
+            xml += columns[size_t(k)];
+            xml += rowNumber;
+            if (const std::optional<std::string_view> number = numberText(fields[k], buffer, sizeof buffer)) {
+                xml += "\"><v>";
+                xml += QByteArrayView(number->data(), qsizetype(number->size()));
+                xml += "</v></c>";
+            } else {
+                xml += "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+                appendEscapedUtf8(xml, fields[k]);
+                xml += "</t></is></c>";
+            }
         }
-        body += u"</row>"_qs;
+        xml += "</row>";
     }
-    return part(u"<worksheet xmlns=\"%1\"><sheetData>"_qs.arg(QLatin1String(sheetNamespace)) + body
-                + u"</sheetData></worksheet>"_qs);
+    xml += "</sheetData></worksheet>";
+    return xml;
 }
 
 void writeDocx(const QStringList& paragraphs, const QString& output)
