@@ -162,7 +162,7 @@ TEST(ComputerToolRunsTest, ReadsAreCappedAndFallBackToLatin1)
 
 TEST(ComputerToolRunsTest, AHugeFileIsReadOnlyAsFarAsTheCapShows)
 {
-    const QString path = home() + u"/huge.log"_qs;
+    const QString path = home() + u"/huge.txt"_qs;
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -173,9 +173,9 @@ TEST(ComputerToolRunsTest, AHugeFileIsReadOnlyAsFarAsTheCapShows)
     timer.start();
     const QString result = runReadFile(call(u"read_file"_qs, {{u"path"_qs, path}, {u"max_chars"_qs, u"500"_qs}}), {});
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_TRUE(result.startsWith(u"huge.log (1999 chars):\n\u00e9"_qs)) << result.left(40).toStdString();
+    EXPECT_TRUE(result.startsWith(u"huge.txt (1999 chars):\n\u00e9"_qs)) << result.left(40).toStdString();
     EXPECT_TRUE(result.endsWith(u"\n\u2026[truncated: file of 2.1 GB]"_qs)) << result.right(40).toStdString();
-    EXPECT_EQ(result.size(), QString(u"huge.log (1999 chars):\n"_qs).size() + 500
+    EXPECT_EQ(result.size(), QString(u"huge.txt (1999 chars):\n"_qs).size() + 500
                                  + QString(u"\n\u2026[truncated: file of 2.1 GB]"_qs).size());
 }
 

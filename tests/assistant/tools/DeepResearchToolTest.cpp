@@ -3,6 +3,7 @@
 // where its key may go, and how the service's answers become results.
 #include "assistant/tools/DeepResearchTool.h"
 #include "assistant/tools/computer/ComputerToolError.h"
+#include "base/CancellationError.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
 #include "support/https/HttpsTestServer.h"
@@ -15,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <mutex>
+#include <thread>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -135,12 +137,23 @@ TEST(DeepResearchToolTest, TheKeyGoesOnlyToHttpsOrThisComputer)
         {u"http://[::1]:9000"_qs, true, u"http://[::1]:9000/research?wait=true"_qs},
     };
     for (const auto& c : cases) {
-        const std::optional<HttpRequest> request = Tool::researchRequest(c.base, u"secret"_qs, {});
-        ASSERT_TRUE(request) << c.base.toStdString();
-        EXPECT_EQ(request->headers.contains("X-API-Key"), c.carriesKey) << c.base.toStdString();
-        EXPECT_EQ(request->url.toString(), c.url);
-        EXPECT_FALSE(request->redirectGuard);
-        EXPECT_EQ(request->totalTimeout, std::chrono::milliseconds(Tool::requestLimit));
+        std::optional<HttpRequest> sent;
+        const Tool::Dependencies dependencies{[&] { return c.base; }, [] { return u"secret"_qs; },
+                                              [&](const HttpRequest& request, std::stop_token) {
+                                                  sent = request;
+                                                  HttpResponse response;
+                                                  response.status = 200;
+                                                  response.body = R"({"markdown":"r"})";
+                                                  return response;
+                                              }};
+        EXPECT_EQ(Tool::runDeepResearch(researchCall({{u"question"_qs, u"q"_qs}}), dependencies, {}), u"r"_qs);
+        ASSERT_TRUE(sent) << c.base.toStdString();
+        EXPECT_EQ(sent->headers.contains("X-API-Key"), c.carriesKey) << c.base.toStdString();
+        if (c.carriesKey)
+            EXPECT_EQ(sent->headers.value("X-API-Key"), std::optional<QByteArray>("secret"));
+        EXPECT_EQ(sent->url.toString(), c.url);
+        EXPECT_FALSE(sent->redirectGuard);
+        EXPECT_EQ(sent->totalTimeout, std::chrono::milliseconds(Tool::requestLimit));
     }
     for (const QString& invalid : {u"not a url"_qs, u"ftp://127.0.0.1"_qs, u"127.0.0.1:8099"_qs})
         EXPECT_FALSE(Tool::researchRequest(invalid, {}, {})) << invalid.toStdString();
@@ -173,6 +186,31 @@ TEST(DeepResearchToolTest, ServiceErrorsAreReportedAsTheServiceWordsThem)
         service.server.expect("POST", "/research", HttpsTestServer::respond(c.status, c.body, c.type));
         EXPECT_EQ(failureOf([&] { service.run({{u"question"_qs, u"q"_qs}}); }), c.failure) << c.status;
     }
+}
+
+TEST(DeepResearchToolTest, AStoppedChatEndsTheWaitForTheReport)
+{
+    LocalService service;
+    service.server.expect("POST", "/research",
+                          service.server.holdBefore(HttpsTestServer::respond(200, R"({"markdown":"late"})",
+                                                                             "application/json")));
+    std::stop_source stop;
+    std::exception_ptr failure;
+    std::thread run([&] {
+        try {
+            Tool::runDeepResearch(researchCall({{u"question"_qs, u"q"_qs}}), service.dependencies(service.server.origin()),
+                                  stop.get_token());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    ASSERT_TRUE(service.server.waitUntilHolding());
+    const auto stopped = std::chrono::steady_clock::now();
+    stop.request_stop();
+    run.join();
+    service.server.release();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(5));
+    EXPECT_TRUE(isCancellation(failure));
 }
 
 int closedPort()
