@@ -125,7 +125,8 @@ QString runDeepResearch(const AssistantToolCall& call, const Dependencies& depen
     QString base = dependencies.baseAddress();
     if (base.isEmpty())
         base = SettingsKeys::deepSearchURL.defaultValue();
-    const std::optional<HttpRequest> request = researchRequest(base, dependencies.apiKey(), requestBody(call, *question));
+    const std::optional<HttpRequest> request =
+        researchRequest(base, dependencies.apiKey(), requestBody(call, *question));
     if (!request)
         throw ComputerToolError::message(u"DeepSearch URL is invalid — check Settings → Listen & Ask."_qs);
     HttpResponse response;

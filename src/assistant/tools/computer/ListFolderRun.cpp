@@ -26,7 +26,8 @@ QString entryLine(const QString& name, const QFileInfo& info)
         return u"\U0001F4C1 "_qs + name + u'/';
     // A dangling link has no size or date of its own to show.
     const bool readable = info.exists();
-    QString line = u"\u2022 "_qs + name + u" · "_qs + ComputerFileOperations::formattedSize(readable ? info.size() : 0);
+    QString line =
+        u"\u2022 "_qs + name + u" · "_qs + ComputerFileOperations::formattedSize(readable ? info.size() : 0);
     const QDateTime modified = readable ? info.lastModified() : QDateTime();
     if (modified.isValid())
         line += u" · "_qs + QLocale().toString(modified, QLocale::ShortFormat);
@@ -87,8 +88,8 @@ QString runListFolder(const AssistantToolCall& call)
 {
     const std::optional<QString> path = AssistantToolProtocol::readToolArgument(call.args, u"path"_qs);
     // No path lists the desktop folder, wherever the desktop keeps it.
-    const QString folder =
-        path ? resolveToolPath(*path) : QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    const QString folder = path ? resolveToolPath(*path)
+                                : QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     if (!QFileInfo(folder).isDir())
         throw ComputerToolError::notFound(folder);
     checkToolPathReadable(folder);

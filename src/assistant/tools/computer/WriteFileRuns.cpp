@@ -79,7 +79,8 @@ QString runWriteFile(const AssistantToolCall& call)
     if (!pathArgument || !content)
         throw ComputerToolError::message(u"path and content are required"_qs);
     QString location = writeLocation(*pathArgument);
-    QString format = AssistantToolProtocol::readToolArgument(call.args, u"format"_qs).value_or(extensionOf(location)).toLower();
+    QString format =
+        AssistantToolProtocol::readToolArgument(call.args, u"format"_qs).value_or(extensionOf(location)).toLower();
     if (format.isEmpty())
         format = u"md"_qs;
     if (extensionOf(location) != format)
@@ -104,7 +105,8 @@ QString runFillSpreadsheet(const AssistantToolCall& call)
     const Rows rows = SpreadsheetCSV::parseCSV(*rowsText, u',');
     if (rows.isEmpty())
         throw ComputerToolError::message(u"rows is empty"_qs);
-    const QString requested = AssistantToolProtocol::readToolArgument(call.args, u"format"_qs).value_or(extensionOf(original)).toLower();
+    const QString requested =
+        AssistantToolProtocol::readToolArgument(call.args, u"format"_qs).value_or(extensionOf(original)).toLower();
     const QString format = requested == u"csv" || requested == u"tsv" ? u"csv"_qs : u"xlsx"_qs;
     const QFileInfo info(original);
     const QString output = info.path() + u'/' + info.completeBaseName() + u" (filled)."_qs + format;
