@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool table. Descriptions are what the model reads, verbatim, with this
-// platform's nouns ("this computer", "the file manager"). The runs of the
-// tools are not part of this build yet: each fails with a message the model
-// can pass on, so the loop's protocol, approvals and log work end to end.
+// platform's nouns ("this computer", "the file manager"). A tool whose run is
+// not part of this build yet fails with a message the model can pass on, so
+// the loop's protocol, approvals and log work end to end.
 #include "assistant/tools/AssistantToolTable.h"
 
 #include "assistant/tools/AssistantToolError.h"
+#include "assistant/tools/computer/ComputerTools.h"
 
 #include <QJsonArray>
 
@@ -119,65 +120,9 @@ std::vector<Spec> mediaAndControlTools()
     };
 }
 
-std::vector<Spec> computerTools()
-{
-    return {
-        {u"list_folder", Risk::localRead,
-         u"List what is inside a folder on this computer (name · kind · size · modified). Use it before "
-         u"transcribe_files / read_file / organize_files. Defaults to the Desktop when path is empty.",
-         {{u"path"_qs, u"absolute or ~ path (default ~/Desktop)"_qs},
-          {u"recursive"_qs, u"true to include subfolders (max 400 entries)"_qs}},
-         {}},
-        {u"read_file", Risk::localRead,
-         u"Read a document on this computer as text: txt/md/json/csv/tsv, docx/odt/rtf, pdf, epub, xlsx/pptx, "
-         u"srt/vtt. Returns up to max_chars (default 12000).",
-         {{u"path"_qs, u"absolute or ~ path"_qs}, {u"max_chars"_qs, u"cap (default 12000, max 60000)"_qs}},
-         {u"path"_qs}},
-        {u"write_file", Risk::localWrite,
-         u"Create a file on this computer with the given content. format: txt | md | csv | json | html | docx | "
-         u"xlsx. For docx, content paragraphs are separated by blank lines (lines starting with # / ## become "
-         u"headings). For xlsx/csv, content is CSV text (one row per line). Default folder: ~/Desktop/Quillmarsh.",
-         {{u"path"_qs, u"absolute/~ path or just a file name"_qs},
-          {u"content"_qs, u"the text to write"_qs},
-          {u"format"_qs, u"txt | md | csv | json | html | docx | xlsx (default from the extension, else md)"_qs}},
-         {u"path"_qs, u"content"_qs}},
-        {u"fill_spreadsheet", Risk::localWrite,
-         u"Fill in or extend a spreadsheet (xlsx/csv/tsv). Read the sheet first with read_file, then pass the "
-         u"COMPLETE resulting table as CSV in `rows` (header row first). Writes a new file next to the original "
-         u"(\"<name> (filled).xlsx\" or .csv) — the original is never modified.",
-         {{u"path"_qs, u"the original spreadsheet (xlsx/csv/tsv)"_qs},
-          {u"rows"_qs, u"the full table as CSV text"_qs},
-          {u"format"_qs, u"xlsx | csv (default: same as the original, xls→xlsx)"_qs}},
-         {u"path"_qs, u"rows"_qs}},
-        {u"organize_files", Risk::localWrite,
-         u"Tidy files on this computer: action = move | copy | rename | new_folder | trash. move/copy take `path` "
-         u"and `to` (a folder or a full new path); rename takes `path` and `to` (new name); new_folder takes `path`; "
-         u"trash moves `path` to the Trash (recoverable). Several paths: separate with newlines.",
-         {{u"action"_qs, u"move | copy | rename | new_folder | trash"_qs},
-          {u"path"_qs, u"source path(s)"_qs},
-          {u"to"_qs, u"destination folder / new path / new name"_qs}},
-         {u"action"_qs, u"path"_qs}},
-        {u"open_item", Risk::localRead,
-         u"Open a file with its default app, or reveal it in the file manager (reveal=true).",
-         {{u"path"_qs, u"absolute or ~ path"_qs},
-          {u"reveal"_qs, u"true to show in the file manager instead of opening"_qs}},
-         {u"path"_qs}},
-        {u"deep_research", Risk::networkRead,
-         u"Run a multi-source deep research (plan → search → read → synthesize → verify) on the owner's local "
-         u"DeepSearch engine and return a cited Markdown report. Takes 1–10 minutes. depth: fast | balanced | deep. "
-         u"Requires `deepsearch serve` running (Settings → Listen & Ask → Deep research).",
-         {{u"question"_qs, u"what to research"_qs},
-          {u"depth"_qs, u"fast | balanced | deep (default balanced)"_qs},
-          {u"language"_qs, u"report language code, e.g. ru / en (default: the question's)"_qs}},
-         {u"question"_qs}},
-    };
-}
-
 std::vector<AssistantTool> buildTable()
 {
     std::vector<Spec> specs = mediaAndControlTools();
-    std::vector<Spec> computer = computerTools();
-    specs.insert(specs.end(), computer.begin(), computer.end());
     std::vector<AssistantTool> table;
     table.reserve(specs.size());
     for (const Spec& spec : specs) {
@@ -185,6 +130,9 @@ std::vector<AssistantTool> buildTable()
         table.push_back({name, QString::fromUtf16(spec.description), makeToolSchema(spec.arguments, spec.required),
                          spec.risk, notBuiltYet(name)});
     }
+    // The file tools and deep research come last in the catalogue.
+    const std::vector<AssistantTool>& computer = computerTools();
+    table.insert(table.end(), computer.begin(), computer.end());
     return table;
 }
 

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assistant/tools/DeepResearchTool.h"
+
+#include "assistant/tools/AssistantToolProtocol.h"
+#include "assistant/tools/computer/ComputerToolError.h"
+#include "base/MainThreadWait.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsKeys.h"
+#include "llm/query/LoopbackHost.h"
+#include "platform/http/HttpClient.h"
+#include "platform/http/HttpError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+namespace qm::DeepResearchTool {
+namespace {
+
+QJsonObject requestBody(const AssistantToolCall& call, const QString& question)
+{
+    const std::optional<QString> depth = AssistantToolProtocol::readToolArgument(call.args, u"depth"_qs);
+    const bool known = depth && (*depth == u"fast" || *depth == u"balanced" || *depth == u"deep");
+    QJsonObject body{{u"question"_qs, question}, {u"preset"_qs, known ? *depth : u"balanced"_qs}};
+    if (const std::optional<QString> language = AssistantToolProtocol::readToolArgument(call.args, u"language"_qs))
+        body.insert(u"language"_qs, *language);
+    return body;
+}
+
+bool mayCarryKey(const QUrl& url)
+{
+    return url.scheme() == u"https" || isLoopbackHost(url);
+}
+
+QString errorDetail(const HttpResponse& response)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(response.body);
+    const QJsonObject object = document.object();
+    const QJsonValue message = object.value(u"error"_qs).toObject().value(u"message"_qs);
+    if (message.isString())
+        return message.toString();
+    const QJsonValue detail = object.value(u"detail"_qs);
+    if (detail.isString())
+        return detail.toString();
+    return u"HTTP "_qs + QString::number(response.status);
+}
+
+QString report(const HttpResponse& response)
+{
+    const QJsonObject object = QJsonDocument::fromJson(response.body).object();
+    const QJsonValue markdown = object.value(u"markdown"_qs);
+    if (response.bodyTruncated || !markdown.isString() || markdown.toString().isEmpty())
+        throw ComputerToolError::message(u"DeepSearch returned no report."_qs);
+    QStringList lines;
+    for (const QJsonValue& source : object.value(u"sources"_qs).toArray())
+        if (const std::optional<QString> line = deepResearchSourceLine(source.toObject()))
+            lines.append(*line);
+    QString text = markdown.toString();
+    if (!lines.isEmpty())
+        text += u"\n\nSources:\n"_qs + lines.join(u'\n');
+    return text;
+}
+
+} // namespace
+
+Dependencies applicationDependencies()
+{
+    Dependencies dependencies;
+    dependencies.baseAddress = [] {
+        QString address;
+        runOnMainThreadAndWait([&] { address = AppSettings::shared().deepSearchURL(); });
+        return address;
+    };
+    dependencies.apiKey = [] {
+        QString key;
+        runOnMainThreadAndWait([&] { key = AppSettings::shared().deepSearchAPIKey(); });
+        return key;
+    };
+    dependencies.transport = [](const HttpRequest& request, std::stop_token token) {
+        return HttpClient::shared().fetch(request, replyLimit, token);
+    };
+    return dependencies;
+}
+
+std::optional<HttpRequest> researchRequest(const QString& base, const QString& apiKey, const QJsonObject& body)
+{
+    QUrl url(base, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
+        return std::nullopt;
+    QString path = url.path();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    url.setPath(path + u"research"_qs);
+    url.setQuery(QUrlQuery{{u"wait"_qs, u"true"_qs}});
+    url.setFragment(QString());
+    HttpRequest request;
+    request.url = url;
+    request.method = "POST";
+    request.headers.set("Content-Type", "application/json");
+    if (!apiKey.isEmpty() && mayCarryKey(url))
+        request.headers.set("X-API-Key", apiKey.toUtf8());
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    // The report takes minutes to write and nothing arrives meanwhile.
+    request.stallTimeout = requestLimit;
+    request.totalTimeout = requestLimit;
+    // No redirect guard: a redirect is the answer itself and is not followed.
+    return request;
+}
+
+std::optional<QString> deepResearchSourceLine(const QJsonObject& source)
+{
+    const QJsonValue url = source.value(u"url"_qs);
+    const QJsonValue used = source.value(u"used"_qs);
+    if (!url.isString() || (used.isBool() && !used.toBool()))
+        return std::nullopt;
+    const QJsonValue title = source.value(u"title"_qs);
+    return u"\u2022 "_qs + (title.isString() ? title.toString() : url.toString()) + u" — "_qs + url.toString();
+}
+
+QString runDeepResearch(const AssistantToolCall& call, const Dependencies& dependencies, std::stop_token token)
+{
+    const std::optional<QString> question = AssistantToolProtocol::readToolArgument(call.args, u"question"_qs);
+    if (!question)
+        throw ComputerToolError::message(u"question is required"_qs);
+    QString base = dependencies.baseAddress();
+    if (base.isEmpty())
+        base = SettingsKeys::deepSearchURL.defaultValue();
+    const std::optional<HttpRequest> request =
+        researchRequest(base, dependencies.apiKey(), requestBody(call, *question));
+    if (!request)
+        throw ComputerToolError::message(u"DeepSearch URL is invalid — check Settings → Listen & Ask."_qs);
+    HttpResponse response;
+    try {
+        response = dependencies.transport(*request, token);
+    } catch (const HttpError& failure) {
+        throw ComputerToolError::message(u"DeepSearch is not reachable at "_qs + base
+                                         + u" — start it with `deepsearch serve` in a terminal and try again. ("_qs
+                                         + failure.message() + u")"_qs);
+    }
+    if (response.status >= 400)
+        throw ComputerToolError::message(u"DeepSearch error: "_qs + errorDetail(response));
+    return report(response);
+}
+
+} // namespace qm::DeepResearchTool

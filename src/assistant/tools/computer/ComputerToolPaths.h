@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+// A path argument as a location: trimmed, a leading "~" or "~user" expanded,
+// "." and ".." removed; a relative path lies in the home folder.
+QString resolveToolPath(const QString& argument);
+
+// Whether the tools may create, change, move or trash `path`: only inside the
+// home folder (not the home folder itself) or a user mount under
+// /media/$USER or /run/media/$USER, and never below a component that begins
+// with "." (settings, keys, launchers and autostart entries live there). The
+// place is judged where the path really leads: the deepest existing folder
+// on the way is resolved through its links, and a final component that is
+// itself a link is refused. Throws ComputerToolError `protectedPath`.
+void checkToolPathAllowed(const QString& path);
+
+// Whether the tools may list, read or open `path`, which exists: refused when
+// it leads into a hidden item or into /proc, /sys or /dev (key files and
+// browser profiles are not read without a question, nor endless devices).
+// Throws ComputerToolError `protectedPath`.
+void checkToolPathReadable(const QString& path);
+
+// The location a reading tool's `path` argument names: fails with "path is
+// required" without one, `notFound` when nothing is there, and as
+// checkToolPathReadable does.
+QString resolveReadableToolPath(const std::optional<QString>& argument);
+
+} // namespace qm
