@@ -301,6 +301,18 @@ bool AssistantAgentTurn::needsApproval(AssistantToolRisk risk, const Step& step)
     return true;
 }
 
+std::optional<QString> AssistantAgentTurn::approvalTarget(const AssistantTool& tool, const AssistantToolCall& call)
+{
+    if (!tool.approvalTarget)
+        return AgentApprovalTexts::agentApprovalTarget(call.args);
+    try {
+        return tool.approvalTarget(call);
+    } catch (...) {
+        // Arguments the run would refuse: the card names them as they are.
+        return AgentApprovalTexts::agentApprovalTarget(call.args);
+    }
+}
+
 AssistantToolProposal AssistantAgentTurn::approvalProposal(const AssistantTool& tool,
                                                            const AssistantToolCall& call) const
 {
@@ -318,7 +330,7 @@ AssistantToolProposal AssistantAgentTurn::approvalProposal(const AssistantTool& 
     } else {
         proposal.title = labelled(u"Allow “%@”?"_qs, tool.name);
         proposal.detail = AgentApprovalTexts::agentApprovalDetail(
-            tool.risk, AgentApprovalTexts::agentApprovalTarget(call.args),
+            tool.risk, approvalTarget(tool, call),
             tool.risk == AssistantToolRisk::localWrite ? AgentApprovalTexts::agentApprovalWriteSize(call.args)
                                                        : std::nullopt);
     }

@@ -48,6 +48,7 @@ private:
     std::optional<Denial> performToolCall(const AssistantToolCall& call, const Step& step);
     bool needsApproval(AssistantToolRisk risk, const Step& step) const;
     AssistantToolProposal approvalProposal(const AssistantTool& tool, const AssistantToolCall& call) const;
+    static std::optional<QString> approvalTarget(const AssistantTool& tool, const AssistantToolCall& call);
     void refreshToolEvidence(const QString& toolName, const QString& result);
     void addToTranscript(const QString& toolName, const std::map<QString, QString>& args, const QString& result,
                          bool always = false);

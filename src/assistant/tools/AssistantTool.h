@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 namespace qm {
@@ -28,6 +29,11 @@ struct AssistantTool {
     QJsonObject parameters;
     AssistantToolRisk risk = AssistantToolRisk::localRead;
     Run run;
+    // Where the run will act, as the approval card names it, for a tool that
+    // reads its paths its own way (from the home folder, into a default
+    // folder, with an extension added): the user approves the place that is
+    // really written. Unset, the card names the call's own arguments.
+    std::function<std::optional<QString>(const AssistantToolCall& call)> approvalTarget;
 
     // The schema's "required" list when it is a list of texts, else empty.
     QStringList requiredArguments() const;

@@ -149,8 +149,9 @@ TEST(DeepResearchToolTest, TheKeyGoesOnlyToHttpsOrThisComputer)
         EXPECT_EQ(Tool::runDeepResearch(researchCall({{u"question"_qs, u"q"_qs}}), dependencies, {}), u"r"_qs);
         ASSERT_TRUE(sent) << c.base.toStdString();
         EXPECT_EQ(sent->headers.contains("X-API-Key"), c.carriesKey) << c.base.toStdString();
-        if (c.carriesKey)
+        if (c.carriesKey) {
             EXPECT_EQ(sent->headers.value("X-API-Key"), std::optional<QByteArray>("secret"));
+        }
         EXPECT_EQ(sent->url.toString(), c.url);
         EXPECT_FALSE(sent->redirectGuard);
         EXPECT_EQ(sent->totalTimeout, std::chrono::milliseconds(Tool::requestLimit));

@@ -101,5 +101,37 @@ TEST_F(FileToolsAgentTest, ADeclinedSaveWritesNothingAndLogsTheRefusal)
     EXPECT_TRUE(lines[0].contains(u"\"outcome\":\"denied\""_qs)) << lines[0].toStdString();
 }
 
+// The card names the file that is really written, worked out as the tool
+// works it out: a bare name goes to the default folder with the format's
+// extension added, and a relative path lies in the home folder (not in the
+// folder the application happened to start in).
+TEST_F(FileToolsAgentTest, TheCardNamesThePlaceTheSaveReallyWrites)
+{
+    const struct {
+        const char16_t* path;
+        const char16_t* format;
+        QString written;
+    } cases[] = {
+        {u"report", u"md", QFileInfo(report()).path() + u"/report.md"_qs},
+        {u"notes/plan.txt", u"txt", QDir::homePath() + u"/notes/plan.txt"_qs},
+        {u"~/Documents/summary", u"docx", QDir::homePath() + u"/Documents/summary.docx"_qs},
+    };
+    const QString startedIn = QDir::currentPath();
+    QDir::setCurrent(QDir::rootPath());
+    for (const auto& c : cases) {
+        host.proposals.clear();
+        engine.replies = {u"{\"tool\":\"write_file\",\"args\":{\"path\":\""_qs + QString::fromUtf16(c.path)
+                              + u"\",\"content\":\"All is well.\",\"format\":\""_qs + QString::fromUtf16(c.format)
+                              + u"\"}}"_qs,
+                          u"Saved."_qs};
+        ASSERT_TRUE(test::runTurn(host, deps, request).result) << c.written.toStdString();
+        ASSERT_EQ(host.proposals.size(), 1u) << c.written.toStdString();
+        EXPECT_TRUE(host.proposals[0].detail.contains(u"Target: "_qs + c.written + u'\n'))
+            << host.proposals[0].detail.toStdString();
+        EXPECT_TRUE(QFile::exists(c.written)) << c.written.toStdString();
+    }
+    QDir::setCurrent(startedIn);
+}
+
 } // namespace
 } // namespace qm

@@ -135,6 +135,17 @@ QString resolveToolPath(const QString& argument)
     return QDir::cleanPath(QDir::homePath() + u'/' + text);
 }
 
+QStringList resolvedToolPaths(const QString& argument)
+{
+    QStringList paths;
+    for (const QString& line : argument.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            paths.append(resolveToolPath(trimmed));
+    }
+    return paths;
+}
+
 void checkToolPathAllowed(const QString& path)
 {
     bool isLink = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -10,6 +11,10 @@ namespace qm {
 // A path argument as a location: trimmed, a leading "~" or "~user" expanded,
 // "." and ".." removed; a relative path lies in the home folder.
 QString resolveToolPath(const QString& argument);
+
+// Several paths in one argument, one per line, each resolved; blank lines
+// are skipped.
+QStringList resolvedToolPaths(const QString& argument);
 
 // Whether the tools may create, change, move or trash `path`: only inside the
 // home folder (not the home folder itself) or a user mount under

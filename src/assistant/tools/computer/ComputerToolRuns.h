@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <stop_token>
 
 namespace qm {
@@ -32,6 +34,13 @@ QString runWriteFile(const AssistantToolCall& call);
 QString runFillSpreadsheet(const AssistantToolCall& call);
 QString runOrganizeFiles(const AssistantToolCall& call);
 QString runOpenItem(const AssistantToolCall& call, ComputerItemOpener& opener);
+
+// Where each run acts, as its approval card names it; each run works on
+// exactly these paths. A missing argument gives no target.
+std::optional<QString> writeFileTarget(const AssistantToolCall& call);
+std::optional<QString> filledSpreadsheetTarget(const AssistantToolCall& call);
+// The "path" argument's lines, each resolved as the runs resolve them.
+std::optional<QString> resolvedPathsTarget(const AssistantToolCall& call);
 
 // The folder a bare file name is written to: the desktop folder's "Quillmarsh".
 QString defaultWriteFolder();

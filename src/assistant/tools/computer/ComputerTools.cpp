@@ -3,10 +3,17 @@
 // with this platform's nouns ("this computer", "the file manager").
 #include "assistant/tools/computer/ComputerTools.h"
 
+#include "assistant/tools/AssistantToolProtocol.h"
 #include "assistant/tools/AssistantToolTable.h"
 #include "assistant/tools/DeepResearchTool.h"
 #include "assistant/tools/computer/ComputerItemOpener.h"
+#include "assistant/tools/computer/ComputerToolPaths.h"
 #include "assistant/tools/computer/ComputerToolRuns.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <map>
 
 namespace qm {
 namespace {
@@ -20,6 +27,14 @@ AssistantTool tool(const char16_t* name, Risk risk, const char16_t* description,
 {
     return {QString::fromUtf16(name), QString::fromUtf16(description), makeToolSchema(arguments, required), risk,
             std::move(run)};
+}
+
+// list_folder without a path lists the desktop folder.
+std::optional<QString> listedFolderTarget(const AssistantToolCall& call)
+{
+    if (const std::optional<QString> target = ComputerToolRuns::resolvedPathsTarget(call))
+        return target;
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
 template <typename Run>
@@ -92,11 +107,38 @@ std::vector<AssistantTool> buildComputerTools()
     };
 }
 
+// Each file tool's card names the places its run works out from the call.
+std::vector<AssistantTool> withApprovalTargets(std::vector<AssistantTool> tools)
+{
+    using namespace ComputerToolRuns;
+    const std::map<QString, decltype(AssistantTool::approvalTarget)> targets{
+        {u"list_folder"_qs, &listedFolderTarget},
+        {u"read_file"_qs, &resolvedPathsTarget},
+        {u"write_file"_qs, &writeFileTarget},
+        {u"fill_spreadsheet"_qs, &filledSpreadsheetTarget},
+        {u"organize_files"_qs, &resolvedPathsTarget},
+        {u"open_item"_qs, &resolvedPathsTarget},
+    };
+    for (AssistantTool& entry : tools)
+        if (const auto found = targets.find(entry.name); found != targets.end())
+            entry.approvalTarget = found->second;
+    return tools;
+}
+
 } // namespace
+
+std::optional<QString> ComputerToolRuns::resolvedPathsTarget(const AssistantToolCall& call)
+{
+    const std::optional<QString> argument = AssistantToolProtocol::readToolArgument(call.args, u"path"_qs);
+    const QStringList paths = argument ? resolvedToolPaths(*argument) : QStringList();
+    if (paths.isEmpty())
+        return std::nullopt;
+    return paths.join(u'\n');
+}
 
 const std::vector<AssistantTool>& computerTools()
 {
-    static const std::vector<AssistantTool> tools = buildComputerTools();
+    static const std::vector<AssistantTool> tools = withApprovalTargets(buildComputerTools());
     return tools;
 }
 

@@ -15,17 +15,6 @@ namespace {
 
 namespace Files = ComputerFileOperations;
 
-QStringList sourcePaths(const QString& argument)
-{
-    QStringList paths;
-    for (const QString& line : argument.split(u'\n')) {
-        const QString trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            paths.append(resolveToolPath(trimmed));
-    }
-    return paths;
-}
-
 QString newFolder(const QString& path)
 {
     checkToolPathAllowed(path);
@@ -77,7 +66,7 @@ QString runOrganizeFiles(const AssistantToolCall& call)
     if (!actionArgument || !pathArgument)
         throw ComputerToolError::message(u"action and path are required"_qs);
     const QString action = actionArgument->toLower();
-    const QStringList paths = sourcePaths(*pathArgument);
+    const QStringList paths = resolvedToolPaths(*pathArgument);
     QStringList lines;
     if (action == u"new_folder") {
         for (const QString& path : paths)

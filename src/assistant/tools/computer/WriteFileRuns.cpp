@@ -33,6 +33,14 @@ QString writeLocation(const QString& pathArgument)
     return defaultWriteFolder() + u'/' + pathArgument;
 }
 
+// The format asked for, else the location's extension, else Markdown.
+QString writeFormat(const AssistantToolCall& call, const QString& location)
+{
+    const QString format =
+        AssistantToolProtocol::readToolArgument(call.args, u"format"_qs).value_or(extensionOf(location)).toLower();
+    return format.isEmpty() ? u"md"_qs : format;
+}
+
 QStringList docxParagraphs(const QString& content)
 {
     QStringList paragraphs;
@@ -72,25 +80,45 @@ QString defaultWriteFolder()
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)) + u"/Quillmarsh"_qs;
 }
 
+std::optional<QString> writeFileTarget(const AssistantToolCall& call)
+{
+    const std::optional<QString> pathArgument = AssistantToolProtocol::readToolArgument(call.args, u"path"_qs);
+    if (!pathArgument)
+        return std::nullopt;
+    QString location = writeLocation(*pathArgument);
+    const QString format = writeFormat(call, location);
+    if (extensionOf(location) != format)
+        location += u'.' + format;
+    return location;
+}
+
 QString runWriteFile(const AssistantToolCall& call)
 {
     const std::optional<QString> pathArgument = AssistantToolProtocol::readToolArgument(call.args, u"path"_qs);
     const std::optional<QString> content = AssistantToolProtocol::readToolArgument(call.args, u"content"_qs);
     if (!pathArgument || !content)
         throw ComputerToolError::message(u"path and content are required"_qs);
-    QString location = writeLocation(*pathArgument);
-    QString format =
-        AssistantToolProtocol::readToolArgument(call.args, u"format"_qs).value_or(extensionOf(location)).toLower();
-    if (format.isEmpty())
-        format = u"md"_qs;
-    if (extensionOf(location) != format)
-        location += u'.' + format;
+    const QString format = writeFormat(call, writeLocation(*pathArgument));
+    const QString location = *writeFileTarget(call);
     checkToolPathAllowed(location);
     ComputerFileOperations::createFolders(QFileInfo(location).path());
     writeByFormat(location, format, *content);
     const qint64 size = ComputerFileOperations::fileSize(location).value_or(0);
     return u"Saved "_qs + location + u" ("_qs + ComputerFileOperations::formattedSize(size)
            + u"). Tell the user the path; open_item can reveal it."_qs;
+}
+
+std::optional<QString> filledSpreadsheetTarget(const AssistantToolCall& call)
+{
+    const std::optional<QString> pathArgument = AssistantToolProtocol::readToolArgument(call.args, u"path"_qs);
+    if (!pathArgument)
+        return std::nullopt;
+    const QString original = resolveToolPath(*pathArgument);
+    const QString requested =
+        AssistantToolProtocol::readToolArgument(call.args, u"format"_qs).value_or(extensionOf(original)).toLower();
+    const QString format = requested == u"csv" || requested == u"tsv" ? u"csv"_qs : u"xlsx"_qs;
+    const QFileInfo info(original);
+    return info.path() + u'/' + info.completeBaseName() + u" (filled)."_qs + format;
 }
 
 QString runFillSpreadsheet(const AssistantToolCall& call)
@@ -105,13 +133,9 @@ QString runFillSpreadsheet(const AssistantToolCall& call)
     const Rows rows = SpreadsheetCSV::parseCSV(*rowsText, u',');
     if (rows.isEmpty())
         throw ComputerToolError::message(u"rows is empty"_qs);
-    const QString requested =
-        AssistantToolProtocol::readToolArgument(call.args, u"format"_qs).value_or(extensionOf(original)).toLower();
-    const QString format = requested == u"csv" || requested == u"tsv" ? u"csv"_qs : u"xlsx"_qs;
-    const QFileInfo info(original);
-    const QString output = info.path() + u'/' + info.completeBaseName() + u" (filled)."_qs + format;
+    const QString output = *filledSpreadsheetTarget(call);
     checkToolPathAllowed(output);
-    if (format == u"xlsx")
+    if (extensionOf(output) == u"xlsx")
         OfficeDocumentWriters::writeXlsx(rows, output);
     else
         ComputerFileOperations::writeTextAtomically(output, SpreadsheetCSV::formatCSV(rows));
