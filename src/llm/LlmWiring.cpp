@@ -12,10 +12,31 @@
 #include "llm/MeetingAssistant.h"
 #include "platform/UserDefaults.h"
 #include "models/ModelsModule.h"
+#include "models/adaptive/AdaptiveSetupController.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/ResourcesModule.h"
 
 namespace qm {
+
+namespace {
+
+// The installation check asks the adaptive setup's verified inventory first;
+// it runs on workers, so it reads a copy that follows every new scan.
+void followVerifiedInventory(const std::shared_ptr<MLXLanguageModelControl>& control)
+{
+    AdaptiveSetupController* adaptive = AdaptiveSetupController::shared();
+    if (!adaptive)
+        return;
+    const auto update = [adaptive, weak = std::weak_ptr<MLXLanguageModelControl>(control)] {
+        if (const auto alive = weak.lock())
+            alive->setVerifiedInventory(adaptive->hasVerifiedInventory() ? adaptive->installedModelIDsAtLastScan()
+                                                                        : AdaptiveModelIDs());
+    };
+    update();
+    QObject::connect(adaptive, &AdaptiveSetupController::inventoryChanged, adaptive, update);
+}
+
+} // namespace
 
 LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const ModelsModule& models,
                   const LibraryModule& library)
@@ -35,8 +56,10 @@ LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const M
         QuillmarshLog::listen.info(u"engine.failed %1 %2 (%3)"_qs.arg(engine, state, code));
     };
     static MLXEngine* engine = new MLXEngine(std::move(deps));
-    context.languageModel = std::make_shared<MLXLanguageModelControl>(
+    auto control = std::make_shared<MLXLanguageModelControl>(
         *engine, [](const LanguageModelPack& pack) { return files->installedFile(pack).has_value(); });
+    followVerifiedInventory(control);
+    context.languageModel = control;
 
     LLMQuery::Services quickAnswers;
     quickAnswers.generate = [](ChatRequest request, std::stop_token stop) {
