@@ -266,8 +266,18 @@ public:
     // inventory counts as settled, no product health records nothing, no
     // services provider hands the agent no services.
     void setLanguageModel(std::shared_ptr<LanguageModelControl> languageModel) { m_languageModel = std::move(languageModel); }
-    void setAdaptiveSetup(std::shared_ptr<AdaptiveSetupControl> adaptiveSetup) { m_adaptiveSetup = std::move(adaptiveSetup); }
-    void setProductHealth(std::shared_ptr<ProductHealthControl> productHealth) { m_productHealth = std::move(productHealth); }
+    // The adaptive setup and product health are asked for at each use, since
+    // the application may hand over others after the store is wired.
+    void setAdaptiveSetup(std::function<std::shared_ptr<AdaptiveSetupControl>()> adaptiveSetup) { m_adaptiveSetup = std::move(adaptiveSetup); }
+    void setAdaptiveSetup(std::shared_ptr<AdaptiveSetupControl> adaptiveSetup)
+    {
+        m_adaptiveSetup = [adaptiveSetup] { return adaptiveSetup; };
+    }
+    void setProductHealth(std::function<std::shared_ptr<ProductHealthControl>()> productHealth) { m_productHealth = std::move(productHealth); }
+    void setProductHealth(std::shared_ptr<ProductHealthControl> productHealth)
+    {
+        m_productHealth = [productHealth] { return productHealth; };
+    }
     // The services of a turn; none while the application is still starting.
     void setToolServices(std::function<std::optional<AssistantToolServices>()> services) { m_toolServices = std::move(services); }
     // The action log whose new records an answer's usage event counts.
@@ -282,7 +292,7 @@ public:
     void setResearchAnswerRun(ResearchAnswerRun run) { m_researchAnswerRun = std::move(run); }
 
     // The composer's submit: the trimmed draft with the pending attachments.
-    void submitDraft();
+    void submitDraft() override;
     // The one entry of a chat turn; returns at once in every case.
     void send(const PendingSend& pending);
     // Answers the nearest earlier question of an answer again, in place when
@@ -334,8 +344,10 @@ private:
     qsizetype actionCount() const;
 
     std::shared_ptr<LanguageModelControl> m_languageModel;
-    std::shared_ptr<AdaptiveSetupControl> m_adaptiveSetup;
-    std::shared_ptr<ProductHealthControl> m_productHealth;
+    std::function<std::shared_ptr<AdaptiveSetupControl>()> m_adaptiveSetup;
+    std::function<std::shared_ptr<ProductHealthControl>()> m_productHealth;
+    std::shared_ptr<AdaptiveSetupControl> adaptiveSetup() const { return m_adaptiveSetup ? m_adaptiveSetup() : nullptr; }
+    std::shared_ptr<ProductHealthControl> productHealth() const { return m_productHealth ? m_productHealth() : nullptr; }
     std::function<std::optional<AssistantToolServices>()> m_toolServices;
     std::function<AssistantActionLog*()> m_actionLog;
     ResearchDetection m_detectResearch;

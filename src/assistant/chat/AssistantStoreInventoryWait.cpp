@@ -19,6 +19,7 @@ using Phase = AdaptiveSetupControl::Phase;
 // and the timer thread of its limit (stopped and joined when it goes).
 struct AssistantStore::InventoryWait {
     quint64 generation = 0;
+    std::shared_ptr<AdaptiveSetupControl> setup;
     QMetaObject::Connection changes;
     std::jthread limit;
 
@@ -31,9 +32,10 @@ struct AssistantStore::InventoryWait {
 
 bool AssistantStore::isInventorySettled() const
 {
-    if (!m_adaptiveSetup)
+    const std::shared_ptr<AdaptiveSetupControl> setup = adaptiveSetup();
+    if (!setup)
         return true;
-    const AdaptiveSetupControl::State state = m_adaptiveSetup->state();
+    const AdaptiveSetupControl::State state = setup->state();
     if (state.phase == Phase::scanning)
         return false;
     return state.phase != Phase::idle || state.hasVerifiedInventory;
@@ -44,14 +46,16 @@ void AssistantStore::waitForModelInventory(const PendingSend& pending)
     const quint64 generation = ++m_sendGeneration;
     auto wait = std::make_shared<InventoryWait>();
     wait->generation = generation;
+    wait->setup = adaptiveSetup();
+    AdaptiveSetupControl* setup = wait->setup.get();
     m_inventoryWait = wait;
     m_waitingForModelInventory = true;
     notify();
 
-    const bool askedForScan = m_adaptiveSetup->state().phase == Phase::idle;
-    wait->changes = connect(m_adaptiveSetup.get(), &AdaptiveSetupControl::changed, this,
-                            [this, generation, pending, askedForScan] {
-                                const Phase phase = m_adaptiveSetup->state().phase;
+    const bool askedForScan = setup->state().phase == Phase::idle;
+    wait->changes = connect(setup, &AdaptiveSetupControl::changed, this,
+                            [this, setup, generation, pending, askedForScan] {
+                                const Phase phase = setup->state().phase;
                                 // Waiting on a scan already running ends with it;
                                 // a rescan asked for here ends when it settles.
                                 if (askedForScan ? isInventorySettled() : phase != Phase::scanning)
@@ -59,10 +63,13 @@ void AssistantStore::waitForModelInventory(const PendingSend& pending)
                             });
     QPointer<AssistantStore> store(this);
     if (askedForScan)
-        m_adaptiveSetup->scanInstalledComponents([store, generation, pending] {
+        setup->scanInstalledComponents([store, generation, pending] {
             if (store)
                 store->endInventoryWait(generation, pending);
         });
+    // A scan that ended at once has already sent the turn on.
+    if (m_inventoryWait != wait)
+        return;
     Clock* clock = m_waitClock;
     wait->limit = std::jthread([store, generation, pending, clock](std::stop_token token) {
         try {

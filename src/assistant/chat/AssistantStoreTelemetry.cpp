@@ -32,8 +32,8 @@ qsizetype AssistantStore::actionCount() const
 void AssistantStore::recordEvent(const QString& name, const QMap<QString, double>& numbers,
                                  const QMap<QString, QString>& tags)
 {
-    if (m_productHealth)
-        m_productHealth->recordTelemetryEvent(name, numbers, tags);
+    if (const std::shared_ptr<ProductHealthControl> health = productHealth())
+        health->recordTelemetryEvent(name, numbers, tags);
 }
 
 void AssistantStore::recordAskTelemetry(const QDateTime& start, const QMap<QString, QString>& baseTags,
@@ -64,12 +64,13 @@ void AssistantStore::recordAskTelemetry(const QDateTime& start, const QMap<QStri
     if (failureCode)
         tags.insert(QStringLiteral("code"), *failureCode);
     recordEvent(QStringLiteral("assistant.asked"), numbers, tags);
-    if (!m_productHealth || failureCode == QStringLiteral("cancelled"))
+    const std::shared_ptr<ProductHealthControl> health = productHealth();
+    if (!health || failureCode == QStringLiteral("cancelled"))
         return;
     if (failureCode)
-        m_productHealth->reportOperationFailure(FeedbackContext::assistant, FeedbackErrorCode::engineFailed);
+        health->reportOperationFailure(FeedbackContext::assistant, FeedbackErrorCode::engineFailed);
     else
-        m_productHealth->reportTaskSucceeded(FeedbackContext::assistant);
+        health->reportTaskSucceeded(FeedbackContext::assistant);
 }
 
 void AssistantStore::endAnswerWithTelemetry(const std::optional<QString>& failureCode, std::function<void()> done)
