@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "models/ModelsModule.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "models/adaptive/HuggingFaceCacheRoots.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/ResourcesModule.h"
 
@@ -47,11 +48,19 @@ LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const M
     const InstalledFile installedFile = overrides.installedFile
                                             ? overrides.installedFile
                                             : InstalledFile([](const LanguageModelPack& pack) { return files->installedFile(pack); });
+    // The engine also loads a verified file a model-hub cache already holds.
+    const InstalledFile loadableFile = overrides.installedFile
+                                           ? overrides.installedFile
+                                           : InstalledFile([](const LanguageModelPack& pack) -> std::optional<QString> {
+                                                 if (auto file = files->installedFile(pack))
+                                                     return file;
+                                                 return LlmPackFiles::verifiedHubSnapshotFile(pack, huggingFaceCacheRoots());
+                                             });
     const auto makeEngine = [&](std::shared_ptr<LlmRuntime> runtime) {
         MLXEngineDependencies deps;
         deps.runtime = std::move(runtime);
         deps.resources = resources.coordinator.shared_from_this();
-        deps.installedFile = installedFile;
+        deps.installedFile = loadableFile;
         deps.download = [](const LanguageModelPack& pack, std::function<void(double)> progress, std::stop_token token) {
             return files->download(pack, progress, token);
         };

@@ -37,21 +37,27 @@ bool isInside(const QString& path, const QString& folder)
 bool hasHubSnapshotFile(const QString& repository, const QString& revision, const QString& fileName,
                         quint64 expectedBytes, const QString& cacheRoot)
 {
+    return hubSnapshotFile(repository, revision, fileName, expectedBytes, cacheRoot).has_value();
+}
+
+std::optional<QString> hubSnapshotFile(const QString& repository, const QString& revision, const QString& fileName,
+                                       quint64 expectedBytes, const QString& cacheRoot)
+{
     if (!isRepositoryName(repository) || !isCommitID(revision) || !isPlainComponent(fileName) || cacheRoot.isEmpty())
-        return false;
+        return std::nullopt;
     const QString entry =
         QDir(cacheRoot).filePath(QStringLiteral("models--") + QString(repository).replace(u'/', QStringLiteral("--")));
     const QString entryPath = QFileInfo(entry).canonicalFilePath();
     if (entryPath.isEmpty())
-        return false;
+        return std::nullopt;
     const QFileInfo file(entry + QStringLiteral("/snapshots/") + revision + u'/' + fileName);
     const QString target = file.canonicalFilePath();
     if (target.isEmpty() || !isInside(target, entryPath))
-        return false;
+        return std::nullopt;
     const QFileInfo resolved(target);
-    if (!resolved.isFile())
-        return false;
-    return quint64(resolved.size()) >= expectedBytes / 10 * 9;
+    if (!resolved.isFile() || quint64(resolved.size()) < expectedBytes / 10 * 9)
+        return std::nullopt;
+    return target;
 }
 
 } // namespace qm

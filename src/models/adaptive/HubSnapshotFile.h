@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qm {
 
 // Whether a model-hub cache folder holds one file of a repository at a pinned
@@ -14,5 +16,8 @@ namespace qm {
 // what is installed. Any read error gives false. Blocking; any thread.
 bool hasHubSnapshotFile(const QString& repository, const QString& revision, const QString& fileName,
                         quint64 expectedBytes, const QString& cacheRoot);
+// The same check, giving the file's resolved path (no link left in it).
+std::optional<QString> hubSnapshotFile(const QString& repository, const QString& revision, const QString& fileName,
+                                       quint64 expectedBytes, const QString& cacheRoot);
 
 } // namespace qm
