@@ -6,7 +6,6 @@
 #include "base/MainThreadWait.h"
 
 #include <atomic>
-#include <thread>
 
 namespace qm::test {
 namespace {
@@ -16,8 +15,7 @@ protected:
     std::atomic<int> hops = 0;
 
     // Starts a turn whose worker keeps handing `hop` to the main thread until
-    // it is stopped, and returns once the worker waits in such a hand-off
-    // (the main thread serves none meanwhile).
+    // it is stopped, and returns once it has made a few.
     void startLoopingTurn(std::function<void(AssistantAgentHost&, const AssistantAgent::Request&)> hop)
     {
         load();
@@ -32,10 +30,9 @@ protected:
         AssistantStore::PendingSend pending;
         pending.text = u"Keep going"_qs;
         store->performSend(pending);
+        // From here the main thread serves nothing, so the worker is held in
+        // its next hand-off (or enters it at once) while the test goes on.
         ASSERT_TRUE(QM_PUMP_UNTIL(hops.load() > 2));
-        // With the main thread serving nothing, the worker is soon held in
-        // its next hand-off.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 };
 
