@@ -191,14 +191,14 @@ void LanterwickApp::wireAreas()
     // The dubbing sheet knows audio and video files by the services' extension lists.
     DubbingSheetModel::setMediaExtensionTest(
         [](const QString& extension) { return audioFileExtensions().contains(extension) || videoFileExtensions().contains(extension); });
-    const LlmModule llm = wireLlm(m_context, resources, models, library);
+    const LlmModule llm = wireLlm(m_context, resources, models, library, m_options.languageModel);
     setAdaptiveSetupLanguageModel(m_context.languageModel);
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
     const TranslationModule translation = wireTranslation(m_context, llm);
     wireResearch(m_context, feedbackErrorCode);
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
-    wireAssistantChat(m_context);
+    wireAssistantChat(m_context, llm.quickAnswers.generate);
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);
     wireHealth(m_context, &services.transcription);

@@ -7,6 +7,7 @@
 #include "app/AppModules.h"
 #include "core/AppContext.h"
 #include "core/roles/AdaptiveSetupControl.h"
+#include "llm/LlmWiring.h"
 
 #include <QObject>
 
@@ -53,6 +54,9 @@ public:
         // The adaptive setup the application waits for; by default the one the
         // areas' wiring put into the context.
         std::shared_ptr<AdaptiveSetupControl> adaptiveSetup;
+        // The language model's runtime and pack files; by default llama.cpp
+        // and the verified packs.
+        LlmWiringOverrides languageModel;
     };
 
     explicit LanterwickApp(QObject* parent = nullptr);

@@ -7,6 +7,8 @@
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
 #include "models/RegionalModelDownloader.h"
+#include "models/ArtifactIntegrity.h"
+#include "models/adaptive/HubSnapshotFile.h"
 
 #include <QDir>
 #include <QLocale>
@@ -44,6 +46,23 @@ std::optional<QString> LlmPackFiles::installedFile(const LanguageModelPack& pack
     if (readiness.kind == Readiness::Kind::notInstalled || readiness.directory.isEmpty())
         return std::nullopt;
     return QDir(readiness.directory).filePath(pack.fileName);
+}
+
+std::optional<QString> LlmPackFiles::verifiedHubSnapshotFile(const LanguageModelPack& pack, const QStringList& cacheRoots)
+{
+    for (const QString& root : cacheRoots) {
+        const std::optional<QString> file =
+            hubSnapshotFile(pack.repository, pack.revision, pack.fileName, pack.byteCount, root);
+        if (!file)
+            continue;
+        try {
+            ArtifactIntegrity::verify(*file, qint64(pack.byteCount), pack.sha256);
+            return file;
+        } catch (...) {
+            // A partial or different file: the next cache may hold the right one.
+        }
+    }
+    return std::nullopt;
 }
 
 QString LlmPackFiles::download(const LanguageModelPack& pack, const std::function<void(double)>& progress,

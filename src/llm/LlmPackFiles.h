@@ -4,6 +4,7 @@
 #include "models/LanguageModelPacks.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -24,6 +25,10 @@ public:
     LlmPackFiles(RegionalModelCatalog& catalog, RegionalInstallFlights& installer);
 
     std::optional<QString> installedFile(const LanguageModelPack& pack) const;
+    // The pack's file in a model-hub cache snapshot of the pinned revision,
+    // once it has passed the full check of its size and digest (remembered
+    // for an unchanged file); none otherwise. Blocking.
+    static std::optional<QString> verifiedHubSnapshotFile(const LanguageModelPack& pack, const QStringList& cacheRoots);
     QString download(const LanguageModelPack& pack, const std::function<void(double)>& progress,
                      std::stop_token token) const;
 

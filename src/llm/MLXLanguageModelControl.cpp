@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "llm/MLXLanguageModelControl.h"
 
+#include "llm/BuiltInModelInstallCheck.h"
 #include "llm/BuiltinModel.h"
 #include "llm/MLXEngine.h"
 
@@ -80,8 +81,19 @@ QString MLXLanguageModelControl::resolveBuiltinModel(const QString& storedID)
 
 bool MLXLanguageModelControl::isBuiltinModelInstalled(const QString& storedID)
 {
-    const LanguageModelPack* pack = BuiltinModels::pack(BuiltinModels::resolve(storedID));
-    return pack && m_packInstalled && m_packInstalled(*pack);
+    AdaptiveModelIDs inventory;
+    {
+        std::lock_guard lock(m_inventoryMutex);
+        inventory = m_verifiedInventory;
+    }
+    return BuiltInModelInstallCheck::isInstalled(BuiltInModelInstallCheck::checkedModel(storedID), std::nullopt,
+                                                 inventory, m_packInstalled);
+}
+
+void MLXLanguageModelControl::setVerifiedInventory(AdaptiveModelIDs installed)
+{
+    std::lock_guard lock(m_inventoryMutex);
+    m_verifiedInventory = std::move(installed);
 }
 
 } // namespace qm

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "core/roles/LanguageModelControl.h"
+#include "models/adaptive/AdaptiveModelID.h"
 
 #include <functional>
+#include <mutex>
 
 namespace qm {
 
@@ -27,9 +29,15 @@ public:
     QString resolveBuiltinModel(const QString& storedID) override;
     bool isBuiltinModelInstalled(const QString& storedID) override;
 
+    // The adaptive setup's inventory of its last verified scan (empty while
+    // none is verified), which the installation check asks first. Any thread.
+    void setVerifiedInventory(AdaptiveModelIDs installed);
+
 private:
     MLXEngine& m_engine;
     PackInstalled m_packInstalled;
+    mutable std::mutex m_inventoryMutex;
+    AdaptiveModelIDs m_verifiedInventory;
 };
 
 } // namespace qm

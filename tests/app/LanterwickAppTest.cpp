@@ -34,6 +34,9 @@
 #include "services/view/transcribe/SubtitlesPaneModel.h"
 #include "app/view/mainwindow/DetailColumnModel.h"
 #include "translation/TranslationJobFixture.h"
+#include "llm/ScriptedLlmRuntime.h"
+#include "models/LanguageModelPacks.h"
+#include "core/roles/AssistantToolsControl.h"
 #include "research/view/ResearchWorkspaceViewModel.h"
 #include "research/view/ResearchWorkspaceWindow.h"
 
@@ -339,6 +342,41 @@ TEST(LanterwickApp, TheWiredChatStoreMakesANewChatOnDisk)
     EXPECT_EQ(QFileInfo(store.conversationFolder(listed.front().id)).permissions(),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
                   QFile::ExeUser);
+}
+
+// A question typed into the wired chat and submitted through the main
+// window's chat role goes through the agent to the engine (over a scripted
+// runtime) and its answer is kept on disk.
+TEST(LanterwickApp, AQuestionSubmittedThroughTheWiredChatIsAnsweredOnDisk)
+{
+    AppFixture fixture;
+    LanterwickApp::Options options = fixture.options(true);
+    auto runtime = std::make_shared<test::ScriptedLlmRuntime>();
+    runtime->pieces = {u"The bridge"_qs, u" opened in June."_qs};
+    options.languageModel.runtime = runtime;
+    const QString modelFile = QDir::home().filePath(u"model.gguf"_qs);
+    options.languageModel.installedFile = [modelFile](const LanguageModelPack&) { return std::optional<QString>(modelFile); };
+    LanterwickApp app(options);
+    withoutPressureMonitor(app);
+    app.context().assistantTools->bindServices();
+    AssistantChatControl& chats = *app.context().assistantChat;
+    chats.setDraft(u"When did the bridge open?"_qs);
+    chats.submitDraft();
+    ASSERT_TRUE(QM_PUMP_UNTIL(chats.draft().isEmpty() && chats.isReadyForInput()));
+
+    AssistantRepository::Options reader;
+    reader.root = AssistantRepository::defaultRoot();
+    AssistantRepository store(reader);
+    const auto listed = store.listConversations();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front().title, u"When did the bridge open?"_qs);
+    const auto messages = store.loadMessages(listed.front().id);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, u"When did the bridge open?"_qs);
+    EXPECT_EQ(messages[1].status, AssistantMessageStatus::complete) << messages[1].errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(messages[1].text, u"The bridge opened in June."_qs);
+    std::lock_guard lock(runtime->mutex);
+    EXPECT_EQ(runtime->lastPath, modelFile);
 }
 
 TEST(LanterwickApp, EveryRegisteredSectionAndSheetMakesItsViewModelOverTheWiredWindow)

@@ -89,5 +89,35 @@ TEST(LlmPackFilesTest, AFileWithoutAReceiptCountsOnlyWhenItPassesTheFullCheck)
     }
 }
 
+// The engine loads a file a model-hub cache holds at the pinned revision only
+// when it is the pinned file, byte for byte; a partial download that the
+// installation check accepts is not loaded.
+TEST(LlmPackFilesTest, AHubSnapshotReachesTheLoaderOnlyWhenItPassesTheFullCheck)
+{
+    QByteArray altered = modelBytes;
+    altered[7] = 'x';
+    struct Case {
+        const char* name;
+        QByteArray placed;
+        bool found;
+    };
+    const Case cases[] = {
+        {"the pinned file", modelBytes, true},
+        {"one byte changed", altered, false},
+        {"nine tenths", modelBytes.left(modelBytes.size() / 10 * 9), false},
+    };
+    const LanguageModelPack row{u"tiny"_qs, u"Tiny"_qs, u"owner/tiny"_qs, QString(40, u'a'), u"tiny.gguf"_qs,
+                                quint64(modelBytes.size()), test::sha256Hex(modelBytes), 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = test::freshFolder(u"hub"_qs);
+        test::writeFile(root + u"/models--owner--tiny/snapshots/"_qs + row.revision + u"/tiny.gguf"_qs, c.placed);
+        const std::optional<QString> file = LlmPackFiles::verifiedHubSnapshotFile(row, {root + u"/empty"_qs, root});
+        EXPECT_EQ(file.has_value(), c.found);
+        if (c.found && file)
+            EXPECT_EQ(test::readFile(*file), modelBytes);
+    }
+}
+
 } // namespace
 } // namespace qm

@@ -4,18 +4,44 @@
 #include "assistant/agent/AgentFailureText.h"
 #include "assistant/repository/AssistantRepositoryError.h"
 #include "core/Localization.h"
+#include "core/settings/SettingsKeys.h"
+#include "resources/LocalResourceCoordinatorError.h"
+
+#include <array>
 
 namespace qm {
 
-QString chatFailureText(const std::exception_ptr& failure)
+namespace {
+
+// Words of a failure that speaks of a model family or its runtime.
+constexpr std::array<const char16_t*, 9> modelAttentionWords{
+    u"qwen", u"gemma", u"whisper", u"gigaam", u"supertonic", u"mlx", u"hugging face", u"huggingface", u"safetensors"};
+
+QString describedFailure(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const AssistantRepositoryError& error) {
         return localized(QString::fromUtf8(AssistantRepositoryError::englishMessage(error.errorCase())));
+    } catch (const LocalResourceCoordinatorError& error) {
+        return error.userMessage();
     } catch (...) {
         return failureDescription(failure);
     }
+}
+
+} // namespace
+
+QString chatFailureText(const std::exception_ptr& failure)
+{
+    const QString description = describedFailure(failure);
+    if (SettingsKeys::showModelNames.read())
+        return description;
+    const QString lowered = description.toLower();
+    for (const char16_t* word : modelAttentionWords)
+        if (lowered.contains(QStringView(word)))
+            return localized(QStringLiteral("Local AI needs attention. Open Models & Quality to repair it."));
+    return description;
 }
 
 } // namespace qm

@@ -8,7 +8,9 @@
 namespace qm {
 
 // A failure as the chat's error line shows it: the chat store's own failures
-// in the interface language, any other failure by its own description.
+// in the interface language, any other failure by its own description; with
+// model names hidden, a failure naming a model family or its runtime becomes
+// the plain advice to repair local AI.
 QString chatFailureText(const std::exception_ptr& failure);
 
 } // namespace qm

@@ -1,14 +1,67 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/chat/AssistantChatWiring.h"
 
+#include "assistant/agent/AssistantActionLog.h"
+#include "assistant/agent/AssistantAgent.h"
 #include "assistant/chat/AssistantStore.h"
+#include "assistant/tools/AppServiceReferences.h"
 #include "core/AppContext.h"
+#include "core/settings/SettingsKeys.h"
+
+#include <QCoreApplication>
 
 namespace qm {
 
-void wireAssistantChat(AppContext& context)
+namespace {
+
+AssistantAgent::Dependencies agentDependencies(std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate)
 {
-    context.assistantChat = AssistantStore::sharedPointer();
+    AssistantAgent::Dependencies deps;
+    deps.generate = std::move(generate);
+    deps.autonomyRaw = [] { return SettingsKeys::assistantAutonomyRaw.read(); };
+    deps.builtinModelRaw = [] { return SettingsKeys::builtinLLMModelRaw.read(); };
+    deps.showModelNames = [] { return SettingsKeys::showModelNames.read(); };
+    return deps;
+}
+
+// The services a turn hands its tools; none until the application has
+// registered its transcription service.
+std::optional<AssistantToolServices> registeredServices(const AppContext& context)
+{
+    const std::shared_ptr<TranscriptionControl> transcription = AppServiceReferences::appTranscriptionServiceRef();
+    if (!transcription)
+        return std::nullopt;
+    AssistantToolServices services;
+    // The context keeps each service for the life of the application.
+    services.transcription = transcription.get();
+    services.translation = context.translationJobs.get();
+    services.listening = context.listening.get();
+    services.history = context.history.get();
+    services.speech = context.readAloud.get();
+    return services;
+}
+
+} // namespace
+
+void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate)
+{
+    const std::shared_ptr<AssistantStore> store = AssistantStore::sharedPointer();
+    context.assistantChat = store;
+    store->setLanguageModel(context.languageModel);
+    store->setAdaptiveSetup([&context] { return context.adaptiveSetup; });
+    store->setProductHealth([&context] { return context.productHealth; });
+    store->setToolServices([&context] { return registeredServices(context); });
+    // The answer's usage event opens the log on the main thread before the
+    // turn's worker first reads it.
+    store->setActionLog([] { return &AssistantActionLog::shared(); });
+    store->setAnswerRun([deps = agentDependencies(std::move(generate))](
+                            AssistantAgentHost& host, const AssistantAgent::Request& request, std::stop_token token) {
+        AssistantAgent::Dependencies turn = deps;
+        turn.actionLog = &AssistantActionLog::shared();
+        return AssistantAgent::runAssistantAgentTurn(host, turn, request, std::move(token));
+    });
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, store.get(), [raw = store.get()] { raw->stopForQuit(); });
 }
 
 } // namespace qm

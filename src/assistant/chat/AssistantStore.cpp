@@ -6,6 +6,8 @@
 #include "assistant/chat/AssistantChatTitles.h"
 #include "assistant/repository/AssistantRepository.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -73,9 +75,9 @@ AssistantStore& AssistantStore::shared()
 
 AssistantStore::~AssistantStore()
 {
-    // The worker's turn ends on its stop; the jthread joins it.
-    m_generationStop.request_stop();
-    m_agentApprovalContinuation.cancel();
+    // The worker's turn ends on its stop; what it finishes is dropped.
+    m_isBeingDestroyed = true;
+    stopForQuit();
 }
 
 QDateTime AssistantStore::now() const
@@ -164,14 +166,26 @@ void AssistantStore::appendAgentToolMessage(const AssistantMessage& message)
     // On the agent's worker: the blocking store call, then the main thread
     // shows the stored message before the agent goes on.
     const AssistantMessage stored = m_repository.appendMessage(message);
-    const auto publish = [this, stored] {
+    if (QThread::currentThread() == thread()) {
         m_messages.push_back(stored);
         notify();
-    };
-    if (QThread::currentThread() == thread())
-        publish();
-    else
-        QMetaObject::invokeMethod(this, publish, Qt::BlockingQueuedConnection);
+        return;
+    }
+    // The wait ends on the turn's stop too, so a main thread that stops the
+    // turn and waits for its worker is never waited for in turn.
+    OneShot<bool> shown;
+    QPointer<AssistantStore> store(this);
+    QMetaObject::invokeMethod(
+        qApp,
+        [store, stored, shown]() mutable {
+            if (store && !store->m_isBeingDestroyed) {
+                store->m_messages.push_back(stored);
+                store->notify();
+            }
+            shown.resume(true);
+        },
+        Qt::QueuedConnection);
+    shown.wait(m_generationStop.get_token());
 }
 
 void AssistantStore::stashComposerDraft()
@@ -182,6 +196,7 @@ void AssistantStore::stashComposerDraft()
 
 void AssistantStore::resetApprovalState()
 {
+    cancelInventoryWait();
     m_queuedModelDownloadSend.reset();
     m_pendingModelDownload.reset();
     m_pendingApproval.reset();

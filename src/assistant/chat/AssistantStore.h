@@ -12,12 +12,18 @@
 #include "assistant/repository/AssistantRepository.h"
 #include "assistant/chat/StreamedTextLength.h"
 #include "core/roles/AssistantChatControl.h"
+#include "assistant/tools/AssistantToolServices.h"
+#include "base/Clock.h"
+#include "llm/BuiltinModel.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QUuid>
 
+#include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <map>
@@ -28,6 +34,11 @@
 #include <vector>
 
 namespace qm {
+
+class AdaptiveSetupControl;
+class AssistantActionLog;
+class LanguageModelControl;
+class ProductHealthControl;
 
 // The one main-thread controller behind the chat screen, the sidebar's recent
 // chats and the header bar: the chat list and its selection, the selected
@@ -246,6 +257,110 @@ private:
     AnswerRun m_answerRun;
     std::stop_source m_generationStop;
     std::jthread m_generationWorker;
+    // ---- Sending a turn: the composer's submit, the wait for the model
+    // inventory, the built-in model's download consent, the engine check of
+    // an answer, retries, the answer's usage events and the stop at quit.
+public:
+    // What sending reaches. Each may stay unset (a test of one step): no
+    // language model means no engine check, no adaptive setup means the
+    // inventory counts as settled, no product health records nothing, no
+    // services provider hands the agent no services.
+    void setLanguageModel(std::shared_ptr<LanguageModelControl> languageModel) { m_languageModel = std::move(languageModel); }
+    // The adaptive setup and product health are asked for at each use, since
+    // the application may hand over others after the store is wired.
+    void setAdaptiveSetup(std::function<std::shared_ptr<AdaptiveSetupControl>()> adaptiveSetup) { m_adaptiveSetup = std::move(adaptiveSetup); }
+    void setAdaptiveSetup(std::shared_ptr<AdaptiveSetupControl> adaptiveSetup)
+    {
+        m_adaptiveSetup = [adaptiveSetup] { return adaptiveSetup; };
+    }
+    void setProductHealth(std::function<std::shared_ptr<ProductHealthControl>()> productHealth) { m_productHealth = std::move(productHealth); }
+    void setProductHealth(std::shared_ptr<ProductHealthControl> productHealth)
+    {
+        m_productHealth = [productHealth] { return productHealth; };
+    }
+    // The services of a turn; none while the application is still starting.
+    void setToolServices(std::function<std::optional<AssistantToolServices>()> services) { m_toolServices = std::move(services); }
+    // The action log whose new records an answer's usage event counts.
+    void setActionLog(std::function<AssistantActionLog*()> log) { m_actionLog = std::move(log); }
+    // The clock the inventory wait's time limit runs on (tests move it).
+    void setWaitClock(Clock* clock) { m_waitClock = clock; }
+    using ResearchDetection = std::function<std::optional<AssistantResearchRequest>(const QString&, const std::vector<QUuid>&)>;
+    using ResearchAnswerRun = std::function<void(const PendingSend&, const AssistantResearchRequest&)>;
+    // The research parser of a typed message and the research answer task;
+    // unset, every message is an ordinary question.
+    void setResearchDetection(ResearchDetection detect) { m_detectResearch = std::move(detect); }
+    void setResearchAnswerRun(ResearchAnswerRun run) { m_researchAnswerRun = std::move(run); }
+
+    // The composer's submit: the trimmed draft with the pending attachments.
+    void submitDraft() override;
+    // The one entry of a chat turn; returns at once in every case.
+    void send(const PendingSend& pending);
+    // Answers the nearest earlier question of an answer again, in place when
+    // that answer is the chat's last and failed or was stopped.
+    void retryAnswer(const QUuid& assistantMessageID);
+    void approveModelDownload();
+    void declineModelDownload();
+    bool isWaitingForModelInventory() const { return m_waitingForModelInventory; }
+    bool builtInDownloadApproved() const { return m_builtInDownloadApproved; }
+    // The download question for a missing model: a new id, its name and its
+    // download size.
+    static BuiltInModelConsent builtInModelConsent(BuiltinModel model);
+    // Records "assistant.asked" for an ordinary answer that ended, and its
+    // product-health report.
+    void recordAskTelemetry(const QDateTime& start, const QMap<QString, QString>& baseTags, qsizetype actionsBefore,
+                            const std::optional<QString>& failureCode);
+    // The application quits: a running turn is stopped and its worker ends
+    // before the store can go.
+    void stopForQuit();
+
+    static constexpr std::chrono::seconds inventoryWaitLimit{60};
+
+private:
+    struct InventoryWait;
+    struct AnswerTelemetry {
+        QDateTime start;
+        QMap<QString, QString> tags{{QStringLiteral("tier"), QStringLiteral("unknown")},
+                                    {QStringLiteral("model"), QStringLiteral("unknown")}};
+        qsizetype actionsBefore = 0;
+    };
+    bool isInventorySettled() const;
+    void waitForModelInventory(const PendingSend& pending);
+    void endInventoryWait(quint64 generation, const PendingSend& pending);
+    void cancelInventoryWait();
+    void sendPastInventory(const PendingSend& pending);
+    void parkForModelDownload(const PendingSend& pending, BuiltinModel model);
+    void startAnswerTask(const PendingSend& pending);
+    void sendResearchRequest(const PendingSend& pending, const AssistantResearchRequest& request);
+    void consumeComposer(const PendingSend& pending);
+    void recordEvent(const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
+    // The engine check of an answer's worker, made on the main thread: the
+    // chosen model must have a file here and be installed, or be approved
+    // for download, which this load then fetches.
+    std::function<void(std::stop_token)> builtInEngineCheck() const;
+    static void prepareBuiltInEngine(LanguageModelControl& languageModel, BuiltinModel model, bool approved,
+                                     std::stop_token token);
+    void applyEngineLabel(const QUuid& answerID);
+    void endAnswerWithTelemetry(const std::optional<QString>& failureCode, std::function<void()> done);
+    qsizetype actionCount() const;
+
+    std::shared_ptr<LanguageModelControl> m_languageModel;
+    std::function<std::shared_ptr<AdaptiveSetupControl>()> m_adaptiveSetup;
+    std::function<std::shared_ptr<ProductHealthControl>()> m_productHealth;
+    std::shared_ptr<AdaptiveSetupControl> adaptiveSetup() const { return m_adaptiveSetup ? m_adaptiveSetup() : nullptr; }
+    std::shared_ptr<ProductHealthControl> productHealth() const { return m_productHealth ? m_productHealth() : nullptr; }
+    std::function<std::optional<AssistantToolServices>()> m_toolServices;
+    std::function<AssistantActionLog*()> m_actionLog;
+    ResearchDetection m_detectResearch;
+    ResearchAnswerRun m_researchAnswerRun;
+    Clock* m_waitClock = &Clock::system();
+    std::shared_ptr<InventoryWait> m_inventoryWait;
+    quint64 m_sendGeneration = 0;
+    AnswerTelemetry m_answerTelemetry;
+    // Serves the main-thread waits of a running turn until its worker ends.
+    void joinGenerationWorker();
+    std::shared_ptr<std::atomic<bool>> m_workerRunning = std::make_shared<std::atomic<bool>>(false);
+    bool m_isBeingDestroyed = false;
+    // ---- end of sending
 };
 
 template <typename Result>

@@ -74,11 +74,11 @@ void AssistantStore::approvePendingApproval()
         if (!prompt)
             return;
         // An ordinary turn with that one attachment; the composer stays.
-        PendingSend send;
-        send.text = *prompt;
-        send.attachmentIDs = {attachment->first};
-        send.consumeComposer = false;
-        performSend(send);
+        PendingSend job;
+        job.text = *prompt;
+        job.attachmentIDs = {attachment->first};
+        job.consumeComposer = false;
+        send(job);
         return;
     }
     case AssistantToolKind::readAnswerAloud:

@@ -3,13 +3,19 @@
 #include "assistant/chat/AssistantChatFailureText.h"
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/repository/AssistantRepository.h"
+#include "assistant/tools/AssistantToolError.h"
 #include "base/CancellationError.h"
+#include "library/TelemetryFailureCategory.h"
+#include "resources/LocalResourceCoordinatorError.h"
 #include "core/Localization.h"
 #include "llm/query/LLMQuery.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+
+#include <algorithm>
+#include <limits>
 
 namespace qm {
 
@@ -18,6 +24,37 @@ namespace {
 QString generationStopped() { return localized(QStringLiteral("Generation stopped.")); }
 
 // A retry replaces the last message when it is an answer cut short or failed.
+// The usage event's short code of a failed turn.
+QString failureCode(const std::exception_ptr& error)
+{
+    return isCancellation(error) ? QStringLiteral("cancelled") : telemetryFailureCategory(error);
+}
+
+// The memory figures of a model load the resource budget refused.
+std::optional<AssistantStore::MemoryShortfall> memoryShortfallOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const LocalResourceCoordinatorError& failure) {
+        if (failure.errorCase() != LocalResourceCoordinatorError::Case::insufficientBudget)
+            return std::nullopt;
+        // Shown as signed figures: anything larger is shown as the largest.
+        const auto capped = [](std::uint64_t bytes) {
+            return qint64(std::min<std::uint64_t>(bytes, std::uint64_t(std::numeric_limits<qint64>::max())));
+        };
+        return AssistantStore::MemoryShortfall{capped(failure.shortfall().requiredUnifiedBytes),
+                                               capped(failure.shortfall().availableUnifiedBytes)};
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+QString servicesNotReady()
+{
+    return localizedFromDefaults(
+        QStringLiteral("Assistant services are not ready yet — the app is still starting. Try again in a moment."));
+}
+
 bool isRetryOfLastAnswer(const AssistantStore::PendingSend& send, const std::vector<AssistantMessage>& messages)
 {
     if (!send.retryAssistantMessageID || messages.empty())
@@ -48,10 +85,14 @@ void AssistantStore::performSend(const PendingSend& send, std::function<void()> 
 {
     setGenerating(true);
     m_askFirstTokenAt.reset();
+    m_answerTelemetry = AnswerTelemetry();
+    m_answerTelemetry.start = now();
+    m_answerTelemetry.actionsBefore = actionCount();
     m_generationStop = std::stop_source();
     const auto failed = [this, done](std::exception_ptr error) {
         reportFailure(error);
-        endAnswer(done);
+        notify();
+        endAnswerWithTelemetry(failureCode(error), done);
     };
     ensureConversation([this, send, done, failed](std::optional<AssistantConversation> conversation,
                                                   std::exception_ptr error) {
@@ -116,6 +157,7 @@ void AssistantStore::startAnswer(const AssistantConversation& conversation, cons
                             std::make_exception_ptr(LLMQuery::LLMError(
                                 localized(QStringLiteral("The assistant cannot answer in this build.")))),
                             false, done);
+    applyEngineLabel(answer.id);
     AssistantAgent::Request request;
     request.conversation = conversation;
     request.assistantMessageID = answer.id;
@@ -124,14 +166,27 @@ void AssistantStore::startAnswer(const AssistantConversation& conversation, cons
         if (store)
             store->deliverPartialText(text, id);
     };
+    // Read here, on the main thread; the worker only uses the copies.
+    const std::optional<AssistantToolServices> services =
+        m_toolServices ? m_toolServices() : std::optional<AssistantToolServices>(AssistantToolServices());
+    std::function<void(std::stop_token)> engineCheck = builtInEngineCheck();
     const std::stop_token token = m_generationStop.get_token();
     if (m_generationWorker.joinable())
         m_generationWorker.join();
+    m_workerRunning->store(true);
     m_generationWorker = std::jthread([this, store, run = m_answerRun, request = std::move(request), token, answer,
-                                       done] {
+                                       services, engineCheck = std::move(engineCheck), done,
+                                       running = m_workerRunning]() mutable {
         std::optional<AssistantAgentResult> result;
         std::exception_ptr error;
+        bool engineReady = false;
         try {
+            if (engineCheck)
+                engineCheck(token);
+            engineReady = true;
+            if (!services)
+                throw AssistantToolError(servicesNotReady());
+            request.services = *services;
             result = run(*this, request, token);
         } catch (...) {
             error = std::current_exception();
@@ -139,11 +194,17 @@ void AssistantStore::startAnswer(const AssistantConversation& conversation, cons
         const bool stopped = token.stop_requested();
         QMetaObject::invokeMethod(
             qApp,
-            [store, answer, result = std::move(result), error, stopped, done] {
-                if (store)
-                    store->finishAnswer(answer, result, error, stopped, done);
+            [store, answer, result = std::move(result), error, stopped, engineReady, done] {
+                if (!store || store->m_isBeingDestroyed)
+                    return;
+                // A turn that failed before its engine was known is counted
+                // without one.
+                if (!engineReady)
+                    store->m_answerTelemetry.tags = AnswerTelemetry().tags;
+                store->finishAnswer(answer, result, error, stopped, done);
             },
             Qt::QueuedConnection);
+        running->store(false);
     });
 }
 
@@ -151,9 +212,17 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
                                   std::exception_ptr error, bool stopped, std::function<void()> done)
 {
     if (stopped || (error && isCancellation(error)))
-        return markActiveAnswerInterrupted(generationStopped(), [this, done] { endAnswer(done); });
-    if (error)
-        return markActiveAnswerFailed(chatFailureText(error), [this, done] { endAnswer(done); });
+        return markActiveAnswerInterrupted(generationStopped(), [this, done] {
+            endAnswerWithTelemetry(QStringLiteral("cancelled"), done);
+        });
+    if (error) {
+        if (const auto shortfall = memoryShortfallOf(error))
+            m_memoryShortfall = shortfall;
+        const QString text = chatFailureText(error);
+        m_errorMessage = text;
+        notify();
+        return markActiveAnswerFailed(text, [this, error, done] { endAnswerWithTelemetry(failureCode(error), done); });
+    }
     AssistantMessage finished = answer;
     for (const auto& shown : m_messages)
         if (shown.id == answer.id)
@@ -170,12 +239,16 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
     replaceMessage(finished);
     onRepository(
         [finished](AssistantRepository& repository) { repository.updateMessage(finished); },
-        [this, done] { refreshConversationList([this, done] { endAnswer(done); }); },
+        [this, done] {
+            recordAskTelemetry(m_answerTelemetry.start, m_answerTelemetry.tags, m_answerTelemetry.actionsBefore,
+                               std::nullopt);
+            refreshConversationList([this, done] { endAnswer(done); });
+        },
         [this, done](std::exception_ptr error) {
             // The answer is whole in memory and stays complete; only the
             // failed save is reported.
             reportFailure(error);
-            refreshConversationList([this, done] { endAnswer(done); });
+            endAnswerWithTelemetry(failureCode(error), [this, done] { refreshConversationList(done); });
         });
 }
 
@@ -190,6 +263,9 @@ void AssistantStore::endAnswer(std::function<void()> done)
 
 void AssistantStore::stopGeneration()
 {
+    // A turn held for the model inventory or its check ends here; the
+    // composer keeps it.
+    cancelInventoryWait();
     if (!m_isGenerating)
         return;
     if (m_pendingApproval && m_pendingApproval->kind == AssistantToolKind::agentAction)

@@ -12,7 +12,8 @@
 namespace qm {
 
 // The assistant's chat store, as the main window reaches it: the composer's
-// draft, whether a reply is being generated, and the creation of a new chat.
+// draft and its submit, whether a reply is being generated, and the creation
+// of a new chat.
 // `changed` follows every change. Main thread only.
 class AssistantChatControl : public QObject, public FeatureRole {
     Q_OBJECT
@@ -20,6 +21,10 @@ class AssistantChatControl : public QObject, public FeatureRole {
 public:
     virtual QString draft() = 0;
     virtual void setDraft(const QString& text) = 0;
+    // Sends the trimmed draft with its pending attachments as the next turn
+    // of the selected chat (nothing when it is empty or an answer runs);
+    // returns at once, the answer follows through `changed`.
+    virtual void submitDraft() = 0;
     virtual bool isGenerating() = 0;
     // Not loading, generating, importing, changing the conversation, waiting
     // for its model inventory, and nothing pending.

@@ -23,6 +23,7 @@ public:
     bool isChangingConversation() override { return false; }
     void setChangingConversation(bool) override { noteUse(); }
     void setErrorMessage(const QString&) override { noteUse(); }
+    void submitDraft() override { noteUse(); }
     void createConversation(const QString&, std::function<void(std::optional<QString>)> done) override
     {
         done(noted(std::optional<QString>(QStringLiteral("The assistant is not part of this build."))));

@@ -66,6 +66,8 @@ public:
         emit changed();
     }
     void setErrorMessage(const QString& message) override { errorMessage = message; }
+    int submits = 0;
+    void submitDraft() override { ++submits; }
     void createConversation(const QString& title, std::function<void(std::optional<QString>)> done) override
     {
         if (!failure)

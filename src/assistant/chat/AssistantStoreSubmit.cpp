@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The way into a chat turn: the composer's submit, retries, the guards of a
+// send and the start of its answer task.
+#include "assistant/chat/AssistantStore.h"
+#include "core/Localization.h"
+
+#include <algorithm>
+
+namespace qm {
+
+void AssistantStore::submitDraft()
+{
+    const QString text = m_draft.trimmed();
+    if (text.isEmpty() || m_isGenerating)
+        return;
+    PendingSend pending;
+    pending.text = text;
+    pending.attachmentIDs = m_pendingAttachmentIDs;
+    pending.consumeComposer = true;
+    if (m_detectResearch)
+        pending.researchRequest = m_detectResearch(text, m_pendingAttachmentIDs);
+    send(pending);
+}
+
+void AssistantStore::send(const PendingSend& pending)
+{
+    // A busy store drops the turn without a word; the composer keeps it.
+    if (m_isGenerating || m_isChangingConversation || m_isImporting || m_waitingForModelInventory)
+        return;
+    if (pending.researchRequest)
+        return sendResearchRequest(pending, *pending.researchRequest);
+    if (!m_builtInDownloadApproved && !isInventorySettled())
+        return waitForModelInventory(pending);
+    sendPastInventory(pending);
+}
+
+void AssistantStore::retryAnswer(const QUuid& assistantMessageID)
+{
+    if (m_isGenerating)
+        return;
+    const auto answer = std::find_if(m_messages.begin(), m_messages.end(),
+                                     [&](const AssistantMessage& message) { return message.id == assistantMessageID; });
+    if (answer == m_messages.end())
+        return;
+    const auto question = std::find_if(std::make_reverse_iterator(answer), m_messages.rend(),
+                                       [](const AssistantMessage& message) { return message.role == AssistantMessageRole::user; });
+    if (question == m_messages.rend()) {
+        setErrorMessage(localized(QStringLiteral("Nothing to retry — the original request is no longer in this chat.")));
+        return;
+    }
+    PendingSend pending;
+    pending.text = question->text;
+    pending.attachmentIDs = question->attachmentIDs;
+    pending.consumeComposer = false;
+    const bool isLast = std::next(answer) == m_messages.end();
+    if (isLast && (answer->status == AssistantMessageStatus::failed || answer->status == AssistantMessageStatus::interrupted))
+        pending.retryAssistantMessageID = assistantMessageID;
+    pending.researchRequest = answer->researchRequest ? answer->researchRequest : question->researchRequest;
+    send(pending);
+}
+
+void AssistantStore::consumeComposer(const PendingSend& pending)
+{
+    if (!pending.consumeComposer)
+        return;
+    m_draft.clear();
+    // Attachments added while the turn waited stay in the composer.
+    std::erase_if(m_pendingAttachmentIDs, [&](const QUuid& id) {
+        return std::find(pending.attachmentIDs.begin(), pending.attachmentIDs.end(), id) != pending.attachmentIDs.end();
+    });
+    notify();
+}
+
+void AssistantStore::startAnswerTask(const PendingSend& pending)
+{
+    m_isGenerating = true;
+    m_errorMessage.reset();
+    m_memoryShortfall.reset();
+    consumeComposer(pending);
+    notify();
+    performSend(pending);
+}
+
+void AssistantStore::sendResearchRequest(const PendingSend& pending, const AssistantResearchRequest& request)
+{
+    if (!m_researchAnswerRun) {
+        setErrorMessage(localized(QStringLiteral("The assistant cannot answer in this build.")));
+        return;
+    }
+    m_isGenerating = true;
+    m_errorMessage.reset();
+    m_memoryShortfall.reset();
+    m_researchProgress = localized(QStringLiteral("Preparing research…"));
+    consumeComposer(pending);
+    notify();
+    m_researchAnswerRun(pending, request);
+}
+
+} // namespace qm
