@@ -4,6 +4,7 @@
 #include "assistant/agent/AgentFailureText.h"
 #include "assistant/repository/AssistantRepositoryError.h"
 #include "core/Localization.h"
+#include "research/ResearchFailure.h"
 
 namespace qm {
 
@@ -13,6 +14,8 @@ QString chatFailureText(const std::exception_ptr& failure)
         std::rethrow_exception(failure);
     } catch (const AssistantRepositoryError& error) {
         return localized(QString::fromUtf8(AssistantRepositoryError::englishMessage(error.errorCase())));
+    } catch (const ResearchFailure& error) {
+        return error.localizedDescription();
     } catch (...) {
         return failureDescription(failure);
     }
