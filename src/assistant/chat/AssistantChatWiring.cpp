@@ -6,9 +6,12 @@
 
 namespace qm {
 
-void wireAssistantChat(AppContext& context)
+void wireAssistantChat(AppContext& context, std::shared_ptr<AnswerSaveDialog> saveDialog)
 {
-    context.assistantChat = AssistantStore::sharedPointer();
+    const std::shared_ptr<AssistantStore> store = AssistantStore::sharedPointer();
+    store->setReadAloud(context.readAloud);
+    store->setAnswerSaveDialog(std::move(saveDialog));
+    context.assistantChat = store;
 }
 
 } // namespace qm

@@ -320,6 +320,8 @@ public:
     void exportAnswer(const QUuid& messageID, std::function<void()> done = {});
     void setReadAloud(std::shared_ptr<SpeechSynthesizerControl> readAloud) { m_readAloud = std::move(readAloud); }
     void setAnswerSaveDialog(std::shared_ptr<AnswerSaveDialog> dialog) { m_answerSaveDialog = std::move(dialog); }
+    // An approved proposal to read an answer aloud or export it.
+    void carryOutAnswerProposal(const AssistantToolProposal& proposal);
 
 private:
     using ResearchRequestCell = std::shared_ptr<AssistantResearchRequest>;
@@ -353,8 +355,7 @@ private:
     void persistResearchProgress(const QUuid& conversationID, const QUuid& answerID, const QString& text,
                                  const QUuid& dossierID, const AssistantResearchRequest& request);
     AssistantMessage* generatingMessage(const QUuid& id);
-    void storeImportedAttachment(const QUuid& conversationID, AssistantPreparedAttachment prepared,
-                                 std::function<void(std::exception_ptr)> done);
+    void storeImportedAttachment(AssistantPreparedAttachment prepared, std::function<void(std::exception_ptr)> done);
     void registerResearchSource(const AssistantAttachment& stored, std::function<void(std::exception_ptr)> done);
     void recoverFromAttachmentDeletion(const QUuid& conversationID, std::exception_ptr error,
                                        std::function<void(bool)> done);
