@@ -55,6 +55,19 @@ TEST_F(AssistantStoreAttachmentsTest, ADocumentBecomesAPendingAttachmentAndARese
     EXPECT_TRUE(chat->hasResearchSource(*context.attachment.researchSourceID));
 }
 
+TEST_F(AssistantStoreAttachmentsTest, ADocumentAttachedWhileResearchIsBusyIsPendingButNotYetAResearchSource)
+{
+    loadChats();
+    occupyResearch();
+    import(fileWith(QStringLiteral("marsh.txt"), "The marsh was wide and the herons stood still."));
+    EXPECT_FALSE(chat->errorMessage());
+    ASSERT_EQ(pendingNames(), std::vector<QString>{QStringLiteral("marsh.txt")});
+    const AssistantAttachmentContext context = chat->pendingAttachmentContexts().front();
+    ASSERT_TRUE(context.attachment.researchSourceID);
+    EXPECT_FALSE(chat->hasResearchSource(*context.attachment.researchSourceID));
+    releaseResearch();
+}
+
 TEST_F(AssistantStoreAttachmentsTest, AnImageIsReadByTheRecognizerAndAFileWithoutTextIsRefused)
 {
     loadChats();

@@ -172,6 +172,26 @@ protected:
         reopenResearch();
         return dossier;
     }
+    // Keeps the research store busy: a collection over the notes whose model
+    // replies wait until `releaseResearch`.
+    void occupyResearch()
+    {
+        holdModel = true;
+        bool created = false;
+        store->createResearch(QStringLiteral("Rivers"), QStringLiteral("Rivers in the notes"), {notes.id},
+                              [&](bool) { created = true; });
+        ASSERT_TRUE(QM_PUMP_UNTIL(created));
+        store->startScan(false);
+        ASSERT_TRUE(QM_PUMP_UNTIL(!heldReplies.empty()));
+        ASSERT_TRUE(store->isBusy());
+    }
+    void releaseResearch()
+    {
+        holdModel = false;
+        for (auto& reply : std::exchange(heldReplies, {}))
+            reply();
+        ASSERT_TRUE(QM_PUMP_UNTIL(!store->isBusy()));
+    }
     // A stored question with `attachments`, then the chat opened again.
     void storeQuestion(const std::vector<QUuid>& attachments)
     {

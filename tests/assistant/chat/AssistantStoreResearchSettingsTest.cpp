@@ -174,6 +174,15 @@ TEST_F(AssistantStoreResearchSettingsTest, NothingChangesWhileTheChatIsBusyAndTh
     EXPECT_EQ(selected().researchMode, Mode::collect);
     EXPECT_FALSE(chat->errorMessage());
     chat->setGenerating(false);
+    // Nor while the research store is busy.
+    occupyResearch();
+    chooseSources({letters.id});
+    clearSources();
+    chat->setResearchMode(Mode::analyze);
+    EXPECT_EQ(selected().researchSourceIDs, std::vector<QUuid>{notes.id});
+    EXPECT_EQ(selected().researchMode, Mode::collect);
+    EXPECT_FALSE(chat->isChangingConversation());
+    releaseResearch();
 
     const QDateTime updated = selected().updatedAt;
     chatClock = chatClock.addSecs(60);
