@@ -199,7 +199,7 @@ void LanterwickApp::wireAreas()
     wireResearch(m_context, feedbackErrorCode);
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
-    wireAssistantChat(m_context, std::make_shared<DialogAnswerSaveDialog>());
+    wireAssistantChat(m_context, std::make_shared<DialogAnswerSaveDialog>(), feedbackErrorCode);
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);
     wireHealth(m_context, &services.transcription);

@@ -14,6 +14,7 @@
 #include "assistant/research/AssistantResearchService.h"
 #include "assistant/research/ResearchStoreOperations.h"
 #include "research/import/ResearchDocumentImporter.h"
+#include "core/FeedbackErrorCode.h"
 #include "core/roles/AssistantChatControl.h"
 
 #include <QDateTime>
@@ -33,6 +34,7 @@
 namespace qm {
 
 class AnswerSaveDialog;
+class ProductHealthControl;
 class ResearchOriginalStore;
 class SpeechSynthesizerControl;
 
@@ -300,6 +302,15 @@ public:
     void runResearchAnswer(const PendingSend& send, const AssistantResearchRequest& request,
                            std::function<void()> done = {});
     void endGeneration();
+    // Where a failed research answer is reported (read at each report; it
+    // checks the user's consent) and the failure's code, none when it has none.
+    using ProductHealthSource = std::function<std::shared_ptr<ProductHealthControl>()>;
+    using FailureCode = std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)>;
+    void setResearchFailureReports(ProductHealthSource health, FailureCode code)
+    {
+        m_researchHealth = std::move(health);
+        m_researchFailureCode = std::move(code);
+    }
 
     // Attachments: one file into the selected chat's composer, removing one,
     // and the composer's attachments as shown.
@@ -368,6 +379,8 @@ private:
     ResearchDocumentImporter::Recognizer m_attachmentRecognizer;
     std::shared_ptr<SpeechSynthesizerControl> m_readAloud;
     std::shared_ptr<AnswerSaveDialog> m_answerSaveDialog;
+    ProductHealthSource m_researchHealth;
+    FailureCode m_researchFailureCode;
     std::jthread m_importWorker;
     // ---- end of research material, research answers, attachments and answer actions ----
 };

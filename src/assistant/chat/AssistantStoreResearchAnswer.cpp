@@ -8,6 +8,7 @@
 #include "assistant/research/AssistantResearchRouting.h"
 #include "base/CancellationError.h"
 #include "core/Localization.h"
+#include "core/roles/ProductHealthControl.h"
 #include "llm/query/LLMQuery.h"
 #include "research/ResearchFailure.h"
 
@@ -297,6 +298,10 @@ void AssistantStore::failResearchAnswer(std::exception_ptr error, bool stopped, 
     };
     if (LLMQuery::isCancellationError(error, stopped))
         return markActiveAnswerInterrupted(localized(QStringLiteral("Generation stopped.")), end);
+    if (m_researchFailureCode && m_researchHealth)
+        if (const std::optional<FeedbackErrorCode> code = m_researchFailureCode(error))
+            if (const std::shared_ptr<ProductHealthControl> health = m_researchHealth())
+                health->reportOperationFailure(FeedbackContext::research, *code);
     const QString text = chatFailureText(error);
     markActiveAnswerFailed(text, [this, text, end] {
         m_errorMessage = text;

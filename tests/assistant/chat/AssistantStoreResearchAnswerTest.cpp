@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantStoreResearchFixture.h"
 
+#include "support/fakes/FakeProductHealthControl.h"
+
 namespace qm::test {
 namespace {
 
@@ -36,6 +38,14 @@ protected:
     {
         start(send);
         ASSERT_TRUE(QM_PUMP_UNTIL(finished));
+    }
+    // Failed research answers are reported with the code "invalidInput".
+    std::shared_ptr<FakeProductHealthControl> reportHealth()
+    {
+        auto health = std::make_shared<FakeProductHealthControl>();
+        chat->setResearchFailureReports([health] { return health; },
+                                        [](const std::exception_ptr&) { return FeedbackErrorCode::invalidInput; });
+        return health;
     }
     AssistantMessage lastShown() const { return chat->messages().back(); }
     AssistantMessage lastStored() const { return chats->loadMessages(chat->selectedConversationUuid()).back(); }
@@ -107,8 +117,11 @@ TEST_F(AssistantStoreResearchAnswerTest, ACountOverTheChatsOwnResearchLeavesTheC
 TEST_F(AssistantStoreResearchAnswerTest, AMissingAttachmentFailsTheAnswerAndARetryReusesIt)
 {
     loadChats();
+    const auto health = reportHealth();
     const AssistantStore::PendingSend send = turn(count({notes.id}, {QUuid::createUuid()}));
     answer(send);
+    ASSERT_EQ(health->failures.size(), 1);
+    EXPECT_EQ(health->failures.front().first, FeedbackContext::research);
     const QString missing = QStringLiteral("A research attachment is missing. Attach it again before retrying.");
     for (const AssistantMessage& failed : {lastShown(), lastStored()}) {
         EXPECT_EQ(failed.status, Status::failed);
@@ -151,6 +164,7 @@ TEST_F(AssistantStoreResearchAnswerTest, AFailingChatSaveLeavesTheAnswerComplete
 TEST_F(AssistantStoreResearchAnswerTest, AProgressLineLinksTheDossierOnceAndAStopKeepsTheLinkButNotTheChat)
 {
     loadChats();
+    const auto health = reportHealth();
     holdModel = true;
     AssistantResearchRequest collect;
     collect.kind = Kind::collect;
@@ -186,6 +200,7 @@ TEST_F(AssistantStoreResearchAnswerTest, AProgressLineLinksTheDossierOnceAndASto
         EXPECT_EQ(stopped.researchDossierID, linked.researchDossierID);
     }
     EXPECT_FALSE(chat->errorMessage());
+    EXPECT_TRUE(health->failures.isEmpty()); // a stop is no failure
     EXPECT_FALSE(storedSelected().researchDossierID);
     EXPECT_FALSE(chat->researchProgress());
     EXPECT_FALSE(chat->isGenerating());
