@@ -14,6 +14,7 @@
 #include "assistant/AssistantWiring.h"
 #include "assistant/agent/AssistantAgentWiring.h"
 #include "assistant/chat/AssistantChatWiring.h"
+#include "app/sections/DialogAnswerSaveDialog.h"
 #include "assistant/research/AssistantResearchWiring.h"
 #include "core/TestHost.h"
 #include "app/TrayStatusItem.h"
@@ -198,7 +199,7 @@ void LanterwickApp::wireAreas()
     wireResearch(m_context, feedbackErrorCode);
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
-    wireAssistantChat(m_context, llm.quickAnswers.generate);
+    wireAssistantChat(m_context, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(), feedbackErrorCode);
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);
     wireHealth(m_context, &services.transcription);

@@ -17,6 +17,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "assistant/chat/AssistantStore.h"
 #include "assistant/repository/AssistantRepository.h"
 #include "core/roles/AssistantChatControl.h"
 #include "core/roles/AssistantModelInventory.h"
@@ -37,6 +38,7 @@
 #include "llm/ScriptedLlmRuntime.h"
 #include "models/LanguageModelPacks.h"
 #include "core/roles/AssistantToolsControl.h"
+#include "research/store/ResearchStore.h"
 #include "research/view/ResearchWorkspaceViewModel.h"
 #include "research/view/ResearchWorkspaceWindow.h"
 
@@ -439,6 +441,43 @@ TEST(LanterwickApp, TheViewsCanReadAloud)
     LanterwickApp app(fixture.options());
     withoutPressureMonitor(app);
     EXPECT_TRUE(app.context().readAloud->isPartOfBuild());
+}
+
+// A research question through the wired chat store is counted by the
+// research store of the application, and its answer is kept on disk.
+TEST(LanterwickApp, TheWiredChatStoreAnswersAResearchQuestionThroughTheResearchStore)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    ResearchStore& research = *ResearchStore::shared();
+    bool loaded = false;
+    research.loadIfNeeded([&] { loaded = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(loaded));
+    std::optional<bool> added;
+    research.addPastedSource(QStringLiteral("Marsh notes"), QStringLiteral("The marsh, the marsh and the marsh."),
+                             [&](bool ok) { added = ok; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(added.has_value()));
+    ASSERT_TRUE(*added);
+    AssistantStore& chats = AssistantStore::shared();
+    ASSERT_NE(chats.researchStore(), nullptr);
+    AssistantResearchRequest request;
+    request.kind = AssistantResearchRequest::Kind::count;
+    request.query = QStringLiteral("How often does marsh appear?");
+    request.term = QStringLiteral("marsh");
+    request.sourceIDs = {research.sources().back().id};
+    AssistantStore::PendingSend send;
+    send.text = request.query;
+    send.researchRequest = request;
+    bool finished = false;
+    chats.sendResearchRequest(send, request, [&] { finished = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(finished));
+    AssistantRepository::Options reader;
+    reader.root = AssistantRepository::defaultRoot();
+    AssistantRepository stored(reader);
+    const AssistantMessage answer = stored.loadMessages(chats.selectedConversationUuid()).back();
+    EXPECT_EQ(answer.status, AssistantMessageStatus::complete);
+    EXPECT_TRUE(answer.text.startsWith(QStringLiteral("“marsh” — 3 exact occurrences."))) << answer.text.toStdString();
 }
 
 // The settings store's migrations ask the application's voice role when the

@@ -5,6 +5,7 @@
 #include "assistant/repository/AssistantRepositoryError.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
+#include "research/ResearchFailure.h"
 #include "resources/LocalResourceCoordinatorError.h"
 
 #include <array>
@@ -25,6 +26,8 @@ QString describedFailure(const std::exception_ptr& failure)
         return localized(QString::fromUtf8(AssistantRepositoryError::englishMessage(error.errorCase())));
     } catch (const LocalResourceCoordinatorError& error) {
         return error.userMessage();
+    } catch (const ResearchFailure& error) {
+        return error.localizedDescription();
     } catch (...) {
         return failureDescription(failure);
     }

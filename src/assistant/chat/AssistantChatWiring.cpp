@@ -43,10 +43,16 @@ std::optional<AssistantToolServices> registeredServices(const AppContext& contex
 
 } // namespace
 
-void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate)
+void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
+                       std::shared_ptr<AnswerSaveDialog> saveDialog,
+                       std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> failureCode)
 {
     const std::shared_ptr<AssistantStore> store = AssistantStore::sharedPointer();
     context.assistantChat = store;
+    store->setReadAloud(context.readAloud);
+    store->setAnswerSaveDialog(std::move(saveDialog));
+    // Product health is wired after the chat: read it at each report.
+    store->setResearchFailureReports([&context] { return context.productHealth; }, std::move(failureCode));
     store->setLanguageModel(context.languageModel);
     store->setAdaptiveSetup([&context] { return context.adaptiveSetup; });
     store->setProductHealth([&context] { return context.productHealth; });

@@ -1,24 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FeedbackErrorCode.h"
 #include "llm/ChatRequest.h"
 
 #include <QFuture>
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stop_token>
 
 namespace qm {
 
 struct AppContext;
+class AnswerSaveDialog;
 
 // Builds the one chat store of the process over the shared chat repository
-// and hands it to the main window as its assistant chat. Its answers are the
-// agent's turns over `generate` (the in-process engine); the language model,
-// the adaptive setup, product health and the registered services are read
-// from the context when a turn needs them. A running turn is stopped when the
-// application quits.
-void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate);
+// and the research store, and hands it to the main window as its assistant
+// chat. Its answers are the agent's turns over `generate` (the in-process
+// engine); the language model, the adaptive setup, product health and the
+// registered services are read from the context when a turn needs them. It
+// reads answers aloud with the context's voice, exports them through
+// `saveDialog`, and reports failed research answers to product health with
+// the code `failureCode` gives. A running turn is stopped when the
+// application quits. The context outlives the store.
+void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
+                       std::shared_ptr<AnswerSaveDialog> saveDialog = {},
+                       std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> failureCode = {});
 
 } // namespace qm

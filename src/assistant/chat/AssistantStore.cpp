@@ -5,6 +5,10 @@
 #include "assistant/chat/AssistantChatFailureText.h"
 #include "assistant/chat/AssistantChatTitles.h"
 #include "assistant/repository/AssistantRepository.h"
+#include "assistant/repository/ResearchRepositoryOriginals.h"
+#include "assistant/research/LiveResearchStoreOperations.h"
+#include "research/repository/ResearchRepository.h"
+#include "research/store/ResearchStore.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -64,7 +68,16 @@ AssistantStore::AssistantStore(AssistantRepository& repository, QObject* parent)
 
 std::shared_ptr<AssistantStore> AssistantStore::sharedPointer()
 {
-    static const std::shared_ptr<AssistantStore> store = std::make_shared<AssistantStore>(AssistantRepository::shared());
+    static const std::shared_ptr<AssistantStore> store = [] {
+        // Over the research store of the application once it is wired; kept,
+        // like the store, to the end of the process.
+        ResearchStore* research = ResearchStore::shared();
+        if (!research)
+            return std::make_shared<AssistantStore>(AssistantRepository::shared());
+        static auto* operations = new LiveResearchStoreOperations(*research);
+        static auto* originals = new ResearchRepositoryOriginals(ResearchRepository::shared());
+        return std::make_shared<AssistantStore>(AssistantRepository::shared(), *operations, originals);
+    }();
     return store;
 }
 

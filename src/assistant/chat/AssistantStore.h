@@ -11,6 +11,10 @@
 #include "assistant/agent/AssistantAgentHost.h"
 #include "assistant/repository/AssistantRepository.h"
 #include "assistant/chat/StreamedTextLength.h"
+#include "assistant/research/AssistantResearchService.h"
+#include "assistant/research/ResearchStoreOperations.h"
+#include "research/import/ResearchDocumentImporter.h"
+#include "core/FeedbackErrorCode.h"
 #include "core/roles/AssistantChatControl.h"
 #include "assistant/tools/AssistantToolServices.h"
 #include "base/Clock.h"
@@ -36,9 +40,12 @@
 namespace qm {
 
 class AdaptiveSetupControl;
+class AnswerSaveDialog;
 class AssistantActionLog;
 class LanguageModelControl;
 class ProductHealthControl;
+class ResearchOriginalStore;
+class SpeechSynthesizerControl;
 
 // The one main-thread controller behind the chat screen, the sidebar's recent
 // chats and the header bar: the chat list and its selection, the selected
@@ -284,15 +291,13 @@ public:
     void setActionLog(std::function<AssistantActionLog*()> log) { m_actionLog = std::move(log); }
     // The clock the inventory wait's time limit runs on (tests move it).
     void setWaitClock(Clock* clock) { m_waitClock = clock; }
-    using ResearchDetection = std::function<std::optional<AssistantResearchRequest>(const QString&, const std::vector<QUuid>&)>;
-    using ResearchAnswerRun = std::function<void(const PendingSend&, const AssistantResearchRequest&)>;
-    // The research parser of a typed message and the research answer task;
-    // unset, every message is an ordinary question.
-    void setResearchDetection(ResearchDetection detect) { m_detectResearch = std::move(detect); }
-    void setResearchAnswerRun(ResearchAnswerRun run) { m_researchAnswerRun = std::move(run); }
-
     // The composer's submit: the trimmed draft with the pending attachments.
     void submitDraft() override;
+    // The research request a typed message makes with its attachments, none
+    // for an ordinary question: a count, the chat's research mode, or a
+    // counting question over the chat's research material.
+    std::optional<AssistantResearchRequest> detectResearchRequest(const QString& text,
+                                                                  const std::vector<QUuid>& attachmentIDs) const;
     // The one entry of a chat turn; returns at once in every case.
     void send(const PendingSend& pending);
     // Answers the nearest earlier question of an answer again, in place when
@@ -330,7 +335,6 @@ private:
     void sendPastInventory(const PendingSend& pending);
     void parkForModelDownload(const PendingSend& pending, BuiltinModel model);
     void startAnswerTask(const PendingSend& pending);
-    void sendResearchRequest(const PendingSend& pending, const AssistantResearchRequest& request);
     void consumeComposer(const PendingSend& pending);
     void recordEvent(const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
     // The engine check of an answer's worker, made on the main thread: the
@@ -350,8 +354,6 @@ private:
     std::shared_ptr<ProductHealthControl> productHealth() const { return m_productHealth ? m_productHealth() : nullptr; }
     std::function<std::optional<AssistantToolServices>()> m_toolServices;
     std::function<AssistantActionLog*()> m_actionLog;
-    ResearchDetection m_detectResearch;
-    ResearchAnswerRun m_researchAnswerRun;
     Clock* m_waitClock = &Clock::system();
     std::shared_ptr<InventoryWait> m_inventoryWait;
     quint64 m_sendGeneration = 0;
@@ -361,6 +363,134 @@ private:
     std::shared_ptr<std::atomic<bool>> m_workerRunning = std::make_shared<std::atomic<bool>>(false);
     bool m_isBeingDestroyed = false;
     // ---- end of sending
+
+    // ---- Research material, research answers, attachments and answer actions ----
+public:
+    // What a research request of the chat covers: research sources, chat
+    // attachments, the saved research it continues and how it is answered.
+    struct ResearchScope {
+        std::vector<QUuid> sourceIDs;
+        std::vector<QUuid> attachmentIDs;
+        std::optional<QUuid> dossierID;
+        AssistantResearchMode mode = AssistantResearchMode::automatic;
+        bool usesNewAttachments = false;
+        friend bool operator==(const ResearchScope&, const ResearchScope&) = default;
+    };
+
+    // A store whose research material and research answers go through
+    // `researchStore` (which must outlive it); `researchOriginals` keeps the
+    // originals of attachments that become research sources (none: such an
+    // attachment is refused by the chat repository).
+    AssistantStore(AssistantRepository& repository, ResearchStoreOperations& researchStore,
+                   ResearchOriginalStore* researchOriginals, QObject* parent = nullptr);
+
+    ResearchStoreOperations* researchStore() const { return m_researchStore; }
+    AssistantResearchService* researchService() const { return m_researchService.get(); }
+
+    // The research material: what a research request would cover now, and
+    // what it covers for the given attachments of a turn.
+    ResearchScope currentResearchScope() const;
+    ResearchScope researchScopeForAttachments(const std::vector<QUuid>& attachmentIDs) const;
+    bool hasResearchSource(const QUuid& sourceID) const;
+    // The chat's research settings; refused while the chat or the research
+    // store is busy. Failures show in `errorMessage`; `done` follows the end.
+    void applySavedResearch(const QUuid& dossierID, std::function<void()> done = {});
+    void setResearchSources(const std::vector<QUuid>& sourceIDs, std::function<void()> done = {});
+    void setResearchMode(AssistantResearchMode mode);
+    void clearResearchSources(std::function<void()> done = {});
+    // The chat's standing instructions, at most 4,000 characters.
+    void setCustomInstructions(const QString& text);
+
+    // Research answers: the follow-up prompt a reply to the last research
+    // answer becomes, the start of a research turn and its task.
+    std::optional<QString> researchFollowupText(const QString& text, const ResearchScope& scope,
+                                                const std::vector<QUuid>& attachmentIDs) const;
+    void sendResearchRequest(const PendingSend& send, const AssistantResearchRequest& request,
+                             std::function<void()> done = {});
+    void runResearchAnswer(const PendingSend& send, const AssistantResearchRequest& request,
+                           std::function<void()> done = {});
+    void endGeneration();
+    // Where a failed research answer is reported (read at each report; it
+    // checks the user's consent) and the failure's code, none when it has none.
+    using ProductHealthSource = std::function<std::shared_ptr<ProductHealthControl>()>;
+    using FailureCode = std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)>;
+    void setResearchFailureReports(ProductHealthSource health, FailureCode code)
+    {
+        m_researchHealth = std::move(health);
+        m_researchFailureCode = std::move(code);
+    }
+
+    // Attachments: one file into the selected chat's composer, removing one,
+    // and the composer's attachments as shown.
+    void importAttachments(const QString& path, std::function<void()> done = {});
+    void deleteAttachment(const QUuid& attachmentID, std::function<void(bool)> done = {});
+    std::vector<AssistantAttachmentContext> pendingAttachmentContexts() const;
+    // Reads the text of an image or a scanned page; empty: the local recognizer.
+    void setAttachmentRecognizer(ResearchDocumentImporter::Recognizer recognizer)
+    {
+        m_attachmentRecognizer = std::move(recognizer);
+    }
+
+    // Answer actions: the text read, copied and exported, and the actions.
+    QString answerText(const AssistantMessage& message, bool withReferences, bool markdownEscaping) const;
+    // The text the copy action puts on the clipboard; empty when the id is no answer.
+    QString copyText(const QUuid& messageID) const;
+    void readAnswerAloud(const QUuid& messageID);
+    void exportAnswer(const QUuid& messageID, std::function<void()> done = {});
+    void setReadAloud(std::shared_ptr<SpeechSynthesizerControl> readAloud) { m_readAloud = std::move(readAloud); }
+    void setAnswerSaveDialog(std::shared_ptr<AnswerSaveDialog> dialog) { m_answerSaveDialog = std::move(dialog); }
+    // An approved proposal to read an answer aloud or export it.
+    void carryOutAnswerProposal(const AssistantToolProposal& proposal);
+
+private:
+    using ResearchRequestCell = std::shared_ptr<AssistantResearchRequest>;
+    bool canChangeResearchSettings();
+    // Runs `afterLoad` once the research store has loaded, or `done` at once
+    // when the settings cannot change now.
+    void startResearchSetting(std::function<void()> done, std::function<void()> afterLoad);
+    void endResearchSetting(std::exception_ptr error, std::function<void()> done);
+    void saveResearchSetting(std::optional<AssistantConversation> conversation, std::exception_ptr error,
+                             const std::function<void(AssistantConversation&)>& change, bool dropsDocuments,
+                             std::function<void()> done);
+    void dropPendingDocuments();
+    void storeResearchTurn(const AssistantConversation& conversation, const PendingSend& send,
+                           const AssistantResearchRequest& request, std::function<void(AssistantMessage)> stored,
+                           Failure failed);
+    void startResearchRun(const AssistantConversation& conversation, const AssistantMessage& answer,
+                          const AssistantResearchRequest& request, std::stop_token token, Failure failed,
+                          std::function<void()> done);
+    void finishResearchAnswer(const AssistantConversation& conversation, const AssistantMessage& answer,
+                              const AssistantResearchRequest& request, const ResearchRequestCell& cell,
+                              AssistantResearchService::Result result, Failure failed, std::function<void()> done);
+    void pointChatAtResearch(const QUuid& conversationID, const AssistantResearchRequest& turnRequest,
+                             const AssistantResearchRequest& request, const QUuid& dossierID,
+                             std::function<void()> done);
+    void failResearchAnswer(std::exception_ptr error, bool stopped, std::function<void()> done);
+    void recordResolvedResearchRequest(const QUuid& answerID, const ResearchRequestCell& cell,
+                                       const AssistantResearchRequest& request,
+                                       std::function<void(std::exception_ptr)> done);
+    void showResearchProgress(const QUuid& conversationID, const QUuid& answerID, const ResearchRequestCell& cell,
+                              const QString& text, const std::optional<QUuid>& dossierID);
+    void persistResearchProgress(const QUuid& conversationID, const QUuid& answerID, const QString& text,
+                                 const QUuid& dossierID, const AssistantResearchRequest& request);
+    AssistantMessage* generatingMessage(const QUuid& id);
+    void storeImportedAttachment(AssistantPreparedAttachment prepared, std::function<void(std::exception_ptr)> done);
+    void registerResearchSource(const AssistantAttachment& stored, std::function<void(std::exception_ptr)> done);
+    void recoverFromAttachmentDeletion(const QUuid& conversationID, std::exception_ptr error,
+                                       std::function<void(bool)> done);
+    const AssistantMessage* shownMessage(const QUuid& id) const;
+    void exportText(const QString& text, std::function<void()> done);
+
+    ResearchStoreOperations* m_researchStore = nullptr;
+    ResearchOriginalStore* m_researchOriginals = nullptr;
+    std::unique_ptr<AssistantResearchService> m_researchService;
+    ResearchDocumentImporter::Recognizer m_attachmentRecognizer;
+    std::shared_ptr<SpeechSynthesizerControl> m_readAloud;
+    std::shared_ptr<AnswerSaveDialog> m_answerSaveDialog;
+    ProductHealthSource m_researchHealth;
+    FailureCode m_researchFailureCode;
+    std::jthread m_importWorker;
+    // ---- end of research material, research answers, attachments and answer actions ----
 };
 
 template <typename Result>

@@ -83,9 +83,10 @@ void AssistantStore::approvePendingApproval()
     }
     case AssistantToolKind::readAnswerAloud:
     case AssistantToolKind::exportAnswer:
+        carryOutAnswerProposal(proposal);
+        return;
     case AssistantToolKind::sendToRemoteEngine:
-        // Reading aloud and exporting answers are not offered yet; a network
-        // engine is never proposed in the chat.
+        // A network engine is never proposed in the chat.
         return;
     }
 }

@@ -17,8 +17,7 @@ void AssistantStore::submitDraft()
     pending.text = text;
     pending.attachmentIDs = m_pendingAttachmentIDs;
     pending.consumeComposer = true;
-    if (m_detectResearch)
-        pending.researchRequest = m_detectResearch(text, m_pendingAttachmentIDs);
+    pending.researchRequest = detectResearchRequest(text, m_pendingAttachmentIDs);
     send(pending);
 }
 
@@ -79,21 +78,6 @@ void AssistantStore::startAnswerTask(const PendingSend& pending)
     consumeComposer(pending);
     notify();
     performSend(pending);
-}
-
-void AssistantStore::sendResearchRequest(const PendingSend& pending, const AssistantResearchRequest& request)
-{
-    if (!m_researchAnswerRun) {
-        setErrorMessage(localized(QStringLiteral("The assistant cannot answer in this build.")));
-        return;
-    }
-    m_isGenerating = true;
-    m_errorMessage.reset();
-    m_memoryShortfall.reset();
-    m_researchProgress = localized(QStringLiteral("Preparing research…"));
-    consumeComposer(pending);
-    notify();
-    m_researchAnswerRun(pending, request);
 }
 
 } // namespace qm

@@ -223,20 +223,13 @@ TEST_F(AssistantStoreSubmit, AResearchTurnGoesOutWhileTheModelIsMissingAndTheSca
     load();
     languageModel->installedModels.clear();
     adaptive->published.phase = Phase::scanning;
-    std::optional<AssistantResearchRequest> started;
-    store->setResearchDetection([](const QString& text, const std::vector<QUuid>& attachments) {
-        AssistantResearchRequest request;
-        request.query = text;
-        request.attachmentIDs = attachments;
-        return std::optional<AssistantResearchRequest>(request);
-    });
-    store->setResearchAnswerRun([&](const AssistantStore::PendingSend&, const AssistantResearchRequest& request) {
-        started = request;
-    });
-    type(u"How many times is budget said?"_qs);
+    const std::optional<AssistantResearchRequest> detected =
+        store->detectResearchRequest(u"How many times does the word budget appear?"_qs, {});
+    ASSERT_TRUE(detected.has_value());
+    EXPECT_EQ(detected->kind, AssistantResearchRequest::Kind::count);
+    EXPECT_EQ(detected->term, u"budget"_qs);
+    type(u"How many times does the word budget appear?"_qs);
     store->submitDraft();
-    ASSERT_TRUE(started.has_value());
-    EXPECT_EQ(started->query, u"How many times is budget said?"_qs);
     EXPECT_TRUE(store->isGenerating());
     EXPECT_EQ(store->researchProgress(), u"Preparing research…"_qs);
     EXPECT_EQ(store->draft(), QString());

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
+
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -47,6 +50,12 @@ public:
     // press does nothing until the creation, which runs from the event loop,
     // has ended; a failure leaves its description as the store's error.
     Q_INVOKABLE void startNewChat();
+    // Where the view put the button: "Header button at X,Y size WxH in the
+    // window" in the log, for a script that presses it in the real window.
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow)
+    {
+        m_placements.note(part, rectInWindow);
+    }
 
 signals:
     void changed();
@@ -59,6 +68,7 @@ private:
 
     MainWindowModel& m_window;
     SettingsWatch* m_settings;
+    PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Header")};
 };
 
 } // namespace qm

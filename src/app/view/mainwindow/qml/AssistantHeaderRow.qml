@@ -19,6 +19,17 @@ Item {
     implicitWidth: pill.implicitWidth + 2 * controls.implicitWidth
     implicitHeight: Math.max(pill.implicitHeight, controls.implicitHeight)
 
+    // Tells the view model where the button sits in the window once the
+    // layout has settled (see AssistantHeaderRowModel::notePlacement).
+    function notePlacement() {
+        if (row.visible)
+            row.header.notePlacement("button", headerButton.mapToItem(null, 0, 0, headerButton.width, headerButton.height))
+    }
+    onXChanged: Qt.callLater(notePlacement)
+    onYChanged: Qt.callLater(notePlacement)
+    onWidthChanged: Qt.callLater(notePlacement)
+    onVisibleChanged: Qt.callLater(notePlacement)
+
     LocalEngineStatusPill {
         id: pill
         anchors.centerIn: parent
@@ -40,8 +51,10 @@ Item {
 
         HelpTip {
             text: row.header.buttonTooltip
+            onXChanged: Qt.callLater(row.notePlacement)
 
             QuillmarshNeutralIconButtonStyle {
+                id: headerButton
                 objectName: "headerRowButton"
                 size: 34
                 icon.name: row.header.buttonSymbol

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the user can do with an answer: read it aloud, copy it and export it,
+// directly or after approving the proposal to do so.
+#include "assistant/chat/AssistantStore.h"
+#include "assistant/tools/AnswerExport.h"
+#include "core/Localization.h"
+#include "core/roles/SpeechSynthesizerControl.h"
+#include "research/ResearchCitationPresentation.h"
+
+#include <QPointer>
+
+namespace qm {
+
+namespace {
+
+// The name offered in the save dialog, as it stands in every language.
+const QString suggestedAnswerName = QStringLiteral("Quillmarsh answer.md");
+
+} // namespace
+
+QString AssistantStore::answerText(const AssistantMessage& message, bool withReferences, bool markdownEscaping) const
+{
+    if (!message.researchDossierID)
+        return message.text;
+    // Evidence markers become numbered references to the dossier's passages;
+    // without the dossier (not loaded, or deleted) they are dropped.
+    std::optional<ResearchDossier> dossier;
+    std::vector<ResearchSource> sources;
+    if (m_researchStore) {
+        for (const ResearchDossier& candidate : m_researchStore->dossiers())
+            if (candidate.id == *message.researchDossierID) {
+                dossier = candidate;
+                break;
+            }
+        sources = m_researchStore->sources();
+    }
+    return ResearchCitationPresentation::present(message.text, dossier, sources, withReferences, markdownEscaping);
+}
+
+QString AssistantStore::copyText(const QUuid& messageID) const
+{
+    const AssistantMessage* message = shownMessage(messageID);
+    return message ? answerText(*message, true, false) : QString();
+}
+
+void AssistantStore::readAnswerAloud(const QUuid& messageID)
+{
+    const AssistantMessage* message = shownMessage(messageID);
+    if (!message || message->role != AssistantMessageRole::assistant || !m_readAloud)
+        return;
+    m_readAloud->speak(answerText(*message, false, false), std::nullopt);
+}
+
+void AssistantStore::exportAnswer(const QUuid& messageID, std::function<void()> done)
+{
+    const AssistantMessage* message = shownMessage(messageID);
+    if (!message || message->role != AssistantMessageRole::assistant || message->text.isEmpty()) {
+        if (done)
+            done();
+        return;
+    }
+    exportText(answerText(*message, true, true), std::move(done));
+}
+
+void AssistantStore::exportText(const QString& text, std::function<void()> done)
+{
+    if (!m_answerSaveDialog) {
+        setErrorMessage(localized(QStringLiteral("Saving files is not available in this build.")));
+        if (done)
+            done();
+        return;
+    }
+    QPointer<AssistantStore> store(this);
+    AnswerExport::exportAnswerToFile(*m_answerSaveDialog, text, suggestedAnswerName,
+                                     [store, done](AnswerExport::Outcome outcome) {
+                                         // A cancelled dialog is no failure and says nothing.
+                                         if (store && outcome.error)
+                                             store->setErrorMessage(*outcome.error);
+                                         if (done)
+                                             done();
+                                     });
+}
+
+void AssistantStore::carryOutAnswerProposal(const AssistantToolProposal& proposal)
+{
+    const AssistantMessage* message = proposal.messageID ? shownMessage(*proposal.messageID) : nullptr;
+    if (!message)
+        return;
+    if (proposal.kind == AssistantToolKind::readAnswerAloud) {
+        if (m_readAloud)
+            m_readAloud->speak(answerText(*message, false, false), std::nullopt);
+        return;
+    }
+    // The same text as the direct export, so both files are alike.
+    exportText(answerText(*message, true, true), {});
+}
+
+} // namespace qm
