@@ -17,7 +17,9 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "assistant/AgentHarness.h"
 #include "assistant/repository/AssistantRepository.h"
+#include "assistant/tools/AppServiceReferences.h"
 #include "core/roles/AssistantChatControl.h"
 #include "core/roles/AssistantModelInventory.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -720,6 +722,53 @@ TEST(LanterwickApp, TranslationJobsStartThroughTheRoleAndShowOnTheActivityCardAn
     EXPECT_TRUE(QFileInfo::exists(QDir(history).filePath(QStringLiteral("translate/de/") + name)));
     EXPECT_EQ(jobs.state().lastSummary, QStringLiteral("Translated 1/1 ✓"));
     test::drainMainThread();
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+// The agent over the application's own tool services: a scripted model asks
+// the Library for a word, and the chat's tool message lists the seeded item.
+TEST(LanterwickApp, TheAgentsLibrarySearchReachesTheWiredLibrary)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options(true));
+    withoutPressureMonitor(app);
+    const AssistantToolServices tools = AppServiceReferences::appToolServices();
+    ASSERT_TRUE(tools.historyStore && tools.search && tools.channelBatch && tools.meetingBrief);
+    tools.historyStore->waitForFirstLoad();
+    HistoryItem item;
+    item.sourceName = QStringLiteral("Quarterly review");
+    item.text = QStringLiteral("The quarterly review approved the harbour bridge and its budget.");
+    tools.historyStore->insertAtFront(item);
+
+    test::FakeAgentHost host;
+    AssistantMessage question;
+    question.role = AssistantMessageRole::user;
+    question.text = QStringLiteral("What did we say about the harbour?");
+    host.chat = {question};
+    test::ScriptedGenerations engine;
+    engine.replies = {QStringLiteral("{\"tool\":\"search_library\",\"args\":{\"query\":\"harbour\"}}"),
+                      QStringLiteral("The review approved the harbour bridge.")};
+    AssistantAgent::Dependencies deps;
+    deps.generate = engine.generate();
+    deps.autonomyRaw = [] { return QStringLiteral("plan"); };
+    // With exact names the chat's tool message carries the tool's result.
+    deps.showModelNames = [] { return true; };
+    AssistantActionLog log(QDir::home().filePath(QStringLiteral("agent-log")));
+    deps.actionLog = &log;
+    AssistantAgent::Request request;
+    request.services = tools;
+    const test::TurnOutcome outcome = test::runTurn(host, deps, request);
+    ASSERT_TRUE(outcome.result);
+    const std::vector<AssistantMessage> toolMessages = host.toolMessages();
+    ASSERT_EQ(toolMessages.size(), 1u);
+    const QString listed = QStringLiteral("[") + item.id.toString(QUuid::WithoutBraces).toUpper().left(8)
+                           + QStringLiteral("] Quarterly review");
+    EXPECT_TRUE(toolMessages[0].text.contains(listed)) << toolMessages[0].text.toStdString();
 }
 
 } // namespace
