@@ -16,6 +16,7 @@
 #include "assistant/chat/AssistantChatWiring.h"
 #include "app/sections/DialogAnswerSaveDialog.h"
 #include "assistant/research/AssistantResearchWiring.h"
+#include "assistant/tools/AssistantToolServicesWiring.h"
 #include "core/TestHost.h"
 #include "app/TrayStatusItem.h"
 #include "app/UpdaterService.h"
@@ -203,6 +204,7 @@ void LanterwickApp::wireAreas()
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);
     wireHealth(m_context, &services.transcription);
+    wireAssistantToolServices(m_context, services, library, llm);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});
     m_objects = std::make_unique<AppObjects>(models);

@@ -85,6 +85,7 @@ QString MeetingAssistant::userPrompt(const QString& trimmedTranscript)
 void MeetingAssistant::summarize(const QString& transcript, const QString& title)
 {
     cancel();
+    ++m_requests;
     const QString trimmed = transcript.trimmed();
     if (trimmed.size() <= minimumCharacters) {
         m_state = State::failed;

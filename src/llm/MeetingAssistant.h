@@ -56,6 +56,9 @@ public:
     QString failureMessage() const { return m_failure; }
     // The transcript was longer than the brief reads: only its beginning went in.
     bool coversBeginningOnly() const { return m_cut; }
+    // How many briefs were asked for: a caller that asked for one tells a
+    // later one (for another item) from its own by this number.
+    quint64 requestCount() const { return m_requests; }
 
     // "English", "Russian" or "Spanish" from "ui.language".
     QString briefLanguageName() const;
@@ -73,6 +76,7 @@ private:
     QString m_sourceTitle;
     QString m_failure;
     bool m_cut = false;
+    quint64 m_requests = 0;
     std::shared_ptr<std::stop_source> m_task;
     Sheet m_sheet;
 };

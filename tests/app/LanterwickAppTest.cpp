@@ -18,10 +18,14 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "assistant/chat/AssistantStore.h"
+#include "assistant/AgentHarness.h"
 #include "assistant/repository/AssistantRepository.h"
+#include "assistant/tools/AppServiceReferences.h"
 #include "core/roles/AssistantChatControl.h"
 #include "core/roles/AssistantModelInventory.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "services/FakeHelper.h"
+#include "services/sources/ChannelBatchController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/whisper/WhisperCppBackend.h"
@@ -797,6 +801,101 @@ TEST(LanterwickApp, TranslationJobsStartThroughTheRoleAndShowOnTheActivityCardAn
     EXPECT_TRUE(QFileInfo::exists(QDir(history).filePath(QStringLiteral("translate/de/") + name)));
     EXPECT_EQ(jobs.state().lastSummary, QStringLiteral("Translated 1/1 ✓"));
     test::drainMainThread();
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+// The agent over the application's own tool services: a scripted model asks
+// the Library for a word, and the chat's tool message lists the seeded item.
+TEST(LanterwickApp, TheAgentsLibrarySearchReachesTheWiredLibrary)
+{
+    AppFixture fixture;
+    LanterwickApp app(fixture.options(true));
+    withoutPressureMonitor(app);
+    const AssistantToolServices tools = AppServiceReferences::appToolServices();
+    ASSERT_TRUE(tools.historyStore && tools.search && tools.channelBatch && tools.meetingBrief);
+    tools.historyStore->waitForFirstLoad();
+    HistoryItem item;
+    item.sourceName = QStringLiteral("Quarterly review");
+    item.text = QStringLiteral("The quarterly review approved the harbour bridge and its budget.");
+    tools.historyStore->insertAtFront(item);
+
+    test::FakeAgentHost host;
+    AssistantMessage question;
+    question.role = AssistantMessageRole::user;
+    question.text = QStringLiteral("What did we say about the harbour?");
+    host.chat = {question};
+    test::ScriptedGenerations engine;
+    engine.replies = {QStringLiteral("{\"tool\":\"search_library\",\"args\":{\"query\":\"harbour\"}}"),
+                      QStringLiteral("The review approved the harbour bridge.")};
+    AssistantAgent::Dependencies deps;
+    deps.generate = engine.generate();
+    deps.autonomyRaw = [] { return QStringLiteral("plan"); };
+    // With exact names the chat's tool message carries the tool's result.
+    deps.showModelNames = [] { return true; };
+    AssistantActionLog log(QDir::home().filePath(QStringLiteral("agent-log")));
+    deps.actionLog = &log;
+    AssistantAgent::Request request;
+    request.services = tools;
+    const test::TurnOutcome outcome = test::runTurn(host, deps, request);
+    ASSERT_TRUE(outcome.result);
+    const std::vector<AssistantMessage> toolMessages = host.toolMessages();
+    ASSERT_EQ(toolMessages.size(), 1u);
+    const QString listed = QStringLiteral("[") + item.id.toString(QUuid::WithoutBraces).toUpper().left(8)
+                           + QStringLiteral("] Quarterly review");
+    EXPECT_TRUE(toolMessages[0].text.contains(listed)) << toolMessages[0].text.toStdString();
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+// The agent's batch_channel over the application's own channel batch: the
+// stand-in link helper lists a playlist, the run returns while the batch it
+// started goes on, and the batch the Activity card reads is that playlist's.
+TEST(LanterwickApp, TheAgentsChannelBatchStartsTheApplicationsBatch)
+{
+    AppFixture fixture;
+    test::FakeHelper helper;
+    LanterwickApp app(fixture.options(true));
+    withoutPressureMonitor(app);
+    const AssistantToolServices tools = AppServiceReferences::appToolServices();
+    ASSERT_TRUE(tools.channelBatch && tools.listChannel);
+
+    test::FakeAgentHost host;
+    AssistantMessage question;
+    question.role = AssistantMessageRole::user;
+    question.text = QStringLiteral("Transcribe this playlist.");
+    host.chat = {question};
+    test::ScriptedGenerations engine;
+    engine.replies = {QStringLiteral("{\"tool\":\"batch_channel\",\"args\":{\"url\":\"https://video.example.org/list\"}}"),
+                      QStringLiteral("The batch is running.")};
+    AssistantAgent::Dependencies deps;
+    deps.generate = engine.generate();
+    deps.autonomyRaw = [] { return QStringLiteral("auto"); };
+    deps.showModelNames = [] { return true; };
+    AssistantActionLog log(QDir::home().filePath(QStringLiteral("agent-log")));
+    deps.actionLog = &log;
+    AssistantAgent::Request request;
+    request.services = tools;
+    const test::TurnOutcome outcome = test::runTurn(host, deps, request);
+    ASSERT_TRUE(outcome.result);
+    ASSERT_EQ(host.proposals.size(), 1u) << "a networked tool waits for the person's yes";
+    const std::vector<AssistantMessage> toolMessages = host.toolMessages();
+    ASSERT_EQ(toolMessages.size(), 1u);
+    EXPECT_TRUE(toolMessages[0].text.contains(QStringLiteral("Started batch “My Channel”: 2 videos queued.")))
+        << toolMessages[0].text.toStdString();
+    EXPECT_EQ(tools.channelBatch->channelName(), QStringLiteral("My Channel"));
+    EXPECT_EQ(tools.channelBatch->totalCount(), 2);
+    EXPECT_EQ(tools.channelBatch->queue().size(), 2);
+    tools.channelBatch->stop();
+    EXPECT_TRUE(QM_PUMP_UNTIL(!tools.channelBatch->isRunning()));
 }
 
 } // namespace

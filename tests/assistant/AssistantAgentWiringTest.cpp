@@ -83,7 +83,7 @@ TEST(AssistantAgentWiring, QuickAnswersAreCitedAndTheToolsReportTheLog)
     const QList<AssistantToolsControl::ActionRecord> actions = context.assistantTools->recentActions();
     ASSERT_FALSE(actions.isEmpty());
     EXPECT_EQ(actions.back().tool, u"job_status"_qs);
-    EXPECT_EQ(actions.back().outcome, AssistantToolsControl::ActionRecord::Outcome::failed);
+    EXPECT_EQ(actions.back().outcome, AssistantToolsControl::ActionRecord::Outcome::ok);
     context.assistantTools->bindServices();
     EXPECT_EQ(AppServiceReferences::appTranscriptionServiceRef(), context.transcription);
     EXPECT_EQ(AppServiceReferences::appDictationControllerRef(), context.dictation);

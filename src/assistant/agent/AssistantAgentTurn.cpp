@@ -11,6 +11,7 @@
 #include "assistant/repository/AssistantRepository.h"
 #include "assistant/tools/AssistantToolError.h"
 #include "assistant/tools/AssistantToolProtocol.h"
+#include "assistant/tools/AssistantToolRunSupport.h"
 #include "assistant/tools/EngineToolRules.h"
 #include "base/CancellationError.h"
 #include "base/MainThreadWait.h"
@@ -41,43 +42,7 @@ const QString unverifiedText = u"I couldn't verify the answer against the attach
                                u"files were not sent anywhere."_qs;
 const QString failedNotice = u"Quillmarsh could not complete “%@”. Open diagnostics for technical details."_qs;
 
-// Runs `work` on the main thread and hands back its result or its failure;
-// an application going away ends the request as cancelled.
-template <typename Work>
-auto onMain(Work work) -> decltype(work())
-{
-    using Result = decltype(work());
-    std::exception_ptr failure;
-    if constexpr (std::is_void_v<Result>) {
-        bool ran = false;
-        runOnMainThreadAndWait([&] {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            ran = true;
-        });
-        if (failure)
-            std::rethrow_exception(failure);
-        if (!ran)
-            throw CancellationError();
-    } else {
-        std::optional<Result> result;
-        runOnMainThreadAndWait([&] {
-            try {
-                result.emplace(work());
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        if (failure)
-            std::rethrow_exception(failure);
-        if (!result)
-            throw CancellationError();
-        return std::move(*result);
-    }
-}
+using AssistantToolRunSupport::onMain;
 
 bool isImageCapable(BuiltinModel model)
 {

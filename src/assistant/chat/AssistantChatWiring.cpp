@@ -24,20 +24,17 @@ AssistantAgent::Dependencies agentDependencies(std::function<QFuture<QString>(Ch
     return deps;
 }
 
-// The services a turn hands its tools; none until the application has
-// registered its transcription service.
-std::optional<AssistantToolServices> registeredServices(const AppContext& context)
+// The services a turn hands its tools: the record the application bound when
+// its areas were wired, and none until it has registered its transcription
+// service.
+std::optional<AssistantToolServices> registeredServices()
 {
     const std::shared_ptr<TranscriptionControl> transcription = AppServiceReferences::appTranscriptionServiceRef();
     if (!transcription)
         return std::nullopt;
-    AssistantToolServices services;
+    AssistantToolServices services = AppServiceReferences::appToolServices();
     // The context keeps each service for the life of the application.
     services.transcription = transcription.get();
-    services.translation = context.translationJobs.get();
-    services.listening = context.listening.get();
-    services.history = context.history.get();
-    services.speech = context.readAloud.get();
     return services;
 }
 
@@ -56,7 +53,7 @@ void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatR
     store->setLanguageModel(context.languageModel);
     store->setAdaptiveSetup([&context] { return context.adaptiveSetup; });
     store->setProductHealth([&context] { return context.productHealth; });
-    store->setToolServices([&context] { return registeredServices(context); });
+    store->setToolServices([] { return registeredServices(); });
     // The answer's usage event opens the log on the main thread before the
     // turn's worker first reads it.
     store->setActionLog([] { return &AssistantActionLog::shared(); });

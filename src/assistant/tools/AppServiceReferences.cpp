@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/tools/AppServiceReferences.h"
 
+#include <mutex>
+
 namespace qm::AppServiceReferences {
 namespace {
 
@@ -14,6 +16,17 @@ std::weak_ptr<DictationControl>& dictationReference()
 {
     static std::weak_ptr<DictationControl> reference;
     return reference;
+}
+
+struct ToolServicesHolder {
+    std::mutex mutex;
+    AssistantToolServices services;
+};
+
+ToolServicesHolder& toolServicesHolder()
+{
+    static ToolServicesHolder holder;
+    return holder;
 }
 
 } // namespace
@@ -33,6 +46,20 @@ std::shared_ptr<TranscriptionControl> appTranscriptionServiceRef()
 std::shared_ptr<DictationControl> appDictationControllerRef()
 {
     return dictationReference().lock();
+}
+
+void bindToolServices(const AssistantToolServices& services)
+{
+    ToolServicesHolder& holder = toolServicesHolder();
+    std::lock_guard lock(holder.mutex);
+    holder.services = services;
+}
+
+AssistantToolServices appToolServices()
+{
+    ToolServicesHolder& holder = toolServicesHolder();
+    std::lock_guard lock(holder.mutex);
+    return holder.services;
 }
 
 } // namespace qm::AppServiceReferences

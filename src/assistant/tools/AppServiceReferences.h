@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "assistant/tools/AssistantToolServices.h"
+
 #include <memory>
 
 namespace qm {
@@ -19,6 +21,12 @@ void bind(const std::shared_ptr<TranscriptionControl>& transcription,
 // None until bound, and once the service is gone.
 std::shared_ptr<TranscriptionControl> appTranscriptionServiceRef();
 std::shared_ptr<DictationControl> appDictationControllerRef();
+
+// The services record the application hands every tool run: set once when
+// the areas are wired (their objects live as long as the process), empty
+// until then. Any thread.
+void bindToolServices(const AssistantToolServices& services);
+AssistantToolServices appToolServices();
 
 } // namespace AppServiceReferences
 

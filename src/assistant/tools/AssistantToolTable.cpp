@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool table. Descriptions are what the model reads, verbatim, with this
 // platform's nouns ("this computer", "the file manager"). A tool whose run is
-// not part of this build yet fails with a message the model can pass on, so
-// the loop's protocol, approvals and log work end to end.
+// not part of this build fails with a message the model can pass on, so the
+// loop's protocol, approvals and log work end to end.
 #include "assistant/tools/AssistantToolTable.h"
 
 #include "assistant/tools/AssistantToolError.h"
+#include "assistant/tools/ControlTools.h"
+#include "assistant/tools/LibraryTools.h"
+#include "assistant/tools/SpeechTools.h"
+#include "assistant/tools/TranscriptionTools.h"
 #include "assistant/tools/computer/ComputerTools.h"
 
 #include <QJsonArray>
+
+#include <map>
 
 namespace qm::AssistantToolTable {
 namespace {
@@ -28,6 +34,24 @@ AssistantTool::Run notBuiltYet(const QString& name)
     return [name](const AssistantToolCall&, const AssistantToolServices&, std::stop_token) -> QString {
         throw AssistantToolError(name + QStringLiteral(" is not available in this build yet."));
     };
+}
+
+// The runs this build has, by tool name.
+std::map<QString, AssistantTool::Run> builtRuns()
+{
+    std::map<QString, AssistantTool::Run> runs;
+    runs.merge(TranscriptionTools::runs());
+    runs.merge(LibraryTools::runs());
+    runs.merge(SpeechTools::runs());
+    runs.merge(ControlTools::runs());
+    return runs;
+}
+
+AssistantTool::Run runOf(const QString& name)
+{
+    static const std::map<QString, AssistantTool::Run> built = builtRuns();
+    const auto found = built.find(name);
+    return found != built.end() ? found->second : notBuiltYet(name);
 }
 
 std::vector<Spec> mediaAndControlTools()
@@ -128,7 +152,7 @@ std::vector<AssistantTool> buildTable()
     for (const Spec& spec : specs) {
         const QString name = QString::fromUtf16(spec.name);
         table.push_back({name, QString::fromUtf16(spec.description), makeToolSchema(spec.arguments, spec.required),
-                         spec.risk, notBuiltYet(name)});
+                         spec.risk, runOf(name)});
     }
     // The file tools and deep research come last in the catalogue.
     const std::vector<AssistantTool>& computer = computerTools();

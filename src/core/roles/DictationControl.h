@@ -42,6 +42,8 @@ public:
     virtual void toggleFromUI() {}
     // Drops a running recording without transcribing it.
     virtual void cancelRecording() {}
+    // The global dictation key is registered and works.
+    virtual bool globalDictationReady() const { return false; }
 
     // What the settings' microphone test and onboarding read and call.
     // Whether the microphone still needs a grant (never on this desktop).

@@ -33,6 +33,11 @@ public:
     // Ends listen mode when it runs; does nothing while idle or still starting,
     // so a late press can never start a new session.
     virtual void stop() = 0;
+    // Starts listen mode when idle (the start checks the engine and the
+    // capture first); does nothing while a session runs or starts.
+    virtual void start() {}
+    // A start is still checking the engine or opening the capture.
+    virtual bool isStarting() const { return false; }
 
 signals:
     void changed();

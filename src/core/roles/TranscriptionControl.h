@@ -65,6 +65,26 @@ public:
     // Sets the service's own progress note, which tells how a transcription
     // ended. Main thread.
     virtual void setProgressNote(const QString& note) = 0;
+
+    // The part of the published state the assistant's tools read, as it is
+    // now (not the main thread's copy, which may lag a job that just ended).
+    struct ToolState {
+        QString progressNote;
+        bool lastJobFailed = false;
+        QString latestTranscript;
+        QString lastSourceName;
+        bool cancelRequested = false;
+        bool isBusy = false;
+    };
+    // Any thread.
+    virtual ToolState toolState() const { return {}; }
+    // Clears or sets the flag that the last job failed. Any thread.
+    virtual void setLastJobFailed(bool failed) { (void)failed; }
+    // Stops every running job (the status line says "Cancelling…"). Any thread.
+    virtual void cancel() {}
+    // Ends the link downloads that run (their helper process is terminated)
+    // and cancels their jobs. Any thread.
+    virtual void cancelRemoteTranscription() {}
 };
 
 } // namespace qm

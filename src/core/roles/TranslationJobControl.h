@@ -84,6 +84,11 @@ public:
     using QObject::QObject;
 
     virtual State state() const = 0;
+    // The running job's progress in units (chunks, cues, pages) and the file
+    // or chapter being translated now.
+    virtual int totalUnits() const { return 0; }
+    virtual int completedUnits() const { return 0; }
+    virtual QString currentItem() const { return {}; }
 
     // Starts a job; does nothing while one runs or results are being deleted,
     // or when the file or target list is empty. Without `forceRetranslate`,

@@ -105,7 +105,7 @@ public:
     void setRelaunch(std::function<void()> relaunch) { m_deps.relaunch = std::move(relaunch); }
 
     bool needsInputMonitoring() const { return m_needsInputMonitoring; }
-    bool globalDictationReady() const { return m_globalDictationReady; }
+    bool globalDictationReady() const override { return m_globalDictationReady; }
     std::optional<QString> pendingTranslationTarget() const { return m_pendingTranslationTarget; }
 
     // The full evaluation of what dictation needs, which may start or stop the

@@ -90,13 +90,13 @@ public:
     QString status() override { return m_status; }
     void stop() override;
 
-    void start();
+    void start() override;
     void clearTranscript();
     // One capture tick; the timer calls it every 30 seconds.
     void tick();
     QString transcriptText() const override;
 
-    bool isStarting() const { return m_isStarting; }
+    bool isStarting() const override { return m_isStarting; }
     std::optional<QString> lastError() const { return m_lastError; }
     float liveLevel() const { return m_liveLevel; }
     std::optional<QDateTime> lastTranscriptionAt() const { return m_lastTranscriptionAt; }

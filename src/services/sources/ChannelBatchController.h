@@ -30,6 +30,8 @@ public:
     // Whether this build runs batches at all (the stand-in does not).
     virtual bool runsBatches() const { return true; }
     virtual QString channelName() const = 0;
+    // The title of the video being worked on; empty between videos.
+    virtual QString currentTitle() const { return {}; }
     // --- batch progress (the activity card's counter, bar and note) ---
     // Videos in the batch (0 until the listing is known) and those processed so far.
     virtual int totalCount() const = 0;

@@ -66,7 +66,7 @@ public:
     int totalCount() const override { return m_total; }
     int processedCount() const override { return m_processed; }
     int skippedCount() const { return m_skipped; }
-    QString currentTitle() const { return m_currentTitle; }
+    QString currentTitle() const override { return m_currentTitle; }
     QString note() const override { return m_note; }
     std::optional<MediaDownloader::ChannelMetadata> lastMetadata() const override { return m_lastMetadata; }
     std::optional<QUuid> lastFolderID() const { return m_lastFolderID; }

@@ -77,6 +77,13 @@ TranscriptionService& TranscriptionService::shared()
     return ServicesObjects::process().transcription();
 }
 
+TranscriptionControl::ToolState TranscriptionService::toolState() const
+{
+    const TranscriptionState now = state();
+    return {now.progressNote, now.lastJobFailed, now.latestTranscript,
+            now.lastSourceName, now.cancelRequested, now.isBusy};
+}
+
 bool TranscriptionService::isModelInstalled(const QString& modelName)
 {
     return shared().modelIsInstalled(modelName);

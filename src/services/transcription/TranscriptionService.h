@@ -156,11 +156,12 @@ public:
     // --- jobs and the status line, handed on (any thread) ---------------------
     JobHandle beginJob(TranscriptionJob::Kind kind = TranscriptionJob::Kind::file) { return m_jobs.begin(kind); }
     void endJob(const JobHandle& job) { m_jobs.end(job); }
-    void cancel() { m_jobs.cancel(); }
+    void cancel() override { m_jobs.cancel(); }
     void cancel(quint64 jobID) { m_jobs.cancel(jobID); }
     quint64 cancelRequestCount() const { return m_jobs.cancelRequestCount(); }
-    void setLastJobFailed(bool failed) { m_status.setLastJobFailed(failed); }
-    void cancelRemoteTranscription() { m_jobs.cancelRemote(); }
+    void setLastJobFailed(bool failed) override { m_status.setLastJobFailed(failed); }
+    void cancelRemoteTranscription() override { m_jobs.cancelRemote(); }
+    ToolState toolState() const override;
 
     // --- the link entry ------------------------------------------------------
     // Transcribes the media behind a web link as a run of its own and tells

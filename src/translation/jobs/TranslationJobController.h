@@ -118,9 +118,9 @@ public:
 
     bool isRunning() const { return m_published.state.isRunning; }
     QString note() const { return m_published.state.note; }
-    int totalUnits() const { return m_published.totalUnits; }
-    int completedUnits() const { return m_published.completedUnits; }
-    QString currentItem() const { return m_published.currentItem; }
+    int totalUnits() const override { return m_published.totalUnits; }
+    int completedUnits() const override { return m_published.completedUnits; }
+    QString currentItem() const override { return m_published.currentItem; }
     QString jobConfigLabel() const { return m_published.jobConfigLabel; }
     QString publicJobConfigLabel() const { return m_published.publicJobConfigLabel; }
     QString translationRouteNotice() const { return m_published.translationRouteNotice; }

@@ -84,8 +84,37 @@ public:
     void setProgressNote(const QString& note) override
     {
         record("setProgressNote");
+        std::lock_guard lock(m_mutex);
         progressNote = note;
     }
+
+    // The published state the tools read; `progressNote` above is its note.
+    ToolState published;
+    ToolState toolState() const override
+    {
+        std::lock_guard lock(m_mutex);
+        ToolState state = published;
+        state.progressNote = progressNote;
+        return state;
+    }
+    // Changes the published state as the service does from its worker.
+    void publish(const std::function<void(ToolState&, QString& note)>& change)
+    {
+        std::lock_guard lock(m_mutex);
+        change(published, progressNote);
+    }
+    void setLastJobFailed(bool failed) override
+    {
+        std::lock_guard lock(m_mutex);
+        published.lastJobFailed = failed;
+    }
+    void cancel() override
+    {
+        record("cancel");
+        std::lock_guard lock(m_mutex);
+        published.cancelRequested = true;
+    }
+    void cancelRemoteTranscription() override { record("cancelRemoteTranscription"); }
 
     std::vector<SampleCall> sampleCalls() const
     {

@@ -26,6 +26,13 @@ public:
     }
 
     State state() const override { return published; }
+    // The running job's progress, as the test sets it.
+    int unitsTotal = 0;
+    int unitsDone = 0;
+    QString item;
+    int totalUnits() const override { return unitsTotal; }
+    int completedUnits() const override { return unitsDone; }
+    QString currentItem() const override { return item; }
     void start(const Job& job, bool forceRetranslate) override { record(startEntry(job, forceRetranslate)); }
     void stop() override { record(QStringLiteral("stop")); }
     bool hasCompletedOutputOnDisk() override { return outputsOnDisk; }
