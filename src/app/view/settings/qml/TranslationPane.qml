@@ -335,7 +335,7 @@ Basic.ScrollView {
                             Accessible.name: qsTr("Transliteration")
                         }
                     }
-                    QuillmarshFocusRing { shown: editor.activeFocus; cornerRadius: 12 }
+                    QuillmarshFocusRing { textField: editor; cornerRadius: 12 }
                 }
             }
 
