@@ -200,6 +200,13 @@ ColumnLayout {
                 icon.name: "doc.text.magnifyingglass"
                 onClicked: dock.model.openTranslationLog()
             }
+            QuillmarshCompactGhostButtonStyle {
+                objectName: "reviewTranslationButton"
+                visible: dock.model.showReviewButton
+                text: qsTr("Review translation…")
+                icon.name: "rectangle.split.2x1"
+                onClicked: dock.sink.showReview()
+            }
         }
         LiquidGoldButtonStyle {
             id: translateFilesButton
