@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PlacementLog.h"
+
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -82,6 +85,8 @@ public:
     // Replaces the tool's text by its transliteration in the chosen direction.
     Q_INVOKABLE void convertTransliteration();
     Q_INVOKABLE void copyTransliteration();
+    // Where a part of the pane sits in the window (see PlacementLog).
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
 
 signals:
     void settingsChanged();
@@ -92,6 +97,7 @@ private:
     TranslationJobController& m_jobs;
     UserDefaults& m_defaults;
     CopyText m_copyText;
+    PlacementLog m_placements{QuillmarshLog::translate, QStringLiteral("Translation pane")};
     QString m_translitInput;
     bool m_translitToLatin = true;
 };

@@ -159,6 +159,13 @@ Item {
             icon.name: "character.bubble"
             enabled: bar.viewModel.actionsEnabled
             onClicked: translateMenu.popup(translateButton, 0, translateButton.height)
+            function notePlacement() {
+                if (visible && width > 0)
+                    bar.viewModel.notePlacement("translate button", mapToItem(null, 0, 0, width, height))
+            }
+            onVisibleChanged: Qt.callLater(notePlacement)
+            onWidthChanged: Qt.callLater(notePlacement)
+            onXChanged: Qt.callLater(notePlacement)
 
             TranscriptTranslateMenu {
                 id: translateMenu

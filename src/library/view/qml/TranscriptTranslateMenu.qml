@@ -16,11 +16,20 @@ QuillmarshMenu {
     Repeater {
         model: menu.actions.translation.targets
         delegate: QuillmarshMenuItem {
+            id: entry
             required property var modelData
             objectName: "translateTo-" + modelData.code
             text: modelData.title
             enabled: menu.actions.actionsEnabled
             onTriggered: menu.actions.translation.setTranslateTarget(modelData.code)
+            // Where the entry sits while the menu is open, for a script driving the window.
+            Timer {
+                interval: 250
+                repeat: true
+                running: menu.opened
+                onTriggered: menu.actions.notePlacement("translate to " + entry.modelData.code,
+                    entry.mapToItem(null, 0, 0, entry.width, entry.height))
+            }
         }
     }
 }

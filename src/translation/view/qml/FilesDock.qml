@@ -201,7 +201,9 @@ ColumnLayout {
                 onClicked: dock.model.openTranslationLog()
             }
             QuillmarshCompactGhostButtonStyle {
+                id: reviewButton
                 objectName: "reviewTranslationButton"
+                PlacementNote { target: reviewButton; part: "review button"; sink: dock.sink }
                 visible: dock.model.showReviewButton
                 text: qsTr("Review translation…")
                 icon.name: "rectangle.split.2x1"

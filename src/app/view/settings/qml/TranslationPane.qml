@@ -19,6 +19,20 @@ Basic.ScrollView {
 
     Component.onCompleted: pane.viewModel.appeared()
 
+    // Where the tool's editor and Convert sit, once a second while shown, for
+    // a script driving the real window.
+    Timer {
+        interval: 1000
+        repeat: true
+        running: pane.visible
+        onTriggered: {
+            for (const [part, item] of [["editor", editor], ["convert", convertButton]]) {
+                if (item.width > 0 && item.height > 0)
+                    pane.viewModel.notePlacement(part, item.mapToItem(null, 0, 0, item.width, item.height))
+            }
+        }
+    }
+
     component Caption: Text {
         font.pixelSize: 12
         color: QuillmarshPalette.inkSecondary
@@ -297,6 +311,7 @@ Basic.ScrollView {
                     }
                     Item { Layout.fillWidth: true }
                     LiquidGoldButtonStyle {
+                        id: convertButton
                         objectName: "convertButton"
                         text: qsTr("Convert")
                         icon.name: "arrow.right.arrow.left"
