@@ -233,8 +233,7 @@ void TranslationReviewModel::setShowDeleteConfirm(bool show)
 
 void TranslationReviewModel::publish()
 {
-    m_rows->setContents({m_sourceParagraphs, m_translatedParagraphs, isEditable() && m_targetLanguage.has_value(),
-                         m_retranslatingRow});
+    m_rows->setContents({m_sourceParagraphs, m_translatedParagraphs, isEditable(), m_retranslatingRow});
     emit changed();
 }
 

@@ -493,7 +493,8 @@ TEST_F(TranslationReviewModelTest, WithoutALanguageFolderReTranslateIsOffAndSays
     EXPECT_TRUE(review->targetLanguage().isEmpty());
     EXPECT_FALSE(review->canRetranslate());
     EXPECT_FALSE(review->retranslateToolTip().isEmpty());
-    EXPECT_FALSE(review->rows()->data(review->rows()->index(0), ReviewRowsModel::CanRetranslateRole).toBool());
+    // The row still shows its button, disabled, with the tooltip saying why.
+    EXPECT_TRUE(review->rows()->data(review->rows()->index(0), ReviewRowsModel::CanRetranslateRole).toBool());
     review->retranslateRow(0);
     drainMainThread();
     EXPECT_EQ(chunked.calls(), 0);

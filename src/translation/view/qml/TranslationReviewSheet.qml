@@ -294,6 +294,7 @@ QuillmarshPopup {
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             Layout.alignment: Qt.AlignTop
+                            HoverHandler { id: cellHover }
                             TextEdit {
                                 id: translatedCell
                                 text: row.translatedText
@@ -319,8 +320,9 @@ QuillmarshPopup {
                                 opacity: sheet.viewModel.retranslatingRow >= 0 && !row.isRetranslating ? 0.35 : 0.9
                                 Accessible.role: Accessible.Button
                                 Accessible.name: qsTr("Re-translate")
+                                // A disabled button gets no hover: the cell says why instead.
                                 Basic.ToolTip.text: sheet.viewModel.retranslateToolTip
-                                Basic.ToolTip.visible: hovered && sheet.viewModel.retranslateToolTip !== ""
+                                Basic.ToolTip.visible: cellHover.hovered && sheet.viewModel.retranslateToolTip !== ""
                                 onClicked: sheet.viewModel.retranslateRow(row.index)
                                 contentItem: RowLayout {
                                     spacing: 5
