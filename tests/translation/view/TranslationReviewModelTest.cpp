@@ -100,7 +100,7 @@ protected:
         environment.defaults = &defaults;
         environment.chooser = &reviewChooser;
         environment.extract = extractor.function();
-        environment.translateChunked = chunked.function();
+        environment.translateChunked = chunkedOverride ? chunkedOverride : chunked.function();
         environment.contextSize = [](const TranslationEngine::Server&) { return 16384; };
         review = std::make_unique<TranslationReviewModel>(
             environment, initialSource ? std::optional(QUrl::fromLocalFile(*initialSource)) : std::nullopt);
@@ -139,6 +139,8 @@ protected:
     }
 
     QByteArray previousDataHome;
+    std::function<TranslationEngine::ChunkReport(const TranslationEngine::ChunkedRequest&, std::stop_token)>
+        chunkedOverride;
     FakeReviewChooser reviewChooser;
     GatedExtractor extractor;
     std::unique_ptr<TranslationReviewModel> review;
@@ -348,6 +350,24 @@ TEST_F(TranslationReviewModelTest, ReTranslationUsesTheChosenBackEndAndReportsFa
     EXPECT_EQ(chunked.calls(), 1);
     ASSERT_TRUE(review->errorMessage());
     EXPECT_EQ(*review->errorMessage(), u"Re-translation failed: engine stopped"_qs);
+    EXPECT_EQ(review->translatedParagraphs().at(1), u"T1"_qs);
+    EXPECT_FALSE(review->isDirty());
+}
+
+TEST_F(TranslationReviewModelTest, APieceThatKeptItsSourceIsAFailureNotATranslation)
+{
+    // The engine hands back the source text for a piece it could not translate.
+    chunkedOverride = [](const TranslationEngine::ChunkedRequest& request, std::stop_token) {
+        return TranslationEngine::ChunkReport{request.text, {1}, 1};
+    };
+    file(u"docs/book.txt"_qs, paragraphs(u"S"_qs, 2));
+    file(u"docs/translate/de/book.txt"_qs, paragraphs(u"T"_qs, 2));
+    openSettled(folder.filePath(u"docs/book.txt"_qs));
+    ASSERT_TRUE(QM_PUMP_UNTIL(review->translatedParagraphs().size() == 2));
+    review->retranslateRow(1);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!review->retranslatingRow()));
+    ASSERT_TRUE(review->errorMessage());
+    EXPECT_TRUE(review->errorMessage()->startsWith(u"Re-translation failed: "_qs));
     EXPECT_EQ(review->translatedParagraphs().at(1), u"T1"_qs);
     EXPECT_FALSE(review->isDirty());
 }
