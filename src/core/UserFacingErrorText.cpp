@@ -45,12 +45,18 @@ const std::array<QRegularExpression, 6>& technicalPatterns()
     return patterns;
 }
 
-constexpr std::array<const char*, 4> keptMessages{
+constexpr std::array<const char*, 7> keptMessages{
     "There is not enough available memory for this quality level right now. Close memory-heavy apps or choose a "
     "smaller local AI in Settings, then retry. Your installed files are intact; no download is needed.",
     "This local capability is busy. Wait for the current task to finish, then retry.",
     "The local capability could not start. Retry or reopen Quillmarsh. Your files have not been changed.",
     "The chat was updated, but a temporary local copy could not be removed. Reopen Quillmarsh to retry cleanup.",
+    // The translation review's refusals: each says what the user must do,
+    // which a generic "try again" would hide.
+    "Some paragraphs have no translation yet — re-translate them before saving so the alignment is preserved.",
+    "The translated result could not be deleted. Check the file and try again.",
+    "The translated file is the source itself. Choose the translation in its translate/<language>/ folder before "
+    "saving.",
 };
 
 // The language-model engine's refusals of a model on this computer: they name

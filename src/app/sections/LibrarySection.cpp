@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/LibrarySection.h"
 
+#include "app/sections/LibraryTranslationCards.h"
 #include "app/sections/LibraryWindowAdapter.h"
 #include "app/sections/TranscriptDetailServices.h"
 #include "app/view/mainwindow/MainWindowModel.h"
@@ -8,6 +9,7 @@
 #include "library/view/HistoryViewModel.h"
 #include "library/view/UndoToastModel.h"
 #include "speech/dubbing/DubbingService.h"
+#include "translation/jobs/TranslationJobController.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -41,7 +43,16 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
     environment.window = adapter;
     auto* services = new TranscriptDetailServices(windowEnvironment.transcriptWriter);
     services->fill(environment.detail);
+    // The Translate menu's cards; without the job controller the menu is not shown.
+    LibraryTranslationCards* cards = nullptr;
+    if (auto jobs = std::dynamic_pointer_cast<TranslationJobController>(windowEnvironment.translationJobs)) {
+        cards = new LibraryTranslationCards(jobs, windowEnvironment.readAloud.get(), windowEnvironment.defaults);
+        environment.detail.translation = cards;
+    }
     auto* model = new HistoryViewModel(environment, parent);
+    // Made after the detail's models, so deleted after them too.
+    if (cards)
+        cards->setParent(model);
     adapter->setParent(model);
     // Made after the action bar and the player, so deleted after them too.
     services->setParent(model);

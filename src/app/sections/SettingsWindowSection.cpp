@@ -7,6 +7,7 @@
 #include "app/sections/HotkeysPaneSection.h"
 #include "app/sections/ListenPaneSection.h"
 #include "app/sections/ModelsPaneSection.h"
+#include "app/sections/TranslationPaneSection.h"
 #include "app/sections/UpdaterServiceChecker.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
@@ -250,6 +251,7 @@ void registerSettingsSection(MainWindowModel& window)
              registerAboutPane(settings->panes(), owner);
              registerSupportPane(settings->panes(), owner);
              registerModelsPane(settings->panes(), owner);
+             registerTranslationPane(settings->panes(), owner);
              followWindowSelection(*settings, owner);
              return settings;
          },

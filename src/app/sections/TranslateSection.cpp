@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/TranslateSection.h"
 
+#include "app/sections/DialogReviewFileChooser.h"
 #include "app/sections/DialogSourceFileChooser.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
@@ -54,9 +55,12 @@ void registerTranslateSection(MainWindowModel& window)
              workspace.logFile = QuillmarshLog::fileURL();
              auto* chooser = new DialogSourceFileChooser(parent);
              workspace.chooser = chooser;
+             auto* reviewChooser = new DialogReviewFileChooser(parent);
+             workspace.reviewChooser = reviewChooser;
              auto* model = new TranslateViewModel(workspace, parent);
              // The dialogs live exactly as long as the workspace they serve.
              chooser->setParent(model);
+             reviewChooser->setParent(model);
              return model;
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Translation/qml/TranslateView.qml"))});

@@ -13,6 +13,7 @@ class MeetingBriefControl;
 class SpeechSynthesizerControl;
 class TranscriptFileReveal;
 class TranscriptPlayback;
+class TranscriptTranslation;
 class UserDefaults;
 class WebLinkOpener;
 
@@ -43,6 +44,8 @@ struct HistoryDetailEnvironment {
     TranscriptFileReveal* transcriptFiles = nullptr;
     ExportSaveDialog* saveDialog = nullptr;
     TranscriptPlayback* playback = nullptr;
+    // The Translate menu's inline card; none: the menu is not shown.
+    TranscriptTranslation* translation = nullptr;
     // --- action bar, exports and player: end
 };
 

@@ -39,7 +39,8 @@ TranscriptActionsModel::TranscriptActionsModel(HistoryDetailViewModel& detail,
       m_nullFiles(nullUnless<TranscriptFileReveal, NullTranscriptFileReveal>(environment.transcriptFiles)),
       m_readAloud(environment.readAloud ? *environment.readAloud : *m_nullReadAloud),
       m_files(environment.transcriptFiles ? *environment.transcriptFiles : *m_nullFiles),
-      m_exporter(environment.saveDialog ? *environment.saveDialog : static_cast<ExportSaveDialog&>(m_fileDialog))
+      m_exporter(environment.saveDialog ? *environment.saveDialog : static_cast<ExportSaveDialog&>(m_fileDialog)),
+      m_translation(detail, environment.translation)
 {
     m_fileCheck.setMaxThreadCount(1);
     connect(&m_detail, &HistoryDetailViewModel::itemChanged, this, &TranscriptActionsModel::itemChanged);

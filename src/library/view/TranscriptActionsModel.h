@@ -6,6 +6,7 @@
 #include "library/view/HistoryDetailEnvironment.h"
 #include "library/view/TranscriptExportMenuModel.h"
 #include "library/view/TranscriptExporter.h"
+#include "library/view/TranslateMenuModel.h"
 
 #include <QObject>
 #include <QString>
@@ -50,6 +51,8 @@ class TranscriptActionsModel : public QObject {
     Q_PROPERTY(QString exportFailureText READ exportFailureText NOTIFY exportFailureChanged)
     // The system save dialog the view draws when no other dialog was given.
     Q_PROPERTY(FileExportSaveDialog* fileDialog READ fileDialog CONSTANT)
+    // The Translate menu and the inline card it opens.
+    Q_PROPERTY(TranslateMenuModel* translation READ translation CONSTANT)
 
 public:
     TranscriptActionsModel(HistoryDetailViewModel& detail, const HistoryDetailEnvironment& environment,
@@ -78,6 +81,7 @@ public:
     QString exportFailureTitle() const;
     QString exportFailureText() const;
     FileExportSaveDialog* fileDialog() { return &m_fileDialog; }
+    TranslateMenuModel* translation() { return &m_translation; }
 
     // Puts the item's text, and nothing else, on the clipboard.
     Q_INVOKABLE void copyTranscript();
@@ -127,6 +131,7 @@ private:
     FileExportSaveDialog m_fileDialog;
     TranscriptExportMenuModel m_exportFormats;
     TranscriptExporter m_exporter;
+    TranslateMenuModel m_translation;
     QThreadPool m_fileCheck;
     quint64 m_fileCheckGeneration = 0;
     bool m_hasReadableFile = false;

@@ -276,6 +276,40 @@ void TranslationJobController::deleteResults(std::function<void(Deletion)> done)
     }).detach();
 }
 
+void TranslationJobController::deleteResult(const TranslationResultDeletion::Plan& plan,
+                                            std::function<void(Deletion)> done)
+{
+    if (isRunning() || isDeletingResults()) {
+        if (done)
+            done(Deletion::refused);
+        return;
+    }
+    m_published.state.isDeletingResults = true;
+    emit changed();
+    std::thread([plan, controller = QPointer(this), done = std::move(done)] {
+        bool deleted = true;
+        try {
+            // Proven again from the disk there: the files may have changed since.
+            TranslationResultDeletion::deleteResults({plan});
+        } catch (const std::exception&) {
+            QuillmarshLog::translate.error(u"Deleting a translation result failed: "_qs
+                                           + TranslationEngine::errorDescription(std::current_exception()));
+            deleted = false;
+        }
+        postToMainThread([plan, controller, done, deleted] {
+            if (controller) {
+                State& state = controller->m_published.state;
+                if (deleted)
+                    state.completedOutputs.removeIf([&](const QUrl& url) { return url.toLocalFile() == plan.output; });
+                state.isDeletingResults = false;
+                emit controller->changed();
+            }
+            if (done)
+                done(deleted ? Deletion::deleted : Deletion::failed);
+        });
+    }).detach();
+}
+
 void TranslationJobController::clearLastFailure()
 {
     forgetOutcome();

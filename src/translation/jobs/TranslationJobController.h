@@ -6,6 +6,7 @@
 #include "platform/ProcessActivity.h"
 #include "translation/engine/Server.h"
 #include "translation/jobs/TranslationJobEnvironment.h"
+#include "translation/jobs/TranslationResultPlan.h"
 
 #include <QMap>
 
@@ -71,6 +72,10 @@ public:
     bool hasCompletedOutputOnDisk() override;
     void revealCompletedOutputs() override;
     void deleteResults(std::function<void(Deletion)> done) override;
+    // Moves one verified result to the Trash: refused while a job runs or a
+    // deletion is under way; the plan is derived again from the disk first,
+    // and nothing moves when it no longer holds. `done` runs on the main thread.
+    void deleteResult(const TranslationResultDeletion::Plan& plan, std::function<void(Deletion)> done);
     void clearLastFailure() override;
     SubtitleTranslationStart translateSubtitles(const QUuid& itemID, const QString& targetLanguage) override;
     void refreshAvailableModels(std::function<void()> done) override;

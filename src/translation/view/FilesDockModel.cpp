@@ -206,6 +206,11 @@ bool FilesDockModel::showLogButton() const
     return SettingsKeys::developerMode.read(m_defaults);
 }
 
+bool FilesDockModel::showReviewButton() const
+{
+    return !m_jobs.draftFiles().isEmpty() || !m_jobs.state().completedOutputs.isEmpty();
+}
+
 bool FilesDockModel::showRunningCard() const
 {
     return m_jobs.isRunning();

@@ -35,6 +35,7 @@ class FilesDockModel : public QObject {
     Q_PROPERTY(bool modelReady READ modelReady NOTIFY changed)
     Q_PROPERTY(QString modelDetail READ modelDetail NOTIFY changed)
     Q_PROPERTY(bool showLogButton READ showLogButton NOTIFY changed)
+    Q_PROPERTY(bool showReviewButton READ showReviewButton NOTIFY changed)
     Q_PROPERTY(bool showRunningCard READ showRunningCard NOTIFY changed)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
     Q_PROPERTY(QString runningStatus READ runningStatus NOTIFY changed)
@@ -74,6 +75,8 @@ public:
     bool modelReady() const;
     QString modelDetail() const;
     bool showLogButton() const;
+    // "Review translation…": a draft to review, or results this run wrote.
+    bool showReviewButton() const;
     bool showRunningCard() const;
     double progress() const;
     QString runningStatus() const;

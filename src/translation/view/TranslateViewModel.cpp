@@ -208,6 +208,31 @@ ModelDownloadController* TranslateViewModel::makeModelDownloadController()
     return new ModelDownloadController(*m_env.modelPulls, m_defaults);
 }
 
+void TranslateViewModel::showReview()
+{
+    if (m_review)
+        return;
+    TranslationReviewEnvironment environment;
+    environment.jobs = &m_jobs;
+    environment.defaults = &m_defaults;
+    environment.chooser = m_env.reviewChooser;
+    const QList<QUrl>& draft = m_jobs.draftFiles();
+    m_review = new TranslationReviewModel(environment,
+                                          draft.isEmpty() ? std::nullopt : std::optional<QUrl>(draft.constFirst()),
+                                          this);
+    connect(m_review, &TranslationReviewModel::closeRequested, this, &TranslateViewModel::closeReview);
+    emit viewStateChanged();
+}
+
+void TranslateViewModel::closeReview()
+{
+    if (!m_review)
+        return;
+    // The sheet lets go of the review first.
+    std::exchange(m_review, nullptr)->deleteLater();
+    emit viewStateChanged();
+}
+
 // --- presets, quality and document handling ---
 
 std::optional<TranslationPreset> TranslateViewModel::currentPreset() const

@@ -8,6 +8,7 @@
 #include "translation/view/TranslateWorkspaceEnvironment.h"
 #include "translation/view/TranslationLanguageListModel.h"
 #include "translation/view/TranslationPreset.h"
+#include "translation/view/TranslationReviewModel.h"
 #include "core/PlacementLog.h"
 
 #include <QObject>
@@ -42,6 +43,8 @@ class TranslateViewModel : public QObject {
     Q_PROPERTY(bool confirmClearQuickText READ confirmClearQuickText WRITE setConfirmClearQuickText NOTIFY viewStateChanged)
     Q_PROPERTY(bool confirmDeleteQuickResult READ confirmDeleteQuickResult WRITE setConfirmDeleteQuickResult NOTIFY viewStateChanged)
     Q_PROPERTY(bool canDownloadModels READ canDownloadModels CONSTANT)
+    // The side-by-side review while it is open; null otherwise.
+    Q_PROPERTY(TranslationReviewModel* review READ review NOTIFY viewStateChanged)
     Q_PROPERTY(FilesPanelModel* files READ files CONSTANT)
     Q_PROPERTY(FilesDockModel* dock READ dock CONSTANT)
     // --- presets, quality and document handling ---
@@ -131,6 +134,11 @@ public:
     bool canDownloadModels() const { return m_env.modelPulls != nullptr; }
     // The model sheet's controller, made for each showing of the sheet.
     Q_INVOKABLE ModelDownloadController* makeModelDownloadController();
+    TranslationReviewModel* review() const { return m_review; }
+    // "Review translation…": opens the review on the first file of the draft.
+    Q_INVOKABLE void showReview();
+    // The review asked to close: it goes at the next turn.
+    Q_INVOKABLE void closeReview();
 
     // --- presets, quality and document handling ---
     QString currentPresetRaw() const;
@@ -257,6 +265,7 @@ private:
     bool m_forceRetranslate = false;
     bool m_confirmClearQuickText = false;
     bool m_confirmDeleteQuickResult = false;
+    TranslationReviewModel* m_review = nullptr;
 
     QString m_quickInput;
     QString m_quickOutput;

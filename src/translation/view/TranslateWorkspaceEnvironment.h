@@ -12,6 +12,7 @@
 namespace qm {
 
 class ProductHealthControl;
+class ReviewFileChooser;
 class SourceFileChooser;
 class SpeechSynthesizerControl;
 class TranslationJobController;
@@ -26,6 +27,7 @@ struct TranslateWorkspaceEnvironment {
     UserDefaults* defaults = nullptr;                 // none: the standard store
     SpeechSynthesizerControl* speech = nullptr;       // none: nothing is read aloud
     SourceFileChooser* chooser = nullptr;             // none: "Choose…" opens nothing
+    ReviewFileChooser* reviewChooser = nullptr;       // none: the review's file chips open nothing
     TranslationModelPulls* modelPulls = nullptr;      // none: the model sheet cannot download
     // Product health, asked at each use (none: nothing is recorded).
     std::function<std::shared_ptr<ProductHealthControl>()> productHealth;

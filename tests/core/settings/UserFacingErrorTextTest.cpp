@@ -45,8 +45,9 @@ TEST(UserFacingErrorText, TechnicalDetailIsFoundByTermAndPattern)
 TEST(UserFacingErrorText, KeptMessagesAlwaysShowAndTheRestFollowsTheModelNamesSetting)
 {
     const QStringList kept = keptUserFacingMessages();
-    // The four local-resource messages and the engine's refusal of a model here.
-    ASSERT_EQ(kept.size(), 5);
+    // The four local-resource messages, the translation review's three
+    // refusals and the engine's refusal of a model here.
+    ASSERT_EQ(kept.size(), 8);
     const QString raw = QStringLiteral("gemma4-e4b-4bit: model id: mlx-community/x failed");
     const QString fallback = QStringLiteral("The answer could not be created.");
 

@@ -4,6 +4,7 @@
 #include "services/view/ServicesViewModule.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
 #include "speech/view/SpeechViewModule.h"
+#include "translation/view/TranslationViewModule.h"
 #include "ui/UiModule.h"
 
 #include <QtGlobal>
@@ -21,6 +22,8 @@ void SettingsViewModule::registerTypes()
         // The Automation pane shows the channel subscriptions of the transcribe views.
         ServicesViewModule::registerTypes();
         TranscribeViewModule::registerTypes();
+        // The Translation pane's view model belongs to the translation views.
+        TranslationViewModule::registerTypes();
         qml_register_types_Quillmarsh_Settings();
         return true;
     }();

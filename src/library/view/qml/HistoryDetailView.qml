@@ -112,6 +112,31 @@ Item {
             }
         }
 
+        // The inline translation card, drawn by the translation area, while a
+        // Translate entry has chosen a target.
+        Loader {
+            id: translationCard
+            objectName: "translationCardSpot"
+            readonly property var menu: detail.actions !== null ? detail.actions.translation : null
+            readonly property var card: menu !== null ? menu.card : null
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.topMargin: 10
+            visible: card !== null && status === Loader.Ready
+            opacity: visible ? 1 : 0
+            Behavior on opacity {
+                enabled: !Appearance.reduceMotion
+                NumberAnimation { duration: 200 }
+            }
+            onCardChanged: {
+                if (card !== null)
+                    setSource(menu.cardComponent, {viewModel: card})
+                else
+                    source = ""
+            }
+        }
+
         VideoMetadataPanel {
             objectName: "videoMetadataPanel"
             visible: detail.viewModel.video.shown

@@ -150,6 +150,29 @@ Item {
                 actions: bar.viewModel
             }
         }
+        QuillmarshActionButtonStyle {
+            id: translateButton
+            objectName: "translateButton"
+            visible: bar.viewModel.translation.available
+            controlSize: ControlSize.Small
+            text: qsTr("Translate")
+            icon.name: "character.bubble"
+            enabled: bar.viewModel.actionsEnabled
+            onClicked: translateMenu.popup(translateButton, 0, translateButton.height)
+            function notePlacement() {
+                if (visible && width > 0)
+                    bar.viewModel.notePlacement("translate button", mapToItem(null, 0, 0, width, height))
+            }
+            onVisibleChanged: Qt.callLater(notePlacement)
+            onWidthChanged: Qt.callLater(notePlacement)
+            onXChanged: Qt.callLater(notePlacement)
+
+            TranscriptTranslateMenu {
+                id: translateMenu
+                objectName: "translateMenu"
+                actions: bar.viewModel
+            }
+        }
         Item { Layout.fillWidth: true }
         QuillmarshActionButtonStyle {
             objectName: "revealButton"
@@ -192,6 +215,8 @@ Item {
                 id: moreMenu
                 objectName: "moreMenu"
                 background.implicitWidth: 220
+                // A build without the card has no Translate submenu.
+                Component.onCompleted: if (!bar.viewModel.translation.available) removeMenu(moreTranslateMenu)
 
                 QuillmarshMenuItem {
                     objectName: "moreDub"
@@ -224,6 +249,11 @@ Item {
                 Basic.MenuSeparator {}
                 TranscriptExportMenu {
                     objectName: "moreExportMenu"
+                    actions: bar.viewModel
+                }
+                TranscriptTranslateMenu {
+                    id: moreTranslateMenu
+                    objectName: "moreTranslateMenu"
                     actions: bar.viewModel
                 }
                 QuillmarshMenuItem {

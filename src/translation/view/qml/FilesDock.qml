@@ -200,6 +200,15 @@ ColumnLayout {
                 icon.name: "doc.text.magnifyingglass"
                 onClicked: dock.model.openTranslationLog()
             }
+            QuillmarshCompactGhostButtonStyle {
+                id: reviewButton
+                objectName: "reviewTranslationButton"
+                PlacementNote { target: reviewButton; part: "review button"; sink: dock.sink }
+                visible: dock.model.showReviewButton
+                text: qsTr("Review translation…")
+                icon.name: "rectangle.split.2x1"
+                onClicked: dock.sink.showReview()
+            }
         }
         LiquidGoldButtonStyle {
             id: translateFilesButton

@@ -208,6 +208,17 @@ Item {
         }
     }
 
+    // --- the side-by-side review: one review per showing ---
+    Loader {
+        id: reviewLoader
+        active: view.viewModel.review !== null && view.Window.window !== null
+        onLoaded: item.open()
+        sourceComponent: TranslationReviewSheet {
+            objectName: "reviewSheet"
+            viewModel: view.viewModel.review
+        }
+    }
+
     // --- confirmations ---
     ConfirmationDialog {
         objectName: "clearConfirmation"

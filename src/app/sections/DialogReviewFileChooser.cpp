@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sections/DialogReviewFileChooser.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace qm {
+
+void DialogReviewFileChooser::chooseFile(const QString& message, const QStringList& nameFilters,
+                                         const QString& startFolder)
+{
+    auto* dialog = new QFileDialog(nullptr, message, startFolder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(nameFilters);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    QPointer<DialogReviewFileChooser> self(this);
+    connect(dialog, &QFileDialog::accepted, this, [self, dialog] {
+        const QList<QUrl> urls = dialog->selectedUrls();
+        if (self && !urls.isEmpty())
+            emit self->chosen(urls.constFirst());
+    });
+    dialog->open();
+}
+
+} // namespace qm

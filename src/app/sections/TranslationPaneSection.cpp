@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sections/TranslationPaneSection.h"
+
+#include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/settings/SettingsPaneRegistry.h"
+#include "core/SettingsSectionRequest.h"
+#include "platform/UserDefaults.h"
+#include "translation/jobs/TranslationJobController.h"
+#include "translation/view/TranslationPaneModel.h"
+
+#include <QUrl>
+
+namespace qm {
+
+void registerTranslationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
+{
+    const std::shared_ptr<TranslationJobController> jobs =
+        std::dynamic_pointer_cast<TranslationJobController>(window.environment().translationJobs);
+    if (!jobs)
+        return;
+    setSettingsSectionAvailable(settingsSectionRawValue(SettingsSection::translation));
+    panes.registerPane(
+        SettingsSection::translation,
+        {[&window, jobs](QObject* parent) -> QObject* {
+             const MainWindowEnvironment& env = window.environment();
+             UserDefaults& defaults = env.defaults ? *env.defaults : UserDefaults::standard();
+             return new TranslationPaneModel(*jobs, defaults, {}, parent);
+         },
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/TranslationPane.qml"))});
+}
+
+} // namespace qm

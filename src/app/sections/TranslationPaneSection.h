@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace qm {
+
+class MainWindowModel;
+class SettingsPaneRegistry;
+
+// Gives the settings' Translation section its pane over the window's
+// translation job controller; without one the section keeps its empty state.
+void registerTranslationPane(SettingsPaneRegistry& panes, MainWindowModel& window);
+
+} // namespace qm
