@@ -312,6 +312,34 @@ TEST_F(HistoryStoreOutlines, TheListSearchesTheTextsItDoesNotHold)
     }
 }
 
+// The word matching brings the snippets of the texts it read; a row whose
+// item changed since then shows none until its text, read on a worker, gives
+// the new one.
+TEST_F(HistoryStoreOutlines, AnEditedRowsSnippetIsReadAgainOffTheMainThread)
+{
+    const auto store = loadedStore(outlining());
+    SettlingClock searchClock;
+    LibraryListModel model(*store, searchClock, nullptr);
+    model.setFolderExpanded(model.rows().front().id.toString(QUuid::WithoutBraces), true);
+    QSignalSpy applied(&model, &LibraryListModel::literalMatchesApplied);
+    model.setQuery(QStringLiteral("meeting 1"));
+    searchClock.advance(LibraryListModel::searchDelay);
+    ASSERT_TRUE(applied.wait(10000));
+    const auto snippet = [&](int which) { return model.data(model.index(model.rowCount() - 1), which); };
+    EXPECT_EQ(snippet(LibraryListModel::SnippetHitRole).toString(), QStringLiteral("meeting 1"));
+    EXPECT_EQ(snippet(LibraryListModel::SnippetBeforeRole).toString(), QStringLiteral("budget "));
+
+    HistoryItem edited = store->withBody(listed(*store, talks[1].id));
+    edited.text = QStringLiteral("the moved meeting 1 & more");
+    edited.segments.clear();
+    ASSERT_TRUE(store->update(edited));
+    ASSERT_EQ(model.filteredCount(), 1);
+    EXPECT_FALSE(snippet(LibraryListModel::HasSnippetRole).toBool()) << "the old snippet is not shown";
+    EXPECT_TRUE(QM_PUMP_UNTIL(snippet(LibraryListModel::HasSnippetRole).toBool()));
+    EXPECT_EQ(snippet(LibraryListModel::SnippetBeforeRole).toString(), QStringLiteral("the moved "));
+    EXPECT_EQ(snippet(LibraryListModel::SnippetAfterRole).toString(), QStringLiteral(" &amp; more"));
+}
+
 // The menu's quick paste gets the texts of the newest dictations and voice notes.
 TEST_F(HistoryStoreOutlines, TheQuickPasteReadsTheTextsOfTheNewestDictations)
 {

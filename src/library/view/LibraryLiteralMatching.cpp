@@ -51,7 +51,8 @@ bool containsLiterally(const QString& text, const QString& query)
 }
 
 QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QString& query,
-    const QString& indexFile, const std::function<bool()>& stopped)
+    const QString& indexFile, const std::function<bool()>& stopped,
+    const std::function<void(const QUuid& id, const QString& text)>& matchedText)
 {
     QSet<QUuid> found;
     // Those whose text is at hand, or whose title or folder holds the query,
@@ -60,13 +61,24 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
     for (const auto& snap : snaps) {
         if (stopped())
             return found;
-        if (containsLiterally(snap.title, query) || containsLiterally(snap.folder, query))
+        const bool named = containsLiterally(snap.title, query) || containsLiterally(snap.folder, query);
+        if (named)
             found.insert(snap.id);
-        else if (!snap.recordFile.isEmpty())
-            waiting.insert(snap.recordFile, snap.id);
-        else if (containsLiterally(snap.text, query))
+        if (!snap.recordFile.isEmpty()) {
+            if (!named || matchedText)
+                waiting.insert(snap.recordFile, snap.id);
+        } else if (!named && containsLiterally(snap.text, query)) {
             found.insert(snap.id);
+        }
     }
+    const auto matches = [&](const QUuid& id, const QString& text) {
+        if (!containsLiterally(text, query))
+            return false;
+        found.insert(id);
+        if (matchedText)
+            matchedText(id, text);
+        return true;
+    };
     if (waiting.isEmpty())
         return found;
     // One pass over the index reads the texts many times faster than the files.
@@ -77,8 +89,7 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
                 const auto wanted = unread.constFind(path);
                 if (wanted == unread.constEnd())
                     return !stopped();
-                if (containsLiterally(text, query))
-                    found.insert(*wanted);
+                matches(*wanted, text);
                 unread.erase(wanted);
                 return !stopped();
             });
@@ -89,8 +100,8 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
         }
     }
     for (auto wanted = waiting.cbegin(); wanted != waiting.cend() && !stopped(); ++wanted) {
-        if (!found.contains(*wanted) && containsLiterally(textOfRecord(wanted.key()), query))
-            found.insert(*wanted);
+        if (matchedText || !found.contains(*wanted))
+            matches(*wanted, textOfRecord(wanted.key()));
     }
     return found;
 }
