@@ -129,6 +129,10 @@ public:
     // particular order, until `take` returns false. False when the database
     // cannot be read to the end or holds something damaged.
     bool eachText(const std::function<bool(const QString& path, QString text)>& take);
+    // Hands the bit set of folded runs (library::foldedGramBits) of every
+    // record file whose postings are kept to `take`, in no particular order.
+    // False when the database cannot be read to the end.
+    bool eachGrams(const std::function<void(const QString& path, QByteArray bits)>& take);
     // The text of the item kept for a record file.
     std::optional<QString> textOf(const QString& path);
 

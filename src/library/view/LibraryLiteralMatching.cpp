@@ -3,6 +3,8 @@
 
 #include "library/HistoryItemFile.h"
 #include "library/LibraryIndex.h"
+#include "library/LiteralCandidates.h"
+#include "library/internal/FoldedGrams.h"
 
 #include <QHash>
 
@@ -30,24 +32,9 @@ QString textOfRecord(const QString& path)
     }
 }
 
-namespace {
-
-// Decomposed marks exist only after a base letter, so text without any code
-// point above Latin-1 is already composed and skips the costly normalisation.
-QString composed(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return text.normalized(QString::NormalizationForm_C);
-    }
-    return text;
-}
-
-} // namespace
-
 bool containsLiterally(const QString& text, const QString& query)
 {
-    return composed(text).contains(composed(query), Qt::CaseInsensitive);
+    return library::composedForMatching(text).contains(library::composedForMatching(query), Qt::CaseInsensitive);
 }
 
 QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QString& query,
@@ -81,23 +68,13 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
     };
     if (waiting.isEmpty())
         return found;
-    // One pass over the index reads the texts many times faster than the files.
+    // The index gives the texts many times faster than the files, and only
+    // those that may hold the query.
     if (!indexFile.isEmpty()) {
-        if (const auto index = LibraryIndex::openExisting(indexFile, false); index && index->beginReading()) {
-            QHash<QString, QUuid> unread = waiting;
-            const bool read = index->eachText([&](const QString& path, QString text) {
-                const auto wanted = unread.constFind(path);
-                if (wanted == unread.constEnd())
-                    return !stopped();
-                matches(*wanted, text);
-                unread.erase(wanted);
-                return !stopped();
-            });
-            index->endReading();
-            // What the index could not give is read from the files.
-            if (read)
-                waiting = std::move(unread);
-        }
+        LiteralCandidates::shared().read(indexFile, query, waiting, [&](const QString&, const QUuid& id, QString text) {
+            matches(id, text);
+            return !stopped();
+        });
     }
     for (auto wanted = waiting.cbegin(); wanted != waiting.cend() && !stopped(); ++wanted) {
         if (matchedText || !found.contains(*wanted))

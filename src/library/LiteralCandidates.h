@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/LibraryIndex.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace qm {
+
+// The texts of the library index that the list's literal matching reads for
+// a query: only those whose bit set of folded runs (kept by the index) says
+// they may hold it. The bit sets, about a byte per distinct run of a text,
+// are read from the index once and kept while it is unchanged, so a query
+// reads the few texts that may match instead of every text. Process-wide;
+// any thread, one call at a time.
+class LiteralCandidates {
+public:
+    static LiteralCandidates& shared();
+
+    // Hands the text the index keeps for each record file of `waiting` that
+    // may hold `query` to `take`, and removes from `waiting` every record
+    // file it settled: those handed over and those that cannot hold the
+    // query. Stops early once `take` returns false. False (nothing removed
+    // that was not handed over) when the index cannot be read.
+    bool read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting,
+        const std::function<bool(const QString& path, const QUuid& id, QString text)>& take);
+
+    // The bytes of the bit sets kept; for the benchmark.
+    qint64 memoryBytes() const;
+
+private:
+    bool openFor(const QString& indexFile);
+    bool loadBits();
+
+    mutable std::mutex m_mutex;
+    QString m_file;
+    quint64 m_inode = 0;
+    quint64 m_device = 0;
+    std::unique_ptr<LibraryIndex> m_index;
+    qint64 m_dataVersion = -1;
+    QHash<QString, QByteArray> m_bits; // by record file
+    qint64 m_bytes = 0;
+};
+
+} // namespace qm
