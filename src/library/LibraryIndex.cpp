@@ -176,7 +176,7 @@ bool LibraryIndex::hasThisSchema()
              "SELECT key, path, item, title, passages, terms FROM documents LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
              "SELECT term, document, title, passages FROM postings LIMIT 1",
-             "SELECT document, bits FROM grams LIMIT 1"}) {
+             "SELECT document, bits, folded FROM grams LIMIT 1"}) {
         const Statement rows(m_db, probe);
         const int step = rows.step();
         if (step != SQLITE_ROW && step != SQLITE_DONE)
@@ -207,7 +207,7 @@ bool LibraryIndex::createSchema()
         // The bit set of each document's folded three-unit runs, with which
         // the list's literal matching passes over texts that cannot hold its
         // query; apart from the documents, which the ranking reads whole.
-        "CREATE TABLE grams(document INTEGER PRIMARY KEY, bits BLOB NOT NULL);"
+        "CREATE TABLE grams(document INTEGER PRIMARY KEY, bits BLOB NOT NULL, folded BLOB NOT NULL);"
         "PRAGMA user_version=4;"
         "COMMIT;");
 }
@@ -470,7 +470,7 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     const Statement record(m_db, insertRecordSql);
     const Statement document(m_db, "INSERT INTO documents(path, item, title, passages, terms) VALUES(?1, ?2, ?3, ?4, ?5)");
     const Statement posting(m_db, "INSERT INTO postings(term, document, title, passages) VALUES(?1, ?2, ?3, ?4)");
-    const Statement grams(m_db, "INSERT INTO grams(document, bits) VALUES(?1, ?2)");
+    const Statement grams(m_db, "INSERT INTO grams(document, bits, folded) VALUES(?1, ?2, ?3)");
     if (!record.isValid() || !document.isValid() || !posting.isValid() || !grams.isValid())
         return false;
     constexpr std::size_t batchSize = 256; // bounds the counted items held at once
@@ -507,6 +507,7 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
             const qint64 key = sqlite3_last_insert_rowid(m_db);
             grams.bind(1, key);
             grams.bindBlob(2, library::foldedGramBits(entry.item->text));
+            grams.bindBlob(3, library::foldedBytes(entry.item->text));
             const bool grammed = grams.step() == SQLITE_DONE;
             grams.reset();
             if (!grammed)
@@ -667,6 +668,17 @@ bool LibraryIndex::eachGrams(const std::function<void(const QString& path, QByte
     while ((step = rows.step()) == SQLITE_ROW)
         take(rows.text(0), rows.blob(1));
     return step == SQLITE_DONE;
+}
+
+std::optional<QByteArray> LibraryIndex::foldedTextOf(const QString& path)
+{
+    if (!m_db)
+        return std::nullopt;
+    const Statement row(m_db, "SELECT g.folded FROM documents d JOIN grams g ON g.document = d.key WHERE d.path = ?1");
+    row.bind(1, path.toUtf8());
+    if (row.step() != SQLITE_ROW)
+        return std::nullopt;
+    return row.blob(0);
 }
 
 std::optional<QString> LibraryIndex::textOf(const QString& path)

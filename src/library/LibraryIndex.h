@@ -133,6 +133,9 @@ public:
     // record file whose postings are kept to `take`, in no particular order.
     // False when the database cannot be read to the end.
     bool eachGrams(const std::function<void(const QString& path, QByteArray bits)>& take);
+    // The text of the record file's postings, folded for the literal
+    // matching (library::foldedBytes).
+    std::optional<QByteArray> foldedTextOf(const QString& path);
     // The text of the item kept for a record file.
     std::optional<QString> textOf(const QString& path);
 

@@ -60,7 +60,7 @@ bool LiteralCandidates::loadBits()
 }
 
 bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting,
-    const std::function<bool(const QString& path, const QUuid& id, QString text)>& take)
+    int textsWanted, const std::function<bool(const QUuid& id, const QString* text)>& found)
 {
     const std::lock_guard guard(m_mutex);
     if (!openFor(indexFile))
@@ -68,30 +68,47 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     // What is read between the two calls is one state of the index.
     if (!m_index->beginReading())
         return false;
-    const bool loaded = loadBits();
-    if (!loaded) {
+    if (!loadBits()) {
         m_index->endReading();
         return false;
     }
     const std::optional<std::vector<quint32>> hashes = library::foldedGramHashes(query);
+    const std::optional<QByteArray> needle = library::foldedNeedle(query);
     QHash<QString, QUuid> unread;
-    bool taking = true;
+    bool going = true;
+    int textsGiven = 0;
     for (auto wanted = waiting.cbegin(); wanted != waiting.cend(); ++wanted) {
-        if (!taking) {
-            unread.insert(wanted.key(), wanted.value());
+        const QString& path = wanted.key();
+        if (!going) {
+            unread.insert(path, wanted.value());
             continue;
         }
         if (hashes) {
-            const auto bits = m_bits.constFind(wanted.key());
+            const auto bits = m_bits.constFind(path);
             if (bits != m_bits.constEnd() && !library::mayHoldGrams(*bits, *hashes))
                 continue; // cannot hold the query
         }
-        std::optional<QString> text = m_index->textOf(wanted.key());
-        if (!text) {
-            unread.insert(wanted.key(), wanted.value());
-            continue;
+        std::optional<QString> text;
+        if (needle) {
+            const std::optional<QByteArray> folded = m_index->foldedTextOf(path);
+            if (!folded) {
+                unread.insert(path, wanted.value());
+                continue;
+            }
+            if (!folded->contains(*needle))
+                continue;
+            if (textsGiven < textsWanted && (text = m_index->textOf(path)))
+                ++textsGiven;
+        } else {
+            text = m_index->textOf(path);
+            if (!text) {
+                unread.insert(path, wanted.value());
+                continue;
+            }
+            if (!library::holdsLiterally(*text, query))
+                continue;
         }
-        taking = take(wanted.key(), wanted.value(), std::move(*text));
+        going = found(wanted.value(), text ? &*text : nullptr);
     }
     m_index->endReading();
     waiting = std::move(unread);

@@ -24,13 +24,15 @@ class LiteralCandidates {
 public:
     static LiteralCandidates& shared();
 
-    // Hands the text the index keeps for each record file of `waiting` that
-    // may hold `query` to `take`, and removes from `waiting` every record
-    // file it settled: those handed over and those that cannot hold the
-    // query. Stops early once `take` returns false. False (nothing removed
-    // that was not handed over) when the index cannot be read.
-    bool read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting,
-        const std::function<bool(const QString& path, const QUuid& id, QString text)>& take);
+    // Settles every record file of `waiting` that the index can, and removes
+    // it from there: one whose bits lack a run of `query` cannot hold it; the
+    // others are compared in the folded text the index keeps (or in their
+    // text, for a query the folded bytes cannot settle). Each that holds the
+    // query goes to `found`, with its text for the first `textsWanted` of
+    // them and else without (nullptr). Stops once `found` returns false.
+    // False (nothing settled) when the index cannot be read.
+    bool read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting, int textsWanted,
+        const std::function<bool(const QUuid& id, const QString* text)>& found);
 
     // The bytes of the bit sets kept; for the benchmark.
     qint64 memoryBytes() const;

@@ -41,7 +41,8 @@ QString recased(std::mt19937& random, const QString& text)
 }
 
 // Every query a text holds passes the text's bits: a run is never missed,
-// whatever the folding; queries it does not hold mostly do not.
+// whatever the folding; queries it does not hold mostly do not. The folded
+// bytes hold exactly the queries the text holds.
 TEST(FoldedGrams, TheBitsOfATextPassEveryQueryItHolds)
 {
     std::mt19937 random(3);
@@ -57,6 +58,11 @@ TEST(FoldedGrams, TheBitsOfATextPassEveryQueryItHolds)
             const auto hashes = library::foldedGramHashes(asked);
             if (!hashes)
                 continue;
+            // The folded bytes settle the query exactly as the comparison does.
+            if (const auto needle = library::foldedNeedle(asked)) {
+                EXPECT_EQ(library::foldedBytes(text).contains(*needle), containsLiterally(text, asked))
+                    << text.toStdString() << " / " << asked.toStdString();
+            }
             if (containsLiterally(text, asked)) {
                 ++held;
                 EXPECT_TRUE(library::mayHoldGrams(bits, *hashes))
@@ -75,6 +81,8 @@ TEST(FoldedGrams, QueriesTheRunsCannotSettleAreNeverPruned)
 {
     for (const char* query : {"", "a", "ab", "a\U0001F600b", "\U00010400xyz"})
         EXPECT_FALSE(library::foldedGramHashes(QString::fromUtf8(query))) << query;
+    for (const char* query : {"a\U0001F600b", "\U00010400xyz", "x\uFFFDy"})
+        EXPECT_FALSE(library::foldedNeedle(QString::fromUtf8(query))) << query;
     const auto hashes = library::foldedGramHashes(QStringLiteral("abc"));
     ASSERT_TRUE(hashes);
     for (const QByteArray& foreign : {QByteArray(), QByteArray(63, '\0'), QByteArray(100, '\0')})
@@ -126,12 +134,17 @@ TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
     QHash<QString, QUuid> waiting;
     for (const LibrarySearchSnap& snap : outlined)
         waiting.insert(snap.recordFile, snap.id);
-    int read = 0;
-    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, QStringLiteral("rare harbour"), waiting,
-        [&](const QString&, const QUuid&, const QString&) { return ++read, true; }));
+    QSet<QUuid> found;
+    int withText = 0;
+    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, QStringLiteral("rare harbour"), waiting, 1,
+        [&](const QUuid& id, const QString* text) {
+            found.insert(id);
+            withText += text != nullptr && text->contains(QStringLiteral("Rare Harbour"));
+            return true;
+        }));
     EXPECT_TRUE(waiting.isEmpty()) << "every record settled from the index";
-    EXPECT_GE(read, 3);
-    EXPECT_LT(read, 20) << "texts without the query's runs are not read";
+    EXPECT_EQ(found, (QSet<QUuid>{corpus[0].id, corpus[40].id, corpus[80].id}));
+    EXPECT_EQ(withText, 1) << "the texts asked for, and no more";
     EXPECT_GT(LiteralCandidates::shared().memoryBytes(), 0);
 }
 

@@ -28,11 +28,17 @@ std::vector<char16_t> foldedUnits(const QString& text)
     return units;
 }
 
-quint32 runHash(const char16_t* run)
+// Runs of three units find rare words; runs of five also the pairs of
+// common words a query of two words holds across their space.
+constexpr std::size_t runLengths[] = {3, 5};
+
+quint32 runHash(const char16_t* run, std::size_t length)
 {
-    // 48 bits mixed into 32 (a multiplicative hash of the packed units).
-    const quint64 packed = quint64(run[0]) | quint64(run[1]) << 16 | quint64(run[2]) << 32;
-    return quint32((packed * 0x9E3779B97F4A7C15ull) >> 32);
+    // The units mixed into 32 bits (a multiplicative hash per unit).
+    quint64 hash = length;
+    for (std::size_t i = 0; i < length; ++i)
+        hash = (hash ^ run[i]) * 0x9E3779B97F4A7C15ull;
+    return quint32(hash >> 32);
 }
 
 } // namespace
@@ -49,12 +55,35 @@ QString composedForMatching(const QString& text)
     return text;
 }
 
+bool holdsLiterally(const QString& text, const QString& query)
+{
+    return composedForMatching(text).contains(composedForMatching(query), Qt::CaseInsensitive);
+}
+
+QByteArray foldedBytes(const QString& text)
+{
+    const std::vector<char16_t> units = foldedUnits(text);
+    return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size())).toUtf8();
+}
+
+std::optional<QByteArray> foldedNeedle(const QString& query)
+{
+    const std::vector<char16_t> units = foldedUnits(query);
+    for (const char16_t unit : units) {
+        if (QChar::isSurrogate(unit) || unit == QChar::ReplacementCharacter)
+            return std::nullopt;
+    }
+    return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size())).toUtf8();
+}
+
 QByteArray foldedGramBits(const QString& text)
 {
     const std::vector<char16_t> units = foldedUnits(text);
     QSet<quint32> hashes;
-    for (std::size_t i = 0; i + 3 <= units.size(); ++i)
-        hashes.insert(runHash(&units[i]));
+    for (const std::size_t length : runLengths) {
+        for (std::size_t i = 0; i + length <= units.size(); ++i)
+            hashes.insert(runHash(&units[i], length));
+    }
     // About eight bits per run: one bit in eight is set, so a run the text
     // lacks passes one time in eight or so.
     const qsizetype bytes = std::clamp<qsizetype>(qsizetype(std::bit_ceil(std::size_t(hashes.size()))), smallestBytes, largestBytes);
@@ -74,8 +103,10 @@ std::optional<std::vector<quint32>> foldedGramHashes(const QString& query)
     for (std::size_t i = 0; i < units.size(); ++i) {
         if (QChar::isSurrogate(units[i]))
             return std::nullopt;
-        if (i + 3 <= units.size())
-            hashes.push_back(runHash(&units[i]));
+        for (const std::size_t length : runLengths) {
+            if (i + length <= units.size())
+                hashes.push_back(runHash(&units[i], length));
+        }
     }
     std::sort(hashes.begin(), hashes.end());
     hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());

@@ -20,13 +20,26 @@ namespace qm::library {
 // The text in canonical composition, as the matching compares it.
 QString composedForMatching(const QString& text);
 
-// The bit set of the text's runs: a power of two of bytes, about one per run.
+// Whether `text` holds `query` in canonical composition, ignoring letter case.
+bool holdsLiterally(const QString& text, const QString& query);
+
+// The bit set of the text's runs of three and of five units: a power of two
+// of bytes, about one per run.
 QByteArray foldedGramBits(const QString& text);
 
 // The hashes of the query's runs; none when the query cannot be pruned with
 // them (fewer than three units, or units outside the Basic Multilingual
 // Plane, which QString folds as pairs).
 std::optional<std::vector<quint32>> foldedGramHashes(const QString& query);
+
+// The text composed and folded unit by unit as the comparison folds it, in
+// UTF-8: the index keeps it beside the bits.
+QByteArray foldedBytes(const QString& text);
+// The query so folded, when holding it as bytes in a text's folded bytes is
+// the same as holdsLiterally: none for a query with units outside the Basic
+// Multilingual Plane (QString folds those as pairs) or the replacement
+// character (which stands in the bytes for a lone surrogate).
+std::optional<QByteArray> foldedNeedle(const QString& query);
 
 // Whether a text with these bits may hold a query with these hashes; true
 // for bits not of this form.

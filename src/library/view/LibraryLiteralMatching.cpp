@@ -34,8 +34,17 @@ QString textOfRecord(const QString& path)
 
 bool containsLiterally(const QString& text, const QString& query)
 {
-    return library::composedForMatching(text).contains(library::composedForMatching(query), Qt::CaseInsensitive);
+    return library::holdsLiterally(text, query);
 }
+
+namespace {
+
+// The texts of the matches the index settles that are read for `matchedText`:
+// enough for the rows of a small library, whose snippets then show at once;
+// a large one's shown rows read theirs.
+constexpr int textsForSnippets = 200;
+
+} // namespace
 
 QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QString& query,
     const QString& indexFile, const std::function<bool()>& stopped,
@@ -71,10 +80,13 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
     // The index gives the texts many times faster than the files, and only
     // those that may hold the query.
     if (!indexFile.isEmpty()) {
-        LiteralCandidates::shared().read(indexFile, query, waiting, [&](const QString&, const QUuid& id, QString text) {
-            matches(id, text);
-            return !stopped();
-        });
+        LiteralCandidates::shared().read(indexFile, query, waiting, matchedText ? textsForSnippets : 0,
+            [&](const QUuid& id, const QString* text) {
+                found.insert(id);
+                if (matchedText && text)
+                    matchedText(id, *text);
+                return !stopped();
+            });
     }
     for (auto wanted = waiting.cbegin(); wanted != waiting.cend() && !stopped(); ++wanted) {
         if (matchedText || !found.contains(*wanted))
