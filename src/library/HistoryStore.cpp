@@ -14,6 +14,7 @@
 #include "library/FileError.h"
 #include "library/HistoryItemFile.h"
 #include "library/LibraryIndex.h"
+#include "library/LiteralCandidates.h"
 #include "library/NullTranscriptMirror.h"
 #include "library/internal/ItemOrder.h"
 
@@ -218,8 +219,13 @@ void HistoryStore::finishFirstLoad(bool indexWritten)
     m_indexWritten = indexWritten;
     // The load kept the records; their postings, which take far longer to
     // make, are written now on the index's worker, before any later change.
-    toIndex([writes = m_indexWrites](LibraryIndex& index) {
-        return index.addMissingPostings([&writes] { return writes->stopping.load(); });
+    toIndex([writes = m_indexWrites, file = m_dependencies.indexFile](LibraryIndex& index) {
+        if (!index.addMissingPostings([&writes] { return writes->stopping.load(); }))
+            return false;
+        // The list's literal matching then finds the bits of every text at hand.
+        if (!writes->stopping)
+            LiteralCandidates::shared().warm(file);
+        return true;
     });
     // What was saved while the folder was read reaches the index now, after
     // the load's own write, as it is listed now.

@@ -659,26 +659,41 @@ bool LibraryIndex::eachText(const std::function<bool(const QString& path, QStrin
     return step == SQLITE_DONE;
 }
 
-bool LibraryIndex::eachGrams(const std::function<void(const QString& path, QByteArray bits)>& take)
+bool LibraryIndex::eachGrams(const std::function<void(const QString& path, qint64 document, QByteArray bits)>& take)
 {
     if (!m_db)
         return false;
-    const Statement rows(m_db, "SELECT d.path, g.bits FROM grams g JOIN documents d ON d.key = g.document");
+    const Statement rows(m_db, "SELECT d.path, g.document, g.bits FROM grams g JOIN documents d ON d.key = g.document");
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW)
-        take(rows.text(0), rows.blob(1));
+        take(rows.text(0), rows.integer(1), rows.blob(2));
     return step == SQLITE_DONE;
 }
 
-std::optional<QByteArray> LibraryIndex::foldedTextOf(const QString& path)
+bool LibraryIndex::eachFoldedText(const std::vector<qint64>& documents,
+    const std::function<bool(qint64 document, QByteArrayView folded)>& take)
 {
     if (!m_db)
-        return std::nullopt;
-    const Statement row(m_db, "SELECT g.folded FROM documents d JOIN grams g ON g.document = d.key WHERE d.path = ?1");
-    row.bind(1, path.toUtf8());
-    if (row.step() != SQLITE_ROW)
-        return std::nullopt;
-    return row.blob(0);
+        return false;
+    const Statement row(m_db, "SELECT folded FROM grams WHERE document = ?1");
+    if (!row.isValid())
+        return false;
+    for (const qint64 document : documents) {
+        row.bind(1, document);
+        const int step = row.step();
+        bool going = true;
+        if (step == SQLITE_ROW) {
+            // Read the pointer first: asking for the size first may convert the value.
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row.get(), 0));
+            going = take(document, QByteArrayView(bytes, sqlite3_column_bytes(row.get(), 0)));
+        }
+        row.reset();
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
+            return false;
+        if (!going)
+            return true;
+    }
+    return true;
 }
 
 std::optional<QString> LibraryIndex::textOf(const QString& path)

@@ -3,6 +3,8 @@
 
 #include "library/internal/FoldedGrams.h"
 
+#include <algorithm>
+
 namespace qm {
 
 LiteralCandidates& LiteralCandidates::shared()
@@ -46,9 +48,9 @@ bool LiteralCandidates::loadBits()
     m_bits.clear();
     m_bytes = 0;
     m_dataVersion = -1;
-    const bool read = m_index->eachGrams([this](const QString& path, QByteArray bits) {
+    const bool read = m_index->eachGrams([this](const QString& path, qint64 document, QByteArray bits) {
         m_bytes += bits.size();
-        m_bits.insert(path, std::move(bits));
+        m_bits.insert(path, {document, std::move(bits)});
     });
     if (!read) {
         m_bits.clear();
@@ -57,6 +59,15 @@ bool LiteralCandidates::loadBits()
     }
     m_dataVersion = version;
     return true;
+}
+
+void LiteralCandidates::warm(const QString& indexFile)
+{
+    const std::lock_guard guard(m_mutex);
+    if (!openFor(indexFile) || !m_index->beginReading())
+        return;
+    loadBits();
+    m_index->endReading();
 }
 
 bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting,
@@ -75,40 +86,46 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     const std::optional<std::vector<quint32>> hashes = library::foldedGramHashes(query);
     const std::optional<QByteArray> needle = library::foldedNeedle(query);
     QHash<QString, QUuid> unread;
+    // The record files whose folded texts are to be compared, by document.
+    QHash<qint64, std::pair<QString, QUuid>> compared;
     bool going = true;
-    int textsGiven = 0;
     for (auto wanted = waiting.cbegin(); wanted != waiting.cend(); ++wanted) {
         const QString& path = wanted.key();
-        if (!going) {
+        const auto bits = m_bits.constFind(path);
+        if (bits != m_bits.constEnd() && hashes && !library::mayHoldGrams(bits->bits, *hashes))
+            continue; // cannot hold the query
+        if (bits != m_bits.constEnd() && needle) {
+            compared.insert(bits->document, {path, wanted.value()});
+            continue;
+        }
+        // No folded text, or a query the folded bytes cannot settle: the text.
+        std::optional<QString> text = going ? m_index->textOf(path) : std::nullopt;
+        if (!text) {
             unread.insert(path, wanted.value());
             continue;
         }
-        if (hashes) {
-            const auto bits = m_bits.constFind(path);
-            if (bits != m_bits.constEnd() && !library::mayHoldGrams(*bits, *hashes))
-                continue; // cannot hold the query
-        }
-        std::optional<QString> text;
-        if (needle) {
-            const std::optional<QByteArray> folded = m_index->foldedTextOf(path);
-            if (!folded) {
-                unread.insert(path, wanted.value());
-                continue;
-            }
-            if (!folded->contains(*needle))
-                continue;
+        if (library::holdsLiterally(*text, query))
+            going = found(wanted.value(), &*text);
+    }
+    if (!compared.isEmpty()) {
+        // In the keys' order, which is about the order of the pages.
+        std::vector<qint64> documents(compared.keyBegin(), compared.keyEnd());
+        std::sort(documents.begin(), documents.end());
+        int textsGiven = 0;
+        const auto compare = [&](qint64 document, QByteArrayView folded) {
+            const auto [path, id] = compared.take(document);
+            if (!folded.contains(*needle))
+                return true;
+            std::optional<QString> text;
             if (textsGiven < textsWanted && (text = m_index->textOf(path)))
                 ++textsGiven;
-        } else {
-            text = m_index->textOf(path);
-            if (!text) {
-                unread.insert(path, wanted.value());
-                continue;
-            }
-            if (!library::holdsLiterally(*text, query))
-                continue;
-        }
-        going = found(wanted.value(), text ? &*text : nullptr);
+            return going = found(id, text ? &*text : nullptr);
+        };
+        if (going)
+            m_index->eachFoldedText(documents, compare);
+        // What was not compared (the read failed or stopped) is left waiting.
+        for (const auto& [path, id] : std::as_const(compared))
+            unread.insert(path, id);
     }
     m_index->endReading();
     waiting = std::move(unread);

@@ -34,6 +34,10 @@ public:
     bool read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting, int textsWanted,
         const std::function<bool(const QUuid& id, const QString* text)>& found);
 
+    // Reads the index's bit sets now, so that the first query finds them at
+    // hand; the library store asks once its index holds every text.
+    void warm(const QString& indexFile);
+
     // The bytes of the bit sets kept; for the benchmark.
     qint64 memoryBytes() const;
 
@@ -47,7 +51,11 @@ private:
     quint64 m_device = 0;
     std::unique_ptr<LibraryIndex> m_index;
     qint64 m_dataVersion = -1;
-    QHash<QString, QByteArray> m_bits; // by record file
+    struct Bits {
+        qint64 document = 0; // the index's key of the record file's postings
+        QByteArray bits;
+    };
+    QHash<QString, Bits> m_bits; // by record file
     qint64 m_bytes = 0;
 };
 

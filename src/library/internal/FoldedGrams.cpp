@@ -84,9 +84,10 @@ QByteArray foldedGramBits(const QString& text)
         for (std::size_t i = 0; i + length <= units.size(); ++i)
             hashes.insert(runHash(&units[i], length));
     }
-    // About eight bits per run: one bit in eight is set, so a run the text
-    // lacks passes one time in eight or so.
-    const qsizetype bytes = std::clamp<qsizetype>(qsizetype(std::bit_ceil(std::size_t(hashes.size()))), smallestBytes, largestBytes);
+    // Four to eight bits per run: a run the text lacks passes one time in
+    // five or so, and a query's several runs all pass for few such texts.
+    const qsizetype bytes
+        = std::clamp<qsizetype>(qsizetype(std::bit_ceil(std::size_t(hashes.size()))) / 2, smallestBytes, largestBytes);
     QByteArray bits(bytes, '\0');
     const quint32 mask = quint32(bytes * 8 - 1);
     for (const quint32 hash : hashes)
