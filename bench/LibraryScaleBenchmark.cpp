@@ -244,6 +244,11 @@ int start(const QString& home, bool search)
         const double literalMs = literal.nsecsElapsed() / 1e6;
         if (found.isEmpty())
             std::fprintf(stderr, "the literal matching found nothing\n");
+        // The same query again, with the pages it read at hand.
+        QElapsedTimer repeated;
+        repeated.start();
+        qm::literalMatches(snaps, warmQuery, index, [] { return false; });
+        std::fprintf(stderr, "literal matching: the same query again %.1f ms\n", repeated.nsecsElapsed() / 1e6);
         // Again with another query, once the index's bit sets are at hand.
         const QString otherQuery = store.withBody(store.items()[itemCount / 4]).text.section(QLatin1Char(' '), 20, 21);
         QElapsedTimer again;

@@ -176,7 +176,8 @@ bool LibraryIndex::hasThisSchema()
              "SELECT key, path, item, title, passages, terms FROM documents LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
              "SELECT term, document, title, passages FROM postings LIMIT 1",
-             "SELECT document, bits, folded FROM grams LIMIT 1"}) {
+             "SELECT document, bits FROM grams LIMIT 1",
+             "SELECT document, text FROM folded LIMIT 1"}) {
         const Statement rows(m_db, probe);
         const int step = rows.step();
         if (step != SQLITE_ROW && step != SQLITE_DONE)
@@ -204,10 +205,13 @@ bool LibraryIndex::createSchema()
         "CREATE TABLE terms(id INTEGER PRIMARY KEY, text TEXT UNIQUE NOT NULL);"
         "CREATE TABLE postings(term INTEGER NOT NULL, document INTEGER NOT NULL, title INTEGER NOT NULL,"
         " passages BLOB NOT NULL, PRIMARY KEY(term, document)) WITHOUT ROWID;"
-        // The bit set of each document's folded three-unit runs, with which
+        // The bit set of each document's folded runs of units, with which
         // the list's literal matching passes over texts that cannot hold its
         // query; apart from the documents, which the ranking reads whole.
-        "CREATE TABLE grams(document INTEGER PRIMARY KEY, bits BLOB NOT NULL, folded BLOB NOT NULL);"
+        "CREATE TABLE grams(document INTEGER PRIMARY KEY, bits BLOB NOT NULL);"
+        // And its folded text, apart from the bits, so that reading either
+        // never walks the pages of the other.
+        "CREATE TABLE folded(document INTEGER PRIMARY KEY, text BLOB NOT NULL);"
         "PRAGMA user_version=4;"
         "COMMIT;");
 }
@@ -470,8 +474,9 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     const Statement record(m_db, insertRecordSql);
     const Statement document(m_db, "INSERT INTO documents(path, item, title, passages, terms) VALUES(?1, ?2, ?3, ?4, ?5)");
     const Statement posting(m_db, "INSERT INTO postings(term, document, title, passages) VALUES(?1, ?2, ?3, ?4)");
-    const Statement grams(m_db, "INSERT INTO grams(document, bits, folded) VALUES(?1, ?2, ?3)");
-    if (!record.isValid() || !document.isValid() || !posting.isValid() || !grams.isValid())
+    const Statement grams(m_db, "INSERT INTO grams(document, bits) VALUES(?1, ?2)");
+    const Statement folded(m_db, "INSERT INTO folded(document, text) VALUES(?1, ?2)");
+    if (!record.isValid() || !document.isValid() || !posting.isValid() || !grams.isValid() || !folded.isValid())
         return false;
     constexpr std::size_t batchSize = 256; // bounds the counted items held at once
     struct Row {
@@ -507,9 +512,11 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
             const qint64 key = sqlite3_last_insert_rowid(m_db);
             grams.bind(1, key);
             grams.bindBlob(2, library::foldedGramBits(entry.item->text));
-            grams.bindBlob(3, library::foldedBytes(entry.item->text));
-            const bool grammed = grams.step() == SQLITE_DONE;
+            folded.bind(1, key);
+            folded.bindBlob(2, library::foldedBytes(entry.item->text));
+            const bool grammed = grams.step() == SQLITE_DONE && folded.step() == SQLITE_DONE;
             grams.reset();
+            folded.reset();
             if (!grammed)
                 return false;
             for (std::size_t t = 0; t < termIds.size(); ++t)
@@ -539,8 +546,10 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
     const Statement unpost(m_db, "DELETE FROM postings WHERE term = ?1 AND document = ?2");
     const Statement undocument(m_db, "DELETE FROM documents WHERE key = ?1");
     const Statement ungram(m_db, "DELETE FROM grams WHERE document = ?1");
+    const Statement unfold(m_db, "DELETE FROM folded WHERE document = ?1");
     const Statement unrecord(m_db, "DELETE FROM records WHERE path = ?1");
-    if (!find.isValid() || !unpost.isValid() || !undocument.isValid() || !ungram.isValid() || !unrecord.isValid())
+    if (!find.isValid() || !unpost.isValid() || !undocument.isValid() || !ungram.isValid() || !unfold.isValid()
+        || !unrecord.isValid())
         return false;
     for (const QString& path : paths) {
         find.bind(1, path.toUtf8());
@@ -565,9 +574,12 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
             }
             undocument.bind(1, *key);
             ungram.bind(1, *key);
-            const bool done = undocument.step() == SQLITE_DONE && ungram.step() == SQLITE_DONE;
+            unfold.bind(1, *key);
+            const bool done = undocument.step() == SQLITE_DONE && ungram.step() == SQLITE_DONE
+                && unfold.step() == SQLITE_DONE;
             undocument.reset();
             ungram.reset();
+            unfold.reset();
             if (!done)
                 return false;
         }
@@ -675,7 +687,7 @@ bool LibraryIndex::eachFoldedText(const std::vector<qint64>& documents,
 {
     if (!m_db)
         return false;
-    const Statement row(m_db, "SELECT folded FROM grams WHERE document = ?1");
+    const Statement row(m_db, "SELECT text FROM folded WHERE document = ?1");
     if (!row.isValid())
         return false;
     for (const qint64 document : documents) {

@@ -4,6 +4,7 @@
 #include "library/internal/FoldedGrams.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qm {
 
@@ -114,7 +115,7 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
         int textsGiven = 0;
         const auto compare = [&](qint64 document, QByteArrayView folded) {
             const auto [path, id] = compared.take(document);
-            if (!folded.contains(*needle))
+            if (!memmem(folded.data(), std::size_t(folded.size()), needle->constData(), std::size_t(needle->size())))
                 return true;
             std::optional<QString> text;
             if (textsGiven < textsWanted && (text = m_index->textOf(path)))
