@@ -14,6 +14,7 @@
 #include "library/HistoryStore.h"
 #include "MadeUpVocabulary.h"
 #include "library/SemanticSearch.h"
+#include "library/LiteralCandidates.h"
 #include "library/view/LibraryLiteralMatching.h"
 
 #include <QCoreApplication>
@@ -243,6 +244,20 @@ int start(const QString& home, bool search)
         const double literalMs = literal.nsecsElapsed() / 1e6;
         if (found.isEmpty())
             std::fprintf(stderr, "the literal matching found nothing\n");
+        // The same query again, with the pages it read at hand.
+        QElapsedTimer repeated;
+        repeated.start();
+        qm::literalMatches(snaps, warmQuery, index, [] { return false; });
+        std::fprintf(stderr, "literal matching: the same query again %.1f ms\n", repeated.nsecsElapsed() / 1e6);
+        // Again with another query, once the index's bit sets are at hand.
+        const QString otherQuery = store.withBody(store.items()[itemCount / 4]).text.section(QLatin1Char(' '), 20, 21);
+        QElapsedTimer again;
+        again.start();
+        const QSet<QUuid> foundAgain = qm::literalMatches(snaps, otherQuery, index, [] { return false; });
+        std::fprintf(stderr, "literal matching: %lld items found; again with another query %.1f ms, %lld found;"
+                             " bit sets kept %.1f MiB, resident then %.0f MiB\n",
+            static_cast<long long>(found.size()), again.nsecsElapsed() / 1e6, static_cast<long long>(foundAgain.size()),
+            qm::LiteralCandidates::shared().memoryBytes() / (1024.0 * 1024), residentMiB());
         std::printf(" %.1f %.1f %.1f %.1f", firstMs, warmMs, searchedResident, literalMs);
     }
     std::printf("\n");

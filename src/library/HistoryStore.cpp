@@ -14,6 +14,7 @@
 #include "library/FileError.h"
 #include "library/HistoryItemFile.h"
 #include "library/LibraryIndex.h"
+#include "library/LiteralCandidates.h"
 #include "library/NullTranscriptMirror.h"
 #include "library/internal/ItemOrder.h"
 
@@ -182,17 +183,8 @@ void HistoryStore::outlineLoadedItems()
 
 HistoryItem HistoryStore::withBody(const HistoryItem& item) const
 {
-    if (item.hasBody())
-        return item;
-    for (auto kept = m_bodiesAtHand.begin(); kept != m_bodiesAtHand.end(); ++kept) {
-        if (kept->id != item.id)
-            continue;
-        HistoryItem whole = item;
-        whole.outline.reset();
-        whole.text = kept->text;
-        whole.segments = kept->segments;
-        return whole;
-    }
+    if (HistoryItem kept = bodyAtHand(item); kept.hasBody())
+        return kept;
     HistoryItem whole = historyfile::withBody(m_directory, item);
     if (whole.hasBody())
         keepBodyAtHand(whole);
@@ -201,18 +193,25 @@ HistoryItem HistoryStore::withBody(const HistoryItem& item) const
 
 void HistoryStore::keepBodyAtHand(const HistoryItem& item) const
 {
-    // Enough for the shown item, a few it was switched from and the rows of
-    // a search whose snippets are shown.
-    constexpr std::size_t kept = 48;
     forgetBodyAtHand(item.id);
     m_bodiesAtHand.push_front(item);
-    if (m_bodiesAtHand.size() > kept)
+    m_bytesAtHand += item.bodyBytes();
+    // The newest one stays whatever its size: it is the one being shown.
+    while (m_bodiesAtHand.size() > 1
+           && (m_bodiesAtHand.size() > bodiesAtHandCount || m_bytesAtHand > bodiesAtHandBytes)) {
+        m_bytesAtHand -= m_bodiesAtHand.back().bodyBytes();
         m_bodiesAtHand.pop_back();
+    }
 }
 
 void HistoryStore::forgetBodyAtHand(const QUuid& id) const
 {
-    std::erase_if(m_bodiesAtHand, [&](const HistoryItem& kept) { return kept.id == id; });
+    std::erase_if(m_bodiesAtHand, [&](const HistoryItem& kept) {
+        if (kept.id != id)
+            return false;
+        m_bytesAtHand -= kept.bodyBytes();
+        return true;
+    });
 }
 
 void HistoryStore::finishFirstLoad(bool indexWritten)
@@ -220,8 +219,13 @@ void HistoryStore::finishFirstLoad(bool indexWritten)
     m_indexWritten = indexWritten;
     // The load kept the records; their postings, which take far longer to
     // make, are written now on the index's worker, before any later change.
-    toIndex([writes = m_indexWrites](LibraryIndex& index) {
-        return index.addMissingPostings([&writes] { return writes->stopping.load(); });
+    toIndex([writes = m_indexWrites, file = m_dependencies.indexFile](LibraryIndex& index) {
+        if (!index.addMissingPostings([&writes] { return writes->stopping.load(); }))
+            return false;
+        // The list's literal matching then finds the bits of every text at hand.
+        if (!writes->stopping)
+            LiteralCandidates::shared().warm(file);
+        return true;
     });
     // What was saved while the folder was read reaches the index now, after
     // the load's own write, as it is listed now.
@@ -442,16 +446,67 @@ bool HistoryStore::update(const HistoryItem& item)
         *found = copy.outlined();
     }
     emit itemsChanged();
-    // The readable copies are made from the texts.
+    refreshReadableCopies(withBody(copy));
+    return true;
+}
+
+// The readable copies are made from the texts: the edited item's and, for
+// its channel's aggregate, those of every item in its folder. A library that
+// lists outlines reads those texts, and writes the copies, on the removals'
+// worker, after any removal asked for before, so the main thread never waits
+// for them; always there, so that the copies are written in the order of the
+// edits. When one of the texts cannot be read the copies stay as they are
+// (logged): an aggregate without that text would drop it from the channel.
+void HistoryStore::refreshReadableCopies(const HistoryItem& item)
+{
     std::vector<HistoryItem> folderItems;
-    if (copy.folderID) {
+    if (item.folderID) {
         for (const HistoryItem& listed : m_items) {
-            if (listed.folderID == copy.folderID)
-                folderItems.push_back(withBody(listed));
+            if (listed.folderID != item.folderID)
+                continue;
+            if (listed.id == item.id)
+                folderItems.push_back(item);
+            else
+                folderItems.push_back(m_listsOutlines ? bodyAtHand(listed) : withBody(listed));
         }
     }
-    m_mirror->update(withBody(copy), folderItems);
-    return true;
+    if (!m_listsOutlines) {
+        m_mirror->update(item, folderItems);
+        return;
+    }
+    m_removalWorker.start([mirror = m_mirror, directory = m_directory, item, folderItems = std::move(folderItems)]() mutable {
+        for (HistoryItem& listed : folderItems) {
+            listed = historyfile::withBody(directory, listed);
+            if (!listed.hasBody()) {
+                QuillmarshLog::history.error(
+                    QStringLiteral("HistoryStore: the readable copies of %1 were left as they were: the text of %2 could not be read.")
+                        .arg(historyfile::fileName(item.id), historyfile::fileName(listed.id)));
+                return;
+            }
+        }
+        mirror->update(item, folderItems);
+    });
+}
+
+HistoryItem HistoryStore::bodyAtHand(const HistoryItem& item) const
+{
+    if (item.hasBody())
+        return item;
+    for (const HistoryItem& kept : m_bodiesAtHand) {
+        if (kept.id != item.id)
+            continue;
+        HistoryItem whole = item;
+        whole.outline.reset();
+        whole.text = kept.text;
+        whole.segments = kept.segments;
+        return whole;
+    }
+    return item;
+}
+
+void HistoryStore::waitForReadableCopies()
+{
+    m_removalWorker.waitForDone();
 }
 
 bool HistoryStore::indexIsCurrent() const

@@ -66,6 +66,14 @@ public:
         std::optional<qint64> bodiesKept;
     };
     static constexpr qint64 bodiesKeptBytes = 64 * 1024 * 1024;
+    // The bodies withBody() keeps at hand: enough for the shown item and a
+    // few it was switched from, and never more than a few long transcripts
+    // with every word's timing (HistoryItem::bodyBytes), so that the list's
+    // memory stays small however long the read transcripts are.
+    static constexpr std::size_t bodiesAtHandCount = 48;
+    static constexpr qint64 bodiesAtHandBytes = 16 * 1024 * 1024;
+    // The bytes (HistoryItem::bodyBytes) of the bodies kept at hand now; for tests.
+    qint64 bytesAtHand() const { return m_bytesAtHand; }
 
     explicit HistoryStore(Dependencies dependencies = {}, QObject* parent = nullptr);
     ~HistoryStore() override;
@@ -136,6 +144,9 @@ public:
     // lastSaveError, the others go.
     void pruneOldResults();
     // Erases the saved dictations outright; returns how many were removed.
+    // A library listing outlines reads their texts (for the undo record) and
+    // erases them on the removals' worker: the call then returns 0 and the
+    // list, error and undo record follow when that ends (see isRemoving).
     int purgeDictations(bool offerUndo);
     // Puts the last removal back. Its files are restored on the removals'
     // worker; the records are listed again, and the undo record cleared or
@@ -178,6 +189,9 @@ public:
     void stopIndexing();
     // Waits until every change handed to the index has reached it (main thread); for tests.
     void waitForIndex();
+    // Waits until the readable copies of the edits so far are written, and
+    // every removal's file work has ended (main thread); for tests.
+    void waitForReadableCopies();
 
 signals:
     void itemsChanged();
@@ -191,6 +205,9 @@ private:
     void takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles, bool outlined);
     void outlineLoadedItems();
     void keepBodyAtHand(const HistoryItem& item) const;
+    // The item with its body when it has one or it is kept at hand; else the item.
+    HistoryItem bodyAtHand(const HistoryItem& item) const;
+    void refreshReadableCopies(const HistoryItem& item);
     void forgetBodyAtHand(const QUuid& id) const;
     void finishFirstLoad(bool indexWritten);
     // Hands changes to the index's worker, one transaction each, in order.
@@ -209,7 +226,12 @@ private:
     LibraryRemoval::Tools removalTools() const;
     void finishUndo(LibraryRemoval::UndoOutcome outcome, const QUuid& undoID);
     void relist(std::vector<HistoryItem> records);
-    bool eraseDictation(const HistoryItem& item);
+    static bool eraseDictation(const HistoryItem& item, const LibraryRemoval::Tools& tools,
+        const std::function<void(const QString& path)>& removeItem);
+    // The dictations erased, and how many were kept; any thread.
+    static std::pair<std::vector<HistoryItem>, int> eraseDictations(std::vector<HistoryItem> dictations,
+        const LibraryRemoval::Tools& tools, const std::function<void(const QString& path)>& removeItem);
+    void finishPurge(std::vector<HistoryItem> purged, int kept, bool offerUndo);
 
     Dependencies m_dependencies;
     QString m_directory;
@@ -222,6 +244,7 @@ private:
     bool m_listsOutlines = false;
     // The last few items read with withBody() or saved, with their bodies.
     mutable std::deque<HistoryItem> m_bodiesAtHand;
+    mutable qint64 m_bytesAtHand = 0;
     bool m_pendingPurgeDictations = false;
     QHash<QUuid, QStringList> m_recordFiles; // the record files the load read, by id
     QSet<QUuid> m_addedWhileLoading; // new items listed before their files could be read

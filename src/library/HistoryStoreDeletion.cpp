@@ -250,20 +250,22 @@ void HistoryStore::pruneOldResults()
     startRemoval(old, formatPlaceholders(localizedCount(QStringLiteral("Deleted %d old results"), qint64(old.size())), {count(old.size())}), true);
 }
 
-bool HistoryStore::eraseDictation(const HistoryItem& item)
+// Erases the record and its readable copy; false (logged) when one of them stays.
+bool HistoryStore::eraseDictation(const HistoryItem& item, const LibraryRemoval::Tools& tools,
+    const std::function<void(const QString& path)>& removeItem)
 {
     QStringList files;
-    const QStringList associated = LibraryRemoval::associatedFiles({item}, removalTools()).front();
+    const QStringList associated = LibraryRemoval::associatedFiles({item}, tools).front();
     for (const QString& file : associated) {
         if (QFileInfo::exists(file))
             files.append(file);
     }
-    const QString record = historyfile::filePath(m_directory, item.id);
+    const QString record = historyfile::filePath(tools.directory, item.id);
     if (QFileInfo::exists(record))
         files.append(record);
     try {
         for (const QString& file : files)
-            m_dependencies.removeItem(file);
+            removeItem(file);
     } catch (const std::exception& error) {
         QuillmarshLog::history.error(QStringLiteral("HistoryStore: legacy dictation purge kept %1 after delete failed: %2")
                 .arg(item.id.toString(QUuid::WithoutBraces).toUpper(), QString::fromStdString(error.what())));
@@ -278,20 +280,56 @@ int HistoryStore::purgeDictations(bool offerUndo)
         m_pendingPurgeDictations = true;
         return 0;
     }
+    std::vector<HistoryItem> dictations;
+    for (const HistoryItem& listed : m_items) {
+        if (listed.sourceType == HistorySource::dictation)
+            dictations.push_back(m_listsOutlines ? listed : withBody(listed));
+    }
+    if (dictations.empty())
+        return 0;
+    // A library listing outlines reads every dictation's text for the undo
+    // record: that, and the erasing, is done on the removals' worker.
+    if (m_listsOutlines) {
+        ++m_removalsRunning;
+        QPointer<HistoryStore> self(this);
+        m_removalWorker.start([self, dictations = std::move(dictations), tools = removalTools(),
+                                  removeItem = m_dependencies.removeItem, offerUndo]() mutable {
+            readBodies(tools.directory, dictations);
+            auto [purged, kept] = eraseDictations(std::move(dictations), tools, removeItem);
+            postToMainThread([self, purged = std::move(purged), kept, offerUndo]() mutable {
+                if (!self)
+                    return;
+                --self->m_removalsRunning;
+                self->finishPurge(std::move(purged), kept, offerUndo);
+            });
+        });
+        return 0;
+    }
+    auto [purged, kept] = eraseDictations(std::move(dictations), removalTools(), m_dependencies.removeItem);
+    const int count = static_cast<int>(purged.size());
+    finishPurge(std::move(purged), kept, offerUndo);
+    return count;
+}
+
+std::pair<std::vector<HistoryItem>, int> HistoryStore::eraseDictations(std::vector<HistoryItem> dictations,
+    const LibraryRemoval::Tools& tools, const std::function<void(const QString& path)>& removeItem)
+{
     std::vector<HistoryItem> purged;
     int kept = 0;
-    for (const HistoryItem& listed : m_items) {
-        if (listed.sourceType != HistorySource::dictation)
-            continue;
+    for (HistoryItem& item : dictations) {
         // The undo record writes the erased record again: it needs the text.
-        const HistoryItem item = withBody(listed);
-        if (item.hasBody() && eraseDictation(item))
-            purged.push_back(item);
+        if (item.hasBody() && eraseDictation(item, tools, removeItem))
+            purged.push_back(std::move(item));
         else
             ++kept;
     }
+    return {std::move(purged), kept};
+}
+
+void HistoryStore::finishPurge(std::vector<HistoryItem> purged, int kept, bool offerUndo)
+{
     if (purged.empty() && kept == 0)
-        return 0;
+        return;
     std::vector<HistoryItem> remaining;
     std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(remaining),
         [&](const HistoryItem& item) { return !containsId(purged, item.id); });
@@ -306,11 +344,11 @@ int HistoryStore::purgeDictations(bool offerUndo)
             {count(static_cast<std::size_t>(kept))}));
     }
     if (offerUndo && !purged.empty()) {
+        const std::size_t purgedCount = purged.size();
         setPendingUndo(PendingUndo{QUuid::createUuid(),
-            formatPlaceholders(localizedCount(QStringLiteral("Deleted %d dictations"), qint64(purged.size())), {count(purged.size())}), purged, {},
-            {}, {}, now()});
+            formatPlaceholders(localizedCount(QStringLiteral("Deleted %d dictations"), qint64(purgedCount)), {count(purgedCount)}),
+            std::move(purged), {}, {}, {}, now()});
     }
-    return static_cast<int>(purged.size());
 }
 
 // The records go back on a worker: undoing a large removal reads and writes

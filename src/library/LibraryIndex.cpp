@@ -3,6 +3,7 @@
 
 #include "base/PrivateFolder.h"
 #include "core/QuillmarshLog.h"
+#include "library/internal/FoldedGrams.h"
 #include "library/internal/ItemBlob.h"
 #include "platform/StandardFolders.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 // Raised whenever the layout of the tables or of the item blob changes: a
 // database of another version is made again, never read.
-constexpr int schemaVersion = 3;
+constexpr int schemaVersion = 4;
 
 qint64 nanoseconds(const struct timespec& time)
 {
@@ -174,7 +175,9 @@ bool LibraryIndex::hasThisSchema()
     for (const char* probe : {"SELECT path, size, modified, changed, inode, device, item, outline FROM records LIMIT 1",
              "SELECT key, path, item, title, passages, terms FROM documents LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
-             "SELECT term, document, title, passages FROM postings LIMIT 1"}) {
+             "SELECT term, document, title, passages FROM postings LIMIT 1",
+             "SELECT document, bits FROM grams LIMIT 1",
+             "SELECT document, text FROM folded LIMIT 1"}) {
         const Statement rows(m_db, probe);
         const int step = rows.step();
         if (step != SQLITE_ROW && step != SQLITE_DONE)
@@ -202,7 +205,14 @@ bool LibraryIndex::createSchema()
         "CREATE TABLE terms(id INTEGER PRIMARY KEY, text TEXT UNIQUE NOT NULL);"
         "CREATE TABLE postings(term INTEGER NOT NULL, document INTEGER NOT NULL, title INTEGER NOT NULL,"
         " passages BLOB NOT NULL, PRIMARY KEY(term, document)) WITHOUT ROWID;"
-        "PRAGMA user_version=3;"
+        // The bit set of each document's folded runs of units, with which
+        // the list's literal matching passes over texts that cannot hold its
+        // query; apart from the documents, which the ranking reads whole.
+        "CREATE TABLE grams(document INTEGER PRIMARY KEY, bits BLOB NOT NULL);"
+        // And its folded text, apart from the bits, so that reading either
+        // never walks the pages of the other.
+        "CREATE TABLE folded(document INTEGER PRIMARY KEY, text BLOB NOT NULL);"
+        "PRAGMA user_version=4;"
         "COMMIT;");
 }
 
@@ -464,7 +474,9 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     const Statement record(m_db, insertRecordSql);
     const Statement document(m_db, "INSERT INTO documents(path, item, title, passages, terms) VALUES(?1, ?2, ?3, ?4, ?5)");
     const Statement posting(m_db, "INSERT INTO postings(term, document, title, passages) VALUES(?1, ?2, ?3, ?4)");
-    if (!record.isValid() || !document.isValid() || !posting.isValid())
+    const Statement grams(m_db, "INSERT INTO grams(document, bits) VALUES(?1, ?2)");
+    const Statement folded(m_db, "INSERT INTO folded(document, text) VALUES(?1, ?2)");
+    if (!record.isValid() || !document.isValid() || !posting.isValid() || !grams.isValid() || !folded.isValid())
         return false;
     constexpr std::size_t batchSize = 256; // bounds the counted items held at once
     struct Row {
@@ -498,6 +510,15 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
             if (!documented)
                 return false;
             const qint64 key = sqlite3_last_insert_rowid(m_db);
+            grams.bind(1, key);
+            grams.bindBlob(2, library::foldedGramBits(entry.item->text));
+            folded.bind(1, key);
+            folded.bindBlob(2, library::foldedBytes(entry.item->text));
+            const bool grammed = grams.step() == SQLITE_DONE && folded.step() == SQLITE_DONE;
+            grams.reset();
+            folded.reset();
+            if (!grammed)
+                return false;
             for (std::size_t t = 0; t < termIds.size(); ++t)
                 rows.push_back({termIds[t], key, &cut[i].terms[t]});
         }
@@ -524,8 +545,11 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
     const Statement find(m_db, "SELECT key, terms FROM documents WHERE path = ?1");
     const Statement unpost(m_db, "DELETE FROM postings WHERE term = ?1 AND document = ?2");
     const Statement undocument(m_db, "DELETE FROM documents WHERE key = ?1");
+    const Statement ungram(m_db, "DELETE FROM grams WHERE document = ?1");
+    const Statement unfold(m_db, "DELETE FROM folded WHERE document = ?1");
     const Statement unrecord(m_db, "DELETE FROM records WHERE path = ?1");
-    if (!find.isValid() || !unpost.isValid() || !undocument.isValid() || !unrecord.isValid())
+    if (!find.isValid() || !unpost.isValid() || !undocument.isValid() || !ungram.isValid() || !unfold.isValid()
+        || !unrecord.isValid())
         return false;
     for (const QString& path : paths) {
         find.bind(1, path.toUtf8());
@@ -549,8 +573,13 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
                     return false;
             }
             undocument.bind(1, *key);
-            const bool done = undocument.step() == SQLITE_DONE;
+            ungram.bind(1, *key);
+            unfold.bind(1, *key);
+            const bool done = undocument.step() == SQLITE_DONE && ungram.step() == SQLITE_DONE
+                && unfold.step() == SQLITE_DONE;
             undocument.reset();
+            ungram.reset();
+            unfold.reset();
             if (!done)
                 return false;
         }
@@ -640,6 +669,43 @@ bool LibraryIndex::eachText(const std::function<bool(const QString& path, QStrin
             return true;
     }
     return step == SQLITE_DONE;
+}
+
+bool LibraryIndex::eachGrams(const std::function<void(const QString& path, qint64 document, QByteArray bits)>& take)
+{
+    if (!m_db)
+        return false;
+    const Statement rows(m_db, "SELECT d.path, g.document, g.bits FROM grams g JOIN documents d ON d.key = g.document");
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW)
+        take(rows.text(0), rows.integer(1), rows.blob(2));
+    return step == SQLITE_DONE;
+}
+
+bool LibraryIndex::eachFoldedText(const std::vector<qint64>& documents,
+    const std::function<bool(qint64 document, QByteArrayView folded)>& take)
+{
+    if (!m_db)
+        return false;
+    const Statement row(m_db, "SELECT text FROM folded WHERE document = ?1");
+    if (!row.isValid())
+        return false;
+    for (const qint64 document : documents) {
+        row.bind(1, document);
+        const int step = row.step();
+        bool going = true;
+        if (step == SQLITE_ROW) {
+            // Read the pointer first: asking for the size first may convert the value.
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row.get(), 0));
+            going = take(document, QByteArrayView(bytes, sqlite3_column_bytes(row.get(), 0)));
+        }
+        row.reset();
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
+            return false;
+        if (!going)
+            return true;
+    }
+    return true;
 }
 
 std::optional<QString> LibraryIndex::textOf(const QString& path)

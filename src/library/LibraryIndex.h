@@ -129,6 +129,16 @@ public:
     // particular order, until `take` returns false. False when the database
     // cannot be read to the end or holds something damaged.
     bool eachText(const std::function<bool(const QString& path, QString text)>& take);
+    // Hands the bit set of folded runs (library::foldedGramBits) of every
+    // record file whose postings are kept to `take`, in no particular order.
+    // False when the database cannot be read to the end.
+    bool eachGrams(const std::function<void(const QString& path, qint64 document, QByteArray bits)>& take);
+    // Hands the text of each of these documents (their keys, as eachGrams
+    // gives them) folded for the literal matching (library::foldedBytes) to
+    // `take`, in the keys' order, until it returns false; a key the index
+    // does not hold is passed over. False when the database cannot be read.
+    bool eachFoldedText(const std::vector<qint64>& documents,
+        const std::function<bool(qint64 document, QByteArrayView folded)>& take);
     // The text of the item kept for a record file.
     std::optional<QString> textOf(const QString& path);
 

@@ -78,9 +78,10 @@ public:
     // The library search over the library index at `indexFile`, which the
     // library store keeps in step with its items: the matches of
     // rankedMatches over the items' texts, computed from the index's
-    // postings. The texts are searched instead when the index cannot answer
-    // exactly: it is missing or unreadable, holds an item otherwise, or the
-    // ranking by meaning takes part.
+    // postings and, for the ranking by meaning, the passages and texts it
+    // keeps, so that no text is cut. The texts are searched instead when the
+    // index cannot answer exactly: it is missing or unreadable, or holds an
+    // item otherwise.
     std::optional<std::vector<RankedMatch>> rankedMatches(const QString& query,
                                                           const std::vector<LibrarySearchInput>& items,
                                                           const QString& indexFile, std::stop_token token = {});
@@ -156,6 +157,8 @@ private:
     // A library item's id in upper-case text and its "src" identifier,
     // remembered per item id.
     std::pair<QString, QString> libraryIdentifiers(const QUuid& itemId);
+    std::optional<std::vector<std::pair<std::size_t, double>>> indexedDenseScores(const std::vector<DenseRuntime>& runtimes,
+        LibraryIndex& index, const IndexedLibraryPassages& passages, std::stop_token token);
     // None when the index cannot answer exactly for these items.
     std::optional<std::vector<RankedMatch>> indexedMatches(const QString& trimmed,
                                                            const std::vector<LibrarySearchInput>& items,

@@ -122,9 +122,11 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
                                                                        const QString& indexFile, std::stop_token token)
 {
     throwIfCancelled(token);
-    // The ranking by meaning needs every passage's text; the texts are searched then.
-    if (!deviceConditions().discouragesHeavyWork() && !denseRuntimes(trimmed, token).empty())
-        return std::nullopt;
+    // The ranking by meaning scores every passage, whose texts the index
+    // gives one item at a time: nothing is cut.
+    std::vector<DenseRuntime> runtimes;
+    if (!deviceConditions().discouragesHeavyWork())
+        runtimes = denseRuntimes(trimmed, token);
     const std::lock_guard guard(m_indexMutex);
     IndexReading& reading = m_indexReading;
     const auto stamp = LibraryIndex::stampOf(indexFile);
@@ -192,9 +194,22 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         if ((*lexical)[position] > 0)
             lexicalScored.emplace_back(position, (*lexical)[position]);
     }
+    const std::optional<std::vector<std::pair<std::size_t, double>>> dense
+        = runtimes.empty() ? std::vector<std::pair<std::size_t, double>>() : indexedDenseScores(runtimes, *index, *passages, token);
+    if (!dense) {
+        failed = true;
+        return std::nullopt;
+    }
+    std::vector<std::optional<double>> denseOf(passages->passageCount());
+    for (const auto& [position, score] : *dense)
+        denseOf[position] = score;
     using Candidates = passageRanking::CandidateList<decltype(idOf)>;
-    Candidates candidates(std::move(lexicalScored), idOf);
-    PassageSelection selection(trimmed, {}, libraryMatches, libraryPassagesPerItem, libraryCharacterBudget,
+    Candidates candidates = dense->empty()
+        ? Candidates(std::move(lexicalScored), idOf)
+        : Candidates(passageRanking::fuse(passageRanking::rankingOf(std::move(lexicalScored), idOf),
+                                          passageRanking::rankingOf(*dense, idOf), passages->passageCount(), idOf),
+                     idOf);
+    PassageSelection selection(trimmed, *dense, libraryMatches, libraryPassagesPerItem, libraryCharacterBudget,
                                m_vocabulary);
     // The passages the selection looks at, as it looks at cut documents.
     std::deque<IndexedDocument> documents;
@@ -246,7 +261,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
             failed = true;
             return std::nullopt;
         }
-        if (!selection.accepts(*ref, (*lexical)[candidate.chunk], std::nullopt))
+        if (!selection.accepts(*ref, (*lexical)[candidate.chunk], denseOf[candidate.chunk]))
             continue;
         selection.take(*ref);
         ++passagesTaken[passages->documentOf(candidate.chunk).key];
@@ -258,7 +273,40 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         if (selection.isFull())
             break;
     }
+    if (!runtimes.empty()) {
+        trimCache(EmbeddingCache::defaultMaximumEntries, false);
+        saveCacheIfDirty();
+    }
     return matches;
+}
+
+// The meaning scores of every passage, as the retrieval scores the passages
+// of cut items: the passages are visited in order, so only the text of the
+// item being scored is held. None when a text cannot be read.
+std::optional<std::vector<std::pair<std::size_t, double>>> SemanticSearch::indexedDenseScores(
+    const std::vector<DenseRuntime>& runtimes, LibraryIndex& index, const IndexedLibraryPassages& passages,
+    std::stop_token token)
+{
+    qint64 heldKey = -1;
+    QString held;
+    AssistantRAGSource source;
+    bool unreadable = false;
+    auto scored = scoreChunks(runtimes, passages.passageCount(), [&](std::size_t position) {
+        const LibraryIndex::Document& kept = passages.documentOf(position);
+        if (kept.key != heldKey && !unreadable) {
+            auto text = index.textOf(kept.path);
+            unreadable = !text;
+            held = text ? std::move(*text) : QString();
+            heldKey = kept.key;
+            source = librarySource(kept.item, libraryIdentifiers(kept.item), kept.title);
+        }
+        const library::ItemPassage& passage = passages.passage(position);
+        return AssistantRAGChunk{passage.chunkId, source, held.mid(passage.start, passage.end - passage.start),
+            {passage.index, passage.start, passage.end, std::nullopt, std::nullopt, std::nullopt}, std::nullopt};
+    }, token);
+    if (unreadable)
+        return std::nullopt;
+    return scored;
 }
 
 } // namespace qm

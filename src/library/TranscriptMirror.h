@@ -15,8 +15,9 @@ namespace qm {
 // per-channel aggregates), as the library store calls it. The mirror's writer
 // lives in an area above the library and implements this role; the
 // application hands it to the shared store. `update` is called on the main
-// thread; the lookups and aggregate calls also from the store's removal worker,
-// one call at a time.
+// thread, or for a library that lists its items without their texts on the
+// store's removal worker; the lookups and aggregate calls also from that
+// worker, one call at a time.
 class TranscriptMirror : public FeatureRole {
 public:
     // The item's existing readable file under `root`, or nothing.

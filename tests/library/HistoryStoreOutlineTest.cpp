@@ -6,9 +6,11 @@
 #include "library/HistoryStoreTranscriptHistory.h"
 #include "library/view/LibraryListModel.h"
 #include "base/Json.h"
+#include "support/LoggedText.h"
 #include "support/SettlingClock.h"
 
 #include <QSignalSpy>
+#include <QThread>
 
 #include <malloc.h>
 
@@ -23,6 +25,8 @@ class TextRecordingMirror : public TranscriptMirror {
 public:
     QStringList texts;
     FakeTranscriptMirror fake;
+    bool updatedOnTheMainThread = false;
+    int updates = 0;
 
     std::optional<QString> fileURL(const HistoryItem& item, const QString& root) override
     {
@@ -30,6 +34,8 @@ public:
     }
     void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) override
     {
+        ++updates;
+        updatedOnTheMainThread = updatedOnTheMainThread || QThread::currentThread() == qApp->thread();
         texts.append(item.text);
         for (const HistoryItem& listed : folderItems)
             texts.append(listed.text);
@@ -129,6 +135,7 @@ TEST_F(HistoryStoreOutlines, ChangingAnOutlineKeepsTheTranscriptOnDisk)
     EXPECT_EQ(onDisk.segments, talks[0].segments);
     EXPECT_EQ(listed(*store, talks[0].id).sourceName, QStringLiteral("renamed"));
     EXPECT_FALSE(listed(*store, talks[0].id).hasBody()) << "the list keeps the outline";
+    store->waitForReadableCopies();
     for (const HistoryItem& talk : talks)
         EXPECT_TRUE(texts->texts.contains(talk.text)) << "the readable copies are made of the texts";
 
@@ -141,6 +148,83 @@ TEST_F(HistoryStoreOutlines, ChangingAnOutlineKeepsTheTranscriptOnDisk)
     EXPECT_EQ(store->withBody(listed(*store, talks[1].id)).text, QStringLiteral("edited words"));
 
     EXPECT_THROW(historyfile::encode(listed(*store, talks[2].id), false), json::JsonError);
+}
+
+// The folder's texts for its readable copies are read, and the copies
+// written, off the main thread; a text that cannot be read leaves the copies
+// as they were instead of an aggregate without it.
+TEST_F(HistoryStoreOutlines, TheReadableCopiesAreMadeOffTheMainThreadOfEveryTextOrNotAtAll)
+{
+    const auto store = loadedStore(outlining());
+    HistoryItem renamed = listed(*store, talks[0].id);
+    renamed.sourceName = QStringLiteral("renamed");
+    ASSERT_TRUE(store->update(renamed));
+    store->waitForReadableCopies();
+    ASSERT_EQ(texts->updates, 1);
+    EXPECT_FALSE(texts->updatedOnTheMainThread);
+    EXPECT_EQ(texts->texts, (QStringList{talks[0].text, talks[0].text, talks[1].text, talks[2].text}))
+        << "the item, then its folder in listing order";
+
+    QFile::remove(historyfile::filePath(directory, talks[2].id));
+    HistoryItem again = listed(*store, talks[0].id);
+    again.sourceName = QStringLiteral("renamed again");
+    ASSERT_TRUE(store->update(again)) << "the edited record is written";
+    store->waitForReadableCopies();
+    EXPECT_EQ(texts->updates, 1) << "no aggregate without the unreadable text";
+    EXPECT_TRUE(loggedLines().contains(QStringLiteral("the text of %1 could not be read")
+                                           .arg(historyfile::fileName(talks[2].id))));
+    EXPECT_EQ(historyfile::readItemFile(historyfile::filePath(directory, talks[0].id)).sourceName,
+        QStringLiteral("renamed again"));
+}
+
+// The texts kept at hand stay within their byte limit; the newest one stays
+// whatever its size, so the shown transcript is never read twice.
+TEST_F(HistoryStoreOutlines, TheBodiesKeptAtHandStayWithinTheirBytes)
+{
+    std::vector<HistoryItem> long_;
+    for (const int words : {1'000'000, 1'000'000, 1'000'000, 1'000'000, 2'500'000}) {
+        HistoryItem talk = item(QStringLiteral("long %1").arg(long_.size()), 1000 + int(long_.size()));
+        talk.text = QStringLiteral("long ").repeated(words);
+        long_.push_back(stored(talk));
+    }
+    const auto store = loadedStore(outlining());
+    for (const HistoryItem& talk : long_) {
+        EXPECT_EQ(store->withBody(listed(*store, talk.id)).text.size(), talk.text.size());
+        EXPECT_LE(store->bytesAtHand(), std::max(HistoryStore::bodiesAtHandBytes, talk.bodyBytes()));
+    }
+    EXPECT_EQ(store->bytesAtHand(), long_.back().bodyBytes()) << "the newest, past the limit alone, stays";
+    QFile::remove(historyfile::filePath(directory, long_.back().id));
+    EXPECT_EQ(store->withBody(listed(*store, long_.back().id)).text, long_.back().text);
+    for (const HistoryItem& talk : talks)
+        store->withBody(listed(*store, talk.id));
+    EXPECT_EQ(store->withBody(listed(*store, long_.back().id)).text, QString()) << "given up for the newer ones";
+}
+
+// A large library's dictations are read and erased on the removals' worker;
+// the undo writes them back whole.
+TEST_F(HistoryStoreOutlines, DictationsArePurgedOffTheMainThreadWithTheirTexts)
+{
+    HistoryItem dictated = item(QStringLiteral("dictated"), 1);
+    dictated.sourceType = HistorySource::dictation;
+    dictated.text = QStringLiteral("words once dictated");
+    stored(dictated);
+    bool erasedOnTheMainThread = false;
+    HistoryStore::Dependencies given = outlining();
+    given.removeItem = [&](const QString& path) {
+        erasedOnTheMainThread = erasedOnTheMainThread || QThread::currentThread() == qApp->thread();
+        QFile::remove(path);
+    };
+    const auto store = loadedStore(given);
+    EXPECT_EQ(store->purgeDictations(true), 0) << "the count follows from the worker";
+    waitForRemovals(*store);
+    EXPECT_FALSE(names(*store).contains(QStringLiteral("dictated")));
+    EXPECT_FALSE(QFileInfo::exists(historyfile::filePath(directory, dictated.id)));
+    EXPECT_FALSE(erasedOnTheMainThread);
+    ASSERT_TRUE(store->pendingUndo().has_value());
+    EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Deleted 1 dictation"));
+    undoAndWait(*store);
+    ASSERT_TRUE(names(*store).contains(QStringLiteral("dictated")));
+    EXPECT_EQ(historyfile::readItemFile(historyfile::filePath(directory, dictated.id)).text, dictated.text);
 }
 
 TEST_F(HistoryStoreOutlines, AnOutlineWhoseFileIsGoneIsNeverSaved)
@@ -226,6 +310,34 @@ TEST_F(HistoryStoreOutlines, TheListSearchesTheTextsItDoesNotHold)
         ASSERT_TRUE(applied.wait(10000));
         EXPECT_EQ(model.filteredCount(), 3) << indexed;
     }
+}
+
+// The word matching brings the snippets of the texts it read; a row whose
+// item changed since then shows none until its text, read on a worker, gives
+// the new one.
+TEST_F(HistoryStoreOutlines, AnEditedRowsSnippetIsReadAgainOffTheMainThread)
+{
+    const auto store = loadedStore(outlining());
+    SettlingClock searchClock;
+    LibraryListModel model(*store, searchClock, nullptr);
+    model.setFolderExpanded(model.rows().front().id.toString(QUuid::WithoutBraces), true);
+    QSignalSpy applied(&model, &LibraryListModel::literalMatchesApplied);
+    model.setQuery(QStringLiteral("meeting 1"));
+    searchClock.advance(LibraryListModel::searchDelay);
+    ASSERT_TRUE(applied.wait(10000));
+    const auto snippet = [&](int which) { return model.data(model.index(model.rowCount() - 1), which); };
+    EXPECT_EQ(snippet(LibraryListModel::SnippetHitRole).toString(), QStringLiteral("meeting 1"));
+    EXPECT_EQ(snippet(LibraryListModel::SnippetBeforeRole).toString(), QStringLiteral("budget "));
+
+    HistoryItem edited = store->withBody(listed(*store, talks[1].id));
+    edited.text = QStringLiteral("the moved meeting 1 & more");
+    edited.segments.clear();
+    ASSERT_TRUE(store->update(edited));
+    ASSERT_EQ(model.filteredCount(), 1);
+    EXPECT_FALSE(snippet(LibraryListModel::HasSnippetRole).toBool()) << "the old snippet is not shown";
+    EXPECT_TRUE(QM_PUMP_UNTIL(snippet(LibraryListModel::HasSnippetRole).toBool()));
+    EXPECT_EQ(snippet(LibraryListModel::SnippetBeforeRole).toString(), QStringLiteral("the moved "));
+    EXPECT_EQ(snippet(LibraryListModel::SnippetAfterRole).toString(), QStringLiteral(" &amp; more"));
 }
 
 // The menu's quick paste gets the texts of the newest dictations and voice notes.

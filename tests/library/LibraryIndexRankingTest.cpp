@@ -4,6 +4,7 @@
 // the store keeps the postings in step as items are saved, edited, removed
 // and put back; a write that fails leaves the files right and the index gone.
 #include "HistoryStoreFixture.h"
+#include "ScriptedEmbeddingProvider.h"
 
 #include "library/DocumentIndexer.h"
 #include "library/IndexedLibraryPassages.h"
@@ -157,6 +158,49 @@ TEST_F(LibraryIndexRankingTest, ScoresAndMatchesFromThePostingsEqualThoseFromThe
     EXPECT_EQ(fromIndex.rankedMatches(QStringLiteral("budget"), renamed, indexFile),
               fromTexts.rankedMatches(QStringLiteral("budget"), renamed));
     EXPECT_EQ(fromIndex.indexedSearches(), indexed);
+}
+
+// With the ranking by meaning taking part, the index gives the passages and
+// their texts: the matches are those of cutting the texts, and none is cut.
+TEST_F(LibraryIndexRankingTest, TheRankingByMeaningReadsThePassagesFromTheIndex)
+{
+    for (HistoryItem& item : fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); }))
+        stored(item);
+    const auto store = loadedStore(withIndex());
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+
+    // Every query means {1, 0}; every second passage has a meaning of its own.
+    auto embeddings = std::make_shared<ScriptedEmbeddingProvider>();
+    std::mt19937 random(7);
+    SearchVocabulary vocabulary;
+    for (const HistoryItem& item : store->items()) {
+        const IndexedDocument indexed = documentIndexing::index(
+            {librarySource(item.id, librarySourceIdentifiers(item.id), item.sourceName), item.text}, {}, vocabulary);
+        for (std::size_t c = 0; c < indexed.chunks.size(); c += 2)
+            embeddings->vectors.insert(SemanticSearch::embedText(indexed.chunk(indexed.chunks[c])),
+                ScriptedEmbeddingProvider::withSimilarity(double(random() % 1000) / 1000));
+    }
+    const QStringList meant = {"harbour budget", "apple", "informal meeting", "river bridge meeting", "Voyage 17"};
+    for (const QString& query : meant)
+        embeddings->vectors.insert(query, {1, 0});
+    SemanticSearch textsWithMeaning{SemanticSearch::Options{std::nullopt, embeddings, {}}, *coordinator};
+    SemanticSearch indexWithMeaning{SemanticSearch::Options{std::nullopt, embeddings, {}}, *coordinator};
+
+    std::vector<LibrarySearchInput> outlines;
+    for (const HistoryItem& item : store->items())
+        outlines.push_back(LibrarySearchInput::of(item.outlined(), directory));
+    int reordered = 0;
+    for (const QString& query : meant) {
+        SCOPED_TRACE(query.toStdString());
+        const auto expected = textsWithMeaning.rankedMatches(query, inputsOf(store->items()));
+        ASSERT_TRUE(expected && !expected->empty());
+        EXPECT_EQ(indexWithMeaning.rankedMatches(query, outlines, indexFile), expected);
+        reordered += fromTexts.rankedMatches(query, inputsOf(store->items())) != expected;
+    }
+    EXPECT_GT(reordered, 0) << "the meaning takes part in the ranking";
+    EXPECT_EQ(indexWithMeaning.indexedSearches(), std::uint64_t(meant.size()));
+    EXPECT_EQ(indexWithMeaning.documentsCut(), 0u) << "no text was cut";
 }
 
 // Saving, editing, removing and putting back each reach the index, which

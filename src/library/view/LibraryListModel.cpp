@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
+#include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
 #include "library/LibrarySearchInput.h"
 #include "library/SemanticSearch.h"
@@ -52,6 +53,7 @@ LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSe
     : QAbstractListModel(parent), m_store(store), m_clock(clock), m_search(search)
 {
     m_workers.setMaxThreadCount(2);
+    m_snippetReader.setMaxThreadCount(1);
     connect(&m_store, &HistoryStore::itemsChanged, this, &LibraryListModel::refresh);
     InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
@@ -70,6 +72,7 @@ LibraryListModel::~LibraryListModel()
     m_filterTask.cancel();
     m_rankTask.cancel();
     m_workers.waitForDone();
+    m_snippetReader.waitForDone();
 }
 
 int LibraryListModel::rowCount(const QModelIndex& parent) const
@@ -120,8 +123,8 @@ QVariant LibraryListModel::rowTextData(const LibraryListRow& row, int role) cons
     }
 }
 
-// A row listed without its text reads it for its snippet once per query:
-// only the rows shown ask.
+// A row listed without its text shows the snippet made on a worker: only
+// the rows shown ask, and none waits for a file.
 std::optional<StyledSnippet> LibraryListModel::snippetOf(const HistoryItem& item) const
 {
     if (item.hasBody())
@@ -129,9 +132,36 @@ std::optional<StyledSnippet> LibraryListModel::snippetOf(const HistoryItem& item
     if (trimmedSpacesAndTabs(m_query).isEmpty())
         return std::nullopt;
     const auto found = m_readSnippets.constFind(item.id);
-    if (found != m_readSnippets.constEnd())
-        return *found;
-    return *m_readSnippets.insert(item.id, styledSnippet(m_store.withBody(item), m_query));
+    if (found != m_readSnippets.constEnd() && found->outline == item.outline)
+        return found->snippet;
+    readSnippetLater(item);
+    return std::nullopt;
+}
+
+void LibraryListModel::readSnippetLater(const HistoryItem& item) const
+{
+    if (m_snippetsBeingRead.contains(item.id))
+        return;
+    m_snippetsBeingRead.insert(item.id);
+    QPointer<LibraryListModel> self(const_cast<LibraryListModel*>(this));
+    m_snippetReader.start([self, directory = m_store.directory(), item, query = m_query] {
+        const HistoryItem whole = historyfile::withBody(directory, item);
+        ReadSnippet read{item.outline, whole.hasBody() ? styledSnippet(whole, query) : std::nullopt};
+        postToMainThread([self, id = item.id, query, read = std::move(read)]() mutable {
+            if (self)
+                self->takeReadSnippet(id, query, std::move(read));
+        });
+    });
+}
+
+void LibraryListModel::takeReadSnippet(const QUuid& id, const QString& query, ReadSnippet snippet)
+{
+    if (query != m_query)
+        return;
+    m_snippetsBeingRead.remove(id);
+    m_readSnippets.insert(id, std::move(snippet));
+    if (const int row = rowOfItem(id); row >= 0)
+        emit dataChanged(index(row), index(row), {HasSnippetRole, SnippetBeforeRole, SnippetHitRole, SnippetAfterRole});
 }
 
 void LibraryListModel::announceRowTexts(const QList<int>& roles)
@@ -167,6 +197,7 @@ void LibraryListModel::setQuery(const QString& query)
         return;
     m_query = query;
     m_readSnippets.clear();
+    m_snippetsBeingRead.clear();
     emit queryChanged();
     updateLiteralMatches();
     updateSemanticRanking();
@@ -237,17 +268,30 @@ void LibraryListModel::updateLiteralMatches()
     }
     std::vector<LibrarySearchSnap> snaps;
     snaps.reserve(m_store.items().size());
-    for (const auto& item : m_store.items())
+    // The outlines the snippets of texts read for the matching are made of.
+    QHash<QUuid, HistoryItemOutline> outlines;
+    for (const auto& item : m_store.items()) {
         snaps.push_back(LibrarySearchSnap::of(item, m_store.directory()));
+        if (item.outline)
+            outlines.insert(item.id, *item.outline);
+    }
     QPointer<LibraryListModel> self(this);
     // The texts the list does not hold are read from the index while it holds exactly the listed items.
     const QString indexFile = m_store.indexIsCurrent() ? m_store.indexFile() : QString();
-    startTask(m_filterTask, [this, self, trimmed, snaps = std::move(snaps), indexFile](std::stop_token token) {
+    startTask(m_filterTask, [this, self, trimmed, query = m_query, snaps = std::move(snaps), outlines = std::move(outlines),
+                                indexFile](std::stop_token token) {
         ++m_literalMatchRuns;
-        auto ids = literalMatches(snaps, trimmed, indexFile, [&] { return token.stop_requested(); });
-        postToMainThread([self, token, ids = std::move(ids)]() mutable {
+        ReadSnippets snippets;
+        const auto makeSnippet = [&](const QUuid& id, const QString& text) {
+            HistoryItem read;
+            read.text = text;
+            snippets.insert(id, ReadSnippet{outlines.value(id), styledSnippet(read, query)});
+        };
+        auto ids = literalMatches(snaps, trimmed, indexFile, [&] { return token.stop_requested(); },
+            outlines.isEmpty() ? std::function<void(const QUuid&, const QString&)>() : makeSnippet);
+        postToMainThread([self, token, ids = std::move(ids), snippets = std::move(snippets)]() mutable {
             if (self && !token.stop_requested())
-                self->applyLiteralMatches(std::move(ids));
+                self->applyLiteralMatches(std::move(ids), std::move(snippets));
         });
     });
 }
@@ -281,9 +325,10 @@ void LibraryListModel::updateSemanticRanking()
     });
 }
 
-void LibraryListModel::applyLiteralMatches(QSet<QUuid> ids)
+void LibraryListModel::applyLiteralMatches(QSet<QUuid> ids, ReadSnippets snippets)
 {
     m_literalMatchIDs = std::move(ids);
+    m_readSnippets.insert(std::move(snippets));
     refresh();
     emit literalMatchesApplied();
 }
@@ -332,8 +377,6 @@ std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
 
 void LibraryListModel::refresh()
 {
-    // An item may have been edited: its snippet is read again.
-    m_readSnippets.clear();
     // The store may have replaced its items: until the shown items are
     // recomputed only their ids, never the items, are read.
     const std::vector<QUuid> previousIds = m_filteredIds;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "library/HistoryItemOutline.h"
 #include "library/HistorySource.h"
 #include "library/view/LibraryListRow.h"
 #include "library/view/LibraryRowTexts.h"
@@ -155,7 +156,16 @@ private:
     void updateLiteralMatches();
     void updateSemanticRanking();
     void startTask(Task& task, std::function<void(std::stop_token)> work);
-    void applyLiteralMatches(QSet<QUuid> ids);
+    // A row's snippet made on a worker, and the outline of the item it was
+    // made of: an edit of the item since then makes it stale.
+    struct ReadSnippet {
+        std::optional<HistoryItemOutline> outline;
+        std::optional<StyledSnippet> snippet;
+    };
+    using ReadSnippets = QHash<QUuid, ReadSnippet>;
+    void applyLiteralMatches(QSet<QUuid> ids, ReadSnippets snippets);
+    void readSnippetLater(const HistoryItem& item) const;
+    void takeReadSnippet(const QUuid& id, const QString& query, ReadSnippet snippet);
     void applyRanking(std::optional<std::vector<QUuid>> ids);
 
     std::vector<const HistoryItem*> computeFiltered() const;
@@ -193,8 +203,12 @@ private:
     std::vector<QUuid> m_filteredIds;
     QHash<QUuid, const HistoryItem*> m_filteredById;
     // The snippets of shown rows whose item is listed without its text, for
-    // the current query: each text is read once.
-    mutable QHash<QUuid, std::optional<StyledSnippet>> m_readSnippets;
+    // the current query. The word matching makes those of the texts it
+    // finds the query in; a shown row without one has its text read on
+    // `m_snippetReader`, once per query, and shows its snippet when that ends.
+    ReadSnippets m_readSnippets;
+    mutable QSet<QUuid> m_snippetsBeingRead;
+    mutable QThreadPool m_snippetReader;
     std::vector<LibraryListRow> m_rows;
     QString m_emptyText;
     bool m_hadItems = false;

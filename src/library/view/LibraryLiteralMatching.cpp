@@ -3,6 +3,8 @@
 
 #include "library/HistoryItemFile.h"
 #include "library/LibraryIndex.h"
+#include "library/LiteralCandidates.h"
+#include "library/internal/FoldedGrams.h"
 
 #include <QHash>
 
@@ -30,28 +32,23 @@ QString textOfRecord(const QString& path)
     }
 }
 
+bool containsLiterally(const QString& text, const QString& query)
+{
+    return library::holdsLiterally(text, query);
+}
+
 namespace {
 
-// Decomposed marks exist only after a base letter, so text without any code
-// point above Latin-1 is already composed and skips the costly normalisation.
-QString composed(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return text.normalized(QString::NormalizationForm_C);
-    }
-    return text;
-}
+// The texts of the matches the index settles that are read for `matchedText`:
+// enough for the rows of a small library, whose snippets then show at once;
+// a large one's shown rows read theirs.
+constexpr int textsForSnippets = 200;
 
 } // namespace
 
-bool containsLiterally(const QString& text, const QString& query)
-{
-    return composed(text).contains(composed(query), Qt::CaseInsensitive);
-}
-
 QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QString& query,
-    const QString& indexFile, const std::function<bool()>& stopped)
+    const QString& indexFile, const std::function<bool()>& stopped,
+    const std::function<void(const QUuid& id, const QString& text)>& matchedText)
 {
     QSet<QUuid> found;
     // Those whose text is at hand, or whose title or folder holds the query,
@@ -60,37 +57,40 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
     for (const auto& snap : snaps) {
         if (stopped())
             return found;
-        if (containsLiterally(snap.title, query) || containsLiterally(snap.folder, query))
+        const bool named = containsLiterally(snap.title, query) || containsLiterally(snap.folder, query);
+        if (named)
             found.insert(snap.id);
-        else if (!snap.recordFile.isEmpty())
-            waiting.insert(snap.recordFile, snap.id);
-        else if (containsLiterally(snap.text, query))
+        if (!snap.recordFile.isEmpty()) {
+            if (!named || matchedText)
+                waiting.insert(snap.recordFile, snap.id);
+        } else if (!named && containsLiterally(snap.text, query)) {
             found.insert(snap.id);
-    }
-    if (waiting.isEmpty())
-        return found;
-    // One pass over the index reads the texts many times faster than the files.
-    if (!indexFile.isEmpty()) {
-        if (const auto index = LibraryIndex::openExisting(indexFile, false); index && index->beginReading()) {
-            QHash<QString, QUuid> unread = waiting;
-            const bool read = index->eachText([&](const QString& path, QString text) {
-                const auto wanted = unread.constFind(path);
-                if (wanted == unread.constEnd())
-                    return !stopped();
-                if (containsLiterally(text, query))
-                    found.insert(*wanted);
-                unread.erase(wanted);
-                return !stopped();
-            });
-            index->endReading();
-            // What the index could not give is read from the files.
-            if (read)
-                waiting = std::move(unread);
         }
     }
+    const auto matches = [&](const QUuid& id, const QString& text) {
+        if (!containsLiterally(text, query))
+            return false;
+        found.insert(id);
+        if (matchedText)
+            matchedText(id, text);
+        return true;
+    };
+    if (waiting.isEmpty())
+        return found;
+    // The index gives the texts many times faster than the files, and only
+    // those that may hold the query.
+    if (!indexFile.isEmpty()) {
+        LiteralCandidates::shared().read(indexFile, query, waiting, matchedText ? textsForSnippets : 0,
+            [&](const QUuid& id, const QString* text) {
+                found.insert(id);
+                if (matchedText && text)
+                    matchedText(id, *text);
+                return !stopped();
+            });
+    }
     for (auto wanted = waiting.cbegin(); wanted != waiting.cend() && !stopped(); ++wanted) {
-        if (!found.contains(*wanted) && containsLiterally(textOfRecord(wanted.key()), query))
-            found.insert(*wanted);
+        if (matchedText || !found.contains(*wanted))
+            matches(*wanted, textOfRecord(wanted.key()));
     }
     return found;
 }

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library/LibraryIndex.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace qm {
+
+// The texts of the library index that the list's literal matching reads for
+// a query: only those whose bit set of folded runs (kept by the index) says
+// they may hold it. The bit sets, about a byte per distinct run of a text,
+// are read from the index once and kept while it is unchanged, so a query
+// reads the few texts that may match instead of every text. Process-wide;
+// any thread, one call at a time.
+class LiteralCandidates {
+public:
+    static LiteralCandidates& shared();
+
+    // Settles every record file of `waiting` that the index can, and removes
+    // it from there: one whose bits lack a run of `query` cannot hold it; the
+    // others are compared in the folded text the index keeps (or in their
+    // text, for a query the folded bytes cannot settle). Each that holds the
+    // query goes to `found`, with its text for the first `textsWanted` of
+    // them and else without (nullptr). Stops once `found` returns false.
+    // False (nothing settled) when the index cannot be read.
+    bool read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting, int textsWanted,
+        const std::function<bool(const QUuid& id, const QString* text)>& found);
+
+    // Reads the index's bit sets now, so that the first query finds them at
+    // hand; the library store asks once its index holds every text.
+    void warm(const QString& indexFile);
+
+    // The bytes of the bit sets kept; for the benchmark.
+    qint64 memoryBytes() const;
+
+private:
+    bool openFor(const QString& indexFile);
+    bool loadBits();
+
+    mutable std::mutex m_mutex;
+    QString m_file;
+    quint64 m_inode = 0;
+    quint64 m_device = 0;
+    std::unique_ptr<LibraryIndex> m_index;
+    qint64 m_dataVersion = -1;
+    struct Bits {
+        qint64 document = 0; // the index's key of the record file's postings
+        QByteArray bits;
+    };
+    QHash<QString, Bits> m_bits; // by record file
+    qint64 m_bytes = 0;
+};
+
+} // namespace qm

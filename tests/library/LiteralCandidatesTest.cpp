@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The literal matching of the list reads from the index only the texts
+// whose folded runs may hold the query, and finds exactly what comparing
+// every text finds.
+#include "HistoryStoreFixture.h"
+
+#include "library/LiteralCandidates.h"
+#include "library/internal/FoldedGrams.h"
+#include "library/view/LibraryLiteralMatching.h"
+
+#include <random>
+
+namespace qm::test {
+namespace {
+
+// Letters whose case and composition the comparison treats in its own way:
+// accents typed composed and as marks, Cyrillic with the old rounded forms
+// Qt folds to the plain letters, final and capital sigma, sharp s and its
+// capital, dotted and dotless i, the Kelvin and Ångström signs, a ligature,
+// a letter and an emoji outside the Basic Multilingual Plane.
+const QStringList pieces = {
+    "a", "B", "e", "\u0301", "é", "É", "n", "\u0303", "ñ", "в", "д", "о", "с", "т", "ъ", "В", "Д", "О", "С", "Т",
+    "Ъ", "\u1C80", "\u1C81", "\u1C82", "\u1C83", "\u1C84", "\u1C86", "σ", "ς", "Σ", "ß", "\u1E9E", "İ", "ı", "i",
+    "I", "\u212A", "k", "\u212B", "å", "ﬁ", "\U00010400", "\U00010428", "\U0001F600", " ", " ", "-", "1"};
+
+QString randomText(std::mt19937& random, int length)
+{
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += pieces[qsizetype(random() % pieces.size())];
+    return text;
+}
+
+// A piece of the text in other letter cases, unit by unit.
+QString recased(std::mt19937& random, const QString& text)
+{
+    QString changed;
+    for (const QChar c : text)
+        changed += c.isSurrogate() ? QString(c) : random() % 2 ? QString(c).toUpper() : QString(c).toLower();
+    return changed;
+}
+
+// Every query a text holds passes the text's bits: a run is never missed,
+// whatever the folding; queries it does not hold mostly do not. The folded
+// bytes hold exactly the queries the text holds.
+TEST(FoldedGrams, TheBitsOfATextPassEveryQueryItHolds)
+{
+    std::mt19937 random(3);
+    int held = 0;
+    int pruned = 0;
+    int absent = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const QString text = randomText(random, 1 + int(random() % 80));
+        const QByteArray bits = library::foldedGramBits(text);
+        const qsizetype from = qsizetype(random() % text.size());
+        const QString query = recased(random, text.mid(from, 1 + qsizetype(random() % 12)));
+        for (const QString& asked : {query, query.normalized(QString::NormalizationForm_D), randomText(random, 4)}) {
+            const auto hashes = library::foldedGramHashes(asked);
+            if (!hashes)
+                continue;
+            // The folded bytes settle the query exactly as the comparison does.
+            if (const auto needle = library::foldedNeedle(asked)) {
+                EXPECT_EQ(library::foldedBytes(text).contains(*needle), containsLiterally(text, asked))
+                    << text.toStdString() << " / " << asked.toStdString();
+            }
+            if (containsLiterally(text, asked)) {
+                ++held;
+                EXPECT_TRUE(library::mayHoldGrams(bits, *hashes))
+                    << text.toStdString() << " holds " << asked.toStdString();
+            } else {
+                ++absent;
+                pruned += !library::mayHoldGrams(bits, *hashes);
+            }
+        }
+    }
+    EXPECT_GT(held, 1500) << "the rounds exercise the folding";
+    EXPECT_GT(pruned, absent / 2) << "most texts that lack the query are passed over";
+}
+
+TEST(FoldedGrams, QueriesTheRunsCannotSettleAreNeverPruned)
+{
+    for (const char* query : {"", "a", "ab", "a\U0001F600b", "\U00010400xyz"})
+        EXPECT_FALSE(library::foldedGramHashes(QString::fromUtf8(query))) << query;
+    for (const char* query : {"a\U0001F600b", "\U00010400xyz", "x\uFFFDy"})
+        EXPECT_FALSE(library::foldedNeedle(QString::fromUtf8(query))) << query;
+    const auto hashes = library::foldedGramHashes(QStringLiteral("abc"));
+    ASSERT_TRUE(hashes);
+    for (const QByteArray& foreign : {QByteArray(), QByteArray(63, '\0'), QByteArray(100, '\0')})
+        EXPECT_TRUE(library::mayHoldGrams(foreign, *hashes)) << "bits not of this form settle nothing";
+    EXPECT_FALSE(library::mayHoldGrams(library::foldedGramBits(QStringLiteral("xyz xyz")), *hashes));
+}
+
+class LiteralCandidatesTest : public HistoryStoreFixture {
+protected:
+    QString indexFile = home + QStringLiteral("/cache/Quillmarsh/library-index.sqlite");
+};
+
+// Over an outlined library with its index, the matches are those of
+// comparing every text, and a rare query reads only the texts that hold it.
+TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
+{
+    std::mt19937 random(11);
+    std::vector<HistoryItem> corpus;
+    for (int i = 0; i < 120; ++i) {
+        HistoryItem talk = item(QStringLiteral("talk %1").arg(i), i);
+        talk.text = randomText(random, 200) + (i % 40 == 0 ? QStringLiteral(" Rare Harbour ") : QString());
+        corpus.push_back(stored(talk));
+    }
+    auto given = dependencies();
+    given.indexFile = indexFile;
+    given.bodiesKept = 0;
+    const auto store = loadedStore(given);
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    ASSERT_TRUE(store->listsOutlines());
+
+    std::vector<LibrarySearchSnap> outlined;
+    std::vector<LibrarySearchSnap> whole;
+    for (const HistoryItem& listed : store->items())
+        outlined.push_back(LibrarySearchSnap::of(listed, directory));
+    for (const HistoryItem& talk : corpus)
+        whole.push_back(LibrarySearchSnap::of(talk));
+    QStringList queries = {"rare harbour", "RARE", "talk 7", "вдо", "ТЪ", "ß", "σς", "\u212Ak", "é", "e\u0301n", "a b"};
+    for (int i = 0; i < 20; ++i) {
+        const QString& text = corpus[std::size_t(random() % corpus.size())].text;
+        queries.append(recased(random, text.mid(qsizetype(random() % 150), 2 + qsizetype(random() % 6))));
+    }
+    for (const QString& query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        const QSet<QUuid> expected = literalMatches(whole, query, [] { return false; });
+        EXPECT_EQ(literalMatches(outlined, query, indexFile, [] { return false; }), expected);
+    }
+
+    QHash<QString, QUuid> waiting;
+    for (const LibrarySearchSnap& snap : outlined)
+        waiting.insert(snap.recordFile, snap.id);
+    QSet<QUuid> found;
+    int withText = 0;
+    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, QStringLiteral("rare harbour"), waiting, 1,
+        [&](const QUuid& id, const QString* text) {
+            found.insert(id);
+            withText += text != nullptr && text->contains(QStringLiteral("Rare Harbour"));
+            return true;
+        }));
+    EXPECT_TRUE(waiting.isEmpty()) << "every record settled from the index";
+    EXPECT_EQ(found, (QSet<QUuid>{corpus[0].id, corpus[40].id, corpus[80].id}));
+    EXPECT_EQ(withText, 1) << "the texts asked for, and no more";
+    EXPECT_GT(LiteralCandidates::shared().memoryBytes(), 0);
+}
+
+// An edit reaches the bits the matching keeps: the new words are found.
+TEST_F(LiteralCandidatesTest, AnEditedTextIsFoundByItsNewWords)
+{
+    for (int i = 0; i < 5; ++i)
+        stored(item(QStringLiteral("talk %1").arg(i), i));
+    auto given = dependencies();
+    given.indexFile = indexFile;
+    given.bodiesKept = 0;
+    const auto store = loadedStore(given);
+    store->waitForIndex();
+    const auto snaps = [&] {
+        std::vector<LibrarySearchSnap> taken;
+        for (const HistoryItem& listed : store->items())
+            taken.push_back(LibrarySearchSnap::of(listed, directory));
+        return taken;
+    };
+    EXPECT_TRUE(literalMatches(snaps(), QStringLiteral("quarterly"), indexFile, [] { return false; }).isEmpty());
+    HistoryItem edited = store->withBody(store->items()[2]);
+    edited.text = QStringLiteral("the quarterly forecast");
+    ASSERT_TRUE(store->update(edited));
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    EXPECT_EQ(literalMatches(snaps(), QStringLiteral("Quarterly"), indexFile, [] { return false; }), QSet<QUuid>{edited.id});
+}
+
+} // namespace
+} // namespace qm::test
