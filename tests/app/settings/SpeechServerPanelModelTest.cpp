@@ -8,7 +8,9 @@
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -177,6 +179,14 @@ TEST_F(SpeechServerPanelTest, ALateProgressHopNeverReplacesTheFinalNote)
 // must not mark the compact pack as downloaded.
 TEST_F(SpeechServerPanelTest, AnOlderReadEndingLastLeavesTheChosenPacksAnswer)
 {
+    // The large pack's reads hold their pool workers while the compact pack's
+    // are answered, which needs more workers than a machine of one or two
+    // cores gives the pool.
+    const struct PoolRoom {
+        int before = QThreadPool::globalInstance()->maxThreadCount();
+        PoolRoom() { QThreadPool::globalInstance()->setMaxThreadCount(std::max(before, 4)); }
+        ~PoolRoom() { QThreadPool::globalInstance()->setMaxThreadCount(before); }
+    } poolRoom;
     const auto& large = SpeechServerPanelModel::packFor(speech, QStringLiteral("quality"), {});
     speechPacks.putOnDisk(large);
     speechPacks.slowReads.insert(large.repository);
