@@ -4,13 +4,13 @@
 #include "SpeechServerPanelModel.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "support/EventLoop.h"
+#include "support/PoolWorkers.h"
 #include "support/fakes/FakeAdaptiveSetupDependencies.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 
 #include <QSignalSpy>
 #include <QThreadPool>
 
-#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -179,14 +179,8 @@ TEST_F(SpeechServerPanelTest, ALateProgressHopNeverReplacesTheFinalNote)
 // must not mark the compact pack as downloaded.
 TEST_F(SpeechServerPanelTest, AnOlderReadEndingLastLeavesTheChosenPacksAnswer)
 {
-    // The large pack's reads hold their pool workers while the compact pack's
-    // are answered, which needs more workers than a machine of one or two
-    // cores gives the pool.
-    const struct PoolRoom {
-        int before = QThreadPool::globalInstance()->maxThreadCount();
-        PoolRoom() { QThreadPool::globalInstance()->setMaxThreadCount(std::max(before, 4)); }
-        ~PoolRoom() { QThreadPool::globalInstance()->setMaxThreadCount(before); }
-    } poolRoom;
+    // The large pack's reads hold their workers while the compact pack's are answered.
+    const test::PoolWorkersAtLeast workers(4);
     const auto& large = SpeechServerPanelModel::packFor(speech, QStringLiteral("quality"), {});
     speechPacks.putOnDisk(large);
     speechPacks.slowReads.insert(large.repository);
