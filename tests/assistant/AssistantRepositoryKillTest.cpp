@@ -34,20 +34,36 @@ class AssistantRepositoryKills : public AssistantRepositoryFixture {
 protected:
     // Every generation rewrites the title and each message to the round's and
     // the generation's numbers.
-    static void changeForever(AssistantRepository& store, const QUuid& chat, int round)
+    static void change(AssistantRepository& store, const QUuid& chat, int round, int generation)
     {
-        for (int generation = 1;; ++generation) {
-            const QString text = QStringLiteral("%1.%2").arg(round).arg(generation);
-            const auto messages = store.loadMessages(chat);
-            store.mutateConversation(chat, [&](const QString& copy, AssistantConversation& record) {
-                for (AssistantMessage message : messages) {
-                    message.text = text;
-                    store.writeJSON(message.toJson(),
-                                    copy + "/messages/" + QFileInfo(store.messageFileURL(message)).fileName());
-                }
-                record.title = text;
-            });
-        }
+        const QString text = QStringLiteral("%1.%2").arg(round).arg(generation);
+        const auto messages = store.loadMessages(chat);
+        store.mutateConversation(chat, [&](const QString& copy, AssistantConversation& record) {
+            for (AssistantMessage message : messages) {
+                message.text = text;
+                store.writeJSON(message.toJson(),
+                                copy + "/messages/" + QFileInfo(store.messageFileURL(message)).fileName());
+            }
+            record.title = text;
+        });
+    }
+
+    // Changes the chat until the process is killed, the kill armed at `share`
+    // of two generations' time. The first generation is timed to learn that
+    // time: a swap flushes the file system, which a busy machine can make take
+    // far longer than a fixed delay, and the kill must land anywhere in a swap
+    // however long one takes here.
+    static void changeUntilKilled(AssistantRepository& store, const QUuid& chat, int round, double share)
+    {
+        // Until then a kill far off ends a child that could not go on (a lock
+        // some other thread of the parent held when it forked).
+        killSelfAfter(std::chrono::seconds(5));
+        const auto started = std::chrono::steady_clock::now();
+        change(store, chat, round, 1);
+        const auto generation = std::chrono::steady_clock::now() - started;
+        killSelfAfter(std::chrono::duration_cast<std::chrono::microseconds>(generation * (2 * share)));
+        for (int next = 2;; ++next)
+            change(store, chat, round, next);
     }
 
     // The generations the live chat holds: one, when it is whole.
@@ -79,15 +95,14 @@ TEST_F(AssistantRepositoryKills, AChatIsAlwaysWhollyOldOrWhollyNew)
     std::mt19937 random(20261219);
     QSet<QString> seen;
     for (int round = 0; round < kills; ++round) {
-        const auto delay = std::chrono::microseconds(std::uniform_int_distribution(0, 60000)(random));
+        const double share = std::uniform_real_distribution(0.0, 1.0)(random);
         const pid_t child = ::fork();
         if (child == 0) {
             AssistantRepository::Options options;
             options.root = root;
             AssistantRepository store(std::move(options));
-            killSelfAfter(delay);
             try {
-                changeForever(store, chat.id, round);
+                changeUntilKilled(store, chat.id, round, share);
             } catch (...) {
             }
             ::_exit(3);

@@ -90,16 +90,19 @@ public:
         });
         worker.join();
     }
-    // Runs jobs and the main thread's events until `condition` holds.
+    // Runs jobs and the main thread's events until `condition` holds. The
+    // wait is bounded by time, not by a number of rounds: the other end's
+    // queue works on a thread of its own, which a loaded machine may run only
+    // after many quick rounds have gone.
     bool runUntil(const std::function<bool()>& condition)
     {
-        for (int round = 0; round < 200; ++round) {
+        return static_cast<bool>(pumpUntil([&] {
             if (condition())
                 return true;
             runWaiting();
             drainMainThread();
-        }
-        return condition();
+            return condition();
+        }));
     }
 
     std::atomic<bool> ranOnMainThread{false};

@@ -12,6 +12,7 @@
 #include "link/view/PhoneLinkSettingsModel.h"
 #include "link/view/PhoneTaskActivityModel.h"
 #include "platform/UserDefaults.h"
+#include "support/PoolWorkers.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,6 +30,10 @@ using namespace std::chrono_literals;
 
 // The companion over an in-memory transport, with a test phone to pair.
 struct SettingsHarness {
+    // The model that is still thinking holds a worker of the shared pool for
+    // the whole test, and drawing the views splits large fills over that pool
+    // while the main thread waits: the pool needs a worker more than that.
+    test::PoolWorkersAtLeast workers{2};
     ManualLinkClock clock;
     InMemoryUserDefaults defaults;
     InMemoryUserDefaults phoneDefaults;

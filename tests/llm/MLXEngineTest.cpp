@@ -208,8 +208,11 @@ TEST_F(MLXEngineTest, IdleUnloadFollowsTheSetting)
     EXPECT_EQ(engine->loadedModel(), BuiltinModel::gemma4E2B4Bit);
     clock.advance(std::chrono::seconds(1));
     ASSERT_TRUE(QM_PUMP_UNTIL(!engine->loadedModel().has_value()));
+    // The engine drops the model before the runtime lets it go and the line is
+    // logged: the line is the idle unload's last step, so it is waited for.
+    ASSERT_TRUE(QM_PUMP_UNTIL(
+        test::loggedLines().contains(u"MLX idle 60 s — unloaded Qwen3.5 2B · 1.28 GB 4-bit to free memory."_qs)));
     EXPECT_EQ(runtime->unloads, 1);
-    EXPECT_TRUE(test::loggedLines().contains(u"MLX idle 60 s — unloaded Qwen3.5 2B · 1.28 GB 4-bit to free memory."_qs));
 
     // A new question disarms a sleeping timer and keeps the model.
     answerOf(question());

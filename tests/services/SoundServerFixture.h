@@ -4,6 +4,7 @@
 #include "support/EventLoop.h"
 
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -43,13 +44,22 @@ protected:
         m_serverProcess.setProcessEnvironment(environment);
         m_serverProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList arguments{QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                              QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"), QStringLiteral("-L"),
-                              QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket};
+                              QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error")};
+        // The server loads its modules in this order: the output comes before
+        // the socket, so a client that finds the socket also finds the output.
         if (withOutput)
             arguments << QStringLiteral("-L") << QStringLiteral("module-null-sink sink_name=quillmarsh_test");
+        arguments << QStringLiteral("-L") << QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket;
         m_serverProcess.start(m_server, arguments);
         ASSERT_TRUE(m_serverProcess.waitForStarted(5000));
-        ASSERT_TRUE(QM_PUMP_UNTIL(QFileInfo::exists(socket))) << "the test sound server did not start";
+        // The socket's file is made before the server listens on it: the
+        // server is up once a connection to it is taken.
+        const auto accepting = [&socket] {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            return probe.waitForConnected(1000);
+        };
+        ASSERT_TRUE(QM_PUMP_UNTIL(accepting())) << "the test sound server did not start";
         m_serverAddress = QStringLiteral("unix:") + socket;
         qputenv("PULSE_SERVER", m_serverAddress.toUtf8());
     }

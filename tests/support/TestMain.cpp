@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #ifdef QM_TEST_GUI
+#include "support/PoolWorkers.h"
+
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #else
@@ -22,6 +24,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     TestApplication app(argc, argv);
+#ifdef QM_TEST_GUI
+    // Drawing a view splits large fills over the shared pool while the main
+    // thread waits for them, and many view tests hold a pool worker in a busy
+    // job or a thinking model while they draw: on a machine of one or two
+    // cores (a pool of as many workers) the drawing would wait for ever.
+    const qm::test::PoolWorkersAtLeast drawingRoom(4);
+#endif
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

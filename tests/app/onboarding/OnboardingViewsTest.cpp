@@ -105,8 +105,10 @@ struct Inputs {
         EXPECT_TRUE(QM_PUMP_UNTIL(!s.controller().isInstallRunning()));
     }
 
-    OnboardingSetup s;
+    // The controller's scan and install workers pass this door: declared
+    // before the setup, it outlives the controller, which waits for them.
     Gate release;
+    OnboardingSetup s;
 };
 
 const QStringList imports{QStringLiteral("Quillmarsh.Onboarding"), QStringLiteral("Quillmarsh.Ui")};

@@ -7,6 +7,7 @@
 #include "services/view/transcribe/ApplicationRelaunch.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
+#include "support/PoolWorkers.h"
 #include "support/fakes/FakeDictationControl.h"
 
 #include <QSignalSpy>
@@ -158,6 +159,8 @@ TEST(LinuxDictationPermissions, OverTheControllerItAnswersWithTheControllersFlag
 // must not turn the row back to missing.
 TEST(LinuxDictationPermissions, ALateAnswerOfAnOlderReadIsDropped)
 {
+    // The first read holds its worker while the second is answered.
+    const test::PoolWorkersAtLeast workers(2);
     std::atomic<int> calls = 0;
     test::Gate slowBus;
     LinuxDictationPermissions permissions(nullptr, [&] {

@@ -4,10 +4,12 @@
 #include "SpeechServerPanelModel.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "support/EventLoop.h"
+#include "support/PoolWorkers.h"
 #include "support/fakes/FakeAdaptiveSetupDependencies.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <condition_variable>
 #include <mutex>
@@ -177,6 +179,8 @@ TEST_F(SpeechServerPanelTest, ALateProgressHopNeverReplacesTheFinalNote)
 // must not mark the compact pack as downloaded.
 TEST_F(SpeechServerPanelTest, AnOlderReadEndingLastLeavesTheChosenPacksAnswer)
 {
+    // The large pack's reads hold their workers while the compact pack's are answered.
+    const test::PoolWorkersAtLeast workers(4);
     const auto& large = SpeechServerPanelModel::packFor(speech, QStringLiteral("quality"), {});
     speechPacks.putOnDisk(large);
     speechPacks.slowReads.insert(large.repository);

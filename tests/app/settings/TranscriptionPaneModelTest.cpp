@@ -13,6 +13,7 @@
 #include "support/fakes/FakeTechnicalRecordControl.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <QQuickItem>
 
@@ -61,6 +62,9 @@ struct FakeHelper {
 
 struct PaneFixture {
     PaneFixture() : status(TranscriptionState{}) {}
+    // The pane reads the mirrors, the helper's version and loads models on
+    // pool workers through this fixture: they end before it goes.
+    ~PaneFixture() { QThreadPool::globalInstance()->waitForDone(); }
     TranscriptionPaneModel::Context context()
     {
         TranscriptionPaneModel::Context c;
