@@ -79,6 +79,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/assistant_research.inc"
 #include "core/localization/translation_workspace.inc"
 #include "core/localization/research_view2.inc"
+#include "core/localization/research_view3.inc"
 };
 
 std::atomic<bool> built{false};

@@ -21,6 +21,7 @@ ResearchWorkspaceViewModel::ResearchWorkspaceViewModel(Environment environment, 
     Q_ASSERT(m_store);
     // First, so every reader of `changed` sees the passages it describes.
     connect(this, &ResearchWorkspaceViewModel::changed, this, &ResearchWorkspaceViewModel::refreshPassages);
+    connect(this, &ResearchWorkspaceViewModel::changed, this, &ResearchWorkspaceViewModel::refreshAnalysisCards);
     m_watchedSelection = m_store->selectedDossierID();
     const std::optional<ResearchDossier> selected = selectedDossier();
     if (selected)

@@ -4,6 +4,7 @@
 #include "core/PlacementLog.h"
 #include "research/ResearchDossier.h"
 #include "research/repository/ResearchOutcome.h"
+#include "research/view/ResearchAnalysisCardListModel.h"
 #include "research/statistics/ResearchTextSearch.h"
 #include "research/store/ResearchStore.h"
 #include "research/view/ResearchActivityLines.h"
@@ -160,6 +161,12 @@ class ResearchWorkspaceViewModel : public QObject {
     Q_PROPERTY(bool canShowNextGroupPage READ canShowNextGroupPage NOTIFY changed)
     Q_PROPERTY(ResearchPassageGroupListModel* passageGroups READ passageGroups CONSTANT)
     Q_PROPERTY(bool canEditPassages READ canEditPassages NOTIFY changed)
+    // Analysis.
+    Q_PROPERTY(QString question READ question WRITE setQuestion NOTIFY changed)
+    Q_PROPERTY(bool canAnalyze READ canAnalyze NOTIFY changed)
+    Q_PROPERTY(bool canResumeAnalysis READ canResumeAnalysis NOTIFY changed)
+    Q_PROPERTY(bool canDeleteResults READ canDeleteResults NOTIFY changed)
+    Q_PROPERTY(ResearchAnalysisCardListModel* analysisCards READ analysisCards CONSTANT)
 
 public:
     using SearchDone = std::function<void(ResearchOutcome<ResearchTextSearch::Page>)>;
@@ -260,7 +267,10 @@ public:
     QString selectedPaneRaw() const { return rawValue(m_selectedPane); }
     void setSelectedPaneRaw(const QString& raw);
     // The panes whose views this build has; the others are added with them.
-    QStringList availablePanes() const { return {rawValue(ResearchPane::overview), rawValue(ResearchPane::passages)}; }
+    QStringList availablePanes() const
+    {
+        return {rawValue(ResearchPane::overview), rawValue(ResearchPane::passages), rawValue(ResearchPane::analysis)};
+    }
     bool showsUnsavedNotice() const;
     QString unsavedNoticeText() const;
     bool showsRetrySaving() const;
@@ -390,7 +400,7 @@ public:
     Q_INVOKABLE void requestDeleteMatching();
     void expandPassage(const QUuid& id) { m_expandedPassages.insert(id); }
     QString question() const { return m_question; }
-    void setQuestion(const QString& question) { m_question = question; }
+    void setQuestion(const QString& question);
 
     // --- passage cards ---
     // The store takes edits unless it is busy with other work than saving them.
@@ -410,6 +420,20 @@ public:
     Q_INVOKABLE QStringList parseTags(const QString& text) const;
     Q_INVOKABLE QString syncTagsText(const QString& tagsText, const QStringList& tags) const;
     Q_INVOKABLE void requestPassageDeletion(const QString& evidenceID);
+
+    // --- analysis ---
+    // Not busy, an included passage (unsaved inclusion edits count) and a question.
+    bool canAnalyze() const;
+    // Resuming waits for a note save in progress; any other job holds it off.
+    bool canResumeAnalysis() const;
+    bool canDeleteResults() const { return !m_store->isBusy(); }
+    ResearchAnalysisCardListModel* analysisCards() { return &m_analysisCards; }
+    // Saves the notes, then starts an analysis of the question as typed,
+    // unless the user has chosen another research meanwhile.
+    Q_INVOKABLE void analyzeIncludedPassages();
+    // Saves the notes, then resumes the analysis in the research selected at the click.
+    Q_INVOKABLE void resumeAnalysisAction(const QString& analysisID);
+    Q_INVOKABLE void requestAnalysisDeletion(const QString& analysisID);
 
     // --- export ---
     // The title with "/", ":" and "\\" runs turned into "-", or "Research", plus the extension.
@@ -451,6 +475,7 @@ private:
     void resetEvidenceFilters();
     void resetEvidencePaging();
     void refreshPassages();
+    void refreshAnalysisCards();
     const ResearchEvidenceGrouping::Group* groupWithID(const QUuid& id) const;
     ResearchEvidenceGrouping::IndexRange groupPassageRange(const ResearchEvidenceGrouping::Group& group) const;
     QVariantMap cardOf(const ResearchEvidence& passage) const;
@@ -514,6 +539,7 @@ private:
     ResearchPassageList m_passageList;
     std::map<QUuid, std::unique_ptr<ResearchEvidenceCardListModel>> m_cardModels;
     ResearchPassageGroupListModel m_passageGroups{this};
+    ResearchAnalysisCardListModel m_analysisCards{this};
     int m_exportsWriting = 0;
     QTimer m_tick;
     PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Research")};

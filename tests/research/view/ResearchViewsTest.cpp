@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -46,6 +47,8 @@ enum class State {
     passagesEmpty,
     passagesOpened,
     passagesBusy,
+    analysis,
+    analysisBusy,
 };
 
 struct StateCase {
@@ -70,6 +73,8 @@ const StateCase stateCases[] = {
     {State::passagesEmpty, "passages-empty"},
     {State::passagesOpened, "passages-opened"},
     {State::passagesBusy, "passages-busy"},
+    {State::analysis, "analysis"},
+    {State::analysisBusy, "analysis-busy"},
 };
 
 bool isSheet(State state)
@@ -131,9 +136,45 @@ protected:
         scan.processedChunkIDs = {u"a"_qs, u"b"_qs};
         scan.evidence = {passage(first, 4, 9), passage(first, 9, 20), passage(noted, 0, 5)};
         scan.lastError = u"The local AI stopped answering.\nTraceback: model_call"_qs;
+        scan.analyses = analysesCiting(scan.evidence);
         repository->saveDossier(scan);
         scanID = scan.id;
         countID = saveDossier(u"Marsh count"_qs, u"How many times does the word marsh appear?"_qs, {first, second}).id;
+    }
+
+    // One analysis in each stage: finished and citing the passages, failed,
+    // combining, and started with nothing saved yet.
+    static std::vector<ResearchAnalysis> analysesCiting(const std::vector<ResearchEvidence>& evidence)
+    {
+        const auto analysis = [](const QString& question, const QString& text, ResearchRunStatus status,
+                                 qint64 batches, qsizetype parts) {
+            ResearchAnalysis a;
+            a.id = QUuid::createUuid();
+            a.question = question;
+            a.text = text;
+            a.createdAt = 800'000'000;
+            ResearchAnalysisWork work;
+            work.status = status;
+            work.batchCount = batches;
+            for (qsizetype i = 0; i < parts; ++i)
+                work.parts.append(u"part"_qs);
+            a.work = work;
+            return a;
+        };
+        const auto cite = [&](std::size_t i) { return u"[E:"_qs + evidence[i].id.toString(QUuid::WithoutBraces).toUpper() + u"]"_qs; };
+        std::vector<ResearchAnalysis> out{
+            analysis(u"How do the sources describe the marsh?"_qs,
+                     u"Both call it still "_qs + cite(0) + u" and wide "_qs + cite(1) + cite(0)
+                         + u"; one marker [E:not-a-passage] stays. <b>not bold</b>"_qs,
+                     ResearchRunStatus::completed, 2, 2),
+            analysis(u"Which birds are named?"_qs, u"Herons "_qs + cite(2), ResearchRunStatus::failed, 3, 1),
+            analysis(u"Compare the bridges"_qs, QString(), ResearchRunStatus::running, 3, 3),
+            analysis(u"What changed?"_qs, u"draft"_qs, ResearchRunStatus::running, 2, 0),
+        };
+        out[1].work->lastError = u"The local AI stopped answering."_qs;
+        // Newest first on screen: the finished answer at the top.
+        std::ranges::reverse(out);
+        return out;
     }
 
     void arrange(State state)
@@ -189,6 +230,14 @@ protected:
         case State::passagesEmpty:
             store->setSelectedDossierID(countID);
             workspace->setSelectedPane(ResearchPane::passages);
+            break;
+        case State::analysis:
+        case State::analysisBusy:
+            store->setSelectedDossierID(scanID);
+            workspace->setSelectedPane(ResearchPane::analysis);
+            workspace->setQuestion(u"Where do herons nest?"_qs);
+            if (state == State::analysisBusy)
+                store->beginJob(u"Scanning…"_qs);
             break;
         }
         switch (state) {
@@ -514,6 +563,65 @@ TEST_F(ResearchViewsScaleTest, TheOpenPanelsDialogLoadsAndCancels)
     EXPECT_EQ(saved[0], std::nullopt);
     EXPECT_EQ(saved[1], std::optional<QString>(u"/tmp/out/Research.json"_qs));
     EXPECT_FALSE(unavailable);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// An analysis answer is drawn from escaped runs: an image tag written by the
+// model shows as characters and asks nothing of the address it names, while
+// its "[2]" leads to the second passage of the research.
+TEST_F(ResearchViewsScaleTest, AnAnswersImageLoadsNothingAndItsNumberOpensThePassage)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] { ++connections; });
+    const QString image = QStringLiteral("<img src=\"http://127.0.0.1:%1/x.png\">").arg(server.serverPort());
+
+    ResearchDossier dossier = savedDossier(3);
+    const QUuid second = dossier.evidence[1].id;
+    ResearchAnalysis analysis;
+    analysis.id = QUuid::createUuid();
+    analysis.question = u"What is shown?"_qs;
+    analysis.text = u"See "_qs + image + u" and [E:"_qs + second.toString(QUuid::WithoutBraces) + u"]."_qs;
+    dossier.analyses = {analysis};
+    repository->saveDossier(dossier);
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    workspace->setSelectedPane(ResearchPane::analysis);
+    pump();
+    FileResearchOpenPanel openPanel;
+    ViewHarness harness;
+    ASSERT_NE(loadWorkspaceView(harness, openPanel), nullptr);
+    auto* answer = findNamed<QQuickItem>(harness.window().contentItem(), u"analysisAnswer"_qs);
+    ASSERT_NE(answer, nullptr);
+    const QString shown = answer->property("text").toString();
+    EXPECT_THAT(shown.toStdString(), ::testing::HasSubstr("&lt;img"));
+    EXPECT_THAT(shown.toStdString(), ::testing::HasSubstr("[2]</span></a>"));
+
+    // The same tag as markup does reach the server: once it has, the answer
+    // had as long and asked nothing.
+    ViewHarness control;
+    const QByteArray source = "import QtQuick\nTextEdit { required property string markup; "
+                              "textFormat: TextEdit.RichText; text: markup }";
+    ASSERT_NE(control.loadSource(source, {{u"markup"_qs, image}}), nullptr);
+    ASSERT_TRUE(QM_PUMP_UNTIL(connections >= 1));
+    control.settle();
+    EXPECT_EQ(connections, 1);
+
+    QMetaObject::invokeMethod(answer, "linkActivated",
+                              Q_ARG(QString, ResearchCitationPresentation::passageLink(second).toString()));
+    pump();
+    harness.settle();
+    EXPECT_EQ(workspace->selectedPane(), ResearchPane::passages);
+    EXPECT_TRUE(workspace->expandedPassages().contains(second));
+    EXPECT_NE(findNamed<QQuickItem>(harness.window().contentItem(), u"passage-"_qs + second.toString(QUuid::WithoutBraces)),
+              nullptr);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
