@@ -50,6 +50,7 @@ class ResearchOriginalOpener;
 class ResearchPasteEditor;
 class ResearchRenameEditor;
 class ResearchSavePanel;
+class ResearchSourceReader;
 
 // The research workspace's state and actions: the form of a new research,
 // the selected research's pane, its exact counts and find in sources, the one
@@ -139,6 +140,7 @@ class ResearchWorkspaceViewModel : public QObject {
     Q_PROPERTY(ResearchRenameEditor* renameEditor READ renameEditor NOTIFY modalChanged)
     Q_PROPERTY(ResearchMetadataEditor* metadataEditor READ metadataEditor NOTIFY modalChanged)
     Q_PROPERTY(ResearchAddSourcesEditor* addSourcesEditor READ addSourcesEditor NOTIFY modalChanged)
+    Q_PROPERTY(ResearchSourceReader* sourceReader READ sourceReader NOTIFY modalChanged)
     Q_PROPERTY(bool hasPendingDeletion READ hasPendingDeletion NOTIFY deletionChanged)
     Q_PROPERTY(QString deletionTitle READ deletionTitle NOTIFY deletionChanged)
     Q_PROPERTY(QString deletionMessage READ deletionMessage NOTIFY deletionChanged)
@@ -346,6 +348,11 @@ public:
     ResearchRenameEditor* renameEditor() const;
     ResearchMetadataEditor* metadataEditor() const;
     ResearchAddSourcesEditor* addSourcesEditor() const;
+    ResearchSourceReader* sourceReader() const;
+    // The reader on a source from its start ("Read full source"), or on a
+    // passage with exactly its range selected ("Read in full source").
+    Q_INVOKABLE void openSourceReader(const QString& sourceID);
+    Q_INVOKABLE void openPassageInSource(const QString& evidenceID);
     Q_INVOKABLE void closeModal() { setModal(std::nullopt); }
     Q_INVOKABLE void openUsingResearch(const QString& dossierID);
 
@@ -529,6 +536,7 @@ private:
 
     std::optional<ResearchModal> m_modal;
     QPointer<ResearchEditorSheet> m_sheet;
+    QPointer<ResearchSourceReader> m_reader;
     std::optional<ResearchDeletionRequest> m_pendingDeletion;
 
     ResearchSourceListModel m_sources{this};

@@ -12,6 +12,7 @@
 #include "research/store/ResearchJob.h"
 #include "research/view/FileResearchOpenPanel.h"
 #include "research/view/ResearchPasteEditor.h"
+#include "research/view/ResearchSourceReader.h"
 #include "research/view/ResearchViewModule.h"
 
 #include "support/EventLoop.h"
@@ -49,6 +50,8 @@ enum class State {
     passagesBusy,
     analysis,
     analysisBusy,
+    reader,
+    readerNoMatch,
 };
 
 struct StateCase {
@@ -75,12 +78,15 @@ const StateCase stateCases[] = {
     {State::passagesBusy, "passages-busy"},
     {State::analysis, "analysis"},
     {State::analysisBusy, "analysis-busy"},
+    {State::reader, "reader"},
+    {State::readerNoMatch, "reader-no-match"},
 };
 
 bool isSheet(State state)
 {
     return state == State::pasteSheet || state == State::renameSheet || state == State::metadataSheet
-           || state == State::addSourcesSheet || state == State::sourceUsageSheet;
+           || state == State::addSourcesSheet || state == State::sourceUsageSheet || state == State::reader
+           || state == State::readerNoMatch;
 }
 
 // Every object at or under `root`, items and plain objects alike.
@@ -129,6 +135,10 @@ protected:
         ResearchSource noted = sourceNumbered(3, u"Reeds, herons and a long wooden bridge over the marsh."_qs);
         noted.importNote = u"Some pages had no text layer."_qs;
         noted.bibliography.author = u"A. Reed"_qs;
+        noted.warnings = {u"Page 2 was read by text recognition."_qs};
+        noted.sections = {ResearchSourceSection{u"Reeds"_qs, 0, 24, 1, std::nullopt},
+                          ResearchSourceSection{u"The bridge"_qs, 24, noted.text.size(), 2, std::nullopt}};
+        notedID = noted.id;
         repository->saveSource(noted);
         ResearchDossier scan = saveDossier(u"Birds of the marsh"_qs, u"birds and their calls"_qs, {first, noted});
         scan.status = ResearchRunStatus::paused;
@@ -231,6 +241,11 @@ protected:
             store->setSelectedDossierID(countID);
             workspace->setSelectedPane(ResearchPane::passages);
             break;
+        case State::reader:
+        case State::readerNoMatch:
+            store->setSelectedDossierID(scanID);
+            workspace->setModal(ResearchModal::reader(notedID, ResearchModal::Range{7, 6}));
+            break;
         case State::analysis:
         case State::analysisBusy:
             store->setSelectedDossierID(scanID);
@@ -260,6 +275,11 @@ protected:
         case State::deletion:
             workspace->requestResearchDeletion();
             break;
+        case State::readerNoMatch:
+            workspace->sourceReader()->setFindTerm(u"egret"_qs);
+            workspace->sourceReader()->findNext();
+            store->setErrorMessage(u"This passage is already saved."_qs);
+            break;
         default:
             break;
         }
@@ -267,6 +287,7 @@ protected:
 
     QUuid scanID;
     QUuid countID;
+    QUuid notedID;
 };
 
 TEST_P(ResearchViewsTest, EveryStateLoadsWithoutAWarningAndEscapeCancels)

@@ -122,7 +122,7 @@ QuillmarshContentSurfaceModifier {
             QuillmarshCompactGhostButtonStyle {
                 objectName: "passageReadInSource"
                 text: qsTr("Read in full source")
-                enabled: false // the source reader is not part of this build yet
+                onClicked: card.viewModel.openPassageInSource(card.evidenceID)
             }
         }
 
