@@ -8,6 +8,7 @@
 #include "research/view/ResearchStyledMarkup.h"
 
 #include <QDateTime>
+#include <QVariantMap>
 
 namespace qm {
 
@@ -78,8 +79,17 @@ ResearchAnalysisCard ResearchAnalysisCard::make(const ResearchAnalysis& analysis
     if (analysis.work)
         fillProgress(card, *analysis.work);
     card.showsNoClaims = analysis.work && analysis.work->parts.isEmpty();
-    if (!card.showsNoClaims && !analysis.text.isEmpty())
-        card.answerMarkup = researchStyledMarkup(researchAnalysisAnswerText(analysis.text, evidence));
+    if (!card.showsNoClaims && !analysis.text.isEmpty()) {
+        const ResearchCitationPresentation::StyledText runs = researchAnalysisAnswerText(analysis.text, evidence);
+        card.answerMarkup = researchStyledMarkup(runs);
+        qsizetype at = 0;
+        for (const ResearchCitationPresentation::StyledRun& run : runs) {
+            if (run.link)
+                card.links.append(QVariantMap{{QStringLiteral("number"), run.text.mid(1, run.text.size() - 2).toInt()},
+                                              {QStringLiteral("start"), at}});
+            at += run.text.size();
+        }
+    }
     return card;
 }
 

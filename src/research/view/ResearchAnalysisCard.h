@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QUuid>
+#include <QVariantList>
 
 #include <vector>
 
@@ -32,6 +33,8 @@ struct ResearchAnalysisCard {
     // The answer: the notice that nothing is saved yet, or the styled text.
     bool showsNoClaims = false;
     QString answerMarkup;
+    // Each passage link of the answer: its number and where it starts in the answer's shown text.
+    QVariantList links;
 
     bool operator==(const ResearchAnalysisCard&) const = default;
 

@@ -46,6 +46,8 @@ QVariant ResearchAnalysisCardListModel::data(const QModelIndex& index, int role)
         return card.showsNoClaims;
     case AnswerMarkupRole:
         return card.answerMarkup;
+    case LinksRole:
+        return card.links;
     default:
         return {};
     }
@@ -60,7 +62,7 @@ QHash<int, QByteArray> ResearchAnalysisCardListModel::roleNames() const
             {ShowsProgressBarRole, "showsProgressBar"}, {ProgressValueRole, "progressValue"},
             {ProgressTotalRole, "progressTotal"}, {CombiningLineRole, "combiningLine"},
             {LastErrorRole, "lastError"},         {ShowsNoClaimsRole, "showsNoClaims"},
-            {AnswerMarkupRole, "answerMarkup"}};
+            {AnswerMarkupRole, "answerMarkup"}, {LinksRole, "links"}};
 }
 
 void ResearchAnalysisCardListModel::setCards(std::vector<ResearchAnalysisCard> cards)

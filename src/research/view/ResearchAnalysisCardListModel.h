@@ -36,6 +36,7 @@ public:
         LastErrorRole,
         ShowsNoClaimsRole,
         AnswerMarkupRole,
+        LinksRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

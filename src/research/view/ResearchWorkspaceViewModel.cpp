@@ -326,6 +326,9 @@ bool ResearchWorkspaceViewModel::focusPassage(const QUuid& evidenceID)
                 return;
             self->revealPassage(static_cast<qsizetype>(g), groupID, p, evidenceID);
             emit self->scrollToPassageRequested(evidenceID.toString(QUuid::WithoutBraces));
+            // Which number, never what: for scripts that drive the window.
+            QuillmarshLog::app.debug(QStringLiteral("Research brings passage %1 into view")
+                                         .arg(self->m_passageList.numbers.value(evidenceID)));
             if (self->m_pendingFocusEvidenceID == evidenceID)
                 self->m_pendingFocusEvidenceID.reset();
             emit self->changed();

@@ -483,6 +483,7 @@ private:
     void resetEvidencePaging();
     void refreshPassages();
     void refreshAnalysisCards();
+    void logShownPassages();
     const ResearchEvidenceGrouping::Group* groupWithID(const QUuid& id) const;
     ResearchEvidenceGrouping::IndexRange groupPassageRange(const ResearchEvidenceGrouping::Group& group) const;
     QVariantMap cardOf(const ResearchEvidence& passage) const;
@@ -548,6 +549,7 @@ private:
     std::map<QUuid, std::unique_ptr<ResearchEvidenceCardListModel>> m_cardModels;
     ResearchPassageGroupListModel m_passageGroups{this};
     ResearchAnalysisCardListModel m_analysisCards{this};
+    QString m_lastPassagesLine;
     int m_exportsWriting = 0;
     QTimer m_tick;
     PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Research")};

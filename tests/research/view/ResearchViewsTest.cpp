@@ -460,7 +460,23 @@ TEST_F(ResearchViewsScaleTest, ThePersonsPathFindsEveryPartItClicks)
     ASSERT_FALSE(wanted.isEmpty());
 
     saveMarshSources();
+    // A research like the one qm_seed_research writes: 31 groups, an analysis citing passages 1 and 2.
+    const ResearchSource birds = sourceNumbered(8, u"Heron stands in the shallow water.\n"_qs.repeated(31));
+    repository->saveSource(birds);
+    ResearchDossier seeded = saveDossier(u"Herons and marshes"_qs, u"herons"_qs, {birds});
+    for (int i = 0; i < 31; ++i)
+        seeded.evidence.push_back(passage(birds, i * 35, i * 35 + 5));
+    ResearchAnalysis analysis;
+    analysis.id = QUuid::createUuid();
+    analysis.question = u"When?"_qs;
+    analysis.text = u"At dawn [E:%1] in water [E:%2]."_qs.arg(seeded.evidence[0].id.toString(QUuid::WithoutBraces),
+                                                             seeded.evidence[1].id.toString(QUuid::WithoutBraces));
+    seeded.analyses = {analysis};
+    repository->saveDossier(seeded);
+    const QUuid seededID = seeded.id;
+    const std::vector<QUuid> seededPassages{seeded.evidence[0].id, seeded.evidence[1].id};
     makeWorkspace();
+    workspace->setShowNewDossier(true); // the form the first path fills, beside the seeded research
     FileResearchOpenPanel openPanel;
     ViewHarness harness;
     ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
@@ -493,6 +509,30 @@ TEST_F(ResearchViewsScaleTest, ThePersonsPathFindsEveryPartItClicks)
     workspace->requestResearchDeletion();
     harness.settle();
     found.unite(placedParts(harness.window()));
+    workspace->cancelDeletion();
+
+    // The seeded research's path: its passages over two pages, a note, the
+    // analysis and its links, the reader and the export.
+    workspace->selectDossier(seededID.toString());
+    workspace->setSelectedPane(ResearchPane::passages);
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    workspace->setPassageExpanded(seededPassages[0].toString(), true);
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    workspace->setSelectedPane(ResearchPane::analysis);
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    workspace->openPassageInSource(seededPassages[1].toString());
+    harness.settle();
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    workspace->closeModal();
+    harness.settle();
+    QMetaObject::invokeMethod(menu, "open");
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    QMetaObject::invokeMethod(menu, "close");
 
     for (const QString& part : wanted)
         EXPECT_TRUE(found.contains(part)) << part.toStdString();

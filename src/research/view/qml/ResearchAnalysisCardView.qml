@@ -28,6 +28,7 @@ QuillmarshContentSurfaceModifier {
     required property string lastError
     required property bool showsNoClaims
     required property string answerMarkup
+    required property var links
 
     objectName: "analysis-" + analysisID
     cornerRadius: 12
@@ -168,6 +169,25 @@ QuillmarshContentSurfaceModifier {
             onLinkActivated: link => card.viewModel.handlePassageLink(link)
             HoverHandler {
                 cursorShape: answer.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+            }
+            // Where each "[n]" stands, for scripts that click it.
+            Repeater {
+                model: card.links
+                delegate: Item {
+                    id: linkSpot
+                    required property var modelData
+                    readonly property rect box: answer.width > 0 && answer.length > 0
+                                                ? answer.positionToRectangle(modelData.start + 1) : Qt.rect(0, 0, 0, 0)
+                    x: box.x
+                    y: box.y
+                    width: 4
+                    height: box.height
+                    ResearchPlacementNote {
+                        target: linkSpot
+                        part: "analysis link " + linkSpot.modelData.number
+                        viewModel: card.viewModel
+                    }
+                }
             }
         }
     }

@@ -14,6 +14,7 @@ Rectangle {
     id: frame
 
     required property ResearchSourceReader reader
+    required property ResearchWorkspaceViewModel viewModel
 
     radius: 8
     color: "transparent"
@@ -23,6 +24,7 @@ Rectangle {
                                              QuillmarshPalette.inkSecondary.b, 0.2)
 
     QuillmarshFocusRing { cornerRadius: 8; shown: list.activeFocus }
+    ResearchPlacementNote { target: frame; part: "reader text"; viewModel: frame.viewModel }
 
     Connections {
         target: frame.reader

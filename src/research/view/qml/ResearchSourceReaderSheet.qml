@@ -80,7 +80,9 @@ Item {
                 onClicked: sheet.reader.openOriginal()
             }
             QuillmarshActionButtonStyle {
+                id: doneButton
                 objectName: "readerDone"
+                ResearchPlacementNote { target: doneButton; part: "reader done"; viewModel: sheet.viewModel }
                 Layout.alignment: Qt.AlignTop
                 text: qsTr("Done")
                 role: ButtonRole.Cancel
@@ -171,6 +173,7 @@ Item {
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             reader: sheet.reader
+            viewModel: sheet.viewModel
         }
 
         ColumnLayout {
