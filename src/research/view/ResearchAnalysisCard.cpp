@@ -8,7 +8,6 @@
 #include "research/view/ResearchStyledMarkup.h"
 
 #include <QDateTime>
-#include <QVariantMap>
 
 namespace qm {
 
@@ -84,9 +83,10 @@ ResearchAnalysisCard ResearchAnalysisCard::make(const ResearchAnalysis& analysis
         card.answerMarkup = researchStyledMarkup(runs);
         qsizetype at = 0;
         for (const ResearchCitationPresentation::StyledRun& run : runs) {
-            if (run.link)
-                card.links.append(QVariantMap{{QStringLiteral("number"), run.text.mid(1, run.text.size() - 2).toInt()},
-                                              {QStringLiteral("start"), at}});
+            if (run.link) {
+                card.linkNumbers.append(run.text.mid(1, run.text.size() - 2).toInt());
+                card.linkStarts.append(static_cast<int>(at));
+            }
             at += run.text.size();
         }
     }

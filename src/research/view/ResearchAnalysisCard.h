@@ -6,8 +6,8 @@
 #include "research/ResearchRunStatus.h"
 
 #include <QString>
+#include <QList>
 #include <QUuid>
-#include <QVariantList>
 
 #include <vector>
 
@@ -34,7 +34,8 @@ struct ResearchAnalysisCard {
     bool showsNoClaims = false;
     QString answerMarkup;
     // Each passage link of the answer: its number and where it starts in the answer's shown text.
-    QVariantList links;
+    QList<int> linkNumbers;
+    QList<int> linkStarts;
 
     bool operator==(const ResearchAnalysisCard&) const = default;
 

@@ -46,8 +46,10 @@ QVariant ResearchAnalysisCardListModel::data(const QModelIndex& index, int role)
         return card.showsNoClaims;
     case AnswerMarkupRole:
         return card.answerMarkup;
-    case LinksRole:
-        return card.links;
+    case LinkNumbersRole:
+        return QVariant::fromValue(card.linkNumbers);
+    case LinkStartsRole:
+        return QVariant::fromValue(card.linkStarts);
     default:
         return {};
     }
@@ -62,7 +64,8 @@ QHash<int, QByteArray> ResearchAnalysisCardListModel::roleNames() const
             {ShowsProgressBarRole, "showsProgressBar"}, {ProgressValueRole, "progressValue"},
             {ProgressTotalRole, "progressTotal"}, {CombiningLineRole, "combiningLine"},
             {LastErrorRole, "lastError"},         {ShowsNoClaimsRole, "showsNoClaims"},
-            {AnswerMarkupRole, "answerMarkup"}, {LinksRole, "links"}};
+            {AnswerMarkupRole, "answerMarkup"}, {LinkNumbersRole, "linkNumbers"},
+            {LinkStartsRole, "linkStarts"}};
 }
 
 void ResearchAnalysisCardListModel::setCards(std::vector<ResearchAnalysisCard> cards)

@@ -36,7 +36,8 @@ public:
         LastErrorRole,
         ShowsNoClaimsRole,
         AnswerMarkupRole,
-        LinksRole,
+        LinkNumbersRole,
+        LinkStartsRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

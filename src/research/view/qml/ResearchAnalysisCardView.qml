@@ -28,7 +28,8 @@ QuillmarshContentSurfaceModifier {
     required property string lastError
     required property bool showsNoClaims
     required property string answerMarkup
-    required property var links
+    required property list<int> linkNumbers
+    required property list<int> linkStarts
 
     objectName: "analysis-" + analysisID
     cornerRadius: 12
@@ -172,19 +173,19 @@ QuillmarshContentSurfaceModifier {
             }
             // Where each "[n]" stands, for scripts that click it.
             Repeater {
-                model: card.links
+                model: card.linkNumbers.length
                 delegate: Item {
                     id: linkSpot
-                    required property var modelData
+                    required property int index
                     readonly property rect box: answer.width > 0 && answer.length > 0
-                                                ? answer.positionToRectangle(modelData.start + 1) : Qt.rect(0, 0, 0, 0)
+                                                ? answer.positionToRectangle(card.linkStarts[index] + 1) : Qt.rect(0, 0, 0, 0)
                     x: box.x
                     y: box.y
                     width: 4
                     height: box.height
                     ResearchPlacementNote {
                         target: linkSpot
-                        part: "analysis link " + linkSpot.modelData.number
+                        part: "analysis link " + card.linkNumbers[linkSpot.index]
                         viewModel: card.viewModel
                     }
                 }
