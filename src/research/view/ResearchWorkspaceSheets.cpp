@@ -123,6 +123,18 @@ void ResearchWorkspaceViewModel::openPassageInSource(const QString& evidenceID)
         ResearchModal::Range{passage->startUTF16Offset, passage->endUTF16Offset - passage->startUTF16Offset}));
 }
 
+void ResearchWorkspaceViewModel::openSearchMatch(const QString& matchID)
+{
+    if (!m_searchPage)
+        return;
+    const auto match = std::ranges::find_if(m_searchPage->matches,
+                                            [&](const ResearchTextSearch::Match& m) { return m.id == matchID; });
+    if (match != m_searchPage->matches.end())
+        setModal(ResearchModal::reader(
+            match->sourceID,
+            ResearchModal::Range{match->startUTF16Offset, match->endUTF16Offset - match->startUTF16Offset}));
+}
+
 void ResearchWorkspaceViewModel::openUsingResearch(const QString& dossierID)
 {
     m_store->setSelectedDossierID(QUuid(dossierID));

@@ -353,6 +353,8 @@ public:
     // passage with exactly its range selected ("Read in full source").
     Q_INVOKABLE void openSourceReader(const QString& sourceID);
     Q_INVOKABLE void openPassageInSource(const QString& evidenceID);
+    // A find-in-sources hit in the reader, exactly the hit selected.
+    Q_INVOKABLE void openSearchMatch(const QString& matchID);
     Q_INVOKABLE void closeModal() { setModal(std::nullopt); }
     Q_INVOKABLE void openUsingResearch(const QString& dossierID);
 

@@ -300,5 +300,27 @@ TEST_F(ResearchSourceReaderTest, ReadInFullSourceOpensTheReaderOnExactlyThePassa
     EXPECT_EQ(workspace->modalKind(), QString()); // no such source
 }
 
+TEST_F(ResearchSourceReaderTest, AFindHitOpensTheReaderOnExactlyTheHit)
+{
+    saveMarshSources();
+    const ResearchDossier dossier = saveDossier(u"Marsh"_qs, u"marsh"_qs, {first, second});
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    pump();
+    workspace->setTerm(u"marsh"_qs);
+    workspace->findOccurrences();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace->isSearching()));
+    ASSERT_TRUE(workspace->hasSearchPage());
+    ASSERT_GE(workspace->searchPage()->matches.size(), 2u);
+    const ResearchTextSearch::Match hit = workspace->searchPage()->matches[1];
+    workspace->openSearchMatch(hit.id);
+    ASSERT_NE(workspace->sourceReader(), nullptr);
+    ResearchSourceReader& reader = *workspace->sourceReader();
+    reader.appear();
+    EXPECT_EQ(reader.source().id, hit.sourceID);
+    EXPECT_EQ(reader.selection(), (ResearchModal::Range{hit.startUTF16Offset, hit.endUTF16Offset - hit.startUTF16Offset}));
+    EXPECT_EQ(reader.source().text.mid(reader.selectionStart(), 5).toLower(), u"marsh"_qs);
+}
+
 } // namespace
 } // namespace qm::test
