@@ -82,6 +82,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/translation_workspace.inc"
 #include "core/localization/translation_side.inc"
 #include "core/localization/research_view2.inc"
+#include "core/localization/research_view3.inc"
 };
 
 std::atomic<bool> built{false};

@@ -7,7 +7,7 @@ const QList<QByteArray>& ResearchEvidenceCardListModel::keys()
 {
     static const QList<QByteArray> names{"evidenceID", "title",      "sourceLine", "quote",        "contextBefore",
                                          "contextAfter", "reason",   "relationText", "note",       "tags",
-                                         "isIncluded", "isExpanded"};
+                                         "isIncluded", "isExpanded", "number"};
     return names;
 }
 

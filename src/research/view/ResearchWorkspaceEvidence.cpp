@@ -81,6 +81,7 @@ QVariantMap ResearchWorkspaceViewModel::cardOf(const ResearchEvidence& passage) 
         {QStringLiteral("tags"), passage.tags},
         {QStringLiteral("isIncluded"), passage.isIncluded},
         {QStringLiteral("isExpanded"), m_expandedPassages.contains(passage.id)},
+        {QStringLiteral("number"), number},
     };
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
+#include "core/QuillmarshLog.h"
 #include "research/view/ResearchPassageLocator.h"
 #include "research/view/ResearchNumberedText.h"
 #include "research/view/ResearchSourceName.h"
@@ -60,6 +61,20 @@ void ResearchWorkspaceViewModel::refreshPassages()
     m_passageGroups.setRows(std::move(rows));
     for (auto& [id, model] : kept)
         model.release()->deleteLater();
+    logShownPassages();
+}
+
+// How many, never what: for scripts that drive the window; once per change.
+void ResearchWorkspaceViewModel::logShownPassages()
+{
+    const QString line = QStringLiteral("Research passages show page %1 of %2, %3 groups")
+                             .arg(m_passageList.currentPage() + 1)
+                             .arg(m_passageList.pageCount())
+                             .arg(m_passageList.groups.size());
+    if (m_selectedPane != ResearchPane::passages || line == m_lastPassagesLine)
+        return;
+    m_lastPassagesLine = line;
+    QuillmarshLog::app.debug(line);
 }
 
 ResearchEvidenceCardListModel* ResearchWorkspaceViewModel::cardModelFor(const QUuid& groupID)

@@ -7,6 +7,7 @@
 #include "research/view/ResearchMetadataEditor.h"
 #include "research/view/ResearchPasteEditor.h"
 #include "research/view/ResearchRenameEditor.h"
+#include "research/view/ResearchSourceReader.h"
 
 #include <algorithm>
 
@@ -30,6 +31,9 @@ void ResearchWorkspaceViewModel::makeSheetContent()
     if (m_sheet)
         m_sheet->deleteLater();
     m_sheet = nullptr;
+    if (m_reader)
+        m_reader->deleteLater();
+    m_reader = nullptr;
     std::vector<ResearchDossierListModel::Row> usage;
     if (m_modal) {
         const auto dossier = std::ranges::find_if(m_store->dossiers(),
@@ -59,6 +63,12 @@ void ResearchWorkspaceViewModel::makeSheetContent()
             }
             break;
         case ResearchModal::Kind::reader:
+            if (source) {
+                m_reader = new ResearchSourceReader(
+                    *m_store, *source, m_modal->range,
+                    [this](const QUuid& id) { openOriginalDocument(id.toString(QUuid::WithoutBraces)); }, this);
+                connect(m_reader, &ResearchSourceReader::closeRequested, this, [this] { setModal(std::nullopt); });
+            }
             break;
         }
     }
@@ -85,6 +95,44 @@ ResearchMetadataEditor* ResearchWorkspaceViewModel::metadataEditor() const
 ResearchAddSourcesEditor* ResearchWorkspaceViewModel::addSourcesEditor() const
 {
     return qobject_cast<ResearchAddSourcesEditor*>(m_sheet.data());
+}
+
+ResearchSourceReader* ResearchWorkspaceViewModel::sourceReader() const
+{
+    return m_reader.data();
+}
+
+void ResearchWorkspaceViewModel::openSourceReader(const QString& sourceID)
+{
+    const QUuid id(sourceID);
+    if (sourceWithID(id))
+        setModal(ResearchModal::reader(id));
+}
+
+void ResearchWorkspaceViewModel::openPassageInSource(const QString& evidenceID)
+{
+    const std::optional<ResearchDossier> selected = selectedDossier();
+    if (!selected)
+        return;
+    const QUuid id(evidenceID);
+    const auto passage = std::ranges::find_if(selected->evidence, [&](const ResearchEvidence& e) { return e.id == id; });
+    if (passage == selected->evidence.end())
+        return;
+    setModal(ResearchModal::reader(
+        passage->sourceID,
+        ResearchModal::Range{passage->startUTF16Offset, passage->endUTF16Offset - passage->startUTF16Offset}));
+}
+
+void ResearchWorkspaceViewModel::openSearchMatch(const QString& matchID)
+{
+    if (!m_searchPage)
+        return;
+    const auto match = std::ranges::find_if(m_searchPage->matches,
+                                            [&](const ResearchTextSearch::Match& m) { return m.id == matchID; });
+    if (match != m_searchPage->matches.end())
+        setModal(ResearchModal::reader(
+            match->sourceID,
+            ResearchModal::Range{match->startUTF16Offset, match->endUTF16Offset - match->startUTF16Offset}));
 }
 
 void ResearchWorkspaceViewModel::openUsingResearch(const QString& dossierID)

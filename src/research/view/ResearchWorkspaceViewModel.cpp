@@ -21,6 +21,7 @@ ResearchWorkspaceViewModel::ResearchWorkspaceViewModel(Environment environment, 
     Q_ASSERT(m_store);
     // First, so every reader of `changed` sees the passages it describes.
     connect(this, &ResearchWorkspaceViewModel::changed, this, &ResearchWorkspaceViewModel::refreshPassages);
+    connect(this, &ResearchWorkspaceViewModel::changed, this, &ResearchWorkspaceViewModel::refreshAnalysisCards);
     m_watchedSelection = m_store->selectedDossierID();
     const std::optional<ResearchDossier> selected = selectedDossier();
     if (selected)
@@ -325,6 +326,9 @@ bool ResearchWorkspaceViewModel::focusPassage(const QUuid& evidenceID)
                 return;
             self->revealPassage(static_cast<qsizetype>(g), groupID, p, evidenceID);
             emit self->scrollToPassageRequested(evidenceID.toString(QUuid::WithoutBraces));
+            // Which number, never what: for scripts that drive the window.
+            QuillmarshLog::app.debug(QStringLiteral("Research brings passage %1 into view")
+                                         .arg(self->m_passageList.numbers.value(evidenceID)));
             if (self->m_pendingFocusEvidenceID == evidenceID)
                 self->m_pendingFocusEvidenceID.reset();
             emit self->changed();

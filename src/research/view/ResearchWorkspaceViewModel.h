@@ -4,6 +4,7 @@
 #include "core/PlacementLog.h"
 #include "research/ResearchDossier.h"
 #include "research/repository/ResearchOutcome.h"
+#include "research/view/ResearchAnalysisCardListModel.h"
 #include "research/statistics/ResearchTextSearch.h"
 #include "research/store/ResearchStore.h"
 #include "research/view/ResearchActivityLines.h"
@@ -49,6 +50,7 @@ class ResearchOriginalOpener;
 class ResearchPasteEditor;
 class ResearchRenameEditor;
 class ResearchSavePanel;
+class ResearchSourceReader;
 
 // The research workspace's state and actions: the form of a new research,
 // the selected research's pane, its exact counts and find in sources, the one
@@ -138,6 +140,7 @@ class ResearchWorkspaceViewModel : public QObject {
     Q_PROPERTY(ResearchRenameEditor* renameEditor READ renameEditor NOTIFY modalChanged)
     Q_PROPERTY(ResearchMetadataEditor* metadataEditor READ metadataEditor NOTIFY modalChanged)
     Q_PROPERTY(ResearchAddSourcesEditor* addSourcesEditor READ addSourcesEditor NOTIFY modalChanged)
+    Q_PROPERTY(ResearchSourceReader* sourceReader READ sourceReader NOTIFY modalChanged)
     Q_PROPERTY(bool hasPendingDeletion READ hasPendingDeletion NOTIFY deletionChanged)
     Q_PROPERTY(QString deletionTitle READ deletionTitle NOTIFY deletionChanged)
     Q_PROPERTY(QString deletionMessage READ deletionMessage NOTIFY deletionChanged)
@@ -160,6 +163,12 @@ class ResearchWorkspaceViewModel : public QObject {
     Q_PROPERTY(bool canShowNextGroupPage READ canShowNextGroupPage NOTIFY changed)
     Q_PROPERTY(ResearchPassageGroupListModel* passageGroups READ passageGroups CONSTANT)
     Q_PROPERTY(bool canEditPassages READ canEditPassages NOTIFY changed)
+    // Analysis.
+    Q_PROPERTY(QString question READ question WRITE setQuestion NOTIFY changed)
+    Q_PROPERTY(bool canAnalyze READ canAnalyze NOTIFY changed)
+    Q_PROPERTY(bool canResumeAnalysis READ canResumeAnalysis NOTIFY changed)
+    Q_PROPERTY(bool canDeleteResults READ canDeleteResults NOTIFY changed)
+    Q_PROPERTY(ResearchAnalysisCardListModel* analysisCards READ analysisCards CONSTANT)
 
 public:
     using SearchDone = std::function<void(ResearchOutcome<ResearchTextSearch::Page>)>;
@@ -260,7 +269,10 @@ public:
     QString selectedPaneRaw() const { return rawValue(m_selectedPane); }
     void setSelectedPaneRaw(const QString& raw);
     // The panes whose views this build has; the others are added with them.
-    QStringList availablePanes() const { return {rawValue(ResearchPane::overview), rawValue(ResearchPane::passages)}; }
+    QStringList availablePanes() const
+    {
+        return {rawValue(ResearchPane::overview), rawValue(ResearchPane::passages), rawValue(ResearchPane::analysis)};
+    }
     bool showsUnsavedNotice() const;
     QString unsavedNoticeText() const;
     bool showsRetrySaving() const;
@@ -336,6 +348,13 @@ public:
     ResearchRenameEditor* renameEditor() const;
     ResearchMetadataEditor* metadataEditor() const;
     ResearchAddSourcesEditor* addSourcesEditor() const;
+    ResearchSourceReader* sourceReader() const;
+    // The reader on a source from its start ("Read full source"), or on a
+    // passage with exactly its range selected ("Read in full source").
+    Q_INVOKABLE void openSourceReader(const QString& sourceID);
+    Q_INVOKABLE void openPassageInSource(const QString& evidenceID);
+    // A find-in-sources hit in the reader, exactly the hit selected.
+    Q_INVOKABLE void openSearchMatch(const QString& matchID);
     Q_INVOKABLE void closeModal() { setModal(std::nullopt); }
     Q_INVOKABLE void openUsingResearch(const QString& dossierID);
 
@@ -390,7 +409,7 @@ public:
     Q_INVOKABLE void requestDeleteMatching();
     void expandPassage(const QUuid& id) { m_expandedPassages.insert(id); }
     QString question() const { return m_question; }
-    void setQuestion(const QString& question) { m_question = question; }
+    void setQuestion(const QString& question);
 
     // --- passage cards ---
     // The store takes edits unless it is busy with other work than saving them.
@@ -410,6 +429,20 @@ public:
     Q_INVOKABLE QStringList parseTags(const QString& text) const;
     Q_INVOKABLE QString syncTagsText(const QString& tagsText, const QStringList& tags) const;
     Q_INVOKABLE void requestPassageDeletion(const QString& evidenceID);
+
+    // --- analysis ---
+    // Not busy, an included passage (unsaved inclusion edits count) and a question.
+    bool canAnalyze() const;
+    // Resuming waits for a note save in progress; any other job holds it off.
+    bool canResumeAnalysis() const;
+    bool canDeleteResults() const { return !m_store->isBusy(); }
+    ResearchAnalysisCardListModel* analysisCards() { return &m_analysisCards; }
+    // Saves the notes, then starts an analysis of the question as typed,
+    // unless the user has chosen another research meanwhile.
+    Q_INVOKABLE void analyzeIncludedPassages();
+    // Saves the notes, then resumes the analysis in the research selected at the click.
+    Q_INVOKABLE void resumeAnalysisAction(const QString& analysisID);
+    Q_INVOKABLE void requestAnalysisDeletion(const QString& analysisID);
 
     // --- export ---
     // The title with "/", ":" and "\\" runs turned into "-", or "Research", plus the extension.
@@ -451,6 +484,8 @@ private:
     void resetEvidenceFilters();
     void resetEvidencePaging();
     void refreshPassages();
+    void refreshAnalysisCards();
+    void logShownPassages();
     const ResearchEvidenceGrouping::Group* groupWithID(const QUuid& id) const;
     ResearchEvidenceGrouping::IndexRange groupPassageRange(const ResearchEvidenceGrouping::Group& group) const;
     QVariantMap cardOf(const ResearchEvidence& passage) const;
@@ -504,6 +539,7 @@ private:
 
     std::optional<ResearchModal> m_modal;
     QPointer<ResearchEditorSheet> m_sheet;
+    QPointer<ResearchSourceReader> m_reader;
     std::optional<ResearchDeletionRequest> m_pendingDeletion;
 
     ResearchSourceListModel m_sources{this};
@@ -514,6 +550,8 @@ private:
     ResearchPassageList m_passageList;
     std::map<QUuid, std::unique_ptr<ResearchEvidenceCardListModel>> m_cardModels;
     ResearchPassageGroupListModel m_passageGroups{this};
+    ResearchAnalysisCardListModel m_analysisCards{this};
+    QString m_lastPassagesLine;
     int m_exportsWriting = 0;
     QTimer m_tick;
     PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Research")};

@@ -12,6 +12,7 @@
 #include "research/store/ResearchJob.h"
 #include "research/view/FileResearchOpenPanel.h"
 #include "research/view/ResearchPasteEditor.h"
+#include "research/view/ResearchSourceReader.h"
 #include "research/view/ResearchViewModule.h"
 
 #include "support/EventLoop.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -46,6 +48,10 @@ enum class State {
     passagesEmpty,
     passagesOpened,
     passagesBusy,
+    analysis,
+    analysisBusy,
+    reader,
+    readerNoMatch,
 };
 
 struct StateCase {
@@ -70,12 +76,17 @@ const StateCase stateCases[] = {
     {State::passagesEmpty, "passages-empty"},
     {State::passagesOpened, "passages-opened"},
     {State::passagesBusy, "passages-busy"},
+    {State::analysis, "analysis"},
+    {State::analysisBusy, "analysis-busy"},
+    {State::reader, "reader"},
+    {State::readerNoMatch, "reader-no-match"},
 };
 
 bool isSheet(State state)
 {
     return state == State::pasteSheet || state == State::renameSheet || state == State::metadataSheet
-           || state == State::addSourcesSheet || state == State::sourceUsageSheet;
+           || state == State::addSourcesSheet || state == State::sourceUsageSheet || state == State::reader
+           || state == State::readerNoMatch;
 }
 
 // Every object at or under `root`, items and plain objects alike.
@@ -124,6 +135,10 @@ protected:
         ResearchSource noted = sourceNumbered(3, u"Reeds, herons and a long wooden bridge over the marsh."_qs);
         noted.importNote = u"Some pages had no text layer."_qs;
         noted.bibliography.author = u"A. Reed"_qs;
+        noted.warnings = {u"Page 2 was read by text recognition."_qs};
+        noted.sections = {ResearchSourceSection{u"Reeds"_qs, 0, 24, 1, std::nullopt},
+                          ResearchSourceSection{u"The bridge"_qs, 24, noted.text.size(), 2, std::nullopt}};
+        notedID = noted.id;
         repository->saveSource(noted);
         ResearchDossier scan = saveDossier(u"Birds of the marsh"_qs, u"birds and their calls"_qs, {first, noted});
         scan.status = ResearchRunStatus::paused;
@@ -131,9 +146,45 @@ protected:
         scan.processedChunkIDs = {u"a"_qs, u"b"_qs};
         scan.evidence = {passage(first, 4, 9), passage(first, 9, 20), passage(noted, 0, 5)};
         scan.lastError = u"The local AI stopped answering.\nTraceback: model_call"_qs;
+        scan.analyses = analysesCiting(scan.evidence);
         repository->saveDossier(scan);
         scanID = scan.id;
         countID = saveDossier(u"Marsh count"_qs, u"How many times does the word marsh appear?"_qs, {first, second}).id;
+    }
+
+    // One analysis in each stage: finished and citing the passages, failed,
+    // combining, and started with nothing saved yet.
+    static std::vector<ResearchAnalysis> analysesCiting(const std::vector<ResearchEvidence>& evidence)
+    {
+        const auto analysis = [](const QString& question, const QString& text, ResearchRunStatus status,
+                                 qint64 batches, qsizetype parts) {
+            ResearchAnalysis a;
+            a.id = QUuid::createUuid();
+            a.question = question;
+            a.text = text;
+            a.createdAt = 800'000'000;
+            ResearchAnalysisWork work;
+            work.status = status;
+            work.batchCount = batches;
+            for (qsizetype i = 0; i < parts; ++i)
+                work.parts.append(u"part"_qs);
+            a.work = work;
+            return a;
+        };
+        const auto cite = [&](std::size_t i) { return u"[E:"_qs + evidence[i].id.toString(QUuid::WithoutBraces).toUpper() + u"]"_qs; };
+        std::vector<ResearchAnalysis> out{
+            analysis(u"How do the sources describe the marsh?"_qs,
+                     u"Both call it still "_qs + cite(0) + u" and wide "_qs + cite(1) + cite(0)
+                         + u"; one marker [E:not-a-passage] stays. <b>not bold</b>"_qs,
+                     ResearchRunStatus::completed, 2, 2),
+            analysis(u"Which birds are named?"_qs, u"Herons "_qs + cite(2), ResearchRunStatus::failed, 3, 1),
+            analysis(u"Compare the bridges"_qs, QString(), ResearchRunStatus::running, 3, 3),
+            analysis(u"What changed?"_qs, u"draft"_qs, ResearchRunStatus::running, 2, 0),
+        };
+        out[1].work->lastError = u"The local AI stopped answering."_qs;
+        // Newest first on screen: the finished answer at the top.
+        std::ranges::reverse(out);
+        return out;
     }
 
     void arrange(State state)
@@ -190,6 +241,19 @@ protected:
             store->setSelectedDossierID(countID);
             workspace->setSelectedPane(ResearchPane::passages);
             break;
+        case State::reader:
+        case State::readerNoMatch:
+            store->setSelectedDossierID(scanID);
+            workspace->setModal(ResearchModal::reader(notedID, ResearchModal::Range{7, 6}));
+            break;
+        case State::analysis:
+        case State::analysisBusy:
+            store->setSelectedDossierID(scanID);
+            workspace->setSelectedPane(ResearchPane::analysis);
+            workspace->setQuestion(u"Where do herons nest?"_qs);
+            if (state == State::analysisBusy)
+                store->beginJob(u"Scanning…"_qs);
+            break;
         }
         switch (state) {
         case State::pasteSheet:
@@ -211,6 +275,11 @@ protected:
         case State::deletion:
             workspace->requestResearchDeletion();
             break;
+        case State::readerNoMatch:
+            workspace->sourceReader()->setFindTerm(u"egret"_qs);
+            workspace->sourceReader()->findNext();
+            store->setErrorMessage(u"This passage is already saved."_qs);
+            break;
         default:
             break;
         }
@@ -218,6 +287,7 @@ protected:
 
     QUuid scanID;
     QUuid countID;
+    QUuid notedID;
 };
 
 TEST_P(ResearchViewsTest, EveryStateLoadsWithoutAWarningAndEscapeCancels)
@@ -390,7 +460,23 @@ TEST_F(ResearchViewsScaleTest, ThePersonsPathFindsEveryPartItClicks)
     ASSERT_FALSE(wanted.isEmpty());
 
     saveMarshSources();
+    // A research like the one qm_seed_research writes: 31 groups, an analysis citing passages 1 and 2.
+    const ResearchSource birds = sourceNumbered(8, u"Heron stands in the shallow water.\n"_qs.repeated(31));
+    repository->saveSource(birds);
+    ResearchDossier seeded = saveDossier(u"Herons and marshes"_qs, u"herons"_qs, {birds});
+    for (int i = 0; i < 31; ++i)
+        seeded.evidence.push_back(passage(birds, i * 35, i * 35 + 5));
+    ResearchAnalysis analysis;
+    analysis.id = QUuid::createUuid();
+    analysis.question = u"When?"_qs;
+    analysis.text = u"At dawn [E:%1] in water [E:%2]."_qs.arg(seeded.evidence[0].id.toString(QUuid::WithoutBraces),
+                                                             seeded.evidence[1].id.toString(QUuid::WithoutBraces));
+    seeded.analyses = {analysis};
+    repository->saveDossier(seeded);
+    const QUuid seededID = seeded.id;
+    const std::vector<QUuid> seededPassages{seeded.evidence[0].id, seeded.evidence[1].id};
     makeWorkspace();
+    workspace->setShowNewDossier(true); // the form the first path fills, beside the seeded research
     FileResearchOpenPanel openPanel;
     ViewHarness harness;
     ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
@@ -423,6 +509,30 @@ TEST_F(ResearchViewsScaleTest, ThePersonsPathFindsEveryPartItClicks)
     workspace->requestResearchDeletion();
     harness.settle();
     found.unite(placedParts(harness.window()));
+    workspace->cancelDeletion();
+
+    // The seeded research's path: its passages over two pages, a note, the
+    // analysis and its links, the reader and the export.
+    workspace->selectDossier(seededID.toString());
+    workspace->setSelectedPane(ResearchPane::passages);
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    workspace->setPassageExpanded(seededPassages[0].toString(), true);
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    workspace->setSelectedPane(ResearchPane::analysis);
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    workspace->openPassageInSource(seededPassages[1].toString());
+    harness.settle();
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    workspace->closeModal();
+    harness.settle();
+    QMetaObject::invokeMethod(menu, "open");
+    harness.settle();
+    found.unite(placedParts(harness.window()));
+    QMetaObject::invokeMethod(menu, "close");
 
     for (const QString& part : wanted)
         EXPECT_TRUE(found.contains(part)) << part.toStdString();
@@ -514,6 +624,65 @@ TEST_F(ResearchViewsScaleTest, TheOpenPanelsDialogLoadsAndCancels)
     EXPECT_EQ(saved[0], std::nullopt);
     EXPECT_EQ(saved[1], std::optional<QString>(u"/tmp/out/Research.json"_qs));
     EXPECT_FALSE(unavailable);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// An analysis answer is drawn from escaped runs: an image tag written by the
+// model shows as characters and asks nothing of the address it names, while
+// its "[2]" leads to the second passage of the research.
+TEST_F(ResearchViewsScaleTest, AnAnswersImageLoadsNothingAndItsNumberOpensThePassage)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] { ++connections; });
+    const QString image = QStringLiteral("<img src=\"http://127.0.0.1:%1/x.png\">").arg(server.serverPort());
+
+    ResearchDossier dossier = savedDossier(3);
+    const QUuid second = dossier.evidence[1].id;
+    ResearchAnalysis analysis;
+    analysis.id = QUuid::createUuid();
+    analysis.question = u"What is shown?"_qs;
+    analysis.text = u"See "_qs + image + u" and [E:"_qs + second.toString(QUuid::WithoutBraces) + u"]."_qs;
+    dossier.analyses = {analysis};
+    repository->saveDossier(dossier);
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    workspace->setSelectedPane(ResearchPane::analysis);
+    pump();
+    FileResearchOpenPanel openPanel;
+    ViewHarness harness;
+    ASSERT_NE(loadWorkspaceView(harness, openPanel), nullptr);
+    auto* answer = findNamed<QQuickItem>(harness.window().contentItem(), u"analysisAnswer"_qs);
+    ASSERT_NE(answer, nullptr);
+    const QString shown = answer->property("text").toString();
+    EXPECT_THAT(shown.toStdString(), ::testing::HasSubstr("&lt;img"));
+    EXPECT_THAT(shown.toStdString(), ::testing::HasSubstr("[2]</span></a>"));
+
+    // The same tag as markup does reach the server: once it has, the answer
+    // had as long and asked nothing.
+    ViewHarness control;
+    const QByteArray source = "import QtQuick\nTextEdit { required property string markup; "
+                              "textFormat: TextEdit.RichText; text: markup }";
+    ASSERT_NE(control.loadSource(source, {{u"markup"_qs, image}}), nullptr);
+    ASSERT_TRUE(QM_PUMP_UNTIL(connections >= 1));
+    control.settle();
+    EXPECT_EQ(connections, 1);
+
+    QMetaObject::invokeMethod(answer, "linkActivated",
+                              Q_ARG(QString, ResearchCitationPresentation::passageLink(second).toString()));
+    pump();
+    harness.settle();
+    EXPECT_EQ(workspace->selectedPane(), ResearchPane::passages);
+    EXPECT_TRUE(workspace->expandedPassages().contains(second));
+    EXPECT_NE(findNamed<QQuickItem>(harness.window().contentItem(), u"passage-"_qs + second.toString(QUuid::WithoutBraces)),
+              nullptr);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 

@@ -25,6 +25,7 @@ QuillmarshContentSurfaceModifier {
     required property list<string> tags
     required property bool isIncluded
     required property bool isExpanded
+    required property int number
 
     // The tags field's own text, kept as typed while it names the tags.
     property string tagsText: tags.join(", ")
@@ -115,14 +116,18 @@ QuillmarshContentSurfaceModifier {
         RowLayout {
             Layout.fillWidth: true
             QuillmarshCompactGhostButtonStyle {
+                id: detailsButton
                 text: card.isExpanded ? qsTr("Hide passage details") : qsTr("Show passage details")
                 onClicked: card.viewModel.setPassageExpanded(card.evidenceID, !card.isExpanded)
+                ResearchPlacementNote { target: detailsButton; part: "passage details " + card.number; viewModel: card.viewModel }
             }
             Item { Layout.fillWidth: true }
             QuillmarshCompactGhostButtonStyle {
+                id: readButton
                 objectName: "passageReadInSource"
+                ResearchPlacementNote { target: readButton; part: "read in full source " + card.number; viewModel: card.viewModel }
                 text: qsTr("Read in full source")
-                enabled: false // the source reader is not part of this build yet
+                onClicked: card.viewModel.openPassageInSource(card.evidenceID)
             }
         }
 
@@ -198,7 +203,9 @@ QuillmarshContentSurfaceModifier {
                 }
             }
             QuillmarshTextFieldStyle {
+                id: noteField
                 objectName: "passageNote"
+                ResearchPlacementNote { target: noteField; part: "passage note " + card.number; viewModel: card.viewModel }
                 Layout.fillWidth: true
                 placeholderText: qsTr("Your note")
                 Accessible.name: qsTr("Your note")

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Quillmarsh.Research
 import Quillmarsh.Ui
 
@@ -83,7 +84,8 @@ ColumnLayout {
         }
         Repeater {
             model: section.viewModel.searchMatches
-            delegate: QuillmarshContentSurfaceModifier {
+            // A hit opens the source in the reader with exactly the hit selected.
+            delegate: T.AbstractButton {
                 id: hit
                 required property string matchID
                 required property string header
@@ -91,8 +93,16 @@ ColumnLayout {
                 required property string quote
                 required property string contextAfter
                 Layout.fillWidth: true
-                cornerRadius: 8
                 padding: 8
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                Accessible.name: hit.header + " " + hit.quote
+                Accessible.description: qsTr("Read in full source")
+                onClicked: section.viewModel.openSearchMatch(hit.matchID)
+                background: Item {
+                    QuillmarshContentSurfaceModifier { anchors.fill: parent; cornerRadius: 8 }
+                    QuillmarshFocusRing { cornerRadius: 8; shown: hit.visualFocus }
+                }
                 contentItem: ColumnLayout {
                     spacing: 4
                     Text {

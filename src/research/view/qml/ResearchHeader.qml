@@ -58,6 +58,7 @@ ColumnLayout {
                 QuillmarshMenuItem {
                     id: exportMarkdownItem
                     objectName: "researchExportMarkdown"
+                    ResearchPlacementNote { target: exportMarkdownItem; part: "export markdown"; viewModel: header.viewModel }
                     text: qsTr("Export as Markdown")
                     onTriggered: header.viewModel.exportResearch(false)
                 }
@@ -86,6 +87,7 @@ ColumnLayout {
                 id: segment
                 required property string modelData
                 readonly property bool current: header.viewModel.selectedPane === modelData
+                ResearchPlacementNote { target: segment; part: "pane " + segment.modelData; viewModel: header.viewModel }
                 padding: 6
                 leftPadding: 14
                 rightPadding: 14

@@ -11,6 +11,8 @@ RowLayout {
     id: pager
 
     required property ResearchWorkspaceViewModel viewModel
+    // Where the pager stands ("top" or "bottom"), in the name its placement is logged under.
+    property string place: "top"
 
     visible: viewModel.showsGroupPager
     spacing: 8
@@ -33,7 +35,9 @@ RowLayout {
     }
     Item { Layout.fillWidth: true }
     QuillmarshActionButtonStyle {
+        id: nextButton
         objectName: "researchGroupsNext"
+        ResearchPlacementNote { target: nextButton; part: "next groups " + pager.place; viewModel: pager.viewModel }
         controlSize: ControlSize.Small
         text: qsTr("Next")
         enabled: pager.viewModel.canShowNextGroupPage

@@ -52,7 +52,9 @@ ColumnLayout {
 
     // The filters, shown once the research has a passage.
     QuillmarshTextFieldStyle {
+        id: searchField
         objectName: "researchPassageSearch"
+        ResearchPlacementNote { target: searchField; part: "passage search"; viewModel: pane.viewModel }
         Layout.fillWidth: true
         Layout.rightMargin: 6
         visible: pane.viewModel.hasDisplayedPassages
@@ -166,5 +168,6 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.rightMargin: 6
         viewModel: pane.viewModel
+        place: "bottom"
     }
 }

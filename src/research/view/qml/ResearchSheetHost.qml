@@ -30,7 +30,8 @@ QuillmarshPopup {
                        : host.kind === "rename" ? rename
                        : host.kind === "metadata" ? metadata
                        : host.kind === "addSources" ? addSources
-                       : host.kind === "sourceUsage" ? sourceUsage : empty
+                       : host.kind === "sourceUsage" ? sourceUsage
+                       : host.kind === "reader" && host.viewModel.sourceReader ? reader : empty
     }
 
     Component {
@@ -52,6 +53,15 @@ QuillmarshPopup {
     Component {
         id: sourceUsage
         ResearchSourceUsageSheet { viewModel: host.viewModel }
+    }
+    Component {
+        id: reader
+        ResearchSourceReaderSheet {
+            viewModel: host.viewModel
+            reader: host.viewModel.sourceReader
+            availableWidth: host.parent ? host.parent.width - 48 : 880
+            availableHeight: host.parent ? host.parent.height - 48 : 700
+        }
     }
     // A sheet whose record has gone: nothing to edit, only a way out.
     Component {

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Quillmarsh.Research
 import Quillmarsh.Ui
 
@@ -30,18 +31,33 @@ RowLayout {
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 3
-        // Plain text until the source reader is part of the workspace.
-        Text {
-            objectName: "sourceTitle"
+        // The name opens the source in the reader.
+        T.AbstractButton {
+            id: nameButton
             Layout.fillWidth: true
-            text: row.title
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            color: QuillmarshPalette.ink
+            implicitHeight: sourceTitle.implicitHeight
+            Accessible.name: row.title
+            Accessible.description: qsTr("Read full source")
+            ToolTip.text: qsTr("Read full source")
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            onClicked: row.viewModel.openSourceReader(row.sourceID)
+            contentItem: Text {
+                id: sourceTitle
+                objectName: "sourceTitle"
+                text: row.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                font.underline: nameButton.hovered
+                color: QuillmarshPalette.ink
+            }
+            background: Item {
+                QuillmarshFocusRing { cornerRadius: 4; gap: 2; shown: nameButton.visualFocus }
+            }
         }
         Text {
             text: row.characters

@@ -127,7 +127,8 @@ Rectangle {
                         id: paneLoader
                         width: detail.availableWidth
                         sourceComponent: !view.viewModel.hasSelection ? intro
-                                       : view.viewModel.selectedPane === "Passages" ? passagesPane : overviewPane
+                                       : view.viewModel.selectedPane === "Passages" ? passagesPane
+                                       : view.viewModel.selectedPane === "Analysis" ? analysisPane : overviewPane
                     }
                 }
             }
@@ -138,7 +139,6 @@ Rectangle {
         id: intro
         ResearchIntro {}
     }
-    // The overview stands for the analysis pane until it is part of the workspace.
     Component {
         id: overviewPane
         ResearchOverviewPane { viewModel: view.viewModel }
@@ -146,6 +146,10 @@ Rectangle {
     Component {
         id: passagesPane
         ResearchPassagesPane { viewModel: view.viewModel }
+    }
+    Component {
+        id: analysisPane
+        ResearchAnalysisPane { viewModel: view.viewModel }
     }
 
     ResearchSheetHost { viewModel: view.viewModel }
