@@ -11,7 +11,6 @@
 #include "ui/InterfaceLanguage.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -71,12 +70,16 @@ TranslationBoxModel::~TranslationBoxModel()
 {
     stopAttempt();
     // A worker may wait for the main thread (the built-in model runs its
-    // requests there), so the loop keeps turning until each has ended.
+    // requests there), so the card never waits for one: a stopped worker
+    // holds only its own copies and the card's guard, ends on its token and
+    // hands nothing back.
     for (const std::shared_ptr<Run>& run : m_runs) {
-        while (!run->ended.load())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (run->thread.joinable())
+        if (!run->thread.joinable())
+            continue;
+        if (run->ended.load())
             run->thread.join();
+        else
+            run->thread.detach();
     }
 }
 

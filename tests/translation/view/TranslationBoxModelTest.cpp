@@ -11,6 +11,8 @@
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
 #include "translation/engine/Server.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -258,6 +260,25 @@ TEST_F(TranslationBoxModelTest, CloseStopsTheRequestAndAsksToBeRemoved)
     drainMainThread();
     EXPECT_FALSE(box->hasTranslation());
     EXPECT_FALSE(box->hasError());
+}
+
+// The card goes while the library view is torn down: its destructor must not
+// turn the event loop, which would deliver queued work to the half-destroyed
+// objects around it, nor wait for a worker that may need the main thread.
+TEST_F(TranslationBoxModelTest, ACardDestroyedMidRequestNeitherWaitsNorTurnsTheEventLoop)
+{
+    scripted.gate.close();
+    auto box = card();
+    box->start();
+    ASSERT_TRUE(scripted.gate.waitForHeld(1));
+    bool delivered = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    box.reset();
+    EXPECT_FALSE(delivered);
+    // The stopped worker ends by itself and hands nothing back.
+    ASSERT_TRUE(QM_PUMP_UNTIL(scripted.requests().front().stopped));
+    drainMainThread();
+    EXPECT_TRUE(delivered);
 }
 
 } // namespace
