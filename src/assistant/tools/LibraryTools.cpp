@@ -6,6 +6,7 @@
 #include "assistant/tools/AssistantToolError.h"
 #include "assistant/tools/AssistantToolProtocol.h"
 #include "assistant/tools/AssistantToolRunSupport.h"
+#include "assistant/tools/computer/ComputerToolPaths.h"
 #include "base/AtomicFile.h"
 #include "core/AppFolders.h"
 #include "core/SanitizedFileName.h"
@@ -129,14 +130,26 @@ QString runSearchLibrary(const AssistantToolCall& call, const AssistantToolServi
     if (token.stop_requested())
         throw CancellationError();
 
-    // The Library may have changed meanwhile: the items are read again.
-    const std::vector<SearchEntry> entries = onMain([&store] {
-        std::vector<SearchEntry> all;
+    // The Library may have changed meanwhile: the items are read again. A
+    // text left out of memory is read here, on the tool's worker, from the
+    // record file the main thread named.
+    std::vector<std::pair<SearchEntry, LibrarySearchInput>> listedItems = onMain([&store] {
+        std::vector<std::pair<SearchEntry, LibrarySearchInput>> all;
+        all.reserve(store.items().size());
         for (const HistoryItem& item : store.items())
-            all.push_back({item.id, item.sourceName, item.createdAt, item.language,
-                           item.hasBody() ? item.text : LibrarySearchInput::of(item, store.directory()).wholeText()});
+            all.emplace_back(SearchEntry{item.id, item.sourceName, item.createdAt, item.language, item.text},
+                             item.hasBody() ? LibrarySearchInput{} : LibrarySearchInput::of(item, store.directory()));
         return all;
     });
+    std::vector<SearchEntry> entries;
+    entries.reserve(listedItems.size());
+    for (auto& [entry, input] : listedItems) {
+        if (token.stop_requested())
+            throw CancellationError();
+        if (!input.recordFile.isEmpty())
+            entry.text = input.wholeText();
+        entries.push_back(std::move(entry));
+    }
     const QString lowered = query->toLower();
     std::vector<std::pair<const SearchEntry*, std::optional<QString>>> listed;
     std::set<QUuid> seen;
@@ -272,9 +285,13 @@ QString runTranslateDocument(const AssistantToolCall& call, const AssistantToolS
     // The target names the output folder "translate/<target>/" beside the source.
     if (!isTargetLanguageCode(*target))
         throw AssistantToolError(u"target must be a language code such as en, es or ru"_qs);
-    const QString path = QFileInfo(AssistantToolRunSupport::expandTilde(*argument)).absoluteFilePath();
+    // The model names the file: it is judged by the file tools' policies, so
+    // a hidden file is never read and no output lands below a hidden folder.
+    const QString path = resolveToolPath(*argument);
     if (!QFileInfo::exists(path))
         throw AssistantToolError(u"File not found: "_qs + path);
+    checkToolPathReadable(path);
+    checkToolPathAllowed(QFileInfo(path).path() + u"/translate/"_qs + *target);
     TranslationJobControl* translation = services.translation;
     if (!translation)
         throw AssistantToolError(u"Translation is not available right now."_qs);
@@ -289,6 +306,10 @@ QString runTranslateDocument(const AssistantToolCall& call, const AssistantToolS
         job.thinking = false;
         job.style = u"natural"_qs;
         translation->start(job, false);
+        // The jobs refuse a start without a word (while results are being
+        // deleted, for one): only a job that runs is reported as started.
+        if (!translation->state().isRunning)
+            throw AssistantToolError(u"The translation could not start — try again in a moment."_qs);
     });
     return u"Started translating "_qs + QFileInfo(path).fileName() + u" → "_qs + *target
            + u". Runs in background; call job_status to follow. Output lands next to the source under "

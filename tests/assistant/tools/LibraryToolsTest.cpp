@@ -276,7 +276,7 @@ TEST_F(MeetingBriefTest, AnUnfinishedBriefGivesUpAfterSixHundredWaits)
 
 TEST_F(LibraryToolsTest, ADocumentTranslationStartsOnceWithACheckedTarget)
 {
-    const QString file = folder.filePath(u"book.epub"_qs);
+    const QString file = QDir::home().filePath(u"book.epub"_qs);
     QFile(file).open(QIODevice::WriteOnly);
     for (const QString& target : {u"../x"_qs, u"en/../../etc"_qs, u"e"_qs})
         EXPECT_EQ(runTool(u"translate_document"_qs, {{u"path"_qs, file}, {u"target"_qs, target}}, services),
@@ -292,10 +292,34 @@ TEST_F(LibraryToolsTest, ADocumentTranslationStartsOnceWithACheckedTarget)
     EXPECT_TRUE(translation.calls().isEmpty()) << "nothing was started or stopped";
 
     translation.published.isRunning = false;
-    EXPECT_EQ(runTool(u"translate_document"_qs, {{u"path"_qs, file}, {u"target"_qs, u"pt-BR"_qs}}, services),
+    translation.startRuns = true;
+    EXPECT_EQ(runTool(u"translate_document"_qs, {{u"path"_qs, u"book.epub"_qs}, {u"target"_qs, u"pt-BR"_qs}}, services),
               result(u"Started translating book.epub → pt-BR. Runs in background; call job_status to follow. Output "
                      u"lands next to the source under translate/<lang>/."_qs));
     EXPECT_EQ(translation.calls(), QStringList{u"translationJobs.start "_qs + file + u" force=0"_qs});
+}
+
+// The model names the file, so the file tools' policies judge it: a hidden
+// file is never read (its translation would land below the hidden folder),
+// and a start the jobs refuse without a word is not reported as started.
+TEST_F(LibraryToolsTest, ADocumentTranslationOfAHiddenFileOrARefusedStartFails)
+{
+    QDir::home().mkpath(u".config/app"_qs);
+    const QString hidden = QDir::home().filePath(u".config/app/secrets.txt"_qs);
+    QFile(hidden).open(QIODevice::WriteOnly);
+    translation.startRuns = true;
+    const test::ToolOutcome refused =
+        runTool(u"translate_document"_qs, {{u"path"_qs, u"~/.config/app/secrets.txt"_qs}, {u"target"_qs, u"es"_qs}},
+                services);
+    EXPECT_FALSE(refused.result);
+    EXPECT_FALSE(refused.error.value_or(QString()).isEmpty());
+    EXPECT_TRUE(translation.calls().isEmpty()) << "nothing was started";
+
+    const QString file = QDir::home().filePath(u"book.epub"_qs);
+    QFile(file).open(QIODevice::WriteOnly);
+    translation.startRuns = false;
+    EXPECT_EQ(runTool(u"translate_document"_qs, {{u"path"_qs, file}, {u"target"_qs, u"es"_qs}}, services),
+              failure(u"The translation could not start — try again in a moment."_qs));
 }
 
 } // namespace

@@ -33,7 +33,15 @@ public:
     int totalUnits() const override { return unitsTotal; }
     int completedUnits() const override { return unitsDone; }
     QString currentItem() const override { return item; }
-    void start(const Job& job, bool forceRetranslate) override { record(startEntry(job, forceRetranslate)); }
+    // Whether a start leaves the published state running, as a job the real
+    // controller takes does (off: a start it refuses without a word).
+    bool startRuns = false;
+    void start(const Job& job, bool forceRetranslate) override
+    {
+        record(startEntry(job, forceRetranslate));
+        if (startRuns)
+            published.isRunning = true;
+    }
     void stop() override { record(QStringLiteral("stop")); }
     bool hasCompletedOutputOnDisk() override { return outputsOnDisk; }
     void revealCompletedOutputs() override { record(revealEntry()); }
