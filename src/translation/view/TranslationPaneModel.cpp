@@ -67,12 +67,12 @@ bool TranslationPaneModel::builtInEngineSelected() const
 // available here, and its tag says so.
 QString TranslationPaneModel::systemEngineSubtitle() const
 {
-    return QStringLiteral("On-device, hardware-accelerated \u00B7 ~50\u2013100 ms");
+    return localized(QStringLiteral("On-device, hardware-accelerated \u00B7 ~50\u2013100 ms"));
 }
 
 QString TranslationPaneModel::builtInEngineSubtitle() const
 {
-    return QStringLiteral("In-process local model \u00B7 better context for long literary text");
+    return localized(QStringLiteral("In-process local model \u00B7 better context for long literary text"));
 }
 
 bool TranslationPaneModel::preserveCodeSwitching() const

@@ -5,6 +5,7 @@
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
@@ -171,8 +172,9 @@ QString TranslationReviewModel::countsNotice() const
 {
     if (!paragraphCountsDiffer())
         return {};
-    return localized(u"Paragraph counts differ"_qs) + u" ("_qs + QString::number(m_sourceParagraphs.size())
-           + u" vs "_qs + QString::number(m_translatedParagraphs.size()) + u") \u2014 "_qs
+    const QString counts = formatPlaceholders(localized(u"%@ vs %@"_qs), {QString::number(m_sourceParagraphs.size()),
+                                                                          QString::number(m_translatedParagraphs.size())});
+    return localized(u"Paragraph counts differ"_qs) + u" ("_qs + counts + u") \u2014 "_qs
            + localized(u"rows are aligned by index, the shorter side is padded"_qs);
 }
 
