@@ -6,7 +6,7 @@
 // plain document. Both medians and the ratio are printed; the exit status is
 // 1 when the target is missed.
 #include "BenchmarkHome.h"
-#include "core/roles/LanguageModelControl.h"
+#include "core/roles/NullLanguageModelControl.h"
 #include "harness/ViewHarness.h"
 #include "research/repository/ResearchRepository.h"
 #include "research/store/ResearchStore.h"
@@ -33,21 +33,6 @@ constexpr qsizetype textUnits = 10'000'000;
 constexpr int repetitions = 3;
 constexpr qreal readerTextWidth = 800; // the text column of an 880-point sheet
 
-// The store needs the language-model role; the reader never asks it anything.
-class NoModel final : public qm::LanguageModelControl {
-public:
-    void unload() override {}
-    bool isBuiltinModel(const QString&) override { return false; }
-    void prepareForTermination() override {}
-    void shutdown(std::function<void()> done) override { done(); }
-    void prepareModel(const QString&, std::function<void(const QString&)>, std::stop_token) override {}
-    void generateChat(ChatGeneration, std::stop_token, ChatDone done) override
-    {
-        done(std::nullopt, std::make_exception_ptr(std::runtime_error("no model in this benchmark")));
-    }
-    QString resolveBuiltinModel(const QString& storedID) override { return storedID; }
-    bool isBuiltinModelInstalled(const QString&) override { return false; }
-};
 
 // Lines of words with a blank line between paragraphs, like an extracted book.
 QString bookText()
@@ -122,7 +107,8 @@ int main(int argc, char** argv)
     qm::ResearchRepository repository(home.path() + u"/research"_qs);
     qm::ResearchStore::Dependencies deps;
     deps.repository = &repository;
-    deps.languageModel = std::make_shared<NoModel>();
+    // The store needs the language-model role; the reader never asks it anything.
+    deps.languageModel = std::make_shared<qm::NullLanguageModelControl>();
     qm::ResearchStore store(std::move(deps));
     qm::ResearchWorkspaceViewModel::Environment environment;
     environment.store = &store;
