@@ -31,6 +31,9 @@ QJsonObject AssistantMessage::toJson() const
     if (researchRequest)
         out.insert("researchRequest", researchRequest->toJson());
     insertOptional(out, "researchDossierID", researchDossierID);
+    insertOptional(out, "toolID", toolID);
+    if (toolOutcome)
+        out.insert("toolOutcome", enumRawValue(*toolOutcome, assistantToolOutcomeRawValues));
     return out;
 }
 
@@ -58,6 +61,11 @@ AssistantMessage AssistantMessage::fromJson(const QJsonObject& object)
     if (const auto request = optionalObject(object, "researchRequest"))
         message.researchRequest = AssistantResearchRequest::fromJson(*request);
     message.researchDossierID = optionalUuid(object, "researchDossierID");
+    message.toolID = json::optionalString(object, "toolID");
+    // An outcome this version does not know reads as none (the row then makes
+    // no claim) rather than making the whole message unreadable.
+    if (const auto outcome = json::optionalString(object, "toolOutcome"))
+        message.toolOutcome = enumFromRawValue<AssistantToolOutcome>(*outcome, assistantToolOutcomeRawValues);
     return message;
 }
 
@@ -72,7 +80,9 @@ size_t qHash(const AssistantMessage& message, size_t seed)
     seed = hashOf(message.citations, seed);
     seed = hashOf(message.citationValidationVersion, seed);
     seed = hashOf(message.researchRequest, seed);
-    return hashOf(message.researchDossierID, seed);
+    seed = hashOf(message.researchDossierID, seed);
+    seed = hashOf(message.toolID, seed);
+    return message.toolOutcome ? qHashMulti(seed, int(*message.toolOutcome)) : seed;
 }
 
 } // namespace qm

@@ -27,6 +27,11 @@ enum class AssistantMessageStatus { complete, generating, interrupted, failed };
 inline constexpr std::array<const char*, 4> assistantMessageStatusRawValues{"complete", "generating",
                                                                             "interrupted", "failed"};
 
+// How a tool the agent ran ended, as its tool message records it: done, started
+// as background work, failed, or refused (by the user or by the engine rules).
+enum class AssistantToolOutcome { ok, started, failed, denied };
+inline constexpr std::array<const char*, 4> assistantToolOutcomeRawValues{"ok", "started", "failed", "denied"};
+
 // One message of a chat, stored as its own file named by its sequence and id.
 // A message handed to the store with a sequence below 1 gets the next free
 // number. A new one has a fresh id and the current time.
@@ -46,6 +51,10 @@ struct AssistantMessage {
     std::optional<qint64> citationValidationVersion;
     std::optional<AssistantResearchRequest> researchRequest;
     std::optional<QUuid> researchDossierID;
+    // Tool messages only: the tool's id and how it ended. The row's label and
+    // status come from these, never from the stored text; older records lack them.
+    std::optional<QString> toolID;
+    std::optional<AssistantToolOutcome> toolOutcome;
 
     QJsonObject toJson() const;
     static AssistantMessage fromJson(const QJsonObject& object);

@@ -158,6 +158,10 @@ TEST_F(AgentLoopTest, ProtocolFailuresReachTheModelAndTheChatButNotTheLog)
               u"Quillmarsh could not complete “Requested action”. Open diagnostics for technical details."_qs);
     EXPECT_EQ(host.toolMessages().at(1).text,
               u"Quillmarsh could not complete “Read file”. Open diagnostics for technical details."_qs);
+    EXPECT_EQ(host.toolMessages().at(0).toolID, u"x"_qs);
+    EXPECT_EQ(host.toolMessages().at(0).toolOutcome, AssistantToolOutcome::failed);
+    EXPECT_EQ(host.toolMessages().at(1).toolID, u"read_file"_qs);
+    EXPECT_EQ(host.toolMessages().at(1).toolOutcome, AssistantToolOutcome::failed);
     EXPECT_TRUE(log.recent().isEmpty());
     const QString logged = test::loggedLines();
     EXPECT_EQ(logged.count(u"Assistant tool validation failed for x: Unknown tool x"_qs), 1);
@@ -165,6 +169,43 @@ TEST_F(AgentLoopTest, ProtocolFailuresReachTheModelAndTheChatButNotTheLog)
                            u"read_file: path"_qs),
               1);
     EXPECT_EQ(outcome.result->text, u"Done."_qs);
+}
+
+// The row of a tool message names the tool and its ending from these fields,
+// whatever the tool's own text says (with model names on or off).
+TEST_F(AgentLoopTest, ToolMessagesRecordTheToolAndHowItEnded)
+{
+    struct Case {
+        const char* name;
+        QString toolText;
+        std::optional<AssistantToolOutcome> outcome;
+    };
+    const std::vector<Case> cases{
+        {"a listing is done", u"a.txt\nb.txt"_qs, AssistantToolOutcome::ok},
+        {"queued work is started", u"Queued 3 files"_qs, AssistantToolOutcome::started},
+        {"a restart is no start", u"The recorder was restarted"_qs, AssistantToolOutcome::ok},
+        {"text that reads as an error is still a success", u"error: nothing"_qs, AssistantToolOutcome::ok},
+    };
+    for (const bool names : {false, true}) {
+        for (const Case& c : cases) {
+            FakeAgentHost fresh;
+            fresh.chat = host.chat;
+            showModelNames = names;
+            folderListing = c.toolText;
+            engine.replies = {callOf("list_folder", R"({"path":"/tmp"})"), u"Done."_qs};
+            ASSERT_TRUE(test::runTurn(fresh, deps, request).result) << c.name;
+            ASSERT_EQ(fresh.toolMessages().size(), 1u) << c.name;
+            EXPECT_EQ(fresh.toolMessages().front().toolID, u"list_folder"_qs) << c.name;
+            EXPECT_EQ(fresh.toolMessages().front().toolOutcome, c.outcome) << c.name << names;
+        }
+    }
+    FakeAgentHost failing;
+    failing.chat = host.chat;
+    deps.toolRuns[u"list_folder"_qs] = [](const AssistantToolCall&, const AssistantToolServices&, std::stop_token)
+        -> QString { throw std::runtime_error("disk gone"); };
+    engine.replies = {callOf("list_folder", R"({"path":"/tmp"})"), u"Done."_qs};
+    ASSERT_TRUE(test::runTurn(failing, deps, request).result);
+    EXPECT_EQ(failing.toolMessages().front().toolOutcome, AssistantToolOutcome::failed);
 }
 
 TEST_F(AgentLoopTest, OnlyRepliesThatDoNotOpenWithABraceAreShown)
@@ -258,6 +299,8 @@ TEST_F(AgentLoopTest, ApprovalsRunOnceAndAStopEndsTheRequestUnrecorded)
     EXPECT_EQ(refuseLog.recent().front().durationMs, 0);
     EXPECT_EQ(refuseLog.recent().front().step, 1);
     EXPECT_EQ(refusing.toolMessages().at(0).text, u"“Web search” was not approved. Nothing was changed."_qs);
+    EXPECT_EQ(refusing.toolMessages().at(0).toolID, u"web_search"_qs);
+    EXPECT_EQ(refusing.toolMessages().at(0).toolOutcome, AssistantToolOutcome::denied);
     EXPECT_TRUE(engine.requests.back().prompt.contains(u"DENIED by user. Do not retry this action"_qs));
 }
 

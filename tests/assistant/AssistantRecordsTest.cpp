@@ -106,6 +106,8 @@ TEST(AssistantRecords, EveryRecordReadsBackWhatItWrote)
     request.plan = plan;
     message.researchRequest = request;
     message.researchDossierID = QUuid::createUuid();
+    message.toolID = "list_folder";
+    message.toolOutcome = AssistantToolOutcome::started;
     EXPECT_EQ(AssistantMessage::fromJson(message.toJson()), message);
 
     AssistantConversation conversation = sampleConversation();
@@ -208,7 +210,10 @@ TEST(AssistantRecords, NullOptionalsAreAbsentAndUnknownKeysIgnored)
     message.insert("modelLabel", QJsonValue::Null);
     message.insert("citations", QJsonValue::Null);
     message.insert("version", 2);
+    // An ending a later version may add reads as none, not as a broken message.
+    message.insert("toolOutcome", "postponed");
     const AssistantMessage decoded = AssistantMessage::fromJson(message);
+    EXPECT_FALSE(decoded.toolOutcome.has_value());
     EXPECT_FALSE(decoded.modelLabel.has_value());
     EXPECT_FALSE(decoded.citations.has_value());
     EXPECT_EQ(decoded, plain);

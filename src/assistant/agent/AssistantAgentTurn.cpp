@@ -4,6 +4,7 @@
 #include "assistant/agent/AgentApprovalTexts.h"
 #include "assistant/agent/AgentFailureText.h"
 #include "assistant/agent/AgentSystemPrompt.h"
+#include "assistant/agent/AgentToolOutcome.h"
 #include "assistant/agent/AssistantActionLog.h"
 #include "assistant/agent/UntrustedBlocks.h"
 #include "assistant/prompt/AssistantContextBuilder.h"
@@ -314,14 +315,15 @@ std::optional<AssistantAgentTurn::Denial> AssistantAgentTurn::performToolCall(co
         const QString result = u"ERROR: "_qs + error.message();
         QuillmarshLog::app.error(u"Assistant tool validation failed for "_qs + call.name + u": "_qs + error.message());
         addToTranscript(call.name, call.args, result);
-        postToolMessage(call.name, call.args, result, onMain([&] { return labelled(failedNotice, call.name); }));
+        postToolMessage(call.name, call.args, result, AssistantToolOutcome::failed,
+                        onMain([&] { return labelled(failedNotice, call.name); }));
         return std::nullopt;
     }
     if (!EngineToolRules::isToolCallAllowedForEngine(call, m_request.engine)) {
         const QString result = u"DENIED: Local source tools require an on-device or loopback AI engine. No local data "
                                u"was read."_qs;
         addToTranscript(call.name, call.args, result, true);
-        postToolMessage(call.name, call.args, result, onMain([] {
+        postToolMessage(call.name, call.args, result, AssistantToolOutcome::denied, onMain([] {
                             return localized(u"This action can use private local content, so Quillmarsh requires "
                                              u"Local AI."_qs);
                         }));
@@ -334,7 +336,7 @@ std::optional<AssistantAgentTurn::Denial> AssistantAgentTurn::performToolCall(co
         if (!answer.wait(m_token)) {
             const QString result = u"DENIED by user. Do not retry this action; explain and ask what to do instead."_qs;
             addToTranscript(call.name, call.args, result);
-            postToolMessage(call.name, call.args, result,
+            postToolMessage(call.name, call.args, result, AssistantToolOutcome::denied,
                             onMain([&] { return labelled(u"“%@” was not approved. Nothing was changed."_qs, call.name); }));
             return Denial{call, tool->risk};
         }
@@ -368,7 +370,7 @@ std::optional<AssistantAgentTurn::Denial> AssistantAgentTurn::performToolCall(co
     addToTranscript(tool->name, call.args, result);
     if (succeeded && tool->risk == AssistantToolRisk::localRead && m_isLocal)
         refreshToolEvidence(tool->name, result);
-    postToolMessage(tool->name, call.args, result,
+    postToolMessage(tool->name, call.args, result, AgentToolOutcome::ofRun(succeeded, result),
                     onMain([&] {
                         return labelled(succeeded ? u"Quillmarsh completed “%@”."_qs : failedNotice, tool->name);
                     }));
@@ -425,7 +427,8 @@ void AssistantAgentTurn::addToTranscript(const QString& toolName, const std::map
 }
 
 void AssistantAgentTurn::postToolMessage(const QString& toolName, const std::map<QString, QString>& args,
-                                         const QString& result, const QString& notice)
+                                         const QString& result, AssistantToolOutcome outcome,
+                                         const QString& notice)
 {
     AssistantMessage message;
     message.conversationID = m_request.conversation.id;
@@ -434,6 +437,8 @@ void AssistantAgentTurn::postToolMessage(const QString& toolName, const std::map
     message.text = m_showModelNames ? UntrustedBlocks::toolResultBlock(toolName, args, result) : notice;
     message.createdAt = m_deps.now();
     message.status = AssistantMessageStatus::complete;
+    message.toolID = AgentToolOutcome::storedToolID(toolName);
+    message.toolOutcome = outcome;
     m_host.appendAgentToolMessage(message);
 }
 

@@ -53,7 +53,7 @@ private:
     void addToTranscript(const QString& toolName, const std::map<QString, QString>& args, const QString& result,
                          bool always = false);
     void postToolMessage(const QString& toolName, const std::map<QString, QString>& args, const QString& result,
-                         const QString& notice);
+                         AssistantToolOutcome outcome, const QString& notice);
     void recordAction(const QString& toolName, const std::map<QString, QString>& args, AssistantToolRisk risk,
                       const QString& approvedBy, AssistantActionRecord::Outcome outcome, const QString& summary,
                       qint64 durationMs);
