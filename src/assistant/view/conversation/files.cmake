@@ -1,0 +1,8 @@
+# The conversation's text rules: tool labels, message and failure texts, and
+# the composer's quick commands.
+list(APPEND assistant_view_sources
+  conversation/AssistantErrorDisplayText.cpp
+  conversation/AssistantMessageDisplayText.cpp
+  conversation/AssistantToolCatalogue.cpp
+  conversation/SlashCommand.cpp)
+list(APPEND assistant_view_deps qm_assistant_prompt qm_research)
