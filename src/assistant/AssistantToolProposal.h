@@ -41,6 +41,12 @@ struct AssistantToolProposal {
     std::optional<QString> argument; // the target language of a translation
     std::optional<AssistantToolCall> agentCall;
     std::optional<AssistantToolRisk> agentRisk;
+    // Agent actions: what the call applies to as the app worked it out from
+    // the checked arguments (paths resolved, one a line; the whole link or
+    // query), none when it could not be worked out; and whether a file the
+    // action writes exists already and would be replaced.
+    std::optional<QString> agentTarget;
+    bool agentTargetOverwrites = false;
 
     friend bool operator==(const AssistantToolProposal&, const AssistantToolProposal&) = default;
 };

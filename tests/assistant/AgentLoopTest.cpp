@@ -253,6 +253,40 @@ TEST_F(AgentLoopTest, TheDecisionTableByRiskAndAutonomy)
     }
 }
 
+// The card names what the action applies to as the app resolved it, and says
+// when a write would replace a file that is there.
+TEST_F(AgentLoopTest, AnApprovalCarriesItsResolvedTargetAndWhetherAFileIsReplaced)
+{
+    const QString existing = home.filePath(u"notes.md"_qs);
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    struct Case {
+        QString args;
+        const char* tool;
+        QString target;
+        bool overwrites;
+    };
+    const std::vector<Case> cases{
+        {u"{\"path\":\""_qs + home.path() + u"/./sub/../notes.md\",\"content\":\"x\"}"_qs, "write_file", existing,
+         true},
+        {u"{\"path\":\""_qs + home.filePath(u"new.md"_qs) + u"\",\"content\":\"x\"}"_qs, "write_file",
+         home.filePath(u"new.md"_qs), false},
+        {u"{\"query\":\"city news\"}"_qs, "web_search", u"city news"_qs, false},
+    };
+    for (const Case& c : cases) {
+        FakeAgentHost refusing;
+        refusing.chat = host.chat;
+        refusing.answer = FakeAgentHost::Answer::refuse;
+        autonomy = u"ask"_qs;
+        engine.replies = {callOf(c.tool, c.args.toUtf8().constData()), u"ok"_qs};
+        ASSERT_TRUE(test::runTurn(refusing, deps, request).result) << c.tool;
+        ASSERT_EQ(refusing.proposals.size(), 1u) << c.tool;
+        EXPECT_EQ(refusing.proposals.front().agentTarget, c.target) << c.tool;
+        EXPECT_EQ(refusing.proposals.front().agentTargetOverwrites, c.overwrites) << c.tool;
+    }
+}
+
 TEST_F(AgentLoopTest, UntrustedMaterialMakesEvenTheFirstLocalReadAsk)
 {
     attachNotes();

@@ -27,7 +27,9 @@
 #include "llm/query/LLMQuery.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <mutex>
@@ -279,8 +281,17 @@ std::optional<QString> AssistantAgentTurn::approvalTarget(const AssistantTool& t
     }
 }
 
-AssistantToolProposal AssistantAgentTurn::approvalProposal(const AssistantTool& tool,
-                                                           const AssistantToolCall& call) const
+bool AssistantAgentTurn::overwritesExistingFile(const std::optional<QString>& target)
+{
+    // A write names one file; a target of several lines is not a file path.
+    if (!target || target->contains(u'\n') || !QDir::isAbsolutePath(*target))
+        return false;
+    const QFileInfo info(*target);
+    return info.exists() || info.isSymLink();
+}
+
+AssistantToolProposal AssistantAgentTurn::approvalProposal(const AssistantTool& tool, const AssistantToolCall& call,
+                                                           const std::optional<QString>& target) const
 {
     AssistantToolProposal proposal;
     proposal.kind = AssistantToolKind::agentAction;
@@ -296,12 +307,13 @@ AssistantToolProposal AssistantAgentTurn::approvalProposal(const AssistantTool& 
     } else {
         proposal.title = labelled(u"Allow “%@”?"_qs, tool.name);
         proposal.detail = AgentApprovalTexts::agentApprovalDetail(
-            tool.risk, approvalTarget(tool, call),
+            tool.risk, target,
             tool.risk == AssistantToolRisk::localWrite ? AgentApprovalTexts::agentApprovalWriteSize(call.args)
                                                        : std::nullopt);
     }
     proposal.agentCall = call;
     proposal.agentRisk = tool.risk;
+    proposal.agentTarget = target;
     return proposal;
 }
 
@@ -332,7 +344,15 @@ std::optional<AssistantAgentTurn::Denial> AssistantAgentTurn::performToolCall(co
 
     bool approvedByUser = false;
     if (needsApproval(tool->risk, step)) {
-        OneShot<bool> answer = onMain([&] { return m_host.requestAgentApproval(approvalProposal(*tool, call)); });
+        // The target is worked out here, off the main thread, since it may
+        // look at the disk.
+        const std::optional<QString> target = approvalTarget(*tool, call);
+        const bool overwrites = tool->risk == AssistantToolRisk::localWrite && overwritesExistingFile(target);
+        OneShot<bool> answer = onMain([&] {
+            AssistantToolProposal proposal = approvalProposal(*tool, call, target);
+            proposal.agentTargetOverwrites = overwrites;
+            return m_host.requestAgentApproval(proposal);
+        });
         if (!answer.wait(m_token)) {
             const QString result = u"DENIED by user. Do not retry this action; explain and ask what to do instead."_qs;
             addToTranscript(call.name, call.args, result);

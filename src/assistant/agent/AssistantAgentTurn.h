@@ -47,7 +47,9 @@ private:
                      const QStringList& images, std::optional<QString>* reasoning);
     std::optional<Denial> performToolCall(const AssistantToolCall& call, const Step& step);
     bool needsApproval(AssistantToolRisk risk, const Step& step) const;
-    AssistantToolProposal approvalProposal(const AssistantTool& tool, const AssistantToolCall& call) const;
+    AssistantToolProposal approvalProposal(const AssistantTool& tool, const AssistantToolCall& call,
+                                           const std::optional<QString>& target) const;
+    static bool overwritesExistingFile(const std::optional<QString>& target);
     static std::optional<QString> approvalTarget(const AssistantTool& tool, const AssistantToolCall& call);
     void refreshToolEvidence(const QString& toolName, const QString& result);
     void addToTranscript(const QString& toolName, const std::map<QString, QString>& args, const QString& result,
