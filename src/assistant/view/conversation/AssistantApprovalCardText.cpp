@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assistant/view/conversation/AssistantApprovalCardText.h"
+
+#include "assistant/view/conversation/AssistantToolCatalogue.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+
+namespace qm {
+namespace {
+
+using Tone = AssistantApprovalCardText::Tone;
+
+QString riskNotice(const std::optional<AssistantToolRisk>& risk)
+{
+    switch (risk.value_or(AssistantToolRisk::longCompute)) {
+    case AssistantToolRisk::localRead:
+        return localizedVariant(
+            u"Quillmarsh will read only the local information needed for this action. Nothing leaves this "
+            u"computer."_qs,
+            u"Quillmarsh прочитает только локальные данные, необходимые для этого действия. Ничего не покинет этот "
+            u"компьютер."_qs,
+            u"Quillmarsh solo leerá la información local necesaria para esta acción. Nada saldrá de este "
+            u"ordenador."_qs);
+    case AssistantToolRisk::networkRead:
+        return localizedVariant(
+            u"Quillmarsh will use the internet for this action. Only this approved action will proceed."_qs,
+            u"Для этого действия Quillmarsh подключится к интернету. Будет выполнено только это подтверждённое "
+            u"действие."_qs,
+            u"Quillmarsh usará internet para esta acción. Solo se ejecutará esta acción aprobada."_qs);
+    case AssistantToolRisk::localWrite:
+        return localizedVariant(
+            u"Quillmarsh will create or change a file on this computer. Review the result after it finishes."_qs,
+            u"Quillmarsh создаст или изменит файл на этом компьютере. Проверьте результат после завершения."_qs,
+            u"Quillmarsh creará o modificará un archivo en este ordenador. Revisa el resultado al terminar."_qs);
+    case AssistantToolRisk::longCompute:
+        break;
+    }
+    return localizedVariant(
+        u"Quillmarsh will run this task on this computer. It may take several minutes."_qs,
+        u"Quillmarsh выполнит эту задачу на этом компьютере. Это может занять несколько минут."_qs,
+        u"Quillmarsh ejecutará esta tarea en este ordenador. Puede tardar varios minutos."_qs);
+}
+
+void applyLook(AssistantApprovalCardText& card, const AssistantToolProposal& proposal)
+{
+    const auto look = [&card](const char* symbol, Tone tone) {
+        card.symbol = QString::fromLatin1(symbol);
+        card.tone = tone;
+    };
+    if (proposal.agentRisk) {
+        switch (*proposal.agentRisk) {
+        case AssistantToolRisk::localRead:
+            return look("checkmark.shield", Tone::success);
+        case AssistantToolRisk::networkRead:
+            return look("network.badge.shield.half.filled", Tone::danger);
+        case AssistantToolRisk::longCompute:
+            return look("cpu", Tone::information);
+        case AssistantToolRisk::localWrite:
+            return look("square.and.arrow.down", Tone::information);
+        }
+    }
+    switch (proposal.kind) {
+    case AssistantToolKind::readAnswerAloud:
+        return look("checkmark.shield", Tone::success);
+    case AssistantToolKind::exportAnswer:
+        return look("square.and.arrow.down", Tone::information);
+    case AssistantToolKind::sendToRemoteEngine:
+        return look("network.badge.shield.half.filled", Tone::danger);
+    case AssistantToolKind::summarizeAttachment:
+    case AssistantToolKind::translateAttachment:
+    case AssistantToolKind::agentAction:
+        break;
+    }
+    look("cpu", Tone::information);
+}
+
+QString targetLines(const AssistantToolProposal& proposal)
+{
+    if (!proposal.agentTarget)
+        return QString();
+    QString text = *proposal.agentTarget;
+    if (proposal.agentTargetOverwrites)
+        text += u' ' + localized(u"(overwrites)"_qs);
+    return text;
+}
+
+// A write or a network read that names no target the app could work out is
+// not something a person can judge, so it cannot be approved.
+bool needsTarget(const AssistantToolProposal& proposal)
+{
+    return proposal.kind == AssistantToolKind::agentAction && proposal.agentRisk
+           && (*proposal.agentRisk == AssistantToolRisk::localWrite
+               || *proposal.agentRisk == AssistantToolRisk::networkRead);
+}
+
+} // namespace
+
+AssistantApprovalCardText AssistantApprovalCardText::of(const AssistantToolProposal& proposal, bool showModelNames)
+{
+    AssistantApprovalCardText card;
+    const bool plainAgentAction = proposal.kind == AssistantToolKind::agentAction && !showModelNames;
+    if (plainAgentAction) {
+        const std::optional<QString> toolID =
+            proposal.agentCall ? std::optional<QString>(proposal.agentCall->name) : std::nullopt;
+        card.title = formatPlaceholders(localized(u"Allow %@?"_qs), {AssistantToolCatalogue::toolDisplayLabel(toolID)});
+        card.detail = riskNotice(proposal.agentRisk);
+    } else {
+        card.title = proposal.title;
+        card.detail = proposal.detail;
+    }
+    if (proposal.kind == AssistantToolKind::agentAction)
+        card.targetText = targetLines(proposal);
+    card.canApprove = !needsTarget(proposal) || proposal.agentTarget.has_value();
+    applyLook(card, proposal);
+    return card;
+}
+
+} // namespace qm

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assistant/view/conversation/AssistantApprovalCardText.h"
+
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using Tone = AssistantApprovalCardText::Tone;
+
+namespace {
+
+AssistantToolProposal agentAction(const char* tool, std::optional<AssistantToolRisk> risk,
+                                  std::optional<QString> target, bool overwrites = false)
+{
+    AssistantToolProposal proposal;
+    proposal.kind = AssistantToolKind::agentAction;
+    proposal.title = u"Allow write_file?"_qs;
+    proposal.detail = u"Create a file.\n\npath: ~/notes.md"_qs;
+    proposal.agentCall = AssistantToolCall{QString::fromLatin1(tool), {}};
+    proposal.agentRisk = risk;
+    proposal.agentTarget = std::move(target);
+    proposal.agentTargetOverwrites = overwrites;
+    return proposal;
+}
+
+void language(const char* code)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(code));
+}
+
+} // namespace
+
+TEST(AssistantApprovalCardText, AWriteNamesItsFileAndWhetherItIsReplacedInBothModes)
+{
+    language("en");
+    const AssistantToolProposal write =
+        agentAction("write_file", AssistantToolRisk::localWrite, u"/home/ana/notes.md"_qs, true);
+    for (const bool names : {false, true}) {
+        const AssistantApprovalCardText card = AssistantApprovalCardText::of(write, names);
+        EXPECT_EQ(card.targetText, u"/home/ana/notes.md (overwrites)"_qs) << names;
+        EXPECT_TRUE(card.canApprove) << names;
+        EXPECT_EQ(card.symbol, u"square.and.arrow.down"_qs);
+    }
+    const AssistantApprovalCardText plain = AssistantApprovalCardText::of(write, false);
+    EXPECT_EQ(plain.title, u"Allow File?"_qs);
+    EXPECT_EQ(plain.detail,
+              u"Quillmarsh will create or change a file on this computer. Review the result after it finishes."_qs);
+    const AssistantApprovalCardText technical = AssistantApprovalCardText::of(write, true);
+    EXPECT_EQ(technical.title, write.title);
+    EXPECT_EQ(technical.detail, write.detail);
+}
+
+TEST(AssistantApprovalCardText, ATargetTheAppCouldNotWorkOutBlocksApproval)
+{
+    struct Case {
+        const char* name;
+        AssistantToolProposal proposal;
+        bool canApprove;
+    };
+    const std::vector<Case> cases{
+        {"write without target", agentAction("write_file", AssistantToolRisk::localWrite, std::nullopt), false},
+        {"network read without target", agentAction("web_search", AssistantToolRisk::networkRead, std::nullopt),
+         false},
+        {"network read with its query", agentAction("web_search", AssistantToolRisk::networkRead, u"news"_qs), true},
+        {"local read needs none", agentAction("list_folder", AssistantToolRisk::localRead, std::nullopt), true},
+        {"long task needs none", agentAction("transcribe_file", AssistantToolRisk::longCompute, std::nullopt), true},
+    };
+    for (const Case& c : cases)
+        for (const bool names : {false, true})
+            EXPECT_EQ(AssistantApprovalCardText::of(c.proposal, names).canApprove, c.canApprove) << c.name;
+}
+
+TEST(AssistantApprovalCardText, LookFollowsTheRiskThenTheKindAndStoreProposalsKeepTheirWords)
+{
+    struct Case {
+        std::optional<AssistantToolRisk> risk;
+        AssistantToolKind kind;
+        const char* symbol;
+        Tone tone;
+    };
+    const std::vector<Case> cases{
+        {AssistantToolRisk::localRead, AssistantToolKind::agentAction, "checkmark.shield", Tone::success},
+        {AssistantToolRisk::networkRead, AssistantToolKind::agentAction, "network.badge.shield.half.filled",
+         Tone::danger},
+        {AssistantToolRisk::longCompute, AssistantToolKind::agentAction, "cpu", Tone::information},
+        {std::nullopt, AssistantToolKind::agentAction, "cpu", Tone::information},
+        {std::nullopt, AssistantToolKind::readAnswerAloud, "checkmark.shield", Tone::success},
+        {std::nullopt, AssistantToolKind::exportAnswer, "square.and.arrow.down", Tone::information},
+        {std::nullopt, AssistantToolKind::sendToRemoteEngine, "network.badge.shield.half.filled", Tone::danger},
+        {std::nullopt, AssistantToolKind::translateAttachment, "cpu", Tone::information},
+    };
+    for (const Case& c : cases) {
+        AssistantToolProposal proposal = agentAction("transcribe_file", c.risk, u"/a.wav"_qs);
+        proposal.kind = c.kind;
+        const AssistantApprovalCardText card = AssistantApprovalCardText::of(proposal, false);
+        EXPECT_EQ(card.symbol, QString::fromLatin1(c.symbol)) << c.symbol;
+        EXPECT_EQ(card.tone, c.tone) << c.symbol;
+    }
+
+    AssistantToolProposal translate;
+    translate.kind = AssistantToolKind::translateAttachment;
+    translate.title = u"Translate notes.pdf?"_qs;
+    translate.detail = u"The translation runs on this computer."_qs;
+    const AssistantApprovalCardText card = AssistantApprovalCardText::of(translate, false);
+    EXPECT_EQ(card.title, translate.title);
+    EXPECT_EQ(card.detail, translate.detail);
+    EXPECT_TRUE(card.targetText.isEmpty());
+}
+
+TEST(AssistantApprovalCardText, RiskNoticesAreWrittenOutInEachLanguage)
+{
+    const AssistantToolProposal read = agentAction("list_folder", AssistantToolRisk::localRead, u"/tmp"_qs);
+    language("ru");
+    EXPECT_EQ(AssistantApprovalCardText::of(read, false).detail,
+              u"Quillmarsh прочитает только локальные данные, необходимые для этого действия. Ничего не покинет этот "
+              u"компьютер."_qs);
+    language("es");
+    EXPECT_EQ(AssistantApprovalCardText::of(agentAction("x", std::nullopt, std::nullopt), false).detail,
+              u"Quillmarsh ejecutará esta tarea en este ordenador. Puede tardar varios minutos."_qs);
+    language("en");
+}
