@@ -134,7 +134,7 @@ std::optional<QString> researchFailureSummary(const AssistantMessage& message,
     if (dossier->totalChunks > 0) {
         // A part scanned twice (a retry) counts once.
         const QSet<QString> reviewed(dossier->processedChunkIDs.begin(), dossier->processedChunkIDs.end());
-        return formatPlaceholders(localized(u"Reviewed parts: %d of %d \u00b7 Saved passages: %d"_qs),
+        return formatPlaceholders(localized(u"Reviewed parts: %d of %d · Saved passages: %d"_qs),
                                   {QString::number(reviewed.size()), QString::number(dossier->totalChunks),
                                    QString::number(dossier->evidence.size())});
     }
