@@ -1,6 +1,7 @@
 # The conversation's text rules: tool labels, message and failure texts, and
 # the composer's quick commands.
 list(APPEND assistant_view_sources
+  conversation/AnswerMarkdown.cpp
   conversation/AssistantApprovalCardText.cpp
   conversation/AssistantErrorDisplayText.cpp
   conversation/AssistantMessageDisplayText.cpp
