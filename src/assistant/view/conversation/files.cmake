@@ -5,6 +5,7 @@ list(APPEND assistant_view_sources
   conversation/AssistantApprovalCardText.cpp
   conversation/AssistantErrorDisplayText.cpp
   conversation/AssistantMessageDisplayText.cpp
+  conversation/AssistantMessageRowState.cpp
   conversation/AssistantToolCatalogue.cpp
   conversation/SlashCommand.cpp)
 list(APPEND assistant_view_deps qm_assistant_prompt qm_research)
