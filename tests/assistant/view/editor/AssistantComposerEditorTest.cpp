@@ -3,7 +3,11 @@
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QQuickItem>
 #include <QTest>
 
@@ -140,6 +144,23 @@ TEST_F(AssistantComposerEditorTest, TheHostsTextReplacesTheFieldsOnlyWhenItDiffe
     EXPECT_EQ(area->property("text").toString(), QString());
     EXPECT_EQ(cursor(), 0);
     EXPECT_EQ(draft(), QString());
+}
+
+TEST_F(AssistantComposerEditorTest, PastingStyledTextOrAnImageInsertsPlainTextOnly)
+{
+    auto* styled = new QMimeData;
+    styled->setHtml(u"<b>bold</b> <img src=\"x.png\"> words"_qs);
+    styled->setText(u"bold words"_qs);
+    styled->setImageData(QImage(8, 8, QImage::Format_RGB32));
+    QGuiApplication::clipboard()->setMimeData(styled);
+    QMetaObject::invokeMethod(area, "paste");
+    EXPECT_EQ(draft(), u"bold words"_qs);
+
+    auto* image = new QMimeData;
+    image->setImageData(QImage(8, 8, QImage::Format_RGB32));
+    QGuiApplication::clipboard()->setMimeData(image);
+    QMetaObject::invokeMethod(area, "paste");
+    EXPECT_EQ(draft(), u"bold words"_qs);
 }
 
 TEST_F(AssistantComposerEditorTest, FocusIsTakenOncePerRequestAndReportedOneTurnLater)
