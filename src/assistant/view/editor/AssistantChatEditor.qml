@@ -111,17 +111,8 @@ QuillmarshPopup {
                         Accessible.name: qsTr("Conversation instructions")
                         text: model.instructions
                         // The model keeps the text within its limit; a cut
-                        // text comes back through the binding, caret at its end.
+                        // text comes back through the binding.
                         onTextChanged: if (text !== model.instructions) model.instructions = text
-                        Connections {
-                            target: model
-                            function onInstructionsChanged() {
-                                if (instructionsField.text !== model.instructions)
-                                    return;
-                                if (instructionsField.cursorPosition > instructionsField.length)
-                                    instructionsField.cursorPosition = instructionsField.length;
-                            }
-                        }
                     }
                 }
                 QuillmarshFocusRing {

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,25 @@ TEST_F(AssistantChatEditorModelTest, ASecondSaveWhileTheFirstRunsCreatesOneChat)
     test::drainMainThread();
     EXPECT_EQ(store->conversations().size(), listed + 1);
     EXPECT_EQ(closes.count(), 1);
+}
+
+TEST_F(AssistantChatEditorModelTest, ASheetClosedWhileItsSaveRunsLeavesTheSaveToFinish)
+{
+    // Cancel stays enabled during a save; the sheet may be gone before the
+    // store answers.
+    load();
+    const size_t listed = store->conversations().size();
+    auto sheet = std::make_unique<AssistantChatEditorModel>();
+    sheet->setConversationID(u"new"_qs);
+    sheet->setStore(store.get());
+    sheet->setTitle(u"Left behind"_qs);
+    sheet->save();
+    sheet->cancel();
+    sheet.reset();
+    ASSERT_TRUE(test::pumpUntil([&] { return !store->isChangingConversation(); }));
+    test::drainMainThread();
+    EXPECT_EQ(store->conversations().size(), listed + 1);
+    EXPECT_EQ(store->conversations().front().title, u"Left behind"_qs);
 }
 
 TEST_F(AssistantChatEditorModelTest, HeadingAndCounterFollowTheInterfaceLanguage)
