@@ -81,6 +81,45 @@ protected:
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(item->window(), &down);
     }
+    // The control holding keyboard focus: the focused item or the nearest
+    // item above it that tells whether its focus came from the keyboard.
+    static QQuickItem* focusedControl(QQuickWindow& window)
+    {
+        for (QQuickItem* item = window.activeFocusItem(); item; item = item->parentItem())
+            if (item->metaObject()->indexOfProperty("visualFocus") >= 0)
+                return item;
+        return window.activeFocusItem();
+    }
+    // Whether `control` draws a visible focus ring in itself or in one of its parts.
+    static bool showsRing(QQuickItem* control)
+    {
+        for (QQuickItem* child : control->childItems()) {
+            if (child->objectName() == u"focusRing"_qs && child->isVisible())
+                return true;
+            for (QQuickItem* part : child->childItems())
+                if (part->objectName() == u"focusRing"_qs && part->isVisible())
+                    return true;
+        }
+        return false;
+    }
+    // Tabs through the view until the focus comes round; every control
+    // reached shows its ring. Returns how many were reached.
+    static int tabRound(QQuickItem* view)
+    {
+        QQuickWindow& window = *view->window();
+        QList<QQuickItem*> visited;
+        for (int step = 0; step < 30; ++step) {
+            press(view, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            QQuickItem* control = focusedControl(window);
+            if (!control || visited.contains(control))
+                break;
+            visited << control;
+            EXPECT_TRUE(showsRing(control)) << control->objectName().toStdString() << " "
+                                            << control->property("text").toString().toStdString();
+        }
+        return static_cast<int>(visited.size());
+    }
 };
 
 TEST_P(ResearchSourcesViewsTest, TheSourcesSheet)
@@ -106,6 +145,10 @@ TEST_P(ResearchSourcesViewsTest, TheSourcesSheet)
     EXPECT_EQ(stored().researchSourceIDs, (std::vector{notes.id, letters.id, untitled.id}));
     harness.settle();
     EXPECT_TRUE(third->property("checked").toBool());
+
+    // Tab reaches Done, the attach button, the three checkboxes, the two
+    // collection buttons and "Manage library", each with its focus ring.
+    EXPECT_EQ(tabRound(view), 8);
 
     // Done and Escape close it; busy disables all but Done.
     QSignalSpy closes(view, SIGNAL(closeRequested()));
@@ -157,13 +200,15 @@ TEST_P(ResearchSourcesViewsTest, TheContextPanel)
             store->setPendingAttachmentIDs({attach(u"letter.txt"_qs)});
         AssistantChatResearchContextViewModel panel(*store);
         ViewHarness harness;
-        QQuickItem* view = load(harness, "AssistantChatResearchContextView", &panel, 484, state.withAttachment ? 110 : 130);
+        QQuickItem* view = load(harness, "AssistantChatResearchContextView", &panel, 484, state.withAttachment ? 110 : 150);
         ASSERT_NE(view, nullptr) << harness.warnings().join(u'\n').toStdString();
         EXPECT_EQ(view->objectName(), u"assistant.research.context"_qs);
         EXPECT_EQ(findNamed(view, u"assistant.research.scope"_qs)->property("text").toString(), panel.scopeText());
         EXPECT_EQ(findNamed(view, u"taskMenuButton"_qs)->isVisible(), !state.withAttachment);
         EXPECT_EQ(findNamed(view, u"collectionLine"_qs)->isVisible(), state.mode == AssistantResearchMode::analyze);
         finish(harness, QString::fromLatin1(state.name));
+        // Tab reaches "Change", the task menu (when offered) and Remove.
+        EXPECT_EQ(tabRound(view), state.withAttachment ? 2 : 3);
         if (state.withAttachment) {
             QMetaObject::invokeMethod(findNamed(view, u"removeButton"_qs), "clicked");
             EXPECT_TRUE(store->pendingAttachmentIDs().empty());
