@@ -8,19 +8,26 @@ import Quillmarsh.Assistant
 // The research context panel above the composer: the sources the next
 // research request reads, its task, how much text it covers and what the
 // task does, with "Change" (the host opens the research sources sheet on
-// `viewModel.chooseSourcesRequested`), the research task menu and the remove
-// button. The whole panel waits while the chat or the research library is
-// busy.
+// `chooseSourcesRequested`), the research task menu and the remove button.
+// The whole panel waits while the chat or the research library is busy.
 QuillmarshContentSurfaceModifier {
     id: panel
     objectName: "assistant.research.context"
 
     required property AssistantChatResearchContextViewModel viewModel
 
+    // "Change": the host opens the research sources sheet.
+    signal chooseSourcesRequested()
+
     cornerRadius: 14
     padding: 10
     enabled: !panel.viewModel.isLocked
     Accessible.name: panel.viewModel.sourceSummary
+
+    Connections {
+        target: panel.viewModel
+        function onChooseSourcesRequested() { panel.chooseSourcesRequested() }
+    }
 
     ColumnLayout {
         id: content

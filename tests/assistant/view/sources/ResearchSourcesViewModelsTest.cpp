@@ -85,6 +85,28 @@ TEST_F(ResearchSourcesViewModelsTest, TheCheckboxesFollowTheChatAndEveryChangeGo
     EXPECT_TRUE(sheet.collections()->rows()[0].inThisChat);
 }
 
+TEST_F(ResearchSourcesViewModelsTest, TheSheetLoadsTheLibraryWhenShownAndFollowsIt)
+{
+    research.sourceList.clear();
+    research.dossierList.clear();
+    research.holdLoad = true;
+    AssistantChatResearchSourcesViewModel sheet(*store);
+    EXPECT_EQ(sheet.sources()->rowCount(), 0);
+    sheet.appear();
+    ASSERT_TRUE(research.heldLoad);
+    research.sourceList = {notes, letters};
+    research.dossierList = {rivers};
+    std::exchange(research.heldLoad, {})();
+    EXPECT_EQ(sheet.sources()->rowCount(), 2);
+    EXPECT_EQ(sheet.collections()->rowCount(), 1);
+
+    // A sheet closed before the load ends is left alone.
+    auto closed = std::make_unique<AssistantChatResearchSourcesViewModel>(*store);
+    closed->appear();
+    closed.reset();
+    std::exchange(research.heldLoad, {})();
+}
+
 TEST_F(ResearchSourcesViewModelsTest, WaitingAttachmentsDecideTheCheckboxesAndAChangeSendsTheirSources)
 {
     settle(std::vector{letters.id}, std::nullopt);

@@ -214,6 +214,9 @@ TEST_P(ResearchSourcesViewsTest, TheContextPanel)
             EXPECT_TRUE(store->pendingAttachmentIDs().empty());
             EXPECT_EQ(selected().researchSourceIDs, std::vector{notes.id});
         } else {
+            QSignalSpy chooses(view, SIGNAL(chooseSourcesRequested()));
+            QMetaObject::invokeMethod(findNamed(view, u"changeButton"_qs), "clicked");
+            EXPECT_EQ(chooses.count(), 1);
             // The task menu opens, and a choice reaches the chat.
             QMetaObject::invokeMethod(findNamed(view, u"taskMenuButton"_qs), "clicked");
             harness.settle();
