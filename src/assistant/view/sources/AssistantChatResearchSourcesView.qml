@@ -12,7 +12,7 @@ import Quillmarsh.Assistant
 // signals. Escape closes it as "Done" does.
 FocusScope {
     id: sheet
-    objectName: "assistant.research.sources"
+    objectName: "researchSourcesSheet"
 
     required property AssistantChatResearchSourcesViewModel viewModel
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <tuple>
 
@@ -129,7 +130,7 @@ TEST_P(ResearchSourcesViewsTest, TheSourcesSheet)
     ViewHarness harness;
     QQuickItem* view = load(harness, "AssistantChatResearchSourcesView", &sheet, 414, 560);
     ASSERT_NE(view, nullptr) << harness.warnings().join(u'\n').toStdString();
-    EXPECT_EQ(view->objectName(), u"assistant.research.sources"_qs);
+    EXPECT_EQ(view->objectName(), u"researchSourcesSheet"_qs);
     EXPECT_FALSE(findNamed(view, u"emptyLibraryHint"_qs)->isVisible());
     EXPECT_TRUE(findNamed(view, u"collectionsHeading"_qs)->isVisible());
     finish(harness, u"sources-sheet"_qs);
@@ -220,9 +221,13 @@ TEST_P(ResearchSourcesViewsTest, TheContextPanel)
             // The task menu opens, and a choice reaches the chat.
             QMetaObject::invokeMethod(findNamed(view, u"taskMenuButton"_qs), "clicked");
             harness.settle();
+            auto* menu = findNamed<QObject>(view, u"taskMenu"_qs);
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(menu->property("opened").toBool());
             finish(harness, QString::fromLatin1(state.name) + u"-menu"_qs);
-            press(view, Qt::Key_Escape);
+            QTest::keyClick(&harness.window(), Qt::Key_Escape);
             harness.settle();
+            EXPECT_FALSE(menu->property("visible").toBool()); // Escape closes the menu
             panel.chooseMode(AssistantChatResearchContextViewModel::Collect);
             EXPECT_EQ(findNamed(view, u"taskName"_qs)->property("text").toString(), panel.taskName());
             // The choice is saved in the background; the next state waits for it.
