@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantResearchCollectionListModel.h"
 
-#include "ListRowsUpdate.h"
+#include "UpdateListRows.h"
 
 namespace qm {
 

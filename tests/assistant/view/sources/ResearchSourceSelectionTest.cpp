@@ -93,8 +93,10 @@ TEST(ResearchSourceSelectionTest, ABlankTitleShowsTheDisplayNameAsStored)
 {
     ResearchSource source;
     source.displayName = QStringLiteral("  scan-0041.pdf");
-    for (const QString& blank : {QString(), QStringLiteral(" \n\t "), QStringLiteral("\u2003")})
-        EXPECT_EQ(ResearchSourceSelection::sourceTitle((source.bibliography.title = blank, source)), source.displayName);
+    for (const QString& blank : {QString(), QStringLiteral(" \n\t "), QStringLiteral("\u2003")}) {
+        source.bibliography.title = blank;
+        EXPECT_EQ(ResearchSourceSelection::sourceTitle(source), source.displayName);
+    }
     source.bibliography.title = QStringLiteral("\n Field notes \n");
     EXPECT_EQ(ResearchSourceSelection::sourceTitle(source), QStringLiteral("Field notes"));
 }

@@ -20,10 +20,10 @@ protected:
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
         ResearchSourcesFixture::TearDown();
     }
-    static std::vector<bool> checks(const AssistantChatResearchSourcesViewModel& sheet)
+    static std::vector<bool> checks(AssistantChatResearchSourcesViewModel& sheet)
     {
         std::vector<bool> on;
-        for (const auto& row : const_cast<AssistantChatResearchSourcesViewModel&>(sheet).sources()->rows())
+        for (const auto& row : sheet.sources()->rows())
             on.push_back(row.checked);
         return on;
     }
