@@ -85,6 +85,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/research_view2.inc"
 #include "core/localization/research_view3.inc"
 #include "core/localization/assistant_editor.inc"
+#include "core/localization/assistant_sources.inc"
 };
 
 std::atomic<bool> built{false};
