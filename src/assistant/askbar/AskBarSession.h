@@ -16,7 +16,8 @@ public:
     virtual void setQuestion(const QString& question) = 0;
     // Runs the current question; a newer submit supersedes a running one.
     virtual void submit() = 0;
-    // Cancels a running answer and clears the question, the answer and the error.
+    // Cancels a running answer; the question and what was shown stay, so a
+    // panel shown again reads as it was left.
     virtual void reset() = 0;
     virtual bool isThinking() const = 0;
     // Reads the engine label and status line again (the panel is about to show).

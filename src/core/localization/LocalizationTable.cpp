@@ -86,6 +86,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/research_view3.inc"
 #include "core/localization/assistant_editor.inc"
 #include "core/localization/assistant_sources.inc"
+#include "core/localization/askbar_answer.inc"
 };
 
 std::atomic<bool> built{false};

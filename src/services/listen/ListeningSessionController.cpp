@@ -614,6 +614,14 @@ void ListeningSessionController::setStatus(const QString& status)
     publish();
 }
 
+void ListeningSessionController::clearLastError()
+{
+    if (!m_lastError)
+        return;
+    m_lastError.reset();
+    publish();
+}
+
 void ListeningSessionController::publish()
 {
     emit changed();

@@ -98,6 +98,8 @@ public:
 
     bool isStarting() const override { return m_isStarting; }
     std::optional<QString> lastError() const { return m_lastError; }
+    // The user dismissed the last error's notice.
+    void clearLastError();
     float liveLevel() const { return m_liveLevel; }
     std::optional<QDateTime> lastTranscriptionAt() const { return m_lastTranscriptionAt; }
     const QList<Chunk>& chunks() const { return m_chunks; }

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace qm {
+
+class AskBarViewModel;
+class SettingsWatch;
+
+// The Ask overlay's composed texts and actions around the Ask flow: the
+// context line, the Listen pill, the notices, the download line, the footer's
+// Listen hint and the answer area's read-aloud and copy. Created by the
+// overlay itself over its `viewModel`; it reads the surroundings and settings
+// the view model was given. Main thread only.
+class AskOverlayModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qm::AskBarViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(QString contextLine READ contextLine NOTIFY textsChanged)
+    Q_PROPERTY(bool isListening READ isListening NOTIFY textsChanged)
+    Q_PROPERTY(QString listenPillText READ listenPillText NOTIFY textsChanged)
+    Q_PROPERTY(QString listenPillTooltip READ listenPillTooltip NOTIFY textsChanged)
+    Q_PROPERTY(bool showsListenError READ showsListenError NOTIFY textsChanged)
+    Q_PROPERTY(QString listenErrorText READ listenErrorText NOTIFY textsChanged)
+    Q_PROPERTY(bool hasDownload READ hasDownload NOTIFY textsChanged)
+    Q_PROPERTY(QString downloadStatusText READ downloadStatusText NOTIFY textsChanged)
+    Q_PROPERTY(bool pausedMedia READ pausedMedia NOTIFY textsChanged)
+    Q_PROPERTY(bool isSpeaking READ isSpeaking NOTIFY textsChanged)
+    Q_PROPERTY(bool developerMode READ developerMode NOTIFY textsChanged)
+    Q_PROPERTY(QString engineLine READ engineLine NOTIFY textsChanged)
+    Q_PROPERTY(QString listenHint READ listenHint NOTIFY textsChanged)
+    Q_PROPERTY(QString shownError READ shownError NOTIFY textsChanged)
+    Q_PROPERTY(QStringList suggestions READ suggestions NOTIFY textsChanged)
+    // The answer area has nothing to show: nothing asked, or all cleared.
+    Q_PROPERTY(bool isIdle READ isIdle NOTIFY textsChanged)
+
+public:
+    static constexpr int titleCharacters = 60;
+
+    explicit AskOverlayModel(QObject* parent = nullptr);
+    ~AskOverlayModel() override;
+
+    AskBarViewModel* viewModel() const { return m_viewModel; }
+    void setViewModel(AskBarViewModel* viewModel);
+
+    QString contextLine() const;
+    QString sourceSkipNote() const;
+    bool isListening() const;
+    QString listenPillText() const;
+    QString listenPillTooltip() const;
+    bool showsListenError() const;
+    QString listenErrorText() const;
+    bool hasDownload() const;
+    QString downloadStatusText() const;
+    bool pausedMedia() const;
+    bool isSpeaking() const;
+    bool developerMode() const;
+    QString engineLine() const;
+    QString listenHint() const;
+    QString shownError() const;
+    QStringList suggestions() const;
+    bool isIdle() const;
+
+    Q_INVOKABLE void askSuggestion(const QString& text);
+    Q_INVOKABLE void toggleReadAloud();
+    Q_INVOKABLE void copyAnswer();
+    Q_INVOKABLE void toggleListening();
+    Q_INVOKABLE void dismissListenError();
+    Q_INVOKABLE void dismissEngineCheck();
+
+signals:
+    void viewModelChanged();
+    void textsChanged();
+
+private:
+    bool showModelNames() const;
+
+    QPointer<AskBarViewModel> m_viewModel;
+    std::unique_ptr<SettingsWatch> m_settings;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+} // namespace qm
