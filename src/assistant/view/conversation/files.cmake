@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The conversation's text rules: tool labels, message and failure texts, and
 # the composer's quick commands.
 list(APPEND assistant_view_sources
