@@ -103,9 +103,19 @@ void AssistantCitationStripModel::dismiss()
 
 void AssistantCitationStripModel::recompute()
 {
-    beginResetModel();
-    m_presentations = citationPresentations(m_citations, m_inputs, m_files.verdicts());
-    endResetModel();
+    std::vector<AssistantCitationPresentation> next = citationPresentations(m_citations, m_inputs, m_files.verdicts());
+    const bool sameChips = std::equal(next.begin(), next.end(), m_presentations.begin(), m_presentations.end(),
+                                      [](const auto& a, const auto& b) { return a.id() == b.id(); });
+    if (sameChips) {
+        // Only states and texts moved: the chips stay, and so does keyboard focus.
+        m_presentations = std::move(next);
+        if (!m_presentations.empty())
+            emit dataChanged(index(0), index(rowCount() - 1));
+    } else {
+        beginResetModel();
+        m_presentations = std::move(next);
+        endResetModel();
+    }
     showSelected();
 }
 

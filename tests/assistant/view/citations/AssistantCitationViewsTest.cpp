@@ -32,7 +32,7 @@ struct ThreeCitations {
 
     ThreeCitations()
     {
-        AssistantRAGCitation interview = citation(Kind::transcript, u"Interview with the harbour master"_qs);
+        AssistantRAGCitation interview = citation(Kind::transcript, u"Harbour master interview"_qs);
         interview.resourceID = QUuid::createUuid();
         interview.contentDigest = u"d1"_qs;
         interview.location.startTimeSeconds = 62;
@@ -115,7 +115,7 @@ TEST_P(AssistantCitationViewsTest, ThreeChipsWithEachInspectorOpen)
     EXPECT_TRUE(strip->isVisible());
     EXPECT_THAT(shownTexts(strip), ::testing::Contains(localized(u"Sources"_qs)));
     EXPECT_EQ(findNamed(strip, u"citationChip"_qs)->property("label").toString(),
-              u"Interview with the harbour master · 1:02–1:35"_qs);
+              u"Harbour master interview · 1:02–1:35"_qs);
 
     const struct {
         const char* name;

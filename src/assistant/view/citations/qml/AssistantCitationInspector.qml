@@ -171,10 +171,13 @@ LiquidGlassAppBackground {
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.min(excerptText.implicitHeight, 190)
                     contentWidth: availableWidth
-                    TextEdit {
+                    Basic.TextArea {
                         id: excerptText
                         objectName: "excerptText"
-                        width: parent.width
+                        padding: 0
+                        leftPadding: 0
+                        rightPadding: 0
+                        background: null
                         text: inspector.inspectorModel.excerpt
                         readOnly: true
                         selectByMouse: true
@@ -184,7 +187,7 @@ LiquidGlassAppBackground {
                         color: QuillmarshPalette.ink
                         selectionColor: QuillmarshPalette.accent
                         activeFocusOnTab: true
-                        QuillmarshFocusRing { textField: excerptText; cornerRadius: 4 }
+                        QuillmarshFocusRing { textField: excerptText; cornerRadius: 4; gap: 0 }
                     }
                 }
                 Text {
@@ -199,22 +202,36 @@ LiquidGlassAppBackground {
             }
         }
 
-        RowLayout {
-            spacing: 8
+        // The actions side by side, or one above the other when their
+        // titles (in Russian, say) are wider than the inspector.
+        GridLayout {
+            id: actions
+            readonly property bool fits: !openButton.visible
+                                         || openButton.implicitWidth + copyButton.implicitWidth + columnSpacing <= column.width
+            columns: fits ? 3 : 1
+            columnSpacing: 8
+            rowSpacing: 8
             Layout.fillWidth: true
             LiquidGhostButtonStyle {
+                id: openButton
                 objectName: "openSourceButton"
                 visible: inspector.inspectorModel.canOpen
                 text: qsTr("Open source")
                 icon.name: "arrow.up.forward.app"
+                Layout.fillWidth: !actions.fits
                 onClicked: inspector.inspectorModel.openSource()
             }
-            Item { Layout.fillWidth: true }
+            Item {
+                visible: actions.fits
+                Layout.fillWidth: true
+            }
             LiquidGoldButtonStyle {
+                id: copyButton
                 objectName: "copyButton"
                 enabled: inspector.inspectorModel.excerpt !== ""
                 text: inspector.inspectorModel.copied ? qsTr("Copied") : qsTr("Copy excerpt")
                 icon.name: inspector.inspectorModel.copied ? "checkmark" : "doc.on.doc"
+                Layout.fillWidth: !actions.fits
                 onClicked: inspector.inspectorModel.copyExcerpt()
             }
         }
