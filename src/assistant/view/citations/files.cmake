@@ -9,7 +9,8 @@ list(APPEND assistant_view_sources
   citations/AssistantCitationSourceOpening.cpp
   citations/AssistantCitationStripModel.cpp
   citations/CitedFileCheck.cpp
-  citations/DesktopSourceOpener.cpp)
+  citations/DesktopSourceOpener.cpp
+  citations/ResearchStoredCopyLookup.cpp)
 list(APPEND assistant_view_headers
   citations/AssistantCitationInspectorModel.h
   citations/AssistantCitationStripModel.h)

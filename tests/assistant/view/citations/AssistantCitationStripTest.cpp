@@ -3,6 +3,7 @@
 #include "AssistantCitationStripModel.h"
 #include "CitationFixtures.h"
 #include "FakeSourceOpener.h"
+#include "ResearchStoredCopyLookup.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -12,6 +13,9 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <map>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -123,6 +127,51 @@ TEST(AssistantCitationStrip, OpeningPrefersTheStoredCopyAndChecksTheFileAtEveryC
     EXPECT_FALSE(finished.at(3).at(0).toBool());
     EXPECT_EQ(libraryOpened, std::vector<QUuid>{*item.resourceID});
     EXPECT_EQ(opener.opened.size(), 1);
+}
+
+TEST(AssistantCitationStrip, AnAttachmentsStoredCopyIsTheSavedOriginalOfItsResearchSource)
+{
+    AttachedDocument attached;
+    const QString original = attached.dir.filePath(u"original.pdf"_qs);
+    ASSERT_TRUE(writeBytes(original, pdf));
+    const QUuid source = QUuid::createUuid();
+    const QUuid otherAttachment = QUuid::createUuid();
+    std::map<QUuid, QString> originals{{source, QUrl::fromLocalFile(original).toString()}};
+    std::vector<QUuid> asked;
+    const CitationStoredCopyLookup lookup = researchStoredCopyLookup(
+        [&](const QUuid& attachment) -> std::optional<QUuid> {
+            if (attachment == *attached.cited.attachmentID)
+                return source;
+            if (attachment == otherAttachment)
+                return QUuid::createUuid();
+            return std::nullopt;
+        },
+        [&](const QUuid& id, std::function<void(std::optional<QString>)> done) {
+            asked.push_back(id);
+            const auto found = originals.find(id);
+            done(found == originals.end() ? std::nullopt : std::optional(found->second));
+        });
+    const auto copyOf = [&](const QUuid& attachment) {
+        std::optional<std::optional<QString>> answer;
+        lookup(attachment, [&](std::optional<QString> path) { answer = path; });
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or(std::nullopt);
+    };
+    EXPECT_EQ(copyOf(*attached.cited.attachmentID), original);
+    EXPECT_EQ(copyOf(otherAttachment), std::nullopt); // a source without an original
+    EXPECT_EQ(copyOf(QUuid::createUuid()), std::nullopt); // never a research source: not asked
+    EXPECT_EQ(asked.size(), 2u);
+    originals[source] = u"https://example.com/original.pdf"_qs;
+    EXPECT_EQ(copyOf(*attached.cited.attachmentID), std::nullopt);
+
+    // Through the opening: the original opens, not the file at the cited path.
+    originals[source] = original;
+    FakeSourceOpener opener;
+    AssistantCitationSourceOpening opening(opener, lookup, {});
+    QSignalSpy finished(&opening, &AssistantCitationSourceOpening::finished);
+    opening.open(attached.cited, attached.inputs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(finished.count() == 1));
+    EXPECT_EQ(opener.opened, QStringList{original});
 }
 
 TEST(AssistantCitationStrip, ShowsOnlyCheckedAnswersAndOffersOpenOnlyWithAnAction)
