@@ -117,6 +117,17 @@ TEST_P(AssistantCitationViewsTest, ThreeChipsWithEachInspectorOpen)
     EXPECT_EQ(findNamed(strip, u"citationChip"_qs)->property("label").toString(),
               u"Harbour master interview · 1:02–1:35"_qs);
 
+    // A chip reached from the keyboard shows its ring, and Space opens it.
+    auto* chip = findNamed(strip, u"citationChip"_qs);
+    chip->forceActiveFocus(Qt::TabFocusReason);
+    harness.settle();
+    EXPECT_TRUE(findNamed(chip, u"focusRing"_qs)->isVisible());
+    QTest::keyClick(&harness.window(), Qt::Key_Space);
+    harness.settle();
+    EXPECT_EQ(model.selectedRow(), 0);
+    model.dismiss();
+    harness.settle();
+
     const struct {
         const char* name;
         bool opens;
