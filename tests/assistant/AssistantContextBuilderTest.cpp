@@ -195,10 +195,12 @@ TEST(CitationValidation, KeepsAllowedMarkersAndCountsUnsupportedClaims)
 
     EXPECT_EQ(CitationValidation::validateCitationMarkers(u"Hello , world ."_qs, {}).text, u"Hello, world."_qs);
     EXPECT_EQ(CitationValidation::validateCitationMarkers(u"fact[QM-CIT:x]s"_qs, {}).text, u"facts"_qs);
-    EXPECT_EQ(CitationValidation::citationClaimsOfLine(u"Value is 3.5 today."_qs), QStringList{u"5 today."_qs});
+    EXPECT_EQ(CitationValidation::citationClaimsOfLine(u"Value is 3.5 today."_qs),
+              QStringList{u"Value is 3.5 today."_qs});
     EXPECT_EQ(CitationValidation::citationClaimsOfLine(u"- Sources:"_qs), QStringList());
-    EXPECT_EQ(CitationValidation::citationClaimsOfLine(u"Wait... what?"_qs),
-              (QStringList{u"Wait..."_qs, u"what?"_qs}));
+    EXPECT_EQ(CitationValidation::citationClaimsOfLine(u"Wait... what?"_qs), QStringList{u"Wait... what?"_qs});
+    EXPECT_EQ(CitationValidation::citationClaimsOfLine(u"Wait... What?"_qs),
+              (QStringList{u"Wait..."_qs, u"What?"_qs}));
     AssistantRAGCitation revenue;
     revenue.id = u"r1"_qs;
     revenue.excerpt = u"Revenue grew 11% in 2023."_qs;

@@ -35,6 +35,109 @@ bool isLetter(char32_t codePoint)
     return QChar::isLetter(codePoint);
 }
 
+const QRegularExpression& listPrefix()
+{
+    static const QRegularExpression pattern(u"^(?:[-*+]\\s+|\\d+[.)]\\s+)"_qs,
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+// A line (trimmed, list prefix removed) that is only the heading of a list of
+// sources, in English or Russian, in any case.
+bool isSourcesHeading(const QString& text)
+{
+    const QString lower = text.toLower();
+    return lower == u"sources:" || lower == u"источники:";
+}
+
+bool isTerminator(QChar c)
+{
+    return c == u'.' || c == u'!' || c == u'?' || c == u'…';
+}
+
+// The end of the markers (each with optional white space before it) that
+// stand right after position `from`, or `from` when none does.
+qsizetype afterMarkers(const QString& text, qsizetype from)
+{
+    static const QRegularExpression trailingMarkers(u"\\G(?:\\s*\\[QM-CIT:[A-Za-z0-9_-]{1,96}\\])+"_qs,
+                                                    QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = trailingMarkers.match(text, from);
+    return match.hasMatch() ? match.capturedEnd() : from;
+}
+
+// Whether a run of terminators, followed by what stands at `next`, ends a
+// sentence. A run of full stops ends one only before white space and an
+// upper-case letter, or at the end of the line, so that 4.5, "e.g. the" and
+// Report.pdf stay inside their sentence. A run with "!", "?" or "…" ends one
+// before any white space, as before.
+bool endsSentence(const QString& text, qsizetype next, bool onlyFullStops)
+{
+    if (next >= text.size())
+        return true;
+    if (!text[next].isSpace())
+        return false;
+    if (!onlyFullStops)
+        return true;
+    qsizetype letter = next;
+    while (letter < text.size() && text[letter].isSpace())
+        ++letter;
+    if (letter >= text.size())
+        return true;
+    const char32_t codePoint = QStringView(text).mid(letter).toUcs4().value(0);
+    const QChar::Category category = QChar::category(codePoint);
+    return category == QChar::Letter_Uppercase || category == QChar::Letter_Titlecase;
+}
+
+// The sentences of one line, in order, covering all of it: no text is left
+// out of every sentence. Each keeps its terminators and the markers after them.
+QStringList sentencesOf(const QString& text)
+{
+    QStringList sentences;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!isTerminator(text[i])) {
+            ++i;
+            continue;
+        }
+        bool onlyFullStops = true;
+        while (i < text.size() && isTerminator(text[i])) {
+            onlyFullStops = onlyFullStops && text[i] == u'.';
+            ++i;
+        }
+        const qsizetype end = afterMarkers(text, i);
+        if (endsSentence(text, end, onlyFullStops)) {
+            sentences.append(text.mid(start, end - start));
+            start = end;
+        }
+        i = end;
+    }
+    if (start < text.size())
+        sentences.append(text.mid(start));
+    return sentences;
+}
+
+// Where a trailing list of sources begins: the last "Sources:" heading line,
+// when every line after it is a list item or carries a marker. Such a list
+// names what the answer drew on and states nothing, so it holds no claims.
+// Without one, the answer's end.
+qsizetype sourcesBlockStart(const QStringList& lines)
+{
+    for (qsizetype heading = lines.size() - 1; heading >= 0; --heading) {
+        QString text = lines[heading].trimmed();
+        text.remove(listPrefix());
+        if (!isSourcesHeading(text))
+            continue;
+        for (qsizetype i = heading + 1; i < lines.size(); ++i) {
+            const QString item = lines[i].trimmed();
+            if (!item.isEmpty() && !listPrefix().match(item).hasMatch() && !marker().match(item).hasMatch())
+                return lines.size();
+        }
+        return heading;
+    }
+    return lines.size();
+}
+
 const QSet<QString>& stopWords()
 {
     static const QSet<QString> words{
@@ -84,9 +187,11 @@ CitationValidationResult validateCitationMarkers(const QString& answer, const Al
 QStringList citationClaims(const QString& answer)
 {
     static const QRegularExpression lineBreak(u"\r\n|[\n\r\v\f\u0085\u2028\u2029]"_qs);
+    const QStringList lines = answer.split(lineBreak, Qt::SkipEmptyParts);
+    const qsizetype end = sourcesBlockStart(lines);
     QStringList claims;
-    for (const QString& line : answer.split(lineBreak, Qt::SkipEmptyParts))
-        claims += citationClaimsOfLine(line);
+    for (qsizetype i = 0; i < end; ++i)
+        claims += citationClaimsOfLine(lines[i]);
     return claims;
 }
 
@@ -95,19 +200,12 @@ QStringList citationClaimsOfLine(const QString& line)
     QString text = line.trimmed();
     if (text.isEmpty() || text.startsWith(u'#'))
         return {};
-    static const QRegularExpression listPrefix(u"^(?:[-*+]\\s+|\\d+[.)]\\s+)"_qs,
-                                               QRegularExpression::UseUnicodePropertiesOption);
-    text.remove(listPrefix);
-    const QString lower = text.toLower();
-    if (lower == u"sources:" || lower == u"источники:")
+    text.remove(listPrefix());
+    if (isSourcesHeading(text))
         return {};
-    static const QRegularExpression sentence(
-        u"[^.!?…]+(?:[.!?…]+(?:\\s*\\[QM-CIT:[A-Za-z0-9_-]{1,96}\\])*(?=\\s|$)|$)"_qs,
-        QRegularExpression::UseUnicodePropertiesOption);
     QStringList claims;
-    QRegularExpressionMatchIterator matches = sentence.globalMatch(text);
-    while (matches.hasNext()) {
-        const QString candidate = matches.next().captured().trimmed();
+    for (const QString& sentence : sentencesOf(text)) {
+        const QString candidate = sentence.trimmed();
         if (alphanumericsOnly(withoutMarkers(candidate)).toUcs4().size() >= 2)
             claims.append(candidate);
     }

@@ -28,7 +28,11 @@ struct CitationValidationResult {
 CitationValidationResult validateCitationMarkers(const QString& answer, const Allowlist& allowlist);
 
 // The claim sentences of a whole answer, line by line (headings, the
-// "Sources:" line and sentences of fewer than two letters or digits give none).
+// "Sources:" line, a trailing list of sources under it and sentences of fewer
+// than two letters or digits give none). A line is cut after "!", "?" or "…"
+// before white space, and after full stops only before white space and an
+// upper-case letter or at its end, so numbers, abbreviations and file names
+// stay inside their sentence.
 QStringList citationClaims(const QString& answer);
 QStringList citationClaimsOfLine(const QString& line);
 bool isClaimSupported(const QString& claim, const Allowlist& allowlist);

@@ -80,6 +80,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/hotkeys.inc"
 #include "core/localization/research_view.inc"
 #include "core/localization/assistant_research.inc"
+#include "core/localization/assistant_citations.inc"
 #include "core/localization/translation_workspace.inc"
 #include "core/localization/translation_side.inc"
 #include "core/localization/research_view2.inc"
