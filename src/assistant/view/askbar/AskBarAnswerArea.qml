@@ -284,7 +284,13 @@ Item {
                         visible: !area.viewModel.isThinking && area.viewModel.hasValidatedCitations
                         Layout.fillWidth: true
                         Layout.leftMargin: 36
-                        implicitHeight: childrenRect.height
+                        implicitHeight: citationStrip.implicitHeight
+
+                        AssistantCitationView {
+                            id: citationStrip
+                            width: parent.width
+                            stripModel: area.overlay.citationStrip
+                        }
                     }
                 }
             }

@@ -22,6 +22,7 @@ namespace qm {
 
 AskOverlayModel::AskOverlayModel(QObject* parent)
     : QObject(parent)
+    , m_citationStrip(new AssistantCitationStripModel(Clock::system(), {}, this))
 {
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AskOverlayModel::textsChanged);
 }
@@ -42,8 +43,13 @@ void AskOverlayModel::setViewModel(AskBarViewModel* viewModel)
                             &AskBarViewModel::isThinkingChanged, &AskBarViewModel::clarifyOptionsChanged,
                             &AskBarViewModel::engineLabelChanged, &AskBarViewModel::questionChanged})
             m_connections << connect(viewModel, signal, this, &AskOverlayModel::textsChanged);
-        if (AskBarSurroundings* surroundings = viewModel->surroundings())
+        m_connections << connect(viewModel, &AskBarViewModel::citationsChanged, this,
+                                 &AskOverlayModel::refreshCitationStrip);
+        if (AskBarSurroundings* surroundings = viewModel->surroundings()) {
             m_connections << connect(surroundings, &AskBarSurroundings::changed, this, &AskOverlayModel::textsChanged);
+            m_connections << connect(surroundings, &AskBarSurroundings::changed, this,
+                                     &AskOverlayModel::refreshCitationStrip);
+        }
         m_settings = std::make_unique<SettingsWatch>(
             viewModel->defaults(),
             QStringList{SettingsKeys::showModelNames.name(), SettingsKeys::developerMode.name(),
@@ -51,8 +57,26 @@ void AskOverlayModel::setViewModel(AskBarViewModel* viewModel)
                         SettingsKeys::listenUseLibrary.name()});
         connect(m_settings.get(), &SettingsWatch::changed, this, &AskOverlayModel::textsChanged);
     }
+    refreshCitationStrip();
     emit viewModelChanged();
     emit textsChanged();
+}
+
+void AskOverlayModel::refreshCitationStrip()
+{
+    if (!m_viewModel) {
+        m_citationStrip->setCitations({}, std::nullopt);
+        return;
+    }
+    AssistantCitationSourceInputs inputs;
+    if (const AskBarSurroundings* surroundings = m_viewModel->surroundings())
+        for (const QString& id : surroundings->trackedSourceIDs())
+            if (const QUuid uuid(id); !uuid.isNull())
+                inputs.libraryItemIDs.insert(uuid);
+    m_citationStrip->setInputs(inputs);
+    const std::optional<int> version = m_viewModel->citationValidationVersion();
+    m_citationStrip->setCitations(m_viewModel->citations(),
+                                  version ? std::optional<qint64>(*version) : std::nullopt);
 }
 
 QString AskOverlayModel::contextLine() const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AssistantCitationStripModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -40,6 +42,9 @@ class AskOverlayModel : public QObject {
     Q_PROPERTY(QStringList suggestions READ suggestions NOTIFY textsChanged)
     // The answer area has nothing to show: nothing asked, or all cleared.
     Q_PROPERTY(bool isIdle READ isIdle NOTIFY textsChanged)
+    // The answer's citation chips: its checked citations, the tracked sources
+    // counted as library items, and no Open (the panel opens nothing).
+    Q_PROPERTY(qm::AssistantCitationStripModel* citationStrip READ citationStrip CONSTANT)
 
 public:
     static constexpr int titleCharacters = 60;
@@ -68,6 +73,8 @@ public:
     QStringList suggestions() const;
     bool isIdle() const;
 
+    AssistantCitationStripModel* citationStrip() { return m_citationStrip; }
+
     Q_INVOKABLE void askSuggestion(const QString& text);
     Q_INVOKABLE void toggleReadAloud();
     Q_INVOKABLE void copyAnswer();
@@ -81,10 +88,12 @@ signals:
 
 private:
     bool showModelNames() const;
+    void refreshCitationStrip();
 
     QPointer<AskBarViewModel> m_viewModel;
     std::unique_ptr<SettingsWatch> m_settings;
     QList<QMetaObject::Connection> m_connections;
+    AssistantCitationStripModel* m_citationStrip;
 };
 
 } // namespace qm

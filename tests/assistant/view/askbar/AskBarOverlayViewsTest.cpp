@@ -140,6 +140,10 @@ TEST_P(AskBarOverlayViewsTest, TheCardInEachState)
             EXPECT_TRUE(shown(overlay, name)) << name;
         for (const char* name : state.hidden)
             EXPECT_FALSE(shown(overlay, name)) << name;
+        // A checked answer's one citation is one chip, and its text shows the
+        // marker as its number.
+        if (QString::fromLatin1(state.name) == u"answer")
+            EXPECT_EQ(allNamed(overlay, u"chipLabel"_qs).size(), 1);
         finish(harness, QString::fromLatin1(state.name));
         card.model.reset();
     }
