@@ -87,7 +87,27 @@ QuillmarshPopup {
                 Layout.maximumWidth: 190
                 text: sheet.sheetModel.projectMenuLabel
                 icon.name: "folder"
+                Accessible.name: text
                 onClicked: projectMenu.open()
+                // The label keeps to one line within the button's 190 points.
+                contentItem: RowLayout {
+                    spacing: 6
+                    SymbolImage {
+                        systemName: projectButton.icon.name
+                        size: projectButton.font.pixelSize
+                        color: projectButton.foreground
+                    }
+                    Text {
+                        objectName: "projectMenuLabel"
+                        Layout.maximumWidth: 190 - projectButton.leftPadding - projectButton.rightPadding
+                                             - projectButton.font.pixelSize - 6
+                        text: projectButton.text
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: projectButton.font
+                        color: projectButton.foreground
+                    }
+                }
 
                 QuillmarshMenu {
                     id: projectMenu

@@ -144,6 +144,29 @@ TEST_P(AssistantChatSheetsViewsTest, TheHistorySheetInEachMode)
     expectShown(harness, wanted);
     keep(harness, u"chat-history"_qs);
 
+    // The project menu offers every label once, after "All projects".
+    auto* menu = findNamed<QObject>(harness.window().contentItem(), u"historyProjects"_qs);
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "open");
+    const QStringList entries = {inLanguage("All projects", "Все проекты", "Todos los proyectos"), u"Home"_qs,
+                                 u"Study"_qs, u"Work"_qs};
+    expectShown(harness, entries);
+    EXPECT_EQ(menu->property("count").toInt(), 4);
+    keep(harness, u"chat-history-projects"_qs);
+    QMetaObject::invokeMethod(menu, "close");
+    historyModel->setProjectFilter(u"Home"_qs);
+    keep(harness, u"chat-history-home"_qs);
+    // A long label, even one no chat carries any more, stays within the menu
+    // button on one line.
+    historyModel->setProjectFilter(u"A project label far longer than the menu button can hold"_qs);
+    keep(harness, u"chat-history-long-project"_qs);
+    auto* projectButton = findNamed(harness.window().contentItem(), u"historyProjectMenu"_qs);
+    ASSERT_NE(projectButton, nullptr);
+    EXPECT_LE(projectButton->width(), 190);
+    EXPECT_THAT(shownTexts(harness.window().contentItem()),
+                ::testing::Contains(inLanguage("No matching chats", "Подходящих чатов нет", "No hay chats que coincidan")));
+    historyModel->clearProjectFilter();
+
     historyModel->toggleSelectionMode();
     historyModel->setChecked(historyModel->conversations()->rows()[1].id.toString(), true);
     historyModel->setChecked(historyModel->conversations()->rows()[2].id.toString(), true);
