@@ -16,7 +16,7 @@ AssistantHistorySheetModel::AssistantHistorySheetModel(AssistantStore& store, QO
 {
     for (const AssistantConversation& conversation : store.conversations())
         m_listedIDs.push_back(conversation.id);
-    connect(&store, &AssistantStore::changed, this, &AssistantHistorySheetModel::reload);
+    connect(&store, &AssistantStore::changed, this, &AssistantHistorySheetModel::followStore);
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
         m_rows.refreshTexts();
         emit changed();
@@ -251,6 +251,16 @@ void AssistantHistorySheetModel::pruneSelection(const std::vector<QUuid>& listed
     m_selection.intersect(kept);
 }
 
+// The store reports every change, a streamed answer's text among them; the
+// rows are built again only when the chat list or the open chat changed.
+void AssistantHistorySheetModel::followStore()
+{
+    if (m_store && m_store->conversations() == m_shownConversations
+        && m_store->selectedConversationID() == m_shownOpenChat)
+        return emit changed();
+    reload();
+}
+
 void AssistantHistorySheetModel::reload()
 {
     const std::vector<AssistantConversation> listed =
@@ -264,6 +274,8 @@ void AssistantHistorySheetModel::reload()
         m_listedIDs = ids;
     }
     const std::optional<QUuid> open = m_store ? m_store->selectedConversationID() : std::nullopt;
+    m_shownConversations = listed;
+    m_shownOpenChat = open;
     std::vector<AssistantHistoryConversationsModel::Row> rows;
     for (const AssistantConversation& conversation : m_filter.visibleConversations(listed))
         rows.push_back({conversation.id, conversation.title, conversation.project, conversation.updatedAt,

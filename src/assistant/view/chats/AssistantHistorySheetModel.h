@@ -106,6 +106,7 @@ signals:
     void editorRequested(const QString& editorID, const QString& conversationID, const QString& initialProject);
 
 private:
+    void followStore();
     void reload();
     void pruneSelection(const std::vector<QUuid>& listed);
     std::optional<AssistantConversation> listedConversation(const QUuid& id) const;
@@ -122,6 +123,8 @@ private:
     std::optional<AssistantConversation> m_deleting;
     std::vector<AssistantConversation> m_deletingSelection;
     std::vector<QUuid> m_listedIDs;
+    std::vector<AssistantConversation> m_shownConversations;
+    std::optional<QUuid> m_shownOpenChat;
     QString m_failureText;
 };
 
