@@ -231,5 +231,80 @@ TEST_F(AssistantChatSheetsKeysTest, EscapeCancelsTheQuestionThenClosesTheSheet)
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
+// The control that holds keyboard focus: the focused item or the nearest
+// control above it (a text field's inner editor, a button's content).
+QQuickItem* focusedControl(QQuickWindow& window)
+{
+    for (QQuickItem* item = window.activeFocusItem(); item != nullptr; item = item->parentItem()) {
+        const QMetaObject* meta = item->metaObject();
+        if (meta->indexOfProperty("visualFocus") >= 0 || meta->indexOfProperty("focusReason") >= 0)
+            return item;
+    }
+    return window.activeFocusItem();
+}
+
+// The focus ring drawn in `control` or in one of its parts (a box's indicator).
+QQuickItem* ringOf(QQuickItem* control)
+{
+    for (QQuickItem* child : control->childItems()) {
+        if (child->objectName() == u"focusRing"_qs)
+            return child;
+        for (QQuickItem* part : child->childItems())
+            if (part->objectName() == u"focusRing"_qs)
+                return part;
+    }
+    return nullptr;
+}
+
+TEST_F(AssistantChatSheetsKeysTest, TabReachesEveryControlOfTheHistoryAndEachShowsItsRing)
+{
+    chat(QStringLiteral("Budget"), "2026-02-02T00:00:00Z", QStringLiteral("Work"));
+    const auto notes = chat(QStringLiteral("Notes"), "2026-02-01T00:00:00Z");
+    open(notes);
+    AssistantHistorySheetModel model(*store);
+    model.toggleSelectionMode();
+    model.setChecked(notes.id.toString(), true);
+    ViewHarness harness;
+    AssistantViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* screen = harness.loadSource(
+        "import QtQuick\nimport Quillmarsh.Assistant\n"
+        "Item {\n"
+        "    id: screen\n"
+        "    property QtObject sheetModel\n"
+        "    property alias sheet: sheet\n"
+        "    width: 800; height: 600\n"
+        "    AssistantHistoryView { id: sheet; sheetModel: screen.sheetModel }\n"
+        "}\n",
+        {{u"sheetModel"_qs, QVariant::fromValue(&model)}});
+    ASSERT_NE(screen, nullptr);
+    QMetaObject::invokeMethod(screen->property("sheet").value<QObject*>(), "open");
+    harness.grab();
+    harness.settle();
+
+    QStringList reached;
+    QStringList withoutRing;
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        harness.settle();
+        QQuickItem* control = focusedControl(harness.window());
+        if (control == nullptr)
+            continue;
+        const QString name = control->objectName();
+        if (reached.contains(name) && !name.isEmpty())
+            break;
+        reached << name;
+        QQuickItem* ring = ringOf(control);
+        if (ring == nullptr || !ring->isVisible())
+            withoutRing << name;
+    }
+    EXPECT_THAT(reached, ::testing::IsSupersetOf({u"historyNewChat"_qs, u"historyDone"_qs, u"historySearch"_qs,
+                                                  u"historyProjectMenu"_qs, u"historySelectionMode"_qs,
+                                                  u"historySelectVisible"_qs, u"historyDeleteSelected"_qs,
+                                                  u"chatCheck"_qs, u"openChat"_qs, u"editChat"_qs,
+                                                  u"deleteChat"_qs}));
+    EXPECT_THAT(withoutRing, ::testing::IsEmpty());
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
 } // namespace
 } // namespace qm::test
