@@ -4,6 +4,7 @@
 #include "assistant/view/chats/AssistantFilesSheetModel.h"
 #include "assistant/view/chats/AssistantHistorySheetModel.h"
 #include "assistant/view/AssistantViewModule.h"
+#include "harness/FocusRings.h"
 #include "harness/ViewHarness.h"
 
 #include <QDir>
@@ -229,31 +230,6 @@ TEST_F(AssistantChatSheetsKeysTest, EscapeCancelsTheQuestionThenClosesTheSheet)
     EXPECT_EQ(screen->property("closings").toInt(), 1);
     EXPECT_FALSE(sheet->property("visible").toBool());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
-}
-
-// The control that holds keyboard focus: the focused item or the nearest
-// control above it (a text field's inner editor, a button's content).
-QQuickItem* focusedControl(QQuickWindow& window)
-{
-    for (QQuickItem* item = window.activeFocusItem(); item != nullptr; item = item->parentItem()) {
-        const QMetaObject* meta = item->metaObject();
-        if (meta->indexOfProperty("visualFocus") >= 0 || meta->indexOfProperty("focusReason") >= 0)
-            return item;
-    }
-    return window.activeFocusItem();
-}
-
-// The focus ring drawn in `control` or in one of its parts (a box's indicator).
-QQuickItem* ringOf(QQuickItem* control)
-{
-    for (QQuickItem* child : control->childItems()) {
-        if (child->objectName() == u"focusRing"_qs)
-            return child;
-        for (QQuickItem* part : child->childItems())
-            if (part->objectName() == u"focusRing"_qs)
-                return part;
-    }
-    return nullptr;
 }
 
 TEST_F(AssistantChatSheetsKeysTest, TabReachesEveryControlOfTheHistoryAndEachShowsItsRing)
