@@ -88,6 +88,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/assistant_editor.inc"
 #include "core/localization/assistant_sources.inc"
 #include "core/localization/askbar_answer.inc"
+#include "core/localization/assistant_chats.inc"
 };
 
 std::atomic<bool> built{false};

@@ -8,6 +8,7 @@
 #include "RestoredWindowState.h"
 #include "app/sections/SectionWiring.h"
 #include "core/settings/SettingsKeys.h"
+#include "harness/FocusRings.h"
 #include "harness/ViewHarness.h"
 #include "library/view/HistoryViewModel.h"
 #include "services/view/transcribe/RecentHistoryStripModel.h"
@@ -24,30 +25,8 @@
 namespace qm {
 namespace {
 
-// The control that holds keyboard focus: the focused item or the nearest
-// control above it (a text field's inner editor, a button's content).
-QQuickItem* focusedControl(QQuickWindow& window)
-{
-    for (QQuickItem* item = window.activeFocusItem(); item != nullptr; item = item->parentItem()) {
-        if (item->metaObject()->indexOfProperty("visualFocus") >= 0 || item->metaObject()->indexOfProperty("focusReason") >= 0)
-            return item;
-    }
-    return window.activeFocusItem();
-}
-
-// The ring of `control`: drawn in the control itself or in one of its parts
-// (a toggle's track), never in a control nested inside it.
-QQuickItem* ringOf(QQuickItem* control)
-{
-    for (QQuickItem* child : control->childItems()) {
-        if (child->objectName() == u"focusRing"_qs)
-            return child;
-        for (QQuickItem* part : child->childItems())
-            if (part->objectName() == u"focusRing"_qs)
-                return part;
-    }
-    return nullptr;
-}
+using test::focusedControl;
+using test::ringOf;
 
 QString describe(QQuickItem* item)
 {
