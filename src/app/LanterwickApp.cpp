@@ -12,6 +12,7 @@
 #include "app/MenuBarController.h"
 #include "app/RuntimeActivationSteps.h"
 #include "assistant/AssistantWiring.h"
+#include "assistant/askbar/AskBarWiring.h"
 #include "assistant/agent/AssistantAgentWiring.h"
 #include "assistant/chat/AssistantChatWiring.h"
 #include "app/sections/DialogAnswerSaveDialog.h"
@@ -200,6 +201,8 @@ void LanterwickApp::wireAreas()
     wireResearch(m_context, feedbackErrorCode);
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
+    // The Ask panel's question flow joins through the session argument.
+    wireAskBar(m_context, nullptr, &bringMainWindowToFront);
     wireAssistantChat(m_context, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(), feedbackErrorCode);
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);

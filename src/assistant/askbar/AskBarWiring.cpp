@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assistant/askbar/AskBarWiring.h"
+
+#include "assistant/askbar/AskBarCloseRelay.h"
+#include "assistant/askbar/AskBarController.h"
+#include "assistant/askbar/AskBarMediaPause.h"
+#include "assistant/askbar/AskBarSession.h"
+#include "assistant/askbar/AskOffNotice.h"
+#include "assistant/askbar/SystemAskBarChord.h"
+#include "assistant/view/AssistantViewModule.h"
+#include "core/AppContext.h"
+#include "core/QuillmarshLog.h"
+#include "platform/UserDefaults.h"
+#include "platform/media/DBusMprisPlayback.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+namespace qm {
+
+namespace {
+
+// The overlay of the assistant's view module, bound to `session` when the
+// session is one of the module's objects.
+AskBarPanel::ContentFactory overlayContent(std::shared_ptr<AskBarSession> session)
+{
+    return [session](QQmlEngine& engine, std::function<void()> close) -> QQuickItem* {
+        AssistantViewModule::prepareEngine(engine);
+        QQmlComponent component(&engine);
+        component.setData("import Quillmarsh.Assistant\nAskBarOverlay {}", QUrl());
+        QVariantMap properties;
+        if (auto* model = dynamic_cast<QObject*>(session.get()))
+            properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(model));
+        QObject* created = component.createWithInitialProperties(properties);
+        auto* item = qobject_cast<QQuickItem*>(created);
+        if (!item) {
+            delete created;
+            QuillmarshLog::listen.error(QStringLiteral("AskBar: the overlay did not load: ") + component.errorString());
+            return nullptr;
+        }
+        new AskBarCloseRelay(item, std::move(close));
+        return item;
+    };
+}
+
+} // namespace
+
+std::shared_ptr<AskBarController> wireAskBar(AppContext& context, std::shared_ptr<AskBarSession> session,
+                                             std::function<void()> bringMainWindowToFront)
+{
+    auto media = std::make_shared<AskBarMediaPause>(std::make_shared<DBusMprisPlayback>());
+    auto notice = std::make_shared<AskOffNotice>(std::move(bringMainWindowToFront));
+    AskBarController::Deps deps;
+    deps.defaults = &UserDefaults::standard();
+    deps.chord = std::make_unique<SystemAskBarChord>();
+    deps.media = media;
+    deps.session = session;
+    deps.panel.content = overlayContent(session);
+    deps.showAskOffNotice = [notice] { notice->show(); };
+    auto controller = std::make_shared<AskBarController>(std::move(deps));
+    context.askBar = controller;
+    context.mediaKeys = media;
+    return controller;
+}
+
+} // namespace qm
