@@ -29,6 +29,11 @@ AskBarPanel::ContentFactory overlayContent(std::shared_ptr<AskBarSession> sessio
         AssistantViewModule::prepareEngine(engine);
         QQmlComponent component(&engine);
         component.setData("import Quillmarsh.Assistant\nAskBarOverlay {}", QUrl());
+        // Qt 6.4 cannot create from a component that failed to load.
+        if (!component.isReady()) {
+            QuillmarshLog::listen.error(QStringLiteral("AskBar: the overlay did not load: ") + component.errorString());
+            return nullptr;
+        }
         QVariantMap properties;
         if (auto* model = dynamic_cast<QObject*>(session.get()))
             properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(model));
