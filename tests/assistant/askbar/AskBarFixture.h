@@ -76,10 +76,17 @@ struct AskBarWorld {
 
     static QString sizeFile() { return QDir::home().filePath(QStringLiteral("askbar-panel.ini")); }
 
-    explicit AskBarWorld(std::shared_ptr<MprisPlayback> playback = {})
+    // A fake chord unless `systemChord` is given (then `chord` is null).
+    explicit AskBarWorld(std::shared_ptr<MprisPlayback> playback = {}, std::unique_ptr<AskBarChord> systemChord = {})
     {
-        auto fakeChord = std::make_unique<FakeAskBarChord>();
-        chord = fakeChord.get();
+        std::unique_ptr<AskBarChord> fakeChord;
+        if (systemChord) {
+            fakeChord = std::move(systemChord);
+        } else {
+            auto fake = std::make_unique<FakeAskBarChord>();
+            chord = fake.get();
+            fakeChord = std::move(fake);
+        }
         media = std::make_shared<AskBarMediaPause>(playback ? std::move(playback) : players);
         AskBarController::Deps deps;
         deps.defaults = &defaults;
