@@ -10,6 +10,7 @@
 #include "assistant/view/AssistantViewModule.h"
 #include "core/AppContext.h"
 #include "core/QuillmarshLog.h"
+#include "core/settings/AppSettings.h"
 #include "platform/UserDefaults.h"
 #include "platform/media/DBusMprisPlayback.h"
 
@@ -66,6 +67,10 @@ std::shared_ptr<AskBarController> wireAskBar(AppContext& context, std::shared_pt
     auto controller = std::make_shared<AskBarController>(std::move(deps));
     context.askBar = controller;
     context.mediaKeys = media;
+    // The settings store took the roles when the core was wired, before the
+    // Ask bar existed; the assistant switch and the Hotkeys pane reach it
+    // through them.
+    AppSettings::setSharedRoles(context.settingsRoles());
     return controller;
 }
 
