@@ -64,10 +64,19 @@ AskBarPanel::AskBarPanel(Options options) : m_options(std::move(options))
 {
     if (!m_options.availableArea)
         m_options.availableArea = &primaryAvailableArea;
+    if (!m_options.windowSystemPlacesWindows)
+        m_options.windowSystemPlacesWindows = &windowSystemPlacesWindows;
+    m_files.post([this] {
+        const QSize saved = openSettings(m_options.settingsFile)->value(sizeKey).toSize();
+        std::lock_guard lock(m_sizeLock);
+        m_savedSize = saved;
+    });
 }
 
 AskBarPanel::~AskBarPanel()
 {
+    // The size of the last close reaches its file.
+    m_files.sync();
     // The content's items go before the engine that made them.
     m_window.reset();
     m_engine.reset();
@@ -137,24 +146,32 @@ void AskBarPanel::hide()
 
 void AskBarPanel::place()
 {
-    if (windowSystemPlacesWindows())
+    if (m_options.windowSystemPlacesWindows())
         return;
     // No screen: the panel keeps the place it had.
     if (const std::optional<QRect> area = m_options.availableArea())
         m_window->setPosition(askPanelOrigin(*area, m_window->size()));
 }
 
-QSize AskBarPanel::savedSize() const
+QSize AskBarPanel::savedSize()
 {
-    const QSize saved = openSettings(m_options.settingsFile)->value(sizeKey).toSize();
+    // Waits only when the panel is asked for as the application starts.
+    m_files.sync();
+    QSize saved;
+    {
+        std::lock_guard lock(m_sizeLock);
+        saved = m_savedSize;
+    }
     if (!saved.isValid())
         return defaultSize;
     return saved.expandedTo(minimumSize).boundedTo(maximumSize);
 }
 
-void AskBarPanel::saveSize() const
+void AskBarPanel::saveSize()
 {
-    openSettings(m_options.settingsFile)->setValue(sizeKey, m_window->size());
+    m_files.post([file = m_options.settingsFile, size = m_window->size()] {
+        openSettings(file)->setValue(sizeKey, size);
+    });
 }
 
 } // namespace qm

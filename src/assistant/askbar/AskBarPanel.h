@@ -5,8 +5,11 @@
 #include <QSize>
 #include <QString>
 
+#include "base/SerialWorkQueue.h"
+
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QQmlEngine;
@@ -32,6 +35,9 @@ public:
         std::function<std::optional<QRect>()> availableArea;
         // The settings file the size is kept in; empty for the application's own.
         QString settingsFile;
+        // Whether the window system places windows itself and ignores a
+        // position (Wayland); by default read from the platform.
+        std::function<bool()> windowSystemPlacesWindows;
     };
 
     static constexpr QSize defaultSize{820, 340};
@@ -58,10 +64,15 @@ public:
 private:
     void build();
     void place();
-    QSize savedSize() const;
-    void saveSize() const;
+    QSize savedSize();
+    void saveSize();
 
     Options m_options;
+    // The size file is read and written here, off the main thread; it was
+    // read at construction, long before a person opens the panel.
+    SerialWorkQueue m_files;
+    std::mutex m_sizeLock;
+    QSize m_savedSize;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 };

@@ -92,5 +92,17 @@ TEST(AskBarPanel, ASavedSizeOutsideTheLimitsIsBroughtInside)
     }
 }
 
+TEST(AskBarPanel, WhereTheWindowSystemPlacesWindowsItKeepsOnlyItsSize)
+{
+    QFile::remove(AskBarWorld::sizeFile());
+    AskBarPanel panel({[](QQmlEngine&, std::function<void()>) { return new QQuickItem; },
+                       [] { return std::optional<QRect>(QRect(0, 0, 1920, 1080)); }, AskBarWorld::sizeFile(),
+                       [] { return true; }});
+    panel.show();
+    ASSERT_TRUE(panel.window());
+    EXPECT_EQ(panel.window()->size(), QSize(820, 340));
+    EXPECT_NE(panel.window()->position(), QPoint(550, 38));
+}
+
 } // namespace
 } // namespace qm
