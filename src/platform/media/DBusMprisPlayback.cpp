@@ -48,6 +48,11 @@ DBusMprisPlayback::DBusMprisPlayback(QDBusConnection bus, std::chrono::milliseco
 {
 }
 
+DBusMprisPlayback::~DBusMprisPlayback()
+{
+    *m_alive = false;
+}
+
 void DBusMprisPlayback::listPlayers(std::function<void(QStringList players)> found)
 {
     if (!m_bus.isConnected()) {
@@ -57,7 +62,10 @@ void DBusMprisPlayback::listPlayers(std::function<void(QStringList players)> fou
     const QDBusMessage list = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                              QStringLiteral("/org/freedesktop/DBus"),
                                                              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
-    whenAnswered(m_bus.asyncCall(list, m_limit), [found = std::move(found)](const QDBusPendingCall& call) {
+    whenAnswered(m_bus.asyncCall(list, m_limit), [found = std::move(found), alive = std::weak_ptr<bool>(m_alive)](
+                                                       const QDBusPendingCall& call) {
+        if (!alive.lock())
+            return;
         const QDBusPendingReply<QStringList> reply(call);
         QStringList players;
         if (!reply.isError())
@@ -80,7 +88,10 @@ void DBusMprisPlayback::pausePlaying(std::function<void(QStringList paused)> don
             QDBusMessage get = QDBusMessage::createMethodCall(name, objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                               QStringLiteral("Get"));
             get << playerInterface << QStringLiteral("PlaybackStatus");
-            whenAnswered(m_bus.asyncCall(get, m_limit), [this, name, round](const QDBusPendingCall& call) {
+            whenAnswered(m_bus.asyncCall(get, m_limit), [this, name, round, alive = std::weak_ptr<bool>(m_alive)](
+                                                            const QDBusPendingCall& call) {
+                if (!alive.lock())
+                    return;
                 const QDBusPendingReply<QDBusVariant> status(call);
                 if (!status.isError() && status.value().variant().toString() == QLatin1String("Playing")) {
                     send(name, QStringLiteral("Pause"));

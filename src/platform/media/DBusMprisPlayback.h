@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 
 #include <chrono>
+#include <memory>
 
 namespace qm {
 
@@ -16,6 +17,8 @@ class DBusMprisPlayback final : public MprisPlayback {
 public:
     explicit DBusMprisPlayback(QDBusConnection bus = QDBusConnection::sessionBus(),
                                std::chrono::milliseconds callLimit = std::chrono::seconds(1));
+    // Answers still on their way are dropped.
+    ~DBusMprisPlayback() override;
 
     void pausePlaying(std::function<void(QStringList paused)> done) override;
     void play(const QStringList& busNames) override;
@@ -28,6 +31,7 @@ private:
 
     QDBusConnection m_bus;
     int m_limit;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace qm
