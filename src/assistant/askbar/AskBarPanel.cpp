@@ -20,12 +20,24 @@ namespace {
 
 const QString sizeKey = QStringLiteral("AskPanel/size");
 
-// The panel's window: an Escape that its content leaves alone closes it.
+// The panel's window: an Escape that its content leaves alone closes it, and
+// so does the window manager's close, through the same action, so that the
+// question is cleared and paused media resumes however it goes.
 class PanelWindow final : public QQuickWindow {
 public:
     std::function<void()> escape;
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && escape) {
+            event->ignore();
+            escape();
+            return true;
+        }
+        return QQuickWindow::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         // Only an item that takes the key accepts it.

@@ -4,6 +4,8 @@
 #include "core/settings/SettingsKeys.h"
 #include "support/LoggedText.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
@@ -190,9 +192,11 @@ TEST(AskBarController, ClearingThePausedMarkForgetsThePlayers)
     EXPECT_EQ(world.players->find(first)->plays, 0);
 }
 
-TEST(AskBarController, TheContentsCloseActionAndEscapeClose)
+TEST(AskBarController, TheContentsCloseActionEscapeAndTheWindowManagersCloseAllClose)
 {
     AskBarWorld world;
+    const QString first = QStringLiteral("org.mpris.MediaPlayer2.first");
+    world.players->players = {Player{first, true}};
     ASSERT_TRUE(world.controller->showPanel());
     ASSERT_TRUE(world.contentClose);
     world.contentClose();
@@ -203,6 +207,15 @@ TEST(AskBarController, TheContentsCloseActionAndEscapeClose)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(world.controller->panel().window(), &escape);
     EXPECT_FALSE(world.controller->panel().isVisible());
+
+    ASSERT_TRUE(world.controller->showPanel());
+    world.session->calls.clear();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(world.controller->panel().window(), &close);
+    EXPECT_FALSE(world.controller->panel().isVisible());
+    EXPECT_EQ(world.session->calls, QStringList{QStringLiteral("reset")});
+    // Each of the three closes resumed what its show had paused.
+    EXPECT_EQ(world.players->find(first)->plays, 3);
 }
 
 } // namespace
