@@ -20,6 +20,7 @@ void AskBarMediaPause::pauseForPanel()
     if (!m_playback)
         return;
     ++m_pendingRounds;
+    notifyChange();
     m_playback->pausePlaying([this, alive = std::weak_ptr<bool>(m_alive)](const QStringList& paused) {
         if (alive.lock())
             pauseLanded(paused);
@@ -33,6 +34,7 @@ void AskBarMediaPause::pauseLanded(const QStringList& paused)
         // The panel went away before this pause had landed.
         --m_roundsToResume;
         m_playback->play(paused);
+        notifyChange();
         return;
     }
     for (const QString& name : paused)
@@ -40,15 +42,23 @@ void AskBarMediaPause::pauseLanded(const QStringList& paused)
             m_paused.append(name);
     if (!paused.isEmpty())
         QuillmarshLog::listen.info(QStringLiteral("AskBar: paused %1 media player(s)").arg(paused.size()));
+    notifyChange();
+}
+
+void AskBarMediaPause::notifyChange()
+{
+    if (changed)
+        changed();
 }
 
 void AskBarMediaPause::resumePaused()
 {
     m_roundsToResume = m_pendingRounds;
-    if (m_paused.isEmpty())
-        return;
-    QuillmarshLog::listen.info(QStringLiteral("AskBar: resuming %1 media player(s)").arg(m_paused.size()));
-    m_playback->play(std::exchange(m_paused, {}));
+    if (!m_paused.isEmpty()) {
+        QuillmarshLog::listen.info(QStringLiteral("AskBar: resuming %1 media player(s)").arg(m_paused.size()));
+        m_playback->play(std::exchange(m_paused, {}));
+    }
+    notifyChange();
 }
 
 bool AskBarMediaPause::pausedSome() const
@@ -59,6 +69,7 @@ bool AskBarMediaPause::pausedSome() const
 void AskBarMediaPause::forget()
 {
     m_paused.clear();
+    notifyChange();
 }
 
 } // namespace qm

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace qm {
@@ -31,8 +32,12 @@ public:
     // Forgets the remembered players without resuming them.
     void forget();
 
+    // Runs after `pausedSome` may have changed (for a view's "Continue").
+    std::function<void()> changed;
+
 private:
     void pauseLanded(const QStringList& paused);
+    void notifyChange();
 
     std::shared_ptr<MprisPlayback> m_playback;
     QStringList m_paused;

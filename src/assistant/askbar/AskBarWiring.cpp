@@ -52,8 +52,8 @@ AskBarPanel::ContentFactory overlayContent(std::shared_ptr<AskBarSession> sessio
 
 } // namespace
 
-std::shared_ptr<AskBarController> wireAskBar(AppContext& context, std::shared_ptr<AskBarSession> session,
-                                             std::function<void()> bringMainWindowToFront)
+AskBarModule wireAskBar(AppContext& context, std::shared_ptr<AskBarSession> session,
+                        std::function<void()> bringMainWindowToFront)
 {
     auto media = std::make_shared<AskBarMediaPause>(std::make_shared<DBusMprisPlayback>());
     auto notice = std::make_shared<AskOffNotice>(std::move(bringMainWindowToFront));
@@ -71,7 +71,7 @@ std::shared_ptr<AskBarController> wireAskBar(AppContext& context, std::shared_pt
     // Ask bar existed; the assistant switch and the Hotkeys pane reach it
     // through them.
     AppSettings::setSharedRoles(context.settingsRoles());
-    return controller;
+    return {controller, media};
 }
 
 } // namespace qm

@@ -169,6 +169,9 @@ TEST(AskBarController, APauseThatLandsAfterTheCloseIsResumedAtOnce)
     const QString first = QStringLiteral("org.mpris.MediaPlayer2.first");
     world.players->players = {Player{first, true}};
     world.players->holdPauseAnswer = true;
+    // What a view that shows "Continue" sees at each change.
+    std::vector<bool> seen;
+    world.media->changed = [&] { seen.push_back(world.controller->pausedMedia()); };
     ASSERT_TRUE(world.controller->showPanel());
     EXPECT_TRUE(world.controller->pausedMedia()) << "a pause on its way counts";
     world.controller->closePanel();
@@ -176,6 +179,7 @@ TEST(AskBarController, APauseThatLandsAfterTheCloseIsResumedAtOnce)
     world.players->heldAnswer();
     EXPECT_EQ(world.players->find(first)->plays, 1);
     EXPECT_FALSE(world.controller->pausedMedia());
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
 }
 
 TEST(AskBarController, ClearingThePausedMarkForgetsThePlayers)

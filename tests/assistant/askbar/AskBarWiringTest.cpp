@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/askbar/AskBarController.h"
+#include "assistant/askbar/AskBarMediaPause.h"
 #include "assistant/askbar/AskBarWiring.h"
 #include "core/AppContext.h"
 #include "core/settings/AppSettings.h"
@@ -16,8 +17,10 @@ TEST(AskBarWiring, TheControllerTakesTheRolesTheSettingsStoreUses)
 {
     AppContext context;
     AppSettings::setSharedRoles(context.settingsRoles());
-    const std::shared_ptr<AskBarController> controller = wireAskBar(context, nullptr, {});
+    const AskBarModule askBar = wireAskBar(context, nullptr, {});
+    const std::shared_ptr<AskBarController>& controller = askBar.controller;
     EXPECT_EQ(context.askBar, controller);
+    EXPECT_EQ(context.mediaKeys, askBar.media);
     EXPECT_EQ(AppSettings::shared().roles().askBar, controller);
     EXPECT_EQ(AppSettings::shared().roles().mediaKeys, context.mediaKeys);
     EXPECT_TRUE(controller->showPanel());
