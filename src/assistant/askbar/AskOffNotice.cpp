@@ -19,7 +19,9 @@ AskOffNotice::AskOffNotice(std::function<void()> bringMainWindowToFront)
 
 AskOffNotice::~AskOffNotice()
 {
-    delete m_box.data();
+    // A widget outlives no application object.
+    if (QCoreApplication::instance())
+        delete m_box.data();
 }
 
 void AskOffNotice::show()
