@@ -12,6 +12,10 @@
 #include "app/MenuBarController.h"
 #include "app/RuntimeActivationSteps.h"
 #include "assistant/AssistantWiring.h"
+#include "assistant/askbar/AskBarMediaPause.h"
+#include "assistant/askbar/AskBarWiring.h"
+#include "assistant/askbar/answer/AskBarViewModel.h"
+#include "assistant/askbar/answer/ServiceAskBarSurroundings.h"
 #include "assistant/agent/AssistantAgentWiring.h"
 #include "assistant/chat/AssistantChatWiring.h"
 #include "app/sections/DialogAnswerSaveDialog.h"
@@ -45,7 +49,10 @@
 #include "research/store/ResearchWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
+#include "models/ModelDownloadCenter.h"
 #include "services/wiring/ServicesWiring.h"
+#include "services/listen/ListeningSessionController.h"
+#include "services/listening/PositionLocator.h"
 #include "services/dictation/DictationController.h"
 #include "services/transcription/FeedbackErrorCodeOf.h"
 #include "services/view/dictation/DictationWindows.h"
@@ -200,6 +207,7 @@ void LanterwickApp::wireAreas()
     wireResearch(m_context, feedbackErrorCode);
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
+    wireAskBarWithItsQuestion(llm);
     wireAssistantChat(m_context, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(), feedbackErrorCode);
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);
@@ -208,6 +216,25 @@ void LanterwickApp::wireAreas()
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});
     m_objects = std::make_unique<AppObjects>(models);
+}
+
+// The Ask panel asks the built-in engine about what plays, is tracked or is
+// being read; its surroundings read the paused media through the Ask bar's
+// role, which the wiring below fills.
+void LanterwickApp::wireAskBarWithItsQuestion(const LlmModule& llm)
+{
+    auto* surroundings = new ServiceAskBarSurroundings(
+        {dynamic_cast<ListeningSessionController*>(m_context.listening.get()), &sharedSourceLibrary(),
+         &PositionLocator::shared(), m_context.readAloud.get(), &ModelDownloadCenter::shared(),
+         [this] { return m_context.askBar && m_context.askBar->pausedMedia(); }},
+        this);
+    auto question = std::make_shared<AskBarViewModel>(AskBarViewModel::Dependencies{
+        surroundings, &UserDefaults::standard(), AskBarViewModel::builtinAsker(llm.quickAnswers)});
+    const AskBarModule askBar = wireAskBar(m_context, question, &bringMainWindowToFront);
+    askBar.media->changed = [surroundings = QPointer(surroundings)] {
+        if (surroundings)
+            surroundings->pausedMediaChanged();
+    };
 }
 
 void LanterwickApp::wireDictationShell()

@@ -21,6 +21,7 @@ class QQmlApplicationEngine;
 namespace qm {
 
 class AppObjects;
+struct LlmModule;
 class AdaptiveSetupController;
 class DictationPermissions;
 class OnboardingModel;
@@ -109,6 +110,7 @@ private:
     void rootViewDisappeared();
     void readOnboardingDone();
     void wireAreas();
+    void wireAskBarWithItsQuestion(const LlmModule& llm);
     void wireDictationShell();
     void makeOnboarding(AdaptiveSetupController* controller);
     // Starts the activation when the setup's phase becomes `installed` after onboarding.

@@ -192,11 +192,11 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
     ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
     test::drainMainThread();
 
-    const std::vector<Step> skipped{Step::registerAskHotkey};
+    const std::vector<Step> skipped{};
     const std::vector<Step> completed{Step::sweepTemporaryFiles, Step::installCrashReporter, Step::activateUpdater,
                                       Step::startResourcePressureMonitor,
                                       Step::recordLaunchTelemetry, Step::attachDictation, Step::startDictation,
-                                      Step::attachListening, Step::registerListeningHotkey,
+                                      Step::attachListening, Step::registerListeningHotkey, Step::registerAskHotkey,
                                       Step::attachLiveCaptions, Step::registerLiveCaptionsHotkey,
                                       Step::installFeatureMenu, Step::prepareSpeechAndBackgroundServices,
                                       Step::startBrowserWatcher, Step::applyVoicePreference,
@@ -209,7 +209,7 @@ TEST(LanterwickApp, StartingWithTodaysSubsystemsNamesEachMissingFeatureOnceAndCo
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: step %1 skipped").arg(rawValue(step))), 1)
             << rawValue(step).toStdString();
     }
-    for (const char* feature : {"The Ask bar", "The adaptive model setup"}) {
+    for (const char* feature : {"The adaptive model setup"}) {
         EXPECT_EQ(log.count(QStringLiteral("[app] Not part of this build: %1.").arg(QString::fromUtf8(feature))), 1)
             << feature;
     }

@@ -89,6 +89,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/assistant_sources.inc"
 #include "core/localization/askbar_answer.inc"
 #include "core/localization/assistant_chats.inc"
+#include "core/localization/askbar.inc"
 };
 
 std::atomic<bool> built{false};

@@ -11,7 +11,8 @@ namespace qm {
 // menu-bar item reach it. Main thread only.
 class AskBarControl : public FeatureRole {
 public:
-    // Whether the controller is marked installed, and setting that mark.
+    // Whether the controller is marked installed, and setting that mark (the
+    // callers register the chord next with `reloadHotkey`).
     virtual bool isInstalled() = 0;
     virtual void setInstalled(bool installed) = 0;
     // Registers the chord of "hotkey.ask.key" / "hotkey.ask.mods" when
@@ -20,8 +21,9 @@ public:
     virtual bool reloadHotkey() = 0;
     // Unregisters the Ask bar's global chord hotkey.
     virtual void unregisterHotkey() = 0;
-    // Shows the Ask panel.
-    virtual void showPanel() = 0;
+    // Shows the Ask panel; false when the "Ask is off" notice was shown
+    // instead (the assistant is switched off).
+    virtual bool showPanel() = 0;
     // Closes the Ask panel if one exists.
     virtual void closePanel() = 0;
     // Cancels the running answer and clears the question and answer.

@@ -5,13 +5,13 @@
 
 namespace qm {
 
-// The system's media keys, as the settings store reaches them to resume media
-// the Ask bar paused.
+// The media players the Ask bar paused, as the settings store reaches them to
+// resume that media when the Ask bar goes away.
 class MediaKeyControl : public FeatureRole {
 public:
-    // Posts a press and then a release of the media play/pause key; returns
-    // false (posting neither) when the press cannot be created.
-    virtual bool postPlayPause() = 0;
+    // Starts again exactly the players the Ask bar paused (those still
+    // running) and forgets them; nothing when it paused none.
+    virtual void resumePaused() = 0;
 };
 
 } // namespace qm

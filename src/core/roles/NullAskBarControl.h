@@ -14,7 +14,7 @@ public:
     void setInstalled(bool) override { noteUse(); }
     bool reloadHotkey() override { return noted(true); }
     void unregisterHotkey() override { noteUse(); }
-    void showPanel() override { noteUse(); }
+    bool showPanel() override { return noted(false); }
     void closePanel() override { noteUse(); }
     void resetViewModel() override { noteUse(); }
     bool pausedMedia() override { return noted(false); }

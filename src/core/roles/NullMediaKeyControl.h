@@ -6,11 +6,11 @@
 
 namespace qm {
 
-// No media keys: no key press can be created.
+// No media players reached: nothing was paused, so nothing resumes.
 class NullMediaKeyControl final : public NullRole<MediaKeyControl> {
 public:
     NullMediaKeyControl() : NullRole(QStringLiteral("Media key posting")) {}
-    bool postPlayPause() override { return noted(false); }
+    void resumePaused() override { noteUse(); }
 };
 
 } // namespace qm

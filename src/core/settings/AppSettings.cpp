@@ -247,9 +247,9 @@ void AppSettings::applyAssistantSwitch(bool enabled)
         askBar.unregisterHotkey();
         askBar.closePanel();
         askBar.resetViewModel();
-        // Media the Ask bar paused for its answer resumes with the Ask bar gone.
+        // The players the Ask bar paused for its answer resume with the Ask bar gone.
         if (askBar.pausedMedia()) {
-            m_roles.mediaKeys->postPlayPause();
+            m_roles.mediaKeys->resumePaused();
             askBar.setPausedMedia(false);
         }
     }

@@ -32,6 +32,13 @@
 
 namespace qm {
 
+SourceLibraryController& sharedSourceLibrary()
+{
+    static SourceLibraryController* sourceLibrary =
+        new SourceLibraryController(appDataFolder(QStringLiteral("sources.json")));
+    return *sourceLibrary;
+}
+
 ServicesModule wireServices(AppContext& context, const ResourcesModule& resources, const ModelsModule& models,
                             const LibraryModule& library, const SpeechModule& speech)
 {
@@ -55,8 +62,7 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
         appDataFolder(QStringLiteral("subscriptions.json")), services.channelBatch);
     // One library, watched folder and browser watcher for the process;
     // start-up attaches the first two to the service and starts the watcher.
-    static SourceLibraryController* sourceLibrary =
-        new SourceLibraryController(appDataFolder(QStringLiteral("sources.json")));
+    SourceLibraryController* sourceLibrary = &sharedSourceLibrary();
     static WatchedFoldersService* watchedFolders = new WatchedFoldersService();
     static BrowserSourceWatcher* browserWatcher = new BrowserSourceWatcher(
         *sourceLibrary, std::make_shared<DBusMprisPlayers>(), UserDefaults::standard());

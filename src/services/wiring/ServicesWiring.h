@@ -5,6 +5,7 @@
 
 namespace qm {
 
+class SourceLibraryController;
 struct AppContext;
 struct LibraryModule;
 struct ModelsModule;
@@ -23,5 +24,7 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
                             const LibraryModule& library, const SpeechModule& speech);
 // The same over the areas' process-wide objects.
 ServicesModule wireServices(AppContext& context);
+// The process's one library of followed sources ("sources.json").
+SourceLibraryController& sharedSourceLibrary();
 
 } // namespace qm

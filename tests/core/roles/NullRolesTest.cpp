@@ -35,7 +35,7 @@ const QList<NullCase>& nullCases()
              EXPECT_FALSE(askBar.isInstalled()) << "never installed";
              EXPECT_TRUE(askBar.reloadHotkey()) << "no Ask bar: no chord to refuse";
              askBar.unregisterHotkey();
-             askBar.showPanel();
+             EXPECT_FALSE(askBar.showPanel()) << "no panel to show";
              askBar.closePanel();
              askBar.resetViewModel();
              askBar.setPausedMedia(true);
@@ -87,7 +87,7 @@ const QList<NullCase>& nullCases()
              c.liveCaptions->attach();
              EXPECT_TRUE(c.liveCaptions->registerHotkey()) << "nothing to bind counts as bound";
          }},
-        {"Media key posting", [](const AppContext& c) { EXPECT_FALSE(c.mediaKeys->postPlayPause()); }},
+        {"Media key posting", [](const AppContext& c) { c.mediaKeys->resumePaused(); }},
         {"Research notes",
          [](const AppContext& c) {
              std::optional<bool> saved;

@@ -45,7 +45,7 @@ TEST(AppSettingsRoles, TheAssistantSwitch)
     const QString unregisterHotkey = QStringLiteral("askBar.unregisterHotkey");
     const QString closePanel = QStringLiteral("askBar.closePanel");
     const QString resetViewModel = QStringLiteral("askBar.resetViewModel");
-    const QString playPauseKey = QStringLiteral("mediaKeys.postPlayPause");
+    const QString resumePaused = QStringLiteral("mediaKeys.resumePaused");
     const QString clearPaused = QStringLiteral("askBar.setPausedMedia(false)");
     const QString unloadModel = QStringLiteral("languageModel.unload");
     const struct {
@@ -53,20 +53,17 @@ TEST(AppSettingsRoles, TheAssistantSwitch)
         bool enable;
         bool installed;
         bool pausedMedia;
-        bool pressCanBeCreated;
         QStringList calls;
         bool pausedAfter;
     } cases[] = {
-        {"on, not installed", true, false, false, true, {install, reloadHotkey}, false},
-        {"on, installed already", true, true, false, true, {}, false},
-        {"off, installed, media paused", false, true, true, true,
-         {uninstall, unregisterHotkey, closePanel, resetViewModel, playPauseKey, clearPaused, unloadModel}, false},
-        {"off, installed, media paused, no key event", false, true, true, false,
-         {uninstall, unregisterHotkey, closePanel, resetViewModel, playPauseKey, clearPaused, unloadModel}, false},
-        {"off, installed, media playing", false, true, false, true,
+        {"on, not installed", true, false, false, {install, reloadHotkey}, false},
+        {"on, installed already", true, true, false, {}, false},
+        {"off, installed, media paused", false, true, true,
+         {uninstall, unregisterHotkey, closePanel, resetViewModel, resumePaused, clearPaused, unloadModel}, false},
+        {"off, installed, media playing", false, true, false,
          {uninstall, unregisterHotkey, closePanel, resetViewModel, unloadModel}, false},
         // Not installed: the model is still unloaded and the media state left alone.
-        {"off, not installed", false, false, true, true, {unloadModel}, true},
+        {"off, not installed", false, false, true, {unloadModel}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +72,6 @@ TEST(AppSettingsRoles, TheAssistantSwitch)
         auto settings = f.start(world.roles());
         world.askBar->installed = c.installed;
         world.askBar->mediaPaused = c.pausedMedia;
-        world.mediaKeys->pressCanBeCreated = c.pressCanBeCreated;
         world.askBar->clearCalls();
         settings->setAssistantEnabled(c.enable);
         EXPECT_EQ(world.calls(), c.calls);

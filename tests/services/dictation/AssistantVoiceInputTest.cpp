@@ -28,7 +28,7 @@ struct NoAskBar final : AskBarControl {
     void setInstalled(bool) override {}
     bool reloadHotkey() override { return true; }
     void unregisterHotkey() override {}
-    void showPanel() override {}
+    bool showPanel() override { return false; }
     void closePanel() override {}
     void resetViewModel() override {}
     bool pausedMedia() override { return false; }

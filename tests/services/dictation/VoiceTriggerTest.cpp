@@ -23,7 +23,7 @@ struct RecordingAskBar final : AskBarControl {
     void setInstalled(bool) override {}
     bool reloadHotkey() override { return true; }
     void unregisterHotkey() override {}
-    void showPanel() override {}
+    bool showPanel() override { return true; }
     void closePanel() override {}
     void resetViewModel() override {}
     bool pausedMedia() override { return false; }

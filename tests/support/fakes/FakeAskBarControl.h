@@ -25,7 +25,17 @@ public:
         return chordBound;
     }
     void unregisterHotkey() override { record("unregisterHotkey"); }
-    void showPanel() override { record("showPanel"); }
+    bool panelShown = true;
+    bool showPanel() override
+    {
+        record("showPanel");
+        return panelShown;
+    }
+    bool askQuestion(const QString&) override
+    {
+        record("askQuestion");
+        return panelShown;
+    }
     void closePanel() override { record("closePanel"); }
     void resetViewModel() override { record("resetViewModel"); }
     bool pausedMedia() override { return mediaPaused; }

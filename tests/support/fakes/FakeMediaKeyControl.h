@@ -9,13 +9,8 @@ namespace qm::test {
 class FakeMediaKeyControl final : public MediaKeyControl, public CallRecorder {
 public:
     explicit FakeMediaKeyControl(std::shared_ptr<QStringList> journal = {}) : CallRecorder("mediaKeys", journal) {}
-    bool pressCanBeCreated = true;
 
-    bool postPlayPause() override
-    {
-        record("postPlayPause");
-        return pressCanBeCreated;
-    }
+    void resumePaused() override { record("resumePaused"); }
 };
 
 } // namespace qm::test
