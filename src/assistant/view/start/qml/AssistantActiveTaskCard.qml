@@ -147,7 +147,8 @@ Item {
                 }
                 Text {
                     width: parent.width
-                    visible: card.subtitle !== ""
+                    // A refused stop's reason stands in its place, in the danger colour.
+                    visible: card.subtitle !== "" && card.refusal === ""
                     text: card.subtitle
                     wrapMode: Text.WordWrap
                     maximumLineCount: 2
@@ -176,7 +177,7 @@ Item {
                     y: 8
                     width: parent.width - 28
                     spacing: 8
-                    LiquidGhostButtonStyle {
+                    QuillmarshCompactGhostButtonStyle {
                         objectName: "cancelTask"
                         visible: card.cancellable
                         text: qsTr("Cancel")

@@ -29,6 +29,8 @@ Column {
 
         T.AbstractButton {
             id: foldButton
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
             objectName: "foldButton"
             Layout.bottomMargin: 12
             hoverEnabled: true
@@ -59,6 +61,8 @@ Column {
         Item { Layout.fillWidth: true }
         T.AbstractButton {
             id: libraryButton
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
             objectName: "openLibrary"
             Layout.bottomMargin: 12
             hoverEnabled: true

@@ -57,7 +57,7 @@ Item {
                     font.weight: Font.DemiBold
                     color: QuillmarshPalette.accent
                 }
-                LiquidGhostButtonStyle {
+                QuillmarshCompactGhostButtonStyle {
                     objectName: "cancelTask"
                     visible: row.cancellable
                     text: qsTr("Cancel")
@@ -86,6 +86,8 @@ Item {
             }
             Text {
                 width: parent.width
+                // A refused stop's reason stands in its place.
+                visible: row.refusal === ""
                 text: row.subtitle
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -61,12 +61,11 @@ QuillmarshStatusSurfaceModifier {
                 Column {
                     Layout.fillWidth: true
                     spacing: 2
-                    Row {
+                    RowLayout {
                         width: parent.width
                         spacing: 6
                         Text {
                             objectName: "panelTitle"
-                            anchors.verticalCenter: parent.verticalCenter
                             text: panel.listenModel.panelTitle
                             font.pixelSize: 10
                             font.weight: Font.Bold
@@ -74,7 +73,6 @@ QuillmarshStatusSurfaceModifier {
                             color: QuillmarshPalette.success
                         }
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter
                             visible: panel.listenModel.sourceLabel !== ""
                             text: "· " + panel.listenModel.sourceLabel
                             maximumLineCount: 1
@@ -82,8 +80,9 @@ QuillmarshStatusSurfaceModifier {
                             color: QuillmarshPalette.inkSecondary
                         }
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter
+                            Layout.fillWidth: true
                             text: panel.listenModel.askHint
+                            elide: Text.ElideRight
                             maximumLineCount: 1
                             font.pixelSize: 10
                             color: QuillmarshPalette.inkTertiary
@@ -153,7 +152,7 @@ QuillmarshStatusSurfaceModifier {
             RowLayout {
                 width: parent.width
                 spacing: 8
-                LiquidGhostButtonStyle {
+                QuillmarshCompactGhostButtonStyle {
                     objectName: "copyTranscript"
                     text: qsTr("Copy all")
                     icon.name: "doc.on.doc"
@@ -161,7 +160,7 @@ QuillmarshStatusSurfaceModifier {
                     enabled: panel.listenModel.canCopy
                     onClicked: panel.listenModel.copyTranscript()
                 }
-                LiquidGhostButtonStyle {
+                QuillmarshCompactGhostButtonStyle {
                     objectName: "clearTranscript"
                     text: qsTr("Clear transcript")
                     icon.name: "trash"
@@ -170,7 +169,7 @@ QuillmarshStatusSurfaceModifier {
                     onClicked: panel.listenModel.requestClearTranscript()
                 }
                 Item { Layout.fillWidth: true }
-                LiquidGhostButtonStyle {
+                QuillmarshCompactGhostButtonStyle {
                     objectName: "stopListening"
                     visible: panel.listenModel.isListening
                     text: qsTr("Stop")
