@@ -8,6 +8,7 @@ list(APPEND assistant_view_sources
   start/AssistantListenPanelModel.cpp
   start/AssistantRecentRowsModel.cpp
   start/AssistantStartStore.cpp
+  start/AssistantStartPieces.cpp
   start/AssistantStartScreenModel.cpp
   start/AssistantStoreStartAdapter.cpp
   start/DroppedNameQuoting.cpp)
@@ -16,6 +17,7 @@ list(APPEND assistant_view_headers
   start/AssistantDropImport.h
   start/AssistantListenPanelModel.h
   start/AssistantRecentRowsModel.h
+  start/AssistantStartPieces.h
   start/AssistantStartScreenModel.h)
 list(APPEND assistant_view_qml
   start/qml/AssistantActiveTaskCard.qml

@@ -2,6 +2,7 @@
 #include "ActiveTaskListModel.h"
 #include "AssistantDropImport.h"
 #include "AssistantListenPanelModel.h"
+#include "AssistantStartPieces.h"
 #include "AssistantStartScreenModel.h"
 #include "FakeAssistantStartStore.h"
 
@@ -230,6 +231,31 @@ TEST_P(AssistantStartViewsTest, TheDropTargetLoads)
     ASSERT_NE(target, nullptr) << harness.warnings().join(u'\n').toStdString();
     EXPECT_FALSE(target->property("targeted").toBool());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// The chat screen holds one set of pieces and puts each in its slot.
+TEST_P(AssistantStartViewsTest, ThePiecesInTheirSlots)
+{
+    Seeded seeded(true);
+    auto store = std::make_unique<FakeAssistantStartStore>();
+    store->chats = seeded.store.chats;
+    AssistantStartPieces pieces(std::move(store), seeded.history, seeded.listening, seeded.providers());
+    EXPECT_EQ(pieces.taskCards()->rowCount(), 3);              // the model download too
+    EXPECT_EQ(pieces.startScreen()->tasks()->rowCount(), 2);   // not in the strip
+    ViewHarness harness;
+    QQuickItem* hub = load(harness,
+                           "Item { id: view; anchors.fill: parent\n"
+                           "  Column { width: parent.width; spacing: 8\n"
+                           "    AssistantListenButton { listenModel: canvas.viewModel.listenPanel }\n"
+                           "    AssistantListenPanel { width: parent.width; listenModel: canvas.viewModel.listenPanel }\n"
+                           "    AssistantStartScreen { width: parent.width; startModel: canvas.viewModel.startScreen }\n"
+                           "    AssistantActiveTaskCards { width: parent.width; tasks: canvas.viewModel.taskCards } }\n"
+                           "  AssistantDropTarget { anchors.fill: parent; dropImport: canvas.viewModel.dropImport } }",
+                           &pieces, 1000, 1500);
+    ASSERT_NE(hub, nullptr) << harness.warnings().join(u'\n').toStdString();
+    EXPECT_NE(findNamed(hub, u"assistant.start"_qs), nullptr);
+    EXPECT_NE(findNamed(hub, u"assistant.dropTarget"_qs), nullptr);
+    finish(harness, u"pieces"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, AssistantStartViewsTest,
