@@ -17,8 +17,6 @@
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"
 
-#include <algorithm>
-
 namespace qm {
 
 namespace {
@@ -162,9 +160,9 @@ QHash<int, QByteArray> ActiveTaskListModel::roleNames() const
 
 void ActiveTaskListModel::cancel(const QString& taskId)
 {
-    const auto shown = std::find_if(m_tasks.cbegin(), m_tasks.cend(),
-                                    [&](const ActiveTask& task) { return task.id == taskId; });
-    if (shown == m_tasks.cend() || !shown->cancellable)
+    const QList<QString> ids = idsOf(m_tasks);
+    const qsizetype shown = ids.indexOf(taskId);
+    if (shown < 0 || !m_tasks.at(shown).cancellable)
         return;
     m_refusals.remove(taskId);
     if (isModelDownloadTask(taskId) && m_providers.downloads)
@@ -176,11 +174,9 @@ void ActiveTaskListModel::cancel(const QString& taskId)
     else if (taskId == u"batch")
         cancelBatch();
     refresh();
-    const int row = int(std::distance(m_tasks.cbegin(), std::find_if(m_tasks.cbegin(), m_tasks.cend(), [&](const ActiveTask& task) {
-                                          return task.id == taskId;
-                                      })));
-    if (row < m_tasks.size())
-        emit dataChanged(index(row), index(row), {RefusalRole});
+    // The refusal, or its end, shows on the row that is still there.
+    if (const qsizetype row = idsOf(m_tasks).indexOf(taskId); row >= 0)
+        emit dataChanged(index(int(row)), index(int(row)), {RefusalRole});
 }
 
 void ActiveTaskListModel::cancelTranscription()

@@ -157,8 +157,8 @@ void AssistantStartScreenModel::openChat(int row)
     if (row < 0 || row >= m_chats.rowCount() || !m_chats.rows().at(row).enabled)
         return;
     const QUuid id(m_chats.rows().at(row).key);
-    // The selected chat's own row only goes home: selecting it again would
-    // interrupt nothing, but the store refuses a change while it writes.
+    // The selected chat's own row only goes home: while it writes its answer
+    // the store refuses a change of chat, and otherwise there is none to make.
     if (m_store.selectedConversationID() != id)
         m_store.selectConversation(id);
     emit navigateRequested(QStringLiteral("home"));
