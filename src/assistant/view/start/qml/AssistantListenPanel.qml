@@ -113,70 +113,83 @@ QuillmarshStatusSurfaceModifier {
             QuillmarshFocusRing { shown: header.visualFocus; cornerRadius: 8 }
         }
 
-        Column {
+        // Unfolds like a spring settling in about 0.28 s, or at once when the
+        // system asks to reduce motion.
+        Item {
             objectName: "listenPanelBody"
             width: parent.width
-            visible: panel.listenModel.expanded
-            topPadding: 8
-            spacing: 8
-
-            Rectangle {
-                width: parent.width
-                height: 1
-                color: QuillmarshPalette.hairline
+            height: panel.listenModel.expanded ? body.implicitHeight : 0
+            visible: height > 0
+            clip: true
+            Behavior on height {
+                enabled: !Appearance.reduceMotion
+                NumberAnimation { duration: 280; easing.type: Easing.OutBack; easing.overshoot: 0.6 }
             }
-            Flickable {
-                id: scroller
-                width: parent.width
-                height: Math.min(220, fullText.implicitHeight)
-                contentWidth: width
-                contentHeight: fullText.implicitHeight
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-                TextEdit {
-                    id: fullText
-                    objectName: "fullText"
-                    width: scroller.width
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: TextEdit.Wrap
-                    textFormat: TextEdit.PlainText
-                    text: panel.listenModel.fullText
-                    font.pixelSize: 12
-                    color: Qt.rgba(QuillmarshPalette.ink.r, QuillmarshPalette.ink.g, QuillmarshPalette.ink.b, 0.95)
-                    selectionColor: QuillmarshPalette.accent
-                }
-            }
-            RowLayout {
+            Column {
+                id: body
                 width: parent.width
+                topPadding: 8
                 spacing: 8
-                QuillmarshCompactGhostButtonStyle {
-                    objectName: "copyTranscript"
-                    text: qsTr("Copy all")
-                    icon.name: "doc.on.doc"
-                    font.pixelSize: 11
-                    enabled: panel.listenModel.canCopy
-                    onClicked: panel.listenModel.copyTranscript()
+
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: QuillmarshPalette.hairline
                 }
-                QuillmarshCompactGhostButtonStyle {
-                    objectName: "clearTranscript"
-                    text: qsTr("Clear transcript")
-                    icon.name: "trash"
-                    font.pixelSize: 11
-                    enabled: panel.listenModel.canClear
-                    onClicked: panel.listenModel.requestClearTranscript()
+                Flickable {
+                    id: scroller
+                    width: parent.width
+                    height: Math.min(220, fullText.implicitHeight)
+                    contentWidth: width
+                    contentHeight: fullText.implicitHeight
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                    TextEdit {
+                        id: fullText
+                        objectName: "fullText"
+                        width: scroller.width
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        textFormat: TextEdit.PlainText
+                        text: panel.listenModel.fullText
+                        font.pixelSize: 12
+                        color: Qt.rgba(QuillmarshPalette.ink.r, QuillmarshPalette.ink.g, QuillmarshPalette.ink.b, 0.95)
+                        selectionColor: QuillmarshPalette.accent
+                    }
                 }
-                Item { Layout.fillWidth: true }
-                QuillmarshCompactGhostButtonStyle {
-                    objectName: "stopListening"
-                    visible: panel.listenModel.isListening
-                    text: qsTr("Stop")
-                    icon.name: "stop.fill"
-                    font.pixelSize: 11
-                    font.weight: Font.DemiBold
-                    onClicked: panel.listenModel.stopListening()
+                RowLayout {
+                    width: parent.width
+                    spacing: 8
+                    QuillmarshCompactGhostButtonStyle {
+                        objectName: "copyTranscript"
+                        text: qsTr("Copy all")
+                        icon.name: "doc.on.doc"
+                        font.pixelSize: 11
+                        enabled: panel.listenModel.canCopy
+                        onClicked: panel.listenModel.copyTranscript()
+                    }
+                    QuillmarshCompactGhostButtonStyle {
+                        objectName: "clearTranscript"
+                        text: qsTr("Clear transcript")
+                        icon.name: "trash"
+                        font.pixelSize: 11
+                        enabled: panel.listenModel.canClear
+                        onClicked: panel.listenModel.requestClearTranscript()
+                    }
+                    Item { Layout.fillWidth: true }
+                    QuillmarshCompactGhostButtonStyle {
+                        objectName: "stopListening"
+                        visible: panel.listenModel.isListening
+                        text: qsTr("Stop")
+                        icon.name: "stop.fill"
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        onClicked: panel.listenModel.stopListening()
+                    }
                 }
             }
         }
