@@ -16,7 +16,19 @@ QList<TranscriptHistory::Entry> HistoryStoreTranscriptHistory::items()
         const bool pasted = item.sourceType == HistorySource::dictation || item.sourceType == HistorySource::voiceMemo;
         const bool read = pasted && pastedSeen++ < pastedTextsRead;
         entries.append(Entry{historySourceCaseName(item.sourceType),
-            item.hasBody() || !read ? item.text : m_store.withBody(item).text});
+            item.hasBody() || !read ? item.text : m_store.withBody(item).text, item.id, item.sourceName,
+            item.createdAt});
+    }
+    return entries;
+}
+
+QList<TranscriptHistory::Entry> HistoryStoreTranscriptHistory::newestItems(int count)
+{
+    QList<Entry> entries;
+    for (const HistoryItem& item : m_store.items()) {
+        if (entries.size() >= count)
+            break;
+        entries.append(Entry{historySourceCaseName(item.sourceType), item.text, item.id, item.sourceName, item.createdAt});
     }
     return entries;
 }

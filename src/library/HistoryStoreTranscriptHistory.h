@@ -14,6 +14,7 @@ class HistoryStoreTranscriptHistory final : public TranscriptHistory {
 public:
     explicit HistoryStoreTranscriptHistory(HistoryStore& store) : m_store(store) {}
     QList<Entry> items() override;
+    QList<Entry> newestItems(int count) override;
 
 private:
     HistoryStore& m_store;

@@ -356,6 +356,31 @@ TEST_F(HistoryStoreOutlines, TheQuickPasteReadsTheTextsOfTheNewestDictations)
     EXPECT_EQ(entries.front().text, QStringLiteral("words to paste"));
 }
 
+// The assistant's start screen lists the newest items from memory alone:
+// their names, kinds and dates, never a text read from a record file.
+TEST_F(HistoryStoreOutlines, TheNewestItemsComeFromTheListWithoutTheirTexts)
+{
+    HistoryItem dictated = item(QStringLiteral("dictated"), 1);
+    dictated.sourceType = HistorySource::dictation;
+    stored(dictated);
+    const auto store = loadedStore(outlining());
+    ASSERT_FALSE(listed(*store, dictated.id).hasBody());
+    HistoryStoreTranscriptHistory history(*store);
+    const QList<TranscriptHistory::Entry> newest = history.newestItems(3);
+    ASSERT_EQ(newest.size(), 3);
+    const HistoryItem& first = store->items().front();
+    EXPECT_EQ(newest.front().id, first.id);
+    EXPECT_EQ(newest.front().sourceName, first.sourceName);
+    EXPECT_EQ(newest.front().createdAt, first.createdAt);
+    EXPECT_EQ(newest.front().sourceType, historySourceCaseName(first.sourceType));
+    for (const TranscriptHistory::Entry& entry : newest) {
+        if (entry.id == dictated.id) {
+            EXPECT_EQ(entry.text, QString()) << "an outlined item's text is not read";
+        }
+    }
+    EXPECT_EQ(history.newestItems(100).size(), qsizetype(store->items().size()));
+}
+
 std::size_t residentBytes()
 {
     QFile status(QStringLiteral("/proc/self/statm"));

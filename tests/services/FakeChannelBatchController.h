@@ -18,6 +18,7 @@ public:
     int totalCount() const override { return total; }
     int processedCount() const override { return processed; }
     QString note() const override { return noteText; }
+    QString currentTitle() const override { return currentVideo; }
     std::optional<MediaDownloader::ChannelMetadata> lastMetadata() const override { return listing; }
     void stop() override { calls << QStringLiteral("stop"); }
     void clear() override { calls << QStringLiteral("clear"); }
@@ -61,6 +62,7 @@ public:
     int total = 0;
     int processed = 0;
     QString noteText;
+    QString currentVideo;
     std::optional<MediaDownloader::ChannelMetadata> listing;
     std::optional<QUuid> folder;
     QStringList calls;

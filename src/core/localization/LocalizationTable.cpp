@@ -90,6 +90,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/askbar_answer.inc"
 #include "core/localization/assistant_chats.inc"
 #include "core/localization/askbar.inc"
+#include "core/localization/assistant_start.inc"
 };
 
 std::atomic<bool> built{false};

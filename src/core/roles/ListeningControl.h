@@ -38,6 +38,8 @@ public:
     virtual void start() {}
     // A start is still checking the engine or opening the capture.
     virtual bool isStarting() const { return false; }
+    // Empties the session transcript; listening, when it runs, goes on.
+    virtual void clearTranscript() {}
 
 signals:
     void changed();

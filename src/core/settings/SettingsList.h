@@ -97,6 +97,7 @@
     X(qint64, llmIdleUnloadMinutes, setLlmIdleUnloadMinutes, "llm.idleUnloadMinutes", 10) \
     X(QString, assistantAutonomyRaw, setAssistantAutonomyRaw, "assistant.autonomy", u"plan") \
     X(bool, assistantThinking, setAssistantThinking, "assistant.thinking", false) \
+    X(bool, assistantRecentCollapsed, setAssistantRecentCollapsed, "ui.assistantRecentCollapsed", false) \
     X(bool, speakAskAnswers, setSpeakAskAnswers, "ask.speakAnswers", true) \
     X(QString, ollamaHost, setOllamaHost, "engine.ollamaHost", u"localhost:11434") \
     X(QString, ollamaModelRaw, setOllamaModelRaw, "engine.ollamaModel", u"") \

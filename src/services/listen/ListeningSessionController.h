@@ -91,7 +91,7 @@ public:
     void stop() override;
 
     void start() override;
-    void clearTranscript();
+    void clearTranscript() override;
     // One capture tick; the timer calls it every 30 seconds.
     void tick();
     QString transcriptText() const override;

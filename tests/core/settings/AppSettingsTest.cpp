@@ -97,6 +97,7 @@ const std::vector<SettingRow>& settingRows()
     {"llmIdleUnloadMinutes", "llm.idleUnloadMinutes", QJsonValue(qint64(10)), QJsonValue(qint64(12345678911))},
     {"assistantAutonomyRaw", "assistant.autonomy", QJsonValue(QStringLiteral("plan")), QJsonValue(QStringLiteral("changed assistantAutonomyRaw"))},
     {"assistantThinking", "assistant.thinking", QJsonValue(false), QJsonValue(true)},
+    {"assistantRecentCollapsed", "ui.assistantRecentCollapsed", QJsonValue(false), QJsonValue(true)},
     {"speakAskAnswers", "ask.speakAnswers", QJsonValue(true), QJsonValue(false)},
     {"ollamaHost", "engine.ollamaHost", QJsonValue(QStringLiteral("localhost:11434")), QJsonValue(QStringLiteral("changed ollamaHost"))},
     {"ollamaModelRaw", "engine.ollamaModel", QJsonValue(QString()), QJsonValue(QStringLiteral("changed ollamaModelRaw"))},

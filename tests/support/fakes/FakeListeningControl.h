@@ -27,6 +27,7 @@ public:
     QString status() override { return statusLine; }
     QString transcriptText() const override { return transcript; }
     void stop() override { record("stop"); }
+    void clearTranscript() override { record("clearTranscript"); }
 };
 
 } // namespace qm::test
