@@ -83,6 +83,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/translation_side.inc"
 #include "core/localization/research_view2.inc"
 #include "core/localization/research_view3.inc"
+#include "core/localization/assistant_hub.inc"
 };
 
 std::atomic<bool> built{false};

@@ -31,6 +31,7 @@
     X(bool, developerMode, setDeveloperMode, "ui.developerMode", false) \
     X(bool, showModelNames, setShowModelNames, "ui.showModelNames", false) \
     X(bool, tintMenuBarWhileRecording, setTintMenuBarWhileRecording, "ui.tintMenuBarWhileRecording", true) \
+    X(bool, assistantRecentCollapsed, setAssistantRecentCollapsed, "ui.assistantRecentCollapsed", false) \
     /* Library */ \
     X(qint64, historyRetentionDays, setHistoryRetentionDays, "history.retentionDays", 0) \
     X(bool, keepDictationsInHistory, setKeepDictationsInHistory, "history.keepDictations", false) \

@@ -37,6 +37,7 @@ const std::vector<SettingRow>& settingRows()
     {"developerMode", "ui.developerMode", QJsonValue(false), QJsonValue(true)},
     {"showModelNames", "ui.showModelNames", QJsonValue(false), QJsonValue(true)},
     {"tintMenuBarWhileRecording", "ui.tintMenuBarWhileRecording", QJsonValue(true), QJsonValue(false)},
+    {"assistantRecentCollapsed", "ui.assistantRecentCollapsed", QJsonValue(false), QJsonValue(true)},
     {"historyRetentionDays", "history.retentionDays", QJsonValue(qint64(0)), QJsonValue(qint64(12345678901))},
     {"keepDictationsInHistory", "history.keepDictations", QJsonValue(false), QJsonValue(true)},
     {"didPurgeLegacyDictations", "history.didPurgeLegacyDictations", QJsonValue(false), QJsonValue(true)},
