@@ -113,8 +113,13 @@ void AssistantHubViewModel::setDropTargeted(bool value) { setFlag(m_dropTargeted
 
 void AssistantHubViewModel::setComposerFocused(bool value)
 {
-    if (setFlag(m_composerFocused, value) && value)
-        emit composerFocusRequested();
+    setFlag(m_composerFocused, value);
+}
+
+void AssistantHubViewModel::focusComposer()
+{
+    setFlag(m_composerFocused, true);
+    emit composerFocusRequested();
 }
 
 bool AssistantHubViewModel::recentCollapsed() const
@@ -275,8 +280,7 @@ void AssistantHubViewModel::appendVoiceTranscript(const QString& transcript)
         return;
     const QString draft = m_store.draft();
     m_store.setDraft(draft.trimmed().isEmpty() ? spoken : draft + QLatin1Char(' ') + spoken);
-    setComposerFocused(true);
-    emit composerFocusRequested();
+    focusComposer();
 }
 
 // --- the transcript ---

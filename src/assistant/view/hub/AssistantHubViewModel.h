@@ -119,7 +119,10 @@ public:
     bool dropTargeted() const { return m_dropTargeted; }
     void setDropTargeted(bool value);
     bool composerFocused() const { return m_composerFocused; }
+    // The composer's editor reports its focus here.
     void setComposerFocused(bool value);
+    // Gives the composer the keyboard focus (`composerFocusRequested`).
+    void focusComposer();
     bool recentCollapsed() const;
     void setRecentCollapsed(bool value);
     bool reduceMotion() const;
@@ -268,6 +271,7 @@ private:
     std::optional<qsizetype> m_seenMessageCount;
     std::optional<ScrollUpdate> m_seenScrollUpdate;
     quint64 m_followGeneration = 0;
+    QMetaObject::Connection m_attachAnswer;
     PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Hub")};
 };
 

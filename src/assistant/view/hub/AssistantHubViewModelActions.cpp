@@ -14,8 +14,6 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
-#include <memory>
-
 namespace qm {
 
 
@@ -277,9 +275,9 @@ void AssistantHubViewModel::attachFromOpenPanel()
     if (!chooser)
         return;
     // One answer per panel: a cancelled panel sends none, the next open replaces it.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(chooser, &AttachmentFileChooser::chosen, this, [this, connection](const QList<QUrl>& files) {
-        disconnect(*connection);
+    disconnect(m_attachAnswer);
+    m_attachAnswer = connect(chooser, &AttachmentFileChooser::chosen, this, [this](const QList<QUrl>& files) {
+        disconnect(m_attachAnswer);
         importAttachments(files);
     });
     chooser->chooseFiles(localized(QStringLiteral("Attach to Quillmarsh Assistant")), localized(QStringLiteral("Attach")));
@@ -288,8 +286,7 @@ void AssistantHubViewModel::attachFromOpenPanel()
 void AssistantHubViewModel::importAttachments(QList<QUrl> files)
 {
     if (files.isEmpty()) {
-        setComposerFocused(true);
-        emit composerFocusRequested();
+        focusComposer();
         return;
     }
     const QUrl next = files.takeFirst();

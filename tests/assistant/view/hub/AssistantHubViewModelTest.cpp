@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HubFixture.h"
 
+#include "ApprovalCardTone.h"
 #include "AssistantConversationsMenuModel.h"
+#include "AttachmentFileChooser.h"
 #include "ChatDeletionTarget.h"
 #include "base/text/Graphemes.h"
+#include "core/roles/ListeningControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
@@ -106,7 +110,137 @@ TEST(ChatDeletionTargetTest, EachTargetNamesWhatIsDeletedAndWhatStays)
     }
 }
 
+TEST(ApprovalCardToneTest, TheAgentsReachDecidesElseWhatTheProposalDoes)
+{
+    using Tone = QuillmarshStatusTone;
+    const struct {
+        std::optional<AssistantToolRisk> risk;
+        AssistantToolKind kind;
+        Tone tone;
+    } cases[] = {
+        {AssistantToolRisk::localRead, AssistantToolKind::sendToRemoteEngine, Tone::Success},
+        {AssistantToolRisk::networkRead, AssistantToolKind::readAnswerAloud, Tone::Danger},
+        {AssistantToolRisk::longCompute, AssistantToolKind::agentAction, Tone::Information},
+        {AssistantToolRisk::localWrite, AssistantToolKind::agentAction, Tone::Information},
+        {std::nullopt, AssistantToolKind::readAnswerAloud, Tone::Success},
+        {std::nullopt, AssistantToolKind::sendToRemoteEngine, Tone::Danger},
+        {std::nullopt, AssistantToolKind::summarizeAttachment, Tone::Information},
+        {std::nullopt, AssistantToolKind::exportAnswer, Tone::Information},
+    };
+    for (const auto& item : cases) {
+        AssistantToolProposal proposal;
+        proposal.agentRisk = item.risk;
+        proposal.kind = item.kind;
+        EXPECT_EQ(approvalCardTone(proposal), item.tone) << static_cast<int>(item.kind);
+    }
+}
+
+// Listen mode as the chat screen reads it: running or not, a transcript.
+class ListeningStub final : public ListeningControl {
+public:
+    bool listening = false;
+    QString transcript;
+    void attach() override {}
+    bool registerHotkey() override { return true; }
+    bool isListening() override { return listening; }
+    void toggle() override {}
+    QString sourceLabel() override { return {}; }
+    QString status() override { return {}; }
+    QString transcriptText() const override { return transcript; }
+    void stop() override {}
+    void set(bool running, const QString& text)
+    {
+        listening = running;
+        transcript = text;
+        emit changed();
+    }
+};
+
 class AssistantHubViewModelTest : public HubFixture {};
+
+// The attach panel as a test answers it.
+class ChooserStub final : public AttachmentFileChooser {
+public:
+    int openings = 0;
+    QString title;
+    void chooseFiles(const QString& panelTitle, const QString&) override
+    {
+        ++openings;
+        title = panelTitle;
+    }
+};
+
+TEST_F(AssistantHubViewModelTest, ChosenFilesAreImportedOneByOneThenTheComposerIsFocused)
+{
+    seedChat("Chat", 0, at("2026-03-01T09:00:00Z"));
+    ChooserStub chooser;
+    makeHub([&](AssistantHubEnvironment& environment) { environment.attachmentChooser = &chooser; });
+    startUp();
+    QTemporaryDir folder;
+    QList<QUrl> files;
+    for (const char* name : {"c.txt", "a.txt", "b.txt"}) {
+        const QString path = folder.path() + QLatin1Char('/') + QLatin1String(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Notes for the meeting on Tuesday.");
+        files << QUrl::fromLocalFile(path);
+    }
+    QSignalSpy focus(hub.get(), &AssistantHubViewModel::composerFocusRequested);
+    hub->attachFromOpenPanel();
+    EXPECT_EQ(chooser.openings, 1);
+    EXPECT_EQ(chooser.title, u"Attach to Quillmarsh Assistant"_qs);
+    emit chooser.chosen(files);
+    // The focus moves once, after the last import has ended (this store,
+    // without a research store, refuses each).
+    ASSERT_TRUE(pumpUntil([&] { return focus.count() > 0; }));
+    EXPECT_FALSE(store->isImporting());
+    drainMainThread();
+    EXPECT_EQ(focus.count(), 1);
+
+    // A cancelled panel sends nothing: a later panel's pick is imported once.
+    hub->attachFromOpenPanel();
+    hub->attachFromOpenPanel();
+    focus.clear();
+    emit chooser.chosen({});
+    ASSERT_TRUE(pumpUntil([&] { return focus.count() > 0; }));
+    EXPECT_EQ(focus.count(), 1);
+}
+
+TEST_F(AssistantHubViewModelTest, ListenModesPanelAndFailureFollowItsState)
+{
+    ListeningStub listening;
+    std::optional<QString> error;
+    int clearedTranscripts = 0;
+    makeHub([&](AssistantHubEnvironment& environment) {
+        environment.listening = &listening;
+        environment.listeningError = [&] { return error; };
+        environment.clearListeningTranscript = [&] { ++clearedTranscripts; };
+    });
+    EXPECT_FALSE(hub->showsListeningPanel());
+    listening.set(true, {});
+    EXPECT_TRUE(hub->showsListeningPanel());
+    error = QStringLiteral("capture stopped: /dev/snd/pcmC0D0c busy");
+    EXPECT_EQ(hub->listeningErrorText(), QString()); // not while listening
+    listening.set(false, QStringLiteral("what was said"));
+    EXPECT_TRUE(hub->showsListeningPanel()); // the captured transcript keeps it
+    EXPECT_EQ(hub->listeningErrorText(), u"Speech model could not be prepared."_qs);
+    hub->dismissListeningError();
+    EXPECT_EQ(hub->listeningErrorText(), QString());
+    error = QStringLiteral("another failure");
+    EXPECT_FALSE(hub->listeningErrorText().isEmpty());
+
+    // Clearing the transcript asks first, with the sentence for a stopped session.
+    hub->requestTranscriptDeletion();
+    EXPECT_EQ(hub->chatDeletionMessage(), u"The captured transcript will be deleted. Saved chat answers are kept."_qs);
+    EXPECT_EQ(clearedTranscripts, 0);
+    hub->confirmChatDeletion();
+    EXPECT_EQ(clearedTranscripts, 1);
+    listening.set(true, QStringLiteral("what was said"));
+    hub->requestTranscriptDeletion();
+    EXPECT_TRUE(hub->chatDeletionMessage().contains(u"Listening continues"_qs));
+    hub->cancelChatDeletion();
+    EXPECT_EQ(clearedTranscripts, 1);
+}
 
 TEST_F(AssistantHubViewModelTest, NothingIsDeletedBeforeTheConfirmationsButton)
 {
