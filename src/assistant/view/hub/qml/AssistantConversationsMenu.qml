@@ -12,16 +12,18 @@ QuillmarshMenu {
 
     required property AssistantHubViewModel viewModel
 
-    // Tells the view model where each chat's item sits, in menu order
-    // (see AssistantHubViewModel::notePlacement).
-    onOpened: Qt.callLater(() => {
+    // Tells the view model where each chat's item sits once the open menu
+    // is laid out, numbered in menu order (see AssistantHubViewModel::notePlacement).
+    function notePlacements() {
         let number = 0;
         for (let i = 0; i < menu.count; ++i) {
             const entry = menu.itemAt(i);
             if (entry && entry.objectName === "conversationItem")
                 menu.viewModel.notePlacement("conversation " + (++number), entry.mapToItem(null, 0, 0, entry.width, entry.height));
         }
-    })
+    }
+    onOpened: placementTimer.restart()
+    property Timer placementTimer: Timer { interval: 200; onTriggered: menu.notePlacements() }
 
     QuillmarshMenuItem {
         objectName: "newConversationItem"
