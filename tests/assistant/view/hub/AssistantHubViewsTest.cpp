@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -98,6 +99,45 @@ TEST_F(AssistantHubViewsTest, TheNoticesButtonAsksForModelsAndQualityAndChangesN
     EXPECT_EQ(requests.at(0).at(0).toMap().value(QStringLiteral("section")).toString(), u"models"_qs);
     EXPECT_FALSE(UserDefaults::standard().contains(SettingsKeys::assistantEnabled.name())
                  && !SettingsKeys::assistantEnabled.read());
+}
+
+// Escape on either confirmation is its Cancel: nothing deleted, nothing pending.
+TEST_F(AssistantHubViewsTest, EscapeOnAConfirmationDeletesNothing)
+{
+    const auto chat = seedChat("Talk", 2, at("2026-03-01T09:00:00Z"));
+    makeHub();
+    startUp();
+    select(chat.id);
+    ViewHarness harness;
+    AssistantViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* view = harness.load(QStringLiteral("AssistantHubView"),
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(hub.get())}}, imports);
+    ASSERT_NE(view, nullptr);
+    view->setSize({1000, 700});
+    harness.settle();
+    ASSERT_TRUE(pumpUntil([&] { return hub->canClearChat(); }));
+
+    hub->requestClearChat();
+    harness.settle();
+    ASSERT_TRUE(hub->hasChatDeletion());
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !hub->hasChatDeletion(); }));
+
+    hub->requestDeleteConversation();
+    harness.settle();
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !hub->confirmDeleteConversation(); }));
+    drainMainThread();
+    EXPECT_EQ(store->messages().size(), 2u);
+    EXPECT_EQ(store->conversations().size(), 1u);
+
+    // Escape closes the instructions editor too, which writes what was typed.
+    hub->setShowInstructions(true);
+    harness.settle();
+    hub->editInstructions(QStringLiteral("Answer briefly."));
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !hub->showInstructions(); }));
+    EXPECT_EQ(store->selectedConversation()->preferences.customInstructions, u"Answer briefly."_qs);
 }
 
 // 48 pixels from the end still follows new text; 48.5 does not, and the jump
