@@ -4,6 +4,7 @@
 #include "app/sections/ActivitySection.h"
 #include "app/sections/DetailColumnParts.h"
 #include "app/sections/HealthSheets.h"
+#include "app/sections/HomeSection.h"
 #include "app/sections/LibrarySection.h"
 #include "app/sections/SettingsWindowSection.h"
 #include "app/sections/RecordSection.h"
@@ -16,6 +17,7 @@ namespace qm {
 void registerSections(MainWindowModel& window)
 {
     // One line per section that has its own view; the others keep their placeholder.
+    registerHomeSection(window);
     registerTranscribeSection(window);
     registerRecordSection(window);
     registerSubtitlesSection(window);

@@ -91,6 +91,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/assistant_chats.inc"
 #include "core/localization/askbar.inc"
 #include "core/localization/assistant_start.inc"
+#include "core/localization/assistant_hub.inc"
 };
 
 std::atomic<bool> built{false};

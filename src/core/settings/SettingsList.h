@@ -31,6 +31,7 @@
     X(bool, developerMode, setDeveloperMode, "ui.developerMode", false) \
     X(bool, showModelNames, setShowModelNames, "ui.showModelNames", false) \
     X(bool, tintMenuBarWhileRecording, setTintMenuBarWhileRecording, "ui.tintMenuBarWhileRecording", true) \
+    X(bool, assistantRecentCollapsed, setAssistantRecentCollapsed, "ui.assistantRecentCollapsed", false) \
     /* Library */ \
     X(qint64, historyRetentionDays, setHistoryRetentionDays, "history.retentionDays", 0) \
     X(bool, keepDictationsInHistory, setKeepDictationsInHistory, "history.keepDictations", false) \
@@ -97,7 +98,6 @@
     X(qint64, llmIdleUnloadMinutes, setLlmIdleUnloadMinutes, "llm.idleUnloadMinutes", 10) \
     X(QString, assistantAutonomyRaw, setAssistantAutonomyRaw, "assistant.autonomy", u"plan") \
     X(bool, assistantThinking, setAssistantThinking, "assistant.thinking", false) \
-    X(bool, assistantRecentCollapsed, setAssistantRecentCollapsed, "ui.assistantRecentCollapsed", false) \
     X(bool, speakAskAnswers, setSpeakAskAnswers, "ask.speakAnswers", true) \
     X(QString, ollamaHost, setOllamaHost, "engine.ollamaHost", u"localhost:11434") \
     X(QString, ollamaModelRaw, setOllamaModelRaw, "engine.ollamaModel", u"") \

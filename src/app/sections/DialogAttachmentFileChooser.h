@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "assistant/view/hub/AttachmentFileChooser.h"
+
+namespace qm {
+
+// The chat's attach panel as the desktop's file dialog: several existing
+// files of the types a chat takes, one window-modal dialog at a time, which
+// reports the user's pick when it is confirmed. Main thread only.
+class DialogAttachmentFileChooser final : public AttachmentFileChooser {
+    Q_OBJECT
+
+public:
+    using AttachmentFileChooser::AttachmentFileChooser;
+    void chooseFiles(const QString& title, const QString& acceptLabel) override;
+};
+
+} // namespace qm

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+class AssistantStore;
+class AttachmentFileChooser;
+class DelayedCall;
+class ListeningControl;
+class SpeechSynthesizerControl;
+class UserDefaults;
+
+// What the chat screen works with, filled by the home section's wiring; tests
+// fill it with their own. Everything outlives the screen's view model except
+// what it takes ownership of (`instructionsDelay`). Main thread only.
+struct AssistantHubEnvironment {
+    AssistantStore* store = nullptr;                 // required
+    UserDefaults* defaults = nullptr;                // none: the standard user defaults
+    ListeningControl* listening = nullptr;           // none: listen mode is never shown
+    SpeechSynthesizerControl* speech = nullptr;      // none: nothing is read aloud
+    AttachmentFileChooser* attachmentChooser = nullptr; // none: the attach panel does nothing
+    // Listen mode's last failure and the clearing of its transcript, which
+    // its role does not carry; none: no failure, nothing to clear.
+    std::function<std::optional<QString>()> listeningError;
+    std::function<void()> clearListeningTranscript;
+    // The research store's first load, which the start-up waits for.
+    std::function<void(std::function<void()> done)> loadResearch;
+    // The main window's sections by their raw value ("transcribe", ...).
+    std::function<void(const QString& section)> navigate;
+    // The wait before an instructions edit is written; none: a timer.
+    std::unique_ptr<DelayedCall> instructionsDelay;
+};
+
+} // namespace qm

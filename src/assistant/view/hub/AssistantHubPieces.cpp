@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AssistantHubPieces.h"
+
+#include "AssistantFilesSheetModel.h"
+#include "AssistantHistorySheetModel.h"
+#include "assistant/chat/AssistantStore.h"
+
+#include <QQmlEngine>
+
+namespace qm {
+
+AssistantHubPieces::AssistantHubPieces(AssistantStore& store, const AssistantStartPieces::Environment& start,
+                                       ResearchStore* research, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_start(std::make_unique<AssistantStartPieces>(start))
+    , m_researchSources(std::make_unique<AssistantChatResearchSourcesViewModel>(store))
+    , m_researchContext(std::make_unique<AssistantChatResearchContextViewModel>(store))
+{
+    connect(&store, &AssistantStore::changed, this, &AssistantHubPieces::storeChanged);
+    if (research) {
+        m_researchSources->observe(*research);
+        m_researchContext->observe(*research);
+    }
+    for (QObject* piece : {static_cast<QObject*>(m_start.get()), static_cast<QObject*>(m_researchSources.get()),
+                           static_cast<QObject*>(m_researchContext.get())})
+        QQmlEngine::setObjectOwnership(piece, QQmlEngine::CppOwnership);
+}
+
+AssistantHubPieces::~AssistantHubPieces() = default;
+
+QObject* AssistantHubPieces::storeObject() const
+{
+    return &m_store;
+}
+
+QString AssistantHubPieces::draft() const
+{
+    return m_store.draft();
+}
+
+void AssistantHubPieces::setDraft(const QString& draft)
+{
+    if (draft != m_store.draft())
+        m_store.setDraft(draft);
+}
+
+bool AssistantHubPieces::canSend() const
+{
+    return m_store.isReadyForInput() && !m_store.draft().trimmed().isEmpty();
+}
+
+void AssistantHubPieces::send()
+{
+    if (canSend())
+        m_store.submitDraft();
+}
+
+QObject* AssistantHubPieces::makeFilesSheetModel()
+{
+    auto* model = new AssistantFilesSheetModel(m_store);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
+QObject* AssistantHubPieces::makeHistorySheetModel()
+{
+    auto* model = new AssistantHistorySheetModel(m_store);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
+} // namespace qm

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "AssistantChatResearchContextViewModel.h"
+#include "AssistantChatResearchSourcesViewModel.h"
+#include "AssistantStartPieces.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace qm {
+
+class AssistantStore;
+class ResearchStore;
+
+// The views of the chat's other parts that the chat screen places in its
+// slots, made together over the application's objects: the start screen, the
+// running work, the Listen button and panel, the drop import, the research
+// sources and context, and the files and history sheets (made afresh for each
+// opening, so a sheet always starts from the chat as it is). Main thread only.
+class AssistantHubPieces : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the home section")
+    Q_PROPERTY(AssistantStartPieces* start READ start CONSTANT)
+    Q_PROPERTY(AssistantChatResearchSourcesViewModel* researchSources READ researchSources CONSTANT)
+    Q_PROPERTY(AssistantChatResearchContextViewModel* researchContext READ researchContext CONSTANT)
+    // The chat store, for the sheets that take it whole (the chat editor).
+    Q_PROPERTY(QObject* store READ storeObject CONSTANT)
+    // The composer's text, kept by the store per chat, and whether it can go.
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY storeChanged)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY storeChanged)
+
+public:
+    AssistantHubPieces(AssistantStore& store, const AssistantStartPieces::Environment& start, ResearchStore* research,
+                       QObject* parent = nullptr);
+    ~AssistantHubPieces() override;
+
+    AssistantStartPieces* start() const { return m_start.get(); }
+    AssistantChatResearchSourcesViewModel* researchSources() const { return m_researchSources.get(); }
+    AssistantChatResearchContextViewModel* researchContext() const { return m_researchContext.get(); }
+
+    QObject* storeObject() const;
+    QString draft() const;
+    void setDraft(const QString& draft);
+    bool canSend() const;
+    // Sends the draft as the next message (the store refuses while busy).
+    Q_INVOKABLE void send();
+
+    // A new sheet model, owned by the view that asks for it.
+    Q_INVOKABLE QObject* makeFilesSheetModel();
+    Q_INVOKABLE QObject* makeHistorySheetModel();
+
+signals:
+    void storeChanged();
+
+private:
+    AssistantStore& m_store;
+    std::unique_ptr<AssistantStartPieces> m_start;
+    std::unique_ptr<AssistantChatResearchSourcesViewModel> m_researchSources;
+    std::unique_ptr<AssistantChatResearchContextViewModel> m_researchContext;
+};
+
+} // namespace qm

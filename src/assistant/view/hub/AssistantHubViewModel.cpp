@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AssistantHubViewModel.h"
+
+#include "ApprovalCardTone.h"
+#include "assistant/chat/AssistantStore.h"
+#include "base/MainThread.h"
+#include "base/text/Graphemes.h"
+#include "core/Localization.h"
+#include "core/MenuBarNotifications.h"
+#include "core/UserFacingErrorText.h"
+#include "core/roles/ListeningControl.h"
+#include "core/roles/SpeechSynthesizerControl.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "ui/Appearance.h"
+#include "ui/InterfaceLanguage.h"
+#include "ui/SettingsWatch.h"
+
+namespace qm {
+
+AssistantHubViewModel::AssistantHubViewModel(AssistantHubEnvironment environment, QObject* parent)
+    : QObject(parent), m_env(std::move(environment)), m_store(*m_env.store),
+      m_instructions([this](const QUuid& id, const QString& text) { writeInstructions(id, text); },
+                     std::move(m_env.instructionsDelay))
+{
+    connect(&m_store, &AssistantChatControl::changed, this, &AssistantHubViewModel::storeChanged);
+    if (m_env.listening)
+        connect(m_env.listening, &ListeningControl::changed, this, &AssistantHubViewModel::changed);
+    if (m_env.speech)
+        connect(m_env.speech, &SpeechSynthesizerControl::changed, this, [this] {
+            // Read-aloud ended: no answer is being read any more.
+            if (!m_env.speech->state().isSpeaking)
+                m_readingMessageID.reset();
+        });
+    connect(new SettingsWatch(defaults(),
+                              {SettingsKeys::assistantThinking.name(), SettingsKeys::assistantRecentCollapsed.name()},
+                              this),
+            &SettingsWatch::changed, this, [this] {
+                emit changed();
+                emit presentationChanged();
+            });
+    connect(&Appearance::shared(), &Appearance::reduceMotionChanged, this, &AssistantHubViewModel::presentationChanged);
+    InterfaceLanguage::followChanges(this, [this] {
+        refreshTranscript();
+        emit changed();
+    });
+    m_seenSelection = m_store.selectedConversationID();
+    refreshTranscript();
+}
+
+AssistantHubViewModel::~AssistantHubViewModel()
+{
+    // The store outlives the screen: an edit still waiting is written.
+    m_instructions.flush();
+}
+
+UserDefaults& AssistantHubViewModel::defaults() const
+{
+    return m_env.defaults ? *m_env.defaults : UserDefaults::standard();
+}
+
+void AssistantHubViewModel::startUp()
+{
+    startUp({});
+}
+
+void AssistantHubViewModel::startUp(std::function<void()> done)
+{
+    QPointer<AssistantHubViewModel> self(this);
+    m_store.load([self, done = std::move(done)] {
+        if (!self)
+            return;
+        const auto finish = [self, done] {
+            if (self && done)
+                done();
+        };
+        if (self->m_env.loadResearch)
+            self->m_env.loadResearch(finish);
+        else
+            finish();
+    });
+}
+
+QString AssistantHubViewModel::dateText(const QDateTime& time)
+{
+    return localizedDateString(time, DateStyle::Medium, DateStyle::Short);
+}
+
+// --- presentation flags ---
+
+bool AssistantHubViewModel::setFlag(bool& flag, bool value)
+{
+    if (flag == value)
+        return false;
+    flag = value;
+    emit presentationChanged();
+    return true;
+}
+
+void AssistantHubViewModel::setShowInstructions(bool value)
+{
+    if (!value)
+        m_instructions.flush();
+    setFlag(m_showInstructions, value);
+}
+
+void AssistantHubViewModel::setShowResearchSources(bool value) { setFlag(m_showResearchSources, value); }
+void AssistantHubViewModel::setShowResearchWorkspace(bool value) { setFlag(m_showResearchWorkspace, value); }
+void AssistantHubViewModel::setShowChatFiles(bool value) { setFlag(m_showChatFiles, value); }
+void AssistantHubViewModel::setShowChatHistory(bool value) { setFlag(m_showChatHistory, value); }
+void AssistantHubViewModel::setConfirmDeleteConversation(bool value) { setFlag(m_confirmDeleteConversation, value); }
+void AssistantHubViewModel::setListenExpanded(bool value) { setFlag(m_listenExpanded, value); }
+void AssistantHubViewModel::setDropTargeted(bool value) { setFlag(m_dropTargeted, value); }
+
+void AssistantHubViewModel::setComposerFocused(bool value)
+{
+    setFlag(m_composerFocused, value);
+}
+
+void AssistantHubViewModel::focusComposer()
+{
+    setFlag(m_composerFocused, true);
+    emit composerFocusRequested();
+}
+
+bool AssistantHubViewModel::recentCollapsed() const
+{
+    return SettingsKeys::assistantRecentCollapsed.read(defaults());
+}
+
+void AssistantHubViewModel::setRecentCollapsed(bool value)
+{
+    if (value != recentCollapsed())
+        SettingsKeys::assistantRecentCollapsed.write(defaults(), value);
+}
+
+bool AssistantHubViewModel::reduceMotion() const
+{
+    return Appearance::shared().reduceMotion();
+}
+
+void AssistantHubViewModel::setDropHandler(QObject* handler)
+{
+    if (m_dropHandler == handler)
+        return;
+    m_dropHandler = handler;
+    emit presentationChanged();
+}
+
+void AssistantHubViewModel::setPieces(AssistantHubPieces* pieces)
+{
+    if (m_pieces == pieces)
+        return;
+    m_pieces = pieces;
+    if (pieces) {
+        AssistantDropImport* drops = pieces->start()->dropImport();
+        connect(drops, &AssistantDropImport::composerFocusRequested, this, [this] { setComposerFocused(true); });
+        m_dropHandler = drops;
+        AssistantStartScreenModel* start = pieces->start()->startScreen();
+        connect(start, &AssistantStartScreenModel::navigateRequested, this, &AssistantHubViewModel::navigate);
+        // A library item opens in the library, selected; without one the library opens.
+        connect(start, &AssistantStartScreenModel::openLibraryRequested, this, [this](const QString& itemID) {
+            if (itemID.isEmpty())
+                navigate(QStringLiteral("library"));
+            else
+                emit MenuBarNotifications::shared().ostrelOpenHistory({{QStringLiteral("id"), itemID}});
+        });
+        connect(pieces->start()->taskCards(), &ActiveTaskListModel::openActivityRequested, this,
+                [this] { navigate(QStringLiteral("activity")); });
+        // The Listen panel unfolds by its own button; the screen keeps that
+        // state, and its Clear asks the screen's confirmation first.
+        AssistantListenPanelModel* listen = pieces->start()->listenPanel();
+        listen->setExpanded(m_listenExpanded);
+        connect(listen, &AssistantListenPanelModel::expandedChanged, this,
+                [this, listen] { setListenExpanded(listen->expanded()); });
+        connect(listen, &AssistantListenPanelModel::clearTranscriptRequested, this,
+                [this] { requestTranscriptDeletion(); });
+    }
+    emit presentationChanged();
+}
+
+// --- the store as the screen shows it ---
+
+std::optional<AssistantConversation> AssistantHubViewModel::selected() const
+{
+    return m_store.selectedConversation();
+}
+
+void AssistantHubViewModel::storeChanged()
+{
+    const std::optional<QUuid> selection = m_store.selectedConversationID();
+    if (selection != m_seenSelection) {
+        m_seenSelection = selection;
+        m_visibleMessageLimit = messageWindow;
+        m_atChatBottom = true;
+        m_seenMessageCount.reset();
+    }
+    const auto count = static_cast<qsizetype>(m_store.messages().size());
+    if (m_seenMessageCount && *m_seenMessageCount != count) {
+        // New messages widen the window, so the oldest row shown stays.
+        if (*m_seenMessageCount > 0 && count > *m_seenMessageCount)
+            m_visibleMessageLimit += static_cast<int>(count - *m_seenMessageCount);
+        m_atChatBottom = true;
+    }
+    m_seenMessageCount = count;
+    refreshTranscript();
+    emit changed();
+    followScrollUpdate();
+}
+
+void AssistantHubViewModel::refreshTranscript()
+{
+    m_conversations.setEntries(AssistantConversationsMenuModel::entries(
+        m_store.conversations(), m_store.selectedConversationID(), m_store.isGenerating()));
+    m_transcript.setMessages(m_store.messages(), m_visibleMessageLimit);
+}
+
+QString AssistantHubViewModel::chatArea() const
+{
+    if (m_store.isLoading())
+        return QStringLiteral("loading");
+    return m_store.messages().empty() ? QStringLiteral("start") : QStringLiteral("transcript");
+}
+
+bool AssistantHubViewModel::hasSelection() const
+{
+    return selected().has_value();
+}
+
+QString AssistantHubViewModel::conversationsMenuTitle() const
+{
+    const auto conversation = selected();
+    if (!conversation)
+        return localized(QStringLiteral("Conversations"));
+    return AssistantConversationsMenuModel::shownTitle(conversation->title);
+}
+
+bool AssistantHubViewModel::canCreateConversation() const
+{
+    return !m_store.isGenerating();
+}
+
+bool AssistantHubViewModel::canClearChat() const
+{
+    if (!hasSelection() || !m_store.isReadyForInput())
+        return false;
+    // Blanks count: a draft of one space is something to clear.
+    return !m_store.messages().empty() || !m_store.attachments().empty() || !m_store.draft().isEmpty();
+}
+
+bool AssistantHubViewModel::canDeleteConversation() const
+{
+    return hasSelection() && m_store.isReadyForInput();
+}
+
+bool AssistantHubViewModel::showsModelConsent() const
+{
+    return m_store.pendingModelDownload().has_value();
+}
+
+bool AssistantHubViewModel::showsApproval() const
+{
+    return m_store.pendingApproval().has_value();
+}
+
+int AssistantHubViewModel::approvalTone() const
+{
+    const auto& proposal = m_store.pendingApproval();
+    return static_cast<int>(proposal ? approvalCardTone(*proposal) : QuillmarshStatusTone::Information);
+}
+
+QString AssistantHubViewModel::errorMessage() const
+{
+    return m_store.errorMessageText();
+}
+
+bool AssistantHubViewModel::showsListeningPanel() const
+{
+    if (!m_env.listening)
+        return false;
+    return m_env.listening->isListening() || !m_env.listening->transcriptText().isEmpty();
+}
+
+QString AssistantHubViewModel::listeningErrorText() const
+{
+    if (!m_env.listening || !m_env.listeningError || m_env.listening->isListening())
+        return {};
+    const std::optional<QString> error = m_env.listeningError();
+    if (!error || error->isEmpty() || error == m_dismissedListeningError)
+        return {};
+    return userFacingErrorMessage(*error, QStringLiteral("Speech model could not be prepared."));
+}
+
+void AssistantHubViewModel::dismissListeningError()
+{
+    // The role has no way to clear the failure, so this screen forgets it
+    // until listen mode reports another.
+    if (m_env.listeningError)
+        m_dismissedListeningError = m_env.listeningError();
+    emit changed();
+}
+
+void AssistantHubViewModel::navigate(const QString& section)
+{
+    if (m_env.navigate)
+        m_env.navigate(section);
+}
+
+void AssistantHubViewModel::appendVoiceTranscript(const QString& transcript)
+{
+    const QString spoken = transcript.trimmed();
+    if (spoken.isEmpty())
+        return;
+    const QString draft = m_store.draft();
+    m_store.setDraft(draft.trimmed().isEmpty() ? spoken : draft + QLatin1Char(' ') + spoken);
+    focusComposer();
+}
+
+// --- the transcript ---
+
+bool AssistantHubViewModel::showsEarlierMessages() const
+{
+    return m_visibleMessageLimit < static_cast<int>(m_store.messages().size());
+}
+
+void AssistantHubViewModel::showEarlierMessages()
+{
+    m_visibleMessageLimit += messageWindow;
+    refreshTranscript();
+    emit changed();
+}
+
+void AssistantHubViewModel::updateAtChatBottom(bool atBottom)
+{
+    if (atBottom == m_atChatBottom)
+        return;
+    m_atChatBottom = atBottom;
+    emit changed();
+}
+
+void AssistantHubViewModel::jumpToLatest()
+{
+    // The observer sets the flag once the end is in view.
+    emit scrollToEndRequested(true);
+}
+
+// Keyed to the chat's content: a switch, a new or removed message, or the
+// last message's text growing. The newest change wins; the scroll waits one
+// turn of the event loop so the rows are laid out first.
+void AssistantHubViewModel::followScrollUpdate()
+{
+    const std::vector<AssistantMessage> messages = m_store.messages();
+    ScrollUpdate update{m_store.selectedConversationID(),
+                        messages.empty() ? std::nullopt : std::optional<QUuid>(messages.back().id),
+                        static_cast<qsizetype>(messages.size()),
+                        messages.empty() ? 0 : graphemeCount(messages.back().text)};
+    if (m_seenScrollUpdate == update)
+        return;
+    m_seenScrollUpdate = update;
+    scrollToLatestIfAtBottom();
+}
+
+void AssistantHubViewModel::scrollToLatestIfAtBottom()
+{
+    const quint64 generation = ++m_followGeneration;
+    QPointer<AssistantHubViewModel> self(this);
+    postToMainThread([self, generation] {
+        if (!self || generation != self->m_followGeneration || !self->m_atChatBottom)
+            return;
+        emit self->scrollToEndRequested(false);
+    });
+}
+
+} // namespace qm

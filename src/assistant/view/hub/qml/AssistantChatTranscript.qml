@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Quillmarsh.Assistant
+import Quillmarsh.Ui
+
+// The selected chat's transcript: the newest messages of the screen's window
+// ("Show earlier messages" widens it), the running work, then the bottom
+// anchor. It stays on the end while the reader is there, also while a reply
+// streams in, and leaves a reader who scrolled up alone; the round button
+// then jumps to the latest message.
+Item {
+    id: transcript
+
+    required property AssistantHubViewModel viewModel
+    // Shows one message; the chat's message row replaces the plain text row.
+    property Component messageDelegate: plainRow
+
+    Component {
+        id: plainRow
+        Item {
+            id: row
+            required property string messageID
+            required property string role
+            required property string text
+            objectName: "messageRow"
+            width: ListView.view ? ListView.view.width : 0
+            implicitHeight: rowText.implicitHeight
+            height: implicitHeight
+            Text {
+                id: rowText
+                x: 28
+                width: row.width - 56
+                text: row.text
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: row.role === "user" ? QuillmarshPalette.ink : QuillmarshPalette.inkSecondary
+                horizontalAlignment: row.role === "user" ? Text.AlignRight : Text.AlignLeft
+                Accessible.name: text
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "transcriptList"
+        anchors.fill: parent
+        clip: true
+        spacing: 14
+        boundsBehavior: Flickable.StopAtBounds
+        model: transcript.viewModel.transcript
+        delegate: transcript.messageDelegate
+        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AlwaysOn }
+
+        header: Item {
+            width: list.width
+            height: earlier.visible ? earlier.implicitHeight + 22 + 14 : 22
+            LiquidGhostButtonStyle {
+                id: earlier
+                objectName: "showEarlierButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 22
+                visible: transcript.viewModel.showsEarlierMessages
+                text: qsTr("Show earlier messages")
+                onClicked: transcript.viewModel.showEarlierMessages()
+            }
+        }
+        footer: Column {
+            width: list.width
+            topPadding: 14
+            Item {
+                // The running jobs' cards, after the last message.
+                objectName: "activeTasksSlot"
+                width: parent.width
+                implicitHeight: childrenRect.height
+                height: implicitHeight
+                Loader {
+                    width: parent.width
+                    active: transcript.viewModel.pieces !== null
+                    sourceComponent: AssistantActiveTaskCards {
+                        width: parent ? parent.width : 0
+                        tasks: transcript.viewModel.pieces.start.taskCards
+                    }
+                }
+            }
+            Item { width: 1; height: 21 }
+            Item {
+                objectName: "chat-bottom-anchor"
+                width: parent.width
+                height: 1
+            }
+            AssistantScrollPositionObserver {
+                width: parent.width
+                height: 0
+                onChange: (atBottom) => transcript.viewModel.updateAtChatBottom(atBottom)
+            }
+        }
+
+        NumberAnimation {
+            id: jump
+            target: list
+            property: "contentY"
+            duration: 200
+            easing.type: Easing.OutQuad
+        }
+        function scrollToEnd(animated) {
+            // The rows of a reply that just grew are laid out first, so the
+            // end is the end of what is shown now.
+            list.forceLayout();
+            const end = Math.max(list.originY, list.originY + list.contentHeight - list.height);
+            if (animated && !Appearance.reduceMotion) {
+                jump.from = list.contentY;
+                jump.to = end;
+                jump.restart();
+            } else {
+                jump.stop();
+                list.positionViewAtEnd();
+            }
+        }
+    }
+
+    // Shown for the first time, or resized while at the end: the end stays in view.
+    function keepEnd() {
+        if (transcript.viewModel.atChatBottom)
+            list.scrollToEnd(false);
+    }
+    Component.onCompleted: Qt.callLater(keepEnd)
+    onHeightChanged: Qt.callLater(keepEnd)
+
+    Connections {
+        target: transcript.viewModel
+        function onScrollToEndRequested(animated) { list.scrollToEnd(animated) }
+    }
+
+    Basic.AbstractButton {
+        id: jumpButton
+        objectName: "jumpToLatestButton"
+        width: 30
+        height: 30
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 22
+        anchors.bottomMargin: 14
+        readonly property bool wanted: !transcript.viewModel.atChatBottom
+        visible: opacity > 0
+        opacity: wanted ? 1 : 0
+        scale: wanted ? 1 : 0.8
+        Behavior on opacity { enabled: !Appearance.reduceMotion; NumberAnimation { duration: 150 } }
+        Behavior on scale { enabled: !Appearance.reduceMotion; NumberAnimation { duration: 150 } }
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Jump to the latest message")
+        Basic.ToolTip.visible: hovered
+        Basic.ToolTip.text: qsTr("Jump to the latest message")
+        onClicked: transcript.viewModel.jumpToLatest()
+        background: Rectangle {
+            radius: 15
+            color: Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g, QuillmarshPalette.accent.b, 0.9)
+            QuillmarshFocusRing { shown: jumpButton.visualFocus; cornerRadius: 15 }
+        }
+        contentItem: Item {
+            SymbolImage {
+                anchors.centerIn: parent
+                systemName: "arrow.down"
+                size: 12
+                color: QuillmarshPalette.ink
+            }
+        }
+    }
+}

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MainWindowFixture.h"
+#include "MainWindowModule.h"
+#include "SectionRegistry.h"
+#include "app/sections/HomeSection.h"
+#include "assistant/chat/AssistantStore.h"
+#include "assistant/repository/AssistantRepository.h"
+#include "assistant/view/hub/AssistantHubPieces.h"
+#include "assistant/view/hub/AssistantHubViewModel.h"
+#include "assistant/view/hub/AssistantUnavailableModel.h"
+#include "core/settings/SettingsKeys.h"
+#include "harness/ViewHarness.h"
+#include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+// Home is the chat screen while the assistant is on and the "Assistant is
+// off" notice at once when it is switched off; the notice's button opens the
+// settings at Models & Quality and leaves the switch as it is.
+TEST(HomeSectionTest, TheAssistantSwitchSwapsTheChatScreenAndTheNoticeWhoseButtonOpensModels)
+{
+    QTemporaryDir home;
+    AssistantRepository::Options options;
+    options.root = home.path() + QStringLiteral("/assistant/v1");
+    AssistantRepository repository(std::move(options));
+    auto store = std::make_shared<AssistantStore>(repository);
+    test::MainWindowFixture fixture;
+    MainWindowEnvironment environment = fixture.environment();
+    environment.assistant = store;
+    SettingsKeys::assistantEnabled.write(UserDefaults::standard(), true);
+    MainWindowModel window(environment);
+    registerHomeSection(window);
+    SectionRegistry& sections = *window.sections();
+
+    test::ViewHarness harness;
+    MainWindowModule::prepareEngine(harness.engine());
+    ASSERT_NE(harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
+                           {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")}),
+              nullptr);
+    window.setSelectedNav(QuillmarshNav::home);
+    harness.settle();
+    ASSERT_NE(qobject_cast<AssistantHubViewModel*>(sections.currentViewModel()), nullptr);
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::findNamed(harness.window().contentItem(), QStringLiteral("hubHeaderBar")) != nullptr));
+
+    SettingsKeys::assistantEnabled.write(UserDefaults::standard(), false);
+    ASSERT_TRUE(QM_PUMP_UNTIL(sections.currentName() == u"assistantUnavailable"_qs));
+    auto* notice = qobject_cast<AssistantUnavailableModel*>(sections.currentViewModel());
+    ASSERT_NE(notice, nullptr);
+    harness.settle();
+    QQuickItem* button = nullptr;
+    ASSERT_TRUE(QM_PUMP_UNTIL((button = test::findNamed(harness.window().contentItem(),
+                                                        QStringLiteral("turnOnAssistantButton"))) != nullptr));
+    QMetaObject::invokeMethod(button, "clicked");
+    ASSERT_TRUE(QM_PUMP_UNTIL(window.selectedNav() == QuillmarshNav::settings));
+    EXPECT_EQ(window.settingsInitialSectionForView(), u"models"_qs);
+    EXPECT_FALSE(SettingsKeys::assistantEnabled.read(UserDefaults::standard()));
+
+    window.setSelectedNav(QuillmarshNav::home);
+    SettingsKeys::assistantEnabled.write(UserDefaults::standard(), true);
+    ASSERT_TRUE(QM_PUMP_UNTIL(sections.currentName() == u"home"_qs));
+    EXPECT_NE(qobject_cast<AssistantHubViewModel*>(sections.currentViewModel()), nullptr);
+    harness.settle();
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+// The chat screen places the views of the chat's other parts: the start
+// screen, the Listen button, the research context and the message field in
+// the screen, and the sources, history and files sheets when asked. What is
+// typed is the chat's draft.
+TEST(HomeSectionTest, TheChatScreenPlacesTheChatsOtherViews)
+{
+    QTemporaryDir home;
+    AssistantRepository::Options options;
+    options.root = home.path() + QStringLiteral("/assistant/v1");
+    AssistantRepository repository(std::move(options));
+    auto store = std::make_shared<AssistantStore>(repository);
+    test::MainWindowFixture fixture;
+    MainWindowEnvironment environment = fixture.environment();
+    environment.assistant = store;
+    SettingsKeys::assistantEnabled.write(UserDefaults::standard(), true);
+    MainWindowModel window(environment);
+    registerHomeSection(window);
+
+    test::ViewHarness harness;
+    MainWindowModule::prepareEngine(harness.engine());
+    ASSERT_NE(harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
+                           {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")}),
+              nullptr);
+    window.setSelectedNav(QuillmarshNav::home);
+    auto* hub = qobject_cast<AssistantHubViewModel*>(window.sections()->currentViewModel());
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(hub->pieces(), nullptr);
+    QObject* root = harness.window().contentItem();
+    const auto present = [&](const char* name) { return test::findNamed(root, QString::fromLatin1(name)) != nullptr; };
+    ASSERT_TRUE(QM_PUMP_UNTIL(hub->chatArea() == u"start"_qs));
+    for (const char* name : {"assistant.start", "listenButton", "composerEditor", "composerSendButton"})
+        EXPECT_TRUE(QM_PUMP_UNTIL(present(name))) << name;
+
+    hub->pieces()->setDraft(u"hello"_qs);
+    EXPECT_EQ(store->draft(), u"hello"_qs);
+    EXPECT_TRUE(hub->pieces()->canSend());
+
+    hub->setShowResearchSources(true);
+    EXPECT_TRUE(QM_PUMP_UNTIL(test::findNamed<QObject>(root, u"researchSourcesSheet"_qs) != nullptr));
+    hub->setShowResearchSources(false);
+    hub->setShowChatHistory(true);
+    EXPECT_TRUE(QM_PUMP_UNTIL(test::findNamed<QObject>(root, u"assistantHistoryView"_qs) != nullptr));
+    hub->setShowChatHistory(false);
+    EXPECT_TRUE(QM_PUMP_UNTIL(test::findNamed<QObject>(root, u"assistantHistoryView"_qs) == nullptr));
+    harness.settle();
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace qm
