@@ -20,22 +20,40 @@
 namespace qm {
 namespace {
 
+// The main window with home registered over a chat store in a fresh folder,
+// the assistant switched on.
+struct HomeWindow {
+    QTemporaryDir folder;
+    AssistantRepository repository{repositoryOptions(folder)};
+    std::shared_ptr<AssistantStore> store = std::make_shared<AssistantStore>(repository);
+    test::MainWindowFixture fixture;
+    MainWindowModel window{environment(fixture, store)};
+
+    HomeWindow() { registerHomeSection(window); }
+
+    static AssistantRepository::Options repositoryOptions(const QTemporaryDir& folder)
+    {
+        AssistantRepository::Options options;
+        options.root = folder.path() + QStringLiteral("/assistant/v1");
+        return options;
+    }
+    static MainWindowEnvironment environment(test::MainWindowFixture& fixture, std::shared_ptr<AssistantStore> store)
+    {
+        MainWindowEnvironment environment = fixture.environment();
+        environment.assistant = std::move(store);
+        SettingsKeys::assistantEnabled.write(UserDefaults::standard(), true);
+        return environment;
+    }
+};
+
 // Home is the chat screen while the assistant is on and the "Assistant is
 // off" notice at once when it is switched off; the notice's button opens the
 // settings at Models & Quality and leaves the switch as it is.
 TEST(HomeSectionTest, TheAssistantSwitchSwapsTheChatScreenAndTheNoticeWhoseButtonOpensModels)
 {
-    QTemporaryDir home;
-    AssistantRepository::Options options;
-    options.root = home.path() + QStringLiteral("/assistant/v1");
-    AssistantRepository repository(std::move(options));
-    auto store = std::make_shared<AssistantStore>(repository);
-    test::MainWindowFixture fixture;
-    MainWindowEnvironment environment = fixture.environment();
-    environment.assistant = store;
-    SettingsKeys::assistantEnabled.write(UserDefaults::standard(), true);
-    MainWindowModel window(environment);
-    registerHomeSection(window);
+    HomeWindow home;
+    MainWindowModel& window = home.window;
+    const std::shared_ptr<AssistantStore>& store = home.store;
     SectionRegistry& sections = *window.sections();
 
     test::ViewHarness harness;
@@ -75,17 +93,9 @@ TEST(HomeSectionTest, TheAssistantSwitchSwapsTheChatScreenAndTheNoticeWhoseButto
 // typed is the chat's draft.
 TEST(HomeSectionTest, TheChatScreenPlacesTheChatsOtherViews)
 {
-    QTemporaryDir home;
-    AssistantRepository::Options options;
-    options.root = home.path() + QStringLiteral("/assistant/v1");
-    AssistantRepository repository(std::move(options));
-    auto store = std::make_shared<AssistantStore>(repository);
-    test::MainWindowFixture fixture;
-    MainWindowEnvironment environment = fixture.environment();
-    environment.assistant = store;
-    SettingsKeys::assistantEnabled.write(UserDefaults::standard(), true);
-    MainWindowModel window(environment);
-    registerHomeSection(window);
+    HomeWindow home;
+    MainWindowModel& window = home.window;
+    const std::shared_ptr<AssistantStore>& store = home.store;
 
     test::ViewHarness harness;
     MainWindowModule::prepareEngine(harness.engine());
