@@ -56,18 +56,18 @@ void AssistantHubPieces::send()
         m_store.submitDraft();
 }
 
-QObject* AssistantHubPieces::makeFilesSheetModel()
+QObject* AssistantHubPieces::newFilesSheetModel()
 {
-    auto* model = new AssistantFilesSheetModel(m_store);
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
-    return model;
+    m_filesSheet = std::make_unique<AssistantFilesSheetModel>(m_store);
+    QQmlEngine::setObjectOwnership(m_filesSheet.get(), QQmlEngine::CppOwnership);
+    return m_filesSheet.get();
 }
 
-QObject* AssistantHubPieces::makeHistorySheetModel()
+QObject* AssistantHubPieces::newHistorySheetModel()
 {
-    auto* model = new AssistantHistorySheetModel(m_store);
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
-    return model;
+    m_historySheet = std::make_unique<AssistantHistorySheetModel>(m_store);
+    QQmlEngine::setObjectOwnership(m_historySheet.get(), QQmlEngine::CppOwnership);
+    return m_historySheet.get();
 }
 
 } // namespace qm

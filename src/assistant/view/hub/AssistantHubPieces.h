@@ -49,9 +49,11 @@ public:
     // Sends the draft as the next message (the store refuses while busy).
     Q_INVOKABLE void send();
 
-    // A new sheet model, owned by the view that asks for it.
-    Q_INVOKABLE QObject* makeFilesSheetModel();
-    Q_INVOKABLE QObject* makeHistorySheetModel();
+    // The model of a sheet being opened. Only one of each is shown at a time,
+    // so a new one replaces (and deletes) the one of the previous opening,
+    // whose view is gone by then.
+    Q_INVOKABLE QObject* newFilesSheetModel();
+    Q_INVOKABLE QObject* newHistorySheetModel();
 
 signals:
     void storeChanged();
@@ -61,6 +63,8 @@ private:
     std::unique_ptr<AssistantStartPieces> m_start;
     std::unique_ptr<AssistantChatResearchSourcesViewModel> m_researchSources;
     std::unique_ptr<AssistantChatResearchContextViewModel> m_researchContext;
+    std::unique_ptr<QObject> m_filesSheet;
+    std::unique_ptr<QObject> m_historySheet;
 };
 
 } // namespace qm

@@ -82,6 +82,7 @@ Item {
                     tone: QuillmarshStatusTone.Danger
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "listeningErrorText"
                     Layout.fillWidth: true
                     text: hub.viewModel.listeningErrorText
@@ -183,6 +184,7 @@ Item {
             padding: 10
             Text {
                 objectName: "errorNoticeText"
+                textFormat: Text.PlainText
                 width: parent.width
                 text: hub.viewModel.errorMessage
                 font.pixelSize: 12
@@ -255,14 +257,14 @@ Item {
         Loader {
             active: hub.pieces !== null && hub.viewModel.showChatHistory
             sourceComponent: AssistantHistoryView {
-                sheetModel: hub.pieces.makeHistorySheetModel()
+                sheetModel: hub.pieces.newHistorySheetModel()
                 Component.onCompleted: open()
                 onCloseRequested: hub.viewModel.showChatHistory = false
                 onClosed: hub.viewModel.showChatHistory = false
                 onEditorRequested: (editorID, conversationID, initialProject) => {
-                    chatEditor.conversationID = conversationID === "" ? "new" : conversationID;
-                    chatEditor.initialProject = initialProject;
-                    chatEditor.open();
+                    chatEditorSlot.conversationID = conversationID === "" ? "new" : conversationID;
+                    chatEditorSlot.initialProject = initialProject;
+                    chatEditorSlot.opening += 1;
                 }
             }
         }
@@ -274,7 +276,7 @@ Item {
         Loader {
             active: hub.pieces !== null && hub.viewModel.showChatFiles
             sourceComponent: AssistantFilesView {
-                sheetModel: hub.pieces.makeFilesSheetModel()
+                sheetModel: hub.pieces.newFilesSheetModel()
                 Component.onCompleted: open()
                 onCloseRequested: hub.viewModel.showChatFiles = false
                 onClosed: hub.viewModel.showChatFiles = false
@@ -282,11 +284,28 @@ Item {
         }
     }
     Item {
+        // A fresh editor for each opening, so one chat's texts never carry
+        // over into another's.
+        id: chatEditorSlot
         objectName: "chatEditorSheetSlot"
         anchors.fill: parent
-        AssistantChatEditor {
-            id: chatEditor
-            store: hub.pieces !== null ? hub.pieces.store : null
+        property string conversationID: "new"
+        property string initialProject: ""
+        property int opening: 0
+        onOpeningChanged: {
+            chatEditorLoader.active = false;
+            chatEditorLoader.active = hub.pieces !== null;
+        }
+        Loader {
+            id: chatEditorLoader
+            active: false
+            sourceComponent: AssistantChatEditor {
+                store: hub.pieces.store
+                conversationID: chatEditorSlot.conversationID
+                initialProject: chatEditorSlot.initialProject
+                Component.onCompleted: open()
+                onClosed: chatEditorLoader.active = false
+            }
         }
     }
 
