@@ -245,6 +245,7 @@ Item {
                                                     }
                                                 }
                                                 Text {
+                                                    textFormat: Text.PlainText
                                                     Layout.fillWidth: true
                                                     text: choice.modelData
                                                     color: QuillmarshPalette.ink

@@ -182,6 +182,7 @@ Item {
                 onClicked: card.overlay.toggleListening()
             }
             Text {
+                textFormat: Text.PlainText
                 id: contextLine
                 objectName: "askContextLine"
                 visible: !card.overlay.hasDownload
@@ -244,6 +245,7 @@ Item {
                 spacing: 8
                 QuillmarshNoticeIcon { systemName: "exclamationmark.triangle.fill"; tone: QuillmarshStatusTone.Danger }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: card.overlay.listenErrorText
                     color: QuillmarshPalette.ink

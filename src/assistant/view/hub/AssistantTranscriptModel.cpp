@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantTranscriptModel.h"
 
+#include "assistant/view/conversation/AnswerMarkdown.h"
+#include "assistant/view/conversation/AssistantMessageDisplayText.h"
+
 #include <algorithm>
 
 namespace qm {
@@ -24,7 +27,12 @@ void AssistantTranscriptModel::setMessages(const std::vector<AssistantMessage>& 
     const std::size_t shown = std::min(messages.size(), static_cast<std::size_t>(std::max(limit, 0)));
     std::vector<Row> rows;
     for (auto it = messages.end() - static_cast<std::ptrdiff_t>(shown); it != messages.end(); ++it)
-        rows.push_back({it->id, it->role, it->text});
+        // The row shows what a message row shows: tool messages by their
+        // label and ending, citation markers as numbers, never raw; styled as
+        // inline Markdown after escaping, so nothing the text holds is markup.
+        rows.push_back({it->id, it->role,
+                        AnswerMarkdown::toStyledText(
+                            AssistantMessageDisplayText::messageDisplayText(*it, std::nullopt, false))});
     if (!extendsCurrentRows(rows)) {
         beginResetModel();
         m_rows = std::move(rows);

@@ -135,6 +135,7 @@ QuillmarshContentSurfaceModifier {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "taskName"
             visible: text !== ""
             text: panel.viewModel.taskName
@@ -143,6 +144,7 @@ QuillmarshContentSurfaceModifier {
             color: QuillmarshPalette.ink
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "assistant.research.scope"
             Layout.fillWidth: true
             text: panel.viewModel.scopeText

@@ -42,6 +42,7 @@ Basic.AbstractButton {
                 color: chip.tone
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "chipLabel"
                 text: chip.label
                 font.pixelSize: 12

@@ -36,11 +36,13 @@ LiquidGlassAppBackground {
         ColumnLayout {
             spacing: 1
             Text {
+                textFormat: Text.PlainText
                 text: item.title
                 font.pixelSize: 10
                 color: QuillmarshPalette.inkTertiary
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: item.objectName + "Value"
                 text: item.value
                 font.pixelSize: 12
@@ -82,6 +84,7 @@ LiquidGlassAppBackground {
                     color: QuillmarshPalette.inkTertiary
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "inspectorSourceName"
                     text: inspector.inspectorModel.sourceName
                     font.pixelSize: 13

@@ -43,6 +43,7 @@ Item {
             Accessible.name: text
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "deletionMessage"
             width: confirmation.availableWidth
             text: confirmation.message

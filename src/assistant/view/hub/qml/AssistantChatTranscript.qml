@@ -31,7 +31,9 @@ Item {
                 id: rowText
                 x: 28
                 width: row.width - 56
+                // Escaped and styled by the model: only its own tags remain.
                 text: row.text
+                textFormat: Text.StyledText
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
                 color: row.role === "user" ? QuillmarshPalette.ink : QuillmarshPalette.inkSecondary

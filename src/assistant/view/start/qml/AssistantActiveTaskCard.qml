@@ -118,6 +118,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: card.title
                         elide: Text.ElideRight
@@ -146,6 +147,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     // A refused stop's reason stands in its place, in the danger colour.
                     visible: card.subtitle !== "" && card.refusal === ""
@@ -157,6 +159,7 @@ Item {
                     color: QuillmarshPalette.inkTertiary
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "cancelRefusal"
                     width: parent.width
                     visible: card.refusal !== ""

@@ -42,6 +42,7 @@ Item {
                 width: parent.width
                 spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: row.title
                     elide: Text.ElideRight
@@ -85,6 +86,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 // A refused stop's reason stands in its place.
                 visible: row.refusal === ""
@@ -95,6 +97,7 @@ Item {
                 color: QuillmarshPalette.inkTertiary
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "cancelRefusal"
                 width: parent.width
                 visible: row.refusal !== ""

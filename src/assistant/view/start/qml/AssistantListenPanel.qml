@@ -89,6 +89,7 @@ QuillmarshStatusSurfaceModifier {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "preview"
                         width: parent.width
                         text: panel.listenModel.preview

@@ -53,6 +53,7 @@ T.AbstractButton {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: row.title
                 elide: Text.ElideRight
