@@ -57,6 +57,9 @@ TEST(CitationClaims, ATrailingListOfSourcesHoldsNoClaims)
         // Only the last heading starts the trailing list.
         {"Sources:\n- Atlas\nParis is large.\nSources:\n- Report.pdf",
          {u"Atlas"_qs, u"Paris is large."_qs}},
+        // An answer that is only a list under the heading says everything
+        // there: its lines are checked, so it cannot pass unchecked.
+        {"Sources:\n- Paris has 40M people [QM-CIT:a1]", {u"Paris has 40M people [QM-CIT:a1]"_qs}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);

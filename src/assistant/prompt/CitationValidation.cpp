@@ -192,6 +192,11 @@ QStringList citationClaims(const QString& answer)
     QStringList claims;
     for (qsizetype i = 0; i < end; ++i)
         claims += citationClaimsOfLine(lines[i]);
+    // A list of sources follows what the answer says; an answer that is
+    // nothing but such a list says it all there, and every line is checked.
+    if (claims.isEmpty())
+        for (qsizetype i = end; i < lines.size(); ++i)
+            claims += citationClaimsOfLine(lines[i]);
     return claims;
 }
 
