@@ -127,6 +127,8 @@ void AskBarPanel::build()
                                             : nullptr;
     if (content) {
         QQuickItem* root = m_window->contentItem();
+        // Owned by the window, so it goes with it, before the engine that made it.
+        content->setParent(m_window.get());
         content->setParentItem(root);
         content->setSize(root->size());
         QObject::connect(root, &QQuickItem::widthChanged, content, [root, content] { content->setWidth(root->width()); });
