@@ -5,6 +5,8 @@
 #include "AssistantCitationInspectorModel.h"
 #include "AssistantCitationPresentation.h"
 
+#include "llm/query/LLMQuery.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -33,7 +35,7 @@ class AssistantCitationStripModel : public QAbstractListModel {
     Q_PROPERTY(AssistantCitationInspectorModel* inspector READ inspector CONSTANT)
 public:
     // The check version whose answers show their citations.
-    static constexpr qint64 checkedVersion = 3;
+    static constexpr qint64 checkedVersion = LLMQuery::citationValidationVersion;
 
     enum Role {
         CitationIDRole = Qt::UserRole + 1,

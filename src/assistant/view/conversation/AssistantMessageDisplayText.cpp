@@ -5,13 +5,14 @@
 #include "assistant/view/conversation/AssistantToolCatalogue.h"
 #include "assistant/prompt/CitationMarkerPresentation.h"
 #include "core/Localization.h"
+#include "llm/query/LLMQuery.h"
 
 namespace qm::AssistantMessageDisplayText {
 namespace {
 
 // Citation chips, and so numbered markers, belong to answers checked by the
 // current citation rules.
-constexpr qint64 checkedCitationVersion = 3;
+constexpr qint64 checkedCitationVersion = LLMQuery::citationValidationVersion;
 
 QString toolStatus(AssistantToolOutcome outcome)
 {

@@ -3,6 +3,7 @@
 
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
+#include "llm/query/LLMQuery.h"
 
 #include <cmath>
 
@@ -80,7 +81,7 @@ AssistantMessageRowState AssistantMessageRowState::of(const Inputs& in)
     row.body = bodyOf(in, isUser);
     setProgress(row, in);
     row.showsCitations =
-        !isUser && message.citationValidationVersion == 3 && message.citations && !message.citations->empty();
+        !isUser && message.citationValidationVersion == LLMQuery::citationValidationVersion && message.citations && !message.citations->empty();
     row.showsAttachments = !message.attachmentIDs.empty();
     row.showsStatusLine = message.status == Status::interrupted
                           || (message.status == Status::failed && message.errorMessage.has_value());

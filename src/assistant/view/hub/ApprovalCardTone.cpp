@@ -1,23 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ApprovalCardTone.h"
 
+#include "assistant/view/conversation/AssistantApprovalCardText.h"
+
 namespace qm {
 
 QuillmarshStatusTone approvalCardTone(const AssistantToolProposal& proposal)
 {
-    if (proposal.agentRisk) {
-        switch (*proposal.agentRisk) {
-        case AssistantToolRisk::localRead: return QuillmarshStatusTone::Success;
-        case AssistantToolRisk::networkRead: return QuillmarshStatusTone::Danger;
-        case AssistantToolRisk::longCompute:
-        case AssistantToolRisk::localWrite: return QuillmarshStatusTone::Information;
-        }
+    // The card's look is worked out once, with its texts; the tone does not
+    // depend on whether technical names are shown.
+    switch (AssistantApprovalCardText::of(proposal, false).tone) {
+    case AssistantApprovalCardText::Tone::success: return QuillmarshStatusTone::Success;
+    case AssistantApprovalCardText::Tone::danger: return QuillmarshStatusTone::Danger;
+    case AssistantApprovalCardText::Tone::information: break;
     }
-    switch (proposal.kind) {
-    case AssistantToolKind::readAnswerAloud: return QuillmarshStatusTone::Success;
-    case AssistantToolKind::sendToRemoteEngine: return QuillmarshStatusTone::Danger;
-    default: return QuillmarshStatusTone::Information;
-    }
+    return QuillmarshStatusTone::Information;
 }
 
 } // namespace qm
