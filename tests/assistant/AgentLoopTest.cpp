@@ -177,25 +177,33 @@ TEST_F(AgentLoopTest, ToolMessagesRecordTheToolAndHowItEnded)
 {
     struct Case {
         const char* name;
+        const char* tool;
         QString toolText;
         std::optional<AssistantToolOutcome> outcome;
     };
     const std::vector<Case> cases{
-        {"a listing is done", u"a.txt\nb.txt"_qs, AssistantToolOutcome::ok},
-        {"queued work is started", u"Queued 3 files"_qs, AssistantToolOutcome::started},
-        {"a restart is no start", u"The recorder was restarted"_qs, AssistantToolOutcome::ok},
-        {"text that reads as an error is still a success", u"error: nothing"_qs, AssistantToolOutcome::ok},
+        {"a listing is done", "list_folder", u"a.txt\nb.txt"_qs, AssistantToolOutcome::ok},
+        {"queued work is started", "transcribe_file", u"Queued 3 files"_qs, AssistantToolOutcome::started},
+        {"a restart is no start", "transcribe_file", u"The recorder was restarted"_qs, AssistantToolOutcome::ok},
+        {"a read starts nothing, whatever it read", "list_folder", u"started.txt · queued.md"_qs,
+         AssistantToolOutcome::ok},
+        {"text that reads as an error is still a success", "list_folder", u"error: nothing"_qs,
+         AssistantToolOutcome::ok},
     };
+    QString toolText;
+    for (const char* tool : {"list_folder", "transcribe_file"})
+        deps.toolRuns[QString::fromLatin1(tool)] = [&toolText](const AssistantToolCall&, const AssistantToolServices&,
+                                                               std::stop_token) { return toolText; };
     for (const bool names : {false, true}) {
         for (const Case& c : cases) {
             FakeAgentHost fresh;
             fresh.chat = host.chat;
             showModelNames = names;
-            folderListing = c.toolText;
-            engine.replies = {callOf("list_folder", R"({"path":"/tmp"})"), u"Done."_qs};
+            toolText = c.toolText;
+            engine.replies = {callOf(c.tool, R"({"path":"/tmp/a.wav"})"), u"Done."_qs};
             ASSERT_TRUE(test::runTurn(fresh, deps, request).result) << c.name;
             ASSERT_EQ(fresh.toolMessages().size(), 1u) << c.name;
-            EXPECT_EQ(fresh.toolMessages().front().toolID, u"list_folder"_qs) << c.name;
+            EXPECT_EQ(fresh.toolMessages().front().toolID, QString::fromLatin1(c.tool)) << c.name;
             EXPECT_EQ(fresh.toolMessages().front().toolOutcome, c.outcome) << c.name << names;
         }
     }

@@ -5,10 +5,12 @@
 
 namespace qm::AgentToolOutcome {
 
-AssistantToolOutcome ofRun(bool succeeded, const QString& result)
+AssistantToolOutcome ofRun(bool succeeded, const QString& result, AssistantToolRisk risk)
 {
     if (!succeeded)
         return AssistantToolOutcome::failed;
+    if (risk == AssistantToolRisk::localRead || risk == AssistantToolRisk::networkRead)
+        return AssistantToolOutcome::ok;
     // Whole words only: "restarted" is not background work.
     static const QRegularExpression backgroundWork(
         u"\\b(?:started|queued|subscribed|downloading|transcribing|translating|recording)\\b"_qs,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assistant/AssistantMessage.h"
+#include "assistant/AssistantToolProposal.h"
 
 #include <QString>
 
@@ -12,8 +13,10 @@
 namespace qm::AgentToolOutcome {
 
 // A run that succeeded and reports background work (a job started, queued,
-// downloading …) counts as started; another success as ok; a failure as failed.
-AssistantToolOutcome ofRun(bool succeeded, const QString& result);
+// downloading …) counts as started; another success as ok; a failure as
+// failed. Tools that only read start nothing, whatever the text they return
+// (a web page or a file may well say "started").
+AssistantToolOutcome ofRun(bool succeeded, const QString& result, AssistantToolRisk risk);
 
 // The tool id as stored: the name the model gave when it is a plausible id,
 // none otherwise (the row then shows the generic label).

@@ -276,7 +276,11 @@ std::optional<QString> AssistantAgentTurn::approvalTarget(const AssistantTool& t
     try {
         return tool.approvalTarget(call);
     } catch (...) {
-        // Arguments the run would refuse: the card names them as they are.
+        // Arguments the run would refuse. A write or a network read whose
+        // target cannot be worked out names none, so it cannot be approved;
+        // for the others the card names the arguments as they are.
+        if (tool.risk == AssistantToolRisk::localWrite || tool.risk == AssistantToolRisk::networkRead)
+            return std::nullopt;
         return AgentApprovalTexts::agentApprovalTarget(call.args);
     }
 }
@@ -390,7 +394,7 @@ std::optional<AssistantAgentTurn::Denial> AssistantAgentTurn::performToolCall(co
     addToTranscript(tool->name, call.args, result);
     if (succeeded && tool->risk == AssistantToolRisk::localRead && m_isLocal)
         refreshToolEvidence(tool->name, result);
-    postToolMessage(tool->name, call.args, result, AgentToolOutcome::ofRun(succeeded, result),
+    postToolMessage(tool->name, call.args, result, AgentToolOutcome::ofRun(succeeded, result, tool->risk),
                     onMain([&] {
                         return labelled(succeeded ? u"Quillmarsh completed “%@”."_qs : failedNotice, tool->name);
                     }));
