@@ -29,9 +29,16 @@ QString attachmentNameFilter()
 
 } // namespace
 
+DialogAttachmentFileChooser::~DialogAttachmentFileChooser()
+{
+    if (m_dialog)
+        m_dialog->close();
+}
+
 void DialogAttachmentFileChooser::chooseFiles(const QString& title, const QString& acceptLabel)
 {
     auto* dialog = new QFileDialog(nullptr, title);
+    m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLabelText(QFileDialog::Accept, acceptLabel);

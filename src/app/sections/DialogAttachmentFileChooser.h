@@ -3,6 +3,9 @@
 
 #include "assistant/view/hub/AttachmentFileChooser.h"
 
+#include <QFileDialog>
+#include <QPointer>
+
 namespace qm {
 
 // The chat's attach panel as the desktop's file dialog: several existing
@@ -13,7 +16,12 @@ class DialogAttachmentFileChooser final : public AttachmentFileChooser {
 
 public:
     using AttachmentFileChooser::AttachmentFileChooser;
+    // An open panel goes with the screen it serves, rather than answer to nobody.
+    ~DialogAttachmentFileChooser() override;
     void chooseFiles(const QString& title, const QString& acceptLabel) override;
+
+private:
+    QPointer<QFileDialog> m_dialog;
 };
 
 } // namespace qm

@@ -10,6 +10,7 @@
 #include "assistant/view/hub/AssistantHubViewModel.h"
 #include "assistant/view/hub/AssistantUnavailableModel.h"
 #include "research/store/ResearchStore.h"
+#include "research/view/ResearchWorkspaceWindow.h"
 #include "services/listen/ListeningSessionController.h"
 
 #include <QUrl>
@@ -46,6 +47,10 @@ AssistantHubEnvironment hubEnvironment(MainWindowModel& window, AssistantStore& 
             research->loadIfNeeded(std::move(done));
         else if (done)
             done();
+    };
+    hub.openResearchWorkspace = [] {
+        if (ResearchStore* research = ResearchStore::shared())
+            ResearchWorkspaceWindow::open(*research);
     };
     hub.navigate = [&window](const QString& section) {
         if (const auto nav = navFromRawValue(section))

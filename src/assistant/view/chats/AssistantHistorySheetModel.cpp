@@ -216,8 +216,10 @@ void AssistantHistorySheetModel::deleteNext(std::vector<AssistantConversation> t
     const AssistantConversation target = targets[next];
     if (!listedConversation(target.id))
         return deleteNext(std::move(targets), next + 1);
+    // The store turned busy between two deletions (an answer started): stop
+    // there and say so, with the rest still ticked.
     if (!m_store->isReadyForInput())
-        return;
+        return reportStoppedDeletion(target, localized(QStringLiteral("An answer is being written. Try again when it is done.")));
     QPointer<AssistantHistorySheetModel> alive(this);
     m_store->deleteConversations(QSet<QUuid>{target.id}, [alive, targets = std::move(targets), next]() mutable {
         if (!alive || !alive->m_store)

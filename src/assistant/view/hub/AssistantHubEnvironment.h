@@ -31,6 +31,8 @@ struct AssistantHubEnvironment {
     std::function<void()> clearListeningTranscript;
     // The research store's first load, which the start-up waits for.
     std::function<void(std::function<void()> done)> loadResearch;
+    // Opens the research workspace (its source library); none: nothing opens.
+    std::function<void()> openResearchWorkspace;
     // The main window's sections by their raw value ("transcribe", ...).
     std::function<void(const QString& section)> navigate;
     // The wait before an instructions edit is written; none: a timer.

@@ -108,7 +108,14 @@ void AssistantHubViewModel::setShowResearchSources(bool value) { setFlag(m_showR
 void AssistantHubViewModel::setShowResearchWorkspace(bool value) { setFlag(m_showResearchWorkspace, value); }
 void AssistantHubViewModel::setShowChatFiles(bool value) { setFlag(m_showChatFiles, value); }
 void AssistantHubViewModel::setShowChatHistory(bool value) { setFlag(m_showChatHistory, value); }
-void AssistantHubViewModel::setConfirmDeleteConversation(bool value) { setFlag(m_confirmDeleteConversation, value); }
+void AssistantHubViewModel::setConfirmDeleteConversation(bool value)
+{
+    // The confirmation names the chat selected when it opens; that chat is
+    // the one deleted, even if another is selected before the answer.
+    if (value && !m_confirmDeleteConversation)
+        m_conversationToDelete = m_store.selectedConversationID();
+    setFlag(m_confirmDeleteConversation, value);
+}
 void AssistantHubViewModel::setListenExpanded(bool value) { setFlag(m_listenExpanded, value); }
 void AssistantHubViewModel::setDropTargeted(bool value) { setFlag(m_dropTargeted, value); }
 

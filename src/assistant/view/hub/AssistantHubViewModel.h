@@ -270,6 +270,7 @@ private:
     bool m_composerFocused = false;
     QPointer<QObject> m_dropHandler;
     QPointer<AssistantHubPieces> m_pieces;
+    std::optional<QUuid> m_conversationToDelete; // the chat the open confirmation names
     std::optional<ChatDeletionTarget> m_chatDeletion;
     std::optional<QUuid> m_readingMessageID;
     std::optional<QString> m_dismissedListeningError;

@@ -14,6 +14,8 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
+#include <utility>
+
 namespace qm {
 
 
@@ -54,8 +56,8 @@ void AssistantHubViewModel::requestDeleteConversation()
 
 void AssistantHubViewModel::deleteSelectedConversation()
 {
+    const std::optional<QUuid> id = std::exchange(m_conversationToDelete, std::nullopt);
     setConfirmDeleteConversation(false);
-    const auto id = m_store.selectedConversationID();
     if (!id)
         return;
     m_instructions.flush();
@@ -266,7 +268,10 @@ void AssistantHubViewModel::attachFromSources()
 void AssistantHubViewModel::manageLibraryFromSources()
 {
     setShowResearchSources(false);
-    setShowResearchWorkspace(true);
+    // The workspace is a window of its own; the flag stays for the screens
+    // that show it in place.
+    if (m_env.openResearchWorkspace)
+        m_env.openResearchWorkspace();
 }
 
 void AssistantHubViewModel::attachFromOpenPanel()

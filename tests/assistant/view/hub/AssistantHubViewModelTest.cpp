@@ -370,6 +370,40 @@ TEST_F(AssistantHubViewModelTest, QuickEditsAreWrittenOnceAfterAQuietMomentAndTh
     EXPECT_EQ(storeChanges.count(), 2);
 }
 
+// A message's text reaches the row escaped: a tag an answer or a tool result
+// holds is text, never markup that could load an address.
+TEST_F(AssistantHubViewModelTest, TheTranscriptRowsShowMarkupAsText)
+{
+    const auto chat = seedChat("Markup", 0, at("2026-03-01T09:00:00Z"));
+    AssistantMessage message;
+    message.conversationID = chat.id;
+    message.role = AssistantMessageRole::assistant;
+    message.text = u"<img src=\"http://example.org/x\"> **done**"_qs;
+    repository->appendMessage(message);
+    makeHub();
+    startUp();
+    select(chat.id);
+    ASSERT_EQ(hub->transcript()->rowCount(), 1);
+    EXPECT_EQ(hub->transcript()->index(0).data(AssistantTranscriptModel::TextRole).toString(),
+              u"&lt;img src=&quot;http://example.org/x&quot;&gt; <b>done</b>"_qs);
+}
+
+// The confirmation deletes the chat it was opened for, even when another is
+// selected before the answer.
+TEST_F(AssistantHubViewModelTest, ADeletionConfirmedAfterASwitchDeletesTheChatItNamed)
+{
+    const auto first = seedChat("First", 0, at("2026-03-01T08:00:00Z"));
+    const auto second = seedChat("Second", 0, at("2026-03-01T09:00:00Z"));
+    makeHub();
+    startUp();
+    select(first.id);
+    hub->requestDeleteConversation();
+    select(second.id);
+    hub->deleteSelectedConversation();
+    ASSERT_TRUE(pumpUntil([&] { return store->isReadyForInput() && store->conversations().size() == 1; }));
+    EXPECT_EQ(store->conversations().front().id, second.id);
+}
+
 TEST_F(AssistantHubViewModelTest, TheTranscriptShowsTheNewestSixtyAndWidensForNewMessages)
 {
     const auto longChat = seedChat("Long", 61, at("2026-03-01T09:00:00Z"));
@@ -463,11 +497,14 @@ TEST_F(AssistantHubViewModelTest, AVoiceTranscriptJoinsTheDraftAfterOneBlank)
 
 TEST_F(AssistantHubViewModelTest, TheSourcesPopoversActionsCloseItFirst)
 {
-    makeHub();
+    int workspaceOpenings = 0;
+    makeHub([&](AssistantHubEnvironment& environment) {
+        environment.openResearchWorkspace = [&] { ++workspaceOpenings; };
+    });
     hub->setShowResearchSources(true);
     hub->manageLibraryFromSources();
     EXPECT_FALSE(hub->showResearchSources());
-    EXPECT_TRUE(hub->showResearchWorkspace());
+    EXPECT_EQ(workspaceOpenings, 1);
     hub->setShowResearchSources(true);
     hub->attachFromSources(); // no attach panel here: only the popover closes
     EXPECT_FALSE(hub->showResearchSources());
