@@ -17,7 +17,11 @@ Item {
 
     implicitHeight: row.implicitHeight + 14
 
-    function notePlacements() { conversationsButton.notePlacement() }
+    function notePlacements() {
+        conversationsButton.notePlacement();
+        header.viewModel.notePlacement("sources button", sourcesButton.mapToItem(null, 0, 0, sourcesButton.width, sourcesButton.height));
+        header.viewModel.notePlacement("listen button", listenSlot.mapToItem(null, 0, 0, listenSlot.width, listenSlot.height));
+    }
     onYChanged: Qt.callLater(notePlacements)
     onWidthChanged: Qt.callLater(notePlacements)
 
@@ -101,6 +105,7 @@ Item {
         Item {
             id: listenSlot
             objectName: "listenControlSlot"
+            onWidthChanged: Qt.callLater(header.notePlacements)
             visible: header.viewModel.pieces !== null
             implicitWidth: childrenRect.width
             implicitHeight: childrenRect.height
