@@ -53,8 +53,17 @@ Item {
         Repeater {
             model: area.overlay.suggestions
             delegate: AskBarGlassButton {
+                id: suggestion
                 required property string modelData
+                required property int index
                 objectName: "askSuggestion"
+                function notePlacement() {
+                    const names = ["say", "summarize", "points", "explain"];
+                    area.overlay.notePlacement("suggestion " + names[index],
+                                               suggestion.mapToItem(null, 0, 0, suggestion.width, suggestion.height));
+                }
+                onWidthChanged: Qt.callLater(notePlacement)
+                onYChanged: Qt.callLater(notePlacement)
                 Layout.fillWidth: true
                 symbol: "sparkle"
                 symbolColor: QuillmarshPalette.accent

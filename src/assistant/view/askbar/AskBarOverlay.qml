@@ -133,7 +133,13 @@ Item {
                 onClicked: card.viewModel.submit()
             }
             QuillmarshNeutralIconButtonStyle {
+                id: closeButton
                 objectName: "askClose"
+                function notePlacement() {
+                    card.overlay.notePlacement("panel close button", closeButton.mapToItem(null, 0, 0, closeButton.width, closeButton.height));
+                }
+                onXChanged: Qt.callLater(notePlacement)
+                onWidthChanged: Qt.callLater(notePlacement)
                 size: 32
                 icon.name: "xmark"
                 font.pixelSize: 11

@@ -3,7 +3,11 @@
 
 #include "AssistantCitationStripModel.h"
 
+#include "core/PlacementLog.h"
+#include "core/QuillmarshLog.h"
+
 #include <QObject>
+#include <QRectF>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -76,6 +80,11 @@ public:
     AssistantCitationStripModel* citationStrip() { return m_citationStrip; }
 
     Q_INVOKABLE void askSuggestion(const QString& text);
+    // Where a part of the card sits in the panel, for scripts that drive it.
+    Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow)
+    {
+        m_placements.note(part, rectInWindow);
+    }
     Q_INVOKABLE void toggleReadAloud();
     Q_INVOKABLE void copyAnswer();
     Q_INVOKABLE void toggleListening();
@@ -94,6 +103,7 @@ private:
     std::unique_ptr<SettingsWatch> m_settings;
     QList<QMetaObject::Connection> m_connections;
     AssistantCitationStripModel* m_citationStrip;
+    PlacementLog m_placements{QuillmarshLog::listen, QStringLiteral("Ask")};
 };
 
 } // namespace qm
