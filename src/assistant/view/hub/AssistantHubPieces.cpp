@@ -50,6 +50,12 @@ bool AssistantHubPieces::canSend() const
     return m_store.isReadyForInput() && !m_store.draft().trimmed().isEmpty();
 }
 
+bool AssistantHubPieces::hasResearchScope() const
+{
+    const AssistantStore::ResearchScope scope = m_store.currentResearchScope();
+    return !scope.sourceIDs.empty() || !scope.attachmentIDs.empty() || scope.dossierID.has_value();
+}
+
 void AssistantHubPieces::send()
 {
     if (canSend())

@@ -32,6 +32,8 @@ class AssistantHubPieces : public QObject {
     // The composer's text, kept by the store per chat, and whether it can go.
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY storeChanged)
     Q_PROPERTY(bool canSend READ canSend NOTIFY storeChanged)
+    // The research context panel shows while the chat has a research scope.
+    Q_PROPERTY(bool hasResearchScope READ hasResearchScope NOTIFY storeChanged)
 
 public:
     AssistantHubPieces(AssistantStore& store, const AssistantStartPieces::Environment& start, ResearchStore* research,
@@ -46,6 +48,7 @@ public:
     QString draft() const;
     void setDraft(const QString& draft);
     bool canSend() const;
+    bool hasResearchScope() const;
     // Sends the draft as the next message (the store refuses while busy).
     Q_INVOKABLE void send();
 
