@@ -77,13 +77,19 @@ Item {
                 id: sourcesPopover
                 objectName: "sourcesPopover"
                 y: sourcesButton.height + 6
-                padding: 0
+                padding: 16
                 focus: true
                 closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
                 readonly property bool wanted: header.viewModel.showResearchSources
                 onWantedChanged: wanted ? open() : close()
                 onClosed: header.viewModel.showResearchSources = false
-                background: Item {}
+                // The sheet draws on the popover's own surface, above the screen.
+                background: Rectangle {
+                    radius: 16
+                    color: QuillmarshPalette.surfaceRaised
+                    border.width: 1
+                    border.color: QuillmarshPalette.hairline
+                }
                 contentItem: Item {
                     // The chat's research sources: built on the chat store and
                     // the research store, with attach, manage-library and done.
