@@ -21,6 +21,7 @@
 #include "app/sections/DialogAnswerSaveDialog.h"
 #include "assistant/research/AssistantResearchWiring.h"
 #include "assistant/tools/AssistantToolServicesWiring.h"
+#include "core/settings/AppSettings.h"
 #include "core/TestHost.h"
 #include "app/TrayStatusItem.h"
 #include "app/UpdaterService.h"
@@ -181,6 +182,10 @@ LanterwickApp::~LanterwickApp()
     if (m_launchStop)
         m_launchStop->request_stop();
     m_engine.reset();
+    // The process-wide settings store holds the features' roles (the Ask bar
+    // with its window among them); they go now, while the application that
+    // made their windows still runs, not among the static objects at exit.
+    AppSettings::setSharedRoles(AppContext().settingsRoles());
 }
 
 void LanterwickApp::wireAreas()

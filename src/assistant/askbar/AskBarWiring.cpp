@@ -42,6 +42,12 @@ AskBarPanel::ContentFactory overlayContent(std::shared_ptr<AskBarSession> sessio
                                            std::function<void()> bringMainWindowToFront)
 {
     return [session, media, bringMainWindowToFront](QQmlEngine& engine, std::function<void()> close) -> QQuickItem* {
+        // The card shows a question flow; without one the panel stays empty.
+        auto* model = dynamic_cast<QObject*>(session.get());
+        if (!model) {
+            QuillmarshLog::listen.error(QStringLiteral("AskBar: the panel has no question flow to show"));
+            return nullptr;
+        }
         AssistantViewModule::prepareEngine(engine);
         QQmlComponent component(&engine);
         component.setData("import Quillmarsh.Assistant\nAskBarOverlay {}", QUrl());
@@ -51,8 +57,7 @@ AskBarPanel::ContentFactory overlayContent(std::shared_ptr<AskBarSession> sessio
             return nullptr;
         }
         QVariantMap properties;
-        if (auto* model = dynamic_cast<QObject*>(session.get()))
-            properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(model));
+        properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(model));
         QObject* created = component.createWithInitialProperties(properties);
         auto* item = qobject_cast<QQuickItem*>(created);
         if (!item) {

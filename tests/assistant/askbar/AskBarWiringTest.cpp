@@ -26,6 +26,9 @@ TEST(AskBarWiring, TheControllerTakesTheRolesTheSettingsStoreUses)
     EXPECT_TRUE(controller->showPanel());
     EXPECT_TRUE(controller->panel().isVisible());
     controller->closePanel();
+    // The settings store is process-wide: it lets the controller go while the
+    // application that made its window still runs.
+    AppSettings::setSharedRoles(AppContext().settingsRoles());
 }
 
 } // namespace
