@@ -2,6 +2,7 @@
 #include "AssistantCitationDisplay.h"
 
 #include "core/Localization.h"
+#include "library/DurationText.h"
 #include "core/PlaceholderFormat.h"
 
 #include <cmath>
@@ -11,17 +12,13 @@ namespace qm {
 
 QString citationTimecode(double seconds)
 {
+    // The library's clock face, except that a time the source cannot have
+    // (none, negative, beyond a 64-bit count of seconds) reads as its nearest
+    // edge rather than as unknown.
     if (!std::isfinite(seconds) || seconds <= 0)
         return u"0:00"_qs;
-    // A time beyond what a 64-bit count of seconds holds shows as that limit.
     constexpr double largest = 9.0e18;
-    const auto whole = static_cast<qint64>(std::floor(std::min(seconds, largest)));
-    const qint64 secondsPart = whole % 60;
-    const qint64 minutes = whole / 60 % 60;
-    const qint64 hours = whole / 3600;
-    if (hours == 0)
-        return u"%1:%2"_qs.arg(whole / 60).arg(secondsPart, 2, 10, QLatin1Char('0'));
-    return u"%1:%2:%3"_qs.arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(secondsPart, 2, 10, QLatin1Char('0'));
+    return durationText(std::min(seconds, largest));
 }
 
 std::optional<QString> citationTimeRange(const AssistantRAGLocation& location)

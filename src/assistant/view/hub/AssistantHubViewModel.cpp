@@ -105,7 +105,6 @@ void AssistantHubViewModel::setShowInstructions(bool value)
 }
 
 void AssistantHubViewModel::setShowResearchSources(bool value) { setFlag(m_showResearchSources, value); }
-void AssistantHubViewModel::setShowResearchWorkspace(bool value) { setFlag(m_showResearchWorkspace, value); }
 void AssistantHubViewModel::setShowChatFiles(bool value) { setFlag(m_showChatFiles, value); }
 void AssistantHubViewModel::setShowChatHistory(bool value) { setFlag(m_showChatHistory, value); }
 void AssistantHubViewModel::setConfirmDeleteConversation(bool value)

@@ -36,7 +36,6 @@ class AssistantHubViewModel : public QObject {
     // --- presentation flags ---
     Q_PROPERTY(bool showInstructions READ showInstructions WRITE setShowInstructions NOTIFY presentationChanged)
     Q_PROPERTY(bool showResearchSources READ showResearchSources WRITE setShowResearchSources NOTIFY presentationChanged)
-    Q_PROPERTY(bool showResearchWorkspace READ showResearchWorkspace WRITE setShowResearchWorkspace NOTIFY presentationChanged)
     Q_PROPERTY(bool showChatFiles READ showChatFiles WRITE setShowChatFiles NOTIFY presentationChanged)
     Q_PROPERTY(bool showChatHistory READ showChatHistory WRITE setShowChatHistory NOTIFY presentationChanged)
     Q_PROPERTY(bool confirmDeleteConversation READ confirmDeleteConversation WRITE setConfirmDeleteConversation NOTIFY presentationChanged)
@@ -110,8 +109,6 @@ public:
     void setShowInstructions(bool value);
     bool showResearchSources() const { return m_showResearchSources; }
     void setShowResearchSources(bool value);
-    bool showResearchWorkspace() const { return m_showResearchWorkspace; }
-    void setShowResearchWorkspace(bool value);
     bool showChatFiles() const { return m_showChatFiles; }
     void setShowChatFiles(bool value);
     bool showChatHistory() const { return m_showChatHistory; }
@@ -261,7 +258,6 @@ private:
 
     bool m_showInstructions = false;
     bool m_showResearchSources = false;
-    bool m_showResearchWorkspace = false;
     bool m_showChatFiles = false;
     bool m_showChatHistory = false;
     bool m_confirmDeleteConversation = false;

@@ -268,8 +268,7 @@ void AssistantHubViewModel::attachFromSources()
 void AssistantHubViewModel::manageLibraryFromSources()
 {
     setShowResearchSources(false);
-    // The workspace is a window of its own; the flag stays for the screens
-    // that show it in place.
+    // The workspace is a window of its own.
     if (m_env.openResearchWorkspace)
         m_env.openResearchWorkspace();
 }
