@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantConversationsMenuModel.h"
 
+#include "AssistantHistoryConversationsModel.h"
 #include "core/Localization.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ AssistantConversationsMenuModel::entries(const std::vector<AssistantConversation
 
 QString AssistantConversationsMenuModel::shownTitle(const QString& storedTitle)
 {
-    return storedTitle == QLatin1String("New chat") ? localized(QStringLiteral("New chat")) : storedTitle;
+    return AssistantHistoryConversationsModel::shownTitle(storedTitle);
 }
 
 void AssistantConversationsMenuModel::setEntries(std::vector<Entry> entries)
