@@ -2,7 +2,6 @@
 #include "AssistantConversationsMenuModel.h"
 
 #include "AssistantHistoryConversationsModel.h"
-#include "core/Localization.h"
 
 #include <algorithm>
 
