@@ -94,6 +94,7 @@ void registerHomeSection(MainWindowModel& window)
              auto* owner = new QObject(parent);
              auto* hub = new AssistantHubViewModel(hubEnvironment(window, *store, owner), parent);
              hub->setPieces(hubPieces(window, *store, owner));
+             hub->pieces()->notices()->setHelpWindow(window.environment().helpWindow);
              // The dialog lives exactly as long as the screen it serves.
              owner->setParent(hub);
              return hub;

@@ -21,6 +21,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/assistant_chat.inc"
 #include "core/localization/assistant_chat_send.inc"
 #include "core/localization/assistant_conversation.inc"
+#include "core/localization/assistant_cards.inc"
 #include "core/localization/assistant_chat_answers.inc"
 #include "core/localization/channel_batch.inc"
 #include "core/localization/core.inc"

@@ -16,8 +16,10 @@ AssistantHubPieces::AssistantHubPieces(AssistantStore& store, const AssistantSta
     , m_start(std::make_unique<AssistantStartPieces>(start))
     , m_researchSources(std::make_unique<AssistantChatResearchSourcesViewModel>(store))
     , m_researchContext(std::make_unique<AssistantChatResearchContextViewModel>(store))
+    , m_notices(std::make_unique<AssistantNoticeCardsModel>(store, start.providers.defaults))
 {
     connect(&store, &AssistantStore::changed, this, &AssistantHubPieces::storeChanged);
+    QQmlEngine::setObjectOwnership(m_notices.get(), QQmlEngine::CppOwnership);
     if (research) {
         m_researchSources->observe(*research);
         m_researchContext->observe(*research);

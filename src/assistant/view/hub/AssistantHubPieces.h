@@ -3,6 +3,7 @@
 
 #include "AssistantChatResearchContextViewModel.h"
 #include "AssistantChatResearchSourcesViewModel.h"
+#include "AssistantNoticeCardsModel.h"
 #include "AssistantStartPieces.h"
 
 #include <QObject>
@@ -27,6 +28,8 @@ class AssistantHubPieces : public QObject {
     Q_PROPERTY(AssistantStartPieces* start READ start CONSTANT)
     Q_PROPERTY(AssistantChatResearchSourcesViewModel* researchSources READ researchSources CONSTANT)
     Q_PROPERTY(AssistantChatResearchContextViewModel* researchContext READ researchContext CONSTANT)
+    // The consent, approval and error notices above the composer.
+    Q_PROPERTY(AssistantNoticeCardsModel* notices READ notices CONSTANT)
     // The chat store, for the sheets that take it whole (the chat editor).
     Q_PROPERTY(QObject* store READ storeObject CONSTANT)
     // The composer's text, kept by the store per chat, and whether it can go.
@@ -43,6 +46,7 @@ public:
     AssistantStartPieces* start() const { return m_start.get(); }
     AssistantChatResearchSourcesViewModel* researchSources() const { return m_researchSources.get(); }
     AssistantChatResearchContextViewModel* researchContext() const { return m_researchContext.get(); }
+    AssistantNoticeCardsModel* notices() const { return m_notices.get(); }
 
     QObject* storeObject() const;
     QString draft() const;
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<AssistantStartPieces> m_start;
     std::unique_ptr<AssistantChatResearchSourcesViewModel> m_researchSources;
     std::unique_ptr<AssistantChatResearchContextViewModel> m_researchContext;
+    std::unique_ptr<AssistantNoticeCardsModel> m_notices;
     std::unique_ptr<QObject> m_filesSheet;
     std::unique_ptr<QObject> m_historySheet;
 };

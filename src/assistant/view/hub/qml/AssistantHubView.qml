@@ -162,6 +162,13 @@ Item {
                 objectName: "modelConsentSlot"
                 implicitWidth: childrenRect.width
                 implicitHeight: Math.max(childrenRect.height, 1)
+                Loader {
+                    active: hub.pieces !== null && hub.viewModel.showsModelConsent
+                    sourceComponent: AssistantModelConsentCard {
+                        notices: hub.pieces.notices
+                        width: column.width - 64
+                    }
+                }
             }
         }
 
@@ -174,6 +181,13 @@ Item {
                 objectName: "approvalSlot"
                 implicitWidth: childrenRect.width
                 implicitHeight: Math.max(childrenRect.height, 1)
+                Loader {
+                    active: hub.pieces !== null && hub.viewModel.showsApproval
+                    sourceComponent: AssistantApprovalCard {
+                        notices: hub.pieces.notices
+                        width: column.width - 64
+                    }
+                }
             }
         }
 
@@ -182,15 +196,17 @@ Item {
             visible: hub.viewModel.errorMessage !== ""
             tone: QuillmarshStatusTone.Danger
             padding: 10
-            Text {
-                objectName: "errorNoticeText"
-                textFormat: Text.PlainText
-                width: parent.width
-                text: hub.viewModel.errorMessage
-                font.pixelSize: 12
-                color: QuillmarshPalette.ink
-                wrapMode: Text.Wrap
-                Accessible.name: text
+            Item {
+                objectName: "errorNoticeSlot"
+                implicitWidth: childrenRect.width
+                implicitHeight: Math.max(childrenRect.height, 1)
+                Loader {
+                    active: hub.pieces !== null && hub.viewModel.errorMessage !== ""
+                    sourceComponent: AssistantErrorRow {
+                        notices: hub.pieces.notices
+                        width: column.width - 60
+                    }
+                }
             }
         }
 

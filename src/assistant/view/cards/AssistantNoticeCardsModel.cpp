@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AssistantNoticeCardsModel.h"
+
+#include "ApprovalCardTone.h"
+#include "assistant/chat/AssistantStore.h"
+#include "assistant/view/conversation/AssistantApprovalCardText.h"
+#include "assistant/view/conversation/AssistantErrorDisplayText.h"
+#include "core/FeedbackContext.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/UserFacingErrorText.h"
+#include "core/roles/HelpWindowControl.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "ui/InterfaceLanguage.h"
+#include "ui/QuillmarshStatusTone.h"
+#include "ui/SettingsWatch.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace qm {
+namespace {
+
+std::optional<AssistantMessage> lastMessage(AssistantStore& store)
+{
+    const std::vector<AssistantMessage> messages = store.messages();
+    if (messages.empty())
+        return std::nullopt;
+    return messages.back();
+}
+
+// Memory in the interface language's number style with binary (1024) steps,
+// the way a system reports its memory; a negative count reads as none.
+QString memorySize(qint64 bytes)
+{
+    const QString language = interfaceLanguageCode();
+    const QLocale locale(language == u"ru"   ? QLocale::Russian
+                         : language == u"es" ? QLocale::Spanish
+                                             : QLocale::English);
+    return locale.formattedDataSize(std::max<qint64>(bytes, 0), 1, QLocale::DataSizeTraditionalFormat);
+}
+
+} // namespace
+
+AssistantNoticeCardsModel::AssistantNoticeCardsModel(AssistantStore& store, UserDefaults* defaults, QObject* parent)
+    : QObject(parent), m_store(store), m_defaults(defaults ? *defaults : UserDefaults::standard())
+{
+    connect(&m_store, &AssistantStore::changed, this, &AssistantNoticeCardsModel::changed);
+    // The wording switches at once with the technical-names setting and the
+    // interface language, also for an error stored in another language.
+    connect(new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this), &SettingsWatch::changed, this,
+            &AssistantNoticeCardsModel::changed);
+    InterfaceLanguage::followChanges(this, [this] { emit changed(); });
+}
+
+AssistantNoticeCardsModel::~AssistantNoticeCardsModel() = default;
+
+void AssistantNoticeCardsModel::setHelpWindow(std::shared_ptr<HelpWindowControl> helpWindow)
+{
+    m_helpWindow = std::move(helpWindow);
+    emit changed();
+}
+
+bool AssistantNoticeCardsModel::showModelNames() const
+{
+    return SettingsKeys::showModelNames.read(m_defaults);
+}
+
+// ---- The download consent.
+
+bool AssistantNoticeCardsModel::showsConsent() const
+{
+    return m_store.pendingModelDownload().has_value();
+}
+
+QString AssistantNoticeCardsModel::consentTitle() const
+{
+    const auto& consent = m_store.pendingModelDownload();
+    if (!consent)
+        return QString();
+    return formatPlaceholders(localized(u"Download the assistant's language model (%@)?"_qs), {consent->sizeText});
+}
+
+QString AssistantNoticeCardsModel::consentDetail() const
+{
+    const auto& consent = m_store.pendingModelDownload();
+    if (!consent)
+        return QString();
+    const QString model = showModelNames() ? consent->modelLabel : localized(u"The selected local AI"_qs);
+    return formatPlaceholders(localized(u"%@ is not on this computer yet. It is downloaded once and then works "
+                                        u"offline; you can stop the download at any time."_qs),
+                              {model});
+}
+
+QString AssistantNoticeCardsModel::consentDownloadLabel() const
+{
+    const auto& consent = m_store.pendingModelDownload();
+    return consent ? formatPlaceholders(localized(u"Download %@"_qs), {consent->sizeText}) : QString();
+}
+
+void AssistantNoticeCardsModel::downloadModel()
+{
+    if (m_store.pendingModelDownload())
+        m_store.approveModelDownload();
+}
+
+void AssistantNoticeCardsModel::declineDownload()
+{
+    if (m_store.pendingModelDownload())
+        m_store.declineModelDownload();
+}
+
+// ---- The pending approval.
+
+bool AssistantNoticeCardsModel::showsApproval() const
+{
+    return m_store.pendingApproval().has_value();
+}
+
+std::optional<AssistantApprovalCardText> AssistantNoticeCardsModel::approvalCard() const
+{
+    const auto& proposal = m_store.pendingApproval();
+    if (!proposal)
+        return std::nullopt;
+    return AssistantApprovalCardText::of(*proposal, showModelNames());
+}
+
+QString AssistantNoticeCardsModel::approvalTitle() const
+{
+    const auto card = approvalCard();
+    return card ? card->title : QString();
+}
+
+QString AssistantNoticeCardsModel::approvalDetail() const
+{
+    const auto card = approvalCard();
+    return card ? card->detail : QString();
+}
+
+QString AssistantNoticeCardsModel::approvalTarget() const
+{
+    const auto card = approvalCard();
+    return card ? card->targetText : QString();
+}
+
+QString AssistantNoticeCardsModel::approvalSymbol() const
+{
+    const auto card = approvalCard();
+    return card ? card->symbol : QString();
+}
+
+int AssistantNoticeCardsModel::approvalTone() const
+{
+    const auto& proposal = m_store.pendingApproval();
+    return static_cast<int>(proposal ? approvalCardTone(*proposal) : QuillmarshStatusTone::Information);
+}
+
+bool AssistantNoticeCardsModel::canApprove() const
+{
+    const auto card = approvalCard();
+    return card && card->canApprove;
+}
+
+void AssistantNoticeCardsModel::approve()
+{
+    // A disabled button can still be pressed from outside the view (an
+    // accessibility action, a script): the rule is held here too.
+    if (canApprove())
+        m_store.approvePendingApproval();
+}
+
+void AssistantNoticeCardsModel::decline()
+{
+    if (m_store.pendingApproval())
+        m_store.declinePendingApproval();
+}
+
+// ---- The error row.
+
+bool AssistantNoticeCardsModel::showsError() const
+{
+    return !m_store.errorMessageText().isEmpty();
+}
+
+QString AssistantNoticeCardsModel::errorText() const
+{
+    const QString error = m_store.errorMessageText();
+    if (error.isEmpty())
+        return QString();
+    const bool research = AssistantErrorDisplayText::isResearchFailure(error, lastMessage(m_store));
+    const QString shown = AssistantErrorDisplayText::errorDisplayText(error, research);
+    // The store words its own refusals for the user ("Nothing was downloaded
+    // …", "Nothing to retry …"), already in the interface language and free
+    // of technical names. Hiding one behind "Local AI needs attention" would
+    // send the user to repair what is not broken, so only a text that names
+    // something technical falls back.
+    if (!research && shown == localized(u"Local AI needs attention. Open Models & Quality to repair it."_qs)
+        && !containsTechnicalDetail(error))
+        return error;
+    return shown;
+}
+
+bool AssistantNoticeCardsModel::showsMemoryShortfall() const
+{
+    return m_store.memoryShortfall().has_value();
+}
+
+QString AssistantNoticeCardsModel::memoryLine() const
+{
+    const auto& shortfall = m_store.memoryShortfall();
+    if (!shortfall)
+        return QString();
+    return formatPlaceholders(localized(u"Memory to start: %@ · available budget: %@"_qs),
+                              {memorySize(shortfall->requiredBytes), memorySize(shortfall->availableBytes)});
+}
+
+bool AssistantNoticeCardsModel::showsCheckAndRetry() const
+{
+    if (!m_store.memoryShortfall())
+        return false;
+    const std::optional<AssistantMessage> last = lastMessage(m_store);
+    return last && last->status == AssistantMessageStatus::failed;
+}
+
+bool AssistantNoticeCardsModel::canCheckAndRetry() const
+{
+    return showsCheckAndRetry() && !m_store.isGenerating();
+}
+
+bool AssistantNoticeCardsModel::canContactSupport() const
+{
+    return m_helpWindow != nullptr;
+}
+
+void AssistantNoticeCardsModel::checkAndRetry()
+{
+    if (!canCheckAndRetry())
+        return;
+    m_store.retryAnswer(lastMessage(m_store)->id);
+}
+
+void AssistantNoticeCardsModel::contactSupport()
+{
+    if (!m_helpWindow)
+        return;
+    const std::optional<AssistantMessage> last = lastMessage(m_store);
+    m_helpWindow->open(last && last->researchRequest ? FeedbackContext::research : FeedbackContext::assistant);
+}
+
+void AssistantNoticeCardsModel::dismissError()
+{
+    m_store.setErrorMessage(QString());
+}
+
+} // namespace qm

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CardsFixture.h"
+
+#include "llm/BuiltinModel.h"
+
+#include <QSignalSpy>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qm::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+using AssistantNoticeCards = CardsFixture;
+
+const QString refusal = u"Nothing was downloaded. The assistant cannot answer until The selected local AI is installed — "
+                        "ask again to start the download, or install it in Settings → Models & Quality."_qs;
+
+TEST_F(AssistantNoticeCards, TheConsentNamesThePinnedSizeTwiceAndTheModelOnlyWithNamesShown)
+{
+    EXPECT_FALSE(notices->showsConsent());
+    EXPECT_EQ(notices->consentTitle(), QString());
+    askWithoutTheModel();
+    EXPECT_TRUE(notices->showsConsent());
+    EXPECT_EQ(notices->consentTitle(), u"Download the assistant's language model (1.28 GB)?"_qs);
+    EXPECT_EQ(notices->consentDownloadLabel(), u"Download 1.28 GB"_qs);
+    const std::string model = BuiltinModels::displayName(BuiltinModel::gemma4E2B4Bit).toStdString();
+    EXPECT_THAT(notices->consentDetail().toStdString(), StartsWith("The selected local AI is not on this computer yet."));
+    EXPECT_THAT(notices->consentDetail().toStdString(), Not(HasSubstr(model)));
+
+    // The wording follows the setting and the language at once.
+    QSignalSpy changed(notices.get(), &AssistantNoticeCardsModel::changed);
+    showModelNames(true);
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_THAT(notices->consentDetail().toStdString(), StartsWith(model + " is not on this computer yet."));
+    language("ru");
+    EXPECT_EQ(notices->consentTitle(), u"Загрузить языковую модель ассистента (1.28 GB)?"_qs);
+    EXPECT_THAT(notices->consentDetail().toStdString(), StartsWith("Ещё не установлено на этом компьютере: " + model));
+    language("es");
+    EXPECT_EQ(notices->consentDownloadLabel(), u"Descargar 1.28 GB"_qs);
+}
+
+TEST_F(AssistantNoticeCards, NotNowSaysWhyAndTheNextSendAsksAgain)
+{
+    askWithoutTheModel();
+    const QUuid first = store->pendingModelDownload()->id;
+    notices->declineDownload();
+    EXPECT_FALSE(notices->showsConsent());
+    EXPECT_FALSE(store->builtInDownloadApproved());
+    EXPECT_TRUE(store->isReadyForInput());
+    // The refusal is the store's own sentence: it stays, names hidden or not,
+    // and is not turned into "Local AI needs attention".
+    EXPECT_TRUE(notices->showsError());
+    EXPECT_EQ(notices->errorText(), refusal);
+    EXPECT_EQ(turns.load(), 0);
+    EXPECT_FALSE(notices->showsCheckAndRetry());
+
+    store->submitDraft();
+    ASSERT_TRUE(QM_PUMP_UNTIL(store->pendingModelDownload().has_value()));
+    EXPECT_NE(store->pendingModelDownload()->id, first);
+    EXPECT_TRUE(notices->showsConsent());
+}
+
+TEST_F(AssistantNoticeCards, DownloadSendsTheParkedTurnOnceAndTheCardGoesFirst)
+{
+    askWithoutTheModel(u"Summarise my week"_qs);
+    bool shownWhenTheTurnStarted = true;
+    QObject::connect(store.get(), &AssistantStore::changed, notices.get(), [&] {
+        if (store->isGenerating())
+            shownWhenTheTurnStarted = shownWhenTheTurnStarted && notices->showsConsent();
+    });
+    notices->downloadModel();
+    EXPECT_FALSE(notices->showsConsent());
+    ASSERT_TRUE(QM_PUMP_UNTIL(answered()));
+    EXPECT_FALSE(shownWhenTheTurnStarted);
+    EXPECT_EQ(turns.load(), 1);
+    EXPECT_EQ(store->messages().front().text, u"Summarise my week"_qs);
+    // Nothing pending: the buttons do nothing.
+    notices->downloadModel();
+    notices->declineDownload();
+    EXPECT_FALSE(notices->showsError());
+}
+
+TEST_F(AssistantNoticeCards, AnApprovalNamesItsTargetAndApprovesOnlyWhatItCouldName)
+{
+    const struct {
+        const char* name;
+        AssistantToolProposal proposal;
+        bool names;
+        QString title;
+        QString target;
+        bool canApprove;
+        QString symbol;
+        QuillmarshStatusTone tone;
+    } cases[] = {
+        {"a write, names hidden", agentAction("write_file", AssistantToolRisk::localWrite, u"/home/ana/notes.md"_qs, true),
+         false, u"Allow File?"_qs, u"/home/ana/notes.md (overwrites)"_qs, true, u"square.and.arrow.down"_qs,
+         QuillmarshStatusTone::Information},
+        {"a write, names shown", agentAction("write_file", AssistantToolRisk::localWrite, u"/home/ana/notes.md"_qs, true),
+         true, u"Allow write_file?"_qs, u"/home/ana/notes.md (overwrites)"_qs, true, u"square.and.arrow.down"_qs,
+         QuillmarshStatusTone::Information},
+        {"a write nobody could resolve", agentAction("write_file", AssistantToolRisk::localWrite, std::nullopt), false,
+         u"Allow File?"_qs, QString(), false, u"square.and.arrow.down"_qs, QuillmarshStatusTone::Information},
+        {"a network read without its address", agentAction("web_fetch", AssistantToolRisk::networkRead, std::nullopt),
+         true, u"Allow write_file?"_qs, QString(), false, u"network.badge.shield.half.filled"_qs,
+         QuillmarshStatusTone::Danger},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        showModelNames(row.names);
+        OneShot<bool> answer = store->requestAgentApproval(row.proposal);
+        ASSERT_TRUE(notices->showsApproval());
+        EXPECT_EQ(notices->approvalTitle(), row.title);
+        EXPECT_EQ(notices->approvalTarget(), row.target);
+        EXPECT_EQ(notices->canApprove(), row.canApprove);
+        EXPECT_EQ(notices->approvalSymbol(), row.symbol);
+        EXPECT_EQ(notices->approvalTone(), int(row.tone));
+
+        // Approve goes through only when the target could be named; Cancel always.
+        notices->approve();
+        EXPECT_EQ(notices->showsApproval(), !row.canApprove);
+        if (row.canApprove) {
+            ASSERT_TRUE(answer.isSettled());
+            EXPECT_TRUE(answer.wait());
+        } else {
+            EXPECT_FALSE(answer.isSettled());
+            notices->decline();
+            EXPECT_FALSE(notices->showsApproval());
+            ASSERT_TRUE(answer.isSettled());
+            EXPECT_FALSE(answer.wait());
+        }
+    }
+}
+
+TEST_F(AssistantNoticeCards, TheRiskNoticeSaysThisComputerInEachLanguage)
+{
+    OneShot<bool> answer = store->requestAgentApproval(agentAction("read_file", AssistantToolRisk::localRead, u"/home/ana/a.txt"_qs));
+    const struct {
+        const char* language;
+        const char* computer;
+    } cases[] = {{"en", "this computer"}, {"ru", "этот компьютер"}, {"es", "este ordenador"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.language);
+        language(row.language);
+        EXPECT_THAT(notices->approvalDetail().toStdString(), HasSubstr(row.computer));
+        EXPECT_THAT(notices->approvalDetail().toStdString(), Not(HasSubstr("Mac")));
+    }
+    notices->decline();
+}
+
+TEST_F(AssistantNoticeCards, TheMemoryLinesShowBothSizesAndRetryOnlyAfterAFailedAnswer)
+{
+    failForMemory(quint64(8 * gibibyte), quint64(5.5 * double(gibibyte)));
+    ASSERT_TRUE(store->memoryShortfall().has_value());
+    EXPECT_TRUE(notices->showsError());
+    EXPECT_TRUE(notices->showsMemoryShortfall());
+    EXPECT_EQ(notices->memoryLine(), u"Memory to start: 8.0 GB · available budget: 5.5 GB"_qs);
+    language("ru");
+    EXPECT_THAT(notices->memoryLine().toStdString(), HasSubstr("5,5"));
+    language("en");
+    EXPECT_TRUE(notices->showsCheckAndRetry());
+    EXPECT_TRUE(notices->canCheckAndRetry());
+
+    // Dismiss hides the row and keeps the shortfall for the next error.
+    notices->dismissError();
+    EXPECT_FALSE(notices->showsError());
+    EXPECT_TRUE(notices->showsMemoryShortfall());
+
+    // Retry answers the failed question again in place of the failed answer.
+    const QUuid failed = store->messages().back().id;
+    store->setAnswerRun([](AssistantAgentHost&, const AssistantAgent::Request&, std::stop_token) {
+        AssistantAgentResult result;
+        result.text = u"About 3,000 km."_qs;
+        return result;
+    });
+    notices->checkAndRetry();
+    ASSERT_TRUE(QM_PUMP_UNTIL(answered()));
+    EXPECT_EQ(store->messages().back().id, failed);
+    EXPECT_FALSE(notices->showsMemoryShortfall());
+    EXPECT_FALSE(notices->showsCheckAndRetry());
+}
+
+TEST_F(AssistantNoticeCards, WithoutAShortfallAFailedAnswerOffersNoCheckAndRetry)
+{
+    store->setAnswerRun([](AssistantAgentHost&, const AssistantAgent::Request&, std::stop_token) -> AssistantAgentResult {
+        throw std::runtime_error("bad SafeTensors header");
+    });
+    failTurn();
+    EXPECT_TRUE(notices->showsError());
+    EXPECT_FALSE(notices->showsMemoryShortfall());
+    EXPECT_FALSE(notices->showsCheckAndRetry());
+    notices->checkAndRetry();
+    EXPECT_FALSE(store->isGenerating());
+    // A technical failure still reads as the plain instruction.
+    EXPECT_EQ(notices->errorText(), u"Local AI needs attention. Open Models & Quality to repair it."_qs);
+}
+
+TEST_F(AssistantNoticeCards, AResearchErrorStoredInRussianReadsInTheInterfaceLanguage)
+{
+    const QString key = u"Some text parts could not be verified (%d). Saved passages are kept. Retry to review only "
+                        "the remaining parts."_qs;
+    language("ru");
+    const QString stored = localized(key).replace(u"%d"_qs, u"12"_qs);
+    ASSERT_TRUE(stored.startsWith(u"Некоторые части текста"_qs));
+    language("en");
+
+    AssistantConversation chat;
+    chat.title = u"Letters"_qs;
+    repository->createConversation(chat);
+    AssistantMessage question;
+    question.conversationID = chat.id;
+    question.text = u"Collect the passages on floods"_qs;
+    repository->appendMessage(question);
+    AssistantMessage answer;
+    answer.conversationID = chat.id;
+    answer.role = AssistantMessageRole::assistant;
+    answer.status = AssistantMessageStatus::failed;
+    answer.errorMessage = stored;
+    AssistantResearchRequest request;
+    request.kind = AssistantResearchRequest::Kind::collect;
+    answer.researchRequest = request;
+    repository->appendMessage(answer);
+    load();
+    select(chat.id);
+    store->setErrorMessage(stored);
+
+    EXPECT_EQ(notices->errorText(), u"Some text parts could not be verified (12). Saved passages are kept. Retry to "
+                                     "review only the remaining parts."_qs);
+    // Support opens on the research form for a research answer.
+    notices->contactSupport();
+    EXPECT_EQ(help->openedWith, QList<FeedbackContext>{FeedbackContext::research});
+}
+
+TEST_F(AssistantNoticeCards, SupportOpensOnTheAssistantFormAndOnlyWhenItIsThere)
+{
+    store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
+    EXPECT_TRUE(notices->canContactSupport());
+    notices->contactSupport();
+    EXPECT_EQ(help->openedWith, QList<FeedbackContext>{FeedbackContext::assistant});
+    notices->setHelpWindow(nullptr);
+    EXPECT_FALSE(notices->canContactSupport());
+    notices->contactSupport();
+    EXPECT_EQ(help->openedWith.size(), 1);
+}
+
+} // namespace
+} // namespace qm::test
