@@ -16,8 +16,12 @@ AssistantHubPieces::AssistantHubPieces(AssistantStore& store, const AssistantSta
     , m_start(std::make_unique<AssistantStartPieces>(start))
     , m_researchSources(std::make_unique<AssistantChatResearchSourcesViewModel>(store))
     , m_researchContext(std::make_unique<AssistantChatResearchContextViewModel>(store))
+    , m_voice(std::make_unique<AssistantComposerVoiceModel>(start.providers.voice, start.providers.defaults))
 {
     connect(&store, &AssistantStore::changed, this, &AssistantHubPieces::storeChanged);
+    connect(&store, &AssistantStore::changed, m_voice.get(), [this] { m_voice->setGenerating(m_store.isGenerating()); });
+    m_voice->setGenerating(store.isGenerating());
+    QQmlEngine::setObjectOwnership(m_voice.get(), QQmlEngine::CppOwnership);
     if (research) {
         m_researchSources->observe(*research);
         m_researchContext->observe(*research);

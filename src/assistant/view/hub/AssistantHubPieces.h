@@ -3,6 +3,7 @@
 
 #include "AssistantChatResearchContextViewModel.h"
 #include "AssistantChatResearchSourcesViewModel.h"
+#include "AssistantComposerVoiceModel.h"
 #include "AssistantStartPieces.h"
 
 #include <QObject>
@@ -27,6 +28,9 @@ class AssistantHubPieces : public QObject {
     Q_PROPERTY(AssistantStartPieces* start READ start CONSTANT)
     Q_PROPERTY(AssistantChatResearchSourcesViewModel* researchSources READ researchSources CONSTANT)
     Q_PROPERTY(AssistantChatResearchContextViewModel* researchContext READ researchContext CONSTANT)
+    // The composer's microphone, its status row and the dictation panel, over
+    // the chat microphone of `start.providers.voice`.
+    Q_PROPERTY(AssistantComposerVoiceModel* voice READ voice CONSTANT)
     // The chat store, for the sheets that take it whole (the chat editor).
     Q_PROPERTY(QObject* store READ storeObject CONSTANT)
     // The composer's text, kept by the store per chat, and whether it can go.
@@ -43,6 +47,7 @@ public:
     AssistantStartPieces* start() const { return m_start.get(); }
     AssistantChatResearchSourcesViewModel* researchSources() const { return m_researchSources.get(); }
     AssistantChatResearchContextViewModel* researchContext() const { return m_researchContext.get(); }
+    AssistantComposerVoiceModel* voice() const { return m_voice.get(); }
 
     QObject* storeObject() const;
     QString draft() const;
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<AssistantStartPieces> m_start;
     std::unique_ptr<AssistantChatResearchSourcesViewModel> m_researchSources;
     std::unique_ptr<AssistantChatResearchContextViewModel> m_researchContext;
+    std::unique_ptr<AssistantComposerVoiceModel> m_voice;
     std::unique_ptr<QObject> m_filesSheet;
     std::unique_ptr<QObject> m_historySheet;
 };
