@@ -73,6 +73,7 @@ Item {
                 color: QuillmarshPalette.ink
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                Accessible.ignored: true
             }
             Text {
                 objectName: "dictationStatusDetail"
@@ -83,6 +84,7 @@ Item {
                 color: QuillmarshPalette.inkTertiary
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                Accessible.ignored: true
             }
         }
         SymbolImage {

@@ -39,7 +39,8 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
-        Item { Layout.minimumWidth: 12 - 2 * row.spacing; Layout.preferredWidth: Layout.minimumWidth }
+        // At least 12 points before the label; the text's own width leaves the rest.
+        Item { Layout.minimumWidth: 12; Layout.preferredWidth: 12 }
         Row {
             spacing: 4
             SymbolImage {
