@@ -9,8 +9,12 @@
 #include "assistant/view/hub/AssistantHubPieces.h"
 #include "assistant/view/hub/AssistantHubViewModel.h"
 #include "assistant/view/hub/AssistantUnavailableModel.h"
+#include "platform/UserDefaults.h"
+#include "platform/pulse/PulseMicrophoneSource.h"
 #include "research/store/ResearchStore.h"
 #include "research/view/ResearchWorkspaceWindow.h"
+#include "services/dictation/AssistantVoiceInputController.h"
+#include "services/dictation/VoiceTriggerController.h"
 #include "services/listen/ListeningSessionController.h"
 
 #include <QUrl>
@@ -59,11 +63,27 @@ AssistantHubEnvironment hubEnvironment(MainWindowModel& window, AssistantStore& 
     return hub;
 }
 
-// The start screen, running work, Listen, drops, research sources and the
-// chat's sheets, over the window's objects.
+// The chat's own microphone on the chosen input, transcribed by the window's
+// transcription service; it borrows the microphone from the wake word and
+// listen mode while it records.
+AssistantVoiceInputController* chatMicrophone(const MainWindowEnvironment& env)
+{
+    AssistantVoiceInputController::Dependencies deps;
+    deps.microphone = std::make_shared<PulseMicrophoneSource>();
+    deps.defaults = env.defaults ? env.defaults : &UserDefaults::standard();
+    deps.trigger = dynamic_cast<VoiceTriggerController*>(env.voiceTrigger.get());
+    deps.listening = dynamic_cast<ListeningSessionController*>(env.listening.get());
+    auto* microphone = new AssistantVoiceInputController(std::move(deps));
+    microphone->setTranscription(env.transcriber);
+    return microphone;
+}
+
+// The start screen, running work, Listen, drops, research sources, the
+// composer's voice pieces and the chat's sheets, over the window's objects.
 AssistantHubPieces* hubPieces(MainWindowModel& window, AssistantStore& store, QObject* parent)
 {
     const MainWindowEnvironment& env = window.environment();
+    AssistantVoiceInputController* microphone = chatMicrophone(env);
     AssistantStartPieces::Environment start;
     start.store = &store;
     start.history = env.history;
@@ -74,7 +94,12 @@ AssistantHubPieces* hubPieces(MainWindowModel& window, AssistantStore& store, QO
     start.providers.translationJobs = env.translationJobs;
     start.providers.channelBatch = env.channelBatch;
     start.providers.defaults = env.defaults;
-    return new AssistantHubPieces(store, start, ResearchStore::shared(), parent);
+    start.providers.voice = microphone;
+    auto* pieces = new AssistantHubPieces(store, start, ResearchStore::shared(), parent);
+    // A child of the pieces, so it goes only after the models that watch it.
+    microphone->setParent(pieces);
+    pieces->voice()->observeDictation(env.dictation.get());
+    return pieces;
 }
 
 } // namespace

@@ -93,6 +93,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/askbar.inc"
 #include "core/localization/assistant_start.inc"
 #include "core/localization/assistant_hub.inc"
+#include "core/localization/assistant_voice.inc"
 };
 
 std::atomic<bool> built{false};

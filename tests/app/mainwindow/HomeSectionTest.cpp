@@ -127,5 +127,26 @@ TEST(HomeSectionTest, TheChatScreenPlacesTheChatsOtherViews)
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
+// Each chat screen makes its own microphone, ready to record, and its
+// dictation panel follows the application's global dictation.
+TEST(HomeSectionTest, TheChatScreenHasItsOwnMicrophoneAndFollowsGlobalDictation)
+{
+    HomeWindow home;
+    home.window.setSelectedNav(QuillmarshNav::home);
+    auto* hub = qobject_cast<AssistantHubViewModel*>(home.window.sections()->currentViewModel());
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(hub->pieces(), nullptr);
+    AssistantComposerVoiceModel* voice = hub->pieces()->voice();
+    ASSERT_NE(voice, nullptr);
+    EXPECT_TRUE(voice->microphoneEnabled());
+    EXPECT_EQ(voice->microphoneState(), 0);
+
+    home.fixture.dictation->ready = true;
+    home.fixture.dictation->set(DictationControl::State::idle);
+    EXPECT_EQ(voice->dictationDetail(), u"hold and speak"_qs);
+    home.fixture.dictation->set(DictationControl::State::listening);
+    EXPECT_EQ(voice->dictationTitle(), u"Global dictation is recording"_qs);
+}
+
 } // namespace
 } // namespace qm

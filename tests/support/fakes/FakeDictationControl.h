@@ -23,10 +23,12 @@ public:
     bool needsRestartForPermissions() override { return restartNeeded; }
     void toggleFromUI() override { record("toggleFromUI"); }
     void cancelRecording() override { record("cancelRecording"); }
+    bool globalDictationReady() const override { return ready; }
 
     QString message;
     bool accessibilityMissing = false;
     bool restartNeeded = false;
+    bool ready = false; // the global dictation key works
 
     // Publishes the permission flags, as the controller does.
     void setPermissions(bool missing, bool restart)

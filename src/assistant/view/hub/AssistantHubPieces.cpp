@@ -17,9 +17,13 @@ AssistantHubPieces::AssistantHubPieces(AssistantStore& store, const AssistantSta
     , m_researchSources(std::make_unique<AssistantChatResearchSourcesViewModel>(store))
     , m_researchContext(std::make_unique<AssistantChatResearchContextViewModel>(store))
     , m_notices(std::make_unique<AssistantNoticeCardsModel>(store, start.providers.defaults))
+    , m_voice(std::make_unique<AssistantComposerVoiceModel>(start.providers.voice, start.providers.defaults))
 {
     connect(&store, &AssistantStore::changed, this, &AssistantHubPieces::storeChanged);
     QQmlEngine::setObjectOwnership(m_notices.get(), QQmlEngine::CppOwnership);
+    connect(&store, &AssistantStore::changed, m_voice.get(), [this] { m_voice->setGenerating(m_store.isGenerating()); });
+    m_voice->setGenerating(store.isGenerating());
+    QQmlEngine::setObjectOwnership(m_voice.get(), QQmlEngine::CppOwnership);
     if (research) {
         m_researchSources->observe(*research);
         m_researchContext->observe(*research);

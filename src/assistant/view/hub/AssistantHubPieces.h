@@ -4,6 +4,7 @@
 #include "AssistantChatResearchContextViewModel.h"
 #include "AssistantChatResearchSourcesViewModel.h"
 #include "AssistantNoticeCardsModel.h"
+#include "AssistantComposerVoiceModel.h"
 #include "AssistantStartPieces.h"
 
 #include <QObject>
@@ -30,6 +31,9 @@ class AssistantHubPieces : public QObject {
     Q_PROPERTY(AssistantChatResearchContextViewModel* researchContext READ researchContext CONSTANT)
     // The consent, approval and error notices above the composer.
     Q_PROPERTY(AssistantNoticeCardsModel* notices READ notices CONSTANT)
+    // The composer's microphone, its status row and the dictation panel, over
+    // the chat microphone of `start.providers.voice`.
+    Q_PROPERTY(AssistantComposerVoiceModel* voice READ voice CONSTANT)
     // The chat store, for the sheets that take it whole (the chat editor).
     Q_PROPERTY(QObject* store READ storeObject CONSTANT)
     // The composer's text, kept by the store per chat, and whether it can go.
@@ -47,6 +51,7 @@ public:
     AssistantChatResearchSourcesViewModel* researchSources() const { return m_researchSources.get(); }
     AssistantChatResearchContextViewModel* researchContext() const { return m_researchContext.get(); }
     AssistantNoticeCardsModel* notices() const { return m_notices.get(); }
+    AssistantComposerVoiceModel* voice() const { return m_voice.get(); }
 
     QObject* storeObject() const;
     QString draft() const;
@@ -71,6 +76,7 @@ private:
     std::unique_ptr<AssistantChatResearchSourcesViewModel> m_researchSources;
     std::unique_ptr<AssistantChatResearchContextViewModel> m_researchContext;
     std::unique_ptr<AssistantNoticeCardsModel> m_notices;
+    std::unique_ptr<AssistantComposerVoiceModel> m_voice;
     std::unique_ptr<QObject> m_filesSheet;
     std::unique_ptr<QObject> m_historySheet;
 };

@@ -181,6 +181,9 @@ void AssistantHubViewModel::setPieces(AssistantHubPieces* pieces)
                 [this, listen] { setListenExpanded(listen->expanded()); });
         connect(listen, &AssistantListenPanelModel::clearTranscriptRequested, this,
                 [this] { requestTranscriptDeletion(); });
+        // What the chat microphone recognises joins the draft.
+        connect(pieces->voice(), &AssistantComposerVoiceModel::transcriptRecognized, this,
+                &AssistantHubViewModel::appendVoiceTranscript);
     }
     emit presentationChanged();
 }

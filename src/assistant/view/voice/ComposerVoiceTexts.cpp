@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ComposerVoiceTexts.h"
+
+#include "core/Localization.h"
+#include "core/UserFacingErrorText.h"
+
+namespace qm::ComposerVoiceTexts {
+
+QString failureText(const QString& message, bool showModelNames)
+{
+    const QString shown = localized(message);
+    if (!showModelNames && containsTechnicalDetail(shown))
+        return localized(QStringLiteral("Speech model could not be prepared."));
+    return shown;
+}
+
+QString voiceStatusText(MicrophoneState state, const QString& failure, bool showModelNames)
+{
+    switch (state) {
+    case MicrophoneState::recording: return localized(QStringLiteral("Recording microphone locally…"));
+    case MicrophoneState::transcribing: return localized(QStringLiteral("Transcribing voice locally…"));
+    case MicrophoneState::failed: return failureText(failure, showModelNames);
+    case MicrophoneState::idle: break;
+    }
+    return localized(QStringLiteral(
+        "Return to send · Shift-Return for a new line · « / » — quick commands · mic — say it aloud"));
+}
+
+QString microphoneSymbol(MicrophoneState state)
+{
+    switch (state) {
+    case MicrophoneState::recording: return QStringLiteral("stop.fill");
+    case MicrophoneState::transcribing: return QStringLiteral("waveform");
+    case MicrophoneState::idle:
+    case MicrophoneState::failed: break;
+    }
+    return QStringLiteral("mic.fill");
+}
+
+QString microphoneLabel(MicrophoneState state, const QString& failure, bool showModelNames)
+{
+    switch (state) {
+    case MicrophoneState::recording: return localized(QStringLiteral("Stop and transcribe"));
+    case MicrophoneState::transcribing: return localized(QStringLiteral("Transcribing locally"));
+    case MicrophoneState::failed: return failureText(failure, showModelNames);
+    case MicrophoneState::idle: break;
+    }
+    return localized(QStringLiteral("Dictate locally"));
+}
+
+QString dictationTitle(DictationState state, const QString& keyName)
+{
+    switch (state) {
+    case DictationState::listening: return localized(QStringLiteral("Global dictation is recording"));
+    case DictationState::transcribing: return localized(QStringLiteral("Global dictation is transcribing"));
+    case DictationState::permissionNeeded: return localized(QStringLiteral("Dictation needs permission"));
+    case DictationState::idle: break;
+    }
+    return keyName;
+}
+
+QString dictationDetail(DictationState state, bool globalDictationReady)
+{
+    switch (state) {
+    case DictationState::listening: return localized(QStringLiteral("Release to insert text"));
+    case DictationState::transcribing: return localized(QStringLiteral("Processing locally…"));
+    case DictationState::permissionNeeded: return localized(QStringLiteral("Open Settings to finish setup"));
+    case DictationState::idle: break;
+    }
+    return globalDictationReady ? localized(QStringLiteral("hold and speak"))
+                                : localized(QStringLiteral("Hotkey is not ready"));
+}
+
+QuillmarshStatusTone dictationStatusColor(DictationState state, bool globalDictationReady)
+{
+    switch (state) {
+    case DictationState::listening:
+    case DictationState::permissionNeeded: return QuillmarshStatusTone::Danger;
+    case DictationState::transcribing: return QuillmarshStatusTone::Warning;
+    case DictationState::idle: break;
+    }
+    return globalDictationReady ? QuillmarshStatusTone::Success : QuillmarshStatusTone::Warning;
+}
+
+} // namespace qm::ComposerVoiceTexts

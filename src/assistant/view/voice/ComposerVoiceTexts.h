@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/roles/DictationControl.h"
+#include "services/dictation/AssistantVoiceInputController.h"
+#include "ui/QuillmarshStatusTone.h"
+
+#include <QString>
+
+namespace qm::ComposerVoiceTexts {
+
+using MicrophoneState = AssistantVoiceInputController::State;
+using DictationState = DictationControl::State;
+
+// The chat microphone's failure as the user reads it: the message in the
+// interface language, or one plain sentence in its place when model names are
+// hidden and the message names an engine, model, file or the like.
+QString failureText(const QString& message, bool showModelNames);
+
+// What the composer says about the chat microphone: the keyboard hints while
+// idle, the running step, or the failure (as `failureText`).
+QString voiceStatusText(MicrophoneState state, const QString& failure, bool showModelNames);
+
+// The microphone button's symbol, and its tooltip (also its accessibility
+// label): the action a press takes, or the failure.
+QString microphoneSymbol(MicrophoneState state);
+QString microphoneLabel(MicrophoneState state, const QString& failure, bool showModelNames);
+
+// The global dictation panel's two lines and its status colour. While idle the
+// title is the held key's name (`keyName`) and the detail says whether the
+// hotkey works.
+QString dictationTitle(DictationState state, const QString& keyName);
+QString dictationDetail(DictationState state, bool globalDictationReady);
+QuillmarshStatusTone dictationStatusColor(DictationState state, bool globalDictationReady);
+
+} // namespace qm::ComposerVoiceTexts

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ComposerVoiceTexts.h"
+
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using namespace ComposerVoiceTexts;
+using Mic = MicrophoneState;
+using Dictation = DictationState;
+
+const QString technical = u"whisper.cpp could not open ggml-large-v3.bin"_qs;
+
+TEST(ComposerVoiceTextsTest, TheMicrophoneTable)
+{
+    const struct {
+        Mic state;
+        QString failure;
+        const char* symbol;
+        QString label;
+        QString status;
+    } cases[] = {
+        {Mic::idle, {}, "mic.fill", u"Dictate locally"_qs,
+         u"Return to send · Shift-Return for a new line · « / » — quick commands · mic — say it aloud"_qs},
+        {Mic::recording, {}, "stop.fill", u"Stop and transcribe"_qs, u"Recording microphone locally…"_qs},
+        {Mic::transcribing, {}, "waveform", u"Transcribing locally"_qs, u"Transcribing voice locally…"_qs},
+        {Mic::failed, u"Recording was too short."_qs, "mic.fill", u"Recording was too short."_qs,
+         u"Recording was too short."_qs},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.symbol);
+        EXPECT_EQ(microphoneSymbol(item.state), QString::fromLatin1(item.symbol));
+        EXPECT_EQ(microphoneLabel(item.state, item.failure, false), item.label);
+        EXPECT_EQ(voiceStatusText(item.state, item.failure, false), item.status);
+    }
+}
+
+// With model names off a failure naming an engine or a model file reads as
+// one plain sentence, in the label too; the app's own sentences stay.
+TEST(ComposerVoiceTextsTest, TechnicalFailuresAreReplacedOnlyWhileModelNamesAreHidden)
+{
+    const struct {
+        QString failure;
+        bool showModelNames;
+        QString shown;
+    } cases[] = {
+        {technical, false, u"Speech model could not be prepared."_qs},
+        {technical, true, technical},
+        {u"No speech was recognized."_qs, false, u"No speech was recognized."_qs},
+        {u"Chosen microphone — unavailable"_qs, false, u"Chosen microphone — unavailable"_qs},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.failure.toStdString() + (item.showModelNames ? " shown" : " hidden"));
+        EXPECT_EQ(voiceStatusText(Mic::failed, item.failure, item.showModelNames), item.shown);
+        EXPECT_EQ(microphoneLabel(Mic::failed, item.failure, item.showModelNames), item.shown);
+    }
+}
+
+TEST(ComposerVoiceTextsTest, TheDictationPanelTable)
+{
+    const QString key = u"Right Alt"_qs;
+    const struct {
+        Dictation state;
+        bool ready;
+        QString title;
+        QString detail;
+        QuillmarshStatusTone tone;
+    } cases[] = {
+        {Dictation::idle, true, key, u"hold and speak"_qs, QuillmarshStatusTone::Success},
+        {Dictation::idle, false, key, u"Hotkey is not ready"_qs, QuillmarshStatusTone::Warning},
+        {Dictation::listening, true, u"Global dictation is recording"_qs, u"Release to insert text"_qs,
+         QuillmarshStatusTone::Danger},
+        {Dictation::transcribing, true, u"Global dictation is transcribing"_qs, u"Processing locally…"_qs,
+         QuillmarshStatusTone::Warning},
+        {Dictation::permissionNeeded, false, u"Dictation needs permission"_qs, u"Open Settings to finish setup"_qs,
+         QuillmarshStatusTone::Danger},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.title.toStdString() + (item.ready ? " ready" : " not ready"));
+        EXPECT_EQ(dictationTitle(item.state, key), item.title);
+        EXPECT_EQ(dictationDetail(item.state, item.ready), item.detail);
+        EXPECT_EQ(dictationStatusColor(item.state, item.ready), item.tone);
+    }
+    // A running dictation reads the same whether or not the hotkey is ready.
+    EXPECT_EQ(dictationDetail(Dictation::listening, false), u"Release to insert text"_qs);
+    EXPECT_EQ(dictationStatusColor(Dictation::transcribing, false), QuillmarshStatusTone::Warning);
+}
+
+TEST(ComposerVoiceTextsTest, TheTextsFollowTheInterfaceLanguage)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    const struct {
+        const char* language;
+        QString recording;
+        QString replaced;
+        QString ready;
+    } cases[] = {
+        {"ru", u"Локальная запись с микрофона…"_qs, u"Не удалось подготовить речевую модель."_qs,
+         u"удерживайте и говорите"_qs},
+        {"es", u"Grabando el micrófono localmente…"_qs, u"No se pudo preparar el modelo de voz."_qs,
+         u"mantén pulsado y habla"_qs},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.language);
+        SettingsKeys::uiLanguageRaw.write(defaults, QString::fromLatin1(item.language));
+        EXPECT_EQ(voiceStatusText(Mic::recording, {}, false), item.recording);
+        EXPECT_EQ(voiceStatusText(Mic::failed, technical, false), item.replaced);
+        EXPECT_EQ(dictationDetail(Dictation::idle, true), item.ready);
+    }
+    SettingsKeys::uiLanguageRaw.write(defaults, u"en"_qs);
+}
+
+} // namespace
+} // namespace qm
