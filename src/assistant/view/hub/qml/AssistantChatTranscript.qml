@@ -13,8 +13,20 @@ Item {
     id: transcript
 
     required property AssistantHubViewModel viewModel
-    // Shows one message; the chat's message row replaces the plain text row.
-    property Component messageDelegate: plainRow
+    // Shows one message: the chat's message row, or the plain text row.
+    property Component messageDelegate: messageRow
+    // Draws an attachment of a sent message; none: its name as a line.
+    property Component attachmentCard: null
+
+    Component {
+        id: messageRow
+        AssistantMessageRow {
+            actions: transcript.viewModel.messageActions
+            attachmentCard: transcript.attachmentCard
+            isNewest: index === list.count - 1
+            notePlacement: (part, rect) => transcript.viewModel.notePlacement(part, rect)
+        }
+    }
 
     Component {
         id: plainRow
