@@ -286,6 +286,7 @@ private:
     std::optional<ChatDeletionTarget> m_chatDeletion;
     std::optional<QUuid> m_readingMessageID;
     QSet<QUuid> m_expandedReasoning;
+    QSet<QUuid> m_libraryItemIDs;
     AssistantMessageActions* m_messageActions = nullptr;
     std::optional<QString> m_dismissedListeningError;
 

@@ -37,8 +37,20 @@ void AssistantHubViewModel::watchRowSources()
         connect(m_env.research, &ResearchStore::dossiersChanged, this, &AssistantHubViewModel::refreshTranscript);
     if (m_env.downloads)
         connect(m_env.downloads, &ModelDownloadCenter::itemsChanged, this, &AssistantHubViewModel::refreshTranscript);
-    if (m_env.history)
-        connect(m_env.history, &HistoryStore::itemsChanged, this, &AssistantHubViewModel::refreshTranscript);
+    if (!m_env.history)
+        return;
+    // The library can hold many thousands of items: their ids are gathered
+    // when it changes, not on every streamed word.
+    const auto gatherLibraryIDs = [this] {
+        m_libraryItemIDs.clear();
+        for (const HistoryItem& item : m_env.history->items())
+            m_libraryItemIDs.insert(item.id);
+    };
+    gatherLibraryIDs();
+    connect(m_env.history, &HistoryStore::itemsChanged, this, [this, gatherLibraryIDs] {
+        gatherLibraryIDs();
+        refreshTranscript();
+    });
 }
 
 void AssistantHubViewModel::setReadingMessageID(const std::optional<QUuid>& id)
@@ -62,9 +74,7 @@ AssistantCitationSourceInputs AssistantHubViewModel::citationInputs() const
     AssistantCitationSourceInputs inputs;
     for (const auto& [id, context] : m_store.attachments())
         inputs.attachmentDigests.insert(id, context.attachment.sha256);
-    if (m_env.history)
-        for (const HistoryItem& item : m_env.history->items())
-            inputs.libraryItemIDs.insert(item.id);
+    inputs.libraryItemIDs = m_libraryItemIDs;
     return inputs;
 }
 

@@ -5,6 +5,7 @@
 #include "harness/ViewHarness.h"
 #include "llm/query/LLMQuery.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 
 #include <QQuickTextDocument>
 #include <QTextDocument>
@@ -269,6 +270,51 @@ TEST_F(AssistantMessageRowViewTest, RetryDeleteAndReasoningFollowTheChat)
     EXPECT_THAT(shownTexts(toggle), ::testing::Contains(QStringLiteral("Expanded")));
     EXPECT_THAT(shownTexts(view), ::testing::Contains(QStringLiteral("Because.")));
     EXPECT_EQ(row.deleteTitle(), QStringLiteral("Delete answer"));
+}
+
+// The newest answer tells where its Copy button and first citation chip
+// are, so a script can click them; an older row tells nothing.
+TEST_F(AssistantMessageRowViewTest, TheNewestAnswerTellsWhereItsCopyButtonAndFirstChipSit)
+{
+    AssistantMessage answer = message(Role::assistant, Status::complete, QStringLiteral("Rivers bend [QM-CIT:c1]."));
+    answer.citations = std::vector{citation(QStringLiteral("c1"))};
+    answer.citationValidationVersion = LLMQuery::citationValidationVersion;
+    AssistantMessageRowModel newest(answer.id);
+    newest.update(answer, context);
+    AssistantMessageRowModel older(answer.id);
+    older.update(answer, context);
+
+    ViewHarness harness;
+    AssistantViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* view = harness.loadSource(QByteArrayLiteral(R"qml(
+import QtQuick
+import Quillmarsh.Assistant
+Column {
+    id: root
+    property var newest
+    property var older
+    property var told: []
+    width: 900
+    AssistantMessageRow {
+        width: 900
+        row: root.older
+        index: 0
+        notePlacement: (part, rect) => root.told = root.told.concat(["older " + part])
+    }
+    AssistantMessageRow {
+        width: 900
+        row: root.newest
+        index: 1
+        isNewest: true
+        notePlacement: (part, rect) => root.told = root.told.concat([part + (rect.width > 0 ? "" : " (empty)")])
+    }
+})qml"),
+                                          {{QStringLiteral("newest"), QVariant::fromValue(&newest)},
+                                           {QStringLiteral("older"), QVariant::fromValue(&older)}});
+    ASSERT_NE(view, nullptr) << harness.warnings().join('\n').toStdString();
+    ASSERT_TRUE(QM_PUMP_UNTIL(view->property("told").toStringList().size() >= 2));
+    EXPECT_THAT(view->property("told").toStringList(),
+                ::testing::UnorderedElementsAre(QStringLiteral("copy button"), QStringLiteral("citation chip")));
 }
 
 // A transcript with a row in every state, in both themes and the three
