@@ -56,6 +56,13 @@ AssistantHubEnvironment hubEnvironment(MainWindowModel& window, AssistantStore& 
         if (ResearchStore* research = ResearchStore::shared())
             ResearchWorkspaceWindow::open(*research);
     };
+    hub.openResearchTask = [](const std::optional<QUuid>& passageID) {
+        if (ResearchStore* research = ResearchStore::shared())
+            ResearchWorkspaceWindow::open(*research, {}, passageID);
+    };
+    hub.research = ResearchStore::shared();
+    hub.downloads = env.modelDownloads;
+    hub.history = env.history;
     hub.navigate = [&window](const QString& section) {
         if (const auto nav = navFromRawValue(section))
             window.selectSection(*nav);

@@ -2,9 +2,11 @@
 // What the user can do with an answer: read it aloud, copy it and export it,
 // directly or after approving the proposal to do so.
 #include "assistant/chat/AssistantStore.h"
+#include "assistant/prompt/CitationMarkerPresentation.h"
 #include "assistant/tools/AnswerExport.h"
 #include "core/Localization.h"
 #include "core/roles/SpeechSynthesizerControl.h"
+#include "llm/query/LLMQuery.h"
 #include "research/ResearchCitationPresentation.h"
 
 #include <QPointer>
@@ -16,12 +18,25 @@ namespace {
 // The name offered in the save dialog, as it stands in every language.
 const QString suggestedAnswerName = QStringLiteral("Quillmarsh answer.md");
 
+// The citation markers of an answer as people get them: numbered like its
+// chips in the exported file (only for an answer whose markers went through
+// the check), none at all in a plain copy and in speech.
+QString presentedCitations(const AssistantMessage& message, bool exportForm)
+{
+    QStringList allowed;
+    if (message.citationValidationVersion == LLMQuery::citationValidationVersion && message.citations)
+        for (const AssistantRAGCitation& citation : *message.citations)
+            allowed.append(citation.id);
+    const auto presented = CitationMarkerPresentation::presentCitationMarkers(message.text, allowed);
+    return exportForm ? presented.displayText : presented.plainText;
+}
+
 } // namespace
 
 QString AssistantStore::answerText(const AssistantMessage& message, bool withReferences, bool markdownEscaping) const
 {
     if (!message.researchDossierID)
-        return message.text;
+        return presentedCitations(message, markdownEscaping);
     // Evidence markers become numbered references to the dossier's passages;
     // without the dossier (not loaded, or deleted) they are dropped.
     std::optional<ResearchDossier> dossier;

@@ -94,6 +94,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/assistant_start.inc"
 #include "core/localization/assistant_hub.inc"
 #include "core/localization/assistant_voice.inc"
+#include "core/localization/assistant_messages.inc"
 };
 
 std::atomic<bool> built{false};

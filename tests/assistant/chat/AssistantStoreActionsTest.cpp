@@ -2,6 +2,7 @@
 #include "AssistantStoreResearchFixture.h"
 
 #include "assistant/tools/AnswerSaveDialog.h"
+#include "llm/query/LLMQuery.h"
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
 
 namespace qm::test {
@@ -88,6 +89,34 @@ TEST_F(AssistantStoreActionsTest, EachActionShowsAResearchAnswerWithNumberedRefe
     EXPECT_FALSE(chat->copyText(unknown).contains(QStringLiteral("[E:")));
     const QString exported = exportedText(research);
     EXPECT_TRUE(exported.startsWith(QStringLiteral("Rivers bend \\(see \\[1\\]\\)\\.\n\n"))) << exported.toStdString();
+}
+
+// An answer's checked citation markers are numbered like its chips in the
+// export and leave no trace in the copy or in speech; unchecked ones never
+// show as numbers, and nothing raw reaches any of the three.
+TEST_F(AssistantStoreActionsTest, CitationMarkersAreNumberedInTheExportAndGoneFromCopyAndSpeech)
+{
+    const auto answerCiting = [this](std::optional<qint64> version) {
+        AssistantMessage message;
+        message.conversationID = selected().id;
+        message.role = AssistantMessageRole::assistant;
+        message.text = QStringLiteral("Rivers bend [QM-CIT:c1] often [QM-CIT:c2].");
+        AssistantRAGCitation cited;
+        cited.id = QStringLiteral("c1");
+        message.citations = std::vector{cited};
+        message.citationValidationVersion = version;
+        const QUuid id = chats->appendMessage(message).id;
+        reopen();
+        return id;
+    };
+    const QUuid checked = answerCiting(LLMQuery::citationValidationVersion);
+    const QUuid unchecked = answerCiting(2);
+
+    EXPECT_EQ(chat->copyText(checked), QStringLiteral("Rivers bend often."));
+    EXPECT_EQ(exportedText(checked), QStringLiteral("Rivers bend [1] often."));
+    EXPECT_EQ(exportedText(unchecked), QStringLiteral("Rivers bend often."));
+    chat->readAnswerAloud(checked);
+    EXPECT_EQ(voice->calls(), QStringList{QStringLiteral("readAloud.speak(Rivers bend often.|)")});
 }
 
 TEST_F(AssistantStoreActionsTest, TheApprovedExportWritesTheSameBytesAsTheDirectOne)

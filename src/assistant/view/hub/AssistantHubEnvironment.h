@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,11 @@ namespace qm {
 class AssistantStore;
 class AttachmentFileChooser;
 class DelayedCall;
+class HistoryStore;
 class ListeningControl;
+class ModelDownloadCenter;
+class ResearchStore;
+class SourceOpener;
 class SpeechSynthesizerControl;
 class UserDefaults;
 
@@ -33,6 +38,16 @@ struct AssistantHubEnvironment {
     std::function<void(std::function<void()> done)> loadResearch;
     // Opens the research workspace (its source library); none: nothing opens.
     std::function<void()> openResearchWorkspace;
+    // Opens the research workspace on the research store's selected task, at
+    // a passage when one is given; none: saved research does not open.
+    std::function<void(const std::optional<QUuid>& passageID)> openResearchTask;
+    // What the message rows redraw from besides the chat store; each may be
+    // none: no research redraws, no download line, no library citations.
+    ResearchStore* research = nullptr;
+    ModelDownloadCenter* downloads = nullptr;
+    HistoryStore* history = nullptr;
+    // Opens a cited document; none: the desktop's opener.
+    SourceOpener* sourceOpener = nullptr;
     // The main window's sections by their raw value ("transcribe", ...).
     std::function<void(const QString& section)> navigate;
     // The wait before an instructions edit is written; none: a timer.

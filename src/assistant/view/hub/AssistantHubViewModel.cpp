@@ -27,11 +27,9 @@ AssistantHubViewModel::AssistantHubViewModel(AssistantHubEnvironment environment
     if (m_env.listening)
         connect(m_env.listening, &ListeningControl::changed, this, &AssistantHubViewModel::changed);
     if (m_env.speech)
-        connect(m_env.speech, &SpeechSynthesizerControl::changed, this, [this] {
-            // Read-aloud ended: no answer is being read any more.
-            if (!m_env.speech->state().isSpeaking)
-                m_readingMessageID.reset();
-        });
+        // The rows' Read aloud and Stop follow whether anything plays.
+        connect(m_env.speech, &SpeechSynthesizerControl::changed, this, &AssistantHubViewModel::refreshTranscript);
+    watchRowSources();
     connect(new SettingsWatch(defaults(),
                               {SettingsKeys::assistantThinking.name(), SettingsKeys::assistantRecentCollapsed.name()},
                               this),
@@ -45,6 +43,7 @@ AssistantHubViewModel::AssistantHubViewModel(AssistantHubEnvironment environment
         emit changed();
     });
     m_seenSelection = m_store.selectedConversationID();
+    makeMessageActions();
     refreshTranscript();
 }
 
@@ -221,7 +220,7 @@ void AssistantHubViewModel::refreshTranscript()
 {
     m_conversations.setEntries(AssistantConversationsMenuModel::entries(
         m_store.conversations(), m_store.selectedConversationID(), m_store.isGenerating()));
-    m_transcript.setMessages(m_store.messages(), m_visibleMessageLimit);
+    m_transcript.setMessages(m_store.messages(), m_visibleMessageLimit, rowContext());
 }
 
 QString AssistantHubViewModel::chatArea() const

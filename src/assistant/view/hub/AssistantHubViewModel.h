@@ -7,11 +7,13 @@
 #include "AssistantTranscriptModel.h"
 #include "ChatDeletionTarget.h"
 #include "InstructionsEditCoalescer.h"
+#include "assistant/view/messages/AssistantMessageActions.h"
 #include "core/PlacementLog.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QRectF>
+#include <QSet>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
@@ -87,6 +89,8 @@ class AssistantHubViewModel : public QObject {
     Q_PROPERTY(bool showsEarlierMessages READ showsEarlierMessages NOTIFY changed)
     Q_PROPERTY(int visibleMessageLimit READ visibleMessageLimit NOTIFY changed)
     Q_PROPERTY(bool atChatBottom READ atChatBottom NOTIFY changed)
+    // What the message rows' controls do.
+    Q_PROPERTY(AssistantMessageActions* messageActions READ messageActions CONSTANT)
 
 public:
     static constexpr int messageWindow = 60;
@@ -186,8 +190,16 @@ public:
     Q_INVOKABLE void cancelChatDeletion();
     // The item confirmation's "Delete".
     Q_INVOKABLE void confirmChatDeletion();
-    // Read-aloud bookkeeping of the message rows.
-    void setReadingMessageID(const std::optional<QUuid>& id) { m_readingMessageID = id; }
+    // Read-aloud bookkeeping of the message rows: the message last sent to
+    // read-aloud from its row, kept after reading ends (the rows ask whether
+    // anything still plays).
+    void setReadingMessageID(const std::optional<QUuid>& id);
+    const std::optional<QUuid>& readingMessageID() const { return m_readingMessageID; }
+    // The messages whose reasoning is open; kept while the screen lives,
+    // across chat changes.
+    const QSet<QUuid>& expandedReasoning() const { return m_expandedReasoning; }
+    void toggleReasoning(const QUuid& messageID);
+    AssistantMessageActions* messageActions() const { return m_messageActions; }
 
     // --- answer settings ---
     Q_INVOKABLE void setPersona(const QString& raw);
@@ -243,6 +255,10 @@ private:
     };
     void storeChanged();
     void refreshTranscript();
+    AssistantMessageRowContext rowContext() const;
+    AssistantCitationSourceInputs citationInputs() const;
+    void makeMessageActions();
+    void watchRowSources();
     void followScrollUpdate();
     void scrollToLatestIfAtBottom();
     std::optional<AssistantConversation> selected() const;
@@ -269,6 +285,9 @@ private:
     std::optional<QUuid> m_conversationToDelete; // the chat the open confirmation names
     std::optional<ChatDeletionTarget> m_chatDeletion;
     std::optional<QUuid> m_readingMessageID;
+    QSet<QUuid> m_expandedReasoning;
+    QSet<QUuid> m_libraryItemIDs;
+    AssistantMessageActions* m_messageActions = nullptr;
     std::optional<QString> m_dismissedListeningError;
 
     bool m_atChatBottom = true;

@@ -8,6 +8,7 @@ list(APPEND assistant_view_sources
   hub/AssistantHubPieces.cpp
   hub/AssistantHubViewModel.cpp
   hub/AssistantHubViewModelActions.cpp
+  hub/AssistantHubViewModelMessages.cpp
   hub/AssistantTranscriptModel.cpp
   hub/AssistantUnavailableModel.cpp
   hub/ChatDeletionTarget.cpp

@@ -13,33 +13,18 @@ Item {
     id: transcript
 
     required property AssistantHubViewModel viewModel
-    // Shows one message; the chat's message row replaces the plain text row.
-    property Component messageDelegate: plainRow
+    // Shows one message: the chat's message row.
+    property Component messageDelegate: messageRow
+    // Draws an attachment of a sent message; none: its name as a line.
+    property Component attachmentCard: null
 
     Component {
-        id: plainRow
-        Item {
-            id: row
-            required property string messageID
-            required property string role
-            required property string text
-            objectName: "messageRow"
-            width: ListView.view ? ListView.view.width : 0
-            implicitHeight: rowText.implicitHeight
-            height: implicitHeight
-            Text {
-                id: rowText
-                x: 28
-                width: row.width - 56
-                // Escaped and styled by the model: only its own tags remain.
-                text: row.text
-                textFormat: Text.StyledText
-                wrapMode: Text.Wrap
-                font.pixelSize: 13
-                color: row.role === "user" ? QuillmarshPalette.ink : QuillmarshPalette.inkSecondary
-                horizontalAlignment: row.role === "user" ? Text.AlignRight : Text.AlignLeft
-                Accessible.name: text
-            }
+        id: messageRow
+        AssistantMessageRow {
+            actions: transcript.viewModel.messageActions
+            attachmentCard: transcript.attachmentCard
+            isNewest: index === list.count - 1
+            notePlacement: (part, rect) => transcript.viewModel.notePlacement(part, rect)
         }
     }
 

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "assistant/AssistantAttachmentContext.h"
+#include "assistant/view/citations/AssistantCitationSourceInputs.h"
+#include "library/AssistantRAGCitation.h"
+#include "research/ResearchDossier.h"
+
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// What the message rows read of the stores and of the chat screen besides the
+// message itself, gathered once per redraw, and the chat screen's answers to
+// the rows' research and source links.
+struct AssistantMessageRowContext {
+    std::vector<ResearchDossier> dossiers;
+    std::map<QUuid, AssistantAttachmentContext> attachments;
+    std::optional<QString> researchProgress;
+    bool isGenerating = false;
+    bool isReadyForInput = false;
+    // The built-in language model's download, when one is listed, and its
+    // fraction when known.
+    bool languageModelDownloading = false;
+    std::optional<double> languageModelFraction;
+    // Read-aloud: whether anything plays, and the message last sent to it.
+    bool isSpeaking = false;
+    std::optional<QUuid> readingMessageID;
+    QSet<QUuid> expandedReasoning;
+    // What the citation strips know of the sources.
+    AssistantCitationSourceInputs citationInputs;
+
+    // Opens a saved research task, at a passage when one is given.
+    std::function<void(const QUuid& dossierID, const std::optional<QUuid>& passageID)> openResearch;
+    // Opens a cited source once its state allows it.
+    std::function<void(const AssistantRAGCitation& citation)> openSource;
+
+    // The dossier with the id, when the research store still holds it.
+    std::optional<ResearchDossier> dossier(const std::optional<QUuid>& id) const;
+};
+
+} // namespace qm

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Quillmarsh.Ui
+
+// Under an interrupted or failed answer: what happened, and Retry, which is
+// off while any answer is being written.
+RowLayout {
+    id: line
+
+    required property string text
+    required property bool failed
+    required property bool canRetry
+    required property string retryHelp
+    signal retry()
+
+    readonly property color tint: failed ? QuillmarshPalette.danger : QuillmarshPalette.inkSecondary
+
+    spacing: 7
+
+    SymbolImage {
+        Layout.alignment: Qt.AlignVCenter
+        systemName: line.failed ? "exclamationmark.triangle.fill" : "pause.circle.fill"
+        size: 11
+        color: line.tint
+    }
+    Text {
+        objectName: "messageStatusText"
+        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignVCenter
+        // A failure text may quote what a program said: never markup.
+        textFormat: Text.PlainText
+        text: line.text
+        wrapMode: Text.Wrap
+        font.pixelSize: 11
+        color: line.tint
+    }
+    QuillmarshCompactGhostButtonStyle {
+        objectName: "retryButton"
+        Layout.alignment: Qt.AlignVCenter
+        text: qsTr("Retry")
+        enabled: line.canRetry
+        Basic.ToolTip.visible: hovered
+        Basic.ToolTip.text: line.retryHelp
+        Accessible.description: line.retryHelp
+        onClicked: line.retry()
+    }
+}
