@@ -92,6 +92,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/askbar.inc"
 #include "core/localization/assistant_start.inc"
 #include "core/localization/assistant_hub.inc"
+#include "core/localization/assistant_composer.inc"
 };
 
 std::atomic<bool> built{false};

@@ -4,6 +4,7 @@
 #include "AssistantFilesSheetModel.h"
 #include "AssistantHistorySheetModel.h"
 #include "assistant/chat/AssistantStore.h"
+#include "platform/UserDefaults.h"
 
 #include <QQmlEngine>
 
@@ -16,6 +17,8 @@ AssistantHubPieces::AssistantHubPieces(AssistantStore& store, const AssistantSta
     , m_start(std::make_unique<AssistantStartPieces>(start))
     , m_researchSources(std::make_unique<AssistantChatResearchSourcesViewModel>(store))
     , m_researchContext(std::make_unique<AssistantChatResearchContextViewModel>(store))
+    , m_composer(std::make_unique<AssistantComposerModel>(store))
+    , m_attachmentActions(std::make_unique<AssistantAttachmentActions>(store, UserDefaults::standard()))
 {
     connect(&store, &AssistantStore::changed, this, &AssistantHubPieces::storeChanged);
     if (research) {
@@ -23,7 +26,8 @@ AssistantHubPieces::AssistantHubPieces(AssistantStore& store, const AssistantSta
         m_researchContext->observe(*research);
     }
     for (QObject* piece : {static_cast<QObject*>(m_start.get()), static_cast<QObject*>(m_researchSources.get()),
-                           static_cast<QObject*>(m_researchContext.get())})
+                           static_cast<QObject*>(m_researchContext.get()), static_cast<QObject*>(m_composer.get()),
+                           static_cast<QObject*>(m_attachmentActions.get())})
         QQmlEngine::setObjectOwnership(piece, QQmlEngine::CppOwnership);
 }
 

@@ -4,6 +4,8 @@
 #include "AssistantChatResearchContextViewModel.h"
 #include "AssistantChatResearchSourcesViewModel.h"
 #include "AssistantStartPieces.h"
+#include "AssistantAttachmentActions.h"
+#include "AssistantComposerModel.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -27,6 +29,9 @@ class AssistantHubPieces : public QObject {
     Q_PROPERTY(AssistantStartPieces* start READ start CONSTANT)
     Q_PROPERTY(AssistantChatResearchSourcesViewModel* researchSources READ researchSources CONSTANT)
     Q_PROPERTY(AssistantChatResearchContextViewModel* researchContext READ researchContext CONSTANT)
+    // The composer bar and what every attachment chip offers.
+    Q_PROPERTY(AssistantComposerModel* composer READ composer CONSTANT)
+    Q_PROPERTY(AssistantAttachmentActions* attachmentActions READ attachmentActions CONSTANT)
     // The chat store, for the sheets that take it whole (the chat editor).
     Q_PROPERTY(QObject* store READ storeObject CONSTANT)
     // The composer's text, kept by the store per chat, and whether it can go.
@@ -43,6 +48,8 @@ public:
     AssistantStartPieces* start() const { return m_start.get(); }
     AssistantChatResearchSourcesViewModel* researchSources() const { return m_researchSources.get(); }
     AssistantChatResearchContextViewModel* researchContext() const { return m_researchContext.get(); }
+    AssistantComposerModel* composer() const { return m_composer.get(); }
+    AssistantAttachmentActions* attachmentActions() const { return m_attachmentActions.get(); }
 
     QObject* storeObject() const;
     QString draft() const;
@@ -66,6 +73,8 @@ private:
     std::unique_ptr<AssistantStartPieces> m_start;
     std::unique_ptr<AssistantChatResearchSourcesViewModel> m_researchSources;
     std::unique_ptr<AssistantChatResearchContextViewModel> m_researchContext;
+    std::unique_ptr<AssistantComposerModel> m_composer;
+    std::unique_ptr<AssistantAttachmentActions> m_attachmentActions;
     std::unique_ptr<QObject> m_filesSheet;
     std::unique_ptr<QObject> m_historySheet;
 };
