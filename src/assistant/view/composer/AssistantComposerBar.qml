@@ -26,6 +26,11 @@ ColumnLayout {
     property Component dictationStatusPanel: null
     // The dictation status panel is part of the bar from 760 wide.
     property bool showsDictationStatus: isFinite(width) && width >= 760
+    // The draft for which Escape closed the quick commands: the list stays
+    // closed until the draft changes again (the draft itself is kept).
+    property string slashListDismissedFor: ""
+    readonly property bool showsSlashCommandList: composer.showsSlashCommandList
+                                                  && composer.draft !== slashListDismissedFor
 
     // The attach button was pressed: the chat screen opens the file chooser.
     signal attachRequested()
@@ -191,6 +196,11 @@ ColumnLayout {
                             onSendRequested: bar.composer.send()
                             onFocusReported: (focused) => bar.focusReported(focused)
                             onWidthChanged: Qt.callLater(bar.notePlacements)
+                            Keys.onEscapePressed: (event) => {
+                                event.accepted = bar.showsSlashCommandList;
+                                if (event.accepted)
+                                    bar.slashListDismissedFor = bar.composer.draft;
+                            }
 
                             Text {
                                 objectName: "composerPlaceholder"
@@ -281,11 +291,12 @@ ColumnLayout {
             id: slashList
             x: 46
             y: -350
-            visible: bar.composer.showsSlashCommandList
+            visible: bar.showsSlashCommandList
             commands: bar.composer.slashCommands
             onChosen: (id) => bar.chooseSlashCommand(id)
             onVisibleChanged: Qt.callLater(bar.notePlacements)
             onRowCountChanged: Qt.callLater(bar.notePlacements)
+            onRowsMoved: Qt.callLater(bar.notePlacements)
         }
     }
 }

@@ -16,6 +16,8 @@ Item {
     property var commands: []
 
     signal chosen(string id)
+    // A row was laid out anew (its place in the window may have changed).
+    signal rowsMoved()
 
     // Each shown row, by its index.
     function rowAt(index) {
@@ -87,6 +89,8 @@ Item {
                     Accessible.name: row.modelData.command
                     Accessible.description: row.modelData.hint
                     onClicked: list.chosen(row.modelData.id)
+                onYChanged: list.rowsMoved()
+                onWidthChanged: list.rowsMoved()
                     Keys.onReturnPressed: list.chosen(row.modelData.id)
                     Keys.onEnterPressed: list.chosen(row.modelData.id)
                     Keys.onSpacePressed: list.chosen(row.modelData.id)

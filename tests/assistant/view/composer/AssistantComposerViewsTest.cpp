@@ -139,6 +139,45 @@ TEST_F(ComposerViews, TypingASlashListsTheMatchingCommandsAndChoosingOneFillsThe
     EXPECT_EQ(store->draft(), u"Translate into English: notes"_qs);
 }
 
+TEST_F(ComposerViews, EscapeClosesTheQuickCommandsAndKeepsTheDraft)
+{
+    show();
+    focusEditor();
+    type("/f");
+    ASSERT_TRUE(shown("slashCommandList"));
+    QTest::keyClick(&harness->window(), Qt::Key_Escape);
+    harness->settle();
+    EXPECT_FALSE(shown("slashCommandList"));
+    EXPECT_EQ(store->draft(), u"/f"_qs);
+    // The next keystroke opens it again, narrowed to the new draft.
+    type("i");
+    ASSERT_TRUE(shown("slashCommandList"));
+    EXPECT_EQ(allNamed("slashCommandRow").size(), 2u); // /find and /file
+}
+
+TEST_F(ComposerViews, TheFieldAndTheShownCommandRowsReportWhereTheySit)
+{
+    show();
+    focusEditor();
+    type("/tr");
+    QSignalSpy placed(bar, SIGNAL(placed(QString,QRectF)));
+    QMetaObject::invokeMethod(bar, "notePlacements");
+    QStringList parts;
+    for (const QList<QVariant>& report : placed)
+        parts << report.at(0).toString();
+    EXPECT_EQ(parts, (QStringList{u"composer"_qs, u"slash command 1"_qs, u"slash command 2"_qs}));
+    const std::vector<QQuickItem*> rows = allNamed("slashCommandRow");
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(placed.size(), 3);
+    EXPECT_EQ(placed.at(2).at(1).toRectF(), rows[1]->mapRectToScene(QRectF(0, 0, rows[1]->width(), rows[1]->height())));
+
+    // A move of the rows is reported again, without being asked.
+    placed.clear();
+    type("ansl");
+    ASSERT_TRUE(QM_PUMP_UNTIL(!placed.isEmpty()));
+    EXPECT_EQ(allNamed("slashCommandRow").size(), 1u); // /translate
+}
+
 TEST_F(ComposerViews, SendIsOfferedForTextAndStopReplacesItWhileAnAnswerIsWritten)
 {
     show();
@@ -263,6 +302,28 @@ TEST_F(ComposerViews, PendingChipsShowInOrderAndTheRemoveButtonTakesOneOff)
     // Only an image is left: the hint and the attachments' placeholder show.
     EXPECT_TRUE(shown("pendingAttachmentHint"));
     EXPECT_EQ(named("composerPlaceholder")->property("text").toString(), u"Ask about the attached files…"_qs);
+}
+
+TEST_F(ComposerViews, TheMenuTranslatesIntoTheEnglishWordWhateverTheInterfaceLanguage)
+{
+    const QUuid notes = storeAttachment(u"notes.txt"_qs, AssistantAttachmentKind::document);
+    pend({notes});
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"es"_qs);
+    show();
+    QObject* russian = findNamed<QObject>(bar, u"translateIntoRussian"_qs);
+    ASSERT_NE(russian, nullptr);
+    EXPECT_EQ(russian->property("text").toString(), u"Ruso"_qs);
+    QMetaObject::invokeMethod(russian, "triggered");
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+    ASSERT_TRUE(store->pendingApproval());
+    EXPECT_EQ(store->pendingApproval()->kind, AssistantToolKind::translateAttachment);
+    EXPECT_EQ(store->pendingApproval()->argument, u"Russian"_qs);
+
+    // With a proposal open the chat is not ready: Delete from chat waits.
+    harness->settle();
+    QObject* remove = findNamed<QObject>(bar, u"deleteAttachmentItem"_qs);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->property("enabled").toBool());
 }
 
 TEST_F(ComposerViews, TheDictationStatusJoinsTheBarFrom760Wide)
