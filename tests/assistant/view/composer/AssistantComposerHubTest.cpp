@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ComposerFixture.h"
 #include "chat/AssistantStoreResearchFixture.h"
+#include "assistant/view/AssistantViewModule.h"
+#include "harness/ViewHarness.h"
 
 #include "AssistantHubPieces.h"
 #include "AssistantHubViewModel.h"
@@ -10,6 +12,9 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <QQuickItem>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace qm::test {
@@ -63,6 +68,32 @@ TEST_F(ComposerOnTheChatScreen, DeleteFromChatAsksTheScreenAndDeletesOnlyOnceCon
     hub->confirmChatDeletion();
     ASSERT_TRUE(QM_PUMP_UNTIL(store->attachments().count(notes) == 0));
     EXPECT_TRUE(store->pendingAttachmentIDs().empty());
+}
+
+// The screen itself with the composer in its slot: the quick commands open
+// over the transcript area, and nothing warns.
+TEST_F(ComposerOnTheChatScreen, TheScreenPlacesTheComposerInItsSlot)
+{
+    const QUuid scan = storeAttachment(u"heron-survey.png"_qs, AssistantAttachmentKind::imageOCR, true);
+    pend({scan});
+    ViewHarness harness;
+    AssistantViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* view = harness.load(u"AssistantHubView"_qs, {{u"viewModel"_qs, QVariant::fromValue(hub.get())}},
+                                    {u"Quillmarsh.Assistant"_qs, u"Quillmarsh.Ui"_qs});
+    ASSERT_NE(view, nullptr) << harness.warnings().join(u'\n').toStdString();
+    view->setSize({1100, 760});
+    harness.window().setColor(QColor(0x10, 0x14, 0x1c));
+    store->setDraft(u"/tr"_qs);
+    harness.settle();
+    QQuickItem* composerBar = findNamed(view, u"composerBar"_qs);
+    ASSERT_NE(composerBar, nullptr);
+    EXPECT_TRUE(findNamed(composerBar, u"slashCommandList"_qs)->isVisible());
+    EXPECT_TRUE(findNamed(composerBar, u"pendingAttachmentHint"_qs)->isVisible());
+    // The screen's focus request reaches the message field.
+    hub->focusComposer();
+    EXPECT_TRUE(QM_PUMP_UNTIL(findNamed(composerBar, u"assistant-composer-editor"_qs)->hasActiveFocus()));
+    keepPicture(harness.grab(), u"assistant-composer-in-hub"_qs);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
 // The same over a chat store whose documents become research sources.
