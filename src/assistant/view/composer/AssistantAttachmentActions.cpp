@@ -2,14 +2,12 @@
 #include "AssistantAttachmentActions.h"
 
 #include "assistant/chat/AssistantStore.h"
-#include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "llm/BuiltinModel.h"
 #include "platform/UserDefaults.h"
 #include "ui/InterfaceLanguage.h"
-
-#include <QPointer>
+#include "ui/SettingsWatch.h"
 
 #include <algorithm>
 
@@ -19,25 +17,14 @@ AssistantAttachmentActions::AssistantAttachmentActions(AssistantStore& store, Us
     : QObject(parent)
     , m_store(store)
     , m_defaults(defaults)
+    , m_modelWatch(defaults, {SettingsKeys::builtinLLMModelRaw.name()})
 {
     connect(&store, &AssistantStore::changed, this, &AssistantAttachmentActions::changed);
     InterfaceLanguage::followChanges(this, [this] { textsChanged(); });
-    // A change may come from any thread; the chips redraw on the main one.
-    QPointer<AssistantAttachmentActions> self(this);
-    m_defaultsObserver = m_defaults.addObserver([self](const QString& key) {
-        if (key != SettingsKeys::builtinLLMModelRaw.name())
-            return;
-        postToMainThread([self] {
-            if (self)
-                self->textsChanged();
-        });
-    });
+    connect(&m_modelWatch, &SettingsWatch::changed, this, &AssistantAttachmentActions::textsChanged);
 }
 
-AssistantAttachmentActions::~AssistantAttachmentActions()
-{
-    m_defaults.removeObserver(m_defaultsObserver);
-}
+AssistantAttachmentActions::~AssistantAttachmentActions() = default;
 
 QVariantMap AssistantAttachmentActions::cardData(const AssistantAttachment& attachment)
 {

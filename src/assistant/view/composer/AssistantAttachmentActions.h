@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/SettingsWatch.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -67,8 +69,9 @@ private:
     AssistantStore& m_store;
     UserDefaults& m_defaults;
     DeletionRequest m_deletionRequest;
+    // The chosen model decides what an image's capability line says.
+    SettingsWatch m_modelWatch;
     int m_textsRevision = 0;
-    int m_defaultsObserver = 0;
 };
 
 } // namespace qm

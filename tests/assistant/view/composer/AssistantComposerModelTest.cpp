@@ -76,17 +76,10 @@ TEST_F(ComposerModelTest, SendNeedsTextAndNoAnswerInProgress)
 
 TEST_F(ComposerModelTest, SendHandsTheTrimmedDraftToTheStoreAndStopEndsTheAnswer)
 {
-    std::atomic<bool> running = false;
-    store->setAnswerRun([&](AssistantAgentHost&, const AssistantAgent::Request&, std::stop_token token) {
-        running = true;
-        while (!token.stop_requested())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        throw std::runtime_error("stopped");
-        return AssistantAgentResult();
-    });
+    store->setAnswerRun(answerUntilStopped());
     composer->setDraft(u"  What grows in a marsh?\n"_qs);
     composer->send();
-    ASSERT_TRUE(QM_PUMP_UNTIL(composer->isGenerating() && running));
+    ASSERT_TRUE(QM_PUMP_UNTIL(composer->isGenerating() && !store->messages().empty()));
     EXPECT_EQ(store->draft(), QString());
     ASSERT_FALSE(store->messages().empty());
     EXPECT_EQ(store->messages().front().text, u"What grows in a marsh?"_qs);

@@ -30,13 +30,7 @@ public:
         : QObject(parent), m_store(store), m_pictures(std::move(pictures))
     {
         connect(&store, &AssistantStore::changed, this, &ComposerQuickDriver::changed);
-        // An answer that runs until it is stopped.
-        store.setAnswerRun([](AssistantAgentHost&, const AssistantAgent::Request&, std::stop_token token) {
-            while (!token.stop_requested())
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            throw std::runtime_error("stopped");
-            return AssistantAgentResult();
-        });
+        store.setAnswerRun(ComposerFixture::answerUntilStopped());
     }
     bool generating() const { return m_store.isGenerating(); }
     bool importing() const { return m_store.isImporting(); }

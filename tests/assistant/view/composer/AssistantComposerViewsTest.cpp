@@ -201,14 +201,7 @@ TEST_F(ComposerViews, SendIsOfferedForTextAndStopReplacesItWhileAnAnswerIsWritte
         EXPECT_EQ(shown("composerPlaceholder"), *d.draft == '\0');
     }
 
-    std::promise<void> started;
-    store->setAnswerRun([&](AssistantAgentHost&, const AssistantAgent::Request&, std::stop_token token) {
-        started.set_value();
-        while (!token.stop_requested())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        throw std::runtime_error("stopped");
-        return AssistantAgentResult();
-    });
+    store->setAnswerRun(answerUntilStopped());
     focusEditor();
     QTest::keyClick(&harness->window(), Qt::Key_Return);
     ASSERT_TRUE(QM_PUMP_UNTIL(store->isGenerating() && store->messages().size() == 2u));

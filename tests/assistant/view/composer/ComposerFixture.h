@@ -5,12 +5,15 @@
 #include "AssistantComposerModel.h"
 #include "assistant/AssistantPreparedAttachment.h"
 #include "chat/AssistantStoreFixture.h"
+#include "base/CancellationError.h"
 #include "platform/InMemoryUserDefaults.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace qm::test {
 
@@ -66,6 +69,17 @@ protected:
         store->setPendingAttachmentIDs(ids);
     }
     static QString text(const QUuid& id) { return id.toString(QUuid::WithoutBraces); }
+public:
+    // An answer that is written until it is stopped.
+    static AssistantStore::AnswerRun answerUntilStopped()
+    {
+        auto gate = std::make_shared<std::pair<std::mutex, std::condition_variable_any>>();
+        return [gate](AssistantAgentHost&, const AssistantAgent::Request&, std::stop_token token) -> AssistantAgentResult {
+            std::unique_lock lock(gate->first);
+            gate->second.wait(lock, token, [] { return false; });
+            throw CancellationError();
+        };
+    }
 };
 
 } // namespace qm::test
