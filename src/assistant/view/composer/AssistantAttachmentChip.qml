@@ -124,20 +124,22 @@ RowLayout {
                 id: translateMenu
                 objectName: "translateAttachmentMenu"
                 title: qsTr("Translate")
-                Repeater {
-                    // The target goes to the store as the English word; only
-                    // the label follows the interface language.
-                    model: [
-                        { word: "English", label: qsTr("English") },
-                        { word: "Russian", label: qsTr("Russian") },
-                        { word: "Spanish", label: qsTr("Spanish") }
-                    ]
-                    delegate: QuillmarshMenuItem {
-                        required property var modelData
-                        objectName: "translateInto" + modelData.word
-                        text: modelData.label
-                        onTriggered: chip.actions.translate(chip.attachmentID, modelData.word)
-                    }
+                // The target goes to the store as the English word; only the
+                // label follows the interface language.
+                QuillmarshMenuItem {
+                    objectName: "translateIntoEnglish"
+                    text: qsTr("English")
+                    onTriggered: chip.actions.translate(chip.attachmentID, "English")
+                }
+                QuillmarshMenuItem {
+                    objectName: "translateIntoRussian"
+                    text: qsTr("Russian")
+                    onTriggered: chip.actions.translate(chip.attachmentID, "Russian")
+                }
+                QuillmarshMenuItem {
+                    objectName: "translateIntoSpanish"
+                    text: qsTr("Spanish")
+                    onTriggered: chip.actions.translate(chip.attachmentID, "Spanish")
                 }
             }
             Basic.MenuSeparator {}

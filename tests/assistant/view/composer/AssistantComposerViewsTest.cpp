@@ -303,6 +303,19 @@ TEST_F(ComposerViews, TheMenuTranslatesIntoTheEnglishWordWhateverTheInterfaceLan
     pend({notes});
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"es"_qs);
     show();
+    // The menu opens from its button, lists its four entries and closes on Escape.
+    QObject* menu = findNamed<QObject>(bar, u"attachmentActionsMenu"_qs);
+    ASSERT_NE(menu, nullptr);
+    click(named("attachmentMenuButton"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(menu->property("opened").toBool()));
+    EXPECT_EQ(menu->property("count").toInt(), 4); // Summarize, Translate, a divider, Delete from chat
+    QObject* translate = findNamed<QObject>(bar, u"translateAttachmentMenu"_qs);
+    ASSERT_NE(translate, nullptr);
+    EXPECT_EQ(translate->property("count").toInt(), 3);
+    keepPicture(harness->grab(), u"assistant-composer-chip-menu-es"_qs);
+    QTest::keyClick(&harness->window(), Qt::Key_Escape);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!menu->property("visible").toBool()));
+
     QObject* russian = findNamed<QObject>(bar, u"translateIntoRussian"_qs);
     ASSERT_NE(russian, nullptr);
     EXPECT_EQ(russian->property("text").toString(), u"Ruso"_qs);
