@@ -97,6 +97,12 @@ BuiltinModel BuiltinModels::resolve(const std::optional<QString>& stored)
     return BuiltinModel::gemma4E2B4Bit;
 }
 
+bool BuiltinModels::readsImages(BuiltinModel model)
+{
+    return model == BuiltinModel::qwen38_27B4Bit || model == BuiltinModel::qwen38_27B8Bit
+           || model == BuiltinModel::qwen38_27B || model == BuiltinModel::qwen36_27B;
+}
+
 bool BuiltinModels::isTranslator(BuiltinModel model)
 {
     return model == BuiltinModel::translateGemma12B4Bit || model == BuiltinModel::translateGemma27B4Bit;

@@ -42,6 +42,8 @@ struct BuiltinModels {
     // A stored identifier mapped onto a current model; never fails.
     static BuiltinModel resolve(const std::optional<QString>& stored);
     static bool isTranslator(BuiltinModel model);
+    // Whether the model is handed a chat's images (and not only their text).
+    static bool readsImages(BuiltinModel model);
     static QStringList extraEOSTokens(BuiltinModel model);
     // The pinned pack this platform runs for the model (a retired id shares
     // its successor's); none when no pin exists here.

@@ -49,8 +49,7 @@ using AssistantToolRunSupport::onMain;
 
 bool isImageCapable(BuiltinModel model)
 {
-    return model == BuiltinModel::qwen38_27B4Bit || model == BuiltinModel::qwen38_27B8Bit
-           || model == BuiltinModel::qwen38_27B || model == BuiltinModel::qwen36_27B;
+    return BuiltinModels::readsImages(model);
 }
 
 std::vector<AssistantMessage> historyWithout(const std::vector<AssistantMessage>& messages, const QUuid& placeholder)

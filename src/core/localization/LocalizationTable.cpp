@@ -95,6 +95,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/assistant_hub.inc"
 #include "core/localization/assistant_voice.inc"
 #include "core/localization/assistant_messages.inc"
+#include "core/localization/assistant_composer.inc"
 };
 
 std::atomic<bool> built{false};

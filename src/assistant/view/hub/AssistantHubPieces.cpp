@@ -4,6 +4,7 @@
 #include "AssistantFilesSheetModel.h"
 #include "AssistantHistorySheetModel.h"
 #include "assistant/chat/AssistantStore.h"
+#include "platform/UserDefaults.h"
 
 #include <QQmlEngine>
 
@@ -18,18 +19,21 @@ AssistantHubPieces::AssistantHubPieces(AssistantStore& store, const AssistantSta
     , m_researchContext(std::make_unique<AssistantChatResearchContextViewModel>(store))
     , m_notices(std::make_unique<AssistantNoticeCardsModel>(store, start.providers.defaults))
     , m_voice(std::make_unique<AssistantComposerVoiceModel>(start.providers.voice, start.providers.defaults))
+    , m_composer(std::make_unique<AssistantComposerModel>(store))
+    , m_attachmentActions(std::make_unique<AssistantAttachmentActions>(
+          store, start.providers.defaults ? *start.providers.defaults : UserDefaults::standard()))
 {
     connect(&store, &AssistantStore::changed, this, &AssistantHubPieces::storeChanged);
-    QQmlEngine::setObjectOwnership(m_notices.get(), QQmlEngine::CppOwnership);
     connect(&store, &AssistantStore::changed, m_voice.get(), [this] { m_voice->setGenerating(m_store.isGenerating()); });
     m_voice->setGenerating(store.isGenerating());
-    QQmlEngine::setObjectOwnership(m_voice.get(), QQmlEngine::CppOwnership);
     if (research) {
         m_researchSources->observe(*research);
         m_researchContext->observe(*research);
     }
     for (QObject* piece : {static_cast<QObject*>(m_start.get()), static_cast<QObject*>(m_researchSources.get()),
-                           static_cast<QObject*>(m_researchContext.get())})
+                           static_cast<QObject*>(m_researchContext.get()), static_cast<QObject*>(m_composer.get()),
+                           static_cast<QObject*>(m_attachmentActions.get()), static_cast<QObject*>(m_notices.get()),
+                           static_cast<QObject*>(m_voice.get())})
         QQmlEngine::setObjectOwnership(piece, QQmlEngine::CppOwnership);
 }
 

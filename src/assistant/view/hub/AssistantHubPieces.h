@@ -6,6 +6,8 @@
 #include "AssistantNoticeCardsModel.h"
 #include "AssistantComposerVoiceModel.h"
 #include "AssistantStartPieces.h"
+#include "AssistantAttachmentActions.h"
+#include "AssistantComposerModel.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -34,6 +36,9 @@ class AssistantHubPieces : public QObject {
     // The composer's microphone, its status row and the dictation panel, over
     // the chat microphone of `start.providers.voice`.
     Q_PROPERTY(AssistantComposerVoiceModel* voice READ voice CONSTANT)
+    // The composer bar and what every attachment chip offers.
+    Q_PROPERTY(AssistantComposerModel* composer READ composer CONSTANT)
+    Q_PROPERTY(AssistantAttachmentActions* attachmentActions READ attachmentActions CONSTANT)
     // The chat store, for the sheets that take it whole (the chat editor).
     Q_PROPERTY(QObject* store READ storeObject CONSTANT)
     // The composer's text, kept by the store per chat, and whether it can go.
@@ -52,6 +57,8 @@ public:
     AssistantChatResearchContextViewModel* researchContext() const { return m_researchContext.get(); }
     AssistantNoticeCardsModel* notices() const { return m_notices.get(); }
     AssistantComposerVoiceModel* voice() const { return m_voice.get(); }
+    AssistantComposerModel* composer() const { return m_composer.get(); }
+    AssistantAttachmentActions* attachmentActions() const { return m_attachmentActions.get(); }
 
     QObject* storeObject() const;
     QString draft() const;
@@ -77,6 +84,8 @@ private:
     std::unique_ptr<AssistantChatResearchContextViewModel> m_researchContext;
     std::unique_ptr<AssistantNoticeCardsModel> m_notices;
     std::unique_ptr<AssistantComposerVoiceModel> m_voice;
+    std::unique_ptr<AssistantComposerModel> m_composer;
+    std::unique_ptr<AssistantAttachmentActions> m_attachmentActions;
     std::unique_ptr<QObject> m_filesSheet;
     std::unique_ptr<QObject> m_historySheet;
 };

@@ -172,6 +172,12 @@ void AssistantHubViewModel::setPieces(AssistantHubPieces* pieces)
         });
         connect(pieces->start()->taskCards(), &ActiveTaskListModel::openActivityRequested, this,
                 [this] { navigate(QStringLiteral("activity")); });
+        // An attachment chip's "Delete from chat" names the screen's deletion target.
+        QPointer<AssistantHubViewModel> self(this);
+        pieces->attachmentActions()->setDeletionRequest([self](const QString& attachmentID) {
+            if (self)
+                self->requestAttachmentDeletion(attachmentID);
+        });
         // The Listen panel unfolds by its own button; the screen keeps that
         // state, and its Clear asks the screen's confirmation first.
         AssistantListenPanelModel* listen = pieces->start()->listenPanel();

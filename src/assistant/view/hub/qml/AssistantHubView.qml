@@ -229,55 +229,24 @@ Item {
                     AssistantChatResearchContextView {
                         objectName: "researchContextPanel"
                         Layout.fillWidth: true
-                        visible: hub.viewModel.hasSelection && hub.pieces.hasResearchScope
+                        visible: hub.viewModel.hasSelection && hub.pieces.composer.hasResearchContext
                         viewModel: hub.pieces.researchContext
                         onChooseSourcesRequested: hub.viewModel.showResearchSources = true
                     }
-                    RowLayout {
+                    AssistantComposerBar {
+                        id: composerBar
+                        objectName: "composerBar"
                         Layout.fillWidth: true
-                        spacing: 10
-                        Rectangle {
-                            // The message field on a framed surface, with its
-                            // placeholder while empty.
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: Math.min(Math.max(composerEditor.textArea.contentHeight + 20, 44), 160)
-                            radius: 12
-                            color: QuillmarshPalette.surface
-                            border.width: 1
-                            border.color: composerEditor.textArea.activeFocus ? QuillmarshPalette.accent
-                                                                             : QuillmarshPalette.hairline
-                            Text {
-                                anchors.left: parent.left
-                                anchors.leftMargin: 14
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: hub.pieces.draft === ""
-                                text: composerEditor.placeholder
-                                font.pixelSize: 13
-                                color: QuillmarshPalette.inkSecondary
-                            }
-                            AssistantComposerEditor {
-                                id: composerEditor
-                                objectName: "composerEditor"
-                                anchors.fill: parent
-                                anchors.margins: 6
-                                text: hub.pieces.draft
-                                placeholder: qsTr("Ask anything, or drop a file")
-                                focusRequested: hub.viewModel.composerFocused
-                                onTextEdited: (text) => hub.pieces.draft = text
-                                onSendRequested: hub.pieces.send()
-                                onFocusReported: (focused) => hub.viewModel.composerFocused = focused
-                                Connections {
-                                    target: hub.viewModel
-                                    function onComposerFocusRequested() { composerEditor.takeFocus() }
-                                }
-                            }
-                        }
-                        LiquidGoldButtonStyle {
-                            objectName: "composerSendButton"
-                            text: qsTr("Send")
-                            icon.name: "arrow.up"
-                            enabled: hub.pieces.canSend
-                            onClicked: hub.pieces.send()
+                        composer: hub.pieces.composer
+                        attachmentActions: hub.pieces.attachmentActions
+                        focusRequested: hub.viewModel.composerFocused
+                        dropTargeted: hub.viewModel.dropTargeted
+                        onAttachRequested: hub.viewModel.attachFromOpenPanel()
+                        onFocusReported: (focused) => hub.viewModel.composerFocused = focused
+                        onPlaced: (part, rectInWindow) => hub.viewModel.notePlacement(part, rectInWindow)
+                        Connections {
+                            target: hub.viewModel
+                            function onComposerFocusRequested() { composerBar.takeFocus() }
                         }
                     }
                 }

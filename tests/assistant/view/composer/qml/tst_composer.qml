@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtTest
+import Quillmarsh.Assistant
+import Quillmarsh.Ui
+
+// The composer bar as a person uses it: typing, the quick commands, Return
+// and Shift-Return, Send and Stop, and the attach button during an import.
+// `composerModel`, `actionsModel` and `driver` come from the C++ side.
+Item {
+    id: root
+    width: 900
+    height: 560
+
+    AssistantComposerBar {
+        id: bar
+        x: 20
+        width: 860
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 22
+        composer: composerModel
+        attachmentActions: actionsModel
+    }
+
+    TestCase {
+        name: "ComposerBar"
+        when: windowShown
+
+        function findNamed(item, name) {
+            if (item.objectName === name)
+                return item;
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findNamed(item.children[i], name);
+                if (found !== null)
+                    return found;
+            }
+            return null;
+        }
+        function visibleRows(item, name, rows) {
+            if (item.objectName === name && item.visible)
+                rows.push(item);
+            for (let i = 0; i < item.children.length; ++i)
+                visibleRows(item.children[i], name, rows);
+            return rows;
+        }
+        function field() {
+            return findNamed(bar, "assistant-composer-editor");
+        }
+        function focusField() {
+            field().forceActiveFocus();
+            tryVerify(() => field().activeFocus);
+        }
+
+        function init() {
+            failOnWarning(/.*/);
+            driver.setDraft("");
+        }
+
+        function test_slashTrListsTwoCommandsAndAChoiceFillsTheDraft() {
+            focusField();
+            keyClick("/");
+            keyClick(Qt.Key_T);
+            keyClick(Qt.Key_R);
+            compare(driver.draft, "/tr");
+            const list = findNamed(bar, "slashCommandList");
+            verify(list.visible);
+            const rows = visibleRows(list, "slashCommandRow", []);
+            compare(rows.length, 2);
+            compare(rows[0].Accessible.name, "/transcribe");
+            compare(rows[1].Accessible.name, "/translate");
+            // The rows are laid out before they take a click.
+            tryVerify(() => rows[1].y > rows[0].y);
+            mouseClick(rows[0]);
+            compare(driver.draft, "Transcribe: ");
+            verify(!list.visible);
+            tryVerify(() => field().activeFocus);
+        }
+
+        function test_aBlankDraftDisablesSend() {
+            const send = findNamed(bar, "composerSendButton");
+            const cases = [["", false], ["   ", false], ["\n\t", false], ["hello", true]];
+            for (const [draft, enabled] of cases) {
+                driver.setDraft(draft);
+                compare(send.enabled, enabled, JSON.stringify(draft));
+                verify(send.visible);
+            }
+        }
+
+        function test_returnSendsShiftReturnBreaksTheLineAndStopEndsTheAnswer() {
+            focusField();
+            keyClick(Qt.Key_H);
+            keyClick(Qt.Key_I);
+            keyClick(Qt.Key_Return, Qt.ShiftModifier);
+            keyClick(Qt.Key_O);
+            compare(driver.draft, "hi\no");
+            compare(driver.messageCount(), 0);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => driver.generating && driver.messageCount() === 2);
+            compare(driver.firstMessageText(), "hi\no");
+            compare(driver.draft, "");
+
+            const send = findNamed(bar, "composerSendButton");
+            const stop = findNamed(bar, "composerStopButton");
+            verify(stop.visible);
+            verify(!send.visible);
+            verify(!findNamed(bar, "composerAttachButton").enabled);
+            mouseClick(stop);
+            tryVerify(() => !driver.generating);
+            compare(driver.lastStatus(), "interrupted");
+            verify(send.visible);
+            verify(!stop.visible);
+        }
+
+        function test_theAttachButtonShowsTheHourglassWhileImporting() {
+            const attach = findNamed(bar, "composerAttachButton");
+            const symbol = findNamed(bar, "attachSymbol");
+            verify(attach.enabled);
+            compare(symbol.systemName, "paperclip");
+            driver.startImport();
+            tryVerify(() => driver.importing);
+            verify(!attach.enabled);
+            compare(symbol.systemName, "hourglass");
+            driver.finishImport();
+            tryVerify(() => !driver.importing);
+            verify(attach.enabled);
+            compare(symbol.systemName, "paperclip");
+        }
+    }
+}
