@@ -194,6 +194,8 @@ TEST_F(ScriptedReplyRuntimeTest, OnlyTheTestSwitchesAndAReadableScriptChooseIt)
     EXPECT_TRUE(log.contains(u"LLM: no scripted replies: absent.json is not a readable file"_qs));
     EXPECT_EQ(log.count(u"LLM: scripted replies from "_qs + name), 1);
     EXPECT_FALSE(log.contains(u"secret-word"_qs) || log.contains(u"a private reply"_qs));
+    // The build's own switch is the one its configuration chose.
+    EXPECT_EQ(ScriptedReplyChoice::switchesBuiltIn(), bool(QM_TEST_SWITCHES_EXPECTED));
 }
 
 TEST_F(ScriptedReplyRuntimeTest, TheEngineStreamsAScriptedAnswerWithoutAModelOrItsMemory)
