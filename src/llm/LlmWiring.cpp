@@ -49,26 +49,23 @@ LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const M
     // Process-wide, kept to the end of the process like the other engines.
     static LlmPackFiles* files = new LlmPackFiles(models.catalog, models.installer);
     using InstalledFile = std::function<std::optional<QString>(const LanguageModelPack&)>;
+    InstalledFile installedFile = overrides.installedFile
+                                      ? overrides.installedFile
+                                      : InstalledFile([](const LanguageModelPack& pack) { return files->installedFile(pack); });
+    // The engine also loads a verified file a model-hub cache already holds.
+    InstalledFile loadableFile = overrides.installedFile
+                                     ? overrides.installedFile
+                                     : InstalledFile([](const LanguageModelPack& pack) -> std::optional<QString> {
+                                           if (auto file = files->installedFile(pack))
+                                               return file;
+                                           return LlmPackFiles::verifiedHubSnapshotFile(pack, huggingFaceCacheRoots());
+                                       });
     // A scripted run (test switches only) answers every model from its reply
     // script: the script stands in as every pack's file, and it needs neither
     // the memory a model would nor a share of the resource budget.
-    const std::optional<QString> script =
-        overrides.runtime ? std::nullopt : ScriptedReplyChoice::fromEnvironment();
-    const InstalledFile scriptFile = [script](const LanguageModelPack&) { return script; };
-    const InstalledFile installedFile = script                  ? scriptFile
-                                        : overrides.installedFile ? overrides.installedFile
-                                                                  : InstalledFile([](const LanguageModelPack& pack) {
-                                                                        return files->installedFile(pack);
-                                                                    });
-    // The engine also loads a verified file a model-hub cache already holds.
-    const InstalledFile loadableFile = script                  ? scriptFile
-                                       : overrides.installedFile ? overrides.installedFile
-                                                                 : InstalledFile([](const LanguageModelPack& pack) -> std::optional<QString> {
-                                                                       if (auto file = files->installedFile(pack))
-                                                                           return file;
-                                                                       return LlmPackFiles::verifiedHubSnapshotFile(
-                                                                           pack, huggingFaceCacheRoots());
-                                                                   });
+    const std::optional<QString> script = overrides.runtime ? std::nullopt : ScriptedReplyChoice::fromEnvironment();
+    if (script)
+        installedFile = loadableFile = [script](const LanguageModelPack&) { return script; };
     const auto makeEngine = [&](std::shared_ptr<LlmRuntime> runtime) {
         MLXEngineDependencies deps;
         deps.runtime = std::move(runtime);
