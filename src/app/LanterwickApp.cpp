@@ -213,7 +213,8 @@ void LanterwickApp::wireAreas()
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
     wireAskBarWithItsQuestion(llm);
-    wireAssistantChat(m_context, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(), feedbackErrorCode);
+    wireAssistantChat(m_context, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(), feedbackErrorCode,
+                      &library.search);
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);
     wireHealth(m_context, &services.transcription);

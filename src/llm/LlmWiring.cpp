@@ -10,12 +10,16 @@
 #include "llm/MLXEngine.h"
 #include "llm/MLXLanguageModelControl.h"
 #include "llm/MeetingAssistant.h"
+#include "llm/ScriptedReplyChoice.h"
+#include "llm/ScriptedReplyRuntime.h"
 #include "platform/UserDefaults.h"
 #include "models/ModelsModule.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/adaptive/HuggingFaceCacheRoots.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/ResourcesModule.h"
+
+#include <limits>
 
 namespace qm {
 
@@ -45,21 +49,30 @@ LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const M
     // Process-wide, kept to the end of the process like the other engines.
     static LlmPackFiles* files = new LlmPackFiles(models.catalog, models.installer);
     using InstalledFile = std::function<std::optional<QString>(const LanguageModelPack&)>;
-    const InstalledFile installedFile = overrides.installedFile
-                                            ? overrides.installedFile
-                                            : InstalledFile([](const LanguageModelPack& pack) { return files->installedFile(pack); });
+    InstalledFile installedFile = overrides.installedFile
+                                      ? overrides.installedFile
+                                      : InstalledFile([](const LanguageModelPack& pack) { return files->installedFile(pack); });
     // The engine also loads a verified file a model-hub cache already holds.
-    const InstalledFile loadableFile = overrides.installedFile
-                                           ? overrides.installedFile
-                                           : InstalledFile([](const LanguageModelPack& pack) -> std::optional<QString> {
-                                                 if (auto file = files->installedFile(pack))
-                                                     return file;
-                                                 return LlmPackFiles::verifiedHubSnapshotFile(pack, huggingFaceCacheRoots());
-                                             });
+    InstalledFile loadableFile = overrides.installedFile
+                                     ? overrides.installedFile
+                                     : InstalledFile([](const LanguageModelPack& pack) -> std::optional<QString> {
+                                           if (auto file = files->installedFile(pack))
+                                               return file;
+                                           return LlmPackFiles::verifiedHubSnapshotFile(pack, huggingFaceCacheRoots());
+                                       });
+    // A scripted run (test switches only) answers every model from its reply
+    // script: the script stands in as every pack's file, and it needs neither
+    // the memory a model would nor a share of the resource budget.
+    const std::optional<QString> script = overrides.runtime ? std::nullopt : ScriptedReplyChoice::fromEnvironment();
+    if (script)
+        installedFile = loadableFile = [script](const LanguageModelPack&) { return script; };
     const auto makeEngine = [&](std::shared_ptr<LlmRuntime> runtime) {
         MLXEngineDependencies deps;
         deps.runtime = std::move(runtime);
-        deps.resources = resources.coordinator.shared_from_this();
+        if (script)
+            deps.limits = [] { return ResourceLimits{std::numeric_limits<quint64>::max()}; };
+        else
+            deps.resources = resources.coordinator.shared_from_this();
         deps.installedFile = loadableFile;
         deps.download = [](const LanguageModelPack& pack, std::function<void(double)> progress, std::stop_token token) {
             return files->download(pack, progress, token);
@@ -74,6 +87,9 @@ LlmModule wireLlm(AppContext& context, const ResourcesModule& resources, const M
     MLXEngine* engine = nullptr;
     if (overrides.runtime) {
         engine = makeEngine(overrides.runtime); // kept to the end of the process too
+    } else if (script) {
+        static MLXEngine* scripted = makeEngine(std::make_shared<ScriptedReplyRuntime>());
+        engine = scripted;
     } else {
         static MLXEngine* shared = makeEngine(std::make_shared<LlamaCppRuntime>());
         engine = shared;

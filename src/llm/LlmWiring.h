@@ -20,7 +20,9 @@ struct ResourcesModule;
 // The model runtime and the pack files the engine is built over; empty:
 // llama.cpp and the verified packs of the models root, in one engine kept for
 // the whole process. With a runtime given (an application test) the engine is
-// a new one over it and those files.
+// a new one over it and those files. Without one, a build with the test
+// switches answers from a reply script when QUILLMARSH_TEST_LLM_SCRIPT names
+// one (ScriptedReplyChoice).
 struct LlmWiringOverrides {
     std::shared_ptr<LlmRuntime> runtime;
     std::function<std::optional<QString>(const LanguageModelPack&)> installedFile;

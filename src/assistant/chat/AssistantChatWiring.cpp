@@ -4,6 +4,7 @@
 #include "assistant/agent/AssistantActionLog.h"
 #include "assistant/agent/AssistantAgent.h"
 #include "assistant/chat/AssistantStore.h"
+#include "assistant/chat/AttachmentRetrieval.h"
 #include "assistant/tools/AppServiceReferences.h"
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
@@ -14,10 +15,14 @@ namespace qm {
 
 namespace {
 
-AssistantAgent::Dependencies agentDependencies(std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate)
+AssistantAgent::Dependencies agentDependencies(std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
+                                               SemanticSearch* search)
 {
     AssistantAgent::Dependencies deps;
     deps.generate = std::move(generate);
+    // Without the search a turn over attachments finds no evidence to cite.
+    if (search)
+        deps.retrieve = attachmentRetrieval(*search);
     deps.autonomyRaw = [] { return SettingsKeys::assistantAutonomyRaw.read(); };
     deps.builtinModelRaw = [] { return SettingsKeys::builtinLLMModelRaw.read(); };
     deps.showModelNames = [] { return SettingsKeys::showModelNames.read(); };
@@ -42,7 +47,8 @@ std::optional<AssistantToolServices> registeredServices()
 
 void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
                        std::shared_ptr<AnswerSaveDialog> saveDialog,
-                       std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> failureCode)
+                       std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> failureCode,
+                       SemanticSearch* search)
 {
     const std::shared_ptr<AssistantStore> store = AssistantStore::sharedPointer();
     context.assistantChat = store;
@@ -57,7 +63,7 @@ void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatR
     // The answer's usage event opens the log on the main thread before the
     // turn's worker first reads it.
     store->setActionLog([] { return &AssistantActionLog::shared(); });
-    store->setAnswerRun([deps = agentDependencies(std::move(generate))](
+    store->setAnswerRun([deps = agentDependencies(std::move(generate), search)](
                             AssistantAgentHost& host, const AssistantAgent::Request& request, std::stop_token token) {
         AssistantAgent::Dependencies turn = deps;
         turn.actionLog = &AssistantActionLog::shared();

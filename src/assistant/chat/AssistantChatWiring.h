@@ -17,6 +17,7 @@ namespace qm {
 
 struct AppContext;
 class AnswerSaveDialog;
+class SemanticSearch;
 
 // Builds the one chat store of the process over the shared chat repository
 // and the research store, and hands it to the main window as its assistant
@@ -26,9 +27,12 @@ class AnswerSaveDialog;
 // reads answers aloud with the context's voice, exports them through
 // `saveDialog`, and reports failed research answers to product health with
 // the code `failureCode` gives. A running turn is stopped when the
-// application quits. The context outlives the store.
+// application quits. A turn finds the passages of the chat's attachments it
+// may cite with `search` (none without it). The context and the search
+// outlive the store.
 void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
                        std::shared_ptr<AnswerSaveDialog> saveDialog = {},
-                       std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> failureCode = {});
+                       std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> failureCode = {},
+                       SemanticSearch* search = nullptr);
 
 } // namespace qm
