@@ -149,7 +149,11 @@ Item {
                 objectName: "transcriptLoader"
                 anchors.fill: parent
                 active: hub.viewModel.chatArea === "transcript"
-                sourceComponent: AssistantChatTranscript { viewModel: hub.viewModel }
+                sourceComponent: AssistantChatTranscript {
+                    viewModel: hub.viewModel
+                    // A sent message's files, each as a full-width card.
+                    attachmentCard: hub.pieces === null ? null : sentAttachmentCard
+                }
             }
         }
 
@@ -244,6 +248,12 @@ Item {
                         onAttachRequested: hub.viewModel.attachFromOpenPanel()
                         onFocusReported: (focused) => hub.viewModel.composerFocused = focused
                         onPlaced: (part, rectInWindow) => hub.viewModel.notePlacement(part, rectInWindow)
+                        voiceButton: AssistantComposerVoiceButton { voiceModel: hub.pieces.voice }
+                        voiceStatusRow: AssistantVoiceStatusRow { voiceModel: hub.pieces.voice }
+                        dictationStatusPanel: AssistantDictationStatusPanel {
+                            voiceModel: hub.pieces.voice
+                            composerWidth: composerBar.width
+                        }
                         Connections {
                             target: hub.viewModel
                             function onComposerFocusRequested() { composerBar.takeFocus() }
@@ -251,6 +261,17 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    Component {
+        id: sentAttachmentCard
+        AssistantAttachmentCard {
+            required property var modelData
+            width: parent ? parent.width : implicitWidth
+            attachment: modelData
+            compact: false
+            actions: hub.pieces.attachmentActions
         }
     }
 
