@@ -186,5 +186,55 @@ TEST_F(AssistantHubViewsTest, TheTranscriptFollowsWithinFortyEightPixelsOfTheEnd
     Q_UNUSED(chat);
 }
 
+// A row can grow after its message changed (its sources and actions are laid
+// out a moment later): a reader at the end stays there, one above does not move.
+TEST_F(AssistantHubViewsTest, ARowThatGrowsOnItsOwnKeepsAReaderAtTheEnd)
+{
+    seedChat("Long", 40, at("2026-03-01T09:00:00Z"));
+    makeHub();
+    startUp();
+    ViewHarness harness;
+    AssistantViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQuickItem* view = harness.load(QStringLiteral("AssistantChatTranscript"),
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(hub.get())}}, imports);
+    ASSERT_NE(view, nullptr);
+    view->setSize({600, 400});
+    harness.settle();
+    auto* list = qobject_cast<QQuickItem*>(findNamed(view, QStringLiteral("transcriptList")));
+    ASSERT_NE(list, nullptr);
+    const auto end = [&] {
+        return list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return hub->atChatBottom() && std::abs(list->property("contentY").toDouble() - end()) < 1; }));
+    const auto lastRow = [&] {
+        QQuickItem* newest = nullptr;
+        QQuickItem* content = list->property("contentItem").value<QQuickItem*>();
+        for (QQuickItem* row : content ? content->childItems() : QList<QQuickItem*>{})
+            if (row->objectName() == u"messageRow" && row->isVisible() && (!newest || row->y() > newest->y()))
+                newest = row;
+        return newest;
+    };
+    // The list lays the taller row out on its next polish.
+    const auto grow = [&](double by) {
+        QQuickItem* row = lastRow();
+        ASSERT_NE(row, nullptr);
+        const double before = list->property("contentHeight").toDouble();
+        row->setHeight(row->height() + by);
+        ASSERT_TRUE(pumpUntil([&] { return list->property("contentHeight").toDouble() >= before + by - 1; }));
+        harness.settle();
+    };
+
+    grow(120);
+    EXPECT_TRUE(pumpUntil([&] { return std::abs(list->property("contentY").toDouble() - end()) < 1; }));
+    EXPECT_TRUE(hub->atChatBottom());
+
+    list->setProperty("contentY", end() - 200);
+    ASSERT_TRUE(pumpUntil([&] { return !hub->atChatBottom(); }));
+    const double scrolled = list->property("contentY").toDouble();
+    grow(120);
+    drainMainThread();
+    EXPECT_NEAR(list->property("contentY").toDouble(), scrolled, 1.0);
+}
+
 } // namespace
 } // namespace qm::test

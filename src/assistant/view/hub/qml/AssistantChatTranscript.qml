@@ -90,6 +90,25 @@ Item {
             duration: 200
             easing.type: Easing.OutQuad
         }
+        // The newest row can grow after its message changed (its sources,
+        // files and actions are laid out a moment later): a reader at the end
+        // stays there. The screen's at-the-end flag still holds the value from
+        // before the growth at this point, so it tells whether to follow. Only
+        // the newest row counts: the list's own estimates of rows further up
+        // change its height too while the reader scrolls.
+        property real newestRowHeight: 0
+        onContentHeightChanged: {
+            const newest = list.count > 0 ? list.itemAtIndex(list.count - 1) : null;
+            const height = newest ? newest.height : 0;
+            const grew = newest !== null && height !== list.newestRowHeight;
+            list.newestRowHeight = height;
+            if (grew && transcript.viewModel.atChatBottom && !list.moving && !jump.running)
+                Qt.callLater(list.followEnd);
+        }
+        function followEnd() {
+            if (!list.moving && !jump.running)
+                list.positionViewAtEnd();
+        }
         function scrollToEnd(animated) {
             // The rows of a reply that just grew are laid out first, so the
             // end is the end of what is shown now.
