@@ -27,6 +27,8 @@ namespace {
 // Raised whenever the layout of the tables or of the item blob changes: a
 // database of another version is made again, never read.
 constexpr int schemaVersion = 4;
+// How long a connection waits for another to let go of the file.
+constexpr int busyWaitMs = 2000;
 
 qint64 nanoseconds(const struct timespec& time)
 {
@@ -158,7 +160,7 @@ bool LibraryIndex::open(bool writable)
         return false;
     }
     // Readers and the writer of single records take turns at the file.
-    sqlite3_busy_timeout(m_db, 2000);
+    sqlite3_busy_timeout(m_db, busyWaitMs);
     if (!writable)
         return true;
     // A rollback journal and plain reads: no file of the index is mapped into
@@ -597,6 +599,26 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
 bool LibraryIndex::beginReading()
 {
     return m_db && execute(m_db, "BEGIN");
+}
+
+bool LibraryIndex::beginLockedReading(bool waitForWriter)
+{
+    if (!m_db)
+        return false;
+    if (!waitForWriter)
+        sqlite3_busy_timeout(m_db, 0);
+    bool locked = false;
+    if (execute(m_db, "BEGIN")) {
+        // Reading a page takes the lock, held to the end of the transaction.
+        const Statement probe(m_db, "SELECT 1 FROM sqlite_master LIMIT 1");
+        const int step = probe.step();
+        locked = step == SQLITE_ROW || step == SQLITE_DONE;
+        if (!locked)
+            execute(m_db, "ROLLBACK");
+    }
+    if (!waitForWriter)
+        sqlite3_busy_timeout(m_db, busyWaitMs);
+    return locked;
 }
 
 qint64 LibraryIndex::dataVersion()

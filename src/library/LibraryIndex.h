@@ -118,6 +118,13 @@ public:
 
     // Reading: what is read between the two calls is one state of the index.
     bool beginReading();
+    // The same, taking the read lock at once: until endReading no other
+    // connection can commit, so that other connections that begin reading
+    // meanwhile read this same state. Unless `waitForWriter`, a writer that
+    // is committing makes it fail at once instead of being waited for (a
+    // reader that waited there, while another of this state holds the lock,
+    // would hold up the writer and itself).
+    bool beginLockedReading(bool waitForWriter);
     void endReading();
     // Changes whenever another connection has changed the database since
     // this one last read it (-1: unknown).
