@@ -258,6 +258,19 @@ int start(const QString& home, bool search)
                              " bit sets kept %.1f MiB, resident then %.0f MiB\n",
             static_cast<long long>(found.size()), again.nsecsElapsed() / 1e6, static_cast<long long>(foundAgain.size()),
             qm::LiteralCandidates::shared().memoryBytes() / (1024.0 * 1024), residentMiB());
+        // One item edited: the next literal query after its index entry is written.
+        qm::HistoryItem edited = store.withBody(store.items()[itemCount / 5]);
+        edited.text += QStringLiteral(" edited once");
+        if (store.update(edited)) {
+            store.waitForIndex();
+            snaps.clear();
+            for (const qm::HistoryItem& item : store.items())
+                snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
+            QElapsedTimer afterEdit;
+            afterEdit.start();
+            qm::literalMatches(snaps, otherQuery, index, [] { return false; });
+            std::fprintf(stderr, "literal matching after one edit: %.1f ms\n", afterEdit.nsecsElapsed() / 1e6);
+        }
         std::printf(" %.1f %.1f %.1f %.1f", firstMs, warmMs, searchedResident, literalMs);
     }
     std::printf("\n");

@@ -704,6 +704,42 @@ bool LibraryIndex::eachGrams(const std::function<void(const QString& path, qint6
     return step == SQLITE_DONE;
 }
 
+bool LibraryIndex::eachGramsDocument(const std::function<void(const QString& path, qint64 document)>& take)
+{
+    if (!m_db)
+        return false;
+    const Statement rows(m_db, "SELECT d.path, g.document FROM grams g JOIN documents d ON d.key = g.document");
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW)
+        take(rows.text(0), rows.integer(1));
+    return step == SQLITE_DONE;
+}
+
+std::optional<QByteArray> LibraryIndex::gramsOf(qint64 document)
+{
+    if (!m_db)
+        return std::nullopt;
+    const Statement row(m_db, "SELECT bits FROM grams WHERE document = ?1");
+    row.bind(1, document);
+    if (row.step() != SQLITE_ROW)
+        return std::nullopt;
+    return row.blob(0);
+}
+
+std::optional<QHash<QString, LibraryIndex::FileStamp>> LibraryIndex::recordStamps()
+{
+    if (!m_db)
+        return std::nullopt;
+    QHash<QString, FileStamp> stamps;
+    const Statement rows(m_db, "SELECT path, size, modified, changed, inode, device FROM records");
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW)
+        stamps.insert(rows.text(0), stampOfRow(rows));
+    if (step != SQLITE_DONE)
+        return std::nullopt;
+    return stamps;
+}
+
 bool LibraryIndex::eachFoldedText(const std::vector<qint64>& documents,
     const std::function<bool(qint64 document, QByteArrayView folded)>& take)
 {

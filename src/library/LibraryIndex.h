@@ -140,6 +140,13 @@ public:
     // record file whose postings are kept to `take`, in no particular order.
     // False when the database cannot be read to the end.
     bool eachGrams(const std::function<void(const QString& path, qint64 document, QByteArray bits)>& take);
+    // The same without the bits: the record file and document of each.
+    bool eachGramsDocument(const std::function<void(const QString& path, qint64 document)>& take);
+    // One document's bit set; none when the index lacks it or cannot be read.
+    std::optional<QByteArray> gramsOf(qint64 document);
+    // The stamp of every record file the index keeps; none when it cannot be
+    // read.
+    std::optional<QHash<QString, FileStamp>> recordStamps();
     // Hands the text of each of these documents (their keys, as eachGrams
     // gives them) folded for the literal matching (library::foldedBytes) to
     // `take`, in the keys' order, until it returns false; a key the index

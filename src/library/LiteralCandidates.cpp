@@ -77,6 +77,12 @@ qint64 LiteralCandidates::memoryBytes() const
     return m_bytes;
 }
 
+qint64 LiteralCandidates::bitSetsRead() const
+{
+    const std::lock_guard guard(m_mutex);
+    return m_bitSetsRead;
+}
+
 // A database made again is another file: the connection and what was read
 // through it go with the old one.
 bool LiteralCandidates::openFor(const QString& indexFile)
@@ -97,6 +103,10 @@ bool LiteralCandidates::openFor(const QString& indexFile)
     return m_index != nullptr;
 }
 
+// A bit set is made from its record's text, which changes only with the
+// record file's stamp: after a change of the index, a set is read again only
+// where the stamp or the document differs from the one kept (a document's
+// key can return for another text once the last one is forgotten).
 bool LiteralCandidates::loadBits()
 {
     const qint64 version = m_index->dataVersion();
@@ -104,19 +114,62 @@ bool LiteralCandidates::loadBits()
         return false;
     if (version == m_dataVersion)
         return true;
-    m_bits.clear();
-    m_bytes = 0;
     m_dataVersion = -1;
-    const bool read = m_index->eachGrams([this](const QString& path, qint64 document, QByteArray bits) {
-        m_bytes += bits.size();
-        m_bits.insert(path, {document, std::move(bits)});
-    });
-    if (!read) {
+    const auto stamps = m_index->recordStamps();
+    if (!stamps || !(m_bits.isEmpty() ? loadAllBits(*stamps) : loadChangedBits(*stamps))) {
         m_bits.clear();
         m_bytes = 0;
         return false;
     }
     m_dataVersion = version;
+    return true;
+}
+
+bool LiteralCandidates::loadAllBits(const QHash<QString, LibraryIndex::FileStamp>& stamps)
+{
+    m_bits.clear();
+    m_bytes = 0;
+    return m_index->eachGrams([&](const QString& path, qint64 document, QByteArray bits) {
+        const auto stamp = stamps.constFind(path);
+        if (stamp == stamps.constEnd())
+            return;
+        m_bytes += bits.size();
+        ++m_bitSetsRead;
+        m_bits.insert(path, {document, *stamp, std::move(bits)});
+    });
+}
+
+bool LiteralCandidates::loadChangedBits(const QHash<QString, LibraryIndex::FileStamp>& stamps)
+{
+    QHash<QString, Bits> kept;
+    std::vector<std::pair<QString, Bits>> changed;
+    const bool listed = m_index->eachGramsDocument([&](const QString& path, qint64 document) {
+        const auto stamp = stamps.constFind(path);
+        if (stamp == stamps.constEnd())
+            return;
+        const auto known = m_bits.find(path);
+        if (known != m_bits.end() && known->document == document && known->stamp == *stamp)
+            kept.insert(path, std::move(*known));
+        else
+            changed.push_back({path, {document, *stamp, {}}});
+    });
+    if (!listed)
+        return false;
+    // Past a quarter of them, one pass over every set is the quicker read.
+    if (changed.size() > std::size_t(kept.size()) / 4)
+        return loadAllBits(stamps);
+    for (auto& [path, bits] : changed) {
+        std::optional<QByteArray> read = m_index->gramsOf(bits.document);
+        if (!read)
+            return false;
+        bits.bits = std::move(*read);
+        ++m_bitSetsRead;
+        kept.insert(path, std::move(bits));
+    }
+    m_bits = std::move(kept);
+    m_bytes = 0;
+    for (const Bits& bits : std::as_const(m_bits))
+        m_bytes += bits.bits.size();
     return true;
 }
 

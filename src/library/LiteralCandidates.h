@@ -43,12 +43,16 @@ public:
 
     // The bytes of the bit sets kept; for the benchmark.
     qint64 memoryBytes() const;
+    // How many bit sets were read from an index so far; for tests.
+    qint64 bitSetsRead() const;
 
 private:
     // A record file whose folded text is to be compared, by document.
     using Compared = QHash<qint64, std::pair<QString, QUuid>>;
     bool openFor(const QString& indexFile);
     bool loadBits();
+    bool loadAllBits(const QHash<QString, LibraryIndex::FileStamp>& stamps);
+    bool loadChangedBits(const QHash<QString, LibraryIndex::FileStamp>& stamps);
     LibraryIndex* reader(std::size_t number);
     void compareFolded(Compared& compared, const QByteArray& needle, int textsWanted,
         const std::function<bool(const QUuid& id, const QString* text)>& found);
@@ -64,10 +68,12 @@ private:
     qint64 m_dataVersion = -1;
     struct Bits {
         qint64 document = 0; // the index's key of the record file's postings
+        LibraryIndex::FileStamp stamp; // the record file's, when the bits were made
         QByteArray bits;
     };
     QHash<QString, Bits> m_bits; // by record file
     qint64 m_bytes = 0;
+    qint64 m_bitSetsRead = 0;
 };
 
 } // namespace qm

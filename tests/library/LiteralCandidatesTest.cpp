@@ -299,5 +299,31 @@ TEST_F(BroadLiteralQueryTest, EditsWrittenWhileTheListMatchesKeepTheIndexAndTheR
         QSet<QUuid>{store->items()[20].id});
 }
 
+// After an edit the next query reads the bit set of the edited item only,
+// also when its new postings take the key its earlier ones had: the second
+// edit of the same item is written under the key the first one got.
+TEST_F(BroadLiteralQueryTest, AnEditReadsTheBitSetOfTheEditedItemOnly)
+{
+    const QUuid id = corpus[9].id;
+    const auto matching = [&](const QString& query) {
+        return literalMatches(outlined(), query, indexFile, [] { return false; });
+    };
+    EXPECT_EQ(matching(QStringLiteral("common phrase")), everyTextFinds(QStringLiteral("common phrase")));
+    for (const QString& words : {QStringLiteral("first quarterly forecast"), QStringLiteral("second yearly budget")}) {
+        SCOPED_TRACE(words.toStdString());
+        HistoryItem edited = store->withBody(*std::find_if(store->items().begin(), store->items().end(),
+            [&](const HistoryItem& listed) { return listed.id == id; }));
+        edited.text = words;
+        ASSERT_TRUE(store->update(edited));
+        store->waitForIndex();
+        ASSERT_TRUE(store->indexIsCurrent());
+        const qint64 readBefore = LiteralCandidates::shared().bitSetsRead();
+        EXPECT_EQ(matching(words.section(QLatin1Char(' '), 1)), QSet<QUuid>{id});
+        EXPECT_EQ(LiteralCandidates::shared().bitSetsRead() - readBefore, 1);
+        EXPECT_EQ(matching(QStringLiteral("common phrase")).contains(id), false);
+    }
+    EXPECT_TRUE(matching(QStringLiteral("quarterly")).isEmpty()) << "the first edit's words are gone";
+}
+
 } // namespace
 } // namespace qm::test
