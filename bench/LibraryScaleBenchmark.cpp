@@ -94,6 +94,14 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// The CPU time of every thread of the process.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 double msSince(const QElapsedTimer& timer)
 {
     return timer.nsecsElapsed() / 1e6;
@@ -247,8 +255,11 @@ int start(const QString& home, bool search)
         // The same query again, with the pages it read at hand.
         QElapsedTimer repeated;
         repeated.start();
+        const double repeatedCpuStart = processCpuMs();
         qm::literalMatches(snaps, warmQuery, index, [] { return false; });
-        std::fprintf(stderr, "literal matching: the same query again %.1f ms\n", repeated.nsecsElapsed() / 1e6);
+        // Its threads' CPU as well: on a loaded machine they wait for cores.
+        std::fprintf(stderr, "literal matching: the same query again %.1f ms, %.1f ms of the process's CPU\n",
+            repeated.nsecsElapsed() / 1e6, processCpuMs() - repeatedCpuStart);
         // Again with another query, once the index's bit sets are at hand.
         const QString otherQuery = store.withBody(store.items()[itemCount / 4]).text.section(QLatin1Char(' '), 20, 21);
         QElapsedTimer again;
