@@ -174,17 +174,23 @@ bool LiteralCandidates::loadChangedBits(const QHash<QString, LibraryIndex::FileS
 }
 
 // Opened by name: a connection belongs to this file only while no other
-// file has taken its place.
-LibraryIndex* LiteralCandidates::reader(std::size_t number)
+// file has taken its place. Never while this one holds the read lock:
+// opening reads the schema, which would wait for a committing writer that
+// waits for that lock.
+void LiteralCandidates::openReaders()
 {
-    while (m_readers.size() <= number) {
+    while (m_readers.size() + 1 < readersFor(std::numeric_limits<std::size_t>::max())) {
         auto opened = LibraryIndex::openExisting(m_file, false);
         const auto stamp = LibraryIndex::stampOf(m_file);
         if (!opened || !stamp || stamp->inode != m_inode || stamp->device != m_device)
-            return nullptr;
+            return;
         m_readers.push_back(std::move(opened));
     }
-    return m_readers[number].get();
+}
+
+LibraryIndex* LiteralCandidates::reader(std::size_t number) const
+{
+    return number < m_readers.size() ? m_readers[number].get() : nullptr;
 }
 
 void LiteralCandidates::compareFolded(Compared& compared, const QByteArray& needle, int textsWanted,
@@ -261,11 +267,7 @@ void LiteralCandidates::warm(const QString& indexFile)
         return;
     loadBits();
     m_index->endReading();
-    // And the connections a broad query compares through.
-    for (std::size_t number = 0; number + 1 < readersFor(std::numeric_limits<std::size_t>::max()); ++number) {
-        if (!reader(number))
-            break;
-    }
+    openReaders();
 }
 
 bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting,
@@ -274,6 +276,7 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     const std::lock_guard guard(m_mutex);
     if (!openFor(indexFile))
         return false;
+    openReaders();
     // What is read between the two calls is one state of the index, also
     // through the other connections.
     if (!m_index->beginLockedReading(true))

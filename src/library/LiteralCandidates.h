@@ -53,7 +53,8 @@ private:
     bool loadBits();
     bool loadAllBits(const QHash<QString, LibraryIndex::FileStamp>& stamps);
     bool loadChangedBits(const QHash<QString, LibraryIndex::FileStamp>& stamps);
-    LibraryIndex* reader(std::size_t number);
+    void openReaders();
+    LibraryIndex* reader(std::size_t number) const;
     void compareFolded(Compared& compared, const QByteArray& needle, int textsWanted,
         const std::function<bool(const QUuid& id, const QString* text)>& found);
 
