@@ -94,6 +94,14 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// The CPU time of every thread of the process.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 double msSince(const QElapsedTimer& timer)
 {
     return timer.nsecsElapsed() / 1e6;
@@ -247,8 +255,11 @@ int start(const QString& home, bool search)
         // The same query again, with the pages it read at hand.
         QElapsedTimer repeated;
         repeated.start();
+        const double repeatedCpuStart = processCpuMs();
         qm::literalMatches(snaps, warmQuery, index, [] { return false; });
-        std::fprintf(stderr, "literal matching: the same query again %.1f ms\n", repeated.nsecsElapsed() / 1e6);
+        // Its threads' CPU as well: on a loaded machine they wait for cores.
+        std::fprintf(stderr, "literal matching: the same query again %.1f ms, %.1f ms of the process's CPU\n",
+            repeated.nsecsElapsed() / 1e6, processCpuMs() - repeatedCpuStart);
         // Again with another query, once the index's bit sets are at hand.
         const QString otherQuery = store.withBody(store.items()[itemCount / 4]).text.section(QLatin1Char(' '), 20, 21);
         QElapsedTimer again;
@@ -258,6 +269,19 @@ int start(const QString& home, bool search)
                              " bit sets kept %.1f MiB, resident then %.0f MiB\n",
             static_cast<long long>(found.size()), again.nsecsElapsed() / 1e6, static_cast<long long>(foundAgain.size()),
             qm::LiteralCandidates::shared().memoryBytes() / (1024.0 * 1024), residentMiB());
+        // One item edited: the next literal query after its index entry is written.
+        qm::HistoryItem edited = store.withBody(store.items()[itemCount / 5]);
+        edited.text += QStringLiteral(" edited once");
+        if (store.update(edited)) {
+            store.waitForIndex();
+            snaps.clear();
+            for (const qm::HistoryItem& item : store.items())
+                snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
+            QElapsedTimer afterEdit;
+            afterEdit.start();
+            qm::literalMatches(snaps, otherQuery, index, [] { return false; });
+            std::fprintf(stderr, "literal matching after one edit: %.1f ms\n", afterEdit.nsecsElapsed() / 1e6);
+        }
         std::printf(" %.1f %.1f %.1f %.1f", firstMs, warmMs, searchedResident, literalMs);
     }
     std::printf("\n");

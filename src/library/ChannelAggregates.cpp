@@ -3,6 +3,7 @@
 
 #include "core/QuillmarshLog.h"
 #include "core/SanitizedFileName.h"
+#include "library/HistoryItemFile.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -65,6 +66,28 @@ std::vector<HistoryItem> ChannelAggregates::sharingAChannel(
             result.push_back(item);
     }
     return result;
+}
+
+QStringList ChannelAggregates::withEveryText(const QStringList& folderNames, const std::vector<HistoryItem>& items)
+{
+    FolderKeys folders;
+    QHash<QString, QUuid> unread; // the first item without its text, by channel
+    for (const HistoryItem& item : items) {
+        if (item.folderName && !item.hasBody())
+            unread.insert(folders.of(*item.folderName), item.id);
+    }
+    QStringList names;
+    for (const QString& name : folderNames) {
+        const auto found = unread.constFind(folders.of(name));
+        if (found == unread.constEnd()) {
+            names.append(name);
+            continue;
+        }
+        QuillmarshLog::history.error(
+            QStringLiteral("HistoryStore: the aggregate of %1 was left as it was: the text of %2 could not be read.")
+                .arg(name, historyfile::fileName(*found)));
+    }
+    return names;
 }
 
 std::optional<QString> ChannelAggregates::own(const QString& folderName) const

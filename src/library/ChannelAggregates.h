@@ -26,6 +26,12 @@ public:
     // The distinct folder names of the items, in their order.
     static QStringList distinctFolderNames(const std::vector<HistoryItem>& items);
 
+    // The names of `folderNames` whose channel has no item of `items`
+    // without its text (a record file that could not be read): an aggregate
+    // made now would drop that text from the channel, so the others' stay as
+    // they are, each logged with the file.
+    static QStringList withEveryText(const QStringList& folderNames, const std::vector<HistoryItem>& items);
+
     // The folder's existing aggregate when it is this folder's own. An
     // aggregate that names another channel (two channel names can sanitise to
     // one folder) is left alone: neither moved nor rewritten.

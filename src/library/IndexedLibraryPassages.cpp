@@ -33,6 +33,7 @@ std::optional<IndexedLibraryPassages> IndexedLibraryPassages::of(LibraryIndex& i
         passages.m_firstPassage.push_back(passages.m_passages.size());
         for (std::size_t p = 0; p < document.passages.size(); ++p) {
             passages.m_passages.emplace_back(number, p);
+            passages.m_passageLengths.push_back(static_cast<double>(document.passages[p].tokens));
             passages.m_totalLength += static_cast<double>(document.passages[p].tokens);
         }
         passages.m_documents.push_back(std::move(document));
@@ -79,7 +80,7 @@ std::optional<std::vector<double>> IndexedLibraryPassages::scores(LibraryIndex& 
     if (n == 0)
         return scores;
     const double averageLength = std::max(m_totalLength / static_cast<double>(n), 1.0);
-    const auto lengthOf = [this](std::size_t passage) { return static_cast<double>(this->passage(passage).tokens); };
+    const auto lengthOf = [this](std::size_t passage) { return m_passageLengths[passage]; };
     std::vector<int> textCount(n, 0);
     std::vector<std::tuple<std::size_t, std::size_t, int>> titled; // (first passage, passages, title count)
     std::vector<std::size_t> counted;

@@ -65,6 +65,10 @@ private:
     QHash<qint64, std::size_t> m_documentByKey;
     std::vector<std::size_t> m_firstPassage;               // by document, plus the total at the end
     std::vector<std::pair<std::size_t, std::size_t>> m_passages; // (document, passage within it)
+    // The token count of each passage, flat: scoring a common token reads
+    // tens of thousands of them, which through the documents would each be
+    // a walk to another part of memory.
+    std::vector<double> m_passageLengths;
     double m_totalLength = 0;
 };
 

@@ -27,6 +27,8 @@ namespace {
 // Raised whenever the layout of the tables or of the item blob changes: a
 // database of another version is made again, never read.
 constexpr int schemaVersion = 4;
+// How long a connection waits for another to let go of the file.
+constexpr int busyWaitMs = 2000;
 
 qint64 nanoseconds(const struct timespec& time)
 {
@@ -158,7 +160,7 @@ bool LibraryIndex::open(bool writable)
         return false;
     }
     // Readers and the writer of single records take turns at the file.
-    sqlite3_busy_timeout(m_db, 2000);
+    sqlite3_busy_timeout(m_db, busyWaitMs);
     if (!writable)
         return true;
     // A rollback journal and plain reads: no file of the index is mapped into
@@ -599,6 +601,26 @@ bool LibraryIndex::beginReading()
     return m_db && execute(m_db, "BEGIN");
 }
 
+bool LibraryIndex::beginLockedReading(bool waitForWriter)
+{
+    if (!m_db)
+        return false;
+    if (!waitForWriter)
+        sqlite3_busy_timeout(m_db, 0);
+    bool locked = false;
+    if (execute(m_db, "BEGIN")) {
+        // Reading a page takes the lock, held to the end of the transaction.
+        const Statement probe(m_db, "SELECT 1 FROM sqlite_master LIMIT 1");
+        const int step = probe.step();
+        locked = step == SQLITE_ROW || step == SQLITE_DONE;
+        if (!locked)
+            execute(m_db, "ROLLBACK");
+    }
+    if (!waitForWriter)
+        sqlite3_busy_timeout(m_db, busyWaitMs);
+    return locked;
+}
+
 qint64 LibraryIndex::dataVersion()
 {
     if (!m_db)
@@ -680,6 +702,42 @@ bool LibraryIndex::eachGrams(const std::function<void(const QString& path, qint6
     while ((step = rows.step()) == SQLITE_ROW)
         take(rows.text(0), rows.integer(1), rows.blob(2));
     return step == SQLITE_DONE;
+}
+
+bool LibraryIndex::eachGramsDocument(const std::function<void(const QString& path, qint64 document)>& take)
+{
+    if (!m_db)
+        return false;
+    const Statement rows(m_db, "SELECT d.path, g.document FROM grams g JOIN documents d ON d.key = g.document");
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW)
+        take(rows.text(0), rows.integer(1));
+    return step == SQLITE_DONE;
+}
+
+std::optional<QByteArray> LibraryIndex::gramsOf(qint64 document)
+{
+    if (!m_db)
+        return std::nullopt;
+    const Statement row(m_db, "SELECT bits FROM grams WHERE document = ?1");
+    row.bind(1, document);
+    if (row.step() != SQLITE_ROW)
+        return std::nullopt;
+    return row.blob(0);
+}
+
+std::optional<QHash<QString, LibraryIndex::FileStamp>> LibraryIndex::recordStamps()
+{
+    if (!m_db)
+        return std::nullopt;
+    QHash<QString, FileStamp> stamps;
+    const Statement rows(m_db, "SELECT path, size, modified, changed, inode, device FROM records");
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW)
+        stamps.insert(rows.text(0), stampOfRow(rows));
+    if (step != SQLITE_DONE)
+        return std::nullopt;
+    return stamps;
 }
 
 bool LibraryIndex::eachFoldedText(const std::vector<qint64>& documents,

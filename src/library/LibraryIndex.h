@@ -118,6 +118,13 @@ public:
 
     // Reading: what is read between the two calls is one state of the index.
     bool beginReading();
+    // The same, taking the read lock at once: until endReading no other
+    // connection can commit, so that other connections that begin reading
+    // meanwhile read this same state. Unless `waitForWriter`, a writer that
+    // is committing makes it fail at once instead of being waited for (a
+    // reader that waited there, while another of this state holds the lock,
+    // would hold up the writer and itself).
+    bool beginLockedReading(bool waitForWriter);
     void endReading();
     // Changes whenever another connection has changed the database since
     // this one last read it (-1: unknown).
@@ -133,6 +140,13 @@ public:
     // record file whose postings are kept to `take`, in no particular order.
     // False when the database cannot be read to the end.
     bool eachGrams(const std::function<void(const QString& path, qint64 document, QByteArray bits)>& take);
+    // The same without the bits: the record file and document of each.
+    bool eachGramsDocument(const std::function<void(const QString& path, qint64 document)>& take);
+    // One document's bit set; none when the index lacks it or cannot be read.
+    std::optional<QByteArray> gramsOf(qint64 document);
+    // The stamp of every record file the index keeps; none when it cannot be
+    // read.
+    std::optional<QHash<QString, FileStamp>> recordStamps();
     // Hands the text of each of these documents (their keys, as eachGrams
     // gives them) folded for the literal matching (library::foldedBytes) to
     // `take`, in the keys' order, until it returns false; a key the index

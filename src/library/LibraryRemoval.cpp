@@ -131,7 +131,9 @@ LibraryRemoval::Outcome rolledBack(const LibraryRemoval::Request& request, const
 LibraryRemoval::Outcome removeAll(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
 {
     const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
-    const QStringList folderNames = ChannelAggregates::distinctFolderNames(request.removed);
+    // A channel with a text that could not be read keeps its aggregate as it is.
+    const QStringList folderNames
+        = ChannelAggregates::withEveryText(ChannelAggregates::distinctFolderNames(request.removed), request.remaining);
     QStringList setAside;
     for (const QString& name : folderNames) {
         if (const auto aggregate = aggregates.own(name))
@@ -213,7 +215,9 @@ LibraryRemoval::Outcome removeEach(const LibraryRemoval::Request& request, const
     std::vector<HistoryItem> left = request.remaining;
     left.insert(left.end(), outcome.kept.begin(), outcome.kept.end());
     const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
-    if (!aggregates.rebuild(ChannelAggregates::distinctFolderNames(outcome.removed), left, nullptr))
+    const QStringList folderNames
+        = ChannelAggregates::withEveryText(ChannelAggregates::distinctFolderNames(outcome.removed), left);
+    if (!aggregates.rebuild(folderNames, left, nullptr))
         QuillmarshLog::history.error(QStringLiteral("HistoryStore: a channel aggregate could not be rebuilt after pruning."));
     return outcome;
 }
@@ -256,8 +260,10 @@ LibraryRemoval::UndoOutcome LibraryRemoval::undo(UndoRequest request, const Tool
     try {
         putEverythingBack(request, tools);
         const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
+        const std::vector<HistoryItem> listed = listedAfterUndo(request);
         outcome.restored = aggregates.rebuild(
-            ChannelAggregates::distinctFolderNames(request.records), listedAfterUndo(request), nullptr);
+            ChannelAggregates::withEveryText(ChannelAggregates::distinctFolderNames(request.records), listed), listed,
+            nullptr);
     } catch (const std::exception&) {
         outcome.restored = false;
     }

@@ -4,9 +4,66 @@
 #include "library/internal/FoldedGrams.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <limits>
+#include <system_error>
+#include <thread>
 
 namespace qm {
+
+namespace {
+
+// A folded text is some 18 KiB read from the index page by page: the
+// thousands a broad query compares are shared among threads, each reading
+// through a connection of its own. A thread is worth it from a few dozen
+// texts on; few threads, since the machine has other work.
+constexpr std::size_t documentsPerReader = 32;
+constexpr std::size_t mostReaders = 4;
+
+bool holdsNeedle(QByteArrayView folded, const QByteArray& needle)
+{
+    return memmem(folded.data(), std::size_t(folded.size()), needle.constData(), std::size_t(needle.size()))
+        != nullptr;
+}
+
+// One thread's share of the documents to compare, in the keys' order, and
+// what its reader settled of each.
+struct Share {
+    enum class Verdict : char { unread, lacks, holds };
+    std::vector<qint64> documents;
+    std::vector<Verdict> verdicts;
+    bool read = false; // whether its reader could read the index's state
+};
+
+std::size_t readersFor(std::size_t documents)
+{
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    std::size_t most = std::min(mostReaders, cores);
+    return std::clamp<std::size_t>(documents / documentsPerReader, 1, std::max<std::size_t>(most, 1));
+}
+
+// On a thread of its own: compares the share's folded texts through
+// `reader`, which reads the state the caller's connection holds locked, or
+// nothing when a writer is committing (the caller then compares them).
+void settle(LibraryIndex& reader, Share& share, const QByteArray& needle, const std::atomic<bool>& stop)
+{
+    share.verdicts.assign(share.documents.size(), Share::Verdict::unread);
+    if (!reader.beginLockedReading(false))
+        return;
+    share.read = true;
+    std::size_t next = 0;
+    reader.eachFoldedText(share.documents, [&](qint64 document, QByteArrayView folded) {
+        // The keys come in the share's order; one the index lacks is passed over.
+        while (share.documents[next] != document)
+            ++next;
+        share.verdicts[next++] = holdsNeedle(folded, needle) ? Share::Verdict::holds : Share::Verdict::lacks;
+        return !stop.load(std::memory_order_relaxed);
+    });
+    reader.endReading();
+}
+
+} // namespace
 
 LiteralCandidates& LiteralCandidates::shared()
 {
@@ -18,6 +75,12 @@ qint64 LiteralCandidates::memoryBytes() const
 {
     const std::lock_guard guard(m_mutex);
     return m_bytes;
+}
+
+qint64 LiteralCandidates::bitSetsRead() const
+{
+    const std::lock_guard guard(m_mutex);
+    return m_bitSetsRead;
 }
 
 // A database made again is another file: the connection and what was read
@@ -32,6 +95,7 @@ bool LiteralCandidates::openFor(const QString& indexFile)
     m_bits.clear();
     m_bytes = 0;
     m_dataVersion = -1;
+    m_readers.clear();
     m_index = LibraryIndex::openExisting(indexFile, false);
     m_file = indexFile;
     m_inode = stamp->inode;
@@ -39,6 +103,10 @@ bool LiteralCandidates::openFor(const QString& indexFile)
     return m_index != nullptr;
 }
 
+// A bit set is made from its record's text, which changes only with the
+// record file's stamp: after a change of the index, a set is read again only
+// where the stamp or the document differs from the one kept (a document's
+// key can return for another text once the last one is forgotten).
 bool LiteralCandidates::loadBits()
 {
     const qint64 version = m_index->dataVersion();
@@ -46,20 +114,150 @@ bool LiteralCandidates::loadBits()
         return false;
     if (version == m_dataVersion)
         return true;
-    m_bits.clear();
-    m_bytes = 0;
     m_dataVersion = -1;
-    const bool read = m_index->eachGrams([this](const QString& path, qint64 document, QByteArray bits) {
-        m_bytes += bits.size();
-        m_bits.insert(path, {document, std::move(bits)});
-    });
-    if (!read) {
+    const auto stamps = m_index->recordStamps();
+    if (!stamps || !(m_bits.isEmpty() ? loadAllBits(*stamps) : loadChangedBits(*stamps))) {
         m_bits.clear();
         m_bytes = 0;
         return false;
     }
     m_dataVersion = version;
     return true;
+}
+
+bool LiteralCandidates::loadAllBits(const QHash<QString, LibraryIndex::FileStamp>& stamps)
+{
+    m_bits.clear();
+    m_bytes = 0;
+    return m_index->eachGrams([&](const QString& path, qint64 document, QByteArray bits) {
+        const auto stamp = stamps.constFind(path);
+        if (stamp == stamps.constEnd())
+            return;
+        m_bytes += bits.size();
+        ++m_bitSetsRead;
+        m_bits.insert(path, {document, *stamp, std::move(bits)});
+    });
+}
+
+bool LiteralCandidates::loadChangedBits(const QHash<QString, LibraryIndex::FileStamp>& stamps)
+{
+    QHash<QString, Bits> kept;
+    std::vector<std::pair<QString, Bits>> changed;
+    const bool listed = m_index->eachGramsDocument([&](const QString& path, qint64 document) {
+        const auto stamp = stamps.constFind(path);
+        if (stamp == stamps.constEnd())
+            return;
+        const auto known = m_bits.find(path);
+        if (known != m_bits.end() && known->document == document && known->stamp == *stamp)
+            kept.insert(path, std::move(*known));
+        else
+            changed.push_back({path, {document, *stamp, {}}});
+    });
+    if (!listed)
+        return false;
+    // Past a quarter of them, one pass over every set is the quicker read.
+    if (changed.size() > std::size_t(kept.size()) / 4)
+        return loadAllBits(stamps);
+    for (auto& [path, bits] : changed) {
+        std::optional<QByteArray> read = m_index->gramsOf(bits.document);
+        if (!read)
+            return false;
+        bits.bits = std::move(*read);
+        ++m_bitSetsRead;
+        kept.insert(path, std::move(bits));
+    }
+    m_bits = std::move(kept);
+    m_bytes = 0;
+    for (const Bits& bits : std::as_const(m_bits))
+        m_bytes += bits.bits.size();
+    return true;
+}
+
+// Opened by name: a connection belongs to this file only while no other
+// file has taken its place. Never while this one holds the read lock:
+// opening reads the schema, which would wait for a committing writer that
+// waits for that lock.
+void LiteralCandidates::openReaders()
+{
+    while (m_readers.size() + 1 < readersFor(std::numeric_limits<std::size_t>::max())) {
+        auto opened = LibraryIndex::openExisting(m_file, false);
+        const auto stamp = LibraryIndex::stampOf(m_file);
+        if (!opened || !stamp || stamp->inode != m_inode || stamp->device != m_device)
+            return;
+        m_readers.push_back(std::move(opened));
+    }
+}
+
+LibraryIndex* LiteralCandidates::reader(std::size_t number) const
+{
+    return number < m_readers.size() ? m_readers[number].get() : nullptr;
+}
+
+void LiteralCandidates::compareFolded(Compared& compared, const QByteArray& needle, int textsWanted,
+    const std::function<bool(const QUuid& id, const QString* text)>& found)
+{
+    // In the keys' order, which is about the order of the pages.
+    std::vector<qint64> documents(compared.keyBegin(), compared.keyEnd());
+    std::sort(documents.begin(), documents.end());
+    std::vector<Share> shares(readersFor(documents.size()));
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        const auto from = documents.begin() + qsizetype(documents.size() * i / shares.size());
+        const auto to = documents.begin() + qsizetype(documents.size() * (i + 1) / shares.size());
+        shares[i].documents.assign(from, to);
+    }
+    // The first share is compared here, the others on threads meanwhile.
+    std::atomic<bool> stop = false;
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 1; i < shares.size(); ++i) {
+        LibraryIndex* other = reader(i - 1);
+        if (!other)
+            break;
+        try {
+            threads.emplace_back(settle, std::ref(*other), std::ref(shares[i]), std::cref(needle), std::cref(stop));
+        } catch (const std::system_error&) {
+            break; // compared here instead
+        }
+    }
+    int textsGiven = 0;
+    bool going = true;
+    // Hands over a match in the keys' order, with its text while wanted.
+    const auto report = [&](qint64 document) {
+        const auto [path, id] = compared.take(document);
+        std::optional<QString> text;
+        if (textsGiven < textsWanted && (text = m_index->textOf(path)))
+            ++textsGiven;
+        going = found(id, text ? &*text : nullptr);
+        if (!going)
+            stop = true;
+        return going;
+    };
+    const auto compareHere = [&](const std::vector<qint64>& share) {
+        m_index->eachFoldedText(share, [&](qint64 document, QByteArrayView folded) {
+            if (!holdsNeedle(folded, needle)) {
+                compared.remove(document);
+                return true;
+            }
+            return report(document);
+        });
+    };
+    compareHere(shares[0].documents);
+    for (std::size_t i = 1; i < shares.size(); ++i) {
+        if (i - 1 < threads.size())
+            threads[i - 1].join();
+        const Share& share = shares[i];
+        if (!going)
+            continue; // what is left stays waiting
+        if (!share.read) {
+            compareHere(share.documents);
+            continue;
+        }
+        for (std::size_t j = 0; j < share.documents.size() && going; ++j) {
+            if (share.verdicts[j] == Share::Verdict::lacks)
+                compared.remove(share.documents[j]);
+            else if (share.verdicts[j] == Share::Verdict::holds)
+                report(share.documents[j]);
+        }
+    }
 }
 
 void LiteralCandidates::warm(const QString& indexFile)
@@ -69,6 +267,7 @@ void LiteralCandidates::warm(const QString& indexFile)
         return;
     loadBits();
     m_index->endReading();
+    openReaders();
 }
 
 bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting,
@@ -77,8 +276,10 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     const std::lock_guard guard(m_mutex);
     if (!openFor(indexFile))
         return false;
-    // What is read between the two calls is one state of the index.
-    if (!m_index->beginReading())
+    openReaders();
+    // What is read between the two calls is one state of the index, also
+    // through the other connections.
+    if (!m_index->beginLockedReading(true))
         return false;
     if (!loadBits()) {
         m_index->endReading();
@@ -88,7 +289,7 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     const std::optional<QByteArray> needle = library::foldedNeedle(query);
     QHash<QString, QUuid> unread;
     // The record files whose folded texts are to be compared, by document.
-    QHash<qint64, std::pair<QString, QUuid>> compared;
+    Compared compared;
     bool going = true;
     for (auto wanted = waiting.cbegin(); wanted != waiting.cend(); ++wanted) {
         const QString& path = wanted.key();
@@ -108,26 +309,11 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
         if (library::holdsLiterally(*text, query))
             going = found(wanted.value(), &*text);
     }
-    if (!compared.isEmpty()) {
-        // In the keys' order, which is about the order of the pages.
-        std::vector<qint64> documents(compared.keyBegin(), compared.keyEnd());
-        std::sort(documents.begin(), documents.end());
-        int textsGiven = 0;
-        const auto compare = [&](qint64 document, QByteArrayView folded) {
-            const auto [path, id] = compared.take(document);
-            if (!memmem(folded.data(), std::size_t(folded.size()), needle->constData(), std::size_t(needle->size())))
-                return true;
-            std::optional<QString> text;
-            if (textsGiven < textsWanted && (text = m_index->textOf(path)))
-                ++textsGiven;
-            return going = found(id, text ? &*text : nullptr);
-        };
-        if (going)
-            m_index->eachFoldedText(documents, compare);
-        // What was not compared (the read failed or stopped) is left waiting.
-        for (const auto& [path, id] : std::as_const(compared))
-            unread.insert(path, id);
-    }
+    if (going && !compared.isEmpty())
+        compareFolded(compared, *needle, textsWanted, found);
+    // What was not compared (the read failed or stopped) is left waiting.
+    for (const auto& [path, id] : std::as_const(compared))
+        unread.insert(path, id);
     m_index->endReading();
     waiting = std::move(unread);
     return true;

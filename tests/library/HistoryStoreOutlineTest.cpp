@@ -275,6 +275,46 @@ TEST_F(HistoryStoreOutlines, RemovalAndUndoKeepTheTexts)
     }
 }
 
+// A removal or an undo whose channel holds a text that cannot be read keeps
+// the channel's aggregate as it was, and the log names the file; the items
+// themselves still go and come back.
+TEST_F(HistoryStoreOutlines, RemovalAndUndoKeepAnAggregateWhoseTextsCannotAllBeRead)
+{
+    const auto store = loadedStore(outlining());
+    const QString aggregate = texts->fake.aggregatePath(QStringLiteral("Talks"), mirrorRoot);
+    const auto aggregateText = [&] {
+        QFile file(aggregate);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString unreadable = historyfile::filePath(directory, talks[2].id);
+    const auto hide = [&] { ASSERT_TRUE(QFile::rename(unreadable, unreadable + QStringLiteral(".away"))); };
+    const auto bringBack = [&] { ASSERT_TRUE(QFile::rename(unreadable + QStringLiteral(".away"), unreadable)); };
+    const QString logged = QStringLiteral("the text of %1 could not be read").arg(historyfile::fileName(talks[2].id));
+    texts->fake.rebuildChannelAggregate(QStringLiteral("Talks"), talks, mirrorRoot);
+    const QString before = aggregateText();
+    ASSERT_TRUE(before.contains(talks[0].sourceName));
+
+    hide();
+    ASSERT_TRUE(removeAndWait(*store, {talks[0].id}, QStringLiteral("Deleted")));
+    EXPECT_EQ(aggregateText(), before) << "not rebuilt without the text of the third";
+    EXPECT_TRUE(loggedLines().contains(logged));
+    bringBack();
+    undoAndWait(*store);
+    ASSERT_EQ(store->itemCount(), 3);
+    EXPECT_EQ(store->withBody(listed(*store, talks[0].id)), talks[0]);
+
+    ASSERT_TRUE(removeAndWait(*store, {talks[0].id}, QStringLiteral("Deleted")));
+    const QString afterRemoval = aggregateText();
+    EXPECT_FALSE(afterRemoval.contains(talks[0].sourceName)) << "rebuilt while every text reads";
+    EXPECT_TRUE(afterRemoval.contains(talks[2].sourceName));
+    hide();
+    undoAndWait(*store);
+    EXPECT_EQ(store->itemCount(), 3);
+    EXPECT_FALSE(store->pendingUndo().has_value()) << "the records are back";
+    EXPECT_EQ(aggregateText(), afterRemoval) << "not rebuilt without the text of the third";
+    bringBack();
+}
+
 // The list's rows, word matching, snippets and ranking read the texts the
 // outlines left out: from the index while it is current, else from the files.
 TEST_F(HistoryStoreOutlines, TheListSearchesTheTextsItDoesNotHold)

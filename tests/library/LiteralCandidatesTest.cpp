@@ -8,7 +8,9 @@
 #include "library/internal/FoldedGrams.h"
 #include "library/view/LibraryLiteralMatching.h"
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 namespace qm::test {
 namespace {
@@ -171,6 +173,156 @@ TEST_F(LiteralCandidatesTest, AnEditedTextIsFoundByItsNewWords)
     store->waitForIndex();
     ASSERT_TRUE(store->indexIsCurrent());
     EXPECT_EQ(literalMatches(snaps(), QStringLiteral("Quarterly"), indexFile, [] { return false; }), QSet<QUuid>{edited.id});
+}
+
+// A library large enough that a broad query's texts are compared on several
+// threads: every fourth text holds "Common Phrase".
+class BroadLiteralQueryTest : public LiteralCandidatesTest {
+protected:
+    std::vector<HistoryItem> corpus;
+    std::unique_ptr<HistoryStore> store;
+
+    void SetUp() override
+    {
+        std::mt19937 random(5);
+        for (int i = 0; i < 400; ++i) {
+            HistoryItem talk = item(QStringLiteral("talk %1").arg(i), i);
+            talk.text = randomText(random, 300) + (i % 4 == 1 ? QStringLiteral(" Common Phrase ") : QString())
+                + randomText(random, 300);
+            corpus.push_back(stored(talk));
+        }
+        auto given = dependencies();
+        given.indexFile = indexFile;
+        given.bodiesKept = 0;
+        store = loadedStore(given);
+        store->waitForIndex();
+        ASSERT_TRUE(store->indexIsCurrent());
+    }
+
+    std::vector<LibrarySearchSnap> outlined() const
+    {
+        std::vector<LibrarySearchSnap> snaps;
+        for (const HistoryItem& listed : store->items())
+            snaps.push_back(LibrarySearchSnap::of(listed, directory));
+        return snaps;
+    }
+    QSet<QUuid> everyTextFinds(const QString& query) const
+    {
+        std::vector<LibrarySearchSnap> whole;
+        for (const HistoryItem& talk : corpus)
+            whole.push_back(LibrarySearchSnap::of(talk));
+        return literalMatches(whole, query, [] { return false; });
+    }
+    QHash<QString, QUuid> waitingForAll() const
+    {
+        QHash<QString, QUuid> waiting;
+        for (const LibrarySearchSnap& snap : outlined())
+            waiting.insert(snap.recordFile, snap.id);
+        return waiting;
+    }
+};
+
+// The matches, the texts handed over and what a stop leaves waiting are
+// those of comparing one text after another.
+TEST_F(BroadLiteralQueryTest, TheThreadsFindWhatEveryTextFindsAndAStopLosesNothing)
+{
+    for (const QString& query : {QStringLiteral("common phrase"), QStringLiteral("é"), QStringLiteral("a b"),
+             QStringLiteral("вдо"), QStringLiteral("σς")}) {
+        SCOPED_TRACE(query.toStdString());
+        EXPECT_EQ(literalMatches(outlined(), query, indexFile, [] { return false; }), everyTextFinds(query));
+    }
+
+    const QSet<QUuid> expected = everyTextFinds(QStringLiteral("common phrase"));
+    ASSERT_EQ(expected.size(), 100);
+    QHash<QString, QUuid> waiting = waitingForAll();
+    QSet<QUuid> found;
+    int texts = 0;
+    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, QStringLiteral("COMMON phrase"), waiting, 7,
+        [&](const QUuid& id, const QString* text) {
+            EXPECT_FALSE(found.contains(id)) << "each match once";
+            found.insert(id);
+            if (text) {
+                ++texts;
+                EXPECT_TRUE(text->contains(QStringLiteral("Common Phrase")));
+            }
+            return true;
+        }));
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(texts, 7);
+    EXPECT_TRUE(waiting.isEmpty());
+
+    // Stopped at the tenth match: every other match is still waiting.
+    waiting = waitingForAll();
+    found.clear();
+    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, QStringLiteral("common phrase"), waiting, 0,
+        [&](const QUuid& id, const QString*) {
+            found.insert(id);
+            return found.size() < 10;
+        }));
+    EXPECT_EQ(found.size(), 10);
+    for (const QUuid& id : expected) {
+        const bool left = std::find(waiting.cbegin(), waiting.cend(), id) != waiting.cend();
+        EXPECT_NE(found.contains(id), left) << "a match is either found or left waiting";
+    }
+}
+
+// Edits written to the index while the list matches on other threads: the
+// writer is never held up until it gives up (which would discard the index),
+// and every query reads one state of it.
+TEST_F(BroadLiteralQueryTest, EditsWrittenWhileTheListMatchesKeepTheIndexAndTheResults)
+{
+    const QSet<QUuid> expected = everyTextFinds(QStringLiteral("common phrase"));
+    const std::vector<LibrarySearchSnap> snaps = outlined();
+    std::atomic<bool> editing = true;
+    std::atomic<int> queries = 0;
+    std::atomic<int> wrong = 0;
+    std::thread matching([&] {
+        while (editing || queries < 3) {
+            wrong += literalMatches(snaps, QStringLiteral("common phrase"), indexFile, [] { return false; }) != expected;
+            ++queries;
+        }
+    });
+    for (int round = 0; round < 6; ++round) {
+        // Texts without the phrase gain words, so the matches stay the same.
+        HistoryItem edited = store->withBody(store->items()[std::size_t(round * 4)]);
+        ASSERT_FALSE(edited.text.contains(QStringLiteral("Common Phrase")));
+        edited.text += QStringLiteral(" edited %1").arg(round);
+        ASSERT_TRUE(store->update(edited));
+        store->waitForIndex();
+    }
+    editing = false;
+    matching.join();
+    EXPECT_EQ(wrong, 0) << "of " << queries << " queries";
+    EXPECT_TRUE(store->indexIsCurrent());
+    EXPECT_TRUE(QFile::exists(indexFile));
+    EXPECT_EQ(literalMatches(outlined(), QStringLiteral("edited 5"), indexFile, [] { return false; }),
+        QSet<QUuid>{store->items()[20].id});
+}
+
+// After an edit the next query reads the bit set of the edited item only,
+// also when its new postings take the key its earlier ones had: the second
+// edit of the same item is written under the key the first one got.
+TEST_F(BroadLiteralQueryTest, AnEditReadsTheBitSetOfTheEditedItemOnly)
+{
+    const QUuid id = corpus[9].id;
+    const auto matching = [&](const QString& query) {
+        return literalMatches(outlined(), query, indexFile, [] { return false; });
+    };
+    EXPECT_EQ(matching(QStringLiteral("common phrase")), everyTextFinds(QStringLiteral("common phrase")));
+    for (const QString& words : {QStringLiteral("first quarterly forecast"), QStringLiteral("second yearly budget")}) {
+        SCOPED_TRACE(words.toStdString());
+        HistoryItem edited = store->withBody(*std::find_if(store->items().begin(), store->items().end(),
+            [&](const HistoryItem& listed) { return listed.id == id; }));
+        edited.text = words;
+        ASSERT_TRUE(store->update(edited));
+        store->waitForIndex();
+        ASSERT_TRUE(store->indexIsCurrent());
+        const qint64 readBefore = LiteralCandidates::shared().bitSetsRead();
+        EXPECT_EQ(matching(words.section(QLatin1Char(' '), 1)), QSet<QUuid>{id});
+        EXPECT_EQ(LiteralCandidates::shared().bitSetsRead() - readBefore, 1);
+        EXPECT_EQ(matching(QStringLiteral("common phrase")).contains(id), false);
+    }
+    EXPECT_TRUE(matching(QStringLiteral("quarterly")).isEmpty()) << "the first edit's words are gone";
 }
 
 } // namespace
