@@ -30,7 +30,8 @@ ColumnLayout {
     // closed until the draft changes again (the draft itself is kept).
     property string slashListDismissedFor: ""
     readonly property bool showsSlashCommandList: composer.showsSlashCommandList
-                                                  && composer.draft !== slashListDismissedFor
+                                                  && draft !== slashListDismissedFor
+    readonly property string draft: composer !== null ? composer.draft : ""
 
     // The attach button was pressed: the chat screen opens the file chooser.
     signal attachRequested()
@@ -56,12 +57,20 @@ ColumnLayout {
         }
     }
 
+    function forgetSlashListDismissal() {
+        if (bar.draft !== bar.slashListDismissedFor)
+            bar.slashListDismissedFor = "";
+    }
+
     function chooseSlashCommand(id) {
         if (bar.composer.chooseSlashCommand(id))
             editor.takeFocus();
     }
 
     spacing: 8
+    // Any other draft, typed here or set by the store (another chat chosen,
+    // the draft sent), opens the quick commands again.
+    onDraftChanged: forgetSlashListDismissal()
     onWidthChanged: Qt.callLater(notePlacements)
     onYChanged: Qt.callLater(notePlacements)
     onHeightChanged: Qt.callLater(notePlacements)

@@ -76,6 +76,28 @@ Item {
             tryVerify(() => field().activeFocus);
         }
 
+        // Escape closes the quick commands for the draft it was pressed on;
+        // any other draft, typed or set from outside, opens them again.
+        function test_escapeClosesTheQuickCommandsOnlyForThatDraft() {
+            const list = findNamed(bar, "slashCommandList");
+            focusField();
+            keyClick("/");
+            verify(list.visible);
+            keyClick(Qt.Key_Escape);
+            verify(!list.visible);
+            compare(driver.draft, "/");
+            keyClick(Qt.Key_Backspace);
+            compare(driver.draft, "");
+            keyClick("/");
+            verify(list.visible);
+
+            keyClick(Qt.Key_Escape);
+            verify(!list.visible);
+            driver.setDraft("");
+            driver.setDraft("/");
+            verify(list.visible);
+        }
+
         function test_aBlankDraftDisablesSend() {
             const send = findNamed(bar, "composerSendButton");
             const cases = [["", false], ["   ", false], ["\n\t", false], ["hello", true]];
