@@ -62,6 +62,11 @@ ColumnLayout {
             bar.slashListDismissedFor = "";
     }
 
+    function dismissSlashList() {
+        bar.slashListDismissedFor = bar.draft;
+        editor.takeFocus();
+    }
+
     function chooseSlashCommand(id) {
         if (bar.composer.chooseSlashCommand(id))
             editor.takeFocus();
@@ -208,7 +213,7 @@ ColumnLayout {
                             Keys.onEscapePressed: (event) => {
                                 event.accepted = bar.showsSlashCommandList;
                                 if (event.accepted)
-                                    bar.slashListDismissedFor = bar.composer.draft;
+                                    bar.slashListDismissedFor = bar.draft;
                             }
 
                             Text {
@@ -303,6 +308,7 @@ ColumnLayout {
             visible: bar.showsSlashCommandList
             commands: bar.composer.slashCommands
             onChosen: (id) => bar.chooseSlashCommand(id)
+            onDismissed: bar.dismissSlashList()
             onVisibleChanged: Qt.callLater(bar.notePlacements)
             onRowCountChanged: Qt.callLater(bar.notePlacements)
             onRowsMoved: Qt.callLater(bar.notePlacements)

@@ -98,6 +98,20 @@ Item {
             verify(list.visible);
         }
 
+        function test_escapeOnACommandRowClosesTheListAndReturnsToTheField() {
+            const list = findNamed(bar, "slashCommandList");
+            focusField();
+            keyClick("/");
+            verify(list.visible);
+            const rows = visibleRows(list, "slashCommandRow", []);
+            rows[1].forceActiveFocus(Qt.TabFocusReason);
+            tryVerify(() => rows[1].activeFocus);
+            keyClick(Qt.Key_Escape);
+            verify(!list.visible);
+            compare(driver.draft, "/");
+            tryVerify(() => field().activeFocus);
+        }
+
         function test_aBlankDraftDisablesSend() {
             const send = findNamed(bar, "composerSendButton");
             const cases = [["", false], ["   ", false], ["\n\t", false], ["hello", true]];
