@@ -24,8 +24,9 @@ ColumnLayout {
     property Component voiceButton: null
     property Component voiceStatusRow: null
     property Component dictationStatusPanel: null
-    // The dictation status panel is part of the bar from 760 wide.
-    property bool showsDictationStatus: isFinite(width) && width >= 760
+    // The dictation status panel is part of the bar from 760 wide (a width
+    // that is not finite is unknown: no panel). Only the bar decides this.
+    readonly property bool showsDictationStatus: hasRoomForDictationStatus(width)
     // The draft for which Escape closed the quick commands: the list stays
     // closed until the draft changes again (the draft itself is kept).
     property string slashListDismissedFor: ""
@@ -39,6 +40,10 @@ ColumnLayout {
     signal focusReported(bool focused)
     // Where a part was laid out, for a script that clicks it in the window.
     signal placed(string part, rect rectInWindow)
+
+    function hasRoomForDictationStatus(barWidth) {
+        return isFinite(barWidth) && barWidth >= 760;
+    }
 
     function takeFocus() {
         editor.takeFocus();

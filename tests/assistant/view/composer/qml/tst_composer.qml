@@ -20,6 +20,13 @@ Item {
         anchors.bottomMargin: 22
         composer: composerModel
         attachmentActions: actionsModel
+        dictationStatusPanel: Component {
+            Rectangle {
+                objectName: "standInDictationPanel"
+                implicitWidth: 214
+                implicitHeight: 34
+            }
+        }
     }
 
     TestCase {
@@ -54,6 +61,45 @@ Item {
         function init() {
             failOnWarning(/.*/);
             driver.setDraft("");
+        }
+        function cleanup() {
+            bar.width = 860;
+        }
+
+        // The bar alone decides whether the dictation panel is in it: from
+        // 760 wide, for a width that is known and finite.
+        function test_theDictationPanelNeedsABarOf760_data() {
+            return [
+                { tag: "exactly 760", width: 760, shown: true },
+                { tag: "759.5", width: 759.5, shown: false },
+                { tag: "wide", width: 1200, shown: true },
+                { tag: "narrow", width: 320, shown: false },
+                { tag: "infinite", width: Infinity, shown: false },
+            ];
+        }
+        function test_theDictationPanelNeedsABarOf760(data) {
+            bar.width = data.width;
+            compare(bar.showsDictationStatus, data.shown);
+            compare(findNamed(bar, "standInDictationPanel") !== null, data.shown);
+        }
+        // An item refuses a width that is not a number, so the rule is asked
+        // directly for the widths a layout cannot give.
+        function test_aWidthThatIsNotFiniteHasNoRoomForTheDictationPanel() {
+            for (const width of [NaN, Infinity, -Infinity])
+                verify(!bar.hasRoomForDictationStatus(width), String(width));
+            verify(bar.hasRoomForDictationStatus(760));
+        }
+
+        function test_narrowingTheBarRemovesTheDictationPanelAtOnce() {
+            bar.width = 800;
+            verify(findNamed(bar, "standInDictationPanel") !== null);
+            bar.width = 759;
+            verify(!bar.showsDictationStatus);
+            compare(findNamed(bar, "standInDictationPanel"), null);
+            bar.width = 760;
+            const panel = findNamed(bar, "standInDictationPanel");
+            verify(panel !== null);
+            compare(panel.width, 214);
         }
 
         function test_slashTrListsTwoCommandsAndAChoiceFillsTheDraft() {
