@@ -23,12 +23,12 @@
 namespace qm {
 namespace {
 
-std::optional<AssistantMessage> lastMessage(AssistantStore& store)
+std::optional<AssistantMessage> lastMessage(const AssistantStore& store)
 {
-    const std::vector<AssistantMessage> messages = store.messages();
-    if (messages.empty())
+    const AssistantMessage* last = store.lastMessage();
+    if (last == nullptr)
         return std::nullopt;
-    return messages.back();
+    return *last;
 }
 
 // Memory in the interface language's number style with binary (1024) steps,
