@@ -113,6 +113,8 @@ public:
     QUuid selectedConversationUuid() const { return m_selectedConversationID.value_or(QUuid()); }
     std::optional<AssistantConversation> selectedConversation() const;
     std::vector<AssistantMessage> messages() override { return m_messages; }
+    // The chat's newest message, without copying the others; valid until the store next changes.
+    const AssistantMessage* lastMessage() const { return m_messages.empty() ? nullptr : &m_messages.back(); }
     std::map<QUuid, AssistantAttachmentContext> attachments() override { return m_attachments; }
     AssistantRepository& repository() override { return m_repository; }
     const std::vector<QUuid>& pendingAttachmentIDs() const { return m_pendingAttachmentIDs; }

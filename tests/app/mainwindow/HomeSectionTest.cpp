@@ -5,6 +5,7 @@
 #include "app/sections/HomeSection.h"
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/repository/AssistantRepository.h"
+#include "assistant/view/composer/AssistantComposerModel.h"
 #include "assistant/view/hub/AssistantHubPieces.h"
 #include "assistant/view/hub/AssistantHubViewModel.h"
 #include "assistant/view/hub/AssistantUnavailableModel.h"
@@ -112,9 +113,11 @@ TEST(HomeSectionTest, TheChatScreenPlacesTheChatsOtherViews)
     for (const char* name : {"assistant.start", "listenButton", "composerEditor", "composerSendButton"})
         EXPECT_TRUE(QM_PUMP_UNTIL(present(name))) << name;
 
-    hub->pieces()->setDraft(u"hello"_qs);
+    AssistantComposerModel* composer = hub->pieces()->composer();
+    ASSERT_NE(composer, nullptr);
+    composer->setDraft(u"hello"_qs);
     EXPECT_EQ(store->draft(), u"hello"_qs);
-    EXPECT_TRUE(hub->pieces()->canSend());
+    EXPECT_TRUE(composer->canSend());
 
     hub->setShowResearchSources(true);
     EXPECT_TRUE(QM_PUMP_UNTIL(test::findNamed<QObject>(root, u"researchSourcesSheet"_qs) != nullptr));

@@ -23,12 +23,12 @@
 namespace qm {
 namespace {
 
-std::optional<AssistantMessage> lastMessage(AssistantStore& store)
+std::optional<AssistantMessage> lastMessage(const AssistantStore& store)
 {
-    const std::vector<AssistantMessage> messages = store.messages();
-    if (messages.empty())
+    const AssistantMessage* last = store.lastMessage();
+    if (last == nullptr)
         return std::nullopt;
-    return messages.back();
+    return *last;
 }
 
 // Memory in the interface language's number style with binary (1024) steps,
@@ -190,16 +190,15 @@ QString AssistantNoticeCardsModel::errorText() const
     if (error.isEmpty())
         return QString();
     const bool research = AssistantErrorDisplayText::isResearchFailure(error, lastMessage(m_store));
-    const QString shown = AssistantErrorDisplayText::errorDisplayText(error, research);
+    const AssistantErrorDisplayText::DisplayedError shown = AssistantErrorDisplayText::errorDisplay(error, research);
     // The store words its own refusals for the user ("Nothing was downloaded
     // …", "Nothing to retry …"), already in the interface language and free
     // of technical names. Hiding one behind "Local AI needs attention" would
     // send the user to repair what is not broken, so only a text that names
     // something technical falls back.
-    if (!research && shown == localized(u"Local AI needs attention. Open Models & Quality to repair it."_qs)
-        && !containsTechnicalDetail(error))
+    if (!research && shown.fellBack && !containsTechnicalDetail(error))
         return error;
-    return shown;
+    return shown.text;
 }
 
 bool AssistantNoticeCardsModel::showsMemoryShortfall() const

@@ -24,13 +24,15 @@ ColumnLayout {
     property Component voiceButton: null
     property Component voiceStatusRow: null
     property Component dictationStatusPanel: null
-    // The dictation status panel is part of the bar from 760 wide.
-    property bool showsDictationStatus: isFinite(width) && width >= 760
+    // The dictation status panel is part of the bar from 760 wide (a width
+    // that is not finite is unknown: no panel). Only the bar decides this.
+    readonly property bool showsDictationStatus: hasRoomForDictationStatus(width)
     // The draft for which Escape closed the quick commands: the list stays
     // closed until the draft changes again (the draft itself is kept).
     property string slashListDismissedFor: ""
     readonly property bool showsSlashCommandList: composer.showsSlashCommandList
-                                                  && composer.draft !== slashListDismissedFor
+                                                  && draft !== slashListDismissedFor
+    readonly property string draft: composer !== null ? composer.draft : ""
 
     // The attach button was pressed: the chat screen opens the file chooser.
     signal attachRequested()
@@ -38,6 +40,10 @@ ColumnLayout {
     signal focusReported(bool focused)
     // Where a part was laid out, for a script that clicks it in the window.
     signal placed(string part, rect rectInWindow)
+
+    function hasRoomForDictationStatus(barWidth) {
+        return isFinite(barWidth) && barWidth >= 760;
+    }
 
     function takeFocus() {
         editor.takeFocus();
@@ -56,12 +62,25 @@ ColumnLayout {
         }
     }
 
+    function forgetSlashListDismissal() {
+        if (bar.draft !== bar.slashListDismissedFor)
+            bar.slashListDismissedFor = "";
+    }
+
+    function dismissSlashList() {
+        bar.slashListDismissedFor = bar.draft;
+        editor.takeFocus();
+    }
+
     function chooseSlashCommand(id) {
         if (bar.composer.chooseSlashCommand(id))
             editor.takeFocus();
     }
 
     spacing: 8
+    // Any other draft, typed here or set by the store (another chat chosen,
+    // the draft sent), opens the quick commands again.
+    onDraftChanged: forgetSlashListDismissal()
     onWidthChanged: Qt.callLater(notePlacements)
     onYChanged: Qt.callLater(notePlacements)
     onHeightChanged: Qt.callLater(notePlacements)
@@ -199,7 +218,7 @@ ColumnLayout {
                             Keys.onEscapePressed: (event) => {
                                 event.accepted = bar.showsSlashCommandList;
                                 if (event.accepted)
-                                    bar.slashListDismissedFor = bar.composer.draft;
+                                    bar.slashListDismissedFor = bar.draft;
                             }
 
                             Text {
@@ -294,6 +313,7 @@ ColumnLayout {
             visible: bar.showsSlashCommandList
             commands: bar.composer.slashCommands
             onChosen: (id) => bar.chooseSlashCommand(id)
+            onDismissed: bar.dismissSlashList()
             onVisibleChanged: Qt.callLater(bar.notePlacements)
             onRowCountChanged: Qt.callLater(bar.notePlacements)
             onRowsMoved: Qt.callLater(bar.notePlacements)

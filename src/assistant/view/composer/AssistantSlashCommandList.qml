@@ -16,6 +16,9 @@ Item {
     property var commands: []
 
     signal chosen(string id)
+    // Escape on a row: the list is to close and the keyboard go back to the
+    // message field.
+    signal dismissed()
     // A row was laid out anew (its place in the window may have changed).
     signal rowsMoved()
 
@@ -89,11 +92,12 @@ Item {
                     Accessible.name: row.modelData.command
                     Accessible.description: row.modelData.hint
                     onClicked: list.chosen(row.modelData.id)
-                onYChanged: list.rowsMoved()
-                onWidthChanged: list.rowsMoved()
+                    onYChanged: list.rowsMoved()
+                    onWidthChanged: list.rowsMoved()
                     Keys.onReturnPressed: list.chosen(row.modelData.id)
                     Keys.onEnterPressed: list.chosen(row.modelData.id)
                     Keys.onSpacePressed: list.chosen(row.modelData.id)
+                    Keys.onEscapePressed: list.dismissed()
 
                     background: Rectangle {
                         color: row.hovered || row.down

@@ -4,6 +4,7 @@
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/UserFacingErrorText.h"
+#include "core/settings/SettingsKeys.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -91,23 +92,33 @@ bool matchesLocalizedText(const QString& text, const QString& key)
     return false;
 }
 
-QString errorDisplayText(const QString& errorText, bool isResearch)
+DisplayedError errorDisplay(const QString& errorText, bool isResearch)
 {
     if (matchesLocalizedText(errorText, ownWordsKey))
-        return localized(ownWordsKey);
+        return {localized(ownWordsKey), false};
     const QString fallback = isResearch ? researchFallbackKey : localFallbackKey;
-    const QString text = userFacingErrorMessage(errorText, fallback);
-    if (!isResearch || text != localized(fallback))
-        return text;
-    if (const auto count = localizedCountMatch(errorText, unverifiedPartsKey))
-        return formatPlaceholders(localized(unverifiedPartsKey), {QString::number(*count)});
-    for (const char* key : researchFindingFailureTexts)
-        if (matchesLocalizedText(errorText, QString::fromLatin1(key)))
-            return localized(unverifiedQuotationsKey);
-    for (const char* key : researchKnownErrorTexts)
-        if (matchesLocalizedText(errorText, QString::fromLatin1(key)))
-            return localized(QString::fromLatin1(key));
-    return text;
+    const bool showModelNames = SettingsKeys::showModelNames.read();
+    // With no fallback given, only a message worded for users comes back
+    // non-empty: anything else would have been replaced by the fallback.
+    const bool userWorded = !userFacingErrorMessage(errorText, QString(), false).isEmpty();
+    if (showModelNames || userWorded)
+        return {userFacingErrorMessage(errorText, fallback, showModelNames), false};
+    if (isResearch) {
+        if (const auto count = localizedCountMatch(errorText, unverifiedPartsKey))
+            return {formatPlaceholders(localized(unverifiedPartsKey), {QString::number(*count)}), false};
+        for (const char* key : researchFindingFailureTexts)
+            if (matchesLocalizedText(errorText, QString::fromLatin1(key)))
+                return {localized(unverifiedQuotationsKey), false};
+        for (const char* key : researchKnownErrorTexts)
+            if (matchesLocalizedText(errorText, QString::fromLatin1(key)))
+                return {localized(QString::fromLatin1(key)), false};
+    }
+    return {localized(fallback), true};
+}
+
+QString errorDisplayText(const QString& errorText, bool isResearch)
+{
+    return errorDisplay(errorText, isResearch).text;
 }
 
 bool isResearchFailure(const QString& errorText, const std::optional<AssistantMessage>& lastMessage)

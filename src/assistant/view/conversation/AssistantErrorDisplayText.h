@@ -14,6 +14,14 @@
 // current one, and technical detail is hidden unless model names are shown.
 namespace qm::AssistantErrorDisplayText {
 
+// What a user reads for a failure text, and whether that is the plain
+// fallback ("Local AI needs attention …", or its research form) standing in
+// for a text that was not worded for users.
+struct DisplayedError {
+    QString text;
+    bool fellBack = false;
+};
+DisplayedError errorDisplay(const QString& errorText, bool isResearch);
 // What a user reads for a failure text; never empty for a non-empty text.
 QString errorDisplayText(const QString& errorText, bool isResearch);
 // Whether the failure is that of the chat's last message, a research answer.

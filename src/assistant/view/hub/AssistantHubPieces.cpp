@@ -23,7 +23,6 @@ AssistantHubPieces::AssistantHubPieces(AssistantStore& store, const AssistantSta
     , m_attachmentActions(std::make_unique<AssistantAttachmentActions>(
           store, start.providers.defaults ? *start.providers.defaults : UserDefaults::standard()))
 {
-    connect(&store, &AssistantStore::changed, this, &AssistantHubPieces::storeChanged);
     connect(&store, &AssistantStore::changed, m_voice.get(), [this] { m_voice->setGenerating(m_store.isGenerating()); });
     m_voice->setGenerating(store.isGenerating());
     if (research) {
@@ -42,34 +41,6 @@ AssistantHubPieces::~AssistantHubPieces() = default;
 QObject* AssistantHubPieces::storeObject() const
 {
     return &m_store;
-}
-
-QString AssistantHubPieces::draft() const
-{
-    return m_store.draft();
-}
-
-void AssistantHubPieces::setDraft(const QString& draft)
-{
-    if (draft != m_store.draft())
-        m_store.setDraft(draft);
-}
-
-bool AssistantHubPieces::canSend() const
-{
-    return m_store.isReadyForInput() && !m_store.draft().trimmed().isEmpty();
-}
-
-bool AssistantHubPieces::hasResearchScope() const
-{
-    const AssistantStore::ResearchScope scope = m_store.currentResearchScope();
-    return !scope.sourceIDs.empty() || !scope.attachmentIDs.empty() || scope.dossierID.has_value();
-}
-
-void AssistantHubPieces::send()
-{
-    if (canSend())
-        m_store.submitDraft();
 }
 
 QObject* AssistantHubPieces::newFilesSheetModel()

@@ -41,11 +41,6 @@ class AssistantHubPieces : public QObject {
     Q_PROPERTY(AssistantAttachmentActions* attachmentActions READ attachmentActions CONSTANT)
     // The chat store, for the sheets that take it whole (the chat editor).
     Q_PROPERTY(QObject* store READ storeObject CONSTANT)
-    // The composer's text, kept by the store per chat, and whether it can go.
-    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY storeChanged)
-    Q_PROPERTY(bool canSend READ canSend NOTIFY storeChanged)
-    // The research context panel shows while the chat has a research scope.
-    Q_PROPERTY(bool hasResearchScope READ hasResearchScope NOTIFY storeChanged)
 
 public:
     AssistantHubPieces(AssistantStore& store, const AssistantStartPieces::Environment& start, ResearchStore* research,
@@ -61,21 +56,12 @@ public:
     AssistantAttachmentActions* attachmentActions() const { return m_attachmentActions.get(); }
 
     QObject* storeObject() const;
-    QString draft() const;
-    void setDraft(const QString& draft);
-    bool canSend() const;
-    bool hasResearchScope() const;
-    // Sends the draft as the next message (the store refuses while busy).
-    Q_INVOKABLE void send();
 
     // The model of a sheet being opened. Only one of each is shown at a time,
     // so a new one replaces (and deletes) the one of the previous opening,
     // whose view is gone by then.
     Q_INVOKABLE QObject* newFilesSheetModel();
     Q_INVOKABLE QObject* newHistorySheetModel();
-
-signals:
-    void storeChanged();
 
 private:
     AssistantStore& m_store;

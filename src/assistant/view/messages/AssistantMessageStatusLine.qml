@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Quillmarsh.Ui
 
@@ -36,14 +35,30 @@ RowLayout {
         font.pixelSize: 11
         color: line.tint
     }
-    QuillmarshCompactGhostButtonStyle {
-        objectName: "retryButton"
+    // Retry with its help text, shown while the pointer rests on it, also
+    // while Retry is off: a disabled button takes no hover of its own, and
+    // then the help says why it is off.
+    Item {
         Layout.alignment: Qt.AlignVCenter
-        text: qsTr("Retry")
-        enabled: line.canRetry
-        Basic.ToolTip.visible: hovered
-        Basic.ToolTip.text: line.retryHelp
-        Accessible.description: line.retryHelp
-        onClicked: line.retry()
+        implicitWidth: retryButton.implicitWidth
+        implicitHeight: retryButton.implicitHeight
+
+        QuillmarshCompactGhostButtonStyle {
+            id: retryButton
+            objectName: "retryButton"
+            anchors.fill: parent
+            text: qsTr("Retry")
+            enabled: line.canRetry
+            Accessible.description: line.retryHelp
+            onClicked: line.retry()
+        }
+        HoverHandler {
+            id: retryHover
+        }
+        QuillmarshToolTip {
+            objectName: "retryHelpTip"
+            text: line.retryHelp
+            visible: retryHover.hovered && line.retryHelp !== ""
+        }
     }
 }

@@ -7,23 +7,14 @@ import Quillmarsh.Assistant
 // The state of global dictation in a wide composer: a glowing dot in the
 // status colour, the held key (or what dictation is doing) over a short
 // detail, and a waveform. Read as one element; it has no action. The composer
-// places it while `shownAt(width)` holds for its own width.
+// decides whether it has room for the panel; the panel only draws.
 Item {
     id: panel
     objectName: "dictationStatusPanel"
 
     required property AssistantComposerVoiceModel voiceModel
-    // The width of the composer card the panel sits in; not finite: unknown.
-    property real composerWidth: NaN
-    readonly property bool shown: shownAt(composerWidth)
     readonly property color statusColor: QuillmarshPalette.toneColors[voiceModel.dictationTone]
 
-    // The composer has room for the panel from 760 points on.
-    function shownAt(width) {
-        return isFinite(width) && width >= 760
-    }
-
-    visible: shown
     implicitWidth: 214
     implicitHeight: row.implicitHeight
     Layout.preferredWidth: 214

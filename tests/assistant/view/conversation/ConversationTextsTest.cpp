@@ -5,6 +5,7 @@
 #include "assistant/view/conversation/AssistantMessageDisplayText.h"
 #include "assistant/view/conversation/AssistantToolCatalogue.h"
 #include "core/Localization.h"
+#include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -202,6 +203,52 @@ TEST_F(ConversationTexts, StoredFailuresReadInTheInterfaceLanguage)
     SettingsKeys::showModelNames.write(UserDefaults::standard(), true);
     EXPECT_EQ(errorDisplayText(technical, true), technical);
     EXPECT_EQ(errorDisplayText(storedRussian, true), storedRussian);
+}
+
+// Whether the plain fallback stood in for the text is said outright, so a
+// caller never compares against the fallback's wording.
+TEST_F(ConversationTexts, TheShownFailureSaysWhetherItIsTheFallback)
+{
+    using AssistantErrorDisplayText::errorDisplay;
+    const QString technical = u"ggml_init failed: tensor out of range"_qs;
+    const QString localFallback = u"Local AI needs attention. Open Models & Quality to repair it."_qs;
+    const QString researchFallback = u"Research could not be completed. Saved results are kept. Retry to continue."_qs;
+    const QString kept = keptUserFacingMessages().value(0);
+    ASSERT_FALSE(kept.isEmpty());
+    const QString countKey = u"Enter the exact word or phrase to count."_qs;
+    struct Case {
+        QString text;
+        bool research;
+        bool showModelNames;
+        QString shown;
+        bool fellBack;
+    };
+    const Case cases[] = {
+        {technical, false, false, localFallback, true},
+        {technical, true, false, researchFallback, true},
+        {technical, false, true, technical, false},
+        {u"Nothing to retry — the original request is no longer in this chat."_qs, false, false, localFallback, true},
+        {kept, false, false, kept, false},
+        {kept, true, false, kept, false},
+        {localizedForLanguage(countKey, u"es"_qs), true, false, countKey, false},
+        {localFallback, false, true, localFallback, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + (c.research ? " (research)" : "") + (c.showModelNames ? " (names)" : ""));
+        SettingsKeys::showModelNames.write(UserDefaults::standard(), c.showModelNames);
+        const AssistantErrorDisplayText::DisplayedError shown = errorDisplay(c.text, c.research);
+        EXPECT_EQ(shown.text, c.shown);
+        EXPECT_EQ(shown.fellBack, c.fellBack);
+        EXPECT_EQ(AssistantErrorDisplayText::errorDisplayText(c.text, c.research), c.shown);
+    }
+
+    // In Russian the fallback is the Russian sentence, and still says so.
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+    language("ru");
+    const AssistantErrorDisplayText::DisplayedError russian = errorDisplay(technical, false);
+    EXPECT_TRUE(russian.fellBack);
+    EXPECT_EQ(russian.text, localizedForLanguage(localFallback, u"ru"_qs));
+    EXPECT_NE(russian.text, localFallback);
 }
 
 TEST_F(ConversationTexts, AResearchFailureIsTheLastAnswersOwn)

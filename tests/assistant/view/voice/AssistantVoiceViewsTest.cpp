@@ -149,7 +149,7 @@ TEST_P(AssistantVoiceViewsTest, EveryState)
         "    model: 5\n"
         "    AssistantDictationStatusPanel {\n"
         "      required property int index\n"
-        "      objectName: 'panel' + index; composerWidth: 760; voiceModel: canvas.models[5 + index]\n"
+        "      objectName: 'panel' + index; voiceModel: canvas.models[5 + index]\n"
         "    }\n"
         "  }\n"
         "}\n",

@@ -250,10 +250,7 @@ Item {
                         onPlaced: (part, rectInWindow) => hub.viewModel.notePlacement(part, rectInWindow)
                         voiceButton: AssistantComposerVoiceButton { voiceModel: hub.pieces.voice }
                         voiceStatusRow: AssistantVoiceStatusRow { voiceModel: hub.pieces.voice }
-                        dictationStatusPanel: AssistantDictationStatusPanel {
-                            voiceModel: hub.pieces.voice
-                            composerWidth: composerBar.width
-                        }
+                        dictationStatusPanel: AssistantDictationStatusPanel { voiceModel: hub.pieces.voice }
                         Connections {
                             target: hub.viewModel
                             function onComposerFocusRequested() { composerBar.takeFocus() }

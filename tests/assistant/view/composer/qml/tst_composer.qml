@@ -20,6 +20,13 @@ Item {
         anchors.bottomMargin: 22
         composer: composerModel
         attachmentActions: actionsModel
+        dictationStatusPanel: Component {
+            Rectangle {
+                objectName: "standInDictationPanel"
+                implicitWidth: 214
+                implicitHeight: 34
+            }
+        }
     }
 
     TestCase {
@@ -55,6 +62,45 @@ Item {
             failOnWarning(/.*/);
             driver.setDraft("");
         }
+        function cleanup() {
+            bar.width = 860;
+        }
+
+        // The bar alone decides whether the dictation panel is in it: from
+        // 760 wide, for a width that is known and finite.
+        function test_theDictationPanelNeedsABarOf760_data() {
+            return [
+                { tag: "exactly 760", width: 760, shown: true },
+                { tag: "759.5", width: 759.5, shown: false },
+                { tag: "wide", width: 1200, shown: true },
+                { tag: "narrow", width: 320, shown: false },
+                { tag: "infinite", width: Infinity, shown: false },
+            ];
+        }
+        function test_theDictationPanelNeedsABarOf760(data) {
+            bar.width = data.width;
+            compare(bar.showsDictationStatus, data.shown);
+            compare(findNamed(bar, "standInDictationPanel") !== null, data.shown);
+        }
+        // An item refuses a width that is not a number, so the rule is asked
+        // directly for the widths a layout cannot give.
+        function test_aWidthThatIsNotFiniteHasNoRoomForTheDictationPanel() {
+            for (const width of [NaN, Infinity, -Infinity])
+                verify(!bar.hasRoomForDictationStatus(width), String(width));
+            verify(bar.hasRoomForDictationStatus(760));
+        }
+
+        function test_narrowingTheBarRemovesTheDictationPanelAtOnce() {
+            bar.width = 800;
+            verify(findNamed(bar, "standInDictationPanel") !== null);
+            bar.width = 759;
+            verify(!bar.showsDictationStatus);
+            compare(findNamed(bar, "standInDictationPanel"), null);
+            bar.width = 760;
+            const panel = findNamed(bar, "standInDictationPanel");
+            verify(panel !== null);
+            compare(panel.width, 214);
+        }
 
         function test_slashTrListsTwoCommandsAndAChoiceFillsTheDraft() {
             focusField();
@@ -73,6 +119,42 @@ Item {
             mouseClick(rows[0]);
             compare(driver.draft, "Transcribe: ");
             verify(!list.visible);
+            tryVerify(() => field().activeFocus);
+        }
+
+        // Escape closes the quick commands for the draft it was pressed on;
+        // any other draft, typed or set from outside, opens them again.
+        function test_escapeClosesTheQuickCommandsOnlyForThatDraft() {
+            const list = findNamed(bar, "slashCommandList");
+            focusField();
+            keyClick("/");
+            verify(list.visible);
+            keyClick(Qt.Key_Escape);
+            verify(!list.visible);
+            compare(driver.draft, "/");
+            keyClick(Qt.Key_Backspace);
+            compare(driver.draft, "");
+            keyClick("/");
+            verify(list.visible);
+
+            keyClick(Qt.Key_Escape);
+            verify(!list.visible);
+            driver.setDraft("");
+            driver.setDraft("/");
+            verify(list.visible);
+        }
+
+        function test_escapeOnACommandRowClosesTheListAndReturnsToTheField() {
+            const list = findNamed(bar, "slashCommandList");
+            focusField();
+            keyClick("/");
+            verify(list.visible);
+            const rows = visibleRows(list, "slashCommandRow", []);
+            rows[1].forceActiveFocus(Qt.TabFocusReason);
+            tryVerify(() => rows[1].activeFocus);
+            keyClick(Qt.Key_Escape);
+            verify(!list.visible);
+            compare(driver.draft, "/");
             tryVerify(() => field().activeFocus);
         }
 
