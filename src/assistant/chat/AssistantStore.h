@@ -114,6 +114,9 @@ public:
     std::optional<AssistantConversation> selectedConversation() const;
     std::vector<AssistantMessage> messages() override { return m_messages; }
     std::map<QUuid, AssistantAttachmentContext> attachments() override { return m_attachments; }
+    // The same two without a copy, for a main-thread reader that only looks.
+    const std::vector<AssistantMessage>& currentMessages() const { return m_messages; }
+    const std::map<QUuid, AssistantAttachmentContext>& currentAttachments() const { return m_attachments; }
     AssistantRepository& repository() override { return m_repository; }
     const std::vector<QUuid>& pendingAttachmentIDs() const { return m_pendingAttachmentIDs; }
     void setPendingAttachmentIDs(std::vector<QUuid> ids);

@@ -50,16 +50,11 @@ QString statusTextOf(const AssistantMessage& message)
     return {};
 }
 
-// The attachment cards' maps, in the message's order; an id the store no
-// longer holds draws nothing.
-QVariantList attachmentMaps(const AssistantMessage& message, const AssistantMessageRowContext& context)
+// The attachment cards' maps, in the message's order.
+QVariantList attachmentMaps(const std::vector<AssistantAttachment>& attachments)
 {
     QVariantList maps;
-    for (const QUuid& id : message.attachmentIDs) {
-        const auto found = context.attachments.find(id);
-        if (found == context.attachments.end())
-            continue;
-        const AssistantAttachment& attachment = found->second.attachment;
+    for (const AssistantAttachment& attachment : attachments) {
         maps.append(QVariantMap{
             {QStringLiteral("id"), attachment.id.toString(QUuid::WithoutBraces)},
             {QStringLiteral("displayName"), attachment.displayName},
@@ -92,18 +87,62 @@ AssistantMessageRowModel::AssistantMessageRowModel(const QUuid& messageID, QObje
 
 AssistantMessageRowModel::~AssistantMessageRowModel() = default;
 
+// An id the store no longer holds draws nothing; the research progress and
+// the model's download matter only to a message that generates.
+AssistantMessageRowModel::Surroundings
+AssistantMessageRowModel::surroundingsOf(const AssistantMessage& message, const AssistantMessageRowContext& context)
+{
+    Surroundings around;
+    for (const QUuid& id : message.attachmentIDs)
+        if (const AssistantAttachment* attachment = context.attachment(id))
+            around.attachments.push_back(*attachment);
+    if (message.status == Status::generating) {
+        around.researchProgress = context.researchProgress;
+        around.languageModelDownloading = context.languageModelDownloading;
+        around.languageModelFraction = context.languageModelFraction;
+    }
+    around.isGenerating = context.isGenerating;
+    around.isReadyForInput = context.isReadyForInput;
+    around.isReadingAloud = context.isSpeaking && context.readingMessageID == message.id;
+    around.reasoningExpanded = context.expandedReasoning.contains(message.id);
+    around.language = interfaceLanguageCode();
+    return around;
+}
+
+bool AssistantMessageRowModel::drawnFrom(const AssistantMessage& message, const ResearchDossier* dossier,
+                                         const Surroundings& surroundings) const
+{
+    if (!m_drawn || m_drawn->message != message || m_drawn->surroundings != surroundings)
+        return false;
+    return dossier ? m_drawn->dossier == *dossier : !m_drawn->dossier.has_value();
+}
+
+// Every streamed word of one answer redraws the whole chat: a row whose
+// message and surroundings are those it was drawn from is left as it is.
 void AssistantMessageRowModel::update(const AssistantMessage& message, const AssistantMessageRowContext& context)
 {
     m_openResearch = context.openResearch;
     m_openSource = context.openSource;
+    const ResearchDossier* dossier = context.dossier(message.researchDossierID);
+    Surroundings surroundings = surroundingsOf(message, context);
+    if (drawnFrom(message, dossier, surroundings)) {
+        updateCitationInputs(context.citationInputs);
+        return;
+    }
+    m_drawn = Drawn{message, dossier ? std::optional(*dossier) : std::nullopt, std::move(surroundings)};
+    redraw(context);
+}
+
+void AssistantMessageRowModel::redraw(const AssistantMessageRowContext& context)
+{
+    const AssistantMessage& message = m_drawn->message;
+    const std::optional<ResearchDossier>& dossier = m_drawn->dossier;
+    const Surroundings& around = m_drawn->surroundings;
     m_dossierID = message.researchDossierID;
 
-    const std::optional<ResearchDossier> dossier = context.dossier(message.researchDossierID);
     const QString displayText = AssistantMessageDisplayText::messageDisplayText(message, dossier, false);
-    AssistantMessageRowState::Inputs inputs{message, displayText, dossier,
-                                            message.status == Status::generating ? context.researchProgress
-                                                                                 : std::nullopt,
-                                            context.languageModelDownloading, context.languageModelFraction};
+    AssistantMessageRowState::Inputs inputs{message, displayText, dossier, around.researchProgress,
+                                            around.languageModelDownloading, around.languageModelFraction};
     const AssistantMessageRowState pieces = AssistantMessageRowState::of(inputs);
     const bool isUser = message.role == AssistantMessageRole::user;
 
@@ -112,7 +151,7 @@ void AssistantMessageRowModel::update(const AssistantMessage& message, const Ass
     shown.status = enumRawValue(message.status, assistantMessageStatusRawValues);
     shown.showsReasoning = pieces.showsReasoning;
     shown.reasoning = message.reasoning.value_or(QString());
-    shown.reasoningExpanded = context.expandedReasoning.contains(message.id);
+    shown.reasoningExpanded = around.reasoningExpanded;
     shown.body = bodyName(pieces.body);
     shown.plainText = displayText;
     if (pieces.body == AssistantMessageRowState::Body::styledText)
@@ -121,15 +160,15 @@ void AssistantMessageRowModel::update(const AssistantMessage& message, const Ass
     shown.progressText = pieces.progressText;
     shown.showsCitations = pieces.showsCitations;
     if (pieces.showsAttachments)
-        shown.attachments = attachmentMaps(message, context);
+        shown.attachments = attachmentMaps(around.attachments);
     shown.showsStatusLine = pieces.showsStatusLine;
     shown.statusText = pieces.showsStatusLine ? statusTextOf(message) : QString();
     shown.statusIsFailure = message.status == Status::failed;
-    shown.canRetry = !context.isGenerating;
-    shown.retryHelp = localized(context.isGenerating ? QStringLiteral("Stop the current generation before retrying")
-                                                     : QStringLiteral("Send the previous request again"));
+    shown.canRetry = !around.isGenerating;
+    shown.retryHelp = localized(around.isGenerating ? QStringLiteral("Stop the current generation before retrying")
+                                                    : QStringLiteral("Send the previous request again"));
     shown.showsActionBar = pieces.showsActionBar;
-    shown.isReadingAloud = context.isSpeaking && context.readingMessageID == message.id;
+    shown.isReadingAloud = around.isReadingAloud;
     shown.showsSavedResearchLink = pieces.showsSavedResearchLink;
     shown.savedResearchAvailable = dossier.has_value();
     if (message.researchDossierID)
@@ -137,10 +176,11 @@ void AssistantMessageRowModel::update(const AssistantMessage& message, const Ass
     shown.showsActionsMenu = pieces.showsActionsMenu;
     shown.deleteTitle = localized(isUser ? QStringLiteral("Delete question and answers")
                                          : QStringLiteral("Delete answer"));
-    shown.canDelete = context.isReadyForInput;
+    shown.canDelete = around.isReadyForInput;
 
     const bool cardsChanged = updateResearchCards(message, shown.body, displayText, dossier);
-    updateCitations(message, context, pieces.showsCitations);
+    updateCitations(message, pieces.showsCitations);
+    updateCitationInputs(context.citationInputs);
     if (shown == m_state && !cardsChanged)
         return;
     m_state = std::move(shown);
@@ -203,8 +243,7 @@ bool AssistantMessageRowModel::updateResearchCards(const AssistantMessage& messa
 // Only an answer whose markers went through the check shows its chips; the
 // strip is told again only when what it shows or knows has changed, since
 // each telling looks at the cited files anew.
-void AssistantMessageRowModel::updateCitations(const AssistantMessage& message,
-                                               const AssistantMessageRowContext& context, bool shows)
+void AssistantMessageRowModel::updateCitations(const AssistantMessage& message, bool shows)
 {
     const std::vector<AssistantRAGCitation> citations =
         shows ? message.citations.value_or(std::vector<AssistantRAGCitation>{}) : std::vector<AssistantRAGCitation>{};
@@ -214,10 +253,14 @@ void AssistantMessageRowModel::updateCitations(const AssistantMessage& message,
         m_shownVersion = version;
         m_citationStrip->setCitations(citations, version);
     }
-    if (!sameInputs(context.citationInputs, m_shownInputs)) {
-        m_shownInputs = context.citationInputs;
-        m_citationStrip->setInputs(m_shownInputs);
-    }
+}
+
+void AssistantMessageRowModel::updateCitationInputs(const AssistantCitationSourceInputs& inputs)
+{
+    if (sameInputs(inputs, m_shownInputs))
+        return;
+    m_shownInputs = inputs;
+    m_citationStrip->setInputs(m_shownInputs);
 }
 
 } // namespace qm
