@@ -72,6 +72,11 @@ bool sameInputs(const AssistantCitationSourceInputs& a, const AssistantCitationS
            && a.documentDigests == b.documentDigests && a.documentRevisions == b.documentRevisions;
 }
 
+bool sameDossier(const std::optional<ResearchDossier>& drawn, const ResearchDossier* dossier)
+{
+    return dossier ? drawn == *dossier : !drawn.has_value();
+}
+
 } // namespace
 
 AssistantMessageRowModel::AssistantMessageRowModel(const QUuid& messageID, QObject* parent)
@@ -112,9 +117,8 @@ AssistantMessageRowModel::surroundingsOf(const AssistantMessage& message, const 
 bool AssistantMessageRowModel::drawnFrom(const AssistantMessage& message, const ResearchDossier* dossier,
                                          const Surroundings& surroundings) const
 {
-    if (!m_drawn || m_drawn->message != message || m_drawn->surroundings != surroundings)
-        return false;
-    return dossier ? m_drawn->dossier == *dossier : !m_drawn->dossier.has_value();
+    return m_drawn && m_drawn->message == message && m_drawn->surroundings == surroundings
+           && sameDossier(m_drawn->dossier, dossier);
 }
 
 // Every streamed word of one answer redraws the whole chat: a row whose
@@ -129,11 +133,14 @@ void AssistantMessageRowModel::update(const AssistantMessage& message, const Ass
         updateCitationInputs(context.citationInputs);
         return;
     }
+    // The cards are told only of a dossier that changed: telling one resets
+    // the result card's examples list. They follow the language themselves.
+    const bool cardsStale = !m_drawn || !sameDossier(m_drawn->dossier, dossier);
     m_drawn = Drawn{message, dossier ? std::optional(*dossier) : std::nullopt, std::move(surroundings)};
-    redraw(context);
+    redraw(context, cardsStale);
 }
 
-void AssistantMessageRowModel::redraw(const AssistantMessageRowContext& context)
+void AssistantMessageRowModel::redraw(const AssistantMessageRowContext& context, bool cardsStale)
 {
     const AssistantMessage& message = m_drawn->message;
     const std::optional<ResearchDossier>& dossier = m_drawn->dossier;
@@ -178,7 +185,7 @@ void AssistantMessageRowModel::redraw(const AssistantMessageRowContext& context)
                                          : QStringLiteral("Delete answer"));
     shown.canDelete = around.isReadyForInput;
 
-    const bool cardsChanged = updateResearchCards(message, shown.body, displayText, dossier);
+    const bool cardsChanged = updateResearchCards(message, shown.body, displayText, dossier, cardsStale);
     updateCitations(message, pieces.showsCitations);
     updateCitationInputs(context.citationInputs);
     if (shown == m_state && !cardsChanged)
@@ -191,7 +198,7 @@ void AssistantMessageRowModel::redraw(const AssistantMessageRowContext& context)
 // reaches the same card, so its open examples stay open.
 bool AssistantMessageRowModel::updateResearchCards(const AssistantMessage& message, const QString& body,
                                                    const QString& displayText,
-                                                   const std::optional<ResearchDossier>& dossier)
+                                                   const std::optional<ResearchDossier>& dossier, bool stale)
 {
     bool changed = false;
     const auto drop = [&changed](auto*& card) {
@@ -202,7 +209,8 @@ bool AssistantMessageRowModel::updateResearchCards(const AssistantMessage& messa
     };
     if (body == QStringLiteral("researchResult") && dossier) {
         if (m_researchResult) {
-            m_researchResult->setDossier(*dossier);
+            if (stale)
+                m_researchResult->setDossier(*dossier);
         } else {
             const QUuid dossierID = dossier->id;
             m_researchResult = new AssistantResearchResultModel(
@@ -220,7 +228,8 @@ bool AssistantMessageRowModel::updateResearchCards(const AssistantMessage& messa
 
     if (body == QStringLiteral("researchAnswer") && message.researchDossierID) {
         if (m_researchAnswer && m_researchAnswerText == displayText) {
-            m_researchAnswer->setDossier(dossier);
+            if (stale)
+                m_researchAnswer->setDossier(dossier);
         } else {
             drop(m_researchAnswer);
             m_researchAnswerText = displayText;

@@ -161,9 +161,9 @@ private:
     static Surroundings surroundingsOf(const AssistantMessage& message, const AssistantMessageRowContext& context);
     bool drawnFrom(const AssistantMessage& message, const ResearchDossier* dossier,
                    const Surroundings& surroundings) const;
-    void redraw(const AssistantMessageRowContext& context);
+    void redraw(const AssistantMessageRowContext& context, bool cardsStale);
     bool updateResearchCards(const AssistantMessage& message, const QString& body, const QString& displayText,
-                             const std::optional<ResearchDossier>& dossier);
+                             const std::optional<ResearchDossier>& dossier, bool stale);
     void updateCitations(const AssistantMessage& message, bool shows);
     void updateCitationInputs(const AssistantCitationSourceInputs& inputs);
 

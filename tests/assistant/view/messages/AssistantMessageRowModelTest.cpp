@@ -143,6 +143,41 @@ TEST_F(AssistantMessageRowModelTest, AnUnchangedRowSendsNoSignalHoweverOftenItIs
     }
 }
 
+// A row redrawn for something else (here the chat starting and stopping an
+// answer) leaves its research cards alone: telling the result card resets
+// its examples list, and an open list would lose its focus on every word of
+// another answer. A changed dossier still reaches them (a new language
+// they follow themselves).
+TEST_F(AssistantMessageRowModelTest, TheResearchCardsHearOnlyOfAChangedDossier)
+{
+    for (const AssistantMessage& message : {researchAnswer(), collectedAnswer()}) {
+        AssistantMessageRowModel row(message.id);
+        row.update(message, context);
+        QObject* card = row.researchResult() ? static_cast<QObject*>(row.researchResult())
+                                             : static_cast<QObject*>(row.researchAnswer());
+        ASSERT_NE(card, nullptr);
+        QSignalSpy told(card, SIGNAL(changed()));
+        std::optional<QSignalSpy> resets;
+        if (row.researchResult())
+            resets.emplace(row.researchResult()->examples(), &QAbstractItemModel::modelReset);
+        QSignalSpy rowChanged(&row, &AssistantMessageRowModel::changed);
+        for (int i = 0; i < 10; ++i) {
+            context.isGenerating = i % 2 == 0;
+            row.update(message, context);
+        }
+        EXPECT_EQ(rowChanged.count(), 10) << "the retry help follows the chat";
+        EXPECT_EQ(told.count(), 0);
+        EXPECT_EQ(resets ? resets->count() : 0, 0);
+
+        dossiers.front().totalChunks = 9;
+        row.update(message, context);
+        EXPECT_EQ(told.count(), 1);
+        EXPECT_EQ(resets ? resets->count() : 1, 1);
+        dossiers = {collected};
+        context.dossiers = dossiers;
+    }
+}
+
 // What the row reads besides its message still redraws it, each change on
 // its own.
 TEST_F(AssistantMessageRowModelTest, EachThingTheRowReadsRedrawsIt)
