@@ -3,7 +3,10 @@
 
 #include "assistant/view/messages/AssistantMessageRowModel.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -40,6 +43,7 @@ void AssistantTranscriptModel::setMessages(const std::vector<AssistantMessage>& 
         rows.push_back({message.id, message.role});
     if (!extendsCurrentRows(rows)) {
         beginResetModel();
+        carryPresentations(m_rows, rows);
         std::swap(m_rows, rows);
         updatePresentations(shown, context);
         endResetModel();
@@ -69,6 +73,19 @@ void AssistantTranscriptModel::updatePresentations(std::span<const AssistantMess
             row.presentation = new AssistantMessageRowModel(row.id, this);
         row.presentation->update(shown[i], context);
     }
+}
+
+// A message still shown after a reset (the window moved, a message went)
+// keeps its presentation, and so its open inspector and research cards.
+void AssistantTranscriptModel::carryPresentations(std::vector<Row>& from, std::vector<Row>& to)
+{
+    QHash<QUuid, Row*> previous;
+    for (Row& row : from)
+        if (row.presentation)
+            previous.insert(row.id, &row);
+    for (Row& row : to)
+        if (Row* before = previous.value(row.id); before && before->presentation)
+            row.presentation = std::exchange(before->presentation, nullptr);
 }
 
 void AssistantTranscriptModel::release(std::vector<Row>& rows)

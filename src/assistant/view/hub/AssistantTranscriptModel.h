@@ -49,6 +49,7 @@ private:
         AssistantMessageRowModel* presentation = nullptr; // owned by this model
     };
     void updatePresentations(std::span<const AssistantMessage> shown, const AssistantMessageRowContext& context);
+    static void carryPresentations(std::vector<Row>& from, std::vector<Row>& to);
     static void release(std::vector<Row>& rows);
     bool extendsCurrentRows(const std::vector<Row>& rows) const;
 
