@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantMessageRowModel.h"
 
+#include "assistant/view/composer/AssistantAttachmentActions.h"
 #include "assistant/view/conversation/AnswerMarkdown.h"
 #include "assistant/view/conversation/AssistantErrorDisplayText.h"
 #include "assistant/view/conversation/AssistantMessageDisplayText.h"
@@ -50,18 +51,13 @@ QString statusTextOf(const AssistantMessage& message)
     return {};
 }
 
-// The attachment cards' maps, in the message's order.
+// The attachment cards' maps, in the message's order, as the composer's
+// chips draw theirs.
 QVariantList attachmentMaps(const std::vector<AssistantAttachment>& attachments)
 {
     QVariantList maps;
-    for (const AssistantAttachment& attachment : attachments) {
-        maps.append(QVariantMap{
-            {QStringLiteral("id"), attachment.id.toString(QUuid::WithoutBraces)},
-            {QStringLiteral("displayName"), attachment.displayName},
-            {QStringLiteral("kind"), enumRawValue(attachment.kind, assistantAttachmentKindRawValues)},
-            {QStringLiteral("hasImage"), attachment.imageRelativePath.has_value()},
-        });
-    }
+    for (const AssistantAttachment& attachment : attachments)
+        maps.append(AssistantAttachmentActions::cardData(attachment));
     return maps;
 }
 
