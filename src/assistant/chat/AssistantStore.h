@@ -116,6 +116,9 @@ public:
     // The chat's newest message, without copying the others; valid until the store next changes.
     const AssistantMessage* lastMessage() const { return m_messages.empty() ? nullptr : &m_messages.back(); }
     std::map<QUuid, AssistantAttachmentContext> attachments() override { return m_attachments; }
+    // The same two without a copy, for a main-thread reader that only looks.
+    const std::vector<AssistantMessage>& currentMessages() const { return m_messages; }
+    const std::map<QUuid, AssistantAttachmentContext>& currentAttachments() const { return m_attachments; }
     AssistantRepository& repository() override { return m_repository; }
     const std::vector<QUuid>& pendingAttachmentIDs() const { return m_pendingAttachmentIDs; }
     void setPendingAttachmentIDs(std::vector<QUuid> ids);

@@ -209,7 +209,7 @@ void AssistantHubViewModel::storeChanged()
         m_atChatBottom = true;
         m_seenMessageCount.reset();
     }
-    const auto count = static_cast<qsizetype>(m_store.messages().size());
+    const auto count = static_cast<qsizetype>(m_store.currentMessages().size());
     if (m_seenMessageCount && *m_seenMessageCount != count) {
         // New messages widen the window, so the oldest row shown stays.
         if (*m_seenMessageCount > 0 && count > *m_seenMessageCount)
@@ -226,14 +226,14 @@ void AssistantHubViewModel::refreshTranscript()
 {
     m_conversations.setEntries(AssistantConversationsMenuModel::entries(
         m_store.conversations(), m_store.selectedConversationID(), m_store.isGenerating()));
-    m_transcript.setMessages(m_store.messages(), m_visibleMessageLimit, rowContext());
+    m_transcript.setMessages(m_store.currentMessages(), m_visibleMessageLimit, rowContext());
 }
 
 QString AssistantHubViewModel::chatArea() const
 {
     if (m_store.isLoading())
         return QStringLiteral("loading");
-    return m_store.messages().empty() ? QStringLiteral("start") : QStringLiteral("transcript");
+    return m_store.currentMessages().empty() ? QStringLiteral("start") : QStringLiteral("transcript");
 }
 
 bool AssistantHubViewModel::hasSelection() const
@@ -259,7 +259,7 @@ bool AssistantHubViewModel::canClearChat() const
     if (!hasSelection() || !m_store.isReadyForInput())
         return false;
     // Blanks count: a draft of one space is something to clear.
-    return !m_store.messages().empty() || !m_store.attachments().empty() || !m_store.draft().isEmpty();
+    return !m_store.currentMessages().empty() || !m_store.currentAttachments().empty() || !m_store.draft().isEmpty();
 }
 
 bool AssistantHubViewModel::canDeleteConversation() const
@@ -334,7 +334,7 @@ void AssistantHubViewModel::appendVoiceTranscript(const QString& transcript)
 
 bool AssistantHubViewModel::showsEarlierMessages() const
 {
-    return m_visibleMessageLimit < static_cast<int>(m_store.messages().size());
+    return m_visibleMessageLimit < static_cast<int>(m_store.currentMessages().size());
 }
 
 void AssistantHubViewModel::showEarlierMessages()
@@ -363,7 +363,7 @@ void AssistantHubViewModel::jumpToLatest()
 // turn of the event loop so the rows are laid out first.
 void AssistantHubViewModel::followScrollUpdate()
 {
-    const std::vector<AssistantMessage> messages = m_store.messages();
+    const std::vector<AssistantMessage>& messages = m_store.currentMessages();
     ScrollUpdate update{m_store.selectedConversationID(),
                         messages.empty() ? std::nullopt : std::optional<QUuid>(messages.back().id),
                         static_cast<qsizetype>(messages.size()),

@@ -72,7 +72,7 @@ void AssistantHubViewModel::toggleReasoning(const QUuid& messageID)
 AssistantCitationSourceInputs AssistantHubViewModel::citationInputs() const
 {
     AssistantCitationSourceInputs inputs;
-    for (const auto& [id, context] : m_store.attachments())
+    for (const auto& [id, context] : m_store.currentAttachments())
         inputs.attachmentDigests.insert(id, context.attachment.sha256);
     inputs.libraryItemIDs = m_libraryItemIDs;
     return inputs;
@@ -83,7 +83,7 @@ AssistantMessageRowContext AssistantHubViewModel::rowContext() const
     AssistantMessageRowContext context;
     if (const ResearchStoreOperations* research = m_store.researchStore())
         context.dossiers = research->dossiers();
-    context.attachments = m_store.attachments();
+    context.attachments = &m_store.currentAttachments();
     context.researchProgress = m_store.researchProgress();
     context.isGenerating = m_store.isGenerating();
     context.isReadyForInput = m_store.isReadyForInput();
@@ -98,7 +98,7 @@ AssistantMessageRowContext AssistantHubViewModel::rowContext() const
     context.readingMessageID = m_readingMessageID;
     context.expandedReasoning = m_expandedReasoning;
     // Only the rows with citations shown use the lookups.
-    const auto messages = m_store.messages();
+    const std::vector<AssistantMessage>& messages = m_store.currentMessages();
     if (std::any_of(messages.begin(), messages.end(),
                     [](const AssistantMessage& message) { return message.citations && !message.citations->empty(); }))
         context.citationInputs = citationInputs();

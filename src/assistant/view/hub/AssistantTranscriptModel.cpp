@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantTranscriptModel.h"
 
-#include "assistant/view/conversation/AnswerMarkdown.h"
-#include "assistant/view/conversation/AssistantMessageDisplayText.h"
 #include "assistant/view/messages/AssistantMessageRowModel.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -29,49 +30,41 @@ AssistantTranscriptModel::~AssistantTranscriptModel()
         delete row.presentation;
 }
 
+// The rows' own presentations show the messages; the model itself only
+// keeps which messages its rows are, so an unchanged row costs nothing here.
 void AssistantTranscriptModel::setMessages(const std::vector<AssistantMessage>& messages, int limit,
                                            const AssistantMessageRowContext& context)
 {
-    const std::size_t shown = std::min(messages.size(), static_cast<std::size_t>(std::max(limit, 0)));
-    const std::vector<AssistantMessage> shownMessages(messages.end() - static_cast<std::ptrdiff_t>(shown),
-                                                      messages.end());
+    const std::size_t count = std::min(messages.size(), static_cast<std::size_t>(std::max(limit, 0)));
+    const std::span<const AssistantMessage> shown = std::span(messages).last(count);
     std::vector<Row> rows;
-    for (auto it = shownMessages.begin(); it != shownMessages.end(); ++it)
-        // The row shows what a message row shows: tool messages by their
-        // label and ending, citation markers as numbers, never raw; styled as
-        // inline Markdown after escaping, so nothing the text holds is markup.
-        rows.push_back({it->id, it->role,
-                        AnswerMarkdown::toStyledText(
-                            AssistantMessageDisplayText::messageDisplayText(*it, std::nullopt, false))});
+    rows.reserve(shown.size());
+    for (const AssistantMessage& message : shown)
+        rows.push_back({message.id, message.role});
     if (!extendsCurrentRows(rows)) {
         beginResetModel();
+        carryPresentations(m_rows, rows);
         std::swap(m_rows, rows);
-        updatePresentations(shownMessages, context);
+        updatePresentations(shown, context);
         endResetModel();
         // The old rows' delegates are gone once the reset is through.
         release(rows);
         return;
     }
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].text == rows[i].text)
-            continue;
-        m_rows[i].text = rows[i].text;
-        emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)), {TextRole});
-    }
     if (rows.size() > m_rows.size()) {
         const std::size_t first = m_rows.size();
         beginInsertRows({}, static_cast<int>(first), static_cast<int>(rows.size()) - 1);
         m_rows.insert(m_rows.end(), rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
-        updatePresentations(shownMessages, context);
+        updatePresentations(shown, context);
         endInsertRows();
         return;
     }
-    updatePresentations(shownMessages, context);
+    updatePresentations(shown, context);
 }
 
-// Every shown row gets its presentation (made on first showing) recomputed;
-// a presentation only signals when what it shows changed.
-void AssistantTranscriptModel::updatePresentations(const std::vector<AssistantMessage>& shown,
+// Every shown row gets its presentation (made on first showing) updated;
+// a presentation only works anew when what it reads changed.
+void AssistantTranscriptModel::updatePresentations(std::span<const AssistantMessage> shown,
                                                    const AssistantMessageRowContext& context)
 {
     for (std::size_t i = 0; i < m_rows.size() && i < shown.size(); ++i) {
@@ -80,6 +73,19 @@ void AssistantTranscriptModel::updatePresentations(const std::vector<AssistantMe
             row.presentation = new AssistantMessageRowModel(row.id, this);
         row.presentation->update(shown[i], context);
     }
+}
+
+// A message still shown after a reset (the window moved, a message went)
+// keeps its presentation, and so its open inspector and research cards.
+void AssistantTranscriptModel::carryPresentations(std::vector<Row>& from, std::vector<Row>& to)
+{
+    QHash<QUuid, Row*> previous;
+    for (Row& row : from)
+        if (row.presentation)
+            previous.insert(row.id, &row);
+    for (Row& row : to)
+        if (Row* before = previous.value(row.id); before && before->presentation)
+            row.presentation = std::exchange(before->presentation, nullptr);
 }
 
 void AssistantTranscriptModel::release(std::vector<Row>& rows)
@@ -122,7 +128,6 @@ QVariant AssistantTranscriptModel::data(const QModelIndex& index, int role) cons
     switch (role) {
     case IdRole: return row.id.toString(QUuid::WithoutBraces);
     case RoleNameRole: return roleName(row.role);
-    case TextRole: return row.text;
     case RowRole: return QVariant::fromValue(row.presentation);
     default: return {};
     }
@@ -130,7 +135,7 @@ QVariant AssistantTranscriptModel::data(const QModelIndex& index, int role) cons
 
 QHash<int, QByteArray> AssistantTranscriptModel::roleNames() const
 {
-    return {{IdRole, "messageID"}, {RoleNameRole, "role"}, {TextRole, "text"}, {RowRole, "row"}};
+    return {{IdRole, "messageID"}, {RoleNameRole, "role"}, {RowRole, "row"}};
 }
 
 } // namespace qm

@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
+#include <span>
 #include <vector>
 
 namespace qm {
@@ -25,7 +26,7 @@ class AssistantTranscriptModel : public QAbstractListModel {
     QML_UNCREATABLE("Owned by the chat screen's view model")
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, RoleNameRole, TextRole, RowRole };
+    enum Role { IdRole = Qt::UserRole + 1, RoleNameRole, RowRole };
 
     using QAbstractListModel::QAbstractListModel;
     ~AssistantTranscriptModel() override;
@@ -45,10 +46,10 @@ private:
     struct Row {
         QUuid id;
         AssistantMessageRole role;
-        QString text;
         AssistantMessageRowModel* presentation = nullptr; // owned by this model
     };
-    void updatePresentations(const std::vector<AssistantMessage>& shown, const AssistantMessageRowContext& context);
+    void updatePresentations(std::span<const AssistantMessage> shown, const AssistantMessageRowContext& context);
+    static void carryPresentations(std::vector<Row>& from, std::vector<Row>& to);
     static void release(std::vector<Row>& rows);
     bool extendsCurrentRows(const std::vector<Row>& rows) const;
 

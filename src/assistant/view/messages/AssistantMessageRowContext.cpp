@@ -3,14 +3,22 @@
 
 namespace qm {
 
-std::optional<ResearchDossier> AssistantMessageRowContext::dossier(const std::optional<QUuid>& id) const
+const ResearchDossier* AssistantMessageRowContext::dossier(const std::optional<QUuid>& id) const
 {
     if (!id)
-        return std::nullopt;
+        return nullptr;
     for (const ResearchDossier& candidate : dossiers)
         if (candidate.id == *id)
-            return candidate;
-    return std::nullopt;
+            return &candidate;
+    return nullptr;
+}
+
+const AssistantAttachment* AssistantMessageRowContext::attachment(const QUuid& id) const
+{
+    if (!attachments)
+        return nullptr;
+    const auto found = attachments->find(id);
+    return found == attachments->end() ? nullptr : &found->second.attachment;
 }
 
 } // namespace qm

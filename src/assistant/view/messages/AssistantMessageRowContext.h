@@ -13,16 +13,19 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <vector>
+#include <span>
 
 namespace qm {
 
 // What the message rows read of the stores and of the chat screen besides the
 // message itself, gathered once per redraw, and the chat screen's answers to
-// the rows' research and source links.
+// the rows' research and source links. The dossiers and the attachments are
+// the stores' own, not copies: they are read during the redraw only, and a
+// row keeps what it needs of them.
 struct AssistantMessageRowContext {
-    std::vector<ResearchDossier> dossiers;
-    std::map<QUuid, AssistantAttachmentContext> attachments;
+    std::span<const ResearchDossier> dossiers;
+    // None: no attachment is held.
+    const std::map<QUuid, AssistantAttachmentContext>* attachments = nullptr;
     std::optional<QString> researchProgress;
     bool isGenerating = false;
     bool isReadyForInput = false;
@@ -43,7 +46,9 @@ struct AssistantMessageRowContext {
     std::function<void(const AssistantRAGCitation& citation)> openSource;
 
     // The dossier with the id, when the research store still holds it.
-    std::optional<ResearchDossier> dossier(const std::optional<QUuid>& id) const;
+    const ResearchDossier* dossier(const std::optional<QUuid>& id) const;
+    // The attachment with the id, when the chat store still holds it.
+    const AssistantAttachment* attachment(const QUuid& id) const;
 };
 
 } // namespace qm

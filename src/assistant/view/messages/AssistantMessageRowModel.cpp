@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantMessageRowModel.h"
 
+#include "assistant/view/composer/AssistantAttachmentActions.h"
 #include "assistant/view/conversation/AnswerMarkdown.h"
 #include "assistant/view/conversation/AssistantErrorDisplayText.h"
 #include "assistant/view/conversation/AssistantMessageDisplayText.h"
@@ -50,23 +51,13 @@ QString statusTextOf(const AssistantMessage& message)
     return {};
 }
 
-// The attachment cards' maps, in the message's order; an id the store no
-// longer holds draws nothing.
-QVariantList attachmentMaps(const AssistantMessage& message, const AssistantMessageRowContext& context)
+// The attachment cards' maps, in the message's order, as the composer's
+// chips draw theirs.
+QVariantList attachmentMaps(const std::vector<AssistantAttachment>& attachments)
 {
     QVariantList maps;
-    for (const QUuid& id : message.attachmentIDs) {
-        const auto found = context.attachments.find(id);
-        if (found == context.attachments.end())
-            continue;
-        const AssistantAttachment& attachment = found->second.attachment;
-        maps.append(QVariantMap{
-            {QStringLiteral("id"), attachment.id.toString(QUuid::WithoutBraces)},
-            {QStringLiteral("displayName"), attachment.displayName},
-            {QStringLiteral("kind"), enumRawValue(attachment.kind, assistantAttachmentKindRawValues)},
-            {QStringLiteral("hasImage"), attachment.imageRelativePath.has_value()},
-        });
-    }
+    for (const AssistantAttachment& attachment : attachments)
+        maps.append(AssistantAttachmentActions::cardData(attachment));
     return maps;
 }
 
@@ -75,6 +66,11 @@ bool sameInputs(const AssistantCitationSourceInputs& a, const AssistantCitationS
     return a.attachmentDigests == b.attachmentDigests && a.libraryItemIDs == b.libraryItemIDs
            && a.libraryItemDigests == b.libraryItemDigests && a.libraryItemRevisions == b.libraryItemRevisions
            && a.documentDigests == b.documentDigests && a.documentRevisions == b.documentRevisions;
+}
+
+bool sameDossier(const std::optional<ResearchDossier>& drawn, const ResearchDossier* dossier)
+{
+    return dossier ? drawn == *dossier : !drawn.has_value();
 }
 
 } // namespace
@@ -92,18 +88,64 @@ AssistantMessageRowModel::AssistantMessageRowModel(const QUuid& messageID, QObje
 
 AssistantMessageRowModel::~AssistantMessageRowModel() = default;
 
+// An id the store no longer holds draws nothing; the research progress and
+// the model's download matter only to a message that generates.
+AssistantMessageRowModel::Surroundings
+AssistantMessageRowModel::surroundingsOf(const AssistantMessage& message, const AssistantMessageRowContext& context)
+{
+    Surroundings around;
+    for (const QUuid& id : message.attachmentIDs)
+        if (const AssistantAttachment* attachment = context.attachment(id))
+            around.attachments.push_back(*attachment);
+    if (message.status == Status::generating) {
+        around.researchProgress = context.researchProgress;
+        around.languageModelDownloading = context.languageModelDownloading;
+        around.languageModelFraction = context.languageModelFraction;
+    }
+    around.isGenerating = context.isGenerating;
+    around.isReadyForInput = context.isReadyForInput;
+    around.isReadingAloud = context.isSpeaking && context.readingMessageID == message.id;
+    around.reasoningExpanded = context.expandedReasoning.contains(message.id);
+    around.language = interfaceLanguageCode();
+    return around;
+}
+
+bool AssistantMessageRowModel::drawnFrom(const AssistantMessage& message, const ResearchDossier* dossier,
+                                         const Surroundings& surroundings) const
+{
+    return m_drawn && m_drawn->message == message && m_drawn->surroundings == surroundings
+           && sameDossier(m_drawn->dossier, dossier);
+}
+
+// Every streamed word of one answer redraws the whole chat: a row whose
+// message and surroundings are those it was drawn from is left as it is.
 void AssistantMessageRowModel::update(const AssistantMessage& message, const AssistantMessageRowContext& context)
 {
     m_openResearch = context.openResearch;
     m_openSource = context.openSource;
+    const ResearchDossier* dossier = context.dossier(message.researchDossierID);
+    Surroundings surroundings = surroundingsOf(message, context);
+    if (drawnFrom(message, dossier, surroundings)) {
+        updateCitationInputs(context.citationInputs);
+        return;
+    }
+    // The cards are told only of a dossier that changed: telling one resets
+    // the result card's examples list. They follow the language themselves.
+    const bool cardsStale = !m_drawn || !sameDossier(m_drawn->dossier, dossier);
+    m_drawn = Drawn{message, dossier ? std::optional(*dossier) : std::nullopt, std::move(surroundings)};
+    redraw(context, cardsStale);
+}
+
+void AssistantMessageRowModel::redraw(const AssistantMessageRowContext& context, bool cardsStale)
+{
+    const AssistantMessage& message = m_drawn->message;
+    const std::optional<ResearchDossier>& dossier = m_drawn->dossier;
+    const Surroundings& around = m_drawn->surroundings;
     m_dossierID = message.researchDossierID;
 
-    const std::optional<ResearchDossier> dossier = context.dossier(message.researchDossierID);
     const QString displayText = AssistantMessageDisplayText::messageDisplayText(message, dossier, false);
-    AssistantMessageRowState::Inputs inputs{message, displayText, dossier,
-                                            message.status == Status::generating ? context.researchProgress
-                                                                                 : std::nullopt,
-                                            context.languageModelDownloading, context.languageModelFraction};
+    AssistantMessageRowState::Inputs inputs{message, displayText, dossier, around.researchProgress,
+                                            around.languageModelDownloading, around.languageModelFraction};
     const AssistantMessageRowState pieces = AssistantMessageRowState::of(inputs);
     const bool isUser = message.role == AssistantMessageRole::user;
 
@@ -112,7 +154,7 @@ void AssistantMessageRowModel::update(const AssistantMessage& message, const Ass
     shown.status = enumRawValue(message.status, assistantMessageStatusRawValues);
     shown.showsReasoning = pieces.showsReasoning;
     shown.reasoning = message.reasoning.value_or(QString());
-    shown.reasoningExpanded = context.expandedReasoning.contains(message.id);
+    shown.reasoningExpanded = around.reasoningExpanded;
     shown.body = bodyName(pieces.body);
     shown.plainText = displayText;
     if (pieces.body == AssistantMessageRowState::Body::styledText)
@@ -121,15 +163,15 @@ void AssistantMessageRowModel::update(const AssistantMessage& message, const Ass
     shown.progressText = pieces.progressText;
     shown.showsCitations = pieces.showsCitations;
     if (pieces.showsAttachments)
-        shown.attachments = attachmentMaps(message, context);
+        shown.attachments = attachmentMaps(around.attachments);
     shown.showsStatusLine = pieces.showsStatusLine;
     shown.statusText = pieces.showsStatusLine ? statusTextOf(message) : QString();
     shown.statusIsFailure = message.status == Status::failed;
-    shown.canRetry = !context.isGenerating;
-    shown.retryHelp = localized(context.isGenerating ? QStringLiteral("Stop the current generation before retrying")
-                                                     : QStringLiteral("Send the previous request again"));
+    shown.canRetry = !around.isGenerating;
+    shown.retryHelp = localized(around.isGenerating ? QStringLiteral("Stop the current generation before retrying")
+                                                    : QStringLiteral("Send the previous request again"));
     shown.showsActionBar = pieces.showsActionBar;
-    shown.isReadingAloud = context.isSpeaking && context.readingMessageID == message.id;
+    shown.isReadingAloud = around.isReadingAloud;
     shown.showsSavedResearchLink = pieces.showsSavedResearchLink;
     shown.savedResearchAvailable = dossier.has_value();
     if (message.researchDossierID)
@@ -137,10 +179,11 @@ void AssistantMessageRowModel::update(const AssistantMessage& message, const Ass
     shown.showsActionsMenu = pieces.showsActionsMenu;
     shown.deleteTitle = localized(isUser ? QStringLiteral("Delete question and answers")
                                          : QStringLiteral("Delete answer"));
-    shown.canDelete = context.isReadyForInput;
+    shown.canDelete = around.isReadyForInput;
 
-    const bool cardsChanged = updateResearchCards(message, shown.body, displayText, dossier);
-    updateCitations(message, context, pieces.showsCitations);
+    const bool cardsChanged = updateResearchCards(message, shown.body, displayText, dossier, cardsStale);
+    updateCitations(message, pieces.showsCitations);
+    updateCitationInputs(context.citationInputs);
     if (shown == m_state && !cardsChanged)
         return;
     m_state = std::move(shown);
@@ -151,7 +194,7 @@ void AssistantMessageRowModel::update(const AssistantMessage& message, const Ass
 // reaches the same card, so its open examples stay open.
 bool AssistantMessageRowModel::updateResearchCards(const AssistantMessage& message, const QString& body,
                                                    const QString& displayText,
-                                                   const std::optional<ResearchDossier>& dossier)
+                                                   const std::optional<ResearchDossier>& dossier, bool stale)
 {
     bool changed = false;
     const auto drop = [&changed](auto*& card) {
@@ -162,7 +205,8 @@ bool AssistantMessageRowModel::updateResearchCards(const AssistantMessage& messa
     };
     if (body == QStringLiteral("researchResult") && dossier) {
         if (m_researchResult) {
-            m_researchResult->setDossier(*dossier);
+            if (stale)
+                m_researchResult->setDossier(*dossier);
         } else {
             const QUuid dossierID = dossier->id;
             m_researchResult = new AssistantResearchResultModel(
@@ -180,7 +224,8 @@ bool AssistantMessageRowModel::updateResearchCards(const AssistantMessage& messa
 
     if (body == QStringLiteral("researchAnswer") && message.researchDossierID) {
         if (m_researchAnswer && m_researchAnswerText == displayText) {
-            m_researchAnswer->setDossier(dossier);
+            if (stale)
+                m_researchAnswer->setDossier(dossier);
         } else {
             drop(m_researchAnswer);
             m_researchAnswerText = displayText;
@@ -203,8 +248,7 @@ bool AssistantMessageRowModel::updateResearchCards(const AssistantMessage& messa
 // Only an answer whose markers went through the check shows its chips; the
 // strip is told again only when what it shows or knows has changed, since
 // each telling looks at the cited files anew.
-void AssistantMessageRowModel::updateCitations(const AssistantMessage& message,
-                                               const AssistantMessageRowContext& context, bool shows)
+void AssistantMessageRowModel::updateCitations(const AssistantMessage& message, bool shows)
 {
     const std::vector<AssistantRAGCitation> citations =
         shows ? message.citations.value_or(std::vector<AssistantRAGCitation>{}) : std::vector<AssistantRAGCitation>{};
@@ -214,10 +258,14 @@ void AssistantMessageRowModel::updateCitations(const AssistantMessage& message,
         m_shownVersion = version;
         m_citationStrip->setCitations(citations, version);
     }
-    if (!sameInputs(context.citationInputs, m_shownInputs)) {
-        m_shownInputs = context.citationInputs;
-        m_citationStrip->setInputs(m_shownInputs);
-    }
+}
+
+void AssistantMessageRowModel::updateCitationInputs(const AssistantCitationSourceInputs& inputs)
+{
+    if (sameInputs(inputs, m_shownInputs))
+        return;
+    m_shownInputs = inputs;
+    m_citationStrip->setInputs(m_shownInputs);
 }
 
 } // namespace qm

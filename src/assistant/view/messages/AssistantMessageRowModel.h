@@ -19,10 +19,10 @@ namespace qm {
 // of the message's column appear (reasoning, body, progress, citations,
 // attachments, status line, action bar, saved research link, actions menu)
 // and what each says. It is worked out afresh from the message and the stores
-// on every change and keeps nothing of its own, so a streaming answer updates
-// the same row in place. The research cards and the citation strip are kept
-// while the row lives, so an open card or inspector survives a redraw. Main
-// thread only.
+// whenever what the row reads of them changed, so a streaming answer updates
+// the same row in place and the rows around it cost nothing. The research
+// cards and the citation strip are kept while the row lives, so an open card
+// or inspector survives a redraw. Main thread only.
 class AssistantMessageRowModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -70,7 +70,9 @@ public:
     explicit AssistantMessageRowModel(const QUuid& messageID, QObject* parent = nullptr);
     ~AssistantMessageRowModel() override;
 
-    // Recomputes every piece; `changed` follows when anything differs.
+    // Recomputes every piece when the message or what the row reads of the
+    // context differs from the last update; `changed` follows when anything
+    // shown differs.
     void update(const AssistantMessage& message, const AssistantMessageRowContext& context);
 
     QString messageID() const { return m_id.toString(QUuid::WithoutBraces); }
@@ -136,12 +138,38 @@ private:
         bool canDelete = false;
         friend bool operator==(const Shown&, const Shown&) = default;
     };
+    // What of the context besides the dossier a row's pieces are worked out
+    // from, as the last update found it.
+    struct Surroundings {
+        std::vector<AssistantAttachment> attachments; // the message's, those still held
+        std::optional<QString> researchProgress;      // while the message generates
+        bool languageModelDownloading = false;        // while the message generates
+        std::optional<double> languageModelFraction;
+        bool isGenerating = false;
+        bool isReadyForInput = false;
+        bool isReadingAloud = false;
+        bool reasoningExpanded = false;
+        QString language;
+        friend bool operator==(const Surroundings&, const Surroundings&) = default;
+    };
+    // What the row was last drawn from.
+    struct Drawn {
+        AssistantMessage message;
+        std::optional<ResearchDossier> dossier;
+        Surroundings surroundings;
+    };
+    static Surroundings surroundingsOf(const AssistantMessage& message, const AssistantMessageRowContext& context);
+    bool drawnFrom(const AssistantMessage& message, const ResearchDossier* dossier,
+                   const Surroundings& surroundings) const;
+    void redraw(const AssistantMessageRowContext& context, bool cardsStale);
     bool updateResearchCards(const AssistantMessage& message, const QString& body, const QString& displayText,
-                             const std::optional<ResearchDossier>& dossier);
-    void updateCitations(const AssistantMessage& message, const AssistantMessageRowContext& context, bool shows);
+                             const std::optional<ResearchDossier>& dossier, bool stale);
+    void updateCitations(const AssistantMessage& message, bool shows);
+    void updateCitationInputs(const AssistantCitationSourceInputs& inputs);
 
     QUuid m_id;
     Shown m_state;
+    std::optional<Drawn> m_drawn;
     // The chat screen's links, taken from the latest context.
     std::function<void(const QUuid&, const std::optional<QUuid>&)> m_openResearch;
     std::function<void(const AssistantRAGCitation&)> m_openSource;

@@ -384,8 +384,7 @@ TEST_F(AssistantHubViewModelTest, TheTranscriptRowsShowMarkupAsText)
     startUp();
     select(chat.id);
     ASSERT_EQ(hub->transcript()->rowCount(), 1);
-    EXPECT_EQ(hub->transcript()->index(0).data(AssistantTranscriptModel::TextRole).toString(),
-              u"&lt;img src=&quot;http://example.org/x&quot;&gt; <b>done</b>"_qs);
+    EXPECT_EQ(shownRow(0)->bodyText(), u"&lt;img src=&quot;http://example.org/x&quot;&gt; <b>done</b>"_qs);
 }
 
 // The confirmation deletes the chat it was opened for, even when another is
@@ -413,7 +412,7 @@ TEST_F(AssistantHubViewModelTest, TheTranscriptShowsTheNewestSixtyAndWidensForNe
     select(longChat.id);
     EXPECT_EQ(hub->chatArea(), u"transcript"_qs);
     EXPECT_EQ(hub->transcript()->rowCount(), 60);
-    EXPECT_EQ(hub->transcript()->index(0).data(AssistantTranscriptModel::TextRole).toString(), u"Message 2"_qs);
+    EXPECT_EQ(shownRow(0)->bodyText(), u"Message 2"_qs);
     EXPECT_TRUE(hub->showsEarlierMessages());
     hub->showEarlierMessages();
     EXPECT_EQ(hub->transcript()->rowCount(), 61);

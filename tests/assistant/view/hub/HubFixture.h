@@ -3,6 +3,7 @@
 
 #include "AssistantHubViewModel.h"
 #include "DelayedCall.h"
+#include "assistant/view/messages/AssistantMessageRowModel.h"
 #include "chat/AssistantStoreFixture.h"
 #include "platform/InMemoryUserDefaults.h"
 
@@ -69,6 +70,11 @@ protected:
         hub = std::make_unique<AssistantHubViewModel>(std::move(environment));
     }
     void advance(std::chrono::milliseconds by) { ManualDelayedCall::advance(*delay, by); }
+    // The presentation of the transcript's row at `index`.
+    AssistantMessageRowModel* shownRow(int index) const
+    {
+        return hub->transcript()->index(index).data(AssistantTranscriptModel::RowRole).value<AssistantMessageRowModel*>();
+    }
 
     // A stored chat with `count` alternating questions and answers.
     AssistantConversation seedChat(const QString& title, int count, const QDateTime& updatedAt)

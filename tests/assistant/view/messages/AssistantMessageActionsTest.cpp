@@ -198,7 +198,7 @@ TEST_F(AssistantMessageActionsTest, RetryReusesTheFailedAnswersID)
 }
 
 // Reasoning opens per message and stays open across redraws.
-TEST_F(AssistantMessageActionsTest, ToggingReasoningOpensOnlyThatMessage)
+TEST_F(AssistantMessageActionsTest, TogglingReasoningOpensOnlyThatMessage)
 {
     AssistantMessage first = said(AssistantMessageRole::assistant, u"One."_qs);
     first.reasoning = u"First thought."_qs;

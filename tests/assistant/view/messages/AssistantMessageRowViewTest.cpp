@@ -66,14 +66,18 @@ protected:
     AssistantMessageRowContext context;
     QUuid attachmentID = QUuid::createUuid();
     ResearchDossier collected = dossierWith(ResearchRunStatus::completed);
+    // What the stores hold, which the context points at.
+    std::map<QUuid, AssistantAttachmentContext> attachments;
+    std::vector<ResearchDossier> dossiers{collected};
 
     void SetUp() override
     {
         AssistantAttachmentContext attached;
         attached.attachment.id = attachmentID;
         attached.attachment.displayName = QStringLiteral("notes.md");
-        context.attachments[attachmentID] = attached;
-        context.dossiers = {collected};
+        attachments[attachmentID] = attached;
+        context.attachments = &attachments;
+        context.dossiers = dossiers;
         context.isReadyForInput = true;
     }
     void TearDown() override
