@@ -5,6 +5,8 @@
 #include "AssistantHubViewModel.h"
 
 #include "assistant/chat/AssistantStore.h"
+#include "core/Localization.h"
+#include "core/settings/SettingsKeys.h"
 #include "assistant/research/ResearchStoreOperations.h"
 #include "library/HistoryStore.h"
 #include "models/ModelDownloadCenter.h"
@@ -97,6 +99,8 @@ AssistantMessageRowContext AssistantHubViewModel::rowContext() const
     context.isSpeaking = m_env.speech && m_env.speech->state().isSpeaking;
     context.readingMessageID = m_readingMessageID;
     context.expandedReasoning = m_expandedReasoning;
+    context.language = interfaceLanguageCode();
+    context.showModelNames = SettingsKeys::showModelNames.read();
     // Only the rows with citations shown use the lookups.
     const std::vector<AssistantMessage>& messages = m_store.currentMessages();
     if (std::any_of(messages.begin(), messages.end(),

@@ -37,6 +37,10 @@ struct AssistantMessageRowContext {
     bool isSpeaking = false;
     std::optional<QUuid> readingMessageID;
     QSet<QUuid> expandedReasoning;
+    // The interface language and "ui.showModelNames", read once per redraw
+    // of the chat: the texts of a row depend on them.
+    QString language;
+    bool showModelNames = false;
     // What the citation strips know of the sources.
     AssistantCitationSourceInputs citationInputs;
 

@@ -106,7 +106,10 @@ AssistantMessageRowModel::surroundingsOf(const AssistantMessage& message, const 
     around.isReadyForInput = context.isReadyForInput;
     around.isReadingAloud = context.isSpeaking && context.readingMessageID == message.id;
     around.reasoningExpanded = context.expandedReasoning.contains(message.id);
-    around.language = interfaceLanguageCode();
+    around.language = context.language;
+    // Only a failure's status line names or hides technical detail.
+    if (message.status == Status::failed)
+        around.showModelNames = context.showModelNames;
     return around;
 }
 

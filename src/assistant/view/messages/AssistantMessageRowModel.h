@@ -150,6 +150,7 @@ private:
         bool isReadingAloud = false;
         bool reasoningExpanded = false;
         QString language;
+        bool showModelNames = false;                  // for a failed message
         friend bool operator==(const Surroundings&, const Surroundings&) = default;
     };
     // What the row was last drawn from.

@@ -197,12 +197,26 @@ TEST_F(AssistantMessageRowModelTest, EachThingTheRowReadsRedrawsIt)
         std::function<QString(const AssistantMessageRowModel&)> shown;
     };
     const auto retryHelp = [](const AssistantMessageRowModel& row) { return row.retryHelp(); };
+    // A failure whose text names the engine: shown only with model names on.
+    AssistantMessage failedWithDetail = answer(QString());
+    failedWithDetail.status = AssistantMessageStatus::failed;
+    failedWithDetail.errorMessage = QStringLiteral("llama.cpp could not load /models/qwen.gguf (error -3)");
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
     const std::vector<Change> changes{
         {"generation starts", answer(QStringLiteral("Done.")),
          [](auto& context, auto&) { context.isGenerating = true; }, retryHelp},
         {"language", answer(QStringLiteral("Done.")),
-         [](auto&, auto&) { UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es")); },
+         [](auto& context, auto&) {
+             UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("es"));
+             context.language = QStringLiteral("es");
+         },
          retryHelp},
+        {"model names shown", failedWithDetail,
+         [](auto& context, auto&) {
+             SettingsKeys::showModelNames.write(UserDefaults::standard(), true);
+             context.showModelNames = true;
+         },
+         [](const AssistantMessageRowModel& row) { return row.statusText(); }},
         {"reasoning opened", answer(QStringLiteral("Done.")),
          [](auto& context, const QUuid& id) { context.expandedReasoning.insert(id); },
          [](const AssistantMessageRowModel& row) { return QString::number(row.reasoningExpanded()); }},
@@ -247,6 +261,7 @@ TEST_F(AssistantMessageRowModelTest, EachThingTheRowReadsRedrawsIt)
         EXPECT_EQ(changed.count(), 1) << each.name;
         EXPECT_NE(each.shown(row), before) << each.name;
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
+        SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
         dossiers = {collected};
     }
 }
