@@ -37,7 +37,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: transcript.viewModel.transcript
         delegate: transcript.messageDelegate
-        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AlwaysOn }
+        Basic.ScrollBar.vertical: Basic.ScrollBar { id: scrollBar; policy: Basic.ScrollBar.AlwaysOn }
 
         header: Item {
             width: list.width
@@ -102,11 +102,15 @@ Item {
             const height = newest ? newest.height : 0;
             const grew = newest !== null && height !== list.newestRowHeight;
             list.newestRowHeight = height;
-            if (grew && transcript.viewModel.atChatBottom && !list.moving && !jump.running)
+            if (grew && transcript.viewModel.atChatBottom && !list.readerScrolls())
                 Qt.callLater(list.followEnd);
         }
+        // Dragging the scroll bar's handle does not count as the list moving.
+        function readerScrolls() {
+            return list.moving || scrollBar.pressed || jump.running;
+        }
         function followEnd() {
-            if (!list.moving && !jump.running)
+            if (!list.readerScrolls())
                 list.positionViewAtEnd();
         }
         function scrollToEnd(animated) {
