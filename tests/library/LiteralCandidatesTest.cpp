@@ -8,6 +8,8 @@
 #include "library/internal/FoldedGrams.h"
 #include "library/view/LibraryLiteralMatching.h"
 
+#include <QScopeGuard>
+
 #include <atomic>
 #include <random>
 #include <thread>
@@ -276,12 +278,15 @@ TEST_F(BroadLiteralQueryTest, EditsWrittenWhileTheListMatchesKeepTheIndexAndTheR
     std::atomic<bool> editing = true;
     std::atomic<int> queries = 0;
     std::atomic<int> wrong = 0;
-    std::thread matching([&] {
+    std::jthread matching([&] {
         while (editing || queries < 3) {
             wrong += literalMatches(snaps, QStringLiteral("common phrase"), indexFile, [] { return false; }) != expected;
             ++queries;
         }
     });
+    // A failed assertion below returns early: the matching ends and is joined
+    // before the state it reads goes.
+    const auto stopMatching = qScopeGuard([&] { editing = false; });
     for (int round = 0; round < 6; ++round) {
         // Texts without the phrase gain words, so the matches stay the same.
         HistoryItem edited = store->withBody(store->items()[std::size_t(round * 4)]);
