@@ -25,6 +25,32 @@ protected:
     {
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
     }
+
+    // A chat of forty messages in a 600 x 400 transcript; its list once it
+    // rests at the end, none when the view did not load.
+    QQuickItem* showLongTranscript(ViewHarness& harness)
+    {
+        seedChat("Long", 40, at("2026-03-01T09:00:00Z"));
+        makeHub();
+        startUp();
+        AssistantViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        QQuickItem* view = harness.load(QStringLiteral("AssistantChatTranscript"),
+                                        {{QStringLiteral("viewModel"), QVariant::fromValue(hub.get())}}, imports);
+        if (!view)
+            return nullptr;
+        view->setSize({600, 400});
+        harness.settle();
+        auto* list = qobject_cast<QQuickItem*>(findNamed(view, QStringLiteral("transcriptList")));
+        if (!list || !pumpUntil([&] { return hub->atChatBottom() && std::abs(contentY(list) - endOf(list)) < 1; }))
+            return nullptr;
+        return list;
+    }
+    static double contentY(const QQuickItem* list) { return list->property("contentY").toDouble(); }
+    // The content position at which the list shows its end.
+    static double endOf(const QQuickItem* list)
+    {
+        return list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
+    }
 };
 
 // The screen with a chat of messages, an empty chat's start screen, the
@@ -144,24 +170,12 @@ TEST_F(AssistantHubViewsTest, EscapeOnAConfirmationDeletesNothing)
 // button shows until the reader is back at the end.
 TEST_F(AssistantHubViewsTest, TheTranscriptFollowsWithinFortyEightPixelsOfTheEnd)
 {
-    const auto chat = seedChat("Long", 40, at("2026-03-01T09:00:00Z"));
-    makeHub();
-    startUp();
     ViewHarness harness;
-    AssistantViewModule::prepareEngine(harness.engine(), &harness.appearance());
-    QQuickItem* view = harness.load(QStringLiteral("AssistantChatTranscript"),
-                                    {{QStringLiteral("viewModel"), QVariant::fromValue(hub.get())}}, imports);
-    ASSERT_NE(view, nullptr);
-    view->setSize({600, 400});
-    harness.settle();
-    auto* list = qobject_cast<QQuickItem*>(findNamed(view, QStringLiteral("transcriptList")));
-    QQuickItem* jump = findNamed(view, QStringLiteral("jumpToLatestButton"));
+    QQuickItem* list = showLongTranscript(harness);
     ASSERT_NE(list, nullptr);
+    QQuickItem* jump = findNamed(list->parentItem(), QStringLiteral("jumpToLatestButton"));
     ASSERT_NE(jump, nullptr);
-    const auto end = [&] {
-        return list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
-    };
-    ASSERT_TRUE(pumpUntil([&] { return hub->atChatBottom() && std::abs(list->property("contentY").toDouble() - end()) < 1; }));
+    const auto end = [&] { return endOf(list); };
 
     const auto streamAnswer = [&](const QString& text) {
         AssistantMessage answer = store->messages().back();
@@ -183,29 +197,16 @@ TEST_F(AssistantHubViewsTest, TheTranscriptFollowsWithinFortyEightPixelsOfTheEnd
     streamAnswer(QStringLiteral("A reply that grows\nover several\nlines\nof text\nand more"));
     EXPECT_NEAR(list->property("contentY").toDouble(), scrolled, 1.0); // the view keeps its place
     EXPECT_TRUE(pumpUntil([&] { return jump->isVisible(); }));
-    Q_UNUSED(chat);
 }
 
 // A row can grow after its message changed (its sources and actions are laid
 // out a moment later): a reader at the end stays there, one above does not move.
 TEST_F(AssistantHubViewsTest, ARowThatGrowsOnItsOwnKeepsAReaderAtTheEnd)
 {
-    seedChat("Long", 40, at("2026-03-01T09:00:00Z"));
-    makeHub();
-    startUp();
     ViewHarness harness;
-    AssistantViewModule::prepareEngine(harness.engine(), &harness.appearance());
-    QQuickItem* view = harness.load(QStringLiteral("AssistantChatTranscript"),
-                                    {{QStringLiteral("viewModel"), QVariant::fromValue(hub.get())}}, imports);
-    ASSERT_NE(view, nullptr);
-    view->setSize({600, 400});
-    harness.settle();
-    auto* list = qobject_cast<QQuickItem*>(findNamed(view, QStringLiteral("transcriptList")));
+    QQuickItem* list = showLongTranscript(harness);
     ASSERT_NE(list, nullptr);
-    const auto end = [&] {
-        return list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
-    };
-    ASSERT_TRUE(pumpUntil([&] { return hub->atChatBottom() && std::abs(list->property("contentY").toDouble() - end()) < 1; }));
+    const auto end = [&] { return endOf(list); };
     const auto lastRow = [&] {
         QQuickItem* newest = nullptr;
         QQuickItem* content = list->property("contentItem").value<QQuickItem*>();
