@@ -27,8 +27,27 @@ public:
     int openings = 0;
 };
 
-// The chat screen with its pieces over the fixture's store, as the home
+// The chat screen's view model and pieces over a chat store, as the home
 // section makes them.
+struct ChatScreen {
+    std::unique_ptr<AssistantHubPieces> pieces;
+    std::unique_ptr<AssistantHubViewModel> hub;
+
+    ChatScreen(AssistantStore& store, UserDefaults& defaults, AttachmentFileChooser& chooser, ResearchStore* research)
+    {
+        AssistantStartPieces::Environment start;
+        start.store = &store;
+        pieces = std::make_unique<AssistantHubPieces>(store, start, research);
+        AssistantHubEnvironment environment;
+        environment.store = &store;
+        environment.defaults = &defaults;
+        environment.attachmentChooser = &chooser;
+        hub = std::make_unique<AssistantHubViewModel>(std::move(environment));
+        hub->setPieces(pieces.get());
+    }
+};
+
+// The chat screen with its pieces over the fixture's store.
 class ComposerOnTheChatScreen : public ComposerFixture {
 protected:
     PickedFiles chooser;
@@ -38,15 +57,9 @@ protected:
     void SetUp() override
     {
         ComposerFixture::SetUp();
-        AssistantStartPieces::Environment start;
-        start.store = store.get();
-        pieces = std::make_unique<AssistantHubPieces>(*store, start, nullptr);
-        AssistantHubEnvironment environment;
-        environment.store = store.get();
-        environment.defaults = &defaults;
-        environment.attachmentChooser = &chooser;
-        hub = std::make_unique<AssistantHubViewModel>(std::move(environment));
-        hub->setPieces(pieces.get());
+        ChatScreen screen(*store, defaults, chooser, nullptr);
+        pieces = std::move(screen.pieces);
+        hub = std::move(screen.hub);
     }
     void TearDown() override
     {
@@ -109,15 +122,9 @@ protected:
     {
         AssistantStoreResearchFixture::SetUp();
         loadChats();
-        AssistantStartPieces::Environment start;
-        start.store = chat.get();
-        pieces = std::make_unique<AssistantHubPieces>(*chat, start, store.get());
-        AssistantHubEnvironment environment;
-        environment.store = chat.get();
-        environment.defaults = &settings;
-        environment.attachmentChooser = &chooser;
-        hub = std::make_unique<AssistantHubViewModel>(std::move(environment));
-        hub->setPieces(pieces.get());
+        ChatScreen screen(*chat, settings, chooser, store.get());
+        pieces = std::move(screen.pieces);
+        hub = std::move(screen.hub);
     }
     void TearDown() override
     {
