@@ -156,6 +156,14 @@ void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid,
         m_recordFiles[file.key()].append(file.value());
     if (outlined && !m_listsOutlines)
         outlineLoadedItems();
+    // The records of this batch read before the library grew past what the
+    // list holds came with their texts: they give them up as well.
+    if (outlined) {
+        for (HistoryItem& item : loaded) {
+            if (item.hasBody())
+                item = item.outlined();
+        }
+    }
     // Items added while the folder was read are newer than their files: they
     // stay, and the loaded copies of them are dropped. Both lists are in the
     // library's order, so one merge does; of equal times, the items already
@@ -286,7 +294,7 @@ std::vector<HistoryItem> HistoryStore::loadItems(
 
 bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
     const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles, bool outlined)>& take,
-    qint64 bodiesKept)
+    qint64 bodiesKept, qint64* bodiesHeldAtMost)
 {
     QStringList paths;
     for (const QFileInfo& entry :
@@ -330,16 +338,36 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     // `parsedPerBatch` records read from their files, so a library whose
     // index is gone fills the list while the rest is still being read; the
     // records the index held cost next to nothing and simply ride along.
+    // The batch's records read from their files are then kept in the index
+    // in a transaction of their own, and the load lets go of them: a library
+    // read without its index never has every text in memory at once.
+    bool written = index && index->isAvailable();
     std::vector<HistoryItem> batch;
     QHash<QUuid, QStringList> batchFiles;
+    std::vector<LibraryIndex::Entry> changed;
     qsizetype parsedInBatch = 0;
-    const auto handOver = [&] {
-        if (batch.empty())
-            return;
-        take(std::exchange(batch, {}), std::exchange(batchFiles, {}), outlined);
+    qsizetype batchFirst = 0;
+    qint64 heldAtMost = 0;
+    const auto handOver = [&](qsizetype end) {
+        if (bodiesHeldAtMost) {
+            qint64 held = 0;
+            for (const auto& kept : listed)
+                held += kept && kept->hasBody() ? kept->bodyBytes() : 0;
+            heldAtMost = std::max(heldAtMost, held);
+        }
+        if (!batch.empty())
+            take(std::exchange(batch, {}), std::exchange(batchFiles, {}), outlined);
+        if (!changed.empty()) {
+            // A failed write has removed the index (nothing more is written
+            // to it); the load still lists every record.
+            written = written && index->isAvailable() && index->putRecords(changed);
+            changed.clear();
+        }
+        for (qsizetype j = batchFirst; j < end; ++j)
+            listed[static_cast<std::size_t>(j)].reset();
+        batchFirst = end;
         parsedInBatch = 0;
     };
-    std::vector<LibraryIndex::Entry> changed;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         auto& slot = listed[static_cast<std::size_t>(i)];
         bool parsed = false;
@@ -358,9 +386,10 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
         }
         if (slot) {
             batchFiles[slot->id].append(paths[i]);
-            // A record read from its file is copied: the index is written from
-            // `listed` at the end (the texts are shared, not duplicated). One
-            // the index held is handed over as it is.
+            // A record read from its file is copied: the index is written
+            // from it once the batch is handed over (a list that keeps the
+            // texts shares them, they are not duplicated). One the index
+            // held is handed over as it is.
             if (outlined)
                 batch.push_back(slot->outlined());
             else if (parsed)
@@ -369,10 +398,13 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
                 batch.push_back(std::move(*slot));
         }
         if (parsedInBatch >= parsedPerBatch)
-            handOver();
+            handOver(i + 1);
     }
-    handOver();
-    return index && index->isAvailable() && index->update(changed, QSet<QString>(paths.begin(), paths.end()));
+    handOver(paths.size());
+    if (bodiesHeldAtMost)
+        *bodiesHeldAtMost = heldAtMost;
+    // Last, the files that are gone are forgotten.
+    return written && index->isAvailable() && index->update({}, QSet<QString>(paths.begin(), paths.end()));
 }
 
 void HistoryStore::writeItemFile(const HistoryItem& item) const
