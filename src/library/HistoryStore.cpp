@@ -30,6 +30,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <malloc.h>
+
 namespace qm {
 
 namespace {
@@ -60,6 +62,16 @@ void sweepOrphanedTemporaries(
         removed += removeOrphanedTemporaryFilesIn(folder, storeStarted);
     if (removed > 0)
         QuillmarshLog::history.info(QStringLiteral("HistoryStore: removed %1 temporary file(s) of interrupted saves.").arg(removed));
+}
+
+// Frees the items on a worker: the texts and segments the list gives up
+// when the library grows past what it holds are up to
+// HistoryStore::bodiesKeptBytes, and freeing them would hold the main thread
+// for tens of milliseconds.
+void freeOnAWorker(std::vector<HistoryItem> items)
+{
+    if (!items.empty())
+        QThreadPool::globalInstance()->start([items = std::move(items)] {});
 }
 
 HistoryStore::Dependencies withDefaults(HistoryStore::Dependencies dependencies)
@@ -143,6 +155,10 @@ void HistoryStore::startFirstLoad()
                 });
             },
             bodiesKept);
+        // The records read from their files were freed batch by batch, but
+        // the allocator keeps what this thread freed (some 60 MiB at 10,000
+        // long records): it goes back to the system before the load ends.
+        malloc_trim(0);
         postToMainThread([self, indexWritten] {
             if (self)
                 self->finishFirstLoad(indexWritten);
@@ -159,10 +175,12 @@ void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid,
     // The records of this batch read before the library grew past what the
     // list holds came with their texts: they give them up as well.
     if (outlined) {
+        std::vector<HistoryItem> whole;
         for (HistoryItem& item : loaded) {
             if (item.hasBody())
-                item = item.outlined();
+                whole.push_back(std::exchange(item, item.outlined()));
         }
+        freeOnAWorker(std::move(whole));
     }
     // Items added while the folder was read are newer than their files: they
     // stay, and the loaded copies of them are dropped. Both lists are in the
@@ -183,10 +201,12 @@ void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid,
 void HistoryStore::outlineLoadedItems()
 {
     m_listsOutlines = true;
+    std::vector<HistoryItem> whole;
     for (HistoryItem& item : m_items) {
-        if (!m_addedWhileLoading.contains(item.id) && !m_savedWhileLoading.contains(item.id))
-            item = item.outlined();
+        if (item.hasBody() && !m_addedWhileLoading.contains(item.id) && !m_savedWhileLoading.contains(item.id))
+            whole.push_back(std::exchange(item, item.outlined()));
     }
+    freeOnAWorker(std::move(whole));
 }
 
 HistoryItem HistoryStore::withBody(const HistoryItem& item) const
