@@ -30,6 +30,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <malloc.h>
+
 namespace qm {
 
 namespace {
@@ -60,6 +62,16 @@ void sweepOrphanedTemporaries(
         removed += removeOrphanedTemporaryFilesIn(folder, storeStarted);
     if (removed > 0)
         QuillmarshLog::history.info(QStringLiteral("HistoryStore: removed %1 temporary file(s) of interrupted saves.").arg(removed));
+}
+
+// Frees the items on a worker: the texts and segments the list gives up
+// when the library grows past what it holds are up to
+// HistoryStore::bodiesKeptBytes, and freeing them would hold the main thread
+// for tens of milliseconds.
+void freeOnAWorker(std::vector<HistoryItem> items)
+{
+    if (!items.empty())
+        QThreadPool::globalInstance()->start([items = std::move(items)] {});
 }
 
 HistoryStore::Dependencies withDefaults(HistoryStore::Dependencies dependencies)
@@ -143,6 +155,10 @@ void HistoryStore::startFirstLoad()
                 });
             },
             bodiesKept);
+        // The records read from their files were freed batch by batch, but
+        // the allocator keeps what this thread freed (some 60 MiB at 10,000
+        // long records): it goes back to the system before the load ends.
+        malloc_trim(0);
         postToMainThread([self, indexWritten] {
             if (self)
                 self->finishFirstLoad(indexWritten);
@@ -156,6 +172,16 @@ void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid,
         m_recordFiles[file.key()].append(file.value());
     if (outlined && !m_listsOutlines)
         outlineLoadedItems();
+    // The records of this batch read before the library grew past what the
+    // list holds came with their texts: they give them up as well.
+    if (outlined) {
+        std::vector<HistoryItem> whole;
+        for (HistoryItem& item : loaded) {
+            if (item.hasBody())
+                whole.push_back(std::exchange(item, item.outlined()));
+        }
+        freeOnAWorker(std::move(whole));
+    }
     // Items added while the folder was read are newer than their files: they
     // stay, and the loaded copies of them are dropped. Both lists are in the
     // library's order, so one merge does; of equal times, the items already
@@ -175,10 +201,12 @@ void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid,
 void HistoryStore::outlineLoadedItems()
 {
     m_listsOutlines = true;
+    std::vector<HistoryItem> whole;
     for (HistoryItem& item : m_items) {
-        if (!m_addedWhileLoading.contains(item.id) && !m_savedWhileLoading.contains(item.id))
-            item = item.outlined();
+        if (item.hasBody() && !m_addedWhileLoading.contains(item.id) && !m_savedWhileLoading.contains(item.id))
+            whole.push_back(std::exchange(item, item.outlined()));
     }
+    freeOnAWorker(std::move(whole));
 }
 
 HistoryItem HistoryStore::withBody(const HistoryItem& item) const
@@ -286,7 +314,7 @@ std::vector<HistoryItem> HistoryStore::loadItems(
 
 bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
     const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles, bool outlined)>& take,
-    qint64 bodiesKept)
+    qint64 bodiesKept, qint64* bodiesHeldAtMost)
 {
     QStringList paths;
     for (const QFileInfo& entry :
@@ -330,16 +358,36 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     // `parsedPerBatch` records read from their files, so a library whose
     // index is gone fills the list while the rest is still being read; the
     // records the index held cost next to nothing and simply ride along.
+    // The batch's records read from their files are then kept in the index
+    // in a transaction of their own, and the load lets go of them: a library
+    // read without its index never has every text in memory at once.
+    bool written = index && index->isAvailable();
     std::vector<HistoryItem> batch;
     QHash<QUuid, QStringList> batchFiles;
+    std::vector<LibraryIndex::Entry> changed;
     qsizetype parsedInBatch = 0;
-    const auto handOver = [&] {
-        if (batch.empty())
-            return;
-        take(std::exchange(batch, {}), std::exchange(batchFiles, {}), outlined);
+    qsizetype batchFirst = 0;
+    qint64 heldAtMost = 0;
+    const auto handOver = [&](qsizetype end) {
+        if (bodiesHeldAtMost) {
+            qint64 held = 0;
+            for (const auto& kept : listed)
+                held += kept && kept->hasBody() ? kept->bodyBytes() : 0;
+            heldAtMost = std::max(heldAtMost, held);
+        }
+        if (!batch.empty())
+            take(std::exchange(batch, {}), std::exchange(batchFiles, {}), outlined);
+        if (!changed.empty()) {
+            // A failed write has removed the index (nothing more is written
+            // to it); the load still lists every record.
+            written = written && index->isAvailable() && index->putRecords(changed);
+            changed.clear();
+        }
+        for (qsizetype j = batchFirst; j < end; ++j)
+            listed[static_cast<std::size_t>(j)].reset();
+        batchFirst = end;
         parsedInBatch = 0;
     };
-    std::vector<LibraryIndex::Entry> changed;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         auto& slot = listed[static_cast<std::size_t>(i)];
         bool parsed = false;
@@ -358,9 +406,10 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
         }
         if (slot) {
             batchFiles[slot->id].append(paths[i]);
-            // A record read from its file is copied: the index is written from
-            // `listed` at the end (the texts are shared, not duplicated). One
-            // the index held is handed over as it is.
+            // A record read from its file is copied: the index is written
+            // from it once the batch is handed over (a list that keeps the
+            // texts shares them, they are not duplicated). One the index
+            // held is handed over as it is.
             if (outlined)
                 batch.push_back(slot->outlined());
             else if (parsed)
@@ -369,10 +418,13 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
                 batch.push_back(std::move(*slot));
         }
         if (parsedInBatch >= parsedPerBatch)
-            handOver();
+            handOver(i + 1);
     }
-    handOver();
-    return index && index->isAvailable() && index->update(changed, QSet<QString>(paths.begin(), paths.end()));
+    handOver(paths.size());
+    if (bodiesHeldAtMost)
+        *bodiesHeldAtMost = heldAtMost;
+    // Last, the files that are gone are forgotten.
+    return written && index->isAvailable() && index->update({}, QSet<QString>(paths.begin(), paths.end()));
 }
 
 void HistoryStore::writeItemFile(const HistoryItem& item) const

@@ -169,9 +169,14 @@ public:
     // Past `bodiesKept` bytes of texts and segments the records are handed
     // over without them, and `outlined` says so from then on: the records
     // handed over before are to be outlined too.
+    // The records of each batch read from their files reach the index after
+    // it is handed over, and the load then lets them go; `bodiesHeldAtMost`
+    // receives the most of the texts and segments (HistoryItem::bodyBytes)
+    // the load itself held at once, measured as each batch is handed over
+    // (for tests).
     static bool loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
         const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles, bool outlined)>& take,
-        qint64 bodiesKept = std::numeric_limits<qint64>::max());
+        qint64 bodiesKept = std::numeric_limits<qint64>::max(), qint64* bodiesHeldAtMost = nullptr);
     // How many records the first load reads from their files before it lists
     // them: a rebuilt index shows a growing list within a fraction of a second.
     static constexpr qsizetype firstLoadBatch = 256;

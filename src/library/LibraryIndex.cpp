@@ -326,6 +326,11 @@ bool LibraryIndex::update(const std::vector<Entry>& entries, const QSet<QString>
     });
 }
 
+bool LibraryIndex::putRecords(const std::vector<Entry>& entries)
+{
+    return inTransaction([&] { return writeEntries(entries, Parts::records); });
+}
+
 bool LibraryIndex::put(const Entry& entry)
 {
     return inTransaction([&] { return writeEntries({entry}, Parts::all); });

@@ -104,6 +104,9 @@ public:
     // start makes it again instead of trusting it.
     bool update(const std::vector<Entry>& entries, const QSet<QString>& present);
 
+    // In one transaction: writes the entries, as update() does, forgetting
+    // nothing. False (and the database removed) when that fails.
+    bool putRecords(const std::vector<Entry>& entries);
     // Each in one transaction, false (and the database removed) when that
     // fails: keeps one record file's item and its postings, or forgets the
     // record files.

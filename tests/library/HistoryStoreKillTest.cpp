@@ -94,7 +94,10 @@ class HistoryStoreKills : public HistoryStoreFixture {
 protected:
     std::mt19937 random{20261218};
 
-    std::chrono::microseconds killPoint() { return std::chrono::microseconds(std::uniform_int_distribution(0, 10000)(random)); }
+    std::chrono::microseconds killPoint(int latest = 10000)
+    {
+        return std::chrono::microseconds(std::uniform_int_distribution(0, latest)(random));
+    }
 
     // The store as a started child has it: loaded, so deletion and undo work.
     std::unique_ptr<HistoryStore> childStore()
@@ -293,9 +296,11 @@ TEST_F(HistoryStoreKills, RetentionKilledAnywhereMovesEachOldRecordOnceAndKeepsT
     nextStart();
 }
 
-// kill -9 while the library index is made or brought up to date: the record
-// files are untouched, and the next load lists exactly what the files hold
-// and leaves a whole index behind.
+// kill -9 while the library index is made or brought up to date, a batch of
+// records per transaction as the first load writes it, while a record comes
+// and goes: the record files are untouched, and the next load lists exactly
+// what the files hold, trusting the index only where its stamps agree, and
+// leaves a whole index behind that has forgotten the record that went.
 TEST_F(HistoryStoreKills, AnIndexUpdateKilledAnywhereLeavesTheRecordsAndAnIndexTheNextLoadRepairs)
 {
     const std::vector<HistoryItem> items = seed(200);
@@ -304,8 +309,11 @@ TEST_F(HistoryStoreKills, AnIndexUpdateKilledAnywhereLeavesTheRecordsAndAnIndexT
     QHash<QString, QByteArray> bytes;
     for (const QFileInfo& entry : QDir(directory).entryInfoList(QDir::Files))
         bytes.insert(entry.fileName(), readFile(entry.filePath()));
+    const HistoryItem passing = item(QStringLiteral("passing"), 5);
+    const QString passingFile = historyfile::filePath(directory, passing.id);
     for (int kill = 1; kill <= kills; ++kill) {
-        KilledChild child(killPoint(), [&](FILE* report) {
+        // A load here takes some 5-35 ms: the kills land in the first few.
+        KilledChild child(killPoint(100'000), [&](FILE* report) {
             KilledChild::ready();
             for (int step = 0;; ++step) {
                 // Made from nothing, then brought up to date after some files changed.
@@ -316,11 +324,22 @@ TEST_F(HistoryStoreKills, AnIndexUpdateKilledAnywhereLeavesTheRecordsAndAnIndexT
                     for (int i = 0; i < 200; i += 7)
                         ::utimensat(AT_FDCWD, QFile::encodeName(historyfile::filePath(directory, items[i].id)).constData(), nullptr, 0);
                 }
-                HistoryStore::loadItems(directory, nullptr, indexFile);
+                if (step % 4 == 1) {
+                    QFile file(passingFile);
+                    if (file.open(QIODevice::WriteOnly))
+                        file.write(historyfile::encode(passing, false));
+                } else if (step % 4 == 3) {
+                    QFile::remove(passingFile);
+                }
+                if (step % 3 == 0)
+                    HistoryStore::loadItems(directory, nullptr, indexFile);
+                else
+                    HistoryStore::loadItemsInBatches(directory, indexFile, 16, [](auto&&...) {});
                 std::fputs("step\n", report);
             }
         });
         child.finishedSteps();
+        QFile::remove(passingFile);
         EXPECT_EQ(HistoryStore::loadItems(directory, nullptr, indexFile), truth) << "kill " << kill;
         EXPECT_EQ(LibraryIndex(indexFile).entryCount(), 200) << "kill " << kill;
     }

@@ -4,6 +4,8 @@
 #include "HistoryStoreFixture.h"
 
 #include "library/HistoryStoreTranscriptHistory.h"
+#include "library/LibraryIndex.h"
+#include "library/internal/ItemOrder.h"
 #include "library/view/LibraryListModel.h"
 #include "base/Json.h"
 #include "support/LoggedText.h"
@@ -419,6 +421,90 @@ TEST_F(HistoryStoreOutlines, TheNewestItemsComeFromTheListWithoutTheirTexts)
         }
     }
     EXPECT_EQ(history.newestItems(100).size(), qsizetype(store->items().size()));
+}
+
+// Without its index the load reads the records a batch at a time and lets
+// each batch go once it is listed and kept in the index: whether the list
+// keeps the texts (all, none, or the first ones until the library grows past
+// what it holds), the load never holds more than one batch of texts and
+// segments, the index ends with every record, and the list of a library past
+// the limit holds outlines only, even those read just before it got there.
+TEST_F(HistoryStoreOutlines, WithoutItsIndexTheLoadHoldsOneBatchOfTextsAtATime)
+{
+    constexpr int itemCount = 120;
+    constexpr qsizetype perBatch = 10;
+    qint64 bodies = 0;
+    qint64 largest = 0;
+    for (int i = 0; i < itemCount; ++i) {
+        HistoryItem talk = item(QStringLiteral("long talk %1").arg(i), 600 + i);
+        talk.text = QStringLiteral("words of talk %1 ").arg(i).repeated(40 + i % 7);
+        talk.segments = {HistorySegment{0, 3, talk.text}};
+        bodies += talk.bodyBytes();
+        largest = std::max(largest, talk.bodyBytes());
+        stored(talk);
+    }
+    for (const HistoryItem& talk : talks)
+        largest = std::max(largest, talk.bodyBytes());
+    const QString indexFile = home + QStringLiteral("/cache/Quillmarsh/library-index.sqlite");
+    std::vector<HistoryItem> truth = HistoryStore::loadItems(directory);
+    library::sortNewestFirst(truth);
+    const struct {
+        const char* name;
+        qint64 bodiesKept;
+        bool listsOutlines;
+    } cases[] = {
+        {"a list of outlines", 0, true},
+        {"a list that outlines once past the limit", bodies / 2, true},
+        {"a list that keeps the texts", std::numeric_limits<qint64>::max(), false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        QFile::remove(indexFile);
+        std::vector<HistoryItem> handedOver;
+        bool outlinedAtLast = false;
+        qint64 heldAtMost = -1;
+        const bool written = HistoryStore::loadItemsInBatches(directory, indexFile, perBatch,
+            [&](std::vector<HistoryItem> batch, QHash<QUuid, QStringList>, bool outlined) {
+                handedOver.insert(handedOver.end(), batch.begin(), batch.end());
+                outlinedAtLast = outlined;
+            },
+            each.bodiesKept, &heldAtMost);
+        EXPECT_TRUE(written);
+        EXPECT_EQ(handedOver.size(), truth.size());
+        EXPECT_EQ(outlinedAtLast, each.listsOutlines);
+        EXPECT_GT(heldAtMost, 0);
+        EXPECT_LE(heldAtMost, perBatch * largest) << "of " << bodies << " bytes of texts and segments";
+        EXPECT_EQ(LibraryIndex(indexFile).entryCount(), int(truth.size()));
+        // The index holds the records as the files do: a start with it
+        // lists them, reading none of the files, and holds no text.
+        heldAtMost = -1;
+        std::vector<HistoryItem> fromIndex;
+        HistoryStore::loadItemsInBatches(directory, indexFile, perBatch,
+            [&](std::vector<HistoryItem> batch, QHash<QUuid, QStringList>, bool) {
+                fromIndex.insert(fromIndex.end(), batch.begin(), batch.end());
+            },
+            0, &heldAtMost);
+        EXPECT_EQ(heldAtMost, 0);
+        library::sortNewestFirst(fromIndex);
+        ASSERT_EQ(fromIndex.size(), truth.size());
+        for (std::size_t i = 0; i < truth.size(); ++i)
+            EXPECT_EQ(fromIndex[i], truth[i].outlined()) << truth[i].sourceName.toStdString();
+        std::vector<HistoryItem> whole = HistoryStore::loadItems(directory, nullptr, indexFile);
+        library::sortNewestFirst(whole);
+        EXPECT_EQ(whole, truth) << "the whole records, texts and segments";
+
+        QFile::remove(indexFile);
+        HistoryStore::Dependencies given = dependencies();
+        given.indexFile = indexFile;
+        given.bodiesKept = each.bodiesKept;
+        const auto store = loadedStore(given);
+        ASSERT_EQ(store->items().size(), truth.size());
+        EXPECT_EQ(store->listsOutlines(), each.listsOutlines);
+        const auto withBodies = std::count_if(
+            store->items().begin(), store->items().end(), [](const HistoryItem& listed) { return listed.hasBody(); });
+        EXPECT_EQ(withBodies, each.listsOutlines ? 0 : qsizetype(truth.size()));
+        EXPECT_EQ(store->withBody(store->items()[itemCount / 2]), truth[itemCount / 2]);
+    }
 }
 
 std::size_t residentBytes()

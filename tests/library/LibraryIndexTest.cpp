@@ -205,6 +205,15 @@ TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLo
     EXPECT_EQ(load(), fromFiles);
     EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a half-written index is not left behind";
     EXPECT_EQ(recordDigest(), digest);
+    // The same, a few records at a time as the first load writes them: the
+    // disk fills after some batches were written, and those go too.
+    std::vector<HistoryItem> batched;
+    EXPECT_FALSE(HistoryStore::loadItemsInBatches(directory, indexFile, 2,
+        [&](std::vector<HistoryItem> batch, QHash<QUuid, QStringList>, bool) {
+            batched.insert(batched.end(), batch.begin(), batch.end());
+        }));
+    EXPECT_EQ(batched, fromFiles);
+    EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a half-written index is not left behind";
 
     full.reset();
     EXPECT_EQ(load(), fromFiles);
