@@ -69,6 +69,7 @@ TEST_F(HistoryStoreNewRecord, ARecordTheFirstLoadReadsIsListedOnceWhicheverComes
 // nothing listed.
 TEST_F(HistoryStoreNewRecord, TheRecordIsWrittenOnTheCallersThreadAndAFailureListsNothing)
 {
+    QDir(directory).removeRecursively();
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("es"));
     HistoryStore::Dependencies given = dependencies();
     QThread* writingThread = nullptr;
