@@ -119,7 +119,8 @@ public:
     const QString& directory() const { return m_directory; }
     const QString& mirrorDirectory() const { return m_mirrorDirectory; }
 
-    // A new transcript goes to the front (its producer then calls save).
+    // Lists the item at the front; a new transcript is listed through
+    // listNewRecord once its record is written.
     void insertAtFront(const HistoryItem& item);
     // Writes the item's file. False when it could not be written: the failure
     // is then logged and published in lastSaveError, which a caller that
