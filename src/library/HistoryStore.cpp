@@ -90,6 +90,8 @@ HistoryStore::Dependencies withDefaults(HistoryStore::Dependencies dependencies)
         dependencies.statReader = FileIdentity::systemFileStat;
     if (dependencies.indexFile.isEmpty())
         dependencies.indexFile = LibraryIndex::defaultFile();
+    if (!dependencies.writeRecord)
+        dependencies.writeRecord = historyfile::writeItemFile;
     return dependencies;
 }
 
@@ -429,7 +431,7 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
 
 void HistoryStore::writeItemFile(const HistoryItem& item) const
 {
-    historyfile::writeItemFile(m_directory, item);
+    m_dependencies.writeRecord(m_directory, item);
 }
 
 bool HistoryStore::storedFileMatches(const HistoryItem& item) const
@@ -469,15 +471,48 @@ bool HistoryStore::save(const HistoryItem& item)
             keepInIndex(whole);
         return true;
     } catch (const std::exception& error) {
-        const QString description = QString::fromStdString(error.what());
-        QuillmarshLog::history.error(formatPlaceholders(
-            localized(QStringLiteral("HistoryStore: could not save %@: %@")), {item.sourceName, description}));
-        setLastSaveError(userFacingErrorMessage(description,
-            localizedVariant(QStringLiteral("Could not save this item to history."),
-                QStringLiteral("Не удалось сохранить этот элемент в истории."),
-                QStringLiteral("No se pudo guardar este elemento en el historial."))));
+        reportFailedSave(item, QString::fromStdString(error.what()));
         return false;
     }
+}
+
+void HistoryStore::reportFailedSave(const HistoryItem& item, const QString& description)
+{
+    QuillmarshLog::history.error(formatPlaceholders(
+        localized(QStringLiteral("HistoryStore: could not save %@: %@")), {item.sourceName, description}));
+    setLastSaveError(userFacingErrorMessage(description,
+        localizedVariant(QStringLiteral("Could not save this item to history."),
+            QStringLiteral("Не удалось сохранить этот элемент в истории."),
+            QStringLiteral("No se pudo guardar este elemento en el historial."))));
+}
+
+// Touches only what never changes after construction (the folder and the
+// writer), so any thread may call it.
+std::optional<QString> HistoryStore::writeNewRecord(const HistoryItem& item) const
+{
+    try {
+        writeItemFile(item);
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return QString::fromStdString(error.what());
+    }
+}
+
+void HistoryStore::listNewRecord(const HistoryItem& item)
+{
+    // The record was on disk before this call, so the first load may have
+    // read it and listed its copy already: the new item takes that place.
+    // Listed while loading, it makes the load drop the copy it reads later.
+    const auto loaded = std::find_if(
+        m_items.begin(), m_items.end(), [&](const HistoryItem& listed) { return listed.id == item.id; });
+    if (loaded != m_items.end())
+        m_items.erase(loaded);
+    forgetBodyAtHand(item.id);
+    insertAtFront(item);
+    if (m_isLoading)
+        m_savedWhileLoading.insert(item.id);
+    else
+        keepInIndex(item);
 }
 
 bool HistoryStore::update(const HistoryItem& item)

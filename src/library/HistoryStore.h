@@ -32,8 +32,9 @@
 namespace qm {
 
 // The transcript library: every kept transcript, newest first, one JSON file
-// per item in the library folder. Confined to the main thread; only the first
-// load reads the folder on a worker, after removing the temporaries of saves
+// per item in the library folder. Confined to the main thread; a new
+// transcript's record is written on its producer's worker (writeNewRecord),
+// and the first load reads the folder on a worker, after removing the temporaries of saves
 // that an earlier run did not finish. Removal moves records and their files to
 // the Trash on a worker, one removal after another, with one level of undo
 // whose file work runs on the same worker;
@@ -64,6 +65,10 @@ public:
         // loaded record without them (HistoryItem::outline), and withBody()
         // reads them on demand. Default: `bodiesKeptBytes`.
         std::optional<qint64> bodiesKept;
+        // Writes one record file atomically; throws. Called on the thread
+        // that saves: the main thread, or for a new transcript the producer's
+        // worker (writeNewRecord). Default: historyfile::writeItemFile.
+        std::function<void(const QString& directory, const HistoryItem& item)> writeRecord;
     };
     static constexpr qint64 bodiesKeptBytes = 64 * 1024 * 1024;
     // The bodies withBody() keeps at hand: enough for the shown item and a
@@ -114,7 +119,8 @@ public:
     const QString& directory() const { return m_directory; }
     const QString& mirrorDirectory() const { return m_mirrorDirectory; }
 
-    // A new transcript goes to the front (its producer then calls save).
+    // Lists the item at the front; a new transcript is listed through
+    // listNewRecord once its record is written.
     void insertAtFront(const HistoryItem& item);
     // Writes the item's file. False when it could not be written: the failure
     // is then logged and published in lastSaveError, which a caller that
@@ -126,6 +132,19 @@ public:
     // lastSaveError) leaves the listed item and its readable copy as they
     // were, so the list never shows a text that is not on disk.
     bool update(const HistoryItem& item);
+
+    // A new transcript is written on its producer's worker, so the main
+    // thread never waits for the disk, and listed only once it is there:
+    // writeNewRecord (any thread) writes the record of the normalised item,
+    // then on the main thread listNewRecord lists it, or reportFailedSave
+    // publishes the failure and nothing is listed.
+    // The failure's description; none once the record is on disk.
+    std::optional<QString> writeNewRecord(const HistoryItem& item) const;
+    // Lists at the front a new item whose record is written and hands it to
+    // the index (main thread).
+    void listNewRecord(const HistoryItem& item);
+    // Logs a failed save and publishes it in lastSaveError (main thread).
+    void reportFailedSave(const HistoryItem& item, const QString& description);
 
     // Removes the items to the Trash with an undo record labelled `label`.
     // They leave the list at once; the files are moved on a worker, and the

@@ -78,18 +78,21 @@ TranscriptionResults::Saved TranscriptionResults::writeToLibrary(const HistoryIt
 {
     HistoryStore& store = requiredCollaborator(m_history, "TranscriptionResults", "history");
     TranscriptWriter& writer = requiredCollaborator(m_transcriptWriter, "TranscriptionResults", "transcriptWriter");
-    std::optional<QString> failure;
+    HistoryItem normalized = item;
+    normalized.normalizeText();
+    // The record is written here, on the run's worker, so the main thread
+    // never waits for the disk; it is listed only once it is written, so a
+    // failed write lists nothing and a listed item is always on disk. The
+    // list and the readable copy belong to the main thread.
+    std::optional<QString> failure = store.writeNewRecord(normalized);
     bool copyFailed = false;
-    // The store and the readable copy belong to the main thread. The record is
-    // written before it is listed, so a failed write leaves no listed item.
     runOnMainThreadAndWait([&] {
-        HistoryItem normalized = item;
-        normalized.normalizeText();
-        if (!store.save(normalized)) {
+        if (failure) {
+            store.reportFailedSave(normalized, *failure);
             failure = store.lastSaveErrorText();
             return;
         }
-        store.insertAtFront(normalized);
+        store.listNewRecord(normalized);
         // The writer has logged why a copy the item should have was not written.
         copyFailed = !writer.write(item) && transcripttext::qualifies(item);
     });

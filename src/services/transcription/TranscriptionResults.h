@@ -35,7 +35,8 @@ public:
     // Publishes a run's result; `mediaPath` names the file it was transcribed from.
     void publishResult(const PublishedResult& result, const std::optional<QString>& mediaPath = std::nullopt);
     // Saves a result in the library by the admission rules of its kind and
-    // tells what it saved. Blocking; hops to the main thread for the store.
+    // tells what it saved. Blocking: the record is written on the calling
+    // thread, then the main thread lists it and writes its readable copy.
     Saved saveToHistory(const PublishedResult& result, HistorySource kind, const QString& sourceName,
                        bool publishSavedID, const std::optional<QUuid>& folderID = std::nullopt,
                        const std::optional<QString>& folderName = std::nullopt,
