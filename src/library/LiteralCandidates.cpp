@@ -83,6 +83,12 @@ qint64 LiteralCandidates::bitSetsRead() const
     return m_bitSetsRead;
 }
 
+qint64 LiteralCandidates::lastPassed() const
+{
+    const std::lock_guard guard(m_mutex);
+    return m_lastPassed;
+}
+
 // A database made again is another file: the connection and what was read
 // through it go with the old one.
 bool LiteralCandidates::openFor(const QString& indexFile)
@@ -291,11 +297,13 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     // The record files whose folded texts are to be compared, by document.
     Compared compared;
     bool going = true;
+    m_lastPassed = 0;
     for (auto wanted = waiting.cbegin(); wanted != waiting.cend(); ++wanted) {
         const QString& path = wanted.key();
         const auto bits = m_bits.constFind(path);
         if (bits != m_bits.constEnd() && hashes && !library::mayHoldGrams(bits->bits, *hashes))
             continue; // cannot hold the query
+        ++m_lastPassed;
         if (bits != m_bits.constEnd() && needle) {
             compared.insert(bits->document, {path, wanted.value()});
             continue;

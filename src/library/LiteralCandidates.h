@@ -45,6 +45,8 @@ public:
     qint64 memoryBytes() const;
     // How many bit sets were read from an index so far; for tests.
     qint64 bitSetsRead() const;
+    // How many texts passed the bit sets in the last query; for the benchmark.
+    qint64 lastPassed() const;
 
 private:
     // A record file whose folded text is to be compared, by document.
@@ -75,6 +77,7 @@ private:
     QHash<QString, Bits> m_bits; // by record file
     qint64 m_bytes = 0;
     qint64 m_bitSetsRead = 0;
+    qint64 m_lastPassed = 0;
 };
 
 } // namespace qm
