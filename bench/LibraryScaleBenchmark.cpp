@@ -246,12 +246,14 @@ int start(const QString& home, bool search)
         literal.start();
         std::vector<qm::LibrarySearchSnap> snaps;
         snaps.reserve(store.items().size());
+        const QDir folder(store.directory());
         for (const qm::HistoryItem& item : store.items())
-            snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
+            snaps.push_back(qm::LibrarySearchSnap::of(item, folder));
+        const double snapsMs = literal.nsecsElapsed() / 1e6;
         const QSet<QUuid> found = qm::literalMatches(snaps, warmQuery, index, [] { return false; });
         const double literalMs = literal.nsecsElapsed() / 1e6;
-        std::fprintf(stderr, "literal matching of \"%s\": %lld of %d texts pass the bit sets\n",
-            qPrintable(warmQuery), static_cast<long long>(qm::LiteralCandidates::shared().lastPassed()), itemCount);
+        std::fprintf(stderr, "literal matching of \"%s\": %lld of %d texts pass the bit sets; snapshots taken in %.1f ms\n",
+            qPrintable(warmQuery), static_cast<long long>(qm::LiteralCandidates::shared().lastPassed()), itemCount, snapsMs);
         if (found.isEmpty())
             std::fprintf(stderr, "the literal matching found nothing\n");
         // The same query again, with the pages it read at hand.
@@ -280,7 +282,7 @@ int start(const QString& home, bool search)
             store.waitForIndex();
             snaps.clear();
             for (const qm::HistoryItem& item : store.items())
-                snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
+                snaps.push_back(qm::LibrarySearchSnap::of(item, folder));
             QElapsedTimer afterEdit;
             afterEdit.start();
             qm::literalMatches(snaps, otherQuery, index, [] { return false; });

@@ -266,6 +266,22 @@ void LiteralCandidates::compareFolded(Compared& compared, const QByteArray& need
     }
 }
 
+// The first query that compares on several threads would otherwise pay for
+// filling each connection's page cache and each thread's memory: a few
+// hundred folded texts are compared now with bytes that never occur in
+// UTF-8, so that nothing is found.
+void LiteralCandidates::primeReaders()
+{
+    constexpr qsizetype primingTexts = 512;
+    Compared some;
+    for (auto bits = m_bits.cbegin(); bits != m_bits.cend() && some.size() < primingTexts; ++bits)
+        some.insert(bits->document, {bits.key(), QUuid()});
+    if (some.isEmpty() || !m_index->beginLockedReading(true))
+        return;
+    compareFolded(some, QByteArrayLiteral("\xff"), 0, [](const QUuid&, const QString*) { return true; });
+    m_index->endReading();
+}
+
 void LiteralCandidates::warm(const QString& indexFile)
 {
     const std::lock_guard guard(m_mutex);
@@ -274,6 +290,7 @@ void LiteralCandidates::warm(const QString& indexFile)
     loadBits();
     m_index->endReading();
     openReaders();
+    primeReaders();
 }
 
 bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting,

@@ -121,23 +121,34 @@ std::optional<std::vector<quint32>> foldedGramHashes(const QString& query)
     const std::vector<char16_t> units = foldedUnits(query);
     if (units.size() < 3)
         return std::nullopt;
-    std::vector<quint32> hashes;
+    std::vector<std::pair<std::size_t, quint32>> runs; // by length
     for (std::size_t i = 0; i < units.size(); ++i) {
         if (QChar::isSurrogate(units[i]))
             return std::nullopt;
         for (const std::size_t length : runLengths) {
             if (i + length <= units.size())
-                hashes.push_back(runHash(&units[i], length));
+                runs.emplace_back(length, runHash(&units[i], length));
         }
         if (!isSpaceUnit(units[i]))
             continue;
         for (const std::size_t reach : centredReaches) {
             if (i >= reach && i + reach < units.size())
-                hashes.push_back(runHash(&units[i - reach], 2 * reach + 1));
+                runs.emplace_back(2 * reach + 1, runHash(&units[i - reach], 2 * reach + 1));
         }
     }
-    std::sort(hashes.begin(), hashes.end());
-    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    // The longest runs first: a text that lacks the query most often lacks
+    // one of them, and is then told after the fewest looks into its bits.
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::vector<quint32> hashes;
+    QSet<quint32> taken;
+    for (const auto& [length, hash] : runs) {
+        if (!taken.contains(hash)) {
+            taken.insert(hash);
+            hashes.push_back(hash);
+        }
+    }
     return hashes;
 }
 
