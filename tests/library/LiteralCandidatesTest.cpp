@@ -237,6 +237,39 @@ TEST_F(LiteralCandidatesTest, AnEditedTextIsFoundByItsNewWords)
     EXPECT_EQ(literalMatches(snaps(), QStringLiteral("Quarterly"), indexFile, [] { return false; }), QSet<QUuid>{edited.id});
 }
 
+// The index deleted and made again while the matching holds the old file
+// open: the next query reads the new file, where a record changed meanwhile
+// has its new words.
+TEST_F(LiteralCandidatesTest, AnIndexMadeAgainIsReadAnew)
+{
+    std::vector<HistoryItem> talks;
+    for (int i = 0; i < 5; ++i)
+        talks.push_back(stored(item(QStringLiteral("talk %1").arg(i), i)));
+    auto given = dependencies();
+    given.indexFile = indexFile;
+    given.bodiesKept = 0;
+    const auto matching = [&](const HistoryStore& store, const QString& query) {
+        std::vector<LibrarySearchSnap> snaps;
+        for (const HistoryItem& listed : store.items())
+            snaps.push_back(LibrarySearchSnap::of(listed, directory));
+        return literalMatches(snaps, query, indexFile, [] { return false; });
+    };
+    {
+        const auto store = loadedStore(given);
+        store->waitForIndex();
+        ASSERT_TRUE(store->indexIsCurrent());
+        EXPECT_TRUE(matching(*store, QStringLiteral("harbour lights")).isEmpty());
+    }
+    ASSERT_TRUE(QFile::remove(indexFile));
+    HistoryItem changed = talks[3];
+    changed.text = QStringLiteral("the harbour lights at dusk");
+    stored(changed);
+    const auto store = loadedStore(given);
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    EXPECT_EQ(matching(*store, QStringLiteral("Harbour Lights")), QSet<QUuid>{changed.id});
+}
+
 // A library large enough that a broad query's texts are compared on several
 // threads: every fourth text holds "Common Phrase".
 class BroadLiteralQueryTest : public LiteralCandidatesTest {
