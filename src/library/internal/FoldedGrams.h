@@ -28,9 +28,9 @@ bool holdsLiterally(const QString& text, const QString& query);
 // two of bytes, about one per run.
 QByteArray foldedGramBits(const QString& text);
 
-// The hashes of the query's runs; none when the query cannot be pruned with
-// them (fewer than three units, or units outside the Basic Multilingual
-// Plane, which QString folds as pairs).
+// The hashes of the query's runs, the longest first; none when the query
+// cannot be pruned with them (fewer than three units, or units outside the
+// Basic Multilingual Plane, which QString folds as pairs).
 std::optional<std::vector<quint32>> foldedGramHashes(const QString& query);
 
 // The text composed and folded unit by unit as the comparison folds it, in
