@@ -246,10 +246,14 @@ int start(const QString& home, bool search)
         literal.start();
         std::vector<qm::LibrarySearchSnap> snaps;
         snaps.reserve(store.items().size());
+        const QDir folder(store.directory());
         for (const qm::HistoryItem& item : store.items())
-            snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
+            snaps.push_back(qm::LibrarySearchSnap::of(item, folder));
+        const double snapsMs = literal.nsecsElapsed() / 1e6;
         const QSet<QUuid> found = qm::literalMatches(snaps, warmQuery, index, [] { return false; });
         const double literalMs = literal.nsecsElapsed() / 1e6;
+        std::fprintf(stderr, "literal matching of \"%s\": %lld of %d texts pass the bit sets; snapshots taken in %.1f ms\n",
+            qPrintable(warmQuery), static_cast<long long>(qm::LiteralCandidates::shared().lastPassed()), itemCount, snapsMs);
         if (found.isEmpty())
             std::fprintf(stderr, "the literal matching found nothing\n");
         // The same query again, with the pages it read at hand.
@@ -265,6 +269,8 @@ int start(const QString& home, bool search)
         QElapsedTimer again;
         again.start();
         const QSet<QUuid> foundAgain = qm::literalMatches(snaps, otherQuery, index, [] { return false; });
+        std::fprintf(stderr, "literal matching of \"%s\": %lld of %d texts pass the bit sets\n",
+            qPrintable(otherQuery), static_cast<long long>(qm::LiteralCandidates::shared().lastPassed()), itemCount);
         std::fprintf(stderr, "literal matching: %lld items found; again with another query %.1f ms, %lld found;"
                              " bit sets kept %.1f MiB, resident then %.0f MiB\n",
             static_cast<long long>(found.size()), again.nsecsElapsed() / 1e6, static_cast<long long>(foundAgain.size()),
@@ -276,7 +282,7 @@ int start(const QString& home, bool search)
             store.waitForIndex();
             snaps.clear();
             for (const qm::HistoryItem& item : store.items())
-                snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
+                snaps.push_back(qm::LibrarySearchSnap::of(item, folder));
             QElapsedTimer afterEdit;
             afterEdit.start();
             qm::literalMatches(snaps, otherQuery, index, [] { return false; });

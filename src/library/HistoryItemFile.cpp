@@ -18,7 +18,12 @@ QString fileName(const QUuid& id)
 
 QString filePath(const QString& directory, const QUuid& id)
 {
-    return QDir(directory).filePath(fileName(id));
+    return filePath(QDir(directory), id);
+}
+
+QString filePath(const QDir& directory, const QUuid& id)
+{
+    return directory.filePath(fileName(id));
 }
 
 QByteArray encode(const HistoryItem& item, bool pretty)

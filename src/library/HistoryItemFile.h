@@ -4,6 +4,7 @@
 #include "library/HistoryItem.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QUuid>
 
@@ -14,6 +15,8 @@ namespace qm::historyfile {
 
 QString fileName(const QUuid& id);
 QString filePath(const QString& directory, const QUuid& id);
+// The same path; for many items of one folder, without making its QDir each time.
+QString filePath(const QDir& directory, const QUuid& id);
 
 // The item's JSON with sorted keys; throws json::JsonError before producing
 // anything when a number is not finite.

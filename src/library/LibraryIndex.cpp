@@ -24,9 +24,10 @@ namespace qm {
 
 namespace {
 
-// Raised whenever the layout of the tables or of the item blob changes: a
-// database of another version is made again, never read.
-constexpr int schemaVersion = 4;
+// Raised whenever the layout of the tables, of the item blob or of the
+// folded runs' bit sets changes: a database of another version is made
+// again, never read (older bits would pass over texts that hold a query).
+constexpr int schemaVersion = 5;
 // How long a connection waits for another to let go of the file.
 constexpr int busyWaitMs = 2000;
 
@@ -214,7 +215,7 @@ bool LibraryIndex::createSchema()
         // And its folded text, apart from the bits, so that reading either
         // never walks the pages of the other.
         "CREATE TABLE folded(document INTEGER PRIMARY KEY, text BLOB NOT NULL);"
-        "PRAGMA user_version=4;"
+        "PRAGMA user_version=5;"
         "COMMIT;");
 }
 

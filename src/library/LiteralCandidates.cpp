@@ -83,6 +83,12 @@ qint64 LiteralCandidates::bitSetsRead() const
     return m_bitSetsRead;
 }
 
+qint64 LiteralCandidates::lastPassed() const
+{
+    const std::lock_guard guard(m_mutex);
+    return m_lastPassed;
+}
+
 // A database made again is another file: the connection and what was read
 // through it go with the old one.
 bool LiteralCandidates::openFor(const QString& indexFile)
@@ -260,6 +266,22 @@ void LiteralCandidates::compareFolded(Compared& compared, const QByteArray& need
     }
 }
 
+// The first query that compares on several threads would otherwise pay for
+// filling each connection's page cache and each thread's memory: a few
+// hundred folded texts are compared now with bytes that never occur in
+// UTF-8, so that nothing is found.
+void LiteralCandidates::primeReaders()
+{
+    constexpr qsizetype primingTexts = 512;
+    Compared some;
+    for (auto bits = m_bits.cbegin(); bits != m_bits.cend() && some.size() < primingTexts; ++bits)
+        some.insert(bits->document, {bits.key(), QUuid()});
+    if (some.isEmpty() || !m_index->beginLockedReading(true))
+        return;
+    compareFolded(some, QByteArrayLiteral("\xff"), 0, [](const QUuid&, const QString*) { return true; });
+    m_index->endReading();
+}
+
 void LiteralCandidates::warm(const QString& indexFile)
 {
     const std::lock_guard guard(m_mutex);
@@ -268,6 +290,7 @@ void LiteralCandidates::warm(const QString& indexFile)
     loadBits();
     m_index->endReading();
     openReaders();
+    primeReaders();
 }
 
 bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting,
@@ -291,11 +314,13 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     // The record files whose folded texts are to be compared, by document.
     Compared compared;
     bool going = true;
+    m_lastPassed = 0;
     for (auto wanted = waiting.cbegin(); wanted != waiting.cend(); ++wanted) {
         const QString& path = wanted.key();
         const auto bits = m_bits.constFind(path);
         if (bits != m_bits.constEnd() && hashes && !library::mayHoldGrams(bits->bits, *hashes))
             continue; // cannot hold the query
+        ++m_lastPassed;
         if (bits != m_bits.constEnd() && needle) {
             compared.insert(bits->document, {path, wanted.value()});
             continue;

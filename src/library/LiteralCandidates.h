@@ -36,15 +36,17 @@ public:
     bool read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting, int textsWanted,
         const std::function<bool(const QUuid& id, const QString* text)>& found);
 
-    // Reads the index's bit sets and opens its further connections now, so
-    // that the first query finds them at hand; the library store asks once
-    // its index holds every text.
+    // Reads the index's bit sets, opens its further connections and reads
+    // some folded texts through them now, so that the first query finds them
+    // at hand; the library store asks once its index holds every text.
     void warm(const QString& indexFile);
 
     // The bytes of the bit sets kept; for the benchmark.
     qint64 memoryBytes() const;
     // How many bit sets were read from an index so far; for tests.
     qint64 bitSetsRead() const;
+    // How many texts passed the bit sets in the last query; for the benchmark.
+    qint64 lastPassed() const;
 
 private:
     // A record file whose folded text is to be compared, by document.
@@ -54,6 +56,7 @@ private:
     bool loadAllBits(const QHash<QString, LibraryIndex::FileStamp>& stamps);
     bool loadChangedBits(const QHash<QString, LibraryIndex::FileStamp>& stamps);
     void openReaders();
+    void primeReaders();
     LibraryIndex* reader(std::size_t number) const;
     void compareFolded(Compared& compared, const QByteArray& needle, int textsWanted,
         const std::function<bool(const QUuid& id, const QString* text)>& found);
@@ -75,6 +78,7 @@ private:
     QHash<QString, Bits> m_bits; // by record file
     qint64 m_bytes = 0;
     qint64 m_bitSetsRead = 0;
+    qint64 m_lastPassed = 0;
 };
 
 } // namespace qm

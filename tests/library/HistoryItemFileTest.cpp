@@ -54,6 +54,22 @@ TEST_F(HistoryItemFileTest, WritesSortedPrettyFileNamedByUpperCaseIdThatMatchesA
     EXPECT_EQ(read.createdAt, written.createdAt.addMSecs(-250));
 }
 
+// The names and paths written digit by digit agree with QUuid's own text in
+// upper case for every group and digit, and with QDir's joining.
+TEST_F(HistoryItemFileTest, AFileIsNamedByItsIdAsQUuidWritesItInUpperCase)
+{
+    const QUuid ids[] = {QUuid(), QUuid("{ffffffff-ffff-ffff-ffff-ffffffffffff}"),
+        QUuid("{01234567-89ab-cdef-0f1e-2d3c4b5a6978}"), QUuid::createUuid(), QUuid::createUuidV5(QUuid(), QString("x"))};
+    for (const QUuid& id : ids) {
+        SCOPED_TRACE(id.toString().toStdString());
+        const QString name = id.toString(QUuid::WithoutBraces).toUpper() + ".json";
+        EXPECT_EQ(historyfile::fileName(id), name);
+        for (const QString& folder : {directory, directory + "/", QString("relative/history"), QString()})
+            EXPECT_EQ(historyfile::filePath(QDir(folder), id), QDir(folder).filePath(name)) << folder.toStdString();
+        EXPECT_EQ(historyfile::filePath(directory, id), directory + "/" + name);
+    }
+}
+
 TEST_F(HistoryItemFileTest, StoredFileMatchesIsFalseForMissingBrokenOrDifferentFiles)
 {
     HistoryItem written = item();

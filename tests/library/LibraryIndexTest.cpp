@@ -144,6 +144,8 @@ TEST_F(LibraryIndexTest, AnUntrustedDatabaseIsMadeAgainAndTheRecordsStayAsTheyWe
                 writeFile(indexFile, whole.left(whole.size() / 2));
             }},
         {"another version", [&] { onIndex("PRAGMA user_version = 99"); }},
+        // Its bit sets lack the runs across spaces that queries now look up.
+        {"the version before", [&] { onIndex("PRAGMA user_version = 4"); }},
         {"other tables", [&] { onIndex("DROP TABLE records; CREATE TABLE records(x)"); }},
         {"held by another connection",
             [&] {

@@ -81,6 +81,66 @@ TEST(FoldedGrams, TheBitsOfATextPassEveryQueryItHolds)
     EXPECT_GT(pruned, absent / 2) << "most texts that lack the query are passed over";
 }
 
+// Words with letters the folding treats in its own way, between spaces of
+// several kinds (the no-break, em and ideographic spaces, a tab, a line
+// break, doubled spaces): a query of several words passes the bits of every
+// text that holds it, its runs across each space included, and a pair of
+// words the text does not hold next to each other is mostly passed over.
+TEST(FoldedGrams, TheBitsOfATextPassEveryRunOfWordsItHolds)
+{
+    const QStringList syllables = {"ka", "lo", "mi", "ser", "tan", "ВД", "о\u1C82", "Σα", "ς", "ßa", "\u1E9Eo", "İn",
+        "ı", "\u212Ao", "e\u0301", "é", "ﬁ", "\U00010400"};
+    const QStringList spaces = {" ", " ", " ", "  ", "\u00A0", "\u2003", "\u3000", "\t", "\n"};
+    std::mt19937 random(29);
+    const auto word = [&] {
+        QString made;
+        for (int i = 1 + int(random() % 4); i > 0; --i)
+            made += syllables[qsizetype(random() % syllables.size())];
+        return made;
+    };
+    const auto space = [&] { return spaces[qsizetype(random() % spaces.size())]; };
+    int held = 0;
+    int absent = 0;
+    int pruned = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QString text = word();
+        for (int i = 1 + int(random() % 60); i > 0; --i)
+            text += space() + word();
+        const QByteArray bits = library::foldedGramBits(text);
+        const qsizetype from = qsizetype(random() % text.size());
+        const QString piece = recased(random, text.mid(from, 9 + qsizetype(random() % 30)));
+        const QString pair = word() + word() + space() + word() + word();
+        for (const QString& asked : {piece, piece.normalized(QString::NormalizationForm_D), pair}) {
+            const auto hashes = library::foldedGramHashes(asked);
+            if (!hashes)
+                continue;
+            if (containsLiterally(text, asked)) {
+                ++held;
+                EXPECT_TRUE(library::mayHoldGrams(bits, *hashes))
+                    << text.toStdString() << " holds " << asked.toStdString();
+            } else if (asked == pair) {
+                ++absent;
+                pruned += !library::mayHoldGrams(bits, *hashes);
+            }
+        }
+    }
+    EXPECT_GT(held, 1000) << "the rounds exercise the runs across spaces";
+    EXPECT_GT(pruned, absent * 9 / 10) << "of " << absent << " pairs of words the texts lack";
+}
+
+// Every run of three and of five units of "gamma delta" is in this text, but
+// not the words side by side: the runs across the space tell.
+TEST(FoldedGrams, WordsApartAreToldFromWordsSideBySide)
+{
+    const QString query = QStringLiteral("Gamma Delta");
+    const QByteArray apart = library::foldedGramBits(QStringLiteral("gamma q amma dk mma dv ma delta"));
+    for (qsizetype from = 0; from + 5 <= query.size(); ++from)
+        ASSERT_TRUE(library::mayHoldGrams(apart, *library::foldedGramHashes(query.mid(from, 5)))) << from;
+    EXPECT_FALSE(library::mayHoldGrams(apart, *library::foldedGramHashes(query)));
+    EXPECT_TRUE(library::mayHoldGrams(library::foldedGramBits(QStringLiteral("a GAMMA\u00A0DELTA b")),
+        *library::foldedGramHashes(QStringLiteral("gamma\u00A0delta"))));
+}
+
 TEST(FoldedGrams, QueriesTheRunsCannotSettleAreNeverPruned)
 {
     for (const char* query : {"", "a", "ab", "a\U0001F600b", "\U00010400xyz"})
@@ -175,6 +235,39 @@ TEST_F(LiteralCandidatesTest, AnEditedTextIsFoundByItsNewWords)
     store->waitForIndex();
     ASSERT_TRUE(store->indexIsCurrent());
     EXPECT_EQ(literalMatches(snaps(), QStringLiteral("Quarterly"), indexFile, [] { return false; }), QSet<QUuid>{edited.id});
+}
+
+// The index deleted and made again while the matching holds the old file
+// open: the next query reads the new file, where a record changed meanwhile
+// has its new words.
+TEST_F(LiteralCandidatesTest, AnIndexMadeAgainIsReadAnew)
+{
+    std::vector<HistoryItem> talks;
+    for (int i = 0; i < 5; ++i)
+        talks.push_back(stored(item(QStringLiteral("talk %1").arg(i), i)));
+    auto given = dependencies();
+    given.indexFile = indexFile;
+    given.bodiesKept = 0;
+    const auto matching = [&](const HistoryStore& store, const QString& query) {
+        std::vector<LibrarySearchSnap> snaps;
+        for (const HistoryItem& listed : store.items())
+            snaps.push_back(LibrarySearchSnap::of(listed, directory));
+        return literalMatches(snaps, query, indexFile, [] { return false; });
+    };
+    {
+        const auto store = loadedStore(given);
+        store->waitForIndex();
+        ASSERT_TRUE(store->indexIsCurrent());
+        EXPECT_TRUE(matching(*store, QStringLiteral("harbour lights")).isEmpty());
+    }
+    ASSERT_TRUE(QFile::remove(indexFile));
+    HistoryItem changed = talks[3];
+    changed.text = QStringLiteral("the harbour lights at dusk");
+    stored(changed);
+    const auto store = loadedStore(given);
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    EXPECT_EQ(matching(*store, QStringLiteral("Harbour Lights")), QSet<QUuid>{changed.id});
 }
 
 // A library large enough that a broad query's texts are compared on several

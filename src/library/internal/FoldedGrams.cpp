@@ -32,6 +32,19 @@ std::vector<char16_t> foldedUnits(const QString& text)
 // common words a query of two words holds across their space.
 constexpr std::size_t runLengths[] = {3, 5};
 
+// Longer runs centred on a whitespace unit, this many units on either side
+// of it: short runs of common words are shared by many other pairs of words,
+// while a text has only a few thousand spaces to centre on. A text holding
+// the query holds each of the query's centred runs centred on whitespace too,
+// so taking only those keeps every text that holds it.
+constexpr std::size_t centredReaches[] = {4, 7};
+
+// Decided on the folded unit, the same way for texts and queries.
+bool isSpaceUnit(char16_t unit)
+{
+    return QChar::isSpace(char32_t(unit));
+}
+
 quint32 runHash(const char16_t* run, std::size_t length)
 {
     // The units mixed into 32 bits (a multiplicative hash per unit).
@@ -84,6 +97,14 @@ QByteArray foldedGramBits(const QString& text)
         for (std::size_t i = 0; i + length <= units.size(); ++i)
             hashes.insert(runHash(&units[i], length));
     }
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (!isSpaceUnit(units[i]))
+            continue;
+        for (const std::size_t reach : centredReaches) {
+            if (i >= reach && i + reach < units.size())
+                hashes.insert(runHash(&units[i - reach], 2 * reach + 1));
+        }
+    }
     // Four to eight bits per run: a run the text lacks passes one time in
     // five or so, and a query's several runs all pass for few such texts.
     const qsizetype bytes
@@ -100,17 +121,34 @@ std::optional<std::vector<quint32>> foldedGramHashes(const QString& query)
     const std::vector<char16_t> units = foldedUnits(query);
     if (units.size() < 3)
         return std::nullopt;
-    std::vector<quint32> hashes;
+    std::vector<std::pair<std::size_t, quint32>> runs; // by length
     for (std::size_t i = 0; i < units.size(); ++i) {
         if (QChar::isSurrogate(units[i]))
             return std::nullopt;
         for (const std::size_t length : runLengths) {
             if (i + length <= units.size())
-                hashes.push_back(runHash(&units[i], length));
+                runs.emplace_back(length, runHash(&units[i], length));
+        }
+        if (!isSpaceUnit(units[i]))
+            continue;
+        for (const std::size_t reach : centredReaches) {
+            if (i >= reach && i + reach < units.size())
+                runs.emplace_back(2 * reach + 1, runHash(&units[i - reach], 2 * reach + 1));
         }
     }
-    std::sort(hashes.begin(), hashes.end());
-    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    // The longest runs first: a text that lacks the query most often lacks
+    // one of them, and is then told after the fewest looks into its bits.
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::vector<quint32> hashes;
+    QSet<quint32> taken;
+    for (const auto& [length, hash] : runs) {
+        if (!taken.contains(hash)) {
+            taken.insert(hash);
+            hashes.push_back(hash);
+        }
+    }
     return hashes;
 }
 

@@ -23,13 +23,14 @@ QString composedForMatching(const QString& text);
 // Whether `text` holds `query` in canonical composition, ignoring letter case.
 bool holdsLiterally(const QString& text, const QString& query);
 
-// The bit set of the text's runs of three and of five units: a power of two
-// of bytes, about one per run.
+// The bit set of the text's runs of three and of five units and of its runs
+// of four and of seven units either side of a whitespace unit: a power of
+// two of bytes, about one per run.
 QByteArray foldedGramBits(const QString& text);
 
-// The hashes of the query's runs; none when the query cannot be pruned with
-// them (fewer than three units, or units outside the Basic Multilingual
-// Plane, which QString folds as pairs).
+// The hashes of the query's runs, the longest first; none when the query
+// cannot be pruned with them (fewer than three units, or units outside the
+// Basic Multilingual Plane, which QString folds as pairs).
 std::optional<std::vector<quint32>> foldedGramHashes(const QString& query);
 
 // The text composed and folded unit by unit as the comparison folds it, in

@@ -129,7 +129,30 @@ double finiteJsonNumber(double value, const QString& key)
 
 QString uuidText(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // The digits written straight into the text, as QUuid::toString groups
+    // them but in upper case: every listing of the library names each item's
+    // file by it, and going through toString and toUpper took most of that.
+    constexpr char digits[] = "0123456789ABCDEF";
+    QString text(36, u'-');
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype at = 0;
+    const auto put = [&](quint64 value, int count) {
+        for (int shift = (count - 1) * 4; shift >= 0; shift -= 4)
+            out[at++] = char16_t(digits[(value >> shift) & 0xF]);
+    };
+    put(id.data1, 8);
+    ++at;
+    put(id.data2, 4);
+    ++at;
+    put(id.data3, 4);
+    ++at;
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    ++at;
+    quint64 node = 0;
+    for (int i = 2; i < 8; ++i)
+        node = node << 8 | id.data4[i];
+    put(node, 12);
+    return text;
 }
 
 void insertOptional(QJsonObject& object, const QString& key, const std::optional<QString>& value)

@@ -17,6 +17,11 @@ LibrarySearchSnap LibrarySearchSnap::of(const HistoryItem& item)
 
 LibrarySearchSnap LibrarySearchSnap::of(const HistoryItem& item, const QString& directory)
 {
+    return of(item, QDir(directory));
+}
+
+LibrarySearchSnap LibrarySearchSnap::of(const HistoryItem& item, const QDir& directory)
+{
     LibrarySearchSnap snap = of(item);
     if (!item.hasBody())
         snap.recordFile = historyfile::filePath(directory, item.id);

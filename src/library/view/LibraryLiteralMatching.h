@@ -3,6 +3,7 @@
 
 #include "library/HistoryItem.h"
 
+#include <QDir>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -25,6 +26,8 @@ struct LibrarySearchSnap {
 
     static LibrarySearchSnap of(const HistoryItem& item);
     static LibrarySearchSnap of(const HistoryItem& item, const QString& directory);
+    // The same; the list's many snaps share one QDir of the library folder.
+    static LibrarySearchSnap of(const HistoryItem& item, const QDir& directory);
 };
 
 // Whether `text` contains `query`, ignoring letter case but not accents. Both
