@@ -2,6 +2,7 @@
 #include "HistoryStoreFixture.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "library/LibraryIndex.h"
 #include "platform/UserDefaults.h"
 
 #include <QThread>
@@ -61,6 +62,57 @@ TEST_F(HistoryStoreNewRecord, ARecordTheFirstLoadReadsIsListedOnceWhicheverComes
         EXPECT_EQ(store->items().front(), fresh);
         EXPECT_TRUE(store->indexIsCurrent());
         EXPECT_EQ(store->listsOutlines(), c.bodiesKept == 0);
+    }
+}
+
+// A record written once the first load has listed the folder is not among the
+// files it reads: the store's listing of it alone brings it into the index,
+// whether the load is still handing over what it read (the record waits for
+// the load's own write) or has ended. The list's search reads the index while
+// it is current, so a record missing there would not be found until the next
+// start.
+TEST_F(HistoryStoreNewRecord, ARecordWrittenAfterTheLoadListedTheFolderReachesTheIndex)
+{
+    struct Case {
+        const char* name;
+        bool listedWhileLoading;
+    };
+    const Case cases[] = {
+        {"listed while the load is handed over", true},
+        {"listed after the load ended", false},
+    };
+    constexpr int oldRecords = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(directory).removeRecursively();
+        const QString indexFile = LibraryIndex::defaultFile();
+        QFile::remove(indexFile);
+        QFile::remove(indexFile + QStringLiteral("-journal"));
+        for (int i = 0; i < oldRecords; ++i)
+            stored(item(QStringLiteral("old %1").arg(i), 600 + i));
+        auto store = startStore(dependencies());
+        ASSERT_EQ(store->indexFile(), indexFile);
+        if (c.listedWhileLoading) {
+            // The loader has read the folder and posted its batches, which
+            // nothing has taken yet: the store is still loading.
+            store->waitForFirstLoad();
+            ASSERT_TRUE(store->isLoading());
+        } else {
+            waitForLoad(*store);
+        }
+        const HistoryItem fresh = item("fresh", 0);
+        ASSERT_FALSE(store->writeNewRecord(fresh));
+        store->listNewRecord(fresh);
+        waitForLoad(*store);
+        store->waitForIndex();
+
+        EXPECT_EQ(timesListed(*store, fresh.id), 1);
+        EXPECT_EQ(store->items().front(), fresh);
+        EXPECT_TRUE(store->indexIsCurrent());
+        const auto index = LibraryIndex::openExisting(indexFile, false);
+        ASSERT_TRUE(index);
+        EXPECT_EQ(index->textOf(historyfile::filePath(directory, fresh.id)), fresh.text);
+        EXPECT_EQ(index->entryCount(), oldRecords + 1);
     }
 }
 

@@ -207,15 +207,25 @@ TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLo
     EXPECT_EQ(load(), fromFiles);
     EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a half-written index is not left behind";
     EXPECT_EQ(recordDigest(), digest);
-    // The same, a few records at a time as the first load writes them: the
-    // disk fills after some batches were written, and those go too.
+    // The same, a record at a time as the first load writes them (an empty
+    // index takes a third of the disk and a large record another): the disk
+    // fills after some batches were written, and those go too. A batch is
+    // handed over before it is written, so whether the index is there at each
+    // handing over tells when the write failed; once it is removed, the load
+    // writes no more and does not make it again.
     std::vector<HistoryItem> batched;
-    EXPECT_FALSE(HistoryStore::loadItemsInBatches(directory, indexFile, 2,
+    std::vector<bool> indexThere;
+    EXPECT_FALSE(HistoryStore::loadItemsInBatches(directory, indexFile, 1,
         [&](std::vector<HistoryItem> batch, QHash<QUuid, QStringList>, bool) {
+            indexThere.push_back(QFileInfo::exists(indexFile));
             batched.insert(batched.end(), batch.begin(), batch.end());
         }));
     EXPECT_EQ(batched, fromFiles);
     EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a half-written index is not left behind";
+    const auto failedBefore = std::find(indexThere.begin(), indexThere.end(), false);
+    EXPECT_GE(failedBefore - indexThere.begin(), 2) << "some batches were written before the disk filled";
+    EXPECT_NE(failedBefore, indexThere.end()) << "the failed write removed the index while the load ran";
+    EXPECT_TRUE(std::all_of(failedBefore, indexThere.end(), [](bool there) { return !there; }));
 
     full.reset();
     EXPECT_EQ(load(), fromFiles);
