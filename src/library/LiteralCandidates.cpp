@@ -267,9 +267,9 @@ void LiteralCandidates::compareFolded(Compared& compared, const QByteArray& need
 }
 
 // The first query that compares on several threads would otherwise pay for
-// filling each connection's page cache and each thread's memory: a few
-// hundred folded texts are compared now with bytes that never occur in
-// UTF-8, so that nothing is found.
+// opening the file's pages to each connection and for the allocator's first
+// use on the threads: a few hundred folded texts are compared now with bytes
+// that never occur in UTF-8, so that nothing is found.
 void LiteralCandidates::primeReaders()
 {
     constexpr qsizetype primingTexts = 512;
@@ -297,6 +297,7 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     int textsWanted, const std::function<bool(const QUuid& id, const QString* text)>& found)
 {
     const std::lock_guard guard(m_mutex);
+    m_lastPassed = 0;
     if (!openFor(indexFile))
         return false;
     openReaders();
@@ -314,7 +315,6 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     // The record files whose folded texts are to be compared, by document.
     Compared compared;
     bool going = true;
-    m_lastPassed = 0;
     for (auto wanted = waiting.cbegin(); wanted != waiting.cend(); ++wanted) {
         const QString& path = wanted.key();
         const auto bits = m_bits.constFind(path);

@@ -45,7 +45,8 @@ public:
     qint64 memoryBytes() const;
     // How many bit sets were read from an index so far; for tests.
     qint64 bitSetsRead() const;
-    // How many texts passed the bit sets in the last query; for the benchmark.
+    // How many texts the last query went on to compare: those its bit sets
+    // could not rule out, and those without bits; for the benchmark.
     qint64 lastPassed() const;
 
 private:

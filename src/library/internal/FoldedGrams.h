@@ -11,8 +11,9 @@ namespace qm::library {
 
 // The literal matching of the library list compares texts in canonical
 // composition and ignoring letter case as QString does, one UTF-16 unit at a
-// time. Its index keeps for every text a small bit set of the three-unit
-// runs of the text so compared: a text whose set lacks one of the query's
+// time. Its index keeps for every text a small bit set of the short runs of
+// the text so compared, and of the longer runs centred on its whitespace
+// (see foldedGramBits): a text whose set lacks one of the query's
 // runs cannot hold the query, and is never read for it. A set may hold runs
 // the text lacks (two runs share a bit), so a text that passes is still
 // compared in full.
