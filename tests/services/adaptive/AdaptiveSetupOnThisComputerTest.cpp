@@ -18,6 +18,7 @@
 #include "services/adaptive/SpeechEngineFacts.h"
 #include "speech/diarization/SpeakerServiceOverFakes.h"
 #include "support/OnWorker.h"
+#include "support/RoomForWhisper.h"
 
 #include <QElapsedTimer>
 
@@ -72,7 +73,8 @@ TEST_F(AdaptiveSetupOnThisComputer, ProposesWhisperAndDecliningItInstallsWithout
     ASSERT_EQ(controller.phase(), AdaptiveSetupController::Phase::ready) << controller.failureMessage().toStdString();
     ASSERT_TRUE(controller.plan());
     const AdaptiveModelSpec& speech = controller.plan()->whisperModel.model;
-    if (WhisperCppBackend().isAvailable()) {
+    ASSERT_TRUE(controller.hardware());
+    if (WhisperCppBackend().isAvailable() && test::hasRoomForAWhisperModel(*controller.hardware())) {
         EXPECT_EQ(speech.runtime, AdaptiveModelRuntime::coreMLWhisper) << speech.displayName.toStdString();
         EXPECT_TRUE(speech.downloadBytes == 190'085'487 || speech.downloadBytes == 574'041'195);
         const auto& voice = controller.plan()->textToSpeechModel;
