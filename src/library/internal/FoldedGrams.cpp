@@ -54,6 +54,20 @@ quint32 runHash(const char16_t* run, std::size_t length)
     return quint32(hash >> 32);
 }
 
+// Hands `take` the length and hash of each run centred on the unit at `at`
+// that fits within the units, when that unit is whitespace. Texts and
+// queries both take their centred runs here, so the two always agree.
+template <typename Take>
+void centredRunsAt(const std::vector<char16_t>& units, std::size_t at, const Take& take)
+{
+    if (!isSpaceUnit(units[at]))
+        return;
+    for (const std::size_t reach : centredReaches) {
+        if (at >= reach && at + reach < units.size())
+            take(2 * reach + 1, runHash(&units[at - reach], 2 * reach + 1));
+    }
+}
+
 } // namespace
 
 QString composedForMatching(const QString& text)
@@ -97,14 +111,8 @@ QByteArray foldedGramBits(const QString& text)
         for (std::size_t i = 0; i + length <= units.size(); ++i)
             hashes.insert(runHash(&units[i], length));
     }
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        if (!isSpaceUnit(units[i]))
-            continue;
-        for (const std::size_t reach : centredReaches) {
-            if (i >= reach && i + reach < units.size())
-                hashes.insert(runHash(&units[i - reach], 2 * reach + 1));
-        }
-    }
+    for (std::size_t i = 0; i < units.size(); ++i)
+        centredRunsAt(units, i, [&](std::size_t, quint32 hash) { hashes.insert(hash); });
     // Four to eight bits per run: a run the text lacks passes one time in
     // five or so, and a query's several runs all pass for few such texts.
     const qsizetype bytes
@@ -129,12 +137,7 @@ std::optional<std::vector<quint32>> foldedGramHashes(const QString& query)
             if (i + length <= units.size())
                 runs.emplace_back(length, runHash(&units[i], length));
         }
-        if (!isSpaceUnit(units[i]))
-            continue;
-        for (const std::size_t reach : centredReaches) {
-            if (i >= reach && i + reach < units.size())
-                runs.emplace_back(2 * reach + 1, runHash(&units[i - reach], 2 * reach + 1));
-        }
+        centredRunsAt(units, i, [&](std::size_t length, quint32 hash) { runs.emplace_back(length, hash); });
     }
     // The longest runs first: a text that lacks the query most often lacks
     // one of them, and is then told after the fewest looks into its bits.
