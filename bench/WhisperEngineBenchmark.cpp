@@ -6,22 +6,43 @@
 // the seconds per transcription of each and "ratio" = ours / direct (target:
 // at most 1.1).
 //
-// The model is ggml-small-q5_1.bin from the folder QM_WHISPER_MODEL_DIR
-// names; without it the tiny model the tests write is used, and the
-// benchmark's label says so (its figures then measure the engine's own
-// overhead on a model whose decoding takes almost no time).
+// The model is the real-model tests' Whisper Small (whisper.cpp's
+// ggml-small-q5_1.bin from QM_WHISPER_MODEL_DIR or the hub, or OpenAI's
+// published weights converted into the model cache); when neither can be had
+// the tiny model the tests write is used, and the benchmark's label says so
+// (its figures then measure the engine's own overhead on a model whose
+// decoding takes almost no time).
+//
+// BM_WhisperEngineAgainstWhisperCli sets our engine beside whisper.cpp's own
+// program (bench/build-whisper-cli builds it from the same tree; or name it
+// with QM_WHISPER_CLI) on the same model, file and threads: the JFK sample and
+// the LibriVox recordings joined with pauses. Counters: real-time factor
+// (processing seconds per audio second) and word error rate of each, their
+// ratio (target: ours at most 1.1 times whisper-cli's), and peak resident
+// memory of each. whisper-cli's time is its own total minus its model load,
+// as it prints them; ours is the transcription call on a loaded engine.
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/TinyWhisperModel.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperCppParameters.h"
 #include "speech/whisper/WhisperEngine.h"
+#include "platform/media/WAVFile.h"
+#include "support/models/RealWhisperModel.h"
+#include "support/speech/LibriVox.h"
+#include "support/speech/WordErrorRate.h"
+#include "BenchmarkProcess.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <whisper.h>
 
@@ -45,10 +66,9 @@ struct BenchmarkModel {
 
 BenchmarkModel chooseModel(const QTemporaryDir& scratch)
 {
-    const QString folder = qEnvironmentVariable("QM_WHISPER_MODEL_DIR");
-    const QString real = QDir(folder).filePath(u"ggml-small-q5_1.bin"_qs);
-    if (!folder.isEmpty() && QFile::exists(real))
-        return {real, true};
+    const qm::test::RealWhisperModel real = qm::test::realWhisperSmall();
+    if (real.fetch)
+        return {*real.fetch.path, true};
     const QString tiny = QDir(scratch.path()).filePath(u"ggml-tiny-test.bin"_qs);
     qm::test::writeTinyWhisperModel(tiny);
     return {tiny, false};
@@ -116,6 +136,127 @@ void BM_WhisperEngineAgainstDirectCall(benchmark::State& state)
                               : "no real model (QM_WHISPER_MODEL_DIR unset): the tiny test model");
 }
 BENCHMARK(BM_WhisperEngineAgainstDirectCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+struct SpokenFile {
+    QString path; // 16 kHz mono WAV
+    std::vector<float> samples;
+    QString reference;
+};
+
+// The JFK sample and the LibriVox recordings joined with half-second pauses,
+// written as WAV files for whisper-cli.
+std::vector<SpokenFile> spokenFiles(const QTemporaryDir& scratch)
+{
+    std::vector<SpokenFile> files;
+    SpokenFile jfk{QDir(scratch.path()).filePath(u"jfk.wav"_qs), qm::loadAudioSamples(jfkPath()),
+                   u"And so my fellow Americans, ask not what your country can do for you, ask what you can do for "
+                   u"your country."_qs};
+    files.push_back(jfk);
+    if (const auto sentences = qm::test::librivoxSentences()) {
+        SpokenFile joined{QDir(scratch.path()).filePath(u"librivox.wav"_qs), {}, {}};
+        for (const auto& [fileID, said] : *sentences) {
+            joined.samples.insert(joined.samples.end(), 8000, 0.0f);
+            const std::vector<float> speech =
+                qm::loadAudioSamples(qm::test::librivoxFolder() + u'/' + fileID + u".wav"_qs);
+            joined.samples.insert(joined.samples.end(), speech.begin(), speech.end());
+            joined.reference += said + u' ';
+        }
+        files.push_back(joined);
+    }
+    for (const SpokenFile& file : files)
+        qm::writeWAVFile(file.path, file.samples, 16000);
+    return files;
+}
+
+QString whisperCliPath()
+{
+    const QString named = qEnvironmentVariable("QM_WHISPER_CLI");
+    if (!named.isEmpty())
+        return named;
+    return QStringLiteral(QM_BUILD_DIR) + u"/reference/whisper.cpp/bin/whisper-cli"_qs;
+}
+
+struct CliRun {
+    QString text;
+    double seconds = -1; // total minus model load, as whisper-cli prints them
+    long peakKiB = -1;
+};
+
+double printedMilliseconds(const QString& log, const QString& what)
+{
+    const QRegularExpression line(what + u"\\s*=\\s*([0-9.]+) ms"_qs);
+    const QRegularExpressionMatch match = line.match(log);
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+CliRun runWhisperCli(const QString& cli, const QString& model, const QString& wav)
+{
+    QProcess process;
+    process.start(cli, {u"-m"_qs, model, u"-f"_qs, wav, u"-t"_qs, QString::number(threads), u"-l"_qs, u"auto"_qs,
+                        u"-nt"_qs, u"-np"_qs});
+    if (!process.waitForFinished(600'000))
+        return {};
+    CliRun run;
+    run.text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    const QString log = QString::fromUtf8(process.readAllStandardError());
+    const double total = printedMilliseconds(log, u"total time"_qs);
+    const double load = printedMilliseconds(log, u"load time"_qs);
+    if (total >= 0 && load >= 0)
+        run.seconds = (total - load) / 1000.0;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    run.peakKiB = children.ru_maxrss;
+    return run;
+}
+
+void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
+{
+    qm::WhisperCppBackend backend(threads);
+    const QString cli = whisperCliPath();
+    if (!backend.isAvailable() || !QFileInfo(cli).isExecutable()) {
+        state.SkipWithError("needs whisper.cpp's instructions and whisper-cli (run bench/build-whisper-cli)");
+        return;
+    }
+    QTemporaryDir scratch;
+    const BenchmarkModel model = chooseModel(scratch);
+    if (!model.real) {
+        state.SkipWithError("no real Whisper Small model could be had");
+        return;
+    }
+    const std::vector<SpokenFile> files = spokenFiles(scratch);
+    const qm::DecodingOptions options = optionsFor(model);
+    qm::bench::resetPeakResident();
+    const std::shared_ptr<qm::WhisperEngine> engine = backend.createFromFile(model.path, {});
+    double audio = 0, ours = 0, theirs = 0;
+    double ourErrors = 0, theirErrors = 0;
+    long theirPeak = 0;
+    for (auto _ : state) {
+        for (const SpokenFile& file : files) {
+            QString text;
+            ours += secondsOf([&] {
+                const auto results = engine->transcribe(file.samples, options, [] { return true; }, {});
+                text = results.empty() ? QString() : results.front().text;
+            });
+            const CliRun reference = runWhisperCli(cli, model.path, file.path);
+            theirs += reference.seconds;
+            theirPeak = std::max(theirPeak, reference.peakKiB);
+            audio += double(file.samples.size()) / 16000.0;
+            ourErrors += qm::test::wordErrorRate(file.reference, text);
+            theirErrors += qm::test::wordErrorRate(file.reference, reference.text);
+        }
+        state.SetIterationTime(ours + theirs);
+    }
+    const double runs = double(state.iterations()) * double(files.size());
+    state.counters["ours_rtf"] = ours / audio;
+    state.counters["cli_rtf"] = theirs / audio;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["ours_wer"] = ourErrors / runs;
+    state.counters["cli_wer"] = theirErrors / runs;
+    state.counters["ours_peak_MiB"] = double(qm::bench::statusKiB("VmHWM:")) / 1024.0;
+    state.counters["cli_peak_MiB"] = double(theirPeak) / 1024.0;
+    state.SetLabel(QFileInfo(model.path).fileName().toStdString() + ", " + std::to_string(threads) + " threads");
+}
+BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace
 

@@ -71,7 +71,7 @@ target_compile_definitions(qm_qt_test INTERFACE QT_TESTLIB_LIB)
 # read with tests/support/TestPaths.h), never through compile definitions, so
 # the objects are the same in every clone and the build cache can reuse them.
 function(qm_add_test target)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   if(ARG_GUI)
@@ -81,9 +81,12 @@ function(qm_add_test target)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   qm_link_test_program(${target})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   # The environment is set on the discovered tests by a file CTest reads after
   # the discovery's own: gtest_discover_tests would split a list-valued
   # ENVIRONMENT into separate properties.
@@ -92,6 +95,14 @@ function(qm_add_test target)
   file(GENERATE OUTPUT ${environment_file}
     CONTENT "set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
+  # Labels the same way, after discovery: `real-models` marks the tests that
+  # download published models, which scripts/test runs as a stage of their own.
+  if(ARG_LABELS)
+    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+    file(GENERATE OUTPUT ${labels_file}
+      CONTENT "set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+  endif()
 endfunction()
 
 # qm_add_benchmark(<target> SOURCES ... DEPS ...)

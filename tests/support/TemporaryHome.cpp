@@ -14,6 +14,10 @@ TemporaryHome* currentHome = nullptr;
 TemporaryHome::TemporaryHome() : m_dir(QDir::tempPath() + QStringLiteral("/quillmarsh-test-XXXXXX"))
 {
     const QString home = m_dir.path();
+    // The real-model tests keep their downloads under the home the tests were
+    // started from (see support/models/RealModelCache.h).
+    if (!qEnvironmentVariableIsSet("QM_STARTING_HOME"))
+        qputenv("QM_STARTING_HOME", qgetenv("HOME"));
     qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));

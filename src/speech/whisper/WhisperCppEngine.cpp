@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/whisper/WhisperCppParameters.h"
+#include "speech/whisper/WhisperNonSpeechText.h"
 
 #include <whisper.h>
 
@@ -155,8 +156,13 @@ WhisperResult WhisperCppEngine::collectResult(bool withWords) const
     WhisperResult result;
     const int count = whisper_full_n_segments(m_context);
     for (int i = 0; i < count; ++i) {
-        result.segments.push_back(segmentOf(m_context, i, withWords));
-        result.text += result.segments.back().text;
+        TranscriptionSegment segment = segmentOf(m_context, i, withWords);
+        // "[BLANK_AUDIO]" over silence, "*hiss*" over noise: not speech.
+        if (WhisperNonSpeechText::isAnnotationOnly(segment.text))
+            continue;
+        segment.id = int(result.segments.size());
+        result.text += segment.text;
+        result.segments.push_back(std::move(segment));
     }
     result.text = result.text.trimmed();
     if (const char* language = whisper_lang_str(whisper_full_lang_id(m_context)))

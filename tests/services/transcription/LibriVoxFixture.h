@@ -4,6 +4,7 @@
 #include "services/MediaFixtures.h"
 #include "speech/system/WavSpeechAudioReader.h"
 #include "support/speech/LibriVox.h"
+#include "support/speech/WordErrorRate.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -12,19 +13,14 @@
 
 namespace qm::test {
 
-// Real speech for the file entry: the LibriVox sentences joined three times
-// with half a second of silence between pieces (about 75 s).
-inline QStringList spokenWords(const QString& text)
-{
-    static const QRegularExpression space(QStringLiteral("[^a-z']+"));
-    return text.toLower().split(space, Qt::SkipEmptyParts);
-}
-
+// The reference's words against a transcript's, scored as everywhere else.
 inline double wordErrorRate(const QStringList& reference, const QString& hypothesis)
 {
-    return double(wordEditDistance(reference, spokenWords(hypothesis))) / double(reference.size());
+    return double(wordEditDistance(reference, scoredWords(hypothesis))) / double(reference.size());
 }
 
+// Real speech for the file entry: the LibriVox sentences joined three times
+// with half a second of silence between pieces (about 75 s).
 struct JoinedSpeech {
     std::vector<float> samples; // 16 kHz mono
     QStringList reference;
@@ -37,7 +33,7 @@ inline JoinedSpeech joinedLibriVox(int rounds = 3)
         return {};
     std::vector<std::pair<QString, QStringList>> sentences;
     for (const auto& [fileID, said] : *read)
-        sentences.push_back({fileID, spokenWords(said)});
+        sentences.push_back({fileID, scoredWords(said)});
     JoinedSpeech joined;
     for (int round = 0; round < rounds; ++round) {
         for (const auto& [fileID, words] : sentences) {

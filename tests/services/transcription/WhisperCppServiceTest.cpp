@@ -291,27 +291,5 @@ TEST_F(WhisperCppServiceTest, TheStartUpStepOnAFreshHomeOffersTheInstallAndTouch
     EXPECT_FALSE(QFileInfo::exists(QDir(TranscriptionService::modelsFolder()).filePath(pack().installDirectory)));
 }
 
-// With the real small model (QM_WHISPER_MODEL_DIR names a folder holding
-// ggml-small-q5_1.bin), served under the bundled pin and checked against it,
-// the sample transcribes through the service within 10% word error rate.
-TEST_F(WhisperCppServiceTest, WithTheRealSmallModelTheSampleIsTranscribedWithinTenPercentWordErrorRate)
-{
-    const QString folder = qEnvironmentVariable("QM_WHISPER_MODEL_DIR");
-    const QString file = QDir(folder).filePath(u"ggml-small-q5_1.bin"_qs);
-    if (folder.isEmpty() || !QFile::exists(file))
-        GTEST_SKIP() << "skipped: set QM_WHISPER_MODEL_DIR to a folder holding ggml-small-q5_1.bin to run it";
-    installAndLoad(fileBytes(file));
-    // The file is the one the bundled manifest pins.
-    const QByteArray bundled = fileBytes(test::sourceDirectory() + u"/resources/regional-model-manifest.json"_qs);
-    EXPECT_TRUE(bundled.contains(pack().files.front().sha256.toLatin1()));
-    ASSERT_TRUE(service->state().whisperReady) << service->state().engineNote.toStdString();
-    ASSERT_TRUE(transcribe(jfkPath()));
-    const HistoryItem item = HistoryStore::shared().items().front();
-    const QString reference = u"And so my fellow Americans, ask not what your country can do for you, ask what you can do "
-                              u"for your country."_qs;
-    EXPECT_LE(test::wordErrorRate(test::spokenWords(reference), item.text), 0.10) << item.text.toStdString();
-    EXPECT_EQ(item.language, u"en"_qs);
-}
-
 } // namespace
 } // namespace qm

@@ -269,59 +269,5 @@ TEST_F(WhisperCppEngineTest, RefusesUnknownVariantsAndStoppedLoads)
     EXPECT_THROW(backend.create(configuration, stop.get_token()), CancellationError);
 }
 
-// With real model files (QM_WHISPER_MODEL_DIR names a folder holding
-// ggml-small-q5_1.bin), the sample's transcript is the speech.
-TEST(WhisperCppRealModelTest, TranscribesTheSampleWithARealModel)
-{
-    const QString folder = qEnvironmentVariable("QM_WHISPER_MODEL_DIR");
-    if (folder.isEmpty() || !QFile::exists(QDir(folder).filePath(u"ggml-small-q5_1.bin"_qs)))
-        GTEST_SKIP() << "skipped: set QM_WHISPER_MODEL_DIR to a folder holding ggml-small-q5_1.bin to run it";
-    WhisperCppBackend backend;
-    WhisperEngineConfiguration configuration;
-    configuration.model = small;
-    configuration.modelFolder = folder;
-    const std::shared_ptr<WhisperEngine> engine = backend.create(configuration, {});
-    const std::vector<WhisperResult> results = engine->transcribe(jfkPath(), DecodingOptions{}, [] { return true; }, {});
-    ASSERT_EQ(results.size(), 1u);
-    QString words = results.front().text.toLower();
-    words.remove(QRegularExpression(u"[^a-z ]"_qs));
-    EXPECT_TRUE(words.contains(u"ask not what your country can do for you"_qs)) << words.toStdString();
-    EXPECT_EQ(results.front().language, u"en"_qs);
-}
-
-// With the real model and the Silero voice activity model in the same folder
-// (QM_WHISPER_MODEL_DIR holding ggml-small-q5_1.bin and
-// ggml-silero-v5.1.2.bin), a minute of silence between two readings of the
-// sample is skipped: no segment lies inside it, and both readings are there.
-TEST(WhisperCppRealModelTest, SkipsSilenceWithTheVoiceActivityModel)
-{
-    const QDir folder(qEnvironmentVariable("QM_WHISPER_MODEL_DIR"));
-    const QString vad = folder.filePath(u"ggml-silero-v5.1.2.bin"_qs);
-    if (qEnvironmentVariable("QM_WHISPER_MODEL_DIR").isEmpty() || !QFile::exists(folder.filePath(u"ggml-small-q5_1.bin"_qs))
-        || !QFile::exists(vad))
-        GTEST_SKIP() << "skipped: set QM_WHISPER_MODEL_DIR to a folder holding ggml-small-q5_1.bin and "
-                        "ggml-silero-v5.1.2.bin to run it";
-    WhisperCppBackend backend;
-    WhisperEngineConfiguration configuration;
-    configuration.model = small;
-    configuration.modelFolder = folder.path();
-    configuration.voiceActivityModel = vad;
-    const std::shared_ptr<WhisperEngine> engine = backend.create(configuration, {});
-    const std::vector<float> speech = loadAudioSamples(jfkPath());
-    const float speechSeconds = float(speech.size()) / 16000.0f;
-    std::vector<float> samples = speech;
-    samples.insert(samples.end(), 60 * 16000, 0.0f);
-    samples.insert(samples.end(), speech.begin(), speech.end());
-    const std::vector<WhisperResult> results = engine->transcribe(samples, DecodingOptions{}, [] { return true; }, {});
-    ASSERT_EQ(results.size(), 1u);
-    for (const TranscriptionSegment& segment : results.front().segments) {
-        const bool insideSilence = segment.start > speechSeconds + 1 && segment.end < speechSeconds + 59;
-        EXPECT_FALSE(insideSilence) << segment.start << "-" << segment.end << " " << segment.text.toStdString();
-    }
-    QString words = results.front().text.toLower();
-    words.remove(QRegularExpression(u"[^a-z ]"_qs));
-    EXPECT_EQ(words.count(u"ask not what your country can do for you"_qs), 2) << words.toStdString();
-}
-
 } // namespace
 } // namespace qm

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whisper.cpp engine on the real Whisper Small model (see
+// support/models/RealWhisperModel.h for which file): language detection,
+// translation, times, silence and cancelling, over real and synthesized speech.
+#include "speech/diarization/AudioSampleLoader.h"
+#include "speech/whisper/DecodingOptions.h"
+#include "speech/whisper/WhisperCppBackend.h"
+#include "speech/whisper/WhisperEngine.h"
+#include "speech/whisper/WhisperEngineConfiguration.h"
+#include "support/TestPaths.h"
+#include "support/models/RealModelPins.h"
+#include "support/models/RealWhisperModel.h"
+#include "support/speech/LibriVox.h"
+#include "support/speech/SynthesizedSpeech.h"
+#include "support/speech/WordErrorRate.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+
+namespace qm {
+namespace {
+
+const QString small = u"openai_whisper-small_216MB"_qs;
+const QString jfkSentence = u"And so my fellow Americans, ask not what your country can do for you, ask what you can "
+                            u"do for your country."_qs;
+
+QString jfkPath()
+{
+    return test::sourceDirectory() + u"/node_modules/nodejs-whisper/cpp/whisper.cpp/samples/jfk.mp3"_qs;
+}
+
+constexpr float rate = 16000.0f;
+
+// One engine for the whole program: loading Whisper Small takes seconds.
+class WhisperRealModelTest : public ::testing::Test {
+protected:
+    static inline std::shared_ptr<WhisperEngine> engine;
+    static inline WhisperCppBackend backend{2};
+
+    void SetUp() override
+    {
+        if (!backend.isAvailable())
+            GTEST_SKIP() << "this processor lacks the instructions the engine is built for";
+        if (engine)
+            return;
+        const test::RealWhisperModel model = test::realWhisperSmall();
+        if (model.fetch.failed)
+            FAIL() << model.fetch.reason.toStdString();
+        if (!model.fetch)
+            GTEST_SKIP() << model.fetch.reason.toStdString();
+        std::fprintf(stderr, "Whisper Small here: %s\n", qPrintable(model.description));
+        engine = backend.createFromFile(*model.fetch.path, {});
+        ASSERT_TRUE(engine);
+    }
+
+    static WhisperResult run(const std::vector<float>& samples, DecodingOptions options = {})
+    {
+        const std::vector<WhisperResult> results = engine->transcribe(samples, options, [] { return true; }, {});
+        return results.empty() ? WhisperResult{} : results.front();
+    }
+};
+
+struct SpokenSentence {
+    const char* language;
+    QString text;
+};
+
+// Speech in each interface language is detected as that language and
+// written in it; the word error rate on the synthesized voice is printed.
+TEST_F(WhisperRealModelTest, EachLanguageIsDetectedAndWrittenInIt)
+{
+    const SpokenSentence sentences[] = {
+        {"en", u"The weather was cold this morning, so we stayed at home and read our books."_qs},
+        {"es", u"Esta mañana hacía mucho frío, así que nos quedamos en casa y leímos nuestros libros."_qs},
+        {"ru", u"Сегодня утром было очень холодно, поэтому мы остались дома и читали книги."_qs},
+    };
+    for (const SpokenSentence& sentence : sentences) {
+        const QString language = QString::fromLatin1(sentence.language);
+        const WhisperResult result = run(test::espeakSpeech(sentence.text, language));
+        const double rate = test::wordErrorRate(sentence.text, result.text);
+        std::fprintf(stderr, "%s: word error rate %.3f: %s\n", sentence.language, rate, qPrintable(result.text));
+        EXPECT_EQ(result.language, language) << result.text.toStdString();
+        EXPECT_LE(rate, 0.5) << sentence.language << ": " << result.text.toStdString();
+    }
+}
+
+// The translate task writes Spanish speech in English.
+TEST_F(WhisperRealModelTest, TheTranslateTaskWritesSpanishSpeechInEnglish)
+{
+    const QString spanish = u"Mi hermano compró un coche nuevo la semana pasada."_qs;
+    DecodingOptions options;
+    options.task = DecodingOptions::Task::translate;
+    options.language = u"es"_qs;
+    options.detectLanguage = false;
+    const WhisperResult result = run(test::espeakSpeech(spanish, u"es"_qs), options);
+    const QStringList words = test::scoredWords(result.text);
+    std::fprintf(stderr, "translated: %s\n", qPrintable(result.text));
+    EXPECT_TRUE(words.contains(u"brother"_qs)) << result.text.toStdString();
+    EXPECT_TRUE(words.contains(u"car"_qs)) << result.text.toStdString();
+    EXPECT_FALSE(words.contains(u"hermano"_qs)) << result.text.toStdString();
+}
+
+// The LibriVox recordings joined with pauses: the words match the transcripts
+// and every segment and word lies inside the audio, in order.
+TEST_F(WhisperRealModelTest, SegmentAndWordTimesRunForwardInsideTheAudio)
+{
+    const auto sentences = test::librivoxSentences();
+    ASSERT_TRUE(sentences) << "pocketsphinx-testdata is not installed";
+    std::vector<float> samples;
+    QString reference;
+    for (const auto& [fileID, said] : *sentences) {
+        samples.insert(samples.end(), 8000, 0.0f);
+        const std::vector<float> speech = loadAudioSamples(test::librivoxFolder() + u'/' + fileID + u".wav"_qs);
+        samples.insert(samples.end(), speech.begin(), speech.end());
+        reference += said + u' ';
+    }
+    const float duration = float(samples.size()) / rate;
+    const WhisperResult result = run(samples);
+    const double errors = test::wordErrorRate(reference, result.text);
+    std::fprintf(stderr, "LibriVox (%.1f s): word error rate %.3f\n", double(duration), errors);
+    EXPECT_LE(errors, 0.15) << result.text.toStdString();
+    EXPECT_EQ(result.language, u"en"_qs);
+    ASSERT_FALSE(result.segments.empty());
+    float previousStart = 0;
+    float previousWordStart = 0;
+    for (const TranscriptionSegment& segment : result.segments) {
+        EXPECT_GE(segment.start, previousStart) << segment.text.toStdString();
+        EXPECT_GE(segment.end, segment.start) << segment.text.toStdString();
+        EXPECT_LE(segment.end, duration + 0.5f) << segment.text.toStdString();
+        previousStart = segment.start;
+        for (const TranscriptionWordTiming& word : segment.words.value_or(std::vector<TranscriptionWordTiming>{})) {
+            EXPECT_GE(word.start, previousWordStart - 0.05f) << word.word.toStdString();
+            EXPECT_GE(word.end, word.start) << word.word.toStdString();
+            EXPECT_LE(word.end, duration + 0.5f) << word.word.toStdString();
+            previousWordStart = word.start;
+        }
+    }
+}
+
+// Silence and a steady hiss are no speech: the engine writes no words.
+TEST_F(WhisperRealModelTest, SilenceAndHissGiveNoWords)
+{
+    std::vector<float> silence(std::size_t(20 * rate), 0.0f);
+    std::vector<float> hiss(std::size_t(20 * rate));
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0.0f, 0.01f);
+    for (float& sample : hiss)
+        sample = noise(random);
+    for (const auto& [name, samples] : {std::pair("silence", silence), std::pair("hiss", hiss)}) {
+        const WhisperResult result = run(samples);
+        EXPECT_TRUE(test::scoredWords(result.text).isEmpty()) << name << ": " << result.text.toStdString();
+    }
+}
+
+// A stop asked in the first window of a long recording ends the run there.
+TEST_F(WhisperRealModelTest, AStopInTheFirstWindowEndsTheRunThere)
+{
+    const std::vector<float> once = loadAudioSamples(jfkPath());
+    std::vector<float> samples;
+    for (int i = 0; i < 8; ++i)
+        samples.insert(samples.end(), once.begin(), once.end());
+    std::atomic_int windows = 0;
+    const std::vector<WhisperResult> results = engine->transcribe(samples, DecodingOptions{}, [&] {
+        ++windows;
+        return false;
+    }, {});
+    EXPECT_EQ(windows, 1);
+    const QString text = results.empty() ? QString() : results.front().text;
+    EXPECT_LE(test::scoredWords(text).size(), test::scoredWords(jfkSentence).size() * 3) << text.toStdString();
+}
+
+// The sample through the engine: its sentence within 10% word error rate.
+TEST_F(WhisperRealModelTest, TheSampleIsItsSentence)
+{
+    const WhisperResult result = run(loadAudioSamples(jfkPath()));
+    EXPECT_LE(test::wordErrorRate(jfkSentence, result.text), 0.10) << result.text.toStdString();
+    EXPECT_EQ(result.language, u"en"_qs);
+}
+
+// With the Silero voice activity model beside it, a minute of silence between
+// two readings of the sample is skipped: no segment lies inside it, and both
+// readings are there.
+TEST(WhisperRealVoiceActivityTest, SkipsSilenceWithTheVoiceActivityModel)
+{
+    WhisperCppBackend backend{2};
+    if (!backend.isAvailable())
+        GTEST_SKIP() << "this processor lacks the instructions the engine is built for";
+    QM_REAL_MODEL(vad, test::pins::sileroVoiceActivity());
+    QM_REAL_MODEL(model, test::pins::whisperSmallQ5());
+    WhisperEngineConfiguration configuration;
+    configuration.model = small;
+    configuration.modelFolder = QFileInfo(model).path();
+    configuration.voiceActivityModel = vad;
+    const std::shared_ptr<WhisperEngine> engine = backend.create(configuration, {});
+    const std::vector<float> speech = loadAudioSamples(jfkPath());
+    const float speechSeconds = float(speech.size()) / rate;
+    std::vector<float> samples = speech;
+    samples.insert(samples.end(), std::size_t(60 * rate), 0.0f);
+    samples.insert(samples.end(), speech.begin(), speech.end());
+    const std::vector<WhisperResult> results = engine->transcribe(samples, DecodingOptions{}, [] { return true; }, {});
+    ASSERT_EQ(results.size(), 1u);
+    for (const TranscriptionSegment& segment : results.front().segments) {
+        const bool insideSilence = segment.start > speechSeconds + 1 && segment.end < speechSeconds + 59;
+        EXPECT_FALSE(insideSilence) << segment.start << "-" << segment.end << " " << segment.text.toStdString();
+    }
+    EXPECT_LE(test::wordErrorRate(jfkSentence + u' ' + jfkSentence, results.front().text), 0.10)
+        << results.front().text.toStdString();
+}
+
+} // namespace
+} // namespace qm

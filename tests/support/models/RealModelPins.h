@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "support/models/RealModelFile.h"
+
+namespace qm::test::pins {
+
+// whisper.cpp's own ggml files (the ones the application downloads).
+inline RealModelFile whisperSmallQ5()
+{
+    return {u"ggerganov/whisper.cpp"_qs, u"5359861c739e955e79d9a303bcbc70fb988958b1"_qs, u"ggml-small-q5_1.bin"_qs,
+            190085487, u"ae85e4a935d7a567bd102fe55afc16bb595bdb618e11b2fc7591bc08120411bb"_qs, {}, "QM_WHISPER_MODEL_DIR"};
+}
+
+inline RealModelFile sileroVoiceActivity()
+{
+    return {u"ggml-org/whisper-vad"_qs, u"9ffd54a1e1ee413ddf265af9913beaf518d1639b"_qs, u"ggml-silero-v5.1.2.bin"_qs,
+            885098, u"29940d98d42b91fbd05ce489f3ecf7c72f0a42f027e4875919a28fb4c04ea2cf"_qs, {}, "QM_WHISPER_MODEL_DIR"};
+}
+
+// OpenAI's Whisper Small as published in the transformers layout: the same
+// weights, which the tests turn into whisper.cpp's ggml form themselves where
+// the hub does not serve whisper.cpp's own files.
+constexpr auto whisperSmallRevision = "973afd24965f72e36ca33b3055d56a652f456b4d";
+
+inline RealModelFile whisperSmallWeights()
+{
+    return {u"openai/whisper-small"_qs, QString::fromLatin1(whisperSmallRevision), u"model.safetensors"_qs, 966995080,
+            u"1d7734884874f1a1513ed9aa760a4f8e97aaa02fd6d93a3a85d27b2ae9ca596b"_qs, {}};
+}
+
+inline RealModelFile whisperSmallConfig()
+{
+    return {u"openai/whisper-small"_qs, QString::fromLatin1(whisperSmallRevision), u"config.json"_qs, 1967, {},
+            u"113bb3efe3a7396f2ea629eef12637bd8085238d"_qs};
+}
+
+inline RealModelFile whisperSmallVocabulary()
+{
+    return {u"openai/whisper-small"_qs, QString::fromLatin1(whisperSmallRevision), u"vocab.json"_qs, 835550, {},
+            u"d7016e21da8776c8a9d577d0f559600f09a240eb"_qs};
+}
+
+inline RealModelFile whisperSmallPreprocessor()
+{
+    return {u"openai/whisper-small"_qs, QString::fromLatin1(whisperSmallRevision), u"preprocessor_config.json"_qs, 184990,
+            {}, u"c2048dfa9fd94a052e62e908d2c4dfb18534b4d2"_qs};
+}
+
+} // namespace qm::test::pins

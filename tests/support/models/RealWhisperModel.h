@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "support/models/RealModelCache.h"
+
+namespace qm::test {
+
+// Whisper Small in whisper.cpp's ggml form for the real-model tests: the
+// application's own pinned file (ggml-small-q5_1.bin) where the hub serves it;
+// otherwise OpenAI's published Whisper Small weights, checked against the hub's
+// digests and converted once into the cache (half precision, the same
+// network). `description` says which one the tests run.
+struct RealWhisperModel {
+    RealModelFetch fetch;
+    QString description;
+};
+
+RealWhisperModel realWhisperSmall();
+
+} // namespace qm::test
