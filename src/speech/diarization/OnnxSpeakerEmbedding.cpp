@@ -3,8 +3,8 @@
 
 #include "speech/diarization/DiarizationError.h"
 #include "speech/diarization/FilterBankFrontEnd.h"
-#include "speech/onnx/OnnxRuntimeError.h"
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxRuntimeError.h"
+#include "platform/onnx/OnnxSession.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 
 #include "speech/diarization/DiarizationError.h"
 #include "speech/diarization/PowersetClasses.h"
-#include "speech/onnx/OnnxRuntimeError.h"
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxRuntimeError.h"
+#include "platform/onnx/OnnxSession.h"
 
 #include <cstring>
 

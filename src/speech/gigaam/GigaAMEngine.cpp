@@ -23,7 +23,7 @@
 #include "speech/gigaam/WordOverlap.h"
 #include "speech/gigaam/internal/GigaAMFailureText.h"
 #include "speech/internal/RegionalInstallChoice.h"
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxSession.h"
 
 #include <QDir>
 #include <QFile>

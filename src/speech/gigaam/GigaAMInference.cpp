@@ -4,7 +4,7 @@
 #include "speech/gigaam/CTCDecoder.h"
 #include "speech/gigaam/GigaAMError.h"
 #include "speech/gigaam/LogMelFrontEnd.h"
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxSession.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/parakeet/ParakeetOnnxJoint.h"
 
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxSession.h"
 #include "speech/parakeet/ParakeetError.h"
 #include "speech/parakeet/ParakeetTensorNames.h"
 

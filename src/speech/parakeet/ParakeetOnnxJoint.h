@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "speech/onnx/OnnxInput.h"
+#include "platform/onnx/OnnxInput.h"
 #include "speech/parakeet/TdtJoint.h"
 
 #include <array>

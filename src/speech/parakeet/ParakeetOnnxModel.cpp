@@ -2,8 +2,8 @@
 #include "speech/parakeet/ParakeetOnnxModel.h"
 
 #include "core/QuillmarshLog.h"
-#include "speech/onnx/OnnxRuntimeError.h"
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxRuntimeError.h"
+#include "platform/onnx/OnnxSession.h"
 #include "speech/parakeet/ParakeetError.h"
 
 #include <QFileInfo>

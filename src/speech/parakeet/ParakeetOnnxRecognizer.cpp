@@ -2,7 +2,7 @@
 #include "speech/parakeet/ParakeetOnnxRecognizer.h"
 
 #include "base/CancellationError.h"
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxSession.h"
 #include "speech/parakeet/ParakeetChunks.h"
 #include "speech/parakeet/ParakeetError.h"
 #include "speech/parakeet/ParakeetOnnxJoint.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/voice/TextToSpeech.h"
 
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxSession.h"
 #include "speech/voice/internal/VoicePackFile.h"
 #include "speech/voice/NoisyLatent.h"
 #include "speech/voice/VoiceStyle.h"

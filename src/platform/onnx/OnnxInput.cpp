@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "speech/onnx/OnnxInput.h"
+#include "platform/onnx/OnnxInput.h"
 
 namespace qm {
 

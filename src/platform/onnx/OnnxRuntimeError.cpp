@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "speech/onnx/OnnxRuntimeError.h"
+#include "platform/onnx/OnnxRuntimeError.h"
 
 namespace qm {
 

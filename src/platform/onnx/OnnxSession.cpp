@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxSession.h"
 
-#include "speech/onnx/OnnxRuntimeError.h"
+#include "platform/onnx/OnnxRuntimeError.h"
 
 #include <onnxruntime_cxx_api.h>
 
