@@ -9,7 +9,7 @@
 //   (skipped when that package is not installed).
 #include "speech/gigaam/GigaAMInference.h"
 #include "speech/gigaam/LogMelFrontEnd.h"
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxSession.h"
 #include "speech/support/TestGraph.h"
 #include "speech/system/AppleSpeechEngine.h"
 

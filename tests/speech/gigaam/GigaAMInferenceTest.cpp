@@ -4,8 +4,8 @@
 #include "core/Localization.h"
 #include "speech/gigaam/GigaAMError.h"
 #include "speech/gigaam/LogMelFrontEnd.h"
-#include "speech/onnx/OnnxRuntimeError.h"
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxRuntimeError.h"
+#include "platform/onnx/OnnxSession.h"
 #include "speech/support/TestGraph.h"
 
 #include <gtest/gtest.h>

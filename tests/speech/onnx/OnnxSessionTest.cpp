@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "speech/onnx/OnnxRuntimeError.h"
-#include "speech/onnx/OnnxSession.h"
+#include "platform/onnx/OnnxRuntimeError.h"
+#include "platform/onnx/OnnxSession.h"
 #include "speech/support/TestGraph.h"
 
 #include <gtest/gtest.h>
