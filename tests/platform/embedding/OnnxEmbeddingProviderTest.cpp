@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/embedding/EmbeddingTestGraph.h"
+#include "platform/embedding/OnnxEmbeddingProvider.h"
+#include "speech/support/TestGraph.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace qm {
+namespace {
+
+using test::EmbeddingTestGraph;
+
+// A folder holding the tiny encoder's files, and a model description that
+// finds them only once `installed` is set.
+struct InstalledFiles {
+    QTemporaryDir folder;
+    std::atomic<bool> installed{false};
+    std::atomic<int> looks{0};
+
+    InstalledFiles(const QByteArray& graph = EmbeddingTestGraph::graph())
+    {
+        test::TestGraph::writeBytes(folder.filePath(u"model.onnx"_qs), graph);
+        test::TestGraph::writeBytes(folder.filePath(u"vocab.txt"_qs), EmbeddingTestGraph::vocabulary);
+    }
+
+    OnnxEmbeddingProvider::Model model(QStringList languages)
+    {
+        return {std::move(languages), 256, [this]() -> std::optional<OnnxEmbeddingProvider::EncoderFiles> {
+                    ++looks;
+                    if (!installed)
+                        return std::nullopt;
+                    return OnnxEmbeddingProvider::EncoderFiles{folder.filePath(u"model.onnx"_qs),
+                                                               folder.filePath(u"vocab.txt"_qs)};
+                }};
+    }
+};
+
+TEST(OnnxEmbeddingProvider, ServesTheLanguagesItsModelNamesOnceTheModelIsInstalled)
+{
+    InstalledFiles files;
+    OnnxEmbeddingProvider provider({files.model({u"en"_qs})});
+    EXPECT_FALSE(provider.hasModel(u"en"_qs));
+    EXPECT_FALSE(provider.vector(u"en"_qs, u"sun"_qs));
+    // Installed while the provider lives: the next question finds it.
+    files.installed = true;
+    EXPECT_TRUE(provider.hasModel(u"en"_qs));
+    EXPECT_FALSE(provider.hasModel(u"ru"_qs));
+    EXPECT_FALSE(provider.vector(u"ru"_qs, u"sun"_qs));
+    const auto vector = provider.vector(u"en"_qs, u"sun"_qs);
+    ASSERT_TRUE(vector);
+    EXPECT_EQ(vector->size(), std::size_t(EmbeddingTestGraph::width));
+    // Found once, the files are not looked for again.
+    const int looks = files.looks;
+    provider.hasModel(u"en"_qs);
+    provider.vector(u"en"_qs, u"moon"_qs);
+    EXPECT_EQ(files.looks, looks);
+}
+
+TEST(OnnxEmbeddingProvider, LeavesAModelThatCannotBeLoadedAndItsLanguagesRankByWords)
+{
+    const QByteArray graph = EmbeddingTestGraph::graph();
+    InstalledFiles broken(graph.left(graph.size() / 3));
+    InstalledFiles sound;
+    broken.installed = sound.installed = true;
+    OnnxEmbeddingProvider provider({broken.model({u"en"_qs}), sound.model({u"es"_qs, u"en"_qs})});
+    EXPECT_TRUE(provider.hasModel(u"en"_qs));
+    EXPECT_FALSE(provider.vector(u"en"_qs, u"sun"_qs));
+    EXPECT_FALSE(provider.hasModel(u"en"_qs));
+    EXPECT_FALSE(provider.vector(u"en"_qs, u"sun"_qs));
+    EXPECT_TRUE(provider.vector(u"es"_qs, u"sun"_qs));
+}
+
+TEST(OnnxEmbeddingProvider, EmbedsFromSeveralThreadsAtOnce)
+{
+    InstalledFiles files;
+    files.installed = true;
+    OnnxEmbeddingProvider provider({files.model({u"en"_qs})});
+    const auto expected = provider.vector(u"en"_qs, u"sun moon"_qs);
+    ASSERT_TRUE(expected);
+    std::atomic<int> same{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 25; ++i)
+                if (provider.vector(u"en"_qs, u"sun moon"_qs) == expected)
+                    ++same;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(same, 100);
+}
+
+TEST(OnnxEmbeddingProvider, RecognisesTheDominantLanguage)
+{
+    OnnxEmbeddingProvider provider({});
+    EXPECT_EQ(provider.dominantLanguage(u"The weather was lovely and we walked along the river all afternoon."_qs),
+              u"en"_qs);
+    EXPECT_EQ(provider.dominantLanguage(u"Погода была чудесная, и мы весь день гуляли вдоль реки."_qs), u"ru"_qs);
+    EXPECT_EQ(provider.dominantLanguage(u"El tiempo era estupendo y paseamos junto al río toda la tarde."_qs),
+              u"es"_qs);
+    EXPECT_FALSE(provider.dominantLanguage(u" a "_qs));
+}
+
+} // namespace
+} // namespace qm
