@@ -3,7 +3,9 @@
 
 #include "library/DeviceConditions.h"
 #include "library/HistoryStore.h"
+#include "library/InstalledEmbeddingModels.h"
 #include "library/SemanticSearch.h"
+#include "models/ModelsObjects.h"
 #include "platform/NoEmbeddingProvider.h"
 #include "resources/ResourcesObjects.h"
 
@@ -11,8 +13,8 @@
 
 namespace qm {
 
-LibraryObjects::LibraryObjects(const ResourcesModule& resources)
-    : m_resources(resources)
+LibraryObjects::LibraryObjects(const ResourcesModule& resources, RegionalModelCatalog* catalog)
+    : m_resources(resources), m_catalog(catalog)
 {
 }
 
@@ -43,10 +45,13 @@ HistoryStore& LibraryObjects::history()
 SemanticSearch& LibraryObjects::search()
 {
     std::call_once(m_searchOnce, [this] {
-        // This platform ships no sentence-embedding models: searches rank by words alone.
+        // The models come as packs the user installs; until one is, and for
+        // the languages none serves, searches rank by words alone.
+        std::shared_ptr<EmbeddingProvider> embeddings =
+            m_catalog ? InstalledEmbeddingModels::provider(*m_catalog, SentenceEmbeddingModel::bundled())
+                      : std::make_shared<NoEmbeddingProvider>();
         m_search = std::make_unique<SemanticSearch>(
-            SemanticSearch::Options{SemanticSearch::defaultCacheFile(), std::make_shared<NoEmbeddingProvider>(),
-                                    DeviceConditions::system()},
+            SemanticSearch::Options{SemanticSearch::defaultCacheFile(), std::move(embeddings), DeviceConditions::system()},
             m_resources.compute);
     });
     return *m_search;
@@ -59,7 +64,8 @@ LibraryModule LibraryObjects::module()
 
 LibraryObjects& LibraryObjects::process()
 {
-    static LibraryObjects* const objects = new LibraryObjects(ResourcesObjects::process().module());
+    static LibraryObjects* const objects =
+        new LibraryObjects(ResourcesObjects::process().module(), &ModelsObjects::process().module().catalog);
     return *objects;
 }
 

@@ -169,6 +169,16 @@ bool isLowerHexDigest(const QString& text)
     return text.size() == 64 && !containsNonHexDigit(text);
 }
 
+bool isGitObjectID(const QString& text)
+{
+    return text.size() == 40 && !containsNonHexDigit(text);
+}
+
+bool isPinnedDigest(const QString& text)
+{
+    return isLowerHexDigest(text) || isGitObjectID(text);
+}
+
 namespace {
 
 using Identity = ArtifactIntegrity::PersistedFileIdentity;
@@ -270,15 +280,21 @@ private:
     throw std::system_error(error, std::generic_category(), call);
 }
 
-// Hashes an open descriptor from offset 0 through one 1 MiB buffer.
-QString hashDescriptor(int fd)
+// Hashes an open descriptor from offset 0 through one 1 MiB buffer: its
+// SHA-256, or with `gitObjectSize` its git object id (SHA-1 of the header
+// "blob <size>" and a zero byte, then the bytes).
+QString hashDescriptor(int fd, std::optional<qint64> gitObjectSize = std::nullopt)
 {
     if (::lseek(fd, 0, SEEK_SET) < 0)
         throwPosix(errno, "lseek");
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+    if (!context || EVP_DigestInit_ex(context.get(), gitObjectSize ? EVP_sha1() : EVP_sha256(), nullptr) != 1)
         throwPosix(ENOMEM, "EVP_DigestInit_ex");
+    if (gitObjectSize) {
+        const QByteArray header = "blob " + QByteArray::number(*gitObjectSize) + '\0';
+        EVP_DigestUpdate(context.get(), header.constData(), std::size_t(header.size()));
+    }
     std::vector<unsigned char> buffer(static_cast<size_t>(ArtifactIntegrity::readChunkSize));
     for (;;) {
         const ssize_t count = ::read(fd, buffer.data(), buffer.size());
@@ -368,8 +384,9 @@ ArtifactIntegrity::PersistedFileIdentity ArtifactIntegrity::verify(const QString
                                                                    const QString& expectedSHA256, bool bypassMemo,
                                                                    const VerifyHooks& hooks)
 {
-    if (!isLowerHexDigest(expectedSHA256))
+    if (!isPinnedDigest(expectedSHA256))
         throw Error::invalidManifestDigest(expectedSHA256);
+    const bool gitObject = isGitObjectID(expectedSHA256);
 
     const QByteArray native = QFile::encodeName(path);
     for (int attempt = 1;; ++attempt) {
@@ -392,7 +409,8 @@ ArtifactIntegrity::PersistedFileIdentity ArtifactIntegrity::verify(const QString
             } else {
                 if (hooks.beforeHashing)
                     hooks.beforeHashing();
-                const QString digest = hashDescriptor(file.fd());
+                const QString digest = gitObject ? hashDescriptor(file.fd(), first->identity.size)
+                                                 : hashDescriptor(file.fd());
                 // A change during hashing is reported as a change, not as a wrong digest.
                 if (descriptorAgrees(file.fd(), *first) && pathAgrees(native, *first)) {
                     if (digest != expectedSHA256)

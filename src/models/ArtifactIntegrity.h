@@ -89,7 +89,9 @@ public:
     };
 
     // Verifies one file against its pinned size and lower-case hexadecimal
-    // SHA-256 and returns its identity. A symbolic link in the last path
+    // digest and returns its identity. The digest is the file's SHA-256, or
+    // (40 digits) its git object id: SHA-1 over "blob <size>", a zero byte and
+    // the bytes. A symbolic link in the last path
     // component is never followed. With `bypassMemo` the file is hashed even
     // when an identical check succeeded earlier in this process.
     // Throws VerificationError, or std::system_error when reading fails. Blocking.
@@ -122,5 +124,13 @@ bool containsNonHexDigit(const QString& text);
 // True when `text` is 64 lower-case hexadecimal characters: the only accepted
 // form of a SHA-256 digest.
 bool isLowerHexDigest(const QString& text);
+
+// True when `text` is 40 lower-case hexadecimal characters: a git object id,
+// the digest the model hub publishes for a small file kept in git rather than
+// in its large-file store.
+bool isGitObjectID(const QString& text);
+
+// A digest a file may be pinned by: a SHA-256, or a git object id.
+bool isPinnedDigest(const QString& text);
 
 } // namespace qm

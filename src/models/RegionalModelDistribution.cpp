@@ -109,7 +109,9 @@ RMD::GoogleDriveFile RMD::GoogleDriveFile::fromJson(const QJsonObject& object)
 
 QJsonObject RMD::FileArtifact::toJson() const
 {
-    QJsonObject out{{u"relativePath"_qs, relativePath}, {u"sha256"_qs, sha256}, {u"byteCount"_qs, byteCount}};
+    QJsonObject out{{u"relativePath"_qs, relativePath},
+                    {pinnedByGitObject ? u"gitObjectID"_qs : u"sha256"_qs, sha256},
+                    {u"byteCount"_qs, byteCount}};
     insertOptional(out, u"yandexPath"_qs, yandexPath);
     if (googleDrive)
         out.insert(u"googleDrive"_qs, googleDrive->toJson());
@@ -120,7 +122,8 @@ RMD::FileArtifact RMD::FileArtifact::fromJson(const QJsonObject& object)
 {
     FileArtifact file;
     file.relativePath = requireString(object, u"relativePath"_qs);
-    file.sha256 = requireString(object, u"sha256"_qs);
+    file.pinnedByGitObject = !object.contains(u"sha256"_qs) && object.contains(u"gitObjectID"_qs);
+    file.sha256 = requireString(object, file.pinnedByGitObject ? u"gitObjectID"_qs : u"sha256"_qs);
     file.byteCount = requireInt(object, u"byteCount"_qs);
     file.yandexPath = optionalString(object, u"yandexPath"_qs);
     if (const auto drive = object.value(u"googleDrive"_qs); !drive.isUndefined() && !drive.isNull())

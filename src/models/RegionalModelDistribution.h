@@ -88,7 +88,11 @@ public:
 
     struct FileArtifact {
         QString relativePath;
+        // The pinned digest: the file's SHA-256 ("sha256" in the manifest),
+        // or for a small file the hub keeps in git rather than in its
+        // large-file store, its git object id ("gitObjectID", 40 digits).
         QString sha256;
+        bool pinnedByGitObject = false;
         qint64 byteCount = 0;
         std::optional<QString> yandexPath;
         std::optional<GoogleDriveFile> googleDrive;

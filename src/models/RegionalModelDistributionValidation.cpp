@@ -215,7 +215,8 @@ void RMD::LicenseRequirement::validate(const QString& packID) const
 
 void RMD::FileArtifact::validate(const QString& packID) const
 {
-    const bool ok = isSafeRelativePath(relativePath) && isLowerHexDigest(sha256) && byteCount > 0
+    const bool digestOk = pinnedByGitObject ? isGitObjectID(sha256) : isLowerHexDigest(sha256);
+    const bool ok = isSafeRelativePath(relativePath) && digestOk && byteCount > 0
         && (!yandexPath || isSafeRelativePath(*yandexPath));
     if (!ok)
         throw ValidationError(Kind::invalidFile, packID, relativePath);

@@ -40,7 +40,7 @@ bool hasDotDotComponent(const QString& path)
 bool isWellFormedEntry(const Downloader::ReceiptFile& entry)
 {
     return !entry.relativePath.isEmpty() && !entry.relativePath.startsWith(u'/') && !hasDotDotComponent(entry.relativePath)
-        && entry.byteCount >= 1 && isLowerHexDigest(entry.sha256);
+        && entry.byteCount >= 1 && isPinnedDigest(entry.sha256);
 }
 
 bool carriesIdentityOfSize(const Downloader::ReceiptFile& entry, qint64 byteCount)

@@ -47,4 +47,20 @@ inline RealModelFile whisperSmallPreprocessor()
             {}, u"c2048dfa9fd94a052e62e908d2c4dfb18534b4d2"_qs};
 }
 
+// The sentence encoder all-MiniLM-L6-v2 in ONNX form (English), with its
+// word-piece vocabulary, as the hub's tree listing at this revision names them.
+constexpr auto miniLmRevision = "751bff37182d3f1213fa05d7196b954e230abad9";
+
+inline RealModelFile miniLmEncoder()
+{
+    return {u"Xenova/all-MiniLM-L6-v2"_qs, QString::fromLatin1(miniLmRevision), u"onnx/model.onnx"_qs, 90387606,
+            u"759c3cd2b7fe7e93933ad23c4c9181b7396442a2ed746ec7c1d46192c469c46e"_qs, {}};
+}
+
+inline RealModelFile miniLmVocabulary()
+{
+    return {u"Xenova/all-MiniLM-L6-v2"_qs, QString::fromLatin1(miniLmRevision), u"vocab.txt"_qs, 231508, {},
+            u"fb140275c155a9c7c5a3b3e0e77a9e839594a938"_qs};
+}
+
 } // namespace qm::test::pins
