@@ -14,7 +14,9 @@ std::optional<OnnxEmbeddingProvider::EncoderFiles> InstalledEmbeddingModels::loc
     using Kind = RegionalModelCatalog::ReleasedPackReadiness::Kind;
     try {
         const auto readiness = catalog.releasedPackReadiness(model.repository, model.revision, model.requiredFiles(), true);
-        if (readiness.kind != Kind::verified || !readiness.pack)
+        // A tree the catalog can adopt holds every file at its size; each is
+        // hashed against its pin below either way.
+        if ((readiness.kind != Kind::verified && readiness.kind != Kind::adoptable) || !readiness.pack)
             return std::nullopt;
         const QDir folder(readiness.pack->directory);
         for (const auto& file : readiness.pack->files)

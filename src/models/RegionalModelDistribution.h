@@ -92,10 +92,10 @@ public:
         // or for a small file the hub keeps in git rather than in its
         // large-file store, its git object id ("gitObjectID", 40 digits).
         QString sha256;
-        bool pinnedByGitObject = false;
         qint64 byteCount = 0;
         std::optional<QString> yandexPath;
         std::optional<GoogleDriveFile> googleDrive;
+        bool pinnedByGitObject = false; // `sha256` holds a git object id
 
         bool operator==(const FileArtifact&) const = default;
         void validate(const QString& packID) const;

@@ -225,3 +225,20 @@ TEST(ArtifactIntegrity, NonHexDigitTest)
     for (const Case& c : cases)
         EXPECT_EQ(containsNonHexDigit(c.text), c.expected) << c.text.toStdString();
 }
+
+// A small file the model hub keeps in git is pinned by its git object id:
+// SHA-1 over "blob <size>", a zero byte and the bytes, not over the bytes alone.
+TEST(ArtifactIntegrity, VerifiesAFilePinnedByItsGitObjectID)
+{
+    const QString folder = freshFolder(u"git-object"_qs);
+    const QString path = folder + u"/vocab.txt"_qs;
+    writeFile(path, "hello\n");
+    const QString objectID = u"ce013625030ba8dba906f756967f9e9ca394464a"_qs;
+    EXPECT_NO_THROW(ArtifactIntegrity::verify(path, 6, objectID, true));
+    const QString plainSHA1 = u"f572d396fae9206628714fb2ce00f72e94f2258f"_qs;
+    EXPECT_EQ(verificationError(path, 6, plainSHA1).kind(), Error::Kind::digestMismatch);
+    writeFile(path, "hellO\n");
+    EXPECT_EQ(verificationError(path, 6, objectID).kind(), Error::Kind::digestMismatch);
+    for (const QString& digest : {objectID.toUpper(), objectID.left(39), objectID + u'0'})
+        EXPECT_EQ(verificationError(path, 6, digest).kind(), Error::Kind::invalidManifestDigest) << digest.toStdString();
+}

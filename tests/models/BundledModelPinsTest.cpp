@@ -103,6 +103,11 @@ const PublishedFile published[] = {
      "dd22b92740314321f8ae11c5e87f8dd60d060f15dd3a632b5adf77f471f77af2"},
     {voiceRepository, voiceRevision, "LICENSE", 15007,
      "0d944a9110fed9a9602d60e0423a272903e7bd21ab060490774efc77c2275e9f"},
+    {"Xenova/all-MiniLM-L6-v2", "751bff37182d3f1213fa05d7196b954e230abad9", "onnx/model.onnx", 90387606,
+     "759c3cd2b7fe7e93933ad23c4c9181b7396442a2ed746ec7c1d46192c469c46e"},
+    // Kept in git rather than the large-file store: its git object id.
+    {"Xenova/all-MiniLM-L6-v2", "751bff37182d3f1213fa05d7196b954e230abad9", "vocab.txt", 231508,
+     "fb140275c155a9c7c5a3b3e0e77a9e839594a938"},
     {"unsloth/Qwen3.5-2B-GGUF", "f6d5376be1edb4d416d56da11e5397a961aca8ae", "Qwen3.5-2B-Q4_K_M.gguf", 1280835840,
      "aaf42c8b7c3cab2bf3d69c355048d4a0ee9973d48f16c731c0520ee914699223"},
     {"unsloth/Qwen3.5-4B-GGUF", "e87f176479d0855a907a41277aca2f8ee7a09523", "Qwen3.5-4B-Q4_K_M.gguf", 2740937888,
@@ -161,7 +166,7 @@ TEST(BundledModelPins, TheManifestHoldsExactlyThePublishedFiles)
         EXPECT_TRUE(pack.allowsUpstreamFallback) << id;
         for (const RMD::FileArtifact& file : pack.files) {
             const std::string where = id + " " + file.relativePath.toStdString();
-            EXPECT_TRUE(isLowerHexDigest(file.sha256)) << where;
+            EXPECT_TRUE((file.pinnedByGitObject ? isGitObjectID(file.sha256) : isLowerHexDigest(file.sha256))) << where;
             EXPECT_GT(file.byteCount, 0) << where;
             const bool fresh = listed.insert({{pack.repository, pack.revision, file.relativePath},
                                               {file.byteCount, file.sha256}}).second;

@@ -158,6 +158,12 @@ TEST(RegionalModelDistribution, ManifestValidationReportsTheFirstFailedRule)
         {"upper-case file digest", Status::released,
          [&](RMD::Manifest& m) { pack(m).files[0].sha256 = pack(m).files[0].sha256.toUpper(); },
          u"Invalid file config.json in "_qs + p},
+        {"git object id given as a SHA-256", Status::released,
+         [&](RMD::Manifest& m) { pack(m).files[0].sha256 = pack(m).files[0].sha256.left(40); },
+         u"Invalid file config.json in "_qs + p},
+        {"SHA-256 given as a git object id", Status::released,
+         [&](RMD::Manifest& m) { pack(m).files[0].pinnedByGitObject = true; },
+         u"Invalid file config.json in "_qs + p},
         {"zero byte count", Status::released, [&](RMD::Manifest& m) { pack(m).files[0].byteCount = 0; },
          u"Invalid file config.json in "_qs + p},
         {"duplicate file after its own rules", Status::released,
@@ -258,10 +264,16 @@ TEST(RegionalModelDistribution, DecodesStrictlyAndRoundTrips)
         RMD::Manifest m = validManifest();
         m.packs.push_back(mirroredPack());
         m.packs.back().id = u"pack-two"_qs;
+        // A file the hub keeps in git is pinned by its git object id.
+        m.packs.back().files[0].sha256 = u"ce013625030ba8dba906f756967f9e9ca394464a"_qs;
+        m.packs.back().files[0].pinnedByGitObject = true;
         return m;
     }();
+    EXPECT_NO_THROW(manifest.validate());
     const QByteArray encoded = json::write(manifest.toJson());
     EXPECT_EQ(RMD::Manifest::decode(encoded), manifest);
+    EXPECT_TRUE(encoded.contains("\"gitObjectID\" : \"ce013625030ba8dba906f756967f9e9ca394464a\""))
+        << encoded.toStdString();
 
     struct DecodeCase {
         const char* name;
