@@ -37,6 +37,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.transcriber = context.transcription;
     env.history = &modules.library.history;
     env.search = &modules.library.search;
+    env.embeddingPacks = modules.library.embeddingPacks;
     env.editingState = &modules.libraryEditing;
     env.videoDownload = &VideoDownloadController::shared();
     env.systemAudio = &SystemAudioCaptureController::shared();

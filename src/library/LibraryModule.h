@@ -5,12 +5,15 @@ namespace qm {
 
 class HistoryStore;
 class SemanticSearch;
+class SentenceEmbeddingPacks;
 
 // The library's long-lived objects, as the areas above it receive them: the
-// transcript store and the search by meaning over it.
+// transcript store, the search by meaning over it, and the packs of the
+// sentence-embedding models that search uses (none without the model area).
 struct LibraryModule {
     HistoryStore& history;
     SemanticSearch& search;
+    SentenceEmbeddingPacks* embeddingPacks = nullptr;
 };
 
 } // namespace qm

@@ -5,6 +5,7 @@
 #include "library/HistoryStore.h"
 #include "library/InstalledEmbeddingModels.h"
 #include "library/SemanticSearch.h"
+#include "library/SentenceEmbeddingPacks.h"
 #include "models/ModelsObjects.h"
 #include "platform/NoEmbeddingProvider.h"
 #include "resources/ResourcesObjects.h"
@@ -13,8 +14,8 @@
 
 namespace qm {
 
-LibraryObjects::LibraryObjects(const ResourcesModule& resources, RegionalModelCatalog* catalog)
-    : m_resources(resources), m_catalog(catalog)
+LibraryObjects::LibraryObjects(const ResourcesModule& resources, std::optional<ModelsModule> models)
+    : m_resources(resources), m_models(std::move(models))
 {
 }
 
@@ -48,8 +49,8 @@ SemanticSearch& LibraryObjects::search()
         // The models come as packs the user installs; until one is, and for
         // the languages none serves, searches rank by words alone.
         std::shared_ptr<EmbeddingProvider> embeddings =
-            m_catalog ? InstalledEmbeddingModels::provider(*m_catalog, SentenceEmbeddingModel::bundled())
-                      : std::make_shared<NoEmbeddingProvider>();
+            m_models ? InstalledEmbeddingModels::provider(m_models->catalog, SentenceEmbeddingModel::bundled())
+                     : std::make_shared<NoEmbeddingProvider>();
         m_search = std::make_unique<SemanticSearch>(
             SemanticSearch::Options{SemanticSearch::defaultCacheFile(), std::move(embeddings), DeviceConditions::system()},
             m_resources.compute);
@@ -57,15 +58,25 @@ SemanticSearch& LibraryObjects::search()
     return *m_search;
 }
 
+SentenceEmbeddingPacks* LibraryObjects::embeddingPacks()
+{
+    std::call_once(m_packsOnce, [this] {
+        if (m_models)
+            m_packs = std::make_unique<SentenceEmbeddingPacks>(m_models->catalog, m_models->installer,
+                                                               m_models->downloads, SentenceEmbeddingModel::bundled());
+    });
+    return m_packs.get();
+}
+
 LibraryModule LibraryObjects::module()
 {
-    return {history(), search()};
+    return {history(), search(), embeddingPacks()};
 }
 
 LibraryObjects& LibraryObjects::process()
 {
     static LibraryObjects* const objects =
-        new LibraryObjects(ResourcesObjects::process().module(), &ModelsObjects::process().module().catalog);
+        new LibraryObjects(ResourcesObjects::process().module(), ModelsObjects::process().module());
     return *objects;
 }
 

@@ -8,7 +8,7 @@
 #include "speech/diarization/DiarizationService.h"
 #include "speech/diarization/RegionalSpeakerModelPacks.h"
 #include "speech/gigaam/GigaAMEngine.h"
-#include "speech/internal/RegionalInstallChoice.h"
+#include "models/RegionalInstallChoice.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/server/MLXAudioClient.h"
@@ -136,7 +136,7 @@ QwenSpeechPackLookup& SpeechObjects::packLookup()
     return m_packLookup.get([this] {
         return std::make_unique<QwenSpeechPackLookup>(QwenSpeechPackLookup::Dependencies{
             m_models.catalog, m_models.installer, UserDefaults::standard(), m_telemetry, Clock::system(),
-            speech::localeRegionCode()});
+            regional::localeRegionCode()});
     });
 }
 

@@ -9,6 +9,7 @@
 #include "app/view/settings/LiveRegionalPackInstaller.h"
 #include "app/view/settings/LiveRolePreparation.h"
 #include "app/view/settings/LiveFastSpeechSetup.h"
+#include "app/view/settings/LiveSentenceEmbeddingSetup.h"
 #include "app/view/settings/LiveSpeakerModelsSetup.h"
 #include "app/view/settings/LiveSpeechPackDownloader.h"
 #include "app/view/settings/ModelsPaneJobs.h"
@@ -47,6 +48,8 @@ struct ModelsPaneLiveServices final {
         if (env.catalog)
             fastSpeech = std::make_unique<LiveFastSpeechSetup>(ParakeetEngine::shared(), *env.catalog,
                                                                ParakeetPackLayout::platformChoices());
+        if (env.embeddingPacks)
+            sentenceEmbeddings = std::make_unique<LiveSentenceEmbeddingSetup>(*env.embeddingPacks);
     }
     LiveRegionalPackInstaller regionalPacks;
     std::unique_ptr<LiveSpeechPackDownloader> speechPacks; // none without the speech packs
@@ -55,6 +58,7 @@ struct ModelsPaneLiveServices final {
     LiveEngineAvailability engines;
     LiveSpeakerModelsSetup speakerModels{DiarizationService::shared()};
     std::unique_ptr<LiveFastSpeechSetup> fastSpeech; // none without the catalog
+    std::unique_ptr<LiveSentenceEmbeddingSetup> sentenceEmbeddings; // none without the library's packs
 };
 
 // Reads which engines run here on a worker (the facts read files) and hands
@@ -94,6 +98,7 @@ void registerModelsPane(SettingsPaneRegistry& panes, MainWindowModel& window)
              pane.speechPacks = services->speechPacks.get();
              pane.speakerModels = &services->speakerModels;
              pane.fastSpeech = services->fastSpeech.get();
+             pane.sentenceEmbeddings = services->sentenceEmbeddings.get();
              pane.voice = voice.get();
              pane.rolePreparation = services->rolePreparation.get();
              pane.engineAvailability = &services->engines;

@@ -28,6 +28,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/diarization.inc"
 #include "core/localization/dubbing.inc"
 #include "core/localization/fastspeech_card.inc"
+#include "core/localization/meaning_search_card.inc"
 #include "core/localization/dictation.inc"
 #include "core/localization/documents.inc"
 #include "core/localization/filetranscription.inc"

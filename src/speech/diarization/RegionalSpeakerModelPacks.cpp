@@ -9,7 +9,7 @@
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
 #include "base/MainThreadWait.h"
-#include "speech/internal/RegionalInstallChoice.h"
+#include "models/RegionalInstallChoice.h"
 
 #include <QDir>
 #include <QPointer>
@@ -110,7 +110,7 @@ QString RegionalSpeakerModelPacks::install(Pack pack, const Progress& progress, 
         QString store;
         for (const auto& part : released) {
             const QString folder = installer().ensureInstalled(
-                part.pack, part.manifest.status, speech::regionPreference(), speech::localeRegionCode(),
+                part.pack, part.manifest.status, regional::regionPreference(), regional::localeRegionCode(),
                 [&progress, center, id, doneBytes, totalBytes](const RegionalModelDownloader::DownloadProgress& update) {
                     const qint64 completed = doneBytes + update.completedBytes;
                     const double fraction =

@@ -22,7 +22,7 @@
 #include "speech/gigaam/LogMelFrontEnd.h"
 #include "speech/gigaam/WordOverlap.h"
 #include "speech/gigaam/internal/GigaAMFailureText.h"
-#include "speech/internal/RegionalInstallChoice.h"
+#include "models/RegionalInstallChoice.h"
 #include "platform/onnx/OnnxSession.h"
 
 #include <QDir>
@@ -221,8 +221,8 @@ GigaAMEngine::PreparedAssetDirectory GigaAMEngine::prepareAssetDirectory(bool al
     if (!allowsDownload)
         throw GigaAMError::notInstalledLocally();
 
-    const auto preference = speech::regionPreference();
-    const auto region = speech::localeRegionCode();
+    const auto preference = regional::regionPreference();
+    const auto region = regional::localeRegionCode();
     QSet<QString> requiredPaths;
     for (const auto& artifact : request.artifacts)
         requiredPaths.insert(artifact.remotePath);

@@ -16,7 +16,7 @@
 #include "models/RegionalModelCatalog.h"
 #include "platform/http/HttpClient.h"
 #include "speech/gigaam/GigaAMPinnedDownload.h"
-#include "speech/internal/RegionalInstallChoice.h"
+#include "models/RegionalInstallChoice.h"
 #include "speech/nemotron/NemotronModelPack.h"
 #include "speech/nemotron/StreamingAsrBackend.h"
 #include "speech/nemotron/internal/MainThreadCall.h"
@@ -153,7 +153,7 @@ QString NemotronStreamEngine::installPack(const Status& onStatus, std::stop_toke
         item.destination = QDir(appDataFolder(u"models/v1"_qs)).filePath(u"models/v1"_qs);
         downloadCenter().removeAll(item.id);
         downloadCenter().append(std::move(item));
-        return InstallSettings{localized(u"Downloading streaming model…"_qs), speech::regionPreference()};
+        return InstallSettings{localized(u"Downloading streaming model…"_qs), regional::regionPreference()};
     });
     onStatus(settings.downloadingText);
     const auto endInstallation = [this] {
@@ -191,7 +191,7 @@ QString NemotronStreamEngine::installThroughCatalog(const QString& downloading, 
     RegionalInstallFlights& installer =
         requiredCollaborator(m_dependencies.installer, "NemotronStreamEngine", "installer");
     const QString directory = installer.ensureInstalled(released->pack, released->manifest.status, preference,
-                                                        speech::localeRegionCode(), progress, token);
+                                                        regional::localeRegionCode(), progress, token);
     return NemotronModelPack::variantDirectory(directory);
 }
 

@@ -17,7 +17,7 @@
 #include "resources/LocalWorkerLoadTransaction.h"
 #include "resources/UseLease.h"
 #include "base/MainThreadWait.h"
-#include "speech/internal/RegionalInstallChoice.h"
+#include "models/RegionalInstallChoice.h"
 #include "speech/parakeet/LinuxBatchAsrBackend.h"
 #include "speech/parakeet/internal/ParakeetFailureText.h"
 
@@ -162,8 +162,8 @@ std::optional<ParakeetEngine::PackFolder> ParakeetEngine::installPack(std::stop_
 {
     showDownloadItem();
     try {
-        const auto preference = speech::regionPreference();
-        const auto region = speech::localeRegionCode();
+        const auto preference = regional::regionPreference();
+        const auto region = regional::localeRegionCode();
         const auto released = releasedPack();
         if (!released)
             throw RegionalModelCatalog::CatalogError::snapshotNotReleased(layout().repository, layout().revision);

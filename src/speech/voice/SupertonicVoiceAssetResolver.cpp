@@ -4,7 +4,7 @@
 
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalModelCatalog.h"
-#include "speech/internal/RegionalInstallChoice.h"
+#include "models/RegionalInstallChoice.h"
 #include "speech/voice/SupertonicError.h"
 
 #include <QSet>
@@ -63,7 +63,7 @@ ResolvedVoiceAssets SupertonicVoiceAssetResolver::resolve(const QString& voiceID
         if (!released)
             throw RegionalModelCatalog::CatalogError::snapshotNotReleased(pinnedRepository(), pinnedRevision());
         const QString directory = installer().ensureInstalled(
-            released->pack, released->manifest.status, speech::regionPreference(), speech::localeRegionCode(),
+            released->pack, released->manifest.status, regional::regionPreference(), regional::localeRegionCode(),
             [&installing](const RegionalModelDownloader::DownloadProgress&) {
                 if (installing)
                     installing();

@@ -37,6 +37,7 @@ class QwenSpeechSidecarManager;
 class RegionalModelCatalog;
 class SourcesControl;
 class SemanticSearch;
+class SentenceEmbeddingPacks;
 class SpeakerPreparation;
 class SpeechSynthesizerControl;
 class SupertonicTTS;
@@ -64,6 +65,7 @@ struct MainWindowEnvironment {
     TranscriptionJobs* transcriptionJobs = nullptr; // the cancels of running jobs
     HistoryStore* history = nullptr;
     SemanticSearch* search = nullptr;               // none: the library matches words only
+    SentenceEmbeddingPacks* embeddingPacks = nullptr; // none: the models pane offers no search by meaning
     LibraryEditingState* editingState = nullptr;    // none: an open edit is not shared
     VideoDownloadController* videoDownload = nullptr;
     SystemAudioCaptureController* systemAudio = nullptr;

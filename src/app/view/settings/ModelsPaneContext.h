@@ -15,6 +15,7 @@ class ModelsPaneReadings;
 class ModelsPaneStatus;
 class RegionalPackInstaller;
 class RolePreparation;
+class SentenceEmbeddingSetup;
 class SpeakerModelsSetup;
 class SpeechPackDownloader;
 class VoiceControl;
@@ -41,6 +42,8 @@ struct ModelsPaneContext {
     SpeakerModelsSetup* speakerModels = nullptr;
     // The fast speech engine's pack; null: the card is not shown.
     FastSpeechSetup* fastSpeech = nullptr;
+    // Search by meaning's packs; null: the card is not shown.
+    SentenceEmbeddingSetup* sentenceEmbeddings = nullptr;
     // Whether a recorded voice reference exists for the cloned voice; null: none.
     VoiceControl* voice = nullptr;
     // Which engines run on this computer (the catalogue's availability);

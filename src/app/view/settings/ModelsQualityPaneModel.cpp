@@ -27,6 +27,7 @@ ModelsQualityPaneModel::ModelsQualityPaneModel(ModelsPaneContext context, QObjec
     m_regionalPack = new RegionalPackCardModel(m_context, this);
     m_speakerModels = new SpeakerModelsCardModel(m_context, this);
     m_fastSpeech = new FastSpeechCardModel(m_context.fastSpeech, m_context.settings, this);
+    m_sentenceEmbeddings = new SentenceEmbeddingCardModel(m_context.sentenceEmbeddings, this);
     m_assistantSettings = new AssistantSettingsModel(m_context, this);
     if (m_context.settings) {
         connect(m_context.settings, &AppSettings::assistantEnabledChanged, this,

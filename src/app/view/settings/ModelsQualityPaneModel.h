@@ -6,6 +6,7 @@
 #include "RegionalPackCardModel.h"
 #include "SpeakerModelsCardModel.h"
 #include "FastSpeechCardModel.h"
+#include "SentenceEmbeddingCardModel.h"
 #include "RoleSectionModel.h"
 #include "SetupBannerModel.h"
 
@@ -38,6 +39,7 @@ class ModelsQualityPaneModel : public QObject {
     Q_PROPERTY(RegionalPackCardModel* regionalPack READ regionalPack CONSTANT)
     Q_PROPERTY(SpeakerModelsCardModel* speakerModels READ speakerModels CONSTANT)
     Q_PROPERTY(FastSpeechCardModel* fastSpeech READ fastSpeech CONSTANT)
+    Q_PROPERTY(SentenceEmbeddingCardModel* sentenceEmbeddings READ sentenceEmbeddings CONSTANT)
     Q_PROPERTY(AssistantSettingsModel* assistantSettings READ assistantSettings CONSTANT)
     Q_PROPERTY(QString languageModelDescription READ languageModelDescription NOTIFY textsChanged)
     // The sentence the job setup sheet also says when no installed engine
@@ -60,6 +62,7 @@ public:
     RegionalPackCardModel* regionalPack() const { return m_regionalPack; }
     SpeakerModelsCardModel* speakerModels() const { return m_speakerModels; }
     FastSpeechCardModel* fastSpeech() const { return m_fastSpeech; }
+    SentenceEmbeddingCardModel* sentenceEmbeddings() const { return m_sentenceEmbeddings; }
     AssistantSettingsModel* assistantSettings() const { return m_assistantSettings; }
 
     // Follows "assistant.enabled": with the assistant off the model still
@@ -88,6 +91,7 @@ private:
     RegionalPackCardModel* m_regionalPack = nullptr;
     SpeakerModelsCardModel* m_speakerModels = nullptr;
     FastSpeechCardModel* m_fastSpeech = nullptr;
+    SentenceEmbeddingCardModel* m_sentenceEmbeddings = nullptr;
     AssistantSettingsModel* m_assistantSettings = nullptr;
     std::stop_source m_shown;
 };

@@ -110,6 +110,17 @@ Basic.ScrollView {
                 }
             }
             BrandSection {
+                objectName: "meaningSearchSection"
+                title: qsTr("Search by meaning")
+                visible: pane.viewModel.sentenceEmbeddings.available
+                Layout.fillWidth: true
+
+                SentenceEmbeddingCard {
+                    Layout.fillWidth: true
+                    viewModel: pane.viewModel.sentenceEmbeddings
+                }
+            }
+            BrandSection {
                 objectName: "languageModelSection"
                 title: qsTr("Language model")
                 subtitle: pane.viewModel.languageModelDescription

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "speech/internal/RegionalInstallChoice.h"
+#include "models/RegionalInstallChoice.h"
 
 #include "core/settings/SettingsKeys.h"
 
 #include <QLocale>
 
-namespace qm::speech {
+namespace qm::regional {
 
 RegionalModelDistribution::RegionPreference regionPreference()
 {
@@ -22,4 +22,4 @@ std::optional<QString> localeRegionCode()
     return QLocale::territoryToCode(locale.territory());
 }
 
-} // namespace qm::speech
+} // namespace qm::regional

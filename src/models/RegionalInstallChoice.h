@@ -7,12 +7,13 @@
 
 #include <optional>
 
-namespace qm::speech {
+namespace qm::regional {
 
-// Where a pack install should come from, as the user set it in
-// "net.modelDownloadRegion"; any unknown text counts as automatic.
+// Where a pack install of the regional model store should come from, as the
+// user set it in "net.modelDownloadRegion"; any unknown text counts as
+// automatic.
 RegionalModelDistribution::RegionPreference regionPreference();
 // The region of the system locale, none when it names no territory.
 std::optional<QString> localeRegionCode();
 
-} // namespace qm::speech
+} // namespace qm::regional

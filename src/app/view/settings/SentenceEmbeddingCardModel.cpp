@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SentenceEmbeddingCardModel.h"
+
+#include "PaneWork.h"
+#include "SizeText.h"
+#include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "ui/InterfaceLanguage.h"
+
+namespace qm {
+
+SentenceEmbeddingCardModel::SentenceEmbeddingCardModel(SentenceEmbeddingSetup* setup, QObject* parent)
+    : QObject(parent), m_setup(setup)
+{
+    InterfaceLanguage::followChanges(this, &SentenceEmbeddingCardModel::changed);
+}
+
+QString SentenceEmbeddingCardModel::descriptionText() const
+{
+    return localized(
+        u"Lets library search find English transcripts by what they mean, not only by their words. The model "
+        u"downloads once and runs on this computer; other languages are searched by words."_qs);
+}
+
+QString SentenceEmbeddingCardModel::statusText() const
+{
+    if (!available() || !m_read)
+        return {};
+    if (m_installing)
+        return localized(u"Installing search by meaning…"_qs);
+    if (m_pack.installed)
+        return localized(u"Installed · library search ranks by meaning"_qs);
+    if (!m_pack.released)
+        return localized(u"This build has no pinned files for this model."_qs);
+    return formatPlaceholders(localized(u"Not installed · %@ download"_qs), {qm::sizeText(m_pack.downloadBytes)});
+}
+
+QString SentenceEmbeddingCardModel::installText() const
+{
+    return localized(u"Install"_qs);
+}
+
+void SentenceEmbeddingCardModel::refreshReadiness()
+{
+    if (!available())
+        return;
+    SentenceEmbeddingSetup* setup = m_setup;
+    runPaneWork(
+        this, [setup] { return setup->pack(); },
+        [this](const SentenceEmbeddingSetup::Pack& pack) {
+            m_pack = pack;
+            m_read = true;
+            emit changed();
+        });
+}
+
+void SentenceEmbeddingCardModel::install()
+{
+    if (!canInstall())
+        return;
+    m_installing = true;
+    m_error.clear();
+    emit changed();
+    SentenceEmbeddingSetup* setup = m_setup;
+    runPaneWork(
+        this,
+        [setup] {
+            QString failure = setup->install();
+            return std::pair(std::move(failure), setup->pack());
+        },
+        [this](const std::pair<QString, SentenceEmbeddingSetup::Pack>& outcome) {
+            m_installing = false;
+            m_error = outcome.first;
+            m_pack = outcome.second;
+            emit changed();
+        });
+}
+
+} // namespace qm

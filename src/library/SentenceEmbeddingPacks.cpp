@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/SentenceEmbeddingPacks.h"
+
+#include "base/MainThread.h"
+#include "base/MainThreadWait.h"
+#include "core/AppFolders.h"
+#include "core/Localization.h"
+#include "library/InstalledEmbeddingModels.h"
+#include "models/ModelDownloadCenter.h"
+#include "models/RegionalInstallChoice.h"
+#include "models/RegionalInstallFlights.h"
+#include "models/RegionalModelCatalog.h"
+
+#include <QDir>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+qint64 bytesOf(const RegionalModelCatalog::Pack& pack)
+{
+    qint64 total = 0;
+    for (const auto& file : pack.files)
+        total += file.byteCount;
+    return total;
+}
+
+} // namespace
+
+SentenceEmbeddingPacks::SentenceEmbeddingPacks(RegionalModelCatalog& catalog, RegionalInstallFlights& installer,
+                                               ModelDownloadCenter& downloads, std::vector<SentenceEmbeddingModel> models)
+    : m_catalog(catalog), m_installer(installer), m_downloads(downloads), m_models(std::move(models))
+{
+}
+
+SentenceEmbeddingPacks::State SentenceEmbeddingPacks::state() const
+{
+    State state{!m_models.empty(), true, 0};
+    for (const SentenceEmbeddingModel& model : m_models) {
+        std::optional<RegionalModelCatalog::ReleasedPack> released;
+        try {
+            released = m_catalog.releasedPackIfAny(model.repository, model.revision, model.requiredFiles(), true);
+        } catch (const std::exception&) {
+            // A manifest that cannot be read releases nothing.
+        }
+        if (!released)
+            state.released = false;
+        if (InstalledEmbeddingModels::locate(m_catalog, model))
+            continue;
+        state.installed = false;
+        if (released)
+            state.downloadBytes += bytesOf(released->pack);
+    }
+    return state;
+}
+
+void SentenceEmbeddingPacks::install(const Progress& progress, std::stop_token token)
+{
+    std::vector<RegionalModelCatalog::ReleasedPack> missing;
+    qint64 total = 0;
+    for (const SentenceEmbeddingModel& model : m_models) {
+        if (InstalledEmbeddingModels::locate(m_catalog, model))
+            continue;
+        auto released = m_catalog.releasedPackIfAny(model.repository, model.revision, model.requiredFiles(), true);
+        if (!released)
+            throw RegionalModelCatalog::CatalogError::snapshotNotReleased(model.repository, model.revision);
+        total += bytesOf(released->pack);
+        missing.push_back(std::move(*released));
+    }
+    if (missing.empty())
+        return;
+    showDownloadItem();
+    try {
+        QPointer<ModelDownloadCenter> center = &m_downloads;
+        const QString id = QString::fromLatin1(downloadID);
+        qint64 done = 0;
+        for (const auto& released : missing) {
+            m_installer.ensureInstalled(
+                released.pack, released.manifest.status, regional::regionPreference(), regional::localeRegionCode(),
+                [&progress, center, id, done, total](const RegionalModelDownloader::DownloadProgress& update) {
+                    const qint64 completed = std::min(total, done + update.completedBytes);
+                    const double fraction = total >= 1 ? double(completed) / double(total) : 0.0;
+                    postToMainThread([center, id, fraction] {
+                        if (center)
+                            center->update(id, fraction, QString());
+                    });
+                    if (progress)
+                        progress(completed, total);
+                },
+                token);
+            done += bytesOf(released.pack);
+        }
+    } catch (...) {
+        finishDownloadItem();
+        throw;
+    }
+    finishDownloadItem();
+}
+
+void SentenceEmbeddingPacks::showDownloadItem()
+{
+    QPointer<ModelDownloadCenter> center = &m_downloads;
+    runOnMainThreadAndWait([center] {
+        if (!center)
+            return;
+        ModelDownloadCenter::Item item;
+        item.id = QString::fromLatin1(downloadID);
+        item.displayName = localized(u"Search by meaning"_qs);
+        const QString root = u"models/v1"_qs;
+        item.destination = QDir(appDataFolder(root)).filePath(root);
+        center->start(std::move(item)); // a second install replaces the item
+    });
+}
+
+void SentenceEmbeddingPacks::finishDownloadItem()
+{
+    QPointer<ModelDownloadCenter> center = &m_downloads;
+    const QString id = QString::fromLatin1(downloadID);
+    runOnMainThreadAndWait([center, id] {
+        if (center)
+            center->removeAll(id);
+    });
+}
+
+} // namespace qm

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SentenceEmbeddingCardModel.h"
+#include "support/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace qm {
+namespace {
+
+// Packs whose state and install outcome the test sets; counts installs.
+struct FakeSentenceEmbeddingSetup final : SentenceEmbeddingSetup {
+    std::atomic<bool> released{true};
+    std::atomic<bool> installed{false};
+    std::atomic<int> installs{0};
+    QString failure; // set before an install runs
+
+    Pack pack() override { return {released, installed, installed ? 0 : 90'619'114}; }
+    QString install() override
+    {
+        ++installs;
+        if (failure.isEmpty())
+            installed = true;
+        return failure;
+    }
+};
+
+TEST(SentenceEmbeddingCardModel, WithoutTheSetupTheCardIsHiddenAndDoesNothing)
+{
+    SentenceEmbeddingCardModel card(nullptr);
+    EXPECT_FALSE(card.available());
+    EXPECT_FALSE(card.canInstall());
+    card.refreshReadiness();
+    card.install();
+    EXPECT_TRUE(card.statusText().isEmpty());
+}
+
+// Nothing downloads until Install; a failure leaves the button for another
+// try, and a finished install shows the search ranking by meaning.
+TEST(SentenceEmbeddingCardModel, InstallsOnlyWhenAskedAndShowsTheOutcome)
+{
+    FakeSentenceEmbeddingSetup setup;
+    SentenceEmbeddingCardModel card(&setup);
+    EXPECT_FALSE(card.canInstall()) << "the state is not read yet";
+    card.refreshReadiness();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.statusText().isEmpty()));
+    EXPECT_EQ(card.statusText(), u"Not installed · 86 MB download"_qs);
+    EXPECT_TRUE(card.canInstall());
+    EXPECT_EQ(setup.installs.load(), 0);
+
+    setup.failure = u"Network down"_qs;
+    card.install();
+    EXPECT_TRUE(card.busy());
+    EXPECT_EQ(card.statusText(), u"Installing search by meaning…"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy()));
+    EXPECT_EQ(card.errorText(), u"Network down"_qs);
+    EXPECT_TRUE(card.canInstall());
+
+    setup.failure.clear();
+    card.install();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy()));
+    EXPECT_EQ(setup.installs.load(), 2);
+    EXPECT_TRUE(card.installed());
+    EXPECT_FALSE(card.canInstall());
+    EXPECT_TRUE(card.errorText().isEmpty());
+    EXPECT_EQ(card.statusText(), u"Installed · library search ranks by meaning"_qs);
+}
+
+TEST(SentenceEmbeddingCardModel, OffersNothingWhenTheManifestReleasesNoPack)
+{
+    FakeSentenceEmbeddingSetup setup;
+    setup.released = false;
+    SentenceEmbeddingCardModel card(&setup);
+    card.refreshReadiness();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.statusText().isEmpty()));
+    EXPECT_EQ(card.statusText(), u"This build has no pinned files for this model."_qs);
+    EXPECT_FALSE(card.canInstall());
+}
+
+} // namespace
+} // namespace qm
