@@ -15,10 +15,7 @@
 #include "resources/ResourcesModule.h"
 #include "services/transcription/WhisperPreparationFixture.h"
 #include "support/OnWorker.h"
-#include "support/TestPaths.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
+#include "support/models/GeneratedPacks.h"
 
 namespace qm {
 namespace {
@@ -26,52 +23,18 @@ namespace {
 class MeaningSearchEndToEndTest : public test::WhisperPreparationFixture {
 protected:
     const SentenceEmbeddingModel model = SentenceEmbeddingModel::bundled().at(0);
-    const std::map<QString, QByteArray> files{{model.model, test::EmbeddingTestGraph::graph()},
-                                              {model.vocabulary, test::EmbeddingTestGraph::vocabulary}};
+    // The shipped pack, its files replaced by the tiny encoder.
+    const test::GeneratedPack pack{model.repository,
+                                   model.revision,
+                                   {{model.model, test::EmbeddingTestGraph::graph()},
+                                    {model.vocabulary, test::EmbeddingTestGraph::vocabulary}}};
 
     void SetUp() override
     {
         WhisperPreparationFixture::SetUp();
-        publishPack();
-    }
-
-    // The shipped manifest's sentence-embedding pack, its files replaced by
-    // the generated ones.
-    void publishPack()
-    {
-        QFile shipped(test::sourceDirectory() + u"/resources/regional-model-manifest.json"_qs);
-        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-        QJsonObject manifest = QJsonDocument::fromJson(shipped.readAll()).object();
-        QJsonArray packs;
-        for (const QJsonValue value : manifest.value(u"packs"_qs).toArray()) {
-            QJsonObject pack = value.toObject();
-            if (pack.value(u"repository"_qs).toString() != model.repository)
-                continue;
-            ASSERT_EQ(pack.value(u"revision"_qs).toString(), model.revision);
-            QJsonArray pinned;
-            for (const auto& [path, bytes] : files)
-                pinned.append(QJsonObject{{u"relativePath"_qs, path},
-                                          {u"byteCount"_qs, double(bytes.size())},
-                                          {u"sha256"_qs, SHA256Digest::hexString(SHA256Digest::of(bytes))}});
-            pack.insert(u"files"_qs, pinned);
-            packs.append(pack);
-        }
-        ASSERT_EQ(packs.size(), 1);
-        manifest.insert(u"packs"_qs, packs);
         const QString path = home.filePath(u"embedding-manifest.json"_qs);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QJsonDocument(manifest).toJson());
+        ASSERT_EQ(test::writeShippedManifestWith(path, {pack}), 1);
         manifestURL = path;
-    }
-
-    void serveFiles()
-    {
-        for (const auto& [path, bytes] : files) {
-            const std::string hub =
-                "/" + model.repository.toStdString() + "/resolve/" + model.revision.toStdString() + "/" + path.toStdString();
-            server.expect("GET", hub, server.serveFile({.data = bytes.toStdString()}));
-        }
     }
 
     static std::vector<AssistantRAGChunk> chunks()
@@ -99,7 +62,7 @@ TEST_F(MeaningSearchEndToEndTest, InstallingFromTheCardGivesTheRunningSearchItsM
     EXPECT_TRUE(server.requests().empty()) << "nothing is fetched before the user installs";
     EXPECT_TRUE(test::onWorker([&] { return search.denseScores(u"sun"_qs, chunks()); }).empty());
 
-    serveFiles();
+    test::serveFromHub(server, pack);
     card.install();
     ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy()));
     EXPECT_TRUE(card.installed()) << card.errorText().toStdString();

@@ -26,6 +26,7 @@
 #include "speech/diarization/TwoVoiceFixture.h"
 #include "speech/server/SpeechTelemetry.h"
 #include "support/TestPaths.h"
+#include "support/models/GeneratedPacks.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -99,42 +100,27 @@ protected:
 
     // The shipped manifest's two speaker packs, their files replaced by the
     // generated graphs.
+    std::vector<test::GeneratedPack> generatedPacks() const
+    {
+        std::vector<test::GeneratedPack> packs;
+        for (const auto& [part, bytes] : graphs)
+            packs.push_back({QString::fromLatin1(part->repository), QString::fromLatin1(part->revision),
+                             {{QString::fromLatin1(part->file), bytes}}});
+        return packs;
+    }
+
     void publishSpeakerPacks()
     {
-        QFile shipped(test::sourceDirectory() + u"/resources/regional-model-manifest.json"_qs);
-        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-        QJsonObject manifest = QJsonDocument::fromJson(shipped.readAll()).object();
-        QJsonArray packs;
-        for (const QJsonValue value : manifest.value(u"packs"_qs).toArray()) {
-            QJsonObject pack = value.toObject();
-            for (const auto& [part, bytes] : graphs) {
-                if (pack.value(u"repository"_qs).toString() != QLatin1String(part->repository))
-                    continue;
-                ASSERT_EQ(pack.value(u"revision"_qs).toString(), QLatin1String(part->revision));
-                const QJsonObject file{
-                    {u"relativePath"_qs, QString::fromLatin1(part->file)},
-                    {u"byteCount"_qs, double(bytes.size())},
-                    {u"sha256"_qs, SHA256Digest::hexString(SHA256Digest::of(bytes))}};
-                pack.insert(u"files"_qs, QJsonArray{file});
-                packs.append(pack);
-            }
-        }
-        ASSERT_EQ(packs.size(), 2);
-        manifest.insert(u"packs"_qs, packs);
         const QString path = home.filePath(u"speaker-manifest.json"_qs);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QJsonDocument(manifest).toJson());
+        ASSERT_EQ(test::writeShippedManifestWith(path, generatedPacks()), 2);
         manifestURL = path;
     }
 
     // Each graph is fetched once, from its pinned revision at the hub.
     void serveGraphs()
     {
-        for (const auto& [part, bytes] : graphs) {
-            const std::string hub = "/" + std::string(part->repository) + "/resolve/" + part->revision + "/" + part->file;
-            server.expect("GET", hub, server.serveFile({.data = bytes.toStdString()}));
-        }
+        for (const test::GeneratedPack& pack : generatedPacks())
+            test::serveFromHub(server, pack);
     }
 
     // The scripted engine answers one segment for each turn of the fixture,
