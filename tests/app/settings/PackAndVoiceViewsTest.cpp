@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeSentenceEmbeddingSetup.h"
 #include "FakeSpeakerModelsSetup.h"
 #include "FastSpeechCardModel.h"
 #include "SectionFixture.h"
 #include "SpeakerModelsCardModel.h"
 #include "RegionalPackCardModel.h"
+#include "SentenceEmbeddingCardModel.h"
 #include "SettingsViewModule.h"
 #include "SpeechServerPanelModel.h"
 #include "VoiceOptionsModel.h"
@@ -142,6 +144,24 @@ TEST_P(PackAndVoiceViewsTest, SpeakerModelsCardDrawsEachState)
     render(QStringLiteral("SpeakerModelsCard"), &card, QStringLiteral("speaker-models-failed"));
     setup.publish({false, true, u"Speaker detection ready."_qs, {}});
     render(QStringLiteral("SpeakerModelsCard"), &card, QStringLiteral("speaker-models-ready"));
+}
+
+TEST_P(PackAndVoiceViewsTest, SentenceEmbeddingCardDrawsEachState)
+{
+    test::FakeSentenceEmbeddingSetup setup;
+    const WorkersDone workersDone;
+    SentenceEmbeddingCardModel card(&setup);
+    card.refreshReadiness();
+    ASSERT_TRUE(QM_PUMP_UNTIL(card.canInstall()));
+    render(QStringLiteral("SentenceEmbeddingCard"), &card, QStringLiteral("meaning-search-missing"));
+    setup.failure = u"Network down"_qs;
+    card.install();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy()));
+    render(QStringLiteral("SentenceEmbeddingCard"), &card, QStringLiteral("meaning-search-failed"));
+    setup.failure.clear();
+    card.install();
+    ASSERT_TRUE(QM_PUMP_UNTIL(card.installed()));
+    render(QStringLiteral("SentenceEmbeddingCard"), &card, QStringLiteral("meaning-search-installed"));
 }
 
 TEST_P(PackAndVoiceViewsTest, FastSpeechCardDrawsEachState)

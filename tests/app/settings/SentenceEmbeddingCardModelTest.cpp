@@ -1,30 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeSentenceEmbeddingSetup.h"
 #include "SentenceEmbeddingCardModel.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 namespace qm {
 namespace {
 
-// Packs whose state and install outcome the test sets; counts installs.
-struct FakeSentenceEmbeddingSetup final : SentenceEmbeddingSetup {
-    std::atomic<bool> released{true};
-    std::atomic<bool> installed{false};
-    std::atomic<int> installs{0};
-    QString failure; // set before an install runs
-
-    Pack pack() override { return {released, installed, installed ? 0 : 90'619'114}; }
-    QString install() override
-    {
-        ++installs;
-        if (failure.isEmpty())
-            installed = true;
-        return failure;
-    }
-};
+using test::FakeSentenceEmbeddingSetup;
 
 TEST(SentenceEmbeddingCardModel, WithoutTheSetupTheCardIsHiddenAndDoesNothing)
 {
