@@ -11,6 +11,7 @@
 #include "link/QMLinkError.h"
 #include "link/QMTaskQueueStore.h"
 #include "link/QuillmarshLinkState.h"
+#include "link/SeenMessageStore.h"
 
 #include <QPointer>
 
@@ -72,9 +73,11 @@ QMLinkMessage QuillmarshLink::reply(QMLinkMessage::Kind kind, const QMLinkMessag
 
 void QuillmarshLink::failPacket()
 {
-    // Before the handshake anyone on the local network can open a connection:
-    // a bad one is dropped alone and this computer keeps waiting for its phone.
-    if (m_isMac && !m_connected && m_running) {
+    // Until a packet under a connection's own keys has opened, anyone on the
+    // local network may be behind it (a handshake can be recorded and played
+    // back): a bad one is dropped alone and this computer keeps waiting for
+    // its phone.
+    if (m_isMac && !m_connectionProven && m_running) {
         dropPeerAlone();
         return;
     }
@@ -90,6 +93,8 @@ void QuillmarshLink::receive(const QByteArray& packet)
         failPacket();
         return;
     }
+    if (m_connected)
+        m_connectionProven = true;
     QMLinkMessage message;
     try {
         message = QMLinkMessage::decode(*json);
@@ -98,7 +103,7 @@ void QuillmarshLink::receive(const QByteArray& packet)
         failPacket();
         return;
     }
-    if (!m_seen.admit(message.id, message.created, now)) {
+    if (!admitMessage(message, now)) {
         failPacket();
         return;
     }
@@ -125,6 +130,15 @@ void QuillmarshLink::receive(const QByteArray& packet)
             m_work->stop.request_stop();
     } else if (!m_isMac && (message.kind == Kind::result || message.kind == Kind::failure))
         handleAnswer(message);
+}
+
+bool QuillmarshLink::admitMessage(const QMLinkMessage& message, double now)
+{
+    if (!m_seen.admit(message.id, message.created, now))
+        return false;
+    if (m_deps.seenMessages)
+        m_deps.seenMessages->save(m_seen.entries(now));
+    return true;
 }
 
 void QuillmarshLink::handleHello(const QMLinkMessage& hello)

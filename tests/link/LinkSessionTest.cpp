@@ -174,16 +174,16 @@ TEST(LinkSession, TheSamePacketTwiceOnAConnectionFailsTheSecureCheck)
     EXPECT_FALSE(link.computer.running());
 }
 
-TEST(LinkSession, WithoutAHelloWithin20SecondsThisComputerAdvertisesAgain)
+TEST(LinkSession, WithoutAHelloWithinFiveSecondsThisComputerAdvertisesAgain)
 {
     LinkPair link;
     link.startComputer();
     const auto peer = link.computerTransport.injectInvitation(
         QStringLiteral("192.168.1.66"), linkjson::uuidText(link.computer.credential()->id).toUtf8());
     Q_UNUSED(peer);
-    link.clock.advance(19s);
+    link.clock.advance(4999ms);
     EXPECT_EQ(link.computerTransport.advertiseCount(), 1);
-    link.clock.advance(1s);
+    link.clock.advance(1ms);
     link.settle();
     EXPECT_EQ(link.computerTransport.advertiseCount(), 2);
     EXPECT_TRUE(link.computer.running());
@@ -229,6 +229,20 @@ TEST(SeenMessageIds, RefusesRepeatsWithinFiveMinutesAndForgetsByAgeWithoutACap)
         ASSERT_TRUE(seen.admit(QUuid::createUuid(), 2000, 2000)) << i;
     EXPECT_TRUE(seen.admit(QUuid::createUuid(), 2400, 2400));
     EXPECT_EQ(seen.size(), 1);
+}
+
+TEST(SeenMessageIds, HandsOnAndTakesBackTheIdsOfTheWindowOnly)
+{
+    const double now = 800000000.0;
+    const QUuid expired = QUuid::createUuid();
+    const QUuid lastMoment = QUuid::createUuid();
+    const QUuid fromTheFuture = QUuid::createUuid();
+    SeenMessageIds guard;
+    guard.restore({{expired, now - 300.0}, {lastMoment, now - 299.9}, {fromTheFuture, now + 299.0}});
+    EXPECT_EQ(guard.entries(now), (QHash<QUuid, double>{{lastMoment, now - 299.9}, {fromTheFuture, now + 299.0}}))
+        << "a message made 300 s ago fails the freshness check, so its id may go";
+    EXPECT_FALSE(guard.admit(lastMoment, now - 299.9, now)) << "a restored id is a repeat";
+    EXPECT_TRUE(guard.admit(expired, now - 300.0, now));
 }
 
 class LiveRequests : public ::testing::Test {
