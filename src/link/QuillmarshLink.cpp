@@ -227,6 +227,7 @@ void QuillmarshLink::disconnect()
     m_reconnectTask.reset();
     m_timeout.reset();
     m_deps.transport.stop();
+    m_waiting.takeAll();
     if (m_work)
         m_work->stop.request_stop();
     m_supportsTaskQueue = false;
@@ -327,18 +328,25 @@ void QuillmarshLink::onInvitation(LinkTransport::PeerId peer, const QByteArray& 
         m_deps.transport.answerInvitation(peer, false);
         return;
     }
-    m_peer = peer;
-    m_peerAddress = address;
-    m_deps.transport.answerInvitation(peer, true);
     QPointer<QuillmarshLink> guard(this);
-    m_timeout = m_deps.clock.after(helloWait, [guard] {
-        if (!guard || guard->m_connected)
-            return;
-        // A connection that never opens the handshake holds the one place
-        // of the paired phone: that address waits before it may try again.
-        guard->m_backoff.failed(guard->m_peerAddress, guard->m_deps.clock.now());
-        guard->start();
+    auto wait = m_deps.clock.after(helloWait, [guard, peer] {
+        if (guard)
+            guard->dropSilentPeer(peer);
     });
+    if (const auto displaced = m_waiting.add(peer, address, std::move(wait)))
+        m_deps.transport.closePeer(*displaced);
+    m_deps.transport.answerInvitation(peer, true);
+}
+
+void QuillmarshLink::dropSilentPeer(LinkTransport::PeerId peer)
+{
+    const auto address = m_waiting.take(peer);
+    if (!address)
+        return;
+    // A connection that never opens the handshake: its address waits before
+    // it may try again.
+    m_backoff.failed(*address, m_deps.clock.now());
+    m_deps.transport.closePeer(peer);
 }
 
 void QuillmarshLink::onAdvertisingFailed()
@@ -357,6 +365,8 @@ void QuillmarshLink::onDiscoveryUnavailable()
 
 void QuillmarshLink::onPeerState(LinkTransport::PeerId peer, LinkTransport::PeerState state)
 {
+    if (m_isMac && state == LinkTransport::PeerState::notConnected && m_waiting.take(peer))
+        return; // gone before its hello: the others wait on
     if (m_peer == 0 || peer != m_peer)
         return;
     switch (state) {
@@ -380,7 +390,6 @@ void QuillmarshLink::onPeerState(LinkTransport::PeerId peer, LinkTransport::Peer
 void QuillmarshLink::dropPeerAlone()
 {
     m_backoff.failed(m_peerAddress, m_deps.clock.now());
-    m_timeout.reset();
     m_deps.transport.closePeer(m_peer);
     clearConnection();
     if (m_connected) {

@@ -7,6 +7,7 @@
 #include "link/QMLinkCredential.h"
 #include "link/QMLinkMessage.h"
 #include "link/SeenMessageIds.h"
+#include "link/WaitingPeers.h"
 
 #include <QObject>
 #include <QSet>
@@ -158,6 +159,8 @@ private:
     void openConnection();
     void scheduleReconnect();
     void dropPeerAlone();
+    void dropSilentPeer(LinkTransport::PeerId peer);
+    void receiveFromWaitingPeer(LinkTransport::PeerId peer, const QByteArray& packet);
     void clearConnection();
     void markPairingCompleted();
 
@@ -220,6 +223,7 @@ private:
     std::optional<QMLinkCredential> m_credential;
     LinkTransport::PeerId m_peer = 0;
     QString m_peerAddress;
+    WaitingPeers m_waiting; // this computer: accepted, no hello yet
     std::optional<QUuid> m_channel;
     std::optional<QUuid> m_helloID;
     QByteArray m_helloNonce;

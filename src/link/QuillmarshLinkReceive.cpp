@@ -42,9 +42,29 @@ void QuillmarshLink::onPacket(LinkTransport::PeerId peer, const QByteArray& pack
 {
     if (packet.size() > linkcrypto::largestPacket)
         return;
+    if (m_isMac && m_peer == 0 && m_credential) {
+        receiveFromWaitingPeer(peer, packet);
+        return;
+    }
     if (m_peer == 0 || peer != m_peer || !m_credential)
         return;
     receive(packet);
+}
+
+void QuillmarshLink::receiveFromWaitingPeer(LinkTransport::PeerId peer, const QByteArray& packet)
+{
+    const auto address = m_waiting.take(peer);
+    if (!address)
+        return;
+    // Its first packet decides: a hello that passes every check makes it the
+    // one connection and the others go; anything else drops it alone.
+    m_peer = peer;
+    m_peerAddress = *address;
+    receive(packet);
+    if (!m_connected)
+        return;
+    for (const LinkTransport::PeerId other : m_waiting.takeAll())
+        m_deps.transport.closePeer(other);
 }
 
 QByteArray QuillmarshLink::sendingKey() const
@@ -165,7 +185,6 @@ void QuillmarshLink::handleHello(const QMLinkMessage& hello)
     }
     // From here on this connection's packets travel under keys of its own.
     m_connectionSalt = *phoneNonce + ownNonce;
-    m_timeout.reset();
     m_connected = true;
     m_backoff.succeeded(m_peerAddress);
     markPairingCompleted();

@@ -39,23 +39,19 @@ QByteArray frame(const QByteArray& payload)
     return out + payload;
 }
 
-// A hello as the paired phone seals it, or as a recording of one replays it.
-QByteArray sealedHello(const QMLinkCredential& credential, double now)
-{
-    QMLinkMessage hello = QMLinkMessage::make(Kind::hello, QUuid::createUuid(), now);
-    hello.text = QString::fromLatin1(QByteArray(16, 'n').toBase64());
-    return linkcrypto::seal(hello, linkcrypto::directionKey(credential, false), now);
-}
-
 // A device on the network that speaks the framing by hand, from `from`
 // (every 127.x.y.z address reaches this machine).
 struct RawPeer {
     QTcpSocket socket;
     bool closed = false;
 
-    explicit RawPeer(quint16 port, const QHostAddress& from = QHostAddress(QHostAddress::LocalHost))
+    // With a `context`, names the pairing as soon as it is connected.
+    explicit RawPeer(quint16 port, const QHostAddress& from = QHostAddress(QHostAddress::LocalHost),
+                     const QByteArray& context = {})
     {
         QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
+        if (!context.isEmpty())
+            QObject::connect(&socket, &QTcpSocket::connected, [this, context] { socket.write(frame(context)); });
         socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, port);
     }
@@ -101,7 +97,7 @@ struct TcpPair {
         computer.start();
     }
     QByteArray context() const { return linkjson::uuidText(computer.credential()->id).toUtf8(); }
-    QByteArray sealedHello() const { return qm::sealedHello(*computer.credential(), clock.now()); }
+    QByteArray sealedHello() const { return test::sealedHello(*computer.credential(), clock.now()); }
 };
 
 // What this computer keeps across a restart of the application: its keyring,
@@ -255,7 +251,7 @@ TEST(LinkOverTcp, AHandshakeReplayedAfterARestartIsRefusedAndTheLinkKeepsListeni
     {
         ComputerRun first(home);
         ASSERT_TRUE(QM_PUMP_UNTIL(first.computer.running()));
-        recorded = sealedHello(*first.computer.credential(), home.clock.now());
+        recorded = test::sealedHello(*first.computer.credential(), home.clock.now());
         RawPeer phone(first.transport.port());
         ASSERT_TRUE(phone.invite(first.context()));
         ASSERT_TRUE(phone.send(recorded));
@@ -308,23 +304,27 @@ TEST(LinkOverTcp, IdleSocketsHeldFromOneAddressDoNotKeepThePairedPhoneOut)
     const struct {
         const char* from;
         int sockets;
+        bool namePairing; // the pairing's id is advertised: anyone can name it
     } cases[] = {
-        {"127.0.0.1", 8},  // the phone's own address
-        {"127.0.0.2", 24}, // another device
+        {"127.0.0.1", 8, false},  // the phone's own address
+        {"127.0.0.2", 24, false}, // another device
+        {"127.0.0.2", 8, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.from);
+        SCOPED_TRACE(testing::Message() << c.from << " " << c.sockets << (c.namePairing ? " naming the pairing" : ""));
         TcpPair link;
         const quint16 port = link.computerTransport.port();
+        const QByteArray context = c.namePairing ? link.context() : QByteArray();
         std::vector<std::unique_ptr<RawPeer>> idle;
+        const auto open = [&] { return std::make_unique<RawPeer>(port, QHostAddress(QString::fromLatin1(c.from)), context); };
         // Every socket the computer closes is opened again at once.
         const auto hold = [&] {
             for (auto& socket : idle) {
                 if (socket->gone())
-                    socket = std::make_unique<RawPeer>(port, QHostAddress(QString::fromLatin1(c.from)));
+                    socket = open();
             }
             while (int(idle.size()) < c.sockets)
-                idle.push_back(std::make_unique<RawPeer>(port, QHostAddress(QString::fromLatin1(c.from))));
+                idle.push_back(open());
         };
         hold();
         ASSERT_TRUE(QM_PUMP_UNTIL((hold(), std::all_of(idle.begin(), idle.end(), [](const auto& socket) {
