@@ -91,7 +91,9 @@ TEST_F(WhisperServiceRealModelTest, RecordingsInThreeLanguagesBecomeItemsInTheir
          u"country."_qs,
          0.10},
         {"es", {}, u"Mañana por la mañana vamos a visitar a mis abuelos, que viven cerca del mar."_qs, 0.5},
-        {"ru", {}, u"Завтра утром мы поедем к бабушке и дедушке, которые живут у моря."_qs, 0.5},
+        // espeak-ng's Russian voice is hard for Whisper: on some sentences
+        // whisper.cpp's own whisper-cli, on the same model, hears Polish.
+        {"ru", {}, u"Сегодня утром было очень холодно, поэтому мы остались дома и читали книги."_qs, 0.5},
     };
     for (const Recording& recording : recordings) {
         const QString language = QString::fromLatin1(recording.language);
