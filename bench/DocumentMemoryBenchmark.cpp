@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Time and peak resident growth of the document readers on inputs just inside
 // their size limits: an EPUB chapter of 4 MiB of unclosed script and style
-// tags (target: under one second) and 126 MiB chapters, FB2 books, OpenDocument
+// tags (target: under one second) and 126 MiB EPUB chapters, FB2 books, OpenDocument
 // content, Word XML, Word document parts and TTML subtitles made of millions
 // of short paragraphs (target: under 1 GiB of peak growth each). Every figure
 // is printed; the exit status is 1 when a target is missed.
@@ -99,13 +99,6 @@ int main()
                       measure([&] { return DocumentArchiveExtractor::epubMarkupToText(chapter); }), 1.0,
                       memoryLimitKiB);
     }
-    {
-        const QString chapter = QString::fromUtf8(
-            paragraphs("<html><body>", "<p>", "</p>", "</body></html>", largeBytes));
-        met &= report("EPUB chapter, 126 MiB of paragraphs",
-                      measure([&] { return DocumentArchiveExtractor::epubMarkupToText(chapter); }), noTimeLimit,
-                      memoryLimitKiB);
-    }
     struct FileCase {
         const char* name;
         const char* file;
@@ -132,6 +125,14 @@ int main()
     files.append({"DOCX document.xml, 126 MiB of paragraphs", "letter.docx",
                   DocumentRepacker::zipArchiveBytes({{QStringLiteral("[Content_Types].xml"), "<Types/>"},
                                                      {QStringLiteral("word/document.xml"), document}})});
+    files.append({"EPUB book, one 126 MiB chapter of paragraphs", "book.epub",
+                  DocumentRepacker::zipArchiveBytes(
+                      {{QStringLiteral("mimetype"), "application/epub+zip", true},
+                       {QStringLiteral("META-INF/container.xml"),
+                        "<container><rootfiles><rootfile full-path=\"content.opf\"/></rootfiles></container>"},
+                       {QStringLiteral("content.opf"), "<package><manifest><item id=\"c\" href=\"c.xhtml\"/></manifest>"
+                                                       "<spine><itemref idref=\"c\"/></spine></package>"},
+                       {QStringLiteral("c.xhtml"), paragraphs("<html><body>", "<p>", "</p>", "</body></html>", largeBytes)}})});
     for (FileCase& file : files) {
         const QString path = folder.filePath(QLatin1String(file.file));
         if (!writeFile(path, file.bytes))

@@ -132,9 +132,14 @@ QString srtTimestamp(double seconds)
 
 QString srtDocument(const std::vector<Cue>& cues)
 {
-    // Written straight into one string: a list of blocks would hold the
-    // document twice.
+    // Written straight into one string made ready for it (timestamps of
+    // twelve characters, as all but the longest times are): a list of blocks,
+    // or a string left to grow, would hold the document up to twice.
+    qsizetype length = 1;
+    for (std::size_t i = 0; i < cues.size(); ++i)
+        length += QString::number(i + 1).size() + 33 + cues[i].text.size();
     QString document;
+    document.reserve(length);
     for (std::size_t i = 0; i < cues.size(); ++i) {
         const Cue& cue = cues[i];
         if (i > 0)
@@ -142,7 +147,8 @@ QString srtDocument(const std::vector<Cue>& cues)
         document += QString::number(i + 1) + QLatin1Char('\n') + srtTimestamp(cue.start) + QStringLiteral(" --> ")
                     + srtTimestamp(cue.end) + QLatin1Char('\n') + cue.text;
     }
-    return document + QLatin1Char('\n');
+    document += QLatin1Char('\n');
+    return document;
 }
 
 // ---- ASS/SSA

@@ -53,6 +53,9 @@ std::optional<Cue> timedCue(const Paragraph& paragraph)
     return Cue{*begin, end, text};
 }
 
+// UTF-16 units handed to the XML reader at a time.
+constexpr qsizetype ttmlPieceLength = 1 << 20;
+
 [[noreturn]] void refuse(const QString& why)
 {
     throw DocumentExtractor::Error::extractionFailed(QStringLiteral("invalid TTML XML: ") + why);
@@ -80,7 +83,18 @@ std::vector<Cue> parseTTML(const QString& text, std::stop_token token)
 {
     if (!text.isValidUtf16())
         throw DocumentExtractor::Error::readFailed(QStringLiteral("TTML is not UTF-8 text"));
-    QXmlStreamReader reader(text);
+    // The reader is given the text a piece at a time: given all of it, it
+    // would hold a UTF-8 copy of the whole document.
+    QXmlStreamReader reader;
+    qsizetype given = 0;
+    const auto giveMore = [&] {
+        qsizetype end = std::min(text.size(), given + ttmlPieceLength);
+        if (end < text.size() && text[end - 1].isHighSurrogate())
+            --end; // a pair stays whole
+        reader.addData(text.mid(given, end - given));
+        given = end;
+    };
+    giveMore();
     std::vector<Cue> cues;
     // The paragraphs started since none was open, in start order; they become
     // cues once the outermost one ends.
@@ -111,9 +125,15 @@ std::vector<Cue> parseTTML(const QString& text, std::stop_token token)
                 cues.push_back(std::move(*cue));
         paragraphs.clear();
     };
-    for (unsigned tokens = 1; !reader.atEnd(); ++tokens) {
+    for (unsigned tokens = 1;; ++tokens) {
         if (tokens % 4096 == 0)
             throwIfCancelled(token);
+        if (reader.atEnd()) {
+            // The end of the piece given so far: the next one, else the end.
+            if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || given == text.size())
+                break;
+            giveMore();
+        }
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD: refuse(QStringLiteral("document type declarations are not accepted"));
         case QXmlStreamReader::StartElement: {

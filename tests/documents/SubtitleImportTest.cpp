@@ -189,6 +189,19 @@ TEST(SubtitleImportTest, NestedTimedParagraphsStayInsideTheTextLimit)
                                     QStringLiteral("ttml")),
               QStringLiteral("1\n00:00:01,000 --> 00:00:04,000\nab\n\n2\n00:00:02,000 --> 00:00:03,000\nb\n\n"
                              "3\n00:00:05,000 --> 00:00:06,000\nc\n"));
+    // The reader takes the text a mebibyte at a time: cues and characters
+    // across the pieces' edges come whole.
+    const QString head = QStringLiteral("<tt><p begin=\"1s\" end=\"2s\">");
+    const QString wide = head + QString((1 << 20) - 1 - head.size(), u'a') + QStringLiteral("\U0001F600</p>");
+    QString many = wide;
+    for (int cue = 0; cue < 100'000; ++cue)
+        many += QStringLiteral("<p begin=\"3s\" end=\"4s\">word %1</p>").arg(cue);
+    const std::vector<SubtitleImport::Cue> cues = SubtitleImport::parseTTML(many + QStringLiteral("</tt>"));
+    ASSERT_EQ(cues.size(), 100'001u);
+    EXPECT_TRUE(cues.front().text.endsWith(QStringLiteral("a\U0001F600")));
+    EXPECT_EQ(cues.back().text, QStringLiteral("word 99999"));
+    EXPECT_EQ(parseError(many, QStringLiteral("ttml"))->kind(), Kind::extractionFailed) << "an unfinished document";
+
     std::stop_source stop;
     stop.request_stop();
     EXPECT_THROW(SubtitleImport::parse(QStringLiteral("<tt/>"), QStringLiteral("ttml"), stop.get_token()),

@@ -112,18 +112,19 @@ public:
 
     bool stopRequested() const { return m_token.stop_requested(); }
 
-    // Runs of three or more line feeds made two, trimmed; one pass.
-    QString text() const
+    // Runs of three or more line feeds made two, trimmed; one pass in place.
+    QString takeText()
     {
-        QString out;
-        out.reserve(m_text.size());
+        qsizetype kept = 0;
         int feeds = 0;
-        for (const QChar c : m_text) {
+        for (qsizetype index = 0; index < m_text.size(); ++index) {
+            const QChar c = m_text[index];
             feeds = c == u'\n' ? feeds + 1 : 0;
             if (feeds <= 2)
-                out += c;
+                m_text[kept++] = c;
         }
-        return out.trimmed();
+        m_text.truncate(kept);
+        return std::move(m_text).trimmed();
     }
 
 private:
@@ -164,10 +165,11 @@ void ignoreInstruction(void*, const xmlChar*, const xmlChar*) {}
 
 } // namespace
 
-QString epubMarkupToText(const QString& markup, std::stop_token token, const QString& name)
+QString epubMarkupToText(QString markup, std::stop_token token, const QString& name)
 {
     throwIfCancelled(token);
     QByteArray bytes = parserInput(markup);
+    markup = QString(); // a chapter may be a quarter of a gigabyte as UTF-16
     if (bytes.size() > INT_MAX)
         throw DocumentExtractor::Error::tooLarge(name);
     std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> context(htmlNewParserCtxt(), &htmlFreeParserCtxt);
@@ -188,21 +190,23 @@ QString epubMarkupToText(const QString& markup, std::stop_token token, const QSt
                         | HTML_PARSE_IGNORE_ENC;
     htmlDocPtr document =
         htmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), nullptr, "UTF-8", options);
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> owner(document, &xmlFreeDoc);
+    xmlFreeDoc(document);
+    const bool gaveUp = context->disableSAX != 0;
+    const xmlError* error = xmlCtxtGetLastError(context.get());
+    const QString message = error && error->message ? QString::fromUtf8(error->message).trimmed() : QString();
+    context.reset(); // with the parser's copy of the bytes
     bytes = QByteArray();
     throwIfCancelled(token);
     // The parser recovers from ordinary mistakes; one it stopped at (its own
     // depth limit) would leave only part of the chapter.
-    if (context->disableSAX != 0) {
-        const xmlError* error = xmlCtxtGetLastError(context.get());
-        const QString message = error && error->message ? QString::fromUtf8(error->message).trimmed() : QString();
+    if (gaveUp) {
         if (message.contains(QLatin1String("depth")))
             throw DocumentExtractor::Error::tooLarge(
                 name + QStringLiteral(" nests elements deeper than the HTML parser's limit of 256 levels"));
         throw DocumentExtractor::Error::corrupt(QStringLiteral("invalid HTML in ") + name + QStringLiteral(": ")
                                                 + message);
     }
-    return sink.text();
+    return sink.takeText();
 }
 
 } // namespace qm::DocumentArchiveExtractor

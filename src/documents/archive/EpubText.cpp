@@ -139,7 +139,7 @@ QString extractEPUBText(const QString& path, std::stop_token token)
                                            + QFileInfo(chapter).fileName());
             continue;
         }
-        const QString text = epubMarkupToText(markup, token, QFileInfo(chapter).fileName());
+        const QString text = epubMarkupToText(std::move(markup), token, QFileInfo(chapter).fileName());
         if (!text.isEmpty())
             texts.append(text);
     }

@@ -22,7 +22,7 @@ QString extractEPUBText(const QString& path, std::stop_token token = {});
 // runs of three or more line feeds made two, trimmed. Throws
 // CancellationError when `token` stops, DocumentExtractor::Error (naming the
 // chapter `name`) when the parser gives up part way, past its nesting limit.
-QString epubMarkupToText(const QString& markup, std::stop_token token = {},
+QString epubMarkupToText(QString markup, std::stop_token token = {},
                          const QString& name = QStringLiteral("chapter"));
 
 // The chapter files (xhtml, html, htm) of a book unpacked under `root`, in
