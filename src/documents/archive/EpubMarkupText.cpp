@@ -4,6 +4,7 @@
 
 #include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
+#include "documents/convert/HtmlSaxParser.h"
 
 #include <QSet>
 
@@ -160,9 +161,6 @@ void onCharacters(void* context, const xmlChar* text, int length)
     stopWhenAsked(context);
 }
 
-void ignoreNode(void*, const xmlChar*) {}
-void ignoreInstruction(void*, const xmlChar*, const xmlChar*) {}
-
 } // namespace
 
 QString epubMarkupToText(QString markup, std::stop_token token, const QString& name)
@@ -172,40 +170,19 @@ QString epubMarkupToText(QString markup, std::stop_token token, const QString& n
     markup = QString(); // a chapter may be a quarter of a gigabyte as UTF-16
     if (bytes.size() > INT_MAX)
         throw DocumentExtractor::Error::tooLarge(name);
-    std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> context(htmlNewParserCtxt(), &htmlFreeParserCtxt);
-    if (!context || !context->sax)
-        throw DocumentExtractor::Error::corrupt(QStringLiteral("invalid HTML in ") + name
-                                                + QStringLiteral(": out of memory"));
     ChapterTextSink sink(token);
-    context->_private = &sink;
-    context->sax->startElement = &onStartElement;
-    context->sax->endElement = &onEndElement;
-    context->sax->characters = &onCharacters;
-    context->sax->ignorableWhitespace = &onCharacters;
-    context->sax->cdataBlock = &onCharacters;
-    context->sax->comment = &ignoreNode;
-    context->sax->processingInstruction = &ignoreInstruction;
+    DocumentExtractor::HtmlParserContext context =
+        DocumentExtractor::htmlReadingContext(&sink, &onStartElement, &onEndElement, &onCharacters, name);
     // The bytes are UTF-8 whatever the chapter declares: it was decoded before.
     const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER
                         | HTML_PARSE_IGNORE_ENC;
     htmlDocPtr document =
         htmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), nullptr, "UTF-8", options);
     xmlFreeDoc(document);
-    const bool gaveUp = context->disableSAX != 0;
-    const xmlError* error = xmlCtxtGetLastError(context.get());
-    const QString message = error && error->message ? QString::fromUtf8(error->message).trimmed() : QString();
+    throwIfCancelled(token);
+    DocumentExtractor::throwIfParserGaveUp(context.get(), name);
     context.reset(); // with the parser's copy of the bytes
     bytes = QByteArray();
-    throwIfCancelled(token);
-    // The parser recovers from ordinary mistakes; one it stopped at (its own
-    // depth limit) would leave only part of the chapter.
-    if (gaveUp) {
-        if (message.contains(QLatin1String("depth")))
-            throw DocumentExtractor::Error::tooLarge(
-                name + QStringLiteral(" nests elements deeper than the HTML parser's limit of 256 levels"));
-        throw DocumentExtractor::Error::corrupt(QStringLiteral("invalid HTML in ") + name + QStringLiteral(": ")
-                                                + message);
-    }
     return sink.takeText();
 }
 

@@ -4,6 +4,7 @@
 #include "documents/DocumentExtractorError.h"
 #include "documents/TextDecoding.h"
 #include "documents/convert/ConvertedTextLimits.h"
+#include "documents/convert/HtmlSaxParser.h"
 
 #include <QSet>
 #include <QStringList>
@@ -190,9 +191,6 @@ void onCharacters(void* context, const xmlChar* text, int length)
     stopWhenOverLimit(context);
 }
 
-void ignoreNode(void*, const xmlChar*) {}
-void ignoreInstruction(void*, const xmlChar*, const xmlChar*) {}
-
 bool declaresCharset(const QByteArray& html)
 {
     return html.left(4096).toLower().contains("charset");
@@ -213,32 +211,13 @@ QString htmlToText(const QByteArray& html, const QString& name, const QByteArray
     if (bytes.size() > INT_MAX)
         throw Error::tooLarge(name);
     const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
-    std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> context(htmlNewParserCtxt(), &htmlFreeParserCtxt);
-    if (!context || !context->sax)
-        throw Error::corrupt(QStringLiteral("invalid HTML in ") + name + QStringLiteral(": out of memory"));
     HtmlTextSink sink(name);
-    context->_private = &sink;
-    // Text and elements come to the sink; nothing is added to a tree.
-    context->sax->startElement = &onStartElement;
-    context->sax->endElement = &onEndElement;
-    context->sax->characters = &onCharacters;
-    context->sax->ignorableWhitespace = &onCharacters;
-    context->sax->cdataBlock = &onCharacters;
-    context->sax->comment = &ignoreNode;
-    context->sax->processingInstruction = &ignoreInstruction;
+    const HtmlParserContext context = htmlReadingContext(&sink, &onStartElement, &onEndElement, &onCharacters, name);
     htmlDocPtr document = htmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), nullptr,
                                              charset.isEmpty() ? nullptr : charset.constData(), options);
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> owner(document, &xmlFreeDoc);
     sink.throwIfOverLimit();
-    // The parser recovers from ordinary mistakes; one it stopped at (its own
-    // depth limit, above all) would leave only part of the page.
-    if (context->disableSAX != 0) {
-        const xmlError* error = xmlCtxtGetLastError(context.get());
-        const QString message = error && error->message ? QString::fromUtf8(error->message).trimmed() : QString();
-        if (message.contains(QLatin1String("depth")))
-            throw Error::tooLarge(name + QStringLiteral(" nests elements deeper than the HTML parser's limit of 256 levels"));
-        throw Error::corrupt(QStringLiteral("invalid HTML in ") + name + QStringLiteral(": ") + message);
-    }
+    throwIfParserGaveUp(context.get(), name);
     return sink.text();
 }
 } // namespace qm::DocumentExtractor

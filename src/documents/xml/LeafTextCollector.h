@@ -15,12 +15,13 @@ namespace qm::DocumentArchiveExtractor {
 // maximumConvertedTextLength (`full` past it).
 class LeafTextCollector : public XmlStreamHandler {
 public:
+    // The joined leaves so far.
+    const QString& text() const { return m_text; }
+
     void startElement(const QString& localName, const AttributeLookup& attribute) override;
     void endElement() override;
     void characters(QStringView text) override;
     bool full() const override;
-
-    const QString& text() const { return m_text; }
 
 private:
     // Per open element: whether an element was seen inside it.
