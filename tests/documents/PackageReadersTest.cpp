@@ -7,6 +7,7 @@
 #include "documents/ZipFixture.h"
 #include "documents/archive/PackageReaders.h"
 #include "documents/archive/ZipArchive.h"
+#include "documents/convert/HtmlTextReader.h"
 #include "documents/convert/TextConverter.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,8 @@ TEST(PackageReadersTest, StreamedTextStaysInsideItsLimitAndStops)
     EXPECT_THROW(extractFB2Text(small, QStringLiteral("s.fb2"), stop.get_token()), CancellationError);
     EXPECT_THROW(extractOpenDocumentText(small, QStringLiteral("s.fodt"), stop.get_token()), CancellationError);
     EXPECT_THROW(DocumentExtractor::wordXmlToText(small, QStringLiteral("s.wordml"), stop.get_token()), CancellationError);
+    EXPECT_THROW(DocumentExtractor::htmlToText("<p>x</p>", QStringLiteral("s.html"), {}, stop.get_token()),
+                 CancellationError);
 }
 
 TEST(PackageReadersTest, EpubEncryptionAllowsOnlyObfuscatedFonts)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/convert/HtmlTextReader.h"
 
+#include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/TextDecoding.h"
 #include "documents/convert/ConvertedTextLimits.h"
@@ -38,7 +39,7 @@ const QSet<QByteArray>& blockElements()
 // tree: memory stays the size of the text, however many elements the page has.
 class HtmlTextSink {
 public:
-    explicit HtmlTextSink(const QString& name) : m_name(name) {}
+    HtmlTextSink(const QString& name, std::stop_token token) : m_name(name), m_token(std::move(token)) {}
 
     void startElement(const QByteArray& name)
     {
@@ -81,7 +82,9 @@ public:
     }
 
     // True once the page went past a limit; the parser is then stopped.
-    bool overLimit() const { return m_tooDeep || m_tooLong; }
+    // True once the page went past a limit or the token stopped; the parser
+    // is then stopped.
+    bool overLimit() const { return m_tooDeep || m_tooLong || m_token.stop_requested(); }
 
     void throwIfOverLimit() const
     {
@@ -154,6 +157,7 @@ private:
     }
 
     const QString& m_name;
+    const std::stop_token m_token;
     QString m_text;
     int m_depth = 0;
     int m_skipped = 0;
@@ -198,8 +202,9 @@ bool declaresCharset(const QByteArray& html)
 
 } // namespace
 
-QString htmlToText(const QByteArray& html, const QString& name, const QByteArray& encoding)
+QString htmlToText(const QByteArray& html, const QString& name, const QByteArray& encoding, std::stop_token token)
 {
+    throwIfCancelled(token);
     QByteArray bytes = html;
     QByteArray charset = encoding;
     // Without a declaration the page is decoded as any text file is, rather
@@ -211,11 +216,12 @@ QString htmlToText(const QByteArray& html, const QString& name, const QByteArray
     if (bytes.size() > INT_MAX)
         throw Error::tooLarge(name);
     const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
-    HtmlTextSink sink(name);
+    HtmlTextSink sink(name, token);
     const HtmlParserContext context = htmlReadingContext(&sink, &onStartElement, &onEndElement, &onCharacters, name);
     htmlDocPtr document = htmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), nullptr,
                                              charset.isEmpty() ? nullptr : charset.constData(), options);
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> owner(document, &xmlFreeDoc);
+    throwIfCancelled(token);
     sink.throwIfOverLimit();
     throwIfParserGaveUp(context.get(), name);
     return sink.text();

@@ -96,7 +96,7 @@ QString convertWithTextutil(const QString& path, std::stop_token token, const Co
         text = rtfToText(readDocumentBytes(QDir(path).filePath(QStringLiteral("TXT.rtf")), name), name);
     } else if (extension == u"html" || extension == u"htm" || extension == u"xhtml") {
         reader = QStringLiteral("the HTML reader");
-        text = htmlToText(readDocumentBytes(path, name), name);
+        text = htmlToText(readDocumentBytes(path, name), name, {}, token);
     } else if (extension == u"webarchive") {
         reader = QStringLiteral("the web archive reader");
         text = webArchiveToText(readDocumentBytes(path, name), name);
