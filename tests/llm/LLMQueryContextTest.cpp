@@ -183,43 +183,37 @@ TEST(LLMQueryContextTest, LimitsCountCharactersNotUTF16Units)
     const QString emoji = u"😀"_qs;               // U+1F600, a surrogate pair
     const QString letter = u"𝔸"_qs;               // U+1D538, a surrogate pair
     const QString family = u"👩\u200d👩\u200d👧"_qs; // one character of eight units
-    struct Label {
+    // A text, and what of it a cut keeps.
+    struct Cut {
         const char* name;
-        QString title;
-        QString label;
+        QString text;
+        QString kept;
     };
-    const Label labels[] = {
+    const Cut labels[] = {
         {"120 emoji stay whole", emoji.repeated(120), emoji.repeated(120)},
         {"121 emoji lose the last", emoji.repeated(121), emoji.repeated(120)},
         {"an emoji at the cut is kept whole", QString(119, u'x') + emoji + u"tail"_qs, QString(119, u'x') + emoji},
         {"letters outside the BMP", letter.repeated(300), letter.repeated(120)},
         {"joined sequences", family.repeated(130), family.repeated(120)},
     };
-    for (const Label& c : labels) {
-        const QString label = LLMQuery::singleLineLabel(c.title, u"F"_qs);
-        EXPECT_TRUE(label == c.label) << c.name << ": " << label.size() << " units";
-        EXPECT_TRUE(label.isValidUtf16()) << c.name;
-    }
-
     // The recent text: its last 1,200 characters, never starting inside one.
-    const QString question = u"What was said just now?"_qs;
-    struct Recent {
-        const char* name;
-        QString excerpt;
-        QString kept;
-    };
-    const Recent recents[] = {
+    const Cut recents[] = {
         {"1,200 emoji stay whole", emoji.repeated(1200), emoji.repeated(1200)},
         {"an emoji at the cut is kept whole", u"head"_qs + emoji + QString(1199, u'x'), emoji + QString(1199, u'x')},
         {"joined sequences", family.repeated(1300), family.repeated(1200)},
         {"letters outside the BMP", letter.repeated(2000), letter.repeated(1200)},
     };
-    for (const Recent& c : recents) {
+    const QString question = u"What was said just now?"_qs;
+    const auto expectKept = [](const Cut& c, const QString& got, const QString& expected) {
+        EXPECT_TRUE(got == expected) << c.name << ": " << got.size() << " units";
+        EXPECT_TRUE(got.isValidUtf16()) << c.name;
+    };
+    for (const Cut& c : labels)
+        expectKept(c, LLMQuery::singleLineLabel(c.text, u"F"_qs), c.kept);
+    for (const Cut& c : recents) {
         Context context;
-        context.positionExcerpt = c.excerpt;
-        const QString query = LLMQuery::retrievalQuery(question, context);
-        EXPECT_TRUE(query == question + u'\n' + c.kept) << c.name << ": " << query.size() << " units";
-        EXPECT_TRUE(query.isValidUtf16()) << c.name;
+        context.positionExcerpt = c.text;
+        expectKept(c, LLMQuery::retrievalQuery(question, context), question + u'\n' + c.kept);
     }
 
     // A clarification option of up to 240 characters, whatever their UTF-16 length.
