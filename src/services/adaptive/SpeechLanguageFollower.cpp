@@ -61,8 +61,10 @@ SpeechLanguageSupport readSupport(const QString& locale, const SpeechLanguageFol
     for (const AdaptiveModelSpec& model : AdaptiveModelSpec::catalog()) {
         if (!facts.multilingualRuns || !isWhisperFamily(model))
             continue;
-        if (facts.multilingualDownloadName.isEmpty())
+        if (facts.multilingualDownloadName.isEmpty()) {
             facts.multilingualDownloadName = model.displayName;
+            facts.multilingualDownloadModel = model.preferenceValue;
+        }
         facts.multilingualInstalled = facts.multilingualInstalled || TranscriptionService::isModelInstalled(model.preferenceValue);
     }
     speakerPacks(facts);
