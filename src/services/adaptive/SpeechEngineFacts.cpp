@@ -34,6 +34,7 @@ SpeechLanguageSupport SpeechEngineFacts::languageSupport() const
     // Whisper detects the language itself; the system recogniser names its own.
     const bool systemResolves = system && systemModelPresent && system->automaticLocale(currentLocale).has_value();
     support.automaticResolves = multilingual || systemResolves;
+    support.multilingualNeedsOtherProcessor = multilingualNeedsOtherProcessor;
     // Only an engine that runs here is worth a download.
     if (multilingualRuns && !multilingualInstalled && missing > 0) {
         support.downloadModelName = multilingualDownloadName;
