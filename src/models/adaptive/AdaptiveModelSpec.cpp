@@ -87,10 +87,10 @@ std::vector<AdaptiveModelSpec> buildAdaptiveCatalog()
     const auto same = [](const char* id) { return QString::fromUtf8(id); };
     const auto pinned = [](const char* revision) { return QString::fromLatin1(revision); };
     return {
-        record(ID::whisperSmall216MB, "Whisper Small · 216 MB", Role::speechRecognition, Runtime::coreMLWhisper,
+        record(ID::whisperSmall216MB, "Whisper Small", Role::speechRecognition, Runtime::coreMLWhisper,
                "openai_whisper-small_216MB", "openai_whisper-small_216MB", whisperRepository, whisperRevision,
                190'085'487, 6 * gib, 1 * gib, false, 2),
-        record(ID::whisperLargeV3Turbo632MB, "Whisper Large v3 Turbo · 632 MB", Role::speechRecognition,
+        record(ID::whisperLargeV3Turbo632MB, "Whisper Large v3 Turbo", Role::speechRecognition,
                Runtime::coreMLWhisper, "openai_whisper-large-v3-v20240930_turbo_632MB",
                "openai_whisper-large-v3-v20240930_turbo_632MB", whisperRepository, whisperRevision, 574'041'195,
                12 * gib, 2 * gib, false, 4),
