@@ -114,7 +114,7 @@ std::vector<AdaptiveModelSpec> buildAdaptiveCatalog()
                3'080'141'538, 32 * gib, std::nullopt, true),
         record(ID::supertonic3, "Supertonic 3", Role::textToSpeech, Runtime::onnx, "Supertone/supertonic-3",
                "supertonic", same("Supertone/supertonic-3"), pinned("3cadd1ee6394adea1bd021217a0e650ede09a323"),
-               414'728'474, 8 * gib, std::nullopt, false),
+               401'291'751, 8 * gib, std::nullopt, false),
         // The system recogniser: nothing to download, no minimums. Its
         // preference value is the engine kind the settings store selects.
         record(ID::systemSpeech, "System speech recognition (English)", Role::speechRecognition, Runtime::system,
