@@ -54,6 +54,12 @@ std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, Lan
     if (choice == LanguageChoice::auto_)
         return automaticRefusal(support);
     const QString language = localized(displayName(choice));
+    if (support.downloadModelName.isEmpty() && support.multilingualNeedsOtherProcessor) {
+        return formatPlaceholders(localized(u"No speech engine on this computer can transcribe “%@”: the Whisper speech "
+                                            u"engine needs a processor with AVX2, FMA and F16C, which this computer "
+                                            u"lacks. Choose another language."_qs),
+                                  {language});
+    }
     if (support.downloadModelName.isEmpty()) {
         return formatPlaceholders(localized(u"No speech engine on this computer can transcribe “%@”, and none that "
                                             u"can is available for this build yet. Choose another language."_qs),
@@ -69,8 +75,12 @@ QString languageDownloadLine(const SpeechLanguageSupport& support)
     const qint64 languages = qint64(LanguageChoices::allCases().size()) - 1; // every case but auto
     if (!support.isKnown || qint64(support.installed.size()) >= languages)
         return {};
-    if (support.downloadModelName.isEmpty() || support.languagesADownloadAdds <= 0)
+    if (support.downloadModelName.isEmpty() || support.languagesADownloadAdds <= 0) {
+        if (support.multilingualNeedsOtherProcessor)
+            return localized(u"Other languages need the Whisper speech engine, which needs a processor with AVX2, FMA "
+                             u"and F16C. This computer's processor lacks them."_qs);
         return localized(u"Other languages need a speech engine that is not available for this build yet."_qs);
+    }
     const qint64 added = support.languagesADownloadAdds;
     return formatPlaceholders(
         localizedCount(u"Download %@ in Models & Quality to transcribe %d more languages."_qs, added),

@@ -32,6 +32,9 @@ struct SpeechLanguageSupport {
     QString downloadModelName;
     QString downloadModel;
     int languagesADownloadAdds = 0;
+    // The multilingual engine is part of this build, but this computer's
+    // processor lacks the instructions it is built for: no download helps.
+    bool multilingualNeedsOtherProcessor = false;
     // Speaker detection can run here: its engine runs on this platform and
     // its models are installed or can be installed.
     bool speakerDetectionRuns = false;

@@ -143,10 +143,11 @@ TEST_F(JobSetupSheetModelTest, SpeechModelLabelFollowsEngineModelRouteAndInvento
     EXPECT_EQ(sheet.speechModelLabel(), u"Whisper Small · 216 MB"_qs);
 }
 
-// The engines a job can meet on a computer: the system recogniser alone (this
-// build), or with a multilingual Whisper model beside it. The recogniser's
-// answers about locales need no model files.
-enum class Engines { systemEnglish, systemAndWhisper, systemWithWhisperToDownload };
+// The engines a job can meet on a computer: the system recogniser alone (no
+// Whisper models released), with a multilingual Whisper model beside it or to
+// download, or with Whisper released but a processor that cannot run it. The
+// recogniser's answers about locales need no model files.
+enum class Engines { systemEnglish, systemAndWhisper, systemWithWhisperToDownload, systemOnAnOldProcessor };
 
 SpeechLanguageSupport supportOf(Engines engines, const QString& locale)
 {
@@ -155,8 +156,9 @@ SpeechLanguageSupport supportOf(Engines engines, const QString& locale)
     facts.system = &system;
     facts.systemModelPresent = true;
     facts.currentLocale = locale;
-    facts.multilingualRuns = engines != Engines::systemEnglish;
+    facts.multilingualRuns = engines != Engines::systemEnglish && engines != Engines::systemOnAnOldProcessor;
     facts.multilingualInstalled = engines == Engines::systemAndWhisper;
+    facts.multilingualNeedsOtherProcessor = engines == Engines::systemOnAnOldProcessor;
     facts.multilingualDownloadName = u"Whisper Small · 216 MB"_qs;
     facts.multilingualDownloadModel = smallWhisper;
     return facts.languageSupport();
@@ -242,6 +244,17 @@ TEST_F(JobSheetEnginesTest, NamesWhatADownloadAddsAndWhySpeakersAreOff)
               u"Other languages need a speech engine that is not available for this build yet."_qs);
     EXPECT_FALSE(sheet.speakerDetectionAvailable());
     EXPECT_EQ(sheet.speakerDetectionNotice(), u"Speaker detection is not available on this platform."_qs);
+
+    // Whisper is in the build, but the processor cannot run it: that is the reason given.
+    installed(Engines::systemOnAnOldProcessor);
+    EXPECT_EQ(sheet.languageDownloadLine(), u"Other languages need the Whisper speech engine, which needs a processor "
+                                            u"with AVX2, FMA and F16C. This computer's processor lacks them."_qs);
+    choose(u"es"_qs);
+    EXPECT_EQ(sheet.languageNotice(), u"No speech engine on this computer can transcribe “Español”: the Whisper speech "
+                                      u"engine needs a processor with AVX2, FMA and F16C, which this computer lacks. "
+                                      u"Choose another language."_qs);
+    EXPECT_FALSE(sheet.canStart());
+    choose(u"auto"_qs);
 
     installed(Engines::systemWithWhisperToDownload);
     EXPECT_EQ(sheet.languageDownloadLine(),
