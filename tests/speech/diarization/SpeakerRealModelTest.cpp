@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -121,9 +123,16 @@ protected:
         const std::vector<float> scores = segmentation->scores(window);
         const std::int64_t frames = std::int64_t(scores.size()) / PowersetClasses::classCount;
         WindowClasses result{{}, segmentation->frameLayout(windowSamples, frames)};
+        const std::vector<std::uint8_t> activities = PowersetClasses::decode(scores);
         for (std::int64_t k = 0; k < frames; ++k) {
-            const float* row = scores.data() + k * PowersetClasses::classCount;
-            result.perFrame.push_back(int(std::max_element(row, row + PowersetClasses::classCount) - row));
+            std::array<bool, PowersetClasses::localSpeakers> active{};
+            for (std::size_t s = 0; s < active.size(); ++s)
+                active[s] = activities[std::size_t(k) * active.size() + s] != 0;
+            int powersetClass = 0;
+            while (powersetClass + 1 < PowersetClasses::classCount
+                   && PowersetClasses::activeSpeakers(powersetClass) != active)
+                ++powersetClass;
+            result.perFrame.push_back(powersetClass);
         }
         return result;
     }
@@ -231,6 +240,61 @@ TEST_F(SpeakerSegmentationRealModelTest, AnotherVoiceIsAnotherLocalSpeakerAndAnO
     const double two = share(both, [](int c) { return speakersOf(c) == 2; });
     std::fprintf(stderr, "overlap: %.0f%% of its frames hear two speakers\n", two * 100);
     EXPECT_GE(two, 0.5);
+}
+
+// The class the graph gives two voices at once names the same two local
+// speakers as the classes it gives each of them alone, just before and just
+// after: the order of the powerset classes is the graph's.
+TEST_F(SpeakerSegmentationRealModelTest, TwoVoicesAtOnceAreTheClassOfBothAlone)
+{
+    const test::ConversationFixture fixture = conversation(test::ConversationFixture::mostSpeakers);
+    const auto turnOf = [&](int voice, int round) {
+        const auto found = std::find_if(fixture.turns.begin(), fixture.turns.end(), [&](const test::SpeakerTurn& turn) {
+            return turn.speaker == voice && round-- == 0;
+        });
+        return found == fixture.turns.end() ? test::SpeakerTurn{} : *found;
+    };
+    const auto samplesOf = [&](const test::SpeakerTurn& turn) {
+        return std::vector<float>(fixture.samples.begin() + long(turn.start * rate),
+                                  fixture.samples.begin() + long(turn.end * rate));
+    };
+    int checked = 0;
+    for (const int other : {1, 2, 3}) {
+        for (const int round : {0, 2, 3}) {
+            // A sentence of the LibriVox reader, and the other voice from 1 s before its end.
+            const test::SpeakerTurn first = turnOf(0, round);
+            const test::SpeakerTurn second = turnOf(other, round + 1);
+            std::vector<float> window = samplesOf(first);
+            const std::vector<float> joining = samplesOf(second);
+            const double together = first.end - first.start - 1.0;
+            const auto offset = std::size_t(together * rate);
+            window.resize(std::max(window.size(), offset + joining.size()), 0.0f);
+            for (std::size_t i = 0; i < joining.size(); ++i)
+                window[offset + i] += joining[i];
+            window.resize(std::min(window.size(), std::size_t(windowSamples)));
+            const double end = double(window.size()) / rate;
+
+            const WindowClasses heard = classify(window);
+            const int before = dominantSpeaker(heard.between(0.2, together - 0.1));
+            const int after = dominantSpeaker(heard.between(together + 1.1, end - 0.1));
+            std::map<int, int> classes;
+            for (int c : heard.between(together + 0.1, together + 0.9))
+                ++classes[c];
+            const int both =
+                std::max_element(classes.begin(), classes.end(), [](auto a, auto b) { return a.second < b.second; })
+                    ->first;
+            std::fprintf(stderr, "voices 0 and %d: alone %d and %d, together %d\n", other, before, after, both);
+            if (before < 0 || after < 0 || before == after)
+                continue; // a stretch too short to be heard alone
+            auto expected = PowersetClasses::activeSpeakers(before);
+            const auto joined = PowersetClasses::activeSpeakers(after);
+            for (std::size_t s = 0; s < expected.size(); ++s)
+                expected[s] = expected[s] || joined[s];
+            EXPECT_EQ(PowersetClasses::activeSpeakers(both), expected) << other << " " << round;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 6);
 }
 
 // The whole pipeline with the real segmentation graph over every window of
