@@ -2,7 +2,9 @@
 // A translation's resume manifest ("completion-manifest.json", which a shared
 // folder may carry), decoded as a resumed job and the deletion of a
 // translation read it, then written back: what the job writes must read back
-// as the same manifest.
+// as the same manifest. The written form is the one compared: a lone surrogate
+// that a "\u" escape put into a text has no UTF-8 form and is written as a
+// replacement character.
 
 #include "base/Json.h"
 #include "translation/jobs/TranslationResumeManifest.h"
