@@ -297,7 +297,8 @@ int HistoryStore::purgeDictations(bool offerUndo)
                                   removeItem = m_dependencies.removeItem, offerUndo]() mutable {
             readBodies(tools.directory, dictations);
             auto [purged, kept] = eraseDictations(std::move(dictations), tools, removeItem);
-            postToMainThread([self, purged = std::move(purged), kept, offerUndo]() mutable {
+            // kept is copied by name: clang before 16 cannot capture a structured binding.
+            postToMainThread([self, purged = std::move(purged), kept = kept, offerUndo]() mutable {
                 if (!self)
                     return;
                 --self->m_removalsRunning;
