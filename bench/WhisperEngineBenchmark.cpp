@@ -20,7 +20,8 @@
 // (processing seconds per audio second) and word error rate of each, their
 // ratio (target: ours at most 1.1 times whisper-cli's), and peak resident
 // memory of each. whisper-cli's time is its own total minus its model load,
-// as it prints them; ours is the transcription call on a loaded engine.
+// as it prints them; ours is the transcription call on a loaded engine. Both
+// decode greedily (whisper-cli's "-bs 1"), as the service's options ask.
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/TinyWhisperModel.h"
@@ -193,7 +194,7 @@ CliRun runWhisperCli(const QString& cli, const QString& model, const QString& wa
 {
     QProcess process;
     process.start(cli, {u"-m"_qs, model, u"-f"_qs, wav, u"-t"_qs, QString::number(threads), u"-l"_qs, u"auto"_qs,
-                        u"-nt"_qs, u"-np"_qs});
+                        u"-nt"_qs, u"-bs"_qs, u"1"_qs});
     if (!process.waitForFinished(600'000))
         return {};
     CliRun run;

@@ -57,6 +57,16 @@ function(qm_add_whisper_cpp)
 
   # Static libraries inside our build: the areas are static too.
   set(BUILD_SHARED_LIBS OFF)
+  # ggml's kernels rely on the compiler's loop vectorisation, which -O2 does
+  # only where it is very cheap: at our RelWithDebInfo (-O2 -g) whisper.cpp
+  # ran at 2.4 times the time of its own Release build (-O3) on the same
+  # model, audio and threads. Its tree is built at -O3 whatever our type, and
+  # without debug information.
+  foreach(language C CXX)
+    foreach(type RELWITHDEBINFO RELEASE MINSIZEREL)
+      set(CMAKE_${language}_FLAGS_${type} "-O3 -DNDEBUG")
+    endforeach()
+  endforeach()
   # SYSTEM: its headers are system headers to our targets, so our warning flags
   # never report on them; its own targets keep its own flags.
   add_subdirectory(${QM_WHISPER_CPP_SOURCE} ${CMAKE_BINARY_DIR}/whisper.cpp EXCLUDE_FROM_ALL SYSTEM)

@@ -193,6 +193,14 @@ std::chrono::system_clock::time_point fileStampNow()
     return timePoint(now);
 }
 
+std::optional<std::chrono::system_clock::time_point> lastModified(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return timePoint(status.st_mtim);
+}
+
 int removeOrphanedTemporaryFilesIn(const QString& folder, std::chrono::system_clock::time_point modifiedBefore)
 {
     return sweepTemporaries(folder, modifiedBefore, isAtomicWriteTemporaryName);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <sys/types.h>
 
@@ -42,6 +43,11 @@ int removeOrphanedTemporaryFiles(const QString& path);
 // The time the file system stamps on a file written now: its coarse clock, so
 // a file written after this call never carries an earlier time than it returns.
 std::chrono::system_clock::time_point fileStampNow();
+
+// When the item at `path` (a link itself, not followed) was last modified, on
+// the file system's clock; none when nothing is there. A store's sweep leaves
+// alone what was modified after the store started: a write of this run.
+std::optional<std::chrono::system_clock::time_point> lastModified(const QString& path);
 
 // Removes, directly in `folder`, the writer's temporary files of any
 // destination that were last modified before `modifiedBefore`. A store whose

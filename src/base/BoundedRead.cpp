@@ -55,10 +55,15 @@ std::optional<QByteArray> readAtMost(QIODevice& device, qint64 maximumBytes)
 
 std::unique_ptr<QFile> openRegularFile(const QString& path, FinalLink link, QString* failure)
 {
+    return openRegularFileAt(AT_FDCWD, path, link, failure);
+}
+
+std::unique_ptr<QFile> openRegularFileAt(int folder, const QString& name, FinalLink link, QString* failure)
+{
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == FinalLink::refuse ? O_NOFOLLOW : 0);
     int fd = -1;
     do {
-        fd = ::open(QFile::encodeName(path).constData(), flags);
+        fd = ::openat(folder, QFile::encodeName(name).constData(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return refuse(failure, QString::fromLocal8Bit(std::strerror(errno)));
@@ -77,7 +82,13 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, FinalLink link, QStr
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumBytes, FinalLink link, QString* failure)
 {
-    const std::unique_ptr<QFile> file = openRegularFile(path, link, failure);
+    return readRegularFileAt(AT_FDCWD, path, maximumBytes, link, failure);
+}
+
+std::optional<QByteArray> readRegularFileAt(
+    int folder, const QString& name, qint64 maximumBytes, FinalLink link, QString* failure)
+{
+    const std::unique_ptr<QFile> file = openRegularFileAt(folder, name, link, failure);
     if (!file)
         return std::nullopt;
     std::optional<QByteArray> bytes = readAtMost(*file, maximumBytes);

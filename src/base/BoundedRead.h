@@ -34,10 +34,17 @@ enum class FinalLink { follow, refuse };
 // open never waits, and what it opened is checked on the descriptor itself,
 // so nothing swapped in between a check and the open is read.
 std::unique_ptr<QFile> openRegularFile(const QString& path, FinalLink link, QString* failure = nullptr);
+// The same for `name` inside the folder open at the descriptor `folder`, for a
+// store that opened its folder once (a relative `name` never leaves it through
+// the folder's own path changing). `folder` may be AT_FDCWD.
+std::unique_ptr<QFile> openRegularFileAt(int folder, const QString& name, FinalLink link, QString* failure = nullptr);
 
 // The whole of the regular file at `path` when it holds at most `maximumBytes`;
 // none for anything else (see openRegularFile), with `failure` saying why.
 std::optional<QByteArray> readRegularFile(
     const QString& path, qint64 maximumBytes, FinalLink link, QString* failure = nullptr);
+// The same for `name` inside the folder open at the descriptor `folder`.
+std::optional<QByteArray> readRegularFileAt(
+    int folder, const QString& name, qint64 maximumBytes, FinalLink link, QString* failure = nullptr);
 
 } // namespace qm

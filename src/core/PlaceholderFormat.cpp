@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PlaceholderFormat.h"
 
-#include "core/Localization.h"
-
-#include <QLocale>
-
 namespace qm {
 namespace {
 
@@ -65,15 +61,6 @@ QString formatPlaceholders(const QString& format, const QStringList& arguments)
         index += length;
     }
     return out;
-}
-
-QString localizedDataSize(qint64 bytes)
-{
-    const QString language = interfaceLanguageCode();
-    const QLocale locale(language == u"ru" ? QLocale::Russian
-                         : language == u"es" ? QLocale::Spanish
-                                             : QLocale::English);
-    return locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 } // namespace qm

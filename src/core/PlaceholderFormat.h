@@ -14,8 +14,4 @@ namespace qm {
 // argument is missing is left as it is, and any other "%" is copied unchanged.
 QString formatPlaceholders(const QString& format, const QStringList& arguments);
 
-// A byte count in the interface language's locale with decimal (SI) units,
-// such as "12.9 MB", as a file size is shown.
-QString localizedDataSize(qint64 bytes);
-
 } // namespace qm

@@ -57,7 +57,7 @@ QString extractText(const QString& path, const QString& extension, std::stop_tok
     if (kind == u"odt" || kind == u"ods" || kind == u"odp") {
         validatePackage(path, QFileInfo(path).suffix(), token);
         const ArchiveIndex index = openArchive(path, token);
-        return extractOpenDocumentText(extractEntry(QStringLiteral("content.xml"), path, index, token), path);
+        return extractOpenDocumentText(extractEntry(QStringLiteral("content.xml"), path, index, token), path, token);
     }
     if (spreadsheetExtensions().contains(kind))
         return extractSpreadsheetText(path, token);
@@ -66,7 +66,7 @@ QString extractText(const QString& path, const QString& extension, std::stop_tok
     if (kind == u"zip")
         return extractZippedFB2Text(path, token);
     if (xmlDocumentExtensions().contains(kind))
-        return extractXMLFileText(path, kind);
+        return extractXMLFileText(path, kind, token);
     throw DocumentExtractor::Error::unsupported(extension);
 }
 

@@ -56,9 +56,9 @@ QString extensionOf(const QString& path)
     return QFileInfo(path).suffix().toLower();
 }
 
-QString readSubtitleFile(const QString& path, const QString& extension)
+QString readSubtitleFile(const QString& path, const QString& extension, std::stop_token token)
 {
-    return SubtitleImport::parse(readTextFile(path), extension);
+    return SubtitleImport::parse(readTextFile(path), extension, token);
 }
 
 } // namespace
@@ -177,7 +177,7 @@ QString extractText(const QString& path, std::stop_token token)
     if (plainTextExtensions().contains(extension) || subtitleTextExtensions().contains(extension))
         return readTextFile(path);
     if (SubtitleImport::supportedExtensions().contains(extension))
-        return readSubtitleFile(path, extension);
+        return readSubtitleFile(path, extension, token);
     if (extension == u"csv")
         return readDelimitedText(path, u',');
     if (extension == u"tsv")
@@ -190,7 +190,7 @@ QString extractText(const QString& path, std::stop_token token)
     if (extension == u"epub")
         return DocumentArchiveExtractor::extractEPUBText(path, token);
     if (extension == u"pdf") {
-        const std::unique_ptr<PdfDocument> document = openPDF(path);
+        const std::unique_ptr<PdfDocument> document = openPDF(path, {}, token);
         return extractPDFTextLayer(*document, token);
     }
     if (explainedUnsupportedExtensions().contains(extension))

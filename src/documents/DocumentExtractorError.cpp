@@ -27,6 +27,19 @@ Error Error::passwordProtected(const QString& detail) { return Error(Kind::passw
 Error Error::drmProtected(const QString& detail) { return Error(Kind::drmProtected, detail); }
 Error Error::unsafeArchive(const QString& detail) { return Error(Kind::unsafeArchive, detail); }
 Error Error::tooLarge(const QString& detail) { return Error(Kind::tooLarge, detail); }
+
+bool Error::isSafetyRefusal(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& refused) {
+        return refused.isSafetyRefusal();
+    } catch (...) {
+        return false;
+    }
+}
 Error Error::noReadableText(const QString& detail) { return Error(Kind::noReadableText, detail); }
 
 QString Error::descriptionFormat(Kind kind)

@@ -44,6 +44,12 @@ public:
     // The reason of `unsupportedWithReason`; empty for the other kinds.
     const QString& reason() const { return m_reason; }
 
+    // Whether the document was refused to keep this computer safe (an unsafe
+    // archive, or one past a size limit): another run would refuse it again.
+    bool isSafetyRefusal() const { return m_kind == Kind::unsafeArchive || m_kind == Kind::tooLarge; }
+    // The same for any error; false for anything that is no Error.
+    static bool isSafetyRefusal(const std::exception_ptr& error);
+
     // The English format of a kind, with its placeholders ("%@").
     static QString descriptionFormat(Kind kind);
     // The text the user sees, in the interface language read from the user

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/SubtitleImport.h"
 
+#include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/SubtitleImportText.h"
 #include "base/text/PlainDecimal.h"
@@ -30,7 +31,7 @@ std::vector<Cue> writableCues(std::vector<Cue> cues)
     return cues;
 }
 
-std::vector<Cue> parseWith(const QString& lowered, const QString& text)
+std::vector<Cue> parseWith(const QString& lowered, const QString& text, std::stop_token token)
 {
     if (lowered == u"ass" || lowered == u"ssa")
         return parseASS(text);
@@ -39,7 +40,7 @@ std::vector<Cue> parseWith(const QString& lowered, const QString& text)
     if (lowered == u"lrc")
         return parseLRC(text);
     if (lowered == u"ttml" || lowered == u"dfxp")
-        return parseTTML(text);
+        return parseTTML(text, token);
     if (lowered == u"smi" || lowered == u"sami")
         return parseSAMI(text);
     return parseMicroDVD(text);
@@ -55,7 +56,7 @@ const QSet<QString>& supportedExtensions()
     return extensions;
 }
 
-QString parse(QString text, const QString& extension)
+QString parse(QString text, const QString& extension, std::stop_token token)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -63,7 +64,12 @@ QString parse(QString text, const QString& extension)
     const QString lowered = extension.toLower();
     if (!supportedExtensions().contains(lowered))
         throw DocumentExtractor::Error::unsupported(extension);
-    const std::vector<Cue> cues = writableCues(parseWith(lowered, text));
+    std::vector<Cue> cues;
+    {
+        const QString source = std::move(text); // released before the document is written
+        cues = writableCues(parseWith(lowered, source, token));
+    }
+    throwIfCancelled(token);
     if (cues.empty())
         throw DocumentExtractor::Error::extractionFailed(QStringLiteral("no timed text cues found in .") + lowered
                                                          + QStringLiteral(" subtitle file"));
@@ -126,14 +132,23 @@ QString srtTimestamp(double seconds)
 
 QString srtDocument(const std::vector<Cue>& cues)
 {
-    QStringList blocks;
-    blocks.reserve(qsizetype(cues.size()));
+    // Written straight into one string made ready for it (timestamps of
+    // twelve characters, as all but the longest times are): a list of blocks,
+    // or a string left to grow, would hold the document up to twice.
+    qsizetype length = 1;
+    for (std::size_t i = 0; i < cues.size(); ++i)
+        length += QString::number(i + 1).size() + 33 + cues[i].text.size();
+    QString document;
+    document.reserve(length);
     for (std::size_t i = 0; i < cues.size(); ++i) {
         const Cue& cue = cues[i];
-        blocks << QString::number(i + 1) + QLatin1Char('\n') + srtTimestamp(cue.start) + QStringLiteral(" --> ")
-                      + srtTimestamp(cue.end) + QLatin1Char('\n') + cue.text;
+        if (i > 0)
+            document += QStringLiteral("\n\n");
+        document += QString::number(i + 1) + QLatin1Char('\n') + srtTimestamp(cue.start) + QStringLiteral(" --> ")
+                    + srtTimestamp(cue.end) + QLatin1Char('\n') + cue.text;
     }
-    return blocks.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
+    document += QLatin1Char('\n');
+    return document;
 }
 
 // ---- ASS/SSA

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace qm::SubtitleImport {
@@ -31,15 +32,19 @@ const QSet<QString>& supportedExtensions();
 // The SRT text of `text`, read as the format its extension names (in any
 // case). Throws DocumentExtractor::Error: `unsupported` with the extension as
 // given, `extractionFailed` when no cue is found or the file is malformed as a
-// whole, `readFailed` for TTML that is not Unicode text.
-QString parse(QString text, const QString& extension);
+// whole, `readFailed` for TTML that is not Unicode text, `tooLarge` for TTML
+// whose cues hold more text than maximumConvertedTextLength. The text is
+// released once it is read. CancellationError when `token` stops.
+QString parse(QString text, const QString& extension, std::stop_token token = {});
 
 std::vector<Cue> parseASS(const QString& text);
 std::vector<Cue> parseSBV(const QString& text);
 std::vector<Cue> parseLRC(const QString& text);
 // Refuses a document type declaration and elements nested deeper than
-// `maximumTtmlDepth`; external entities are never read.
-std::vector<Cue> parseTTML(const QString& text);
+// `maximumTtmlDepth`; external entities are never read. Each paragraph
+// becomes its cue as soon as no paragraph is open, so memory stays the size
+// of the cues.
+std::vector<Cue> parseTTML(const QString& text, std::stop_token token = {});
 std::vector<Cue> parseSAMI(const QString& text);
 // Needs a "{1}{1}<frames per second>" line.
 std::vector<Cue> parseMicroDVD(const QString& text);

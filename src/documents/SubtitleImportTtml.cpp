@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TTML and DFXP: the timed paragraphs of a Timed Text document.
+#include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
+#include "documents/convert/ConvertedTextLimits.h"
 #include "documents/SubtitleImport.h"
 #include "documents/SubtitleImportText.h"
 #include "base/text/PlainDecimal.h"
@@ -51,6 +53,9 @@ std::optional<Cue> timedCue(const Paragraph& paragraph)
     return Cue{*begin, end, text};
 }
 
+// UTF-16 units handed to the XML reader at a time.
+constexpr qsizetype ttmlPieceLength = 1 << 20;
+
 [[noreturn]] void refuse(const QString& why)
 {
     throw DocumentExtractor::Error::extractionFailed(QStringLiteral("invalid TTML XML: ") + why);
@@ -74,11 +79,25 @@ std::optional<double> parseTTMLTime(const QString& text)
 // capped, and a document type declaration (the only way to declare entities,
 // internal or external) is refused outright, so neither entity expansion nor
 // depth can make the walk grow beyond the text it reads.
-std::vector<Cue> parseTTML(const QString& text)
+std::vector<Cue> parseTTML(const QString& text, std::stop_token token)
 {
     if (!text.isValidUtf16())
         throw DocumentExtractor::Error::readFailed(QStringLiteral("TTML is not UTF-8 text"));
-    QXmlStreamReader reader(text);
+    // The reader is given the text a piece at a time: given all of it, it
+    // would hold a UTF-8 copy of the whole document.
+    QXmlStreamReader reader;
+    qsizetype given = 0;
+    const auto giveMore = [&] {
+        qsizetype end = std::min(text.size(), given + ttmlPieceLength);
+        if (end < text.size() && text[end - 1].isHighSurrogate())
+            --end; // a pair stays whole
+        reader.addData(text.mid(given, end - given));
+        given = end;
+    };
+    giveMore();
+    std::vector<Cue> cues;
+    // The paragraphs started since none was open, in start order; they become
+    // cues once the outermost one ends.
     std::vector<Paragraph> paragraphs;
     // Indices into `paragraphs` of the open "p" elements, outermost first: a
     // paragraph inside another adds its text to both.
@@ -87,11 +106,34 @@ std::vector<Cue> parseTTML(const QString& text)
     enum class Kind : char { paragraph, lineBreak, other };
     std::vector<Kind> elements;
     int insideBreak = 0;
+    qsizetype held = 0;
     const auto append = [&](const QString& piece) {
         for (std::size_t index : open)
             paragraphs[index].text += piece;
+        held += piece.size() * qsizetype(open.size());
+        if (held > DocumentExtractor::maximumConvertedTextLength)
+            throw DocumentExtractor::Error::tooLarge(QStringLiteral("TTML holds more text than the local safety limit of ")
+                                                     + QString::number(DocumentExtractor::maximumConvertedTextLength)
+                                                     + QStringLiteral(" characters"));
     };
-    while (!reader.atEnd()) {
+    const auto closeParagraph = [&] {
+        open.pop_back();
+        if (!open.empty())
+            return;
+        for (const Paragraph& paragraph : paragraphs)
+            if (auto cue = timedCue(paragraph))
+                cues.push_back(std::move(*cue));
+        paragraphs.clear();
+    };
+    for (unsigned tokens = 1;; ++tokens) {
+        if (tokens % 4096 == 0)
+            throwIfCancelled(token);
+        if (reader.atEnd()) {
+            // The end of the piece given so far: the next one, else the end.
+            if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || given == text.size())
+                break;
+            giveMore();
+        }
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD: refuse(QStringLiteral("document type declarations are not accepted"));
         case QXmlStreamReader::StartElement: {
@@ -118,14 +160,14 @@ std::vector<Cue> parseTTML(const QString& text)
         case QXmlStreamReader::EndElement:
             if (!elements.empty()) {
                 if (elements.back() == Kind::paragraph)
-                    open.pop_back();
+                    closeParagraph();
                 else if (elements.back() == Kind::lineBreak)
                     --insideBreak;
                 elements.pop_back();
             }
             break;
         case QXmlStreamReader::Characters:
-            if (insideBreak == 0)
+            if (insideBreak == 0 && !open.empty())
                 append(reader.text().toString());
             break;
         default: break;
@@ -133,10 +175,6 @@ std::vector<Cue> parseTTML(const QString& text)
     }
     if (reader.hasError())
         refuse(reader.errorString());
-    std::vector<Cue> cues;
-    for (const Paragraph& paragraph : paragraphs)
-        if (auto cue = timedCue(paragraph))
-            cues.push_back(std::move(*cue));
     return cues;
 }
 

@@ -9,14 +9,22 @@ namespace qm {
 
 namespace {
 
+// The records of the list; with `skipped`, one that does not decode is left
+// out and counted there instead of failing the whole list.
 template <typename Record>
-QList<Record> recordsOf(const QJsonArray& array)
+QList<Record> recordsOf(const QJsonArray& array, int* skipped)
 {
     QList<Record> records;
     for (const QJsonValue& value : array) {
-        if (!value.isObject())
-            throw json::JsonError("A stored record is not an object");
-        records.append(Record::fromJson(value.toObject()));
+        try {
+            if (!value.isObject())
+                throw json::JsonError("A stored record is not an object");
+            records.append(Record::fromJson(value.toObject()));
+        } catch (const json::JsonError&) {
+            if (!skipped)
+                throw;
+            ++*skipped;
+        }
     }
     return records;
 }
@@ -39,13 +47,13 @@ QJsonObject FeedbackStore::toJson() const
             {QStringLiteral("recentDiagnostics"), arrayOf(recentDiagnostics)}};
 }
 
-FeedbackStore FeedbackStore::fromJson(const QJsonObject& object)
+FeedbackStore FeedbackStore::fromJson(const QJsonObject& object, int* skipped)
 {
     FeedbackStore store;
-    store.queue = recordsOf<FeedbackQueueItem>(json::requireArray(object, QStringLiteral("queue")));
-    store.history = recordsOf<FeedbackReceipt>(json::requireArray(object, QStringLiteral("history")));
+    store.queue = recordsOf<FeedbackQueueItem>(json::requireArray(object, QStringLiteral("queue")), skipped);
+    store.history = recordsOf<FeedbackReceipt>(json::requireArray(object, QStringLiteral("history")), skipped);
     store.recentDiagnostics =
-        recordsOf<FeedbackEvent>(json::requireArray(object, QStringLiteral("recentDiagnostics")));
+        recordsOf<FeedbackEvent>(json::requireArray(object, QStringLiteral("recentDiagnostics")), skipped);
     return store;
 }
 

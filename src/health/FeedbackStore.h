@@ -18,8 +18,10 @@ struct FeedbackStore {
     QList<FeedbackEvent> recentDiagnostics;
 
     QJsonObject toJson() const;
-    // Throws json::JsonError when a list is missing or any value does not decode.
-    static FeedbackStore fromJson(const QJsonObject& object);
+    // Throws json::JsonError when a list is missing, or when any value does
+    // not decode and `skipped` is null; with `skipped`, such a value is left
+    // out and counted there, and the other records are kept.
+    static FeedbackStore fromJson(const QJsonObject& object, int* skipped = nullptr);
 };
 
 } // namespace qm

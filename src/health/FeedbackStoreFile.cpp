@@ -6,6 +6,7 @@
 #include "base/Json.h"
 #include "health/FeedbackJson.h"
 #include "base/PrivateFolder.h"
+#include "core/QuillmarshLog.h"
 
 #include <QFileInfo>
 
@@ -35,17 +36,34 @@ bool FeedbackStoreFile::exists() const
 
 FeedbackStoreFile::Loaded FeedbackStoreFile::load()
 {
+    // Only this store writes the file and it has not written yet: any
+    // temporary of it, a whole copy of the queue with its tickets' texts, is
+    // what a killed save left.
+    if (const int removed = removeOrphanedTemporaryFiles(m_path))
+        QuillmarshLog::app.info(QStringLiteral("Feedback queue: removed %1 temporary file(s) of interrupted saves.").arg(removed));
     if (!exists())
         return {};
     const QString folder = QFileInfo(m_path).absolutePath();
     ::chmod(QFile::encodeName(folder).constData(), privateFolderMode);
-    const std::optional<QByteArray> bytes = readRegularFile(m_path, maximumBytes, FinalLink::refuse);
+    QString failure;
+    const std::optional<QByteArray> bytes = readRegularFile(m_path, maximumBytes, FinalLink::refuse, &failure);
     if (bytes) {
         try {
-            return {Outcome::loaded, FeedbackStore::fromJson(json::parseObject(*bytes))};
-        } catch (const json::JsonError&) {
+            int skipped = 0;
+            Loaded loaded{Outcome::loaded, FeedbackStore::fromJson(json::parseObject(*bytes), &skipped)};
+            if (skipped > 0) {
+                // The first save would drop them: the file as it is goes aside first.
+                QuillmarshLog::app.error(QStringLiteral("Feedback queue: skipped %1 damaged record(s); the file is kept "
+                                                        "aside at the next save.").arg(skipped));
+                m_unreadable = true;
+            }
+            return loaded;
+        } catch (const json::JsonError& error) {
+            failure = QString::fromUtf8(error.what());
         }
     }
+    QuillmarshLog::app.error(QStringLiteral("Feedback queue: %1 could not be read (%2); it is kept aside at the next save.")
+                                 .arg(QFileInfo(m_path).fileName(), failure));
     m_unreadable = true;
     return {Outcome::unreadable, {}};
 }

@@ -13,9 +13,11 @@ namespace qm {
 // with mode 0600 (a fresh file created exclusively, never through a link,
 // flushed, then renamed over the old one) into a folder set to 0700 on every
 // save; a link at the file's place is never followed. A file that could not
-// be read or decoded is moved aside, as "queue-v1.json.unreadable-<stamp>",
-// before the first save would replace it, so the tickets it holds are never
-// lost to an overwrite.
+// be read or decoded, or one with records that do not decode (the others are
+// loaded), is moved aside, as "queue-v1.json.unreadable-<stamp>", before the
+// first save would replace it, so the tickets it holds are never lost to an
+// overwrite. Loading first removes the temporaries of saves a killed process
+// did not finish.
 class FeedbackStoreFile {
 public:
     enum class Outcome { missing, loaded, unreadable };

@@ -16,6 +16,7 @@
 #include "library/LibraryIndex.h"
 #include "library/LiteralCandidates.h"
 #include "library/NullTranscriptMirror.h"
+#include "library/PendingAggregates.h"
 #include "library/internal/ItemOrder.h"
 
 #include <QDir>
@@ -161,9 +162,9 @@ void HistoryStore::startFirstLoad()
         // the allocator keeps what this thread freed (some 60 MiB at 10,000
         // long records): it goes back to the system before the load ends.
         malloc_trim(0);
-        postToMainThread([self, indexWritten] {
+        postToMainThread([self, indexWritten, pending = PendingAggregates(directory).names()] {
             if (self)
-                self->finishFirstLoad(indexWritten);
+                self->finishFirstLoad(indexWritten, pending);
         });
     });
 }
@@ -244,7 +245,7 @@ void HistoryStore::forgetBodyAtHand(const QUuid& id) const
     });
 }
 
-void HistoryStore::finishFirstLoad(bool indexWritten)
+void HistoryStore::finishFirstLoad(bool indexWritten, const QStringList& pendingAggregates)
 {
     m_indexWritten = indexWritten;
     // The load kept the records; their postings, which take far longer to
@@ -268,6 +269,8 @@ void HistoryStore::finishFirstLoad(bool indexWritten)
     m_isLoading = false;
     emit isLoadingChanged();
 
+    // Before any removal of this run, on the same worker.
+    mendPendingAggregates(pendingAggregates);
     pruneOldResults();
     if (m_pendingPurgeDictations) {
         m_pendingPurgeDictations = false;

@@ -233,7 +233,8 @@ private:
     HistoryItem bodyAtHand(const HistoryItem& item) const;
     void refreshReadableCopies(const HistoryItem& item);
     void forgetBodyAtHand(const QUuid& id) const;
-    void finishFirstLoad(bool indexWritten);
+    void finishFirstLoad(bool indexWritten, const QStringList& pendingAggregates);
+    void mendPendingAggregates(const QStringList& folderNames);
     // Hands changes to the index's worker, one transaction each, in order.
     void keepInIndex(const HistoryItem& item);
     void keepFilesInIndex(QStringList paths);

@@ -9,6 +9,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "base/MainThread.h"
 #include "library/ChannelAggregates.h"
+#include "library/PendingAggregates.h"
 #include "library/FileError.h"
 #include "library/HistoryItemFile.h"
 #include "library/internal/ItemOrder.h"
@@ -296,7 +297,8 @@ int HistoryStore::purgeDictations(bool offerUndo)
                                   removeItem = m_dependencies.removeItem, offerUndo]() mutable {
             readBodies(tools.directory, dictations);
             auto [purged, kept] = eraseDictations(std::move(dictations), tools, removeItem);
-            postToMainThread([self, purged = std::move(purged), kept, offerUndo]() mutable {
+            // kept is copied by name: clang before 16 cannot capture a structured binding.
+            postToMainThread([self, purged = std::move(purged), kept = kept, offerUndo]() mutable {
                 if (!self)
                     return;
                 --self->m_removalsRunning;
@@ -349,6 +351,33 @@ void HistoryStore::finishPurge(std::vector<HistoryItem> purged, int kept, bool o
             formatPlaceholders(localizedCount(QStringLiteral("Deleted %d dictations"), qint64(purgedCount)), {count(purgedCount)}),
             std::move(purged), {}, {}, {}, now()});
     }
+}
+
+// The aggregates of the channels that a removal or an undo killed in the
+// middle left pending (see PendingAggregates) are written again from the
+// records the load found, on the removals' worker, as a removal would.
+void HistoryStore::mendPendingAggregates(const QStringList& folderNames)
+{
+    if (folderNames.isEmpty())
+        return;
+    std::vector<HistoryItem> channels;
+    for (const QString& name : folderNames) {
+        HistoryItem named;
+        named.folderName = name;
+        channels.push_back(std::move(named));
+    }
+    m_removalWorker.start([tools = removalTools(), folderNames,
+                              members = ChannelAggregates::sharingAChannel(m_items, channels)]() mutable {
+        readBodies(tools.directory, members);
+        const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
+        if (!aggregates.rebuild(ChannelAggregates::withEveryText(folderNames, members), members, nullptr)) {
+            QuillmarshLog::history.error(QStringLiteral("HistoryStore: the aggregates an interrupted deletion left could not be rebuilt."));
+            return;
+        }
+        PendingAggregates(tools.directory).remove(folderNames);
+        QuillmarshLog::history.info(
+            QStringLiteral("HistoryStore: rebuilt %1 channel aggregate(s) an interrupted deletion left.").arg(folderNames.size()));
+    });
 }
 
 // The records go back on a worker: undoing a large removal reads and writes

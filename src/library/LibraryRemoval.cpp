@@ -5,6 +5,7 @@
 #include "library/ChannelAggregates.h"
 #include "library/FileError.h"
 #include "library/HistoryItemFile.h"
+#include "library/PendingAggregates.h"
 #include "library/internal/ItemOrder.h"
 
 #include <QFile>
@@ -128,12 +129,10 @@ LibraryRemoval::Outcome rolledBack(const LibraryRemoval::Request& request, const
     return outcome;
 }
 
-LibraryRemoval::Outcome removeAll(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
+LibraryRemoval::Outcome removeAllOf(
+    const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools, const QStringList& folderNames)
 {
     const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
-    // A channel with a text that could not be read keeps its aggregate as it is.
-    const QStringList folderNames
-        = ChannelAggregates::withEveryText(ChannelAggregates::distinctFolderNames(request.removed), request.remaining);
     QStringList setAside;
     for (const QString& name : folderNames) {
         if (const auto aggregate = aggregates.own(name))
@@ -169,6 +168,22 @@ LibraryRemoval::Outcome removeAll(const LibraryRemoval::Request& request, const 
         setAsidePaths.insert(ResultTrash::standardized(path));
     std::copy_if(moves.begin(), moves.end(), std::back_inserter(outcome.undoMoves),
         [&](const Move& move) { return !setAsidePaths.contains(move.original); });
+    return outcome;
+}
+
+// The aggregates are moved away before they are written again: until the
+// removal ends, or its moves are put back, a kill would leave them missing,
+// and the next start rebuilds the channels named pending.
+LibraryRemoval::Outcome removeAll(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
+{
+    // A channel with a text that could not be read keeps its aggregate as it is.
+    const QStringList folderNames
+        = ChannelAggregates::withEveryText(ChannelAggregates::distinctFolderNames(request.removed), request.remaining);
+    const PendingAggregates pending(tools.directory);
+    pending.add(folderNames);
+    LibraryRemoval::Outcome outcome = removeAllOf(request, tools, folderNames);
+    if (outcome.recoveryMoves.empty())
+        pending.remove(folderNames);
     return outcome;
 }
 
@@ -257,6 +272,11 @@ std::vector<HistoryItem> listedAfterUndo(const LibraryRemoval::UndoRequest& requ
 LibraryRemoval::UndoOutcome LibraryRemoval::undo(UndoRequest request, const Tools& tools)
 {
     UndoOutcome outcome;
+    // Once the records are back, their channels' aggregates are short of
+    // them until they are rebuilt: a kill in between is mended at the next start.
+    const QStringList folderNames = ChannelAggregates::distinctFolderNames(request.records);
+    const PendingAggregates pending(tools.directory);
+    pending.add(folderNames);
     try {
         putEverythingBack(request, tools);
         const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
@@ -268,6 +288,7 @@ LibraryRemoval::UndoOutcome LibraryRemoval::undo(UndoRequest request, const Tool
         outcome.restored = false;
     }
     if (outcome.restored) {
+        pending.remove(folderNames);
         outcome.verified = std::move(request.records);
     } else {
         // Only what is on disk is listed again; the undo record keeps every record for the next try.

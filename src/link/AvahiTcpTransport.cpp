@@ -2,13 +2,14 @@
 #include "link/AvahiTcpTransport.h"
 
 #include "core/QuillmarshLog.h"
+#include "link/LinkClock.h"
 #include "link/LinkCrypto.h"
 #include "link/LinkDiscovery.h"
 
 #include <QTcpSocket>
-#include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qm {
@@ -17,10 +18,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Connections that have not yet been answered: a device on the network may
-// open many; only a few wait at a time.
-constexpr int mostWaitingConnections = 8;
+// Connections that have not yet named a pairing: any device on the network
+// may open many. One address keeps a few waiting at a time, and all of them
+// together a few more; past either limit a new connection takes the place of
+// the oldest waiting one of its own address, or of the address that holds
+// the most.
+constexpr int mostWaitingPerAddress = 8;
+constexpr int mostWaitingConnections = 32;
+// The phone names the pairing as soon as it is connected.
+constexpr auto invitationWait = 5s;
 constexpr qsizetype largestContext = 64;
+
+// The address a connection comes from, IPv4 addresses mapped into IPv6
+// written as IPv4.
+QString addressText(const QHostAddress& address)
+{
+    bool mapped = false;
+    const QHostAddress v4(address.toIPv4Address(&mapped));
+    return mapped ? v4.toString() : address.toString();
+}
 
 QByteArray frame(const QByteArray& payload)
 {
@@ -38,11 +54,12 @@ struct AvahiTcpTransport::Connection {
     bool contextReceived = false; // incoming: the invitation arrived
     bool accepted = false;        // the invitation was accepted: packets flow
     QByteArray context;           // outgoing: sent once connected
-    std::unique_ptr<QTimer> timer;
+    QString address;              // incoming: where it comes from
+    std::unique_ptr<LinkTimer> timer;
 };
 
-AvahiTcpTransport::AvahiTcpTransport(LinkDiscovery& discovery, QObject* parent)
-    : LinkTransport(parent), m_discovery(discovery)
+AvahiTcpTransport::AvahiTcpTransport(LinkDiscovery& discovery, LinkClock& clock, QObject* parent)
+    : LinkTransport(parent), m_discovery(discovery), m_clock(clock)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &AvahiTcpTransport::onNewConnection);
     connect(&m_discovery, &LinkDiscovery::unavailable, this, &LinkTransport::discoveryUnavailable);
@@ -88,26 +105,52 @@ void AvahiTcpTransport::advertise(const DiscoveryInfo& info)
 void AvahiTcpTransport::onNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        int waiting = 0;
-        for (const auto& connection : std::as_const(m_connections))
-            waiting += connection->incoming && !connection->accepted;
-        if (waiting >= mostWaitingConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
         const PeerId peer = m_nextPeer++;
         auto connection = std::make_shared<Connection>();
         connection->socket.reset(socket);
         connection->incoming = true;
+        connection->address = addressText(socket->peerAddress());
+        makeRoomFor(connection->address);
         // A connection that never names the pairing is closed.
-        connection->timer = std::make_unique<QTimer>();
-        connection->timer->setSingleShot(true);
-        connect(connection->timer.get(), &QTimer::timeout, this, [this, peer] { closePeer(peer); });
-        connection->timer->start(20s);
+        connection->timer = m_clock.after(invitationWait, [this, peer] { closePeer(peer); });
         m_connections.insert(peer, connection);
         watch(peer, socket);
     }
+}
+
+void AvahiTcpTransport::makeRoomFor(const QString& address)
+{
+    // Peer numbers grow, so the smallest of an address is the connection of
+    // it that has waited longest. A connection that named its pairing has
+    // left the waiting ones: it is never closed to make room.
+    struct Waiting {
+        int count = 0;
+        PeerId oldest = 0;
+    };
+    QHash<QString, Waiting> waitingByAddress;
+    int waiting = 0;
+    for (auto it = m_connections.constBegin(); it != m_connections.constEnd(); ++it) {
+        const Connection& connection = **it;
+        if (!connection.incoming || connection.contextReceived)
+            continue;
+        ++waiting;
+        Waiting& entry = waitingByAddress[connection.address];
+        ++entry.count;
+        entry.oldest = entry.oldest == 0 ? it.key() : std::min(entry.oldest, it.key());
+    }
+    const Waiting here = waitingByAddress.value(address);
+    if (here.count >= mostWaitingPerAddress) {
+        closePeer(here.oldest);
+        return;
+    }
+    if (waiting < mostWaitingConnections)
+        return;
+    Waiting most;
+    for (const Waiting& entry : std::as_const(waitingByAddress)) {
+        if (entry.count > most.count || (entry.count == most.count && entry.oldest < most.oldest))
+            most = entry;
+    }
+    closePeer(most.oldest);
 }
 
 void AvahiTcpTransport::watch(PeerId peer, QTcpSocket* socket)
@@ -195,10 +238,7 @@ void AvahiTcpTransport::invite(PeerId peer, const QByteArray& context, std::chro
     auto connection = std::make_shared<Connection>();
     connection->socket.reset(new QTcpSocket);
     connection->context = context;
-    connection->timer = std::make_unique<QTimer>();
-    connection->timer->setSingleShot(true);
-    connect(connection->timer.get(), &QTimer::timeout, this, [this, peer] { onClosed(peer); });
-    connection->timer->start(timeout);
+    connection->timer = m_clock.after(timeout, [this, peer] { onClosed(peer); });
     m_connections.insert(peer, connection);
     QTcpSocket* socket = connection->socket.get();
     connect(socket, &QTcpSocket::connected, this, [socket, context] { socket->write(frame(context)); });
@@ -258,10 +298,7 @@ QString AvahiTcpTransport::addressOf(PeerId peer) const
     const auto connection = m_connections.value(peer);
     if (!connection)
         return QString();
-    QHostAddress address = connection->socket->peerAddress();
-    bool mapped = false;
-    const QHostAddress v4(address.toIPv4Address(&mapped));
-    return mapped ? v4.toString() : address.toString();
+    return addressText(connection->socket->peerAddress());
 }
 
 } // namespace qm

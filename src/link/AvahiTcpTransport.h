@@ -9,10 +9,10 @@
 #include <memory>
 
 class QTcpSocket;
-class QTimer;
 
 namespace qm {
 
+class LinkClock;
 class LinkDiscovery;
 
 // The phone link over the local network: DNS-SD discovery (Avahi on this
@@ -22,10 +22,19 @@ class LinkDiscovery;
 // with an empty frame, and from then on frames are sealed packets. A frame
 // over the packet cap ends its connection. When no discovery daemon runs the
 // port still listens, and `discoveryUnavailable` says so.
+//
+// Any device on the network may open connections that never name a pairing.
+// Such a connection has a few seconds to do so, and only a few wait at a
+// time, from one address and in all. Past those limits a new connection is
+// not turned away: it takes the place of the oldest waiting one of its own
+// address, or of the address that holds the most, so sockets held open from
+// one address cannot keep the paired phone from presenting its invitation.
+// A connection that presented one is no longer waiting and is never closed
+// to make room. The waits run on the link clock.
 class AvahiTcpTransport final : public LinkTransport {
     Q_OBJECT
 public:
-    explicit AvahiTcpTransport(LinkDiscovery& discovery, QObject* parent = nullptr);
+    AvahiTcpTransport(LinkDiscovery& discovery, LinkClock& clock, QObject* parent = nullptr);
     ~AvahiTcpTransport() override;
 
     void advertise(const DiscoveryInfo& info) override;
@@ -49,6 +58,7 @@ private:
     };
 
     void onNewConnection();
+    void makeRoomFor(const QString& address);
     void onReadable(PeerId peer);
     void onFrame(PeerId peer, const QByteArray& frame);
     void onClosed(PeerId peer);
@@ -56,6 +66,7 @@ private:
     void forget(PeerId peer);
 
     LinkDiscovery& m_discovery;
+    LinkClock& m_clock;
     QTcpServer m_server;
     PeerId m_nextPeer = 1;
     QHash<PeerId, std::shared_ptr<Connection>> m_connections;

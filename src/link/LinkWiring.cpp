@@ -7,6 +7,7 @@
 #include "link/AvahiTcpTransport.h"
 #include "link/LinkClock.h"
 #include "link/LinkCredentialStore.h"
+#include "link/SeenMessageStore.h"
 #include "link/iPhoneCompanion.h"
 #include "link/view/PhoneLinkRole.h"
 #include "llm/BuiltinModel.h"
@@ -45,16 +46,22 @@ void wireLink(AppContext& context, MLXEngine& engine)
     // One link for the life of the process, left to the end: its objects live
     // on the event loop, so none is destroyed after the application is gone.
     auto* discovery = new AvahiDiscovery;
-    auto* transport = new AvahiTcpTransport(*discovery);
+    auto* transport = new AvahiTcpTransport(*discovery, LinkClock::system());
     auto* keychain = new SecretServiceKeychain(LinkCredentialStore::serviceName());
     auto* credentials = new LinkCredentialStore(*keychain);
+    const QString folder = StandardFolders::applicationSupport() + QStringLiteral("/Quillmarsh");
+    auto* seenMessages = new SeenMessageStore(folder + QStringLiteral("/PhoneLink-v1/seen-messages.json"));
     auto* companion = new iPhoneCompanion({*transport, LinkClock::system(), UserDefaults::standard(), *credentials,
-                                           StandardFolders::applicationSupport() + QStringLiteral("/Quillmarsh/PhoneTasks-v1"),
-                                           builtinModelAnswerer(engine)});
+                                           folder + QStringLiteral("/PhoneTasks-v1"), builtinModelAnswerer(engine),
+                                           {}, seenMessages});
     iPhoneCompanion::setShared(companion);
-    // Task writes asked for before the end still reach the disk.
+    // Task writes and the replay guard's last ids asked for before the end
+    // still reach the disk.
     if (auto* application = QCoreApplication::instance())
-        QObject::connect(application, &QCoreApplication::aboutToQuit, companion, [companion] { companion->flushTaskQueue(); });
+        QObject::connect(application, &QCoreApplication::aboutToQuit, companion, [companion, seenMessages] {
+            companion->flushTaskQueue();
+            seenMessages->flush();
+        });
     context.phoneLink = std::make_shared<PhoneLinkRole>(*companion, LinkClock::system());
 }
 

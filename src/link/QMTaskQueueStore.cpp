@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/QMTaskQueueStore.h"
 
+#include "base/BoundedRead.h"
 #include "base/PrivateFolder.h"
+#include "base/UnreadableFile.h"
+#include "core/QuillmarshLog.h"
 #include "base/text/Graphemes.h"
 #include "link/LinkCrypto.h"
 #include "link/LinkJson.h"
 #include "link/LinkTexts.h"
 #include "link/QMTaskQueueError.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -166,46 +170,53 @@ void QMTaskQueueStore::readEntry(const QString& name, qint64& total)
     const auto base = taskFileBase(name);
     if (!base)
         return;
-    const QByteArray encoded = QFile::encodeName(name);
-    struct stat status {};
-    if (::fstatat(m_folder, encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        failSystem("cannot inspect", name, errno);
     const auto id = linkjson::parseUuidText(*base);
-    if (!id || !S_ISREG(status.st_mode) || status.st_size > largestFile || total + status.st_size > largestTotal)
-        throw QMTaskQueueError(linktext::queueUnsafe);
-    const int fd = ::openat(m_folder, encoded.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ELOOP)
-            throw QMTaskQueueError(linktext::queueUnsafe);
-        failSystem("cannot open", name, errno);
+    if (!id) {
+        // Not a name this store gives a task: someone else's file, left alone.
+        QuillmarshLog::app.info(QStringLiteral("Phone task queue: skipped %1, which is no task's file.").arg(name));
+        return;
     }
-    struct stat opened {};
-    QByteArray contents;
-    bool sound = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_size <= largestFile
-                 && total + opened.st_size <= largestTotal;
-    if (sound) {
-        contents.resize(opened.st_size);
-        qint64 got = 0;
-        while (got < contents.size()) {
-            const ssize_t n = ::read(fd, contents.data() + got, size_t(contents.size() - got));
-            if (n <= 0) {
-                sound = n == 0;
-                break;
-            }
-            got += n;
-        }
-        contents.resize(got);
+    QString failure;
+    const std::optional<QByteArray> contents = readRegularFileAt(m_folder, name, largestFile, FinalLink::refuse, &failure);
+    std::optional<QMQueuedTask> task;
+    if (!contents)
+        failure = QStringLiteral("cannot be read (%1)").arg(failure);
+    else if (total + contents->size() > largestTotal)
+        failure = QStringLiteral("would take the queue past %1 bytes").arg(largestTotal);
+    else
+        task = parsedTask(*contents, *id, failure);
+    if (!task) {
+        setAside(name, failure);
+        return;
     }
-    ::close(fd);
-    if (!sound)
-        throw QMTaskQueueError(linktext::queueUnsafe);
-    const QMQueuedTask task = QMQueuedTask::fromJson(linkjson::parseObject(contents));
-    task.validate();
-    if (task.id != *id)
-        throw QMTaskQueueError(linktext::queueIndexDamaged);
-    m_records.insert(task.id, task);
-    m_sizes.insert(task.id, contents.size());
-    total += contents.size();
+    m_records.insert(task->id, *task);
+    m_sizes.insert(task->id, contents->size());
+    total += contents->size();
+}
+
+std::optional<QMQueuedTask> QMTaskQueueStore::parsedTask(const QByteArray& contents, const QUuid& id, QString& failure)
+{
+    try {
+        QMQueuedTask task = QMQueuedTask::fromJson(linkjson::parseObject(contents));
+        task.validate();
+        if (task.id == id)
+            return task;
+        failure = QStringLiteral("holds another task");
+    } catch (const std::exception& error) {
+        failure = QStringLiteral("is damaged (%1)").arg(QString::fromUtf8(error.what()));
+    }
+    return std::nullopt;
+}
+
+// One task file that cannot be read would otherwise keep the whole queue
+// closed: it is moved out of the tasks' names, never followed or opened
+// again, and the other tasks open.
+void QMTaskQueueStore::setAside(const QString& name, const QString& failure)
+{
+    const QDateTime now = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(qint64(m_now() * 1000));
+    const QString aside = setAsideUnreadableFileAt(m_folder, name, now);
+    QuillmarshLog::app.error(QStringLiteral("Phone task queue: %1 %2; %3.")
+                                 .arg(name, failure, aside.isEmpty() ? QStringLiteral("skipped") : QStringLiteral("kept as ") + aside));
 }
 
 std::vector<QMQueuedTask> QMTaskQueueStore::orderedRecords() const

@@ -26,8 +26,11 @@ public:
     using Now = std::function<double()>; // seconds since 2001-01-01 UTC
 
     // Opens the store on `directory` (created 0700 when missing; an existing
-    // folder is set to 0700). Reads every task file, writing nothing; once
-    // all were read, removes the temporary files of writes a crash cut short.
+    // folder is set to 0700). Reads every task file; one that cannot be read
+    // (not a regular file, a link, damaged, past the limits, holding another
+    // task) is set aside as "<name>.corrupt-<time>" and logged, and the others
+    // open. Once all were read, removes the temporary files of writes a crash
+    // cut short.
     explicit QMTaskQueueStore(const QString& directory, Now now = {});
     ~QMTaskQueueStore();
     QMTaskQueueStore(const QMTaskQueueStore&) = delete;
@@ -60,6 +63,8 @@ public:
 private:
     void readAll();
     void readEntry(const QString& name, qint64& total);
+    static std::optional<QMQueuedTask> parsedTask(const QByteArray& contents, const QUuid& id, QString& failure);
+    void setAside(const QString& name, const QString& failure);
     void sweepTemporaries(const std::vector<QString>& names);
     void writeFile(const QString& name, const QByteArray& contents);
 

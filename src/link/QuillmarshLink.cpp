@@ -11,6 +11,7 @@
 #include "link/QMTaskQueueError.h"
 #include "link/QMTaskQueueStore.h"
 #include "link/QuillmarshLinkState.h"
+#include "link/SeenMessageStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QPointer>
@@ -24,6 +25,12 @@ using namespace std::chrono_literals;
 // The id of the pairing whose phone completed a handshake: its code is then
 // never shown again (a new phone needs a new pairing).
 const QString pairedKey = QStringLiteral("phoneLink.completedPairing");
+
+// How long an accepted connection has to open the handshake. The phone sends
+// its hello as soon as the invitation is answered, so a few seconds cover a
+// slow network; a connection that keeps silent must not hold the phone's one
+// place for long.
+constexpr auto helloWait = 5s;
 
 } // namespace
 
@@ -120,6 +127,34 @@ void QuillmarshLink::start(StartDone done)
     }
     const int generation = m_startGeneration;
     QPointer<QuillmarshLink> guard(this);
+    loadSeenMessagesThen([guard, generation, done] {
+        if (guard && generation == guard->m_startGeneration)
+            guard->startWithCredential(done);
+    });
+}
+
+void QuillmarshLink::loadSeenMessagesThen(std::function<void()> next)
+{
+    // The ids of the last run are known before anything is advertised, so no
+    // handshake of that run is taken a second time.
+    if (!m_deps.seenMessages || m_seenLoaded) {
+        next();
+        return;
+    }
+    QPointer<QuillmarshLink> guard(this);
+    m_deps.seenMessages->load([guard, next](const SeenMessageStore::Entries& entries) {
+        if (!guard)
+            return;
+        guard->m_seen.restore(entries);
+        guard->m_seenLoaded = true;
+        next();
+    });
+}
+
+void QuillmarshLink::startWithCredential(StartDone done)
+{
+    const int generation = m_startGeneration;
+    QPointer<QuillmarshLink> guard(this);
     m_deps.credentials->load([this, guard, generation, done](std::optional<QMLinkCredential> loaded,
                                                              std::optional<QMLinkError> error) {
         if (!guard || generation != m_startGeneration)
@@ -192,6 +227,7 @@ void QuillmarshLink::disconnect()
     m_reconnectTask.reset();
     m_timeout.reset();
     m_deps.transport.stop();
+    m_waiting.takeAll();
     if (m_work)
         m_work->stop.request_stop();
     m_supportsTaskQueue = false;
@@ -216,6 +252,7 @@ void QuillmarshLink::clearConnection()
     m_helloID.reset();
     m_helloNonce.clear();
     m_connectionSalt.clear();
+    m_connectionProven = false;
 }
 
 void QuillmarshLink::unpair(StartDone done)
@@ -291,18 +328,25 @@ void QuillmarshLink::onInvitation(LinkTransport::PeerId peer, const QByteArray& 
         m_deps.transport.answerInvitation(peer, false);
         return;
     }
-    m_peer = peer;
-    m_peerAddress = address;
-    m_deps.transport.answerInvitation(peer, true);
     QPointer<QuillmarshLink> guard(this);
-    m_timeout = m_deps.clock.after(20s, [guard] {
-        if (!guard || guard->m_connected)
-            return;
-        // A connection that never opens the handshake holds the one place
-        // of the paired phone: that address waits before it may try again.
-        guard->m_backoff.failed(guard->m_peerAddress, guard->m_deps.clock.now());
-        guard->start();
+    auto wait = m_deps.clock.after(helloWait, [guard, peer] {
+        if (guard)
+            guard->dropSilentPeer(peer);
     });
+    if (const auto displaced = m_waiting.add(peer, address, std::move(wait)))
+        m_deps.transport.closePeer(*displaced);
+    m_deps.transport.answerInvitation(peer, true);
+}
+
+void QuillmarshLink::dropSilentPeer(LinkTransport::PeerId peer)
+{
+    const auto address = m_waiting.take(peer);
+    if (!address)
+        return;
+    // A connection that never opens the handshake: its address waits before
+    // it may try again.
+    m_backoff.failed(*address, m_deps.clock.now());
+    m_deps.transport.closePeer(peer);
 }
 
 void QuillmarshLink::onAdvertisingFailed()
@@ -321,6 +365,8 @@ void QuillmarshLink::onDiscoveryUnavailable()
 
 void QuillmarshLink::onPeerState(LinkTransport::PeerId peer, LinkTransport::PeerState state)
 {
+    if (m_isMac && state == LinkTransport::PeerState::notConnected && m_waiting.take(peer))
+        return; // gone before its hello: the others wait on
     if (m_peer == 0 || peer != m_peer)
         return;
     switch (state) {
@@ -344,9 +390,16 @@ void QuillmarshLink::onPeerState(LinkTransport::PeerId peer, LinkTransport::Peer
 void QuillmarshLink::dropPeerAlone()
 {
     m_backoff.failed(m_peerAddress, m_deps.clock.now());
-    m_timeout.reset();
     m_deps.transport.closePeer(m_peer);
     clearConnection();
+    if (m_connected) {
+        // A handshake that no packet under its keys followed: this computer
+        // goes back to waiting for its phone.
+        m_connected = false;
+        m_supportsTaskQueue = false;
+        setStatus(linktext::waitingForPhone);
+        emit stateChanged();
+    }
 }
 
 // Phone role.

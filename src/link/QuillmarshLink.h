@@ -7,6 +7,7 @@
 #include "link/QMLinkCredential.h"
 #include "link/QMLinkMessage.h"
 #include "link/SeenMessageIds.h"
+#include "link/WaitingPeers.h"
 
 #include <QObject>
 #include <QSet>
@@ -25,6 +26,7 @@ namespace qm {
 class LinkClock;
 class LinkCredentialStore;
 class LinkTimer;
+class SeenMessageStore;
 class UserDefaults;
 
 // The phone link of one process, for either end of a pairing. This computer
@@ -63,6 +65,9 @@ public:
         LinkCredentialStore* credentials = nullptr; // this computer's role
         // Where the task queue's file work runs; empty for a worker thread of its own.
         PhoneTaskQueue::Executor taskExecutor = {};
+        // Where this computer keeps the ids it accepted across restarts;
+        // without one the replay guard lasts as long as the process.
+        SeenMessageStore* seenMessages = nullptr;
     };
 
     QuillmarshLink(bool isMac, Dependencies dependencies, QObject* parent = nullptr);
@@ -140,6 +145,8 @@ private:
     struct TaskRun;
 
     // Session layer.
+    void loadSeenMessagesThen(std::function<void()> next);
+    void startWithCredential(StartDone done);
     void finishStart(const QMLinkCredential& credential, StartDone done);
     void setStatus(const char* key);
     void onInvitation(LinkTransport::PeerId peer, const QByteArray& context);
@@ -152,12 +159,15 @@ private:
     void openConnection();
     void scheduleReconnect();
     void dropPeerAlone();
+    void dropSilentPeer(LinkTransport::PeerId peer);
+    void receiveFromWaitingPeer(LinkTransport::PeerId peer, const QByteArray& packet);
     void clearConnection();
     void markPairingCompleted();
 
     // Receive path.
     void receive(const QByteArray& packet);
     void failPacket();
+    bool admitMessage(const QMLinkMessage& message, double now);
     QByteArray sendingKey() const;
     QByteArray receivingKey() const;
     void send(const QMLinkMessage& message);
@@ -213,11 +223,16 @@ private:
     std::optional<QMLinkCredential> m_credential;
     LinkTransport::PeerId m_peer = 0;
     QString m_peerAddress;
+    WaitingPeers m_waiting; // this computer: accepted, no hello yet
     std::optional<QUuid> m_channel;
     std::optional<QUuid> m_helloID;
     QByteArray m_helloNonce;
     QByteArray m_connectionSalt; // empty until the handshake completes
+    // A packet opened under this connection's own keys: the peer holds the
+    // pairing secret, not just a recording of a handshake.
+    bool m_connectionProven = false;
     SeenMessageIds m_seen;
+    bool m_seenLoaded = false;
     PeerBackoff m_backoff;
     std::unique_ptr<LinkTimer> m_timeout;
     std::unique_ptr<LinkTimer> m_reconnectTask;

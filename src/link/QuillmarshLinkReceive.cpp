@@ -11,6 +11,7 @@
 #include "link/QMLinkError.h"
 #include "link/QMTaskQueueStore.h"
 #include "link/QuillmarshLinkState.h"
+#include "link/SeenMessageStore.h"
 
 #include <QPointer>
 
@@ -41,9 +42,29 @@ void QuillmarshLink::onPacket(LinkTransport::PeerId peer, const QByteArray& pack
 {
     if (packet.size() > linkcrypto::largestPacket)
         return;
+    if (m_isMac && m_peer == 0 && m_credential) {
+        receiveFromWaitingPeer(peer, packet);
+        return;
+    }
     if (m_peer == 0 || peer != m_peer || !m_credential)
         return;
     receive(packet);
+}
+
+void QuillmarshLink::receiveFromWaitingPeer(LinkTransport::PeerId peer, const QByteArray& packet)
+{
+    const auto address = m_waiting.take(peer);
+    if (!address)
+        return;
+    // Its first packet decides: a hello that passes every check makes it the
+    // one connection and the others go; anything else drops it alone.
+    m_peer = peer;
+    m_peerAddress = *address;
+    receive(packet);
+    if (!m_connected)
+        return;
+    for (const LinkTransport::PeerId other : m_waiting.takeAll())
+        m_deps.transport.closePeer(other);
 }
 
 QByteArray QuillmarshLink::sendingKey() const
@@ -72,9 +93,11 @@ QMLinkMessage QuillmarshLink::reply(QMLinkMessage::Kind kind, const QMLinkMessag
 
 void QuillmarshLink::failPacket()
 {
-    // Before the handshake anyone on the local network can open a connection:
-    // a bad one is dropped alone and this computer keeps waiting for its phone.
-    if (m_isMac && !m_connected && m_running) {
+    // Until a packet under a connection's own keys has opened, anyone on the
+    // local network may be behind it (a handshake can be recorded and played
+    // back): a bad one is dropped alone and this computer keeps waiting for
+    // its phone.
+    if (m_isMac && !m_connectionProven && m_running) {
         dropPeerAlone();
         return;
     }
@@ -90,6 +113,8 @@ void QuillmarshLink::receive(const QByteArray& packet)
         failPacket();
         return;
     }
+    if (m_connected)
+        m_connectionProven = true;
     QMLinkMessage message;
     try {
         message = QMLinkMessage::decode(*json);
@@ -98,7 +123,7 @@ void QuillmarshLink::receive(const QByteArray& packet)
         failPacket();
         return;
     }
-    if (!m_seen.admit(message.id, message.created, now)) {
+    if (!admitMessage(message, now)) {
         failPacket();
         return;
     }
@@ -127,6 +152,15 @@ void QuillmarshLink::receive(const QByteArray& packet)
         handleAnswer(message);
 }
 
+bool QuillmarshLink::admitMessage(const QMLinkMessage& message, double now)
+{
+    if (!m_seen.admit(message.id, message.created, now))
+        return false;
+    if (m_deps.seenMessages)
+        m_deps.seenMessages->save(m_seen.entries(now));
+    return true;
+}
+
 void QuillmarshLink::handleHello(const QMLinkMessage& hello)
 {
     const auto phoneNonce = nonceOf(hello);
@@ -151,7 +185,6 @@ void QuillmarshLink::handleHello(const QMLinkMessage& hello)
     }
     // From here on this connection's packets travel under keys of its own.
     m_connectionSalt = *phoneNonce + ownNonce;
-    m_timeout.reset();
     m_connected = true;
     m_backoff.succeeded(m_peerAddress);
     markPairingCompleted();

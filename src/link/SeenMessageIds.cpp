@@ -16,6 +16,18 @@ bool SeenMessageIds::admit(const QUuid& id, double created, double now)
     return true;
 }
 
+QHash<QUuid, double> SeenMessageIds::entries(double now)
+{
+    prune(now);
+    return m_created;
+}
+
+void SeenMessageIds::restore(const QHash<QUuid, double>& entries)
+{
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        m_created.insert(it.key(), it.value());
+}
+
 void SeenMessageIds::prune(double now)
 {
     for (auto it = m_created.begin(); it != m_created.end();) {

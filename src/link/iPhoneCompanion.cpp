@@ -45,7 +45,8 @@ void answerOnWorker(const iPhoneCompanion::Answerer& answer, const QString& syst
 
 iPhoneCompanion::iPhoneCompanion(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies)),
-      m_link(true, {m_deps.transport, m_deps.clock, m_deps.defaults, &m_deps.credentials, m_deps.taskExecutor})
+      m_link(true, {m_deps.transport, m_deps.clock, m_deps.defaults, &m_deps.credentials, m_deps.taskExecutor,
+                    m_deps.seenMessages})
 {
     m_link.setGenerateHandler([this](const QString& system, const QString& prompt,
                                      const std::optional<QByteArray>& image, std::stop_token stop,

@@ -17,6 +17,7 @@ namespace qm {
 class LinkClock;
 class LinkCredentialStore;
 class LinkTransport;
+class SeenMessageStore;
 class UserDefaults;
 
 // This computer's owner of the phone link: it makes the one link in this
@@ -40,6 +41,7 @@ public:
         QString queueFolder; // "Quillmarsh/PhoneTasks-v1" under the data folder
         Answerer answer;
         PhoneTaskQueue::Executor taskExecutor = {}; // where the queue's file work runs
+        SeenMessageStore* seenMessages = nullptr;   // the replay guard's ids across restarts
     };
 
     explicit iPhoneCompanion(Dependencies dependencies, QObject* parent = nullptr);

@@ -2,6 +2,7 @@
 #include "llm/MeetingAssistant.h"
 
 #include "base/CancellationError.h"
+#include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/UILanguage.h"
@@ -79,7 +80,9 @@ QString MeetingAssistant::systemPrompt() const
 
 QString MeetingAssistant::userPrompt(const QString& trimmedTranscript)
 {
-    return u"TRANSCRIPT:\n\n"_qs + trimmedTranscript.left(maximumCharacters);
+    // Cut between characters: a half of a surrogate pair or of an emoji
+    // sequence would make the prompt malformed.
+    return u"TRANSCRIPT:\n\n"_qs + leadingGraphemes(trimmedTranscript, maximumCharacters);
 }
 
 void MeetingAssistant::summarize(const QString& transcript, const QString& title)
@@ -87,7 +90,7 @@ void MeetingAssistant::summarize(const QString& transcript, const QString& title
     cancel();
     ++m_requests;
     const QString trimmed = transcript.trimmed();
-    if (trimmed.size() <= minimumCharacters) {
+    if (graphemeCount(trimmed, minimumCharacters + 1) <= minimumCharacters) {
         m_state = State::failed;
         m_failure = localizedFromDefaults(u"Transcript is too short to summarize."_qs);
         emit changed();
@@ -97,7 +100,7 @@ void MeetingAssistant::summarize(const QString& transcript, const QString& title
     m_result.clear();
     m_failure.clear();
     // Kept as it was: the brief reads the beginning; the sheet says so.
-    m_cut = trimmed.size() > maximumCharacters;
+    m_cut = graphemeCount(trimmed, maximumCharacters + 1) > maximumCharacters;
     m_state = State::working;
     emit changed();
 

@@ -2,8 +2,8 @@
 // The built application asked to end while it is still starting.
 #include "support/TestPaths.h"
 
+#include "AppChildProcess.h"
 #include "platform/StandardFolders.h"
-#include "support/EventLoop.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +17,6 @@
 
 namespace qm {
 namespace {
-
-using namespace std::chrono_literals;
-
-// Starting the application offscreen loads its whole window; quitting follows.
-constexpr std::chrono::milliseconds startAndQuitBound = 90s;
 
 // A SIGTERM sent the moment the process exists must end it through the quit
 // sequence, with the normal status, not by the signal. The child starts with
@@ -50,12 +45,7 @@ TEST(TerminationAtStart, ASigtermBeforeTheApplicationObjectEndsThroughTheQuitSeq
     ASSERT_TRUE(process.waitForStarted(10000));
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
 
-    const bool ended = QM_PUMP_UNTIL(process.state() == QProcess::NotRunning, startAndQuitBound);
-    if (!ended) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    ASSERT_TRUE(ended) << "the request to end was never honoured";
+    ASSERT_TRUE(test::endsWithinBound(process)) << "the request to end was never honoured";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
 }

@@ -8,6 +8,7 @@
 #include "research/ResearchFailure.h"
 #include "research/repository/ResearchRepository.h"
 #include "support/EventLoop.h"
+#include "support/OrphanedTemporaryFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -251,6 +252,32 @@ TEST_F(AssistantRepositoryTest, AnswersLeftGeneratingByAnEarlierProcessReadAsInt
     next->checkpointGeneratingText(chat.id, live.id, "still going");
     EXPECT_EQ(next->loadMessages(chat.id).back().status, AssistantMessageStatus::generating);
     EXPECT_EQ(next->loadMessages(chat.id).back().text, "still going");
+}
+
+// A killed write leaves a whole copy of a record (a chat's messages are its
+// user's words) that no later run removed.
+TEST_F(AssistantRepositoryTest, TheTemporariesOfKilledWritesGoAtTheFirstListing)
+{
+    const AssistantConversation chat = makeConversation();
+    const AssistantMessage kept = repository->appendMessage(message(chat.id, "kept"));
+    const QString folder = repository->conversationFolder(chat.id);
+    const QStringList leftovers{
+        leftoversOfAKilledWriteIn(folder + "/conversation.json"),
+        leftoversOfAKilledWriteIn(repository->messageFileURL(kept)),
+        leftoversOfAKilledWriteIn(folder + "/attachments/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".attachment.json"),
+        leftoversOfAKilledWriteIn(root + "/conversations/index.json"),
+    };
+    auto next = openRepository();
+    // Made after the store opened: a write of this run, which stays.
+    const QString messages = QFileInfo(repository->messageFileURL(kept)).absolutePath();
+    const QString current = messages + '/' + leftoversOfAKilledWrite(repository->messageFileURL(kept)).value(0);
+
+    ASSERT_EQ(next->listConversations().size(), 1u);
+    for (const QString& path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(current));
+    ASSERT_EQ(next->loadMessages(chat.id).size(), 1u);
+    EXPECT_EQ(next->loadMessages(chat.id).front().text, "kept");
 }
 
 TEST_F(AssistantRepositoryTest, AFailedUpdateKeepsTheMessageAndADuplicateIdLoadsOnce)

@@ -88,11 +88,33 @@ TEST(AssistantToolProtocol, ExtractsTheFirstAcceptableCall)
         {"args as a list give no arguments", u"{\"tool\":\"job_status\",\"args\":[1,2]}"_qs,
          AssistantToolCall{u"job_status"_qs, {}}},
         {"broken JSON is no call", u"{\"tool\":\"web_search\",\"args\":{\"query\":\"news\"}"_qs, std::nullopt},
+        {"a call after an unclosed quote in prose",
+         u"He said \"look it up {\"tool\":\"web_search\",\"args\":{\"query\":\"news\"}} please"_qs, search},
+        {"a call inside a string of a span that is no call",
+         u"Note {\"text\": \"{\\\"tool\\\": 1}\"} {\"tool\":\"web_search\",\"args\":{\"query\":\"news\"}}."_qs,
+         search},
+        {"stray braces around a call", u"}{\"tool\":\"web_search\"}}{\"args\":{}}"_qs,
+         AssistantToolCall{u"web_search"_qs, {}}},
         {"case of the name matters", u"{\"tool\":\"Web_Search\",\"args\":{}}"_qs, std::nullopt},
         {"plain answer", u"The capital is Paris."_qs, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(extractToolCall(c.reply), c.expected) << c.name;
+}
+
+// A reply of many spans that are no call, the call last on the same line:
+// each "{" is searched from once, not once per span after it (a 64 KiB reply
+// took minutes).
+TEST(AssistantToolProtocol, ALongReplyOfSpansIsSearchedInOnePass)
+{
+    QString reply;
+    for (int span = 0; span < 6554; ++span)
+        reply += u"{\"tool\":1}"_qs;
+    const QString call = u"{\"tool\":\"web_search\",\"args\":{\"query\":\"news\"}}"_qs;
+    EXPECT_EQ(extractToolCall(reply + call), (AssistantToolCall{u"web_search"_qs, {{u"query"_qs, u"news"_qs}}}));
+    EXPECT_EQ(extractAnyToolCall(reply), std::nullopt);
+    EXPECT_EQ(extractToolCall(QString(65536, u'{') + call + QString(65536, u'}')),
+              (AssistantToolCall{u"web_search"_qs, {{u"query"_qs, u"news"_qs}}}));
 }
 
 TEST(AssistantToolProtocol, ChecksNamesAndRequiredArguments)

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -99,12 +101,20 @@ TEST(BoundedRead, OpensOnlyRegularFilesAndNeverWaitsOnWhatLiesAtThePath)
         {"link to zero", FinalLink::follow, false},   {"folder", FinalLink::follow, false},
         {"missing", FinalLink::follow, false},
     };
+    // By path, and by name inside the folder opened once.
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
     for (const Case& c : cases) {
         QString failure;
         const std::optional<QByteArray> bytes = readRegularFile(at(c.name), 100, c.link, &failure);
         EXPECT_EQ(bytes == QByteArray("record"), c.read) << c.name;
         EXPECT_EQ(failure.isEmpty(), c.read) << c.name;
+        QString failureAt;
+        const std::optional<QByteArray> bytesAt = readRegularFileAt(folder, QString::fromUtf8(c.name), 100, c.link, &failureAt);
+        EXPECT_EQ(bytesAt, bytes) << c.name;
+        EXPECT_EQ(failureAt, failure) << c.name;
     }
+    ::close(folder);
     QString failure;
     EXPECT_FALSE(readRegularFile(at("record"), 5, FinalLink::refuse, &failure));
     EXPECT_EQ(failure, QStringLiteral("larger than 5 bytes"));

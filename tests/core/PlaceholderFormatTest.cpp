@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PlaceholderFormat.h"
 
-#include "platform/UserDefaults.h"
-
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -33,15 +31,6 @@ TEST(PlaceholderFormat, FillsSequentialNumberedAndEscapedPlaceholders)
     for (const auto& item : cases)
         EXPECT_EQ(formatPlaceholders(QString::fromUtf8(item.format), item.arguments), QString::fromUtf8(item.expected))
             << item.format;
-}
-
-TEST(PlaceholderFormat, DataSizesUseDecimalUnitsInTheInterfaceLanguage)
-{
-    UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
-    EXPECT_EQ(localizedDataSize(12'939'427), QStringLiteral("12.9 MB"));
-    EXPECT_EQ(localizedDataSize(512), QStringLiteral("512 bytes"));
-    UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("ru")));
-    EXPECT_TRUE(localizedDataSize(12'939'427).startsWith(QStringLiteral("12,9"))) << localizedDataSize(12'939'427).toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/CancellationError.h"
 #include "core/AppFolders.h"
 #include "documents/DocumentExtractor.h"
 #include "documents/DocumentExtractorError.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -177,6 +179,50 @@ TEST(EpubTextTest, MarkupBecomesLinesWithTheCommonEntities)
     EXPECT_EQ(epubMarkupToText(QStringLiteral("<STYLE type=\"x\">a{}</STYLE><h1>Title</H1><div>A<BR/>B</div>"
                                               "<p>&laquo;Hi&raquo; &mdash; ok&hellip;</p>\n\n\n\n<p>&#39;x&apos;&nbsp;&lt;y&gt;</p>")),
               QStringLiteral("Title\nA\nB\n«Hi» — ok…\n\n'x' <y>"));
+}
+
+TEST(EpubTextTest, ChaptersAreParsedAsMarkupWithTheirOwnEnds)
+{
+    const struct {
+        const char* markup;
+        const char* text;
+    } cases[] = {
+        // A script written the XML way ends where it is written.
+        {"<head><script src=\"a.js\"/></head><body><p>Kept</p></body>", "Kept"},
+        // An unclosed script runs to the end of the chapter, as a browser reads it.
+        {"<p>Before</p><script>var a = 1;<p>hidden</p>", "Before"},
+        {"<p>x &euro; &#8364; &copy;</p>", "x &euro; &#8364; &copy;"},
+        {"<p>A &amp;lt; B &amp; C</p>", "A &lt; B & C"},
+        {"<p>A</p>\n\n\n\n<p>B</p>", "A\n\nB"},
+        {"<ul><li>one</li><li>two</li></ul><table><tr><td>a</td><td>b</td></tr></table>", "one\ntwo\nab"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(epubMarkupToText(QString::fromUtf8(c.markup)), QString::fromUtf8(c.text)) << c.markup;
+}
+
+TEST(EpubTextTest, UnclosedScriptsAndStylesTakeOnePass)
+{
+    // Every unclosed tag used to rescan the rest of the chapter: a 1 MiB
+    // chapter took minutes. Read in one pass it takes milliseconds; the limit
+    // leaves room for a loaded machine.
+    QString markup = QStringLiteral("<p>Start</p>");
+    while (markup.size() < 1024 * 1024)
+        markup += QStringLiteral("<style><script>x ");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(epubMarkupToText(markup), QStringLiteral("Start"));
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST(EpubTextTest, AStoppedReadEndsWithCancellation)
+{
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(epubMarkupToText(QStringLiteral("<p>text</p>"), stop.get_token()), CancellationError);
+    test::DocumentTestFiles files;
+    const QString path = writeArchive(files, QStringLiteral("stopped.epub"),
+                                      book({entry("OEBPS/Text/ch1.xhtml", chapter("<p>One</p>"))}, {}));
+    EXPECT_THROW(extractEPUBText(path, stop.get_token()), CancellationError);
 }
 
 } // namespace

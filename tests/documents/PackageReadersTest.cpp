@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/CancellationError.h"
 #include "documents/DocumentArchiveExtractor.h"
 #include "documents/DocumentExtractor.h"
 #include "documents/DocumentExtractorError.h"
@@ -6,6 +7,8 @@
 #include "documents/ZipFixture.h"
 #include "documents/archive/PackageReaders.h"
 #include "documents/archive/ZipArchive.h"
+#include "documents/convert/HtmlTextReader.h"
+#include "documents/convert/TextConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +258,48 @@ TEST(PackageReadersTest, OpenDocumentAndFictionBookReadTheirBlocks)
 
     const QString xml = files.write(QStringLiteral("data.xml"), "<a>x<b>y</b><c z=\"attribute only\"/></a>");
     EXPECT_EQ(DocumentExtractor::extractText(xml), QStringLiteral("y"));
+}
+
+TEST(PackageReadersTest, StreamedBlocksKeepTheTreeReadersRules)
+{
+    // Nested blocks come in the order they start; a nested paragraph is left
+    // to its own turn, any other nested block adds to the one around it; an
+    // entity reference gives nothing, in text and in a cell's value.
+    const QByteArray book =
+        "<?xml version=\"1.0\"?><!DOCTYPE FictionBook [<!ENTITY e \"expanded\">]><FictionBook><body>"
+        "<p>outer <v>verse</v> tail<p>inner</p> end</p><p>a<empty-line>gone</empty-line>b &e; &amp; c</p>"
+        "</body></FictionBook>";
+    EXPECT_EQ(extractFB2Text(book, QStringLiteral("b.fb2")), QStringLiteral("outer verse tail end\nverse\ninner\na\nb & c"));
+    const QByteArray content =
+        "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY e \"expanded\">]><d xmlns:t=\"t\">"
+        "<t:table-cell t:value=\"R&amp;D &e;\"/><t:table-cell t:value=\"hidden\"><t:p>shown</t:p></t:table-cell>"
+        "<t:table-cell t:string-value=\"first\" t:value=\"second\"><t:table-cell t:value=\"inner\"/></t:table-cell></d>";
+    EXPECT_EQ(extractOpenDocumentText(content, QStringLiteral("c.fodt")), QStringLiteral("R&D\nshown\nfirst\ninner"));
+    EXPECT_EQ(DocumentExtractor::wordXmlToText("<w:body xmlns:w=\"w\"><w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/>c</w:r>"
+                                               "<w:txbxContent><w:p><w:t>box</w:t></w:p></w:txbxContent></w:p><w:p/></w:body>",
+                                               QStringLiteral("d.xml")),
+              QStringLiteral("a\tb\nc\nbox"));
+}
+
+TEST(PackageReadersTest, StreamedTextStaysInsideItsLimitAndStops)
+{
+    // Verses nested two hundred deep repeat each line two hundred times: a
+    // 400 KB book would make 80 million characters.
+    QByteArray book = "<FictionBook><body>" + QByteArray("<v>").repeated(200);
+    book += QByteArray("many words of text ").repeated(21'000);
+    book += QByteArray("</v>").repeated(200) + "</body></FictionBook>";
+    const auto [kind, detail] = failureOf([&] { extractFB2Text(book, QStringLiteral("deep.fb2")); });
+    EXPECT_EQ(kind, Kind::tooLarge);
+    EXPECT_EQ(detail, QStringLiteral("deep.fb2 holds more text than the local safety limit of 67108864 characters"));
+
+    std::stop_source stop;
+    stop.request_stop();
+    const QByteArray small = "<FictionBook><body><p>x</p></body></FictionBook>";
+    EXPECT_THROW(extractFB2Text(small, QStringLiteral("s.fb2"), stop.get_token()), CancellationError);
+    EXPECT_THROW(extractOpenDocumentText(small, QStringLiteral("s.fodt"), stop.get_token()), CancellationError);
+    EXPECT_THROW(DocumentExtractor::wordXmlToText(small, QStringLiteral("s.wordml"), stop.get_token()), CancellationError);
+    EXPECT_THROW(DocumentExtractor::htmlToText("<p>x</p>", QStringLiteral("s.html"), {}, stop.get_token()),
+                 CancellationError);
 }
 
 TEST(PackageReadersTest, EpubEncryptionAllowsOnlyObfuscatedFonts)

@@ -10,6 +10,10 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <zlib.h>
+
+#include <stdexcept>
+
 namespace qm::test {
 
 namespace {
@@ -100,6 +104,57 @@ void writeEmptyPagesPdf(const QString& path, int count)
         pages.addPage(QPDFPageObjectHelper(page), false);
     }
     QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+    writer.write();
+}
+
+namespace {
+
+// `count` spaces as one zlib stream, made a mebibyte at a time.
+std::string deflatedSpaces(qint64 count)
+{
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
+        throw std::runtime_error("deflateInit");
+    const std::string chunk(1 << 20, ' ');
+    std::string out;
+    char buffer[1 << 16];
+    qint64 left = count;
+    int flush = Z_NO_FLUSH;
+    do {
+        if (stream.avail_in == 0 && flush == Z_NO_FLUSH) {
+            const qint64 take = std::min<qint64>(left, qint64(chunk.size()));
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+            stream.avail_in = uInt(take);
+            left -= take;
+            if (left == 0)
+                flush = Z_FINISH;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof(buffer);
+        const int result = deflate(&stream, flush);
+        out.append(buffer, sizeof(buffer) - stream.avail_out);
+        if (result == Z_STREAM_END)
+            break;
+    } while (true);
+    deflateEnd(&stream);
+    return out;
+}
+
+} // namespace
+
+void writeInflatingPdf(const QString& path, qint64 decodedBytes)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle contents = pdf.newStream();
+    contents.replaceStreamData(deflatedSpaces(decodedBytes), QPDFObjectHandle::newName("/FlateDecode"),
+                               QPDFObjectHandle::newNull());
+    QPDFObjectHandle page = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>"));
+    page.replaceKey("/Contents", contents);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+    writer.setStreamDataMode(qpdf_s_preserve);
     writer.write();
 }
 

@@ -29,6 +29,10 @@ void writeEmptyPagesPdf(const QString& path, int count);
 // instead of an image.
 void writeNestedFormsPdf(const QString& path, int depth, bool cycle = false);
 
+// One empty letter page whose content stream is `decodedBytes` spaces,
+// compressed to a small fraction of that.
+void writeInflatingPdf(const QString& path, qint64 decodedBytes);
+
 // A letter page whose crop box is [100 100 512 692], with a black rectangle
 // filling [50 100 200 200] in page units (its left part outside the crop box).
 void writeCroppedPagePdf(const QString& path);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 
@@ -166,6 +167,51 @@ TEST(PdfTextExtractionTest, ProtectedDamagedAndHugeFilesFailBeforeAnyPage)
     };
     EXPECT_EQ(errorOf([&] { openPDF(files.path(QStringLiteral("plain.pdf")), services.open); }).kind(),
               Error::Kind::passwordProtected);
+}
+
+TEST(PdfTextExtractionTest, FilesAndContentPastTheirLimitsAreRefusedBeforeTheTextPass)
+{
+    test::DocumentTestFiles files;
+    // A sparse file one byte past the limit: refused before either library reads it.
+    const QString sparse = files.path(QStringLiteral("sparse.pdf"));
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(maximumPdfBytes + 1));
+    }
+    int opened = 0;
+    const PdfServices::Opener counting = [&opened](const QString& path) {
+        ++opened;
+        return PopplerPdfDocument::open(path);
+    };
+    for (const Error& error : {errorOf([&] { openPDF(sparse, counting); }), errorOf([&] { extractText(sparse); })}) {
+        EXPECT_EQ(error.kind(), Error::Kind::tooLarge);
+        EXPECT_EQ(error.detail(), QStringLiteral("PDF exceeds 512 MB"));
+    }
+    EXPECT_EQ(opened, 0);
+
+    // A small file whose one page inflates past the limit: refused after
+    // counting just past it, where the text pass took a minute.
+    const QString inflating = files.path(QStringLiteral("inflating.pdf"));
+    test::writeInflatingPdf(inflating, maximumPdfDecodedContentBytes + 1024 * 1024);
+    EXPECT_LT(QFileInfo(inflating).size(), 4 * 1024 * 1024);
+    CountingServices recognition;
+    for (const Error& error : {errorOf([&] { extractText(inflating); }),
+                               errorOf([&] { extractPDFWithRecognition(inflating, {}, recognition.services()); })}) {
+        EXPECT_EQ(error.kind(), Error::Kind::tooLarge);
+        EXPECT_EQ(error.detail(), QStringLiteral("PDF page content exceeds 512 MB when decoded"));
+    }
+    EXPECT_EQ(recognition.renders, 0);
+
+    // Within the limit the page is read as before.
+    const QString small = files.path(QStringLiteral("small.pdf"));
+    test::writeInflatingPdf(small, 1024);
+    EXPECT_EQ(PopplerPdfDocument::open(small)->decodedContentBytes(maximumPdfDecodedContentBytes, {}), 1024);
+
+    // A stop before the check ends the open with the cancellation.
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(openPDF(inflating, {}, stop.get_token()), CancellationError);
 }
 
 TEST(PdfTextExtractionTest, RecognitionStopsAtThePageAndPixelLimits)

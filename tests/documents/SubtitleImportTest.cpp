@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/SubtitleImport.h"
 
@@ -167,6 +168,44 @@ TEST(SubtitleImportTest, HostileTtmlFailsWithoutGrowing)
                           + QStringLiteral("<p begin=\"1s\" end=\"2s\">x</p>")
                           + QStringLiteral("</d>").repeated(SubtitleImport::maximumTtmlDepth - 1);
     EXPECT_EQ(SubtitleImport::parse(atCap, QStringLiteral("ttml")), QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nx\n"));
+}
+
+TEST(SubtitleImportTest, NestedTimedParagraphsStayInsideTheTextLimit)
+{
+    // Each paragraph takes the text of those inside it: 63 nested around a
+    // 1.1 MB text would hold 69 million characters.
+    const int depth = SubtitleImport::maximumTtmlDepth - 1;
+    const QString text = QStringLiteral("<tt>") + QStringLiteral("<p begin=\"1s\" end=\"2s\">").repeated(depth)
+                         + QStringLiteral("word ").repeated(220'000) + QStringLiteral("</p>").repeated(depth)
+                         + QStringLiteral("</tt>");
+    const auto error = parseError(text, QStringLiteral("ttml"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::tooLarge);
+    EXPECT_EQ(error->detail(), QStringLiteral("TTML holds more text than the local safety limit of 67108864 characters"));
+
+    // Paragraphs that end become cues in their order, nested ones after the one around them.
+    EXPECT_EQ(SubtitleImport::parse(QStringLiteral("<tt><p begin=\"1s\" end=\"4s\">a<p begin=\"2s\" end=\"3s\">b</p></p>"
+                                                   "<p begin=\"5s\" end=\"6s\">c</p></tt>"),
+                                    QStringLiteral("ttml")),
+              QStringLiteral("1\n00:00:01,000 --> 00:00:04,000\nab\n\n2\n00:00:02,000 --> 00:00:03,000\nb\n\n"
+                             "3\n00:00:05,000 --> 00:00:06,000\nc\n"));
+    // The reader takes the text a mebibyte at a time: cues and characters
+    // across the pieces' edges come whole.
+    const QString head = QStringLiteral("<tt><p begin=\"1s\" end=\"2s\">");
+    const QString wide = head + QString((1 << 20) - 1 - head.size(), u'a') + QStringLiteral("\U0001F600</p>");
+    QString many = wide;
+    for (int cue = 0; cue < 100'000; ++cue)
+        many += QStringLiteral("<p begin=\"3s\" end=\"4s\">word %1</p>").arg(cue);
+    const std::vector<SubtitleImport::Cue> cues = SubtitleImport::parseTTML(many + QStringLiteral("</tt>"));
+    ASSERT_EQ(cues.size(), 100'001u);
+    EXPECT_TRUE(cues.front().text.endsWith(QStringLiteral("a\U0001F600")));
+    EXPECT_EQ(cues.back().text, QStringLiteral("word 99999"));
+    EXPECT_EQ(parseError(many, QStringLiteral("ttml"))->kind(), Kind::extractionFailed) << "an unfinished document";
+
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(SubtitleImport::parse(QStringLiteral("<tt/>"), QStringLiteral("ttml"), stop.get_token()),
+                 CancellationError);
 }
 
 TEST(SubtitleImportTest, TimesReadAndWriteAsStated)

@@ -4,6 +4,8 @@
 #include "base/Json.h"
 #include "health/FeedbackSubmissionError.h"
 #include "health/FeedbackStore.h"
+#include "support/OrphanedTemporaryFiles.h"
+#include "support/UnreadableEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -100,34 +102,83 @@ TEST_F(FeedbackQueueStoreTest, LoadDropsReportsWithoutConsentAndStopsInvalidTick
     EXPECT_EQ(health.recentDiagnostics(), store.recentDiagnostics.mid(5, 20));
 }
 
-TEST_F(FeedbackQueueStoreTest, AFileWithOneBadDateIsMovedAsideBeforeTheFirstSave)
+QStringList setAsideCopies(const QString& storePath)
+{
+    return QDir(QFileInfo(storePath).absolutePath())
+        .entryList({QFileInfo(storePath).fileName() + QStringLiteral(".unreadable-*")}, QDir::AllEntries | QDir::System);
+}
+
+// One record with a bad date used to leave the whole queue unread.
+TEST_F(FeedbackQueueStoreTest, ADamagedRecordIsSkippedTheOthersLoadAndTheFileGoesAsideBeforeTheFirstSave)
 {
     FeedbackStore store;
-    store.queue = {ticketItem()};
+    const FeedbackQueueItem damaged = ticketItem(60);
+    const FeedbackQueueItem kept = ticketItem();
+    store.queue = {damaged, kept};
+    store.history.append({QUuid::createUuid(), h.now(), QStringLiteral("r"), true, FeedbackContext::general, {}});
     QByteArray bytes = json::write(store.toJson());
-    const QByteArray goodDate = h.now().toString(Qt::ISODate).toLatin1();
-    bytes.replace(bytes.indexOf(goodDate), goodDate.size(), "2026-10-01T12:00:00.5Z");
+    const QByteArray damagedDate = damaged.createdAt.toString(Qt::ISODate).toLatin1();
+    ASSERT_GT(bytes.count(damagedDate), 0); // the item's and its ticket's
+    bytes.replace(damagedDate, "2026-10-01T12:00:00.5Z");
     QDir().mkpath(QFileInfo(h.storePath()).absolutePath());
     QFile file(h.storePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
 
-    ProductHealth& health = h.make();
-    EXPECT_TRUE(health.storageFailed());
-    EXPECT_TRUE(health.queue().isEmpty());
-    health.start(); // does not save over an unreadable file
-    const QStringList before = QDir(QFileInfo(h.storePath()).absolutePath()).entryList(QDir::Files);
-    EXPECT_EQ(before, QStringList{QStringLiteral("queue-v1.json")});
-
-    health.submit(test::validTicket());
+    ProductHealth& health = h.make(false);
     EXPECT_FALSE(health.storageFailed());
-    const QStringList aside = QDir(QFileInfo(h.storePath()).absolutePath())
-                                  .entryList({QStringLiteral("queue-v1.json.unreadable-*")}, QDir::Files);
+    EXPECT_EQ(idsOf(health.queue()), QList<QUuid>{kept.id()});
+    EXPECT_EQ(health.history(), store.history);
+    health.start();
+    const QStringList aside = setAsideCopies(h.storePath());
     ASSERT_EQ(aside.size(), 1);
-    QFile kept(QFileInfo(h.storePath()).absolutePath() + QLatin1Char('/') + aside.first());
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), bytes);
+    QFile copy(QFileInfo(h.storePath()).absolutePath() + QLatin1Char('/') + aside.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
+    EXPECT_EQ(idsOf(h.make(false).queue()), QList<QUuid>{kept.id()});
+}
+
+// A queue file that cannot be read at all is left as it is until the first
+// save, which moves it aside and keeps what was queued since.
+TEST_F(FeedbackQueueStoreTest, AQueueFileThatCannotBeReadGoesAsideAtTheFirstSaveAndTheNewTicketIsKept)
+{
+    FeedbackStore store;
+    store.queue = {ticketItem()};
+    for (const test::Unreadable kind : test::everyUnreadable) {
+        SCOPED_TRACE(test::nameOf(kind));
+        QDir(QFileInfo(h.storePath()).absolutePath()).removeRecursively();
+        test::plantUnreadable(kind, h.storePath(), json::write(store.toJson()));
+
+        ProductHealth& health = h.make(false);
+        EXPECT_TRUE(health.storageFailed());
+        EXPECT_TRUE(health.queue().isEmpty());
+        health.start();
+        EXPECT_TRUE(setAsideCopies(h.storePath()).isEmpty());
+        const QUuid ticket = health.submit(test::validTicket());
+        EXPECT_FALSE(health.storageFailed());
+        EXPECT_EQ(setAsideCopies(h.storePath()).size(), 1);
+        EXPECT_TRUE(QFileInfo(h.storePath()).isFile());
+        EXPECT_EQ(idsOf(h.make(false).queue()), QList<QUuid>{ticket});
+    }
+}
+
+TEST_F(FeedbackQueueStoreTest, TheTemporariesOfKilledSavesGoWhenTheQueueLoads)
+{
+    FeedbackStore store;
+    store.queue = {ticketItem()};
+    writeStore(h.storePath(), store);
+    const QStringList leftovers = test::leftoversOfAKilledWrite(h.storePath()) + test::leftoversOfAKilledWrite(h.storePath());
+    ASSERT_EQ(leftovers.size(), 2);
+    const QStringList lookalikes = test::makeLookalikeTemporaries(h.storePath());
+
+    ProductHealth& health = h.make(false);
+    EXPECT_EQ(idsOf(health.queue()), idsOf(store.queue));
+    const QDir folder(QFileInfo(h.storePath()).absolutePath());
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(folder.exists(name)) << name.toStdString();
+    for (const QString& name : lookalikes)
+        EXPECT_TRUE(QFileInfo(folder.filePath(name)).isSymLink() || folder.exists(name)) << name.toStdString();
 }
 
 TEST_F(FeedbackQueueStoreTest, TheFileIsPrivateAndALinkInItsPlaceLeavesItsTargetAlone)

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,28 @@ TEST(HelpWindow, TheThemeIsReadWhenTheWindowOpens)
     test::drainMainThread();
     EXPECT_TRUE(f.window.appearance().isDark());
     f.window.view()->close();
+}
+
+// Escape closes the window, as its Close does; while a sheet is open above
+// it, Escape is that sheet's and the window stays.
+TEST(HelpWindow, EscapeClosesTheWindowOnceNoSheetIsOpen)
+{
+    HelpWindowFixture f;
+    f.window.open(FeedbackContext::general);
+    QQuickView* view = f.window.view();
+    ASSERT_NE(view, nullptr);
+    view->requestActivate();
+    test::drainMainThread();
+    f.window.model().openDiagnostics();
+    test::drainMainThread();
+    QTest::keyClick(view, Qt::Key_Escape);
+    test::drainMainThread();
+    EXPECT_TRUE(view->isVisible()) << "the sheet takes the first Escape";
+    f.window.model().closeDiagnostics();
+    test::drainMainThread();
+    QTest::keyClick(view, Qt::Key_Escape);
+    test::drainMainThread();
+    EXPECT_FALSE(view->isVisible());
 }
 
 } // namespace

@@ -3,11 +3,16 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "library/FileError.h"
+#include "library/LibraryRemoval.h"
+#include "library/PendingAggregates.h"
 #include "support/LoggedText.h"
 #include "support/MainThreadStalls.h"
 
 #include <algorithm>
 #include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qm::test {
 namespace {
@@ -25,6 +30,15 @@ protected:
         aggregate = mirror->aggregatePath(QStringLiteral("Talks"), mirrorRoot);
         mirror->clearCalls();
     }
+    // The channel and its files as SetUp makes them, with nothing else in the
+    // record folder, the mirror or the Trash.
+    void SetUpChannelAgain()
+    {
+        for (const QString& folder : {directory, mirrorRoot, trash})
+            QDir(folder).removeRecursively();
+        channel.clear();
+        SetUp();
+    }
     QString recordOf(const HistoryItem& result) const { return historyfile::filePath(directory, result.id); }
     QString readableOf(const HistoryItem& result) const { return FakeTranscriptMirror::readablePath(result, mirrorRoot); }
 
@@ -32,6 +46,72 @@ protected:
     HistoryItem loose;
     QString aggregate;
 };
+
+// The readable mirror, but the process dies (as under kill -9) where it would
+// write a channel's aggregate: after a removal has moved the old one to the
+// Trash, or after an undo has put the records back.
+class DyingMirror final : public TranscriptMirror {
+public:
+    explicit DyingMirror(std::shared_ptr<TranscriptMirror> mirror) : m_mirror(std::move(mirror)) {}
+    std::optional<QString> fileURL(const HistoryItem& item, const QString& root) override
+    {
+        return m_mirror->fileURL(item, root);
+    }
+    void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) override
+    {
+        m_mirror->update(item, folderItems);
+    }
+    bool aggregateMatches(const QString& path, const QString& channelName) override
+    {
+        return m_mirror->aggregateMatches(path, channelName);
+    }
+    void rebuildChannelAggregate(const QString&, const std::vector<HistoryItem>&, const QString&) override { ::_exit(9); }
+    QString aggregatePath(const QString& channelName, const QString& root) override
+    {
+        return m_mirror->aggregatePath(channelName, root);
+    }
+
+private:
+    std::shared_ptr<TranscriptMirror> m_mirror;
+};
+
+// A killed removal used to leave the channel without its aggregate for good,
+// and so did a killed undo of one that had emptied the channel.
+TEST_F(HistoryStoreDeletion, TheNextStartRebuildsAnAggregateAKilledRemovalOrUndoLeftMissing)
+{
+    enum class Killed { removal, undo };
+    for (const Killed killed : {Killed::removal, Killed::undo}) {
+        SCOPED_TRACE(killed == Killed::removal ? "removal" : "undo");
+        SetUpChannelAgain();
+        LibraryRemoval::Tools tools{directory, mirrorRoot, mirror, {}, ResultTrash::trashItem, FileIdentity::systemFileStat};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            LibraryRemoval::Request request;
+            if (killed == Killed::removal) {
+                request.removed = {channel[0]};
+                request.remaining = {channel[1], channel[2]};
+                tools.mirror = std::make_shared<DyingMirror>(mirror);
+                LibraryRemoval::run(request, tools);
+            } else {
+                request.removed = channel;
+                const LibraryRemoval::Outcome removed = LibraryRemoval::run(request, tools);
+                tools.mirror = std::make_shared<DyingMirror>(mirror);
+                LibraryRemoval::undo({channel, removed.undoMoves, {}}, tools);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "status " << status;
+        ASSERT_FALSE(QFileInfo::exists(aggregate));
+
+        const auto store = loadedStore();
+        store->waitForReadableCopies();
+        const QStringList expected = killed == Killed::removal ? QStringList{"two", "three"} : QStringList{"one", "two", "three"};
+        EXPECT_EQ(readFile(aggregate), (QStringList{FakeTranscriptMirror::header("Talks")} + expected).join('\n').toUtf8() + '\n');
+        EXPECT_FALSE(QFileInfo::exists(directory + '/' + QString::fromLatin1(PendingAggregates::fileName)));
+    }
+}
 
 TEST_F(HistoryStoreDeletion, DeletingOneOfAChannelTrashesItsFilesAndRebuildsTheAggregateAndUndoPutsItBack)
 {

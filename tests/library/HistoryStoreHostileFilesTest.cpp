@@ -15,7 +15,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace qm::test {
@@ -45,21 +44,6 @@ QByteArray fingerprint(const QString& path)
         result += ' ' + hash.result().toHex();
     }
     return result;
-}
-
-// The one temporary file a killed write to `path` left, dated a minute back
-// as the next start finds it: a start always comes after the kill.
-QString leftoversOfAKilledWriteIn(const QString& path)
-{
-    const QStringList left = leftoversOfAKilledWrite(path);
-    EXPECT_EQ(left.size(), 1);
-    const QString leftover = QFileInfo(path).absolutePath() + u'/' + left.value(0);
-    struct timeval earlier[2] {};
-    ::gettimeofday(&earlier[0], nullptr);
-    earlier[0].tv_sec -= 60;
-    earlier[1] = earlier[0];
-    EXPECT_EQ(::lutimes(QFile::encodeName(leftover).constData(), earlier), 0);
-    return leftover;
 }
 
 using HistoryStoreHostileFiles = HistoryStoreFixture;

@@ -58,7 +58,7 @@ protected:
     void SetUp() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("en")); }
 };
 
-TEST(SubtitleTime, MillisecondsAreTruncatedAndHoursNeverWrap)
+TEST(SubtitleTime, MillisecondsAreRoundedToTheNearestAndHoursNeverWrap)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
@@ -68,9 +68,15 @@ TEST(SubtitleTime, MillisecondsAreTruncatedAndHoursNeverWrap)
         const char* vtt;
     } cases[] = {
         {3725.5f, "01:02:05,500", "01:02:05.500"},
-        {0.7f, "00:00:00,699", "00:00:00.699"}, // the float is a little below 0.7
+        {11.61f, "00:00:11,610", "00:00:11.610"}, // the float is a little below 11.61
+        {0.7f, "00:00:00,700", "00:00:00.700"},
         {0.0f, "00:00:00,000", "00:00:00.000"},
+        {0.0004f, "00:00:00,000", "00:00:00.000"},
+        {0.0005f, "00:00:00,001", "00:00:00.001"}, // a half rounds up
+        {1.0015f, "00:00:01,002", "00:00:01.002"},
         {59.999f, "00:00:59,999", "00:00:59.999"},
+        {59.9996f, "00:01:00,000", "00:01:00.000"},    // the carry reaches the minutes
+        {3599.9995f, "01:00:00,000", "01:00:00.000"}, // and the hours
         {360000.0f, "100:00:00,000", "100:00:00.000"},
         {-2.5f, "00:00:00,000", "00:00:00.000"},
         {nan, "00:00:00,000", "00:00:00.000"},
@@ -115,12 +121,12 @@ TEST(DurationText, WholeSecondsAsAClockFace)
 
 TEST(SubtitleText, CuesNumberedFromOneWithTextAsStored)
 {
-    EXPECT_EQ(srtText(fixtureItem()), QStringLiteral("1\n00:00:00,699 --> 00:00:02,000\n Hello \n\n"
+    EXPECT_EQ(srtText(fixtureItem()), QStringLiteral("1\n00:00:00,700 --> 00:00:02,000\n Hello \n\n"
                                                      "2\n00:00:02,000 --> 00:00:03,500\nthere.\n\n"
                                                      "3\n00:00:03,500 --> 00:00:05,000\nFine, thanks.\n\n"
                                                      "4\n01:02:05,500 --> 01:02:07,250\nAnd you?\n\n"));
     EXPECT_EQ(vttText(fixtureItem()), QStringLiteral("WEBVTT\n\n"
-                                                     "1\n00:00:00.699 --> 00:00:02.000\n Hello \n\n"
+                                                     "1\n00:00:00.700 --> 00:00:02.000\n Hello \n\n"
                                                      "2\n00:00:02.000 --> 00:00:03.500\nthere.\n\n"
                                                      "3\n00:00:03.500 --> 00:00:05.000\nFine, thanks.\n\n"
                                                      "4\n01:02:05.500 --> 01:02:07.250\nAnd you?\n\n"));

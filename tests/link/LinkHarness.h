@@ -3,6 +3,7 @@
 
 #include "base/MainThread.h"
 #include "link/InMemoryLinkTransport.h"
+#include "link/LinkCrypto.h"
 #include "link/LinkCredentialStore.h"
 #include "link/ManualLinkClock.h"
 #include "link/QMTaskQueueStore.h"
@@ -20,6 +21,15 @@
 #include <thread>
 
 namespace qm::test {
+
+// A hello as a phone holding `credential` seals it, or as a recording of one
+// replays it.
+inline QByteArray sealedHello(const QMLinkCredential& credential, double now)
+{
+    QMLinkMessage hello = QMLinkMessage::make(QMLinkMessage::Kind::hello, QUuid::createUuid(), now);
+    hello.text = QString::fromLatin1(QByteArray(16, 'n').toBase64());
+    return linkcrypto::seal(hello, linkcrypto::directionKey(credential, false), now);
+}
 
 // An answer engine the test drives: every call waits until the test answers it.
 class ScriptedEngine {

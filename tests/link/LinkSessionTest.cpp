@@ -104,10 +104,7 @@ TEST(LinkSession, ADeviceWithTheWrongSecretIsDroppedAloneWhileAdvertisingContinu
     const QString address = QStringLiteral("192.168.1.66");
 
     const auto stranger = link.computerTransport.injectInvitation(address, context);
-    QMLinkMessage hello = QMLinkMessage::make(Kind::hello, QUuid::createUuid(), link.clock.now());
-    hello.text = QString::fromLatin1(QByteArray(16, 'n').toBase64());
-    link.computerTransport.injectPacket(stranger, linkcrypto::seal(hello, linkcrypto::directionKey(impostor, false),
-                                                                  link.clock.now()));
+    link.computerTransport.injectPacket(stranger, test::sealedHello(impostor, link.clock.now()));
     EXPECT_TRUE(link.computer.running());
     EXPECT_TRUE(link.computerTransport.advertising());
     EXPECT_EQ(link.computer.status(), key(linktext::waitingForPhone));
@@ -174,20 +171,81 @@ TEST(LinkSession, TheSamePacketTwiceOnAConnectionFailsTheSecureCheck)
     EXPECT_FALSE(link.computer.running());
 }
 
-TEST(LinkSession, WithoutAHelloWithin20SecondsThisComputerAdvertisesAgain)
+// A hello sealed as the paired phone seals it.
+QByteArray sealedHello(const LinkPair& link)
+{
+    return test::sealedHello(*link.computer.credential(), link.clock.now());
+}
+
+TEST(LinkSession, AConnectionWithoutAHelloWithinFiveSecondsIsClosedAloneAndItsAddressWaits)
 {
     LinkPair link;
     link.startComputer();
-    const auto peer = link.computerTransport.injectInvitation(
-        QStringLiteral("192.168.1.66"), linkjson::uuidText(link.computer.credential()->id).toUtf8());
-    Q_UNUSED(peer);
-    link.clock.advance(19s);
-    EXPECT_EQ(link.computerTransport.advertiseCount(), 1);
-    link.clock.advance(1s);
-    link.settle();
-    EXPECT_EQ(link.computerTransport.advertiseCount(), 2);
+    const QByteArray context = linkjson::uuidText(link.computer.credential()->id).toUtf8();
+    QObject watcher;
+    int accepted = 0;
+    QObject::connect(&link.computerTransport, &LinkTransport::peerStateChanged, &watcher,
+                     [&](LinkTransport::PeerId, LinkTransport::PeerState state) {
+                         accepted += state == LinkTransport::PeerState::connected;
+                     });
+    const auto silent = link.computerTransport.injectInvitation(QStringLiteral("192.168.1.66"), context);
+    ASSERT_EQ(accepted, 1);
+    EXPECT_EQ(link.clock.pendingDelays(), std::vector<std::chrono::milliseconds>{5s});
+    link.clock.advance(5s);
+    link.computerTransport.injectPacket(silent, sealedHello(link));
+    EXPECT_FALSE(link.computer.connected()) << "its time ran out";
+    link.computerTransport.injectInvitation(QStringLiteral("192.168.1.66"), context);
+    EXPECT_EQ(accepted, 1) << "the address waits a second before it may try again";
     EXPECT_TRUE(link.computer.running());
+    EXPECT_EQ(link.computerTransport.advertiseCount(), 1) << "the listener stays";
     EXPECT_EQ(link.computer.status(), key(linktext::waitingForPhone));
+}
+
+TEST(LinkSession, ConnectionsThatNameThePairingAndKeepSilentDoNotKeepThePairedPhoneOut)
+{
+    const struct {
+        const char* name;
+        int silent;
+        bool oneAddress;
+    } cases[] = {
+        {"one", 1, true},
+        {"more than there are places, from one address", 6, true},
+        {"more than there are places, each from its own", 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkPair link;
+        link.startComputer();
+        const QByteArray context = linkjson::uuidText(link.computer.credential()->id).toUtf8();
+        std::vector<LinkTransport::PeerId> silent;
+        for (int i = 0; i < c.silent; ++i) {
+            const QString address = QStringLiteral("192.168.1.%1").arg(c.oneAddress ? 66 : 66 + i);
+            silent.push_back(link.computerTransport.injectInvitation(address, context));
+        }
+        link.phone.startBrowsing(*link.computer.credential());
+        ASSERT_TRUE(QM_PUMP_UNTIL(link.computer.connected() && link.phone.connected()));
+        EXPECT_EQ(link.computer.status(), key(linktext::phoneConnected));
+        link.computerTransport.injectPacket(silent.back(), sealedHello(link));
+        EXPECT_TRUE(link.computer.connected()) << "a hello on another connection changes nothing";
+        EXPECT_TRUE(link.phone.connected());
+    }
+}
+
+TEST(LinkSession, OfConnectionsWaitingSideBySideTheFirstWhoseHelloPassesIsTaken)
+{
+    LinkPair link;
+    link.startComputer();
+    const QByteArray context = linkjson::uuidText(link.computer.credential()->id).toUtf8();
+    const auto impostor = link.computerTransport.injectInvitation(QStringLiteral("192.168.1.66"), context);
+    const auto holder = link.computerTransport.injectInvitation(QStringLiteral("192.168.1.67"), context);
+    QMLinkCredential wrong = *link.computer.credential();
+    wrong.secret = QByteArray(32, 'w');
+    link.computerTransport.injectPacket(impostor, test::sealedHello(wrong, link.clock.now()));
+    EXPECT_FALSE(link.computer.connected());
+    EXPECT_TRUE(link.computer.running()) << "a hello under another secret drops that connection alone";
+    link.computerTransport.injectPacket(holder, sealedHello(link));
+    EXPECT_TRUE(link.computer.connected());
+    EXPECT_EQ(link.computer.status(), key(linktext::phoneConnected));
 }
 
 TEST(LinkSession, ThePhoneReconnectsAfterOneTwoAndThreeSecondsThenGivesUp)
@@ -229,6 +287,20 @@ TEST(SeenMessageIds, RefusesRepeatsWithinFiveMinutesAndForgetsByAgeWithoutACap)
         ASSERT_TRUE(seen.admit(QUuid::createUuid(), 2000, 2000)) << i;
     EXPECT_TRUE(seen.admit(QUuid::createUuid(), 2400, 2400));
     EXPECT_EQ(seen.size(), 1);
+}
+
+TEST(SeenMessageIds, HandsOnAndTakesBackTheIdsOfTheWindowOnly)
+{
+    const double now = 800000000.0;
+    const QUuid expired = QUuid::createUuid();
+    const QUuid lastMoment = QUuid::createUuid();
+    const QUuid fromTheFuture = QUuid::createUuid();
+    SeenMessageIds guard;
+    guard.restore({{expired, now - 300.0}, {lastMoment, now - 299.9}, {fromTheFuture, now + 299.0}});
+    EXPECT_EQ(guard.entries(now), (QHash<QUuid, double>{{lastMoment, now - 299.9}, {fromTheFuture, now + 299.0}}))
+        << "a message made 300 s ago fails the freshness check, so its id may go";
+    EXPECT_FALSE(guard.admit(lastMoment, now - 299.9, now)) << "a restored id is a repeat";
+    EXPECT_TRUE(guard.admit(expired, now - 300.0, now));
 }
 
 class LiveRequests : public ::testing::Test {

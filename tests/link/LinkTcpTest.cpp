@@ -9,15 +9,22 @@
 #include "link/LinkTexts.h"
 #include "link/ManualLinkClock.h"
 #include "link/QuillmarshLink.h"
+#include "link/SeenMessageStore.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtEndian>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 namespace qm {
 namespace {
@@ -32,16 +39,25 @@ QByteArray frame(const QByteArray& payload)
     return out + payload;
 }
 
-// A device on the network that speaks the framing by hand.
+// A device on the network that speaks the framing by hand, from `from`
+// (every 127.x.y.z address reaches this machine).
 struct RawPeer {
     QTcpSocket socket;
     bool closed = false;
 
-    explicit RawPeer(quint16 port)
+    // With a `context`, names the pairing as soon as it is connected.
+    explicit RawPeer(quint16 port, const QHostAddress& from = QHostAddress(QHostAddress::LocalHost),
+                     const QByteArray& context = {})
     {
         QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
+        if (!context.isEmpty())
+            QObject::connect(&socket, &QTcpSocket::connected, [this, context] { socket.write(frame(context)); });
+        socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, port);
     }
+    bool gone() const { return closed || socket.state() == QAbstractSocket::UnconnectedState; }
+    // Names the pairing and waits for the computer to accept it.
+    bool invite(const QByteArray& context) { return send(context) && receive() == QByteArray(); }
     bool send(const QByteArray& payload)
     {
         socket.write(frame(payload));
@@ -69,8 +85,8 @@ struct TcpPair {
     LinkCredentialStore credentials{keychain};
     InMemoryLinkDiscovery computerDiscovery;
     InMemoryLinkDiscovery phoneDiscovery;
-    AvahiTcpTransport computerTransport{computerDiscovery};
-    AvahiTcpTransport phoneTransport{phoneDiscovery};
+    AvahiTcpTransport computerTransport{computerDiscovery, clock};
+    AvahiTcpTransport phoneTransport{phoneDiscovery, clock};
     QuillmarshLink computer{true, {computerTransport, clock, defaults, &credentials}};
     InMemoryUserDefaults phoneDefaults;
     QuillmarshLink phone{false, {phoneTransport, clock, phoneDefaults, nullptr}};
@@ -81,11 +97,47 @@ struct TcpPair {
         computer.start();
     }
     QByteArray context() const { return linkjson::uuidText(computer.credential()->id).toUtf8(); }
-    QByteArray sealedHello() const
+    QByteArray sealedHello() const { return test::sealedHello(*computer.credential(), clock.now()); }
+};
+
+// What this computer keeps across a restart of the application: its keyring,
+// its settings and its data folder.
+struct ComputerHome {
+    ManualLinkClock clock;
+    InMemoryUserDefaults defaults;
+    InMemoryKeychain keychain;
+    LinkCredentialStore credentials{keychain};
+    QTemporaryDir folder;
+    QString seenFile() const { return folder.filePath(QStringLiteral("PhoneLink/seen-messages.json")); }
+};
+
+// One run of the application over that home, listening once started.
+struct ComputerRun {
+    SeenMessageStore seen;
+    InMemoryLinkDiscovery discovery;
+    AvahiTcpTransport transport;
+    QuillmarshLink computer;
+
+    explicit ComputerRun(ComputerHome& home)
+        : seen(home.seenFile()), transport(discovery, home.clock),
+          computer(true, {transport, home.clock, home.defaults, &home.credentials, {}, &seen})
     {
-        QMLinkMessage hello = QMLinkMessage::make(Kind::hello, QUuid::createUuid(), clock.now());
-        hello.text = QString::fromLatin1(QByteArray(16, 'n').toBase64());
-        return linkcrypto::seal(hello, linkcrypto::directionKey(*computer.credential(), false), clock.now());
+        computer.start();
+    }
+    QByteArray context() const { return linkjson::uuidText(computer.credential()->id).toUtf8(); }
+};
+
+// The paired phone, found through discovery in memory.
+struct TcpPhone {
+    InMemoryLinkDiscovery discovery;
+    AvahiTcpTransport transport;
+    InMemoryUserDefaults defaults;
+    QuillmarshLink phone;
+
+    TcpPhone(InMemoryLinkDiscovery& computer, LinkClock& clock)
+        : transport(discovery, clock), phone(false, {transport, clock, defaults, nullptr})
+    {
+        InMemoryLinkDiscovery::join(computer, discovery);
     }
 };
 
@@ -158,7 +210,7 @@ TEST(LinkOverTcp, APhoneWithTheWrongSecretIsDroppedWhileTheServiceStaysAdvertise
     InMemoryUserDefaults otherDefaults;
     InMemoryLinkDiscovery rightDiscovery;
     InMemoryLinkDiscovery::join(link.computerDiscovery, rightDiscovery);
-    AvahiTcpTransport rightTransport(rightDiscovery);
+    AvahiTcpTransport rightTransport(rightDiscovery, link.clock);
     QuillmarshLink right(false, {rightTransport, link.clock, otherDefaults, nullptr});
     link.phone.disconnect(); // both phones share the loopback address, and its back-off
     right.startBrowsing(*link.computer.credential());
@@ -192,6 +244,114 @@ TEST(LinkOverTcp, ARecordedHandshakeReplayedOnANewConnectionIsRefused)
     EXPECT_TRUE(link.computer.running());
 }
 
+TEST(LinkOverTcp, AHandshakeReplayedAfterARestartIsRefusedAndTheLinkKeepsListening)
+{
+    ComputerHome home;
+    QByteArray recorded;
+    {
+        ComputerRun first(home);
+        ASSERT_TRUE(QM_PUMP_UNTIL(first.computer.running()));
+        recorded = test::sealedHello(*first.computer.credential(), home.clock.now());
+        RawPeer phone(first.transport.port());
+        ASSERT_TRUE(phone.invite(first.context()));
+        ASSERT_TRUE(phone.send(recorded));
+        ASSERT_TRUE(phone.receive()) << "the first run welcomes the hello";
+        ASSERT_TRUE(QM_PUMP_UNTIL(first.computer.connected()));
+    } // the application quits
+    struct stat file {};
+    ASSERT_EQ(::stat(QFile::encodeName(home.seenFile()).constData(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+
+    home.clock.advance(200s); // well within the hello's 300 s
+    ComputerRun second(home);
+    ASSERT_TRUE(QM_PUMP_UNTIL(second.computer.running()));
+    RawPeer replayer(second.transport.port());
+    ASSERT_TRUE(replayer.invite(second.context()));
+    ASSERT_TRUE(replayer.send(recorded));
+    EXPECT_TRUE(QM_PUMP_UNTIL(replayer.gone())) << "no welcome for a hello of the last run";
+    EXPECT_FALSE(second.computer.connected());
+    EXPECT_TRUE(second.computer.running());
+    EXPECT_TRUE(second.discovery.publishing());
+
+    home.clock.advance(1s); // the replayer shares the phone's address, and its back-off
+    TcpPhone phone(second.discovery, home.clock);
+    phone.phone.startBrowsing(*second.computer.credential());
+    EXPECT_TRUE(QM_PUMP_UNTIL(second.computer.connected() && phone.phone.connected()));
+}
+
+TEST(LinkOverTcp, AConnectionWhoseFirstSealedPacketFailsIsClosedAloneAndTheLinkKeepsListening)
+{
+    TcpPair link;
+    RawPeer stranger(link.computerTransport.port());
+    ASSERT_TRUE(stranger.invite(link.context()));
+    ASSERT_TRUE(stranger.send(link.sealedHello()));
+    ASSERT_TRUE(stranger.receive()) << "a welcome comes back";
+    ASSERT_TRUE(QM_PUMP_UNTIL(link.computer.connected()));
+    ASSERT_TRUE(stranger.send(QByteArray(40, 'j')));
+    EXPECT_TRUE(QM_PUMP_UNTIL(stranger.gone()));
+    EXPECT_FALSE(link.computer.connected());
+    EXPECT_TRUE(link.computer.running());
+    EXPECT_EQ(link.computer.status(), QString::fromUtf8(linktext::waitingForPhone));
+    EXPECT_TRUE(link.computerDiscovery.publishing());
+
+    link.clock.advance(1s); // the back-off of the loopback address
+    link.phone.startBrowsing(*link.computer.credential());
+    ASSERT_TRUE(QM_PUMP_UNTIL(link.computer.connected() && link.phone.connected()));
+}
+
+TEST(LinkOverTcp, IdleSocketsHeldFromOneAddressDoNotKeepThePairedPhoneOut)
+{
+    const struct {
+        const char* from;
+        int sockets;
+        bool namePairing; // the pairing's id is advertised: anyone can name it
+    } cases[] = {
+        {"127.0.0.1", 8, false},  // the phone's own address
+        {"127.0.0.2", 24, false}, // another device
+        {"127.0.0.2", 8, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " " << c.sockets << (c.namePairing ? " naming the pairing" : ""));
+        TcpPair link;
+        const quint16 port = link.computerTransport.port();
+        const QByteArray context = c.namePairing ? link.context() : QByteArray();
+        std::vector<std::unique_ptr<RawPeer>> idle;
+        const auto open = [&] { return std::make_unique<RawPeer>(port, QHostAddress(QString::fromLatin1(c.from)), context); };
+        // Every socket the computer closes is opened again at once.
+        const auto hold = [&] {
+            for (auto& socket : idle) {
+                if (socket->gone())
+                    socket = open();
+            }
+            while (int(idle.size()) < c.sockets)
+                idle.push_back(open());
+        };
+        hold();
+        ASSERT_TRUE(QM_PUMP_UNTIL((hold(), std::all_of(idle.begin(), idle.end(), [](const auto& socket) {
+            return socket->socket.state() == QAbstractSocket::ConnectedState;
+        }))));
+        test::drainMainThread();
+        link.phone.startBrowsing(*link.computer.credential());
+        EXPECT_TRUE(QM_PUMP_UNTIL((hold(), link.computer.connected() && link.phone.connected()), 5s));
+    }
+}
+
+TEST(LinkOverTcp, AConnectionThatNamesNoPairingIsClosedAfterFiveSeconds)
+{
+    TcpPair link;
+    const quint16 port = link.computerTransport.port();
+    RawPeer silent(port);
+    ASSERT_TRUE(QM_PUMP_UNTIL(silent.socket.state() == QAbstractSocket::ConnectedState));
+    test::drainMainThread();
+    link.clock.advance(4999ms);
+    test::drainMainThread();
+    EXPECT_FALSE(silent.gone());
+    link.clock.advance(1ms);
+    EXPECT_TRUE(QM_PUMP_UNTIL(silent.gone(), 5s));
+    EXPECT_TRUE(link.computer.running());
+    EXPECT_EQ(link.computerTransport.port(), port) << "the listener stays";
+}
+
 TEST(LinkOverTcp, FramesOverTheCapOrBeforeTheAnswerEndTheConnection)
 {
     TcpPair link;
@@ -217,7 +377,7 @@ TEST(LinkOverTcp, WithoutADiscoveryDaemonThePortStillListensAndTheStatusSaysWhy)
     LinkCredentialStore credentials(keychain);
     InMemoryLinkDiscovery discovery;
     discovery.setAvailable(false);
-    AvahiTcpTransport transport(discovery);
+    AvahiTcpTransport transport(discovery, clock);
     QuillmarshLink computer(true, {transport, clock, defaults, &credentials});
     computer.start();
     ASSERT_TRUE(QM_PUMP_UNTIL(computer.status() == QString::fromUtf8(linktext::waitingNotDiscoverable)));

@@ -6,14 +6,12 @@
 #include "link/LinkTexts.h"
 #include "link/QMTaskQueueError.h"
 #include "link/QMTaskQueueStore.h"
+#include "support/UnreadableEntries.h"
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QMap>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -40,27 +38,6 @@ QString keyOf(const std::function<void()>& call)
         return error.key();
     }
     return QString();
-}
-
-// Every entry under a folder with its bytes (links by their target text).
-QMap<QString, QByteArray> snapshotOf(const QString& folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        if (info.isSymLink())
-            out.insert(path, "link:" + QFile::encodeName(info.symLinkTarget()));
-        else if (info.isFile()) {
-            QFile file(path);
-            file.open(QIODevice::ReadOnly);
-            out.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
-        } else
-            out.insert(path, "folder");
-    }
-    return out;
 }
 
 QByteArray linkjsonTaskBytes(const QMQueuedTask& task)
@@ -117,30 +94,51 @@ TEST_F(TaskQueueStore, SavedTasksAreOwnerOnlyFilesAndReadBackEqual)
     EXPECT_EQ(store.records().value(task.id), task);
 }
 
-TEST_F(TaskQueueStore, AnUnsafeEntryFailsTheOpeningAndLeavesEveryFileAsItWas)
+// One such entry used to keep the whole queue closed until it was removed by hand.
+TEST_F(TaskQueueStore, AnEntryThatCannotBeReadIsSetAsideAndTheOtherTasksOpen)
 {
     const QMQueuedTask sound = waitingTask(pairing);
     const QString outside = root.filePath("outside.json");
-    writeBytes(outside, linkjsonTaskBytes(sound));
+    const QByteArray outsideTask = linkjsonTaskBytes(waitingTask(pairing, 1));
+    writeBytes(outside, outsideTask);
     struct Case {
         const char* name;
-        std::function<void()> plant;
+        std::function<void(const QString& path)> plant;
     };
-    const QString other = fileOf(QUuid::createUuid());
     const std::vector<Case> cases{
-        {"a symbolic link named like a task", [&] { QFile::link(outside, other); }},
-        {"a json file whose name is no UUID", [&] { writeBytes(folder + "/tasks.json", "{}"); }},
-        {"a folder named like a task", [&] { QDir().mkpath(other); }},
-        {"a task file of 5,500,001 bytes", [&] { writeBytes(other, QByteArray(5500001, ' ')); }},
+        {"a FIFO", [](const QString& path) { test::plantUnreadable(test::Unreadable::fifo, path); }},
+        {"a link loop", [](const QString& path) { test::plantUnreadable(test::Unreadable::linkLoop, path); }},
+        {"a damaged record",
+         [&](const QString& path) { test::plantUnreadable(test::Unreadable::damaged, path, linkjsonTaskBytes(sound)); }},
+        {"a symbolic link to a task", [&](const QString& path) { QFile::link(outside, path); }},
+        {"a folder", [](const QString& path) { QDir().mkpath(path); }},
+        {"a file of 5,500,001 bytes", [](const QString& path) { writeBytes(path, QByteArray(5500001, ' ')); }},
+        {"another task's record", [&](const QString& path) { writeBytes(path, linkjsonTaskBytes(waitingTask(pairing, 2))); }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QDir(folder).removeRecursively();
         { QMTaskQueueStore created = open(); created.save(sound); }
-        c.plant();
-        const auto before = snapshotOf(root.path());
-        EXPECT_EQ(keyOf([&] { open(); }), QString::fromUtf8(linktext::queueUnsafe)) << c.name;
-        EXPECT_EQ(snapshotOf(root.path()), before) << c.name;
+        const QString bad = fileOf(QUuid::createUuid());
+        c.plant(bad);
+        writeBytes(folder + "/tasks.json", "{}"); // no task's name: not the store's, left as it is
+
+        {
+            QMTaskQueueStore store = open();
+            EXPECT_EQ(store.records().keys(), QList<QUuid>{sound.id});
+        }
+        EXPECT_FALSE(QFileInfo::exists(bad) || QFileInfo(bad).isSymLink());
+        const QStringList aside = test::entriesStartingWith(folder, QFileInfo(bad).fileName() + ".corrupt-");
+        EXPECT_EQ(aside.size(), 1);
+        EXPECT_TRUE(QFileInfo::exists(folder + "/tasks.json"));
+        // Set aside once: the next opening finds nothing to move.
+        QMTaskQueueStore again = open();
+        EXPECT_EQ(again.records().keys(), QList<QUuid>{sound.id});
+        EXPECT_EQ(test::entriesStartingWith(folder, QFileInfo(bad).fileName()), aside);
     }
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), outsideTask);
 }
 
 // What a write cut short leaves behind goes at the next opening: only regular
@@ -171,14 +169,6 @@ TEST_F(TaskQueueStore, TheTemporaryFilesOfWritesCutShortGoAtOpenAndNothingElse)
     for (const Entry& e : entries)
         e.plant(folder + QLatin1Char('/') + e.name);
 
-    // A folder that fails its check keeps every entry.
-    const QString unsafe = folder + "/tasks.json";
-    writeBytes(unsafe, "{}");
-    const auto before = snapshotOf(root.path());
-    EXPECT_EQ(keyOf([&] { open(); }), QString::fromUtf8(linktext::queueUnsafe));
-    EXPECT_EQ(snapshotOf(root.path()), before);
-    QFile::remove(unsafe);
-
     QMTaskQueueStore store = open();
     EXPECT_EQ(store.records().value(task.id), task);
     for (const Entry& e : entries)
@@ -191,21 +181,12 @@ TEST_F(TaskQueueStore, TheTemporaryFilesOfWritesCutShortGoAtOpenAndNothingElse)
     EXPECT_TRUE(QFileInfo::exists(fileOf(task.id)));
 }
 
-TEST_F(TaskQueueStore, ANameThatDiffersFromTheIdOrALinkedFolderIsRefused)
+TEST_F(TaskQueueStore, ALinkedFolderIsRefused)
 {
     { QMTaskQueueStore created = open(); }
-    const QMQueuedTask task = waitingTask(pairing);
-    writeBytes(fileOf(QUuid::createUuid()), linkjsonTaskBytes(task));
-    EXPECT_EQ(keyOf([&] { open(); }), QString::fromUtf8(linktext::queueIndexDamaged));
-
     const QString linked = root.filePath("linked");
     QFile::link(folder, linked);
     EXPECT_EQ(keyOf([&] { QMTaskQueueStore store(linked); }), QString::fromUtf8(linktext::queueFolderIsLink));
-
-    QDir(folder).removeRecursively();
-    { QMTaskQueueStore created = open(); }
-    writeBytes(fileOf(task.id), "{\"id\":");
-    EXPECT_THROW(open(), json::JsonError);
 }
 
 TEST_F(TaskQueueStore, FiftyOpenTasksRefuseANewOneButNotATombstoneOrAReSave)

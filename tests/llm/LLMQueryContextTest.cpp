@@ -173,9 +173,64 @@ TEST(LLMQueryContextTest, SingleLineLabelsCollapseSpacesAndControlsAndCutAt120)
     EXPECT_EQ(LLMQuery::singleLineLabel(std::nullopt, u"Fallback"_qs), u"Fallback"_qs);
     EXPECT_EQ(LLMQuery::singleLineLabel(u" \n\t "_qs, u"Fallback"_qs), u"Fallback"_qs);
     EXPECT_EQ(LLMQuery::singleLineLabel(QString(300, u'x'), u"F"_qs), QString(120, u'x'));
-    // A cut never splits a character written as a surrogate pair.
-    const QString emoji = QString(119, u'x') + u"😀tail"_qs;
-    EXPECT_EQ(LLMQuery::singleLineLabel(emoji, u"F"_qs), QString(119, u'x'));
+}
+
+// The label's 120, the recent text's 1,200 and an option's 240 count
+// characters as a reader sees them: an emoji, a letter outside the Basic
+// Multilingual Plane or a joined emoji sequence is one, and no cut halves one.
+TEST(LLMQueryContextTest, LimitsCountCharactersNotUTF16Units)
+{
+    const QString emoji = u"😀"_qs;               // U+1F600, a surrogate pair
+    const QString letter = u"𝔸"_qs;               // U+1D538, a surrogate pair
+    const QString family = u"👩\u200d👩\u200d👧"_qs; // one character of eight units
+    // A text, and what of it a cut keeps.
+    struct Cut {
+        const char* name;
+        QString text;
+        QString kept;
+    };
+    const Cut labels[] = {
+        {"120 emoji stay whole", emoji.repeated(120), emoji.repeated(120)},
+        {"121 emoji lose the last", emoji.repeated(121), emoji.repeated(120)},
+        {"an emoji at the cut is kept whole", QString(119, u'x') + emoji + u"tail"_qs, QString(119, u'x') + emoji},
+        {"letters outside the BMP", letter.repeated(300), letter.repeated(120)},
+        {"joined sequences", family.repeated(130), family.repeated(120)},
+    };
+    // The recent text: its last 1,200 characters, never starting inside one.
+    const Cut recents[] = {
+        {"1,200 emoji stay whole", emoji.repeated(1200), emoji.repeated(1200)},
+        {"an emoji at the cut is kept whole", u"head"_qs + emoji + QString(1199, u'x'), emoji + QString(1199, u'x')},
+        {"joined sequences", family.repeated(1300), family.repeated(1200)},
+        {"letters outside the BMP", letter.repeated(2000), letter.repeated(1200)},
+    };
+    const QString question = u"What was said just now?"_qs;
+    const auto expectKept = [](const Cut& c, const QString& got, const QString& expected) {
+        EXPECT_TRUE(got == expected) << c.name << ": " << got.size() << " units";
+        EXPECT_TRUE(got.isValidUtf16()) << c.name;
+    };
+    for (const Cut& c : labels)
+        expectKept(c, LLMQuery::singleLineLabel(c.text, u"F"_qs), c.kept);
+    for (const Cut& c : recents) {
+        Context context;
+        context.positionExcerpt = c.text;
+        expectKept(c, LLMQuery::retrievalQuery(question, context), question + u'\n' + c.kept);
+    }
+
+    // A clarification option of up to 240 characters, whatever their UTF-16 length.
+    struct Option {
+        const char* name;
+        QString option;
+        bool clarifies;
+    };
+    const Option options[] = {
+        {"237 emoji after the number (240)", u"1. "_qs + emoji.repeated(237), true},
+        {"238 emoji after the number (241)", u"1. "_qs + emoji.repeated(238), false},
+        {"237 joined sequences (240)", u"1. "_qs + family.repeated(237), true},
+        {"237 letters outside the BMP (240)", u"1. "_qs + letter.repeated(237), true},
+    };
+    for (const Option& c : options)
+        EXPECT_EQ(LLMQuery::isClarificationReply(u"CLARIFY:\n"_qs + c.option + u"\n2. The host"_qs), c.clarifies)
+            << c.name;
 }
 
 TEST(LLMQueryContextTest, CancellationIsTheCallersFlagOrACancellationError)

@@ -71,6 +71,51 @@ TEST_F(MeetingAssistantTest, ALongTranscriptSendsItsBeginningAndSaysSo)
     EXPECT_FALSE(assistant.coversBeginningOnly());
 }
 
+// The minimum and the cut count what a reader sees as characters: an emoji,
+// a letter outside the Basic Multilingual Plane or a joined emoji sequence is
+// one, whatever its UTF-16 length, and the cut never halves one.
+TEST_F(MeetingAssistantTest, TheMinimumAndTheCutCountCharactersNotUTF16Units)
+{
+    const auto times = [](const QString& piece, int count) { return piece.repeated(count); };
+    const QString emoji = u"😀"_qs;               // U+1F600, a surrogate pair
+    const QString letter = u"𝔸"_qs;               // U+1D538, a surrogate pair
+    const QString family = u"👩\u200d👩\u200d👧"_qs; // one character of eight units
+    const QString longStart = times(u"a"_qs, 47999);
+    struct Case {
+        const char* name;
+        QString transcript;
+        bool starts;
+        QString sent; // the transcript as the prompt carries it
+        bool cut;
+    };
+    const Case cases[] = {
+        {"40 emoji are too short", times(emoji, 40), false, {}, false},
+        {"41 emoji start", times(emoji, 41), true, times(emoji, 41), false},
+        {"40 letters outside the BMP are too short", u"\n "_qs + times(letter, 40) + u" \n"_qs, false, {}, false},
+        {"40 joined emoji sequences are too short", times(family, 40), false, {}, false},
+        {"41 joined emoji sequences start", times(family, 41), true, times(family, 41), false},
+        {"48,000 emoji are sent whole", times(emoji, 48000), true, times(emoji, 48000), false},
+        {"an emoji at the cut is kept whole", longStart + emoji + u"tail"_qs, true, longStart + emoji, true},
+        {"a sequence at the cut is kept whole", longStart + family + family, true, longStart + family, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        held.calls.clear();
+        assistant.summarize(c.transcript, u"Talk"_qs);
+        if (!c.starts) {
+            EXPECT_EQ(assistant.state(), State::failed);
+            EXPECT_TRUE(held.calls.empty());
+            continue;
+        }
+        EXPECT_EQ(assistant.state(), State::working);
+        ASSERT_EQ(held.calls.size(), 1u);
+        const QString prompt = held.calls[0].request.prompt;
+        EXPECT_TRUE(prompt == u"TRANSCRIPT:\n\n"_qs + c.sent) << "sent " << prompt.size() - 13 << " units";
+        EXPECT_TRUE(prompt.isValidUtf16());
+        EXPECT_EQ(assistant.coversBeginningOnly(), c.cut);
+    }
+}
+
 TEST_F(MeetingAssistantTest, ASecondBriefCancelsTheFirstWhoseLateAnswerChangesNothing)
 {
     assistant.summarize(QString(50, u'a'), u"First"_qs);

@@ -218,8 +218,8 @@ TEST(BundledModelPins, ThePinFilesNameThePublishedSources)
 }
 
 // The setup quotes a record's download size and fetches its pack by the
-// record's repository and revision: both must be the pack's.
-TEST(BundledModelPins, EachSpeechRecordPointsAtItsPack)
+// record's repository and revision: all three must be the pack's.
+TEST(BundledModelPins, EachDownloadedRecordPointsAtItsPack)
 {
     const RMD::Manifest manifest = bundledManifest();
     const struct {
@@ -229,6 +229,7 @@ TEST(BundledModelPins, EachSpeechRecordPointsAtItsPack)
         {AdaptiveModelID::whisperSmall216MB, "ggml-small-q5_1.bin"},
         {AdaptiveModelID::whisperLargeV3Turbo632MB, "ggml-large-v3-turbo-q5_0.bin"},
         {AdaptiveModelID::gigaAMV3, "v3_e2e_ctc.int8.onnx"},
+        {AdaptiveModelID::supertonic3, "onnx/vocoder.onnx"},
     };
     for (const auto& c : cases) {
         const AdaptiveModelSpec& record = AdaptiveModelSpec::spec(c.id);

@@ -9,6 +9,9 @@
 #include "research/repository/ResearchStorageError.h"
 
 #include "support/EventLoop.h"
+#include "support/LoggedText.h"
+#include "support/OrphanedTemporaryFiles.h"
+#include "support/UnreadableEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,23 +46,47 @@ TEST_F(ResearchRepositoryTest, AFolderThatExistedIsTightenedAgain)
     EXPECT_EQ(modeOf(at("sources")), 0700u);
 }
 
-TEST_F(ResearchRepositoryTest, OnlyVisibleJsonRecordsAreReadAndABrokenOneFailsTheLoadNamingIt)
+TEST_F(ResearchRepositoryTest, OnlyVisibleJsonRecordsAreRead)
 {
     repository->saveSource(sourceNumbered(1));
     writeBytes(at("sources/.hidden.json"), "not json");
     writeBytes(at("sources/notes.JSON"), "not json");
     ASSERT_EQ(repository->loadAll().sources.size(), 1u);
+    EXPECT_TRUE(exists(at("sources/.hidden.json")));
+    EXPECT_TRUE(exists(at("sources/notes.JSON")));
+}
 
+// One record that cannot be read used to refuse the whole load (and a FIFO
+// under a record's name did so for every start).
+TEST_F(ResearchRepositoryTest, ARecordThatCannotBeReadIsSetAsideAndTheRestLoad)
+{
+    const ResearchSource kept = sourceNumbered(1);
+    repository->saveSource(kept);
+    const ResearchDossier dossier = researchDossier({kept});
+    repository->saveDossier(dossier);
     const QByteArray whole = researchcoding::compactText(sourceNumbered(2).toJson());
-    writeBytes(at("sources/x.json"), whole.left(whole.size() / 2));
-    try {
-        repository->loadAll();
-        FAIL() << "a truncated record was skipped";
-    } catch (const ResearchStorageError& error) {
-        EXPECT_EQ(error.code(), ResearchStorageError::Code::corruptFile);
-        EXPECT_EQ(error.path(), u"sources/x.json"_qs);
-        EXPECT_TRUE(error.localizedDescription().contains(u"sources/x.json"_qs));
+    for (const Unreadable kind : everyUnreadable) {
+        SCOPED_TRACE(nameOf(kind));
+        const QString name = researchcoding::uuidText(QUuid::createUuid()) + u".json"_qs;
+        plantUnreadable(kind, at("sources/" + name), whole);
+        plantUnreadable(kind, at("dossiers/" + name), whole);
+
+        const ResearchRepository::Contents contents = repository->loadAll();
+        ASSERT_EQ(contents.sources.size(), 1u);
+        EXPECT_EQ(contents.sources.at(0), kept);
+        ASSERT_EQ(contents.dossiers.size(), 1u);
+        EXPECT_EQ(contents.dossiers.at(0).id, dossier.id);
+        for (const char* folder : {"sources", "dossiers"}) {
+            EXPECT_FALSE(exists(at(QString::fromLatin1(folder) + u'/' + name)));
+            EXPECT_EQ(entriesStartingWith(at(QString::fromLatin1(folder)), name + u".corrupt-"_qs).size(), 1) << folder;
+        }
+        EXPECT_TRUE(loggedLines().contains(u"Research record sources/"_qs + name + u" could not be read"_qs));
     }
+    // What was set aside stays out of the lookups and of the deletion's check.
+    EXPECT_EQ(repository->sourceForOriginal(QString(64, u'0'), kept.text), std::nullopt);
+    repository->deleteDossier(dossier.id);
+    repository->deleteSource(kept.id);
+    EXPECT_TRUE(repository->loadAll().sources.empty());
 }
 
 TEST_F(ResearchRepositoryTest, InterruptedWorkLoadsPausedAndIsWrittenBack)
@@ -158,6 +185,54 @@ TEST_F(ResearchRepositoryTest, TemporariesACrashLeftAreSweptWhenStorageIsPrepare
     EXPECT_FALSE(exists(originalTemporary));
     EXPECT_FALSE(exists(QFileInfo(originalPackage).path()));
     EXPECT_TRUE(exists(keptOriginal));
+}
+
+// A killed import leaves its original without a record (the record comes
+// last) and a killed deletion a transaction folder without its plan (the plan
+// comes first); both used to stay for good.
+TEST_F(ResearchRepositoryTest, OriginalsWithoutRecordsAndUnplannedDeletionsAreSweptWhenStorageIsPrepared)
+{
+    const ResearchSource recorded = savedWithOriginal(*repository, 1);
+    const ResearchSource unrecorded = sourceNumbered(2);
+    const QString orphan = at("originals/" + researchcoding::uuidText(unrecorded.id) + ".txt");
+    const QString orphanPackage = at("originals/" + researchcoding::uuidText(QUuid::createUuid()) + ".rtfd");
+    writeBytes(orphan, "imported bytes");
+    writeBytes(orphanPackage + "/TXT.rtf", "imported bytes");
+    // The original of a record set aside as unreadable stays with it.
+    const QUuid setAsideID = QUuid::createUuid();
+    const QString setAsideOriginal = at("originals/" + researchcoding::uuidText(setAsideID) + ".txt");
+    writeBytes(setAsideOriginal, "imported bytes");
+    writeBytes(at("sources/" + researchcoding::uuidText(setAsideID) + ".json.corrupt-20260101T000000Z"), "{");
+    const QString unnamed = at("originals/notes.txt");
+    writeBytes(unnamed, "the user's");
+
+    const auto transaction = [&](const QUuid& id) { return at(".source-deletions/" + researchcoding::uuidText(id)); };
+    const QString killedBeforeThePlan = transaction(QUuid::createUuid());
+    const QString killedWhileWritingThePlan = transaction(QUuid::createUuid());
+    const QString holdingMore = transaction(QUuid::createUuid());
+    QDir().mkpath(killedBeforeThePlan);
+    QDir().mkpath(killedWhileWritingThePlan);
+    ASSERT_TRUE(exists(leftoversOfAKilledWriteIn(killedWhileWritingThePlan + "/plan.json")));
+    writeBytes(holdingMore + "/" + QFileInfo(orphan).fileName(), "imported bytes");
+    for (const QString& path : {orphan, orphanPackage, setAsideOriginal, unnamed, at(*recorded.originalRelativePath),
+                                killedBeforeThePlan, killedWhileWritingThePlan, holdingMore})
+        dateBack(path);
+    // Made by this run, after the store opened: its record may be on its way.
+    const QString fresh = at("originals/" + researchcoding::uuidText(QUuid::createUuid()) + ".txt");
+    const QString freshTransaction = transaction(QUuid::createUuid());
+    writeBytes(fresh, "imported bytes");
+    QDir().mkpath(freshTransaction);
+
+    auto next = repositoryWith();
+    ASSERT_EQ(next->loadAll().sources.size(), 1u);
+    EXPECT_FALSE(exists(orphan));
+    EXPECT_FALSE(exists(orphanPackage));
+    EXPECT_FALSE(exists(killedBeforeThePlan));
+    EXPECT_FALSE(exists(killedWhileWritingThePlan));
+    for (const QString& path : {at(*recorded.originalRelativePath), setAsideOriginal, unnamed, holdingMore, fresh,
+                                freshTransaction})
+        EXPECT_TRUE(exists(path)) << path.toStdString();
+    EXPECT_EQ(next->originalURL(recorded), at(*recorded.originalRelativePath));
 }
 
 TEST_F(ResearchRepositoryTest, TheOriginalsExtensionIsCleanedAndBounded)

@@ -49,16 +49,17 @@ TEST_F(ResearchStoreJobTest, TwoLoadsReadTheDiskOnceAndSelectTheFirstCollection)
 
 TEST_F(ResearchStoreJobTest, AFailedLoadNamesTheFileAndTheNextCallTriesAgain)
 {
-    writeBytes(at("dossiers/x.json"), "{");
+    // A file where the records' folder belongs (a damaged record is only set aside).
+    writeBytes(at("dossiers"), "{");
     makeStore(dependencies());
     bool done = false;
     store->loadIfNeeded([&] { done = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(done));
     EXPECT_FALSE(store->isLoaded());
     EXPECT_FALSE(store->isBusy());
-    EXPECT_TRUE(store->errorMessage().value_or(QString()).contains(u"dossiers/x.json"_qs));
+    EXPECT_TRUE(store->errorMessage().value_or(QString()).contains(u"dossiers"_qs));
 
-    QFile::remove(at("dossiers/x.json"));
+    QFile::remove(at("dossiers"));
     load();
     EXPECT_EQ(store->selectedDossierID(), std::nullopt);
 }

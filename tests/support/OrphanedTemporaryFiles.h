@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,28 @@ inline QStringList leftoversOfAKilledWrite(const QString& path)
             left << name;
     }
     return left;
+}
+
+// Dates the item at `path` (a link itself, not followed) `seconds` back, as
+// the next start finds what a killed run left: a start always comes after the
+// kill, and a store's sweep leaves alone what this run may be writing.
+inline void dateBack(const QString& path, int seconds = 60)
+{
+    struct timeval earlier[2] {};
+    ::gettimeofday(&earlier[0], nullptr);
+    earlier[0].tv_sec -= seconds;
+    earlier[1] = earlier[0];
+    EXPECT_EQ(::lutimes(QFile::encodeName(path).constData(), earlier), 0) << path.toStdString();
+}
+
+// The one temporary file a killed write to `path` left, dated a minute back.
+inline QString leftoversOfAKilledWriteIn(const QString& path)
+{
+    const QStringList left = leftoversOfAKilledWrite(path);
+    EXPECT_EQ(left.size(), 1);
+    const QString leftover = QFileInfo(path).absolutePath() + u'/' + left.value(0);
+    dateBack(leftover);
+    return leftover;
 }
 
 // Makes entries beside `path` that a sweep of `path` must leave alone: other

@@ -134,5 +134,25 @@ TEST_F(TranslationEPUBJobTest, ABookThatCannotBePackedIsWrittenAsPlainText)
         << notes.join(u" | "_qs).toStdString();
 }
 
+TEST_F(TranslationEPUBJobTest, AZipBombIsRefusedForGoodAndNotOfferedAgain)
+{
+    const QString book = path(u"in/bomb.epub"_qs);
+    QDir().mkpath(QFileInfo(book).path());
+    // Eight mebibytes of spaces deflate some thousand times smaller.
+    DocumentRepacker::writeZipArchive(
+        {{u"mimetype"_qs, "application/epub+zip", true},
+         {u"META-INF/container.xml"_qs,
+          "<container><rootfiles><rootfile full-path=\"ch1.xhtml\"/></rootfiles></container>"},
+         {u"ch1.xhtml"_qs, "<html><body><p>" + QByteArray(8 * 1024 * 1024, ' ') + "</p></body></html>"}},
+        book);
+    run(job({book}, {u"de"_qs}));
+    EXPECT_EQ(controller->note(), u"Done · 0/1 translated · 1 refused for safety"_qs) << notes.join(u" | "_qs).toStdString();
+    EXPECT_FALSE(controller->canResume());
+    EXPECT_TRUE(controller->lastRunFailed());
+    EXPECT_TRUE(noteContains(u"bomb.epub · fallback extraction failed: Unsafe document archive — suspicious compression "
+                             u"ratio (possible ZIP bomb)"_qs))
+        << notes.join(u" | "_qs).toStdString();
+}
+
 } // namespace
 } // namespace qm

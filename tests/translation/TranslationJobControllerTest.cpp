@@ -190,6 +190,32 @@ TEST_F(TranslationJobControllerTest, FailuresKeepTheSourceAndTheOldOutputAndLeav
     EXPECT_FALSE(controller->canResume());
 }
 
+TEST_F(TranslationJobControllerTest, ADocumentRefusedForSafetyIsAFinalFailureNotOfferedAgain)
+{
+    // A sparse PDF past the size limit: refused before any library reads it.
+    const QString big = path(u"in/big.pdf"_qs);
+    QDir().mkpath(QFileInfo(big).absolutePath());
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(600) * 1024 * 1024));
+    }
+    run(job({big}, {u"de"_qs}));
+    EXPECT_EQ(controller->note(), u"Done · 0/1 translated · 1 refused for safety"_qs);
+    EXPECT_TRUE(controller->lastSummary().startsWith(u"Translated 0/1 · 1 refused for safety"_qs))
+        << controller->lastSummary().toStdString();
+    EXPECT_FALSE(controller->canResume());
+    EXPECT_TRUE(controller->lastRunFailed());
+    EXPECT_TRUE(readText(path(u"in/translate/de/big.txt.error.txt"_qs)).contains(u"PDF exceeds 512 MB"_qs));
+
+    // Beside a failure another run may mend, that one is offered again.
+    const QString a = write(u"in/a.txt"_qs, "Alpha");
+    fails = [](const QString&) { return true; };
+    run(job({big, a}, {u"de"_qs}));
+    EXPECT_EQ(controller->note(), u"Done · 0/2 translated · 1 need another run"_qs);
+    EXPECT_TRUE(controller->canResume());
+}
+
 TEST_F(TranslationJobControllerTest, DeletingResultsMovesOnlyProvenOutputsToTheTrash)
 {
     const QString a = write(u"in/a.txt"_qs, "Alpha");

@@ -122,13 +122,8 @@ TEST(TranslationJobRulesTest, ThinkingOnlyForPastedTextOnAThinkingBackend)
     EXPECT_FALSE(effectiveThinking(false, thinker, false));
 }
 
-TEST(TranslationJobRulesTest, SizeAndRemainingTimeTexts)
+TEST(TranslationJobRulesTest, RemainingTimeTexts)
 {
-    EXPECT_EQ(formatModelSize(3'583'088'661), u"3.3 GB"_qs);
-    EXPECT_EQ(formatModelSize(1'073'741'824), u"1.0 GB"_qs);
-    EXPECT_EQ(formatModelSize(1'073'741'823), u"1024 MB"_qs);
-    EXPECT_EQ(formatModelSize(500'000'000), u"477 MB"_qs);
-
     struct Case {
         int done;
         int total;

@@ -7,6 +7,8 @@
 #include "base/CancellationError.h"
 #include "base/Json.h"
 #include "translation/jobs/TranslationResumeError.h"
+#include "support/OrphanedTemporaryFiles.h"
+#include "support/UnreadableEntries.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -214,6 +216,62 @@ TEST_F(TranslationResumeStoreTest, DamagedOrForeignManifestsCountAsNone)
     writeBytes(manifestPath(), "{ not json");
     EXPECT_TRUE(open()->reusableChunks().completed.isEmpty());
     EXPECT_EQ(stateFiles(), QStringList{u"completion-manifest.json"_qs});
+}
+
+// A FIFO in the manifest's place used to hold the job for ever.
+TEST_F(TranslationResumeStoreTest, AManifestThatCannotBeReadStartsAfreshWithoutWaiting)
+{
+    for (const test::Unreadable kind : test::everyUnreadable) {
+        SCOPED_TRACE(test::nameOf(kind));
+        open(true);
+        storeChunks(*open(), 2);
+        const QByteArray saved = readAll(manifestPath());
+        QFile::remove(manifestPath());
+        test::plantUnreadable(kind, manifestPath(), saved);
+        auto session = open();
+        EXPECT_TRUE(session->reusableChunks().completed.isEmpty());
+        EXPECT_EQ(stateFiles(), QStringList{u"completion-manifest.json"_qs});
+        EXPECT_TRUE(QFileInfo(manifestPath()).isFile());
+    }
+}
+
+// One chunk that cannot be read (or one damaged chunk record) used to hold the
+// job (a FIFO) or throw every chunk away.
+TEST_F(TranslationResumeStoreTest, AChunkThatCannotBeReadIsDroppedAndTheOthersAreReused)
+{
+    const auto chunks = storeChunks(*open(), 4);
+    const auto fileOf = [&](int i) { return state() + u'/' + chunks[i].id + u".chunk"_qs; };
+    QFile::remove(fileOf(0));
+    test::plantUnreadable(test::Unreadable::fifo, fileOf(0));
+    QFile::remove(fileOf(1));
+    test::plantUnreadable(test::Unreadable::linkLoop, fileOf(1));
+    QJsonObject manifest = savedManifest();
+    QJsonObject entries = manifest[u"completedChunks"_qs].toObject();
+    QJsonObject damaged = entries[chunks[3].id].toObject();
+    damaged[u"index"_qs] = u"three"_qs;
+    entries[chunks[3].id] = damaged;
+    manifest[u"completedChunks"_qs] = entries;
+    writeBytes(manifestPath(), json::write(manifest));
+
+    const auto resume = open()->reusableChunks();
+    EXPECT_EQ(resume.completed.keys(), QStringList{chunks[2].id});
+    EXPECT_EQ(resume.completed.value(chunks[2].id), u"Übersetzung 2"_qs);
+    EXPECT_EQ(savedManifest()[u"completedChunks"_qs].toObject().keys(), QStringList{chunks[2].id});
+    EXPECT_FALSE(QFileInfo::exists(fileOf(0)));
+    EXPECT_FALSE(QFileInfo(fileOf(1)).isSymLink());
+}
+
+TEST_F(TranslationResumeStoreTest, TheTemporariesOfInterruptedWritesGoWhenTheStateOpens)
+{
+    const auto chunks = storeChunks(*open(), 2);
+    const QString chunkFile = state() + u'/' + chunks[0].id + u".chunk"_qs;
+    const QStringList leftovers{test::leftoversOfAKilledWriteIn(chunkFile), test::leftoversOfAKilledWriteIn(manifestPath()),
+                                test::leftoversOfAKilledWriteIn(state() + u"/later.chunk"_qs)};
+    auto session = open();
+    for (const QString& path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(session->reusableChunks().completed.size(), 2);
+    EXPECT_EQ(stateFiles().size(), 3);
 }
 
 TEST_F(TranslationResumeStoreTest, ResetDiscardsEverything)

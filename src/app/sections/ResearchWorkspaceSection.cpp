@@ -12,6 +12,9 @@ namespace qm {
 void wireResearchWorkspace(MainWindowViewModel& windowModel, AppContext& context)
 {
     ResearchWorkspaceWindow::setHelpWindow(context.helpWindow);
+    // The workspace and the help window it holds go with the main window's
+    // model, while the application object still exists.
+    QObject::connect(&windowModel, &QObject::destroyed, [] { ResearchWorkspaceWindow::release(); });
     QObject::connect(&windowModel, &MainWindowViewModel::researchWorkspaceRequested, &windowModel, [] {
         ResearchStore* store = ResearchStore::shared();
         if (!store) {

@@ -8,8 +8,11 @@
 #include "base/RequiredCollaborator.h"
 #include "core/roles/NullAdaptiveSetupControl.h"
 #include "platform/UserDefaults.h"
+#include "services/view/transcribe/AdaptiveSpeechModelInventory.h"
 #include "services/view/transcribe/JobSetupSheetModel.h"
+#include "services/view/transcribe/NullSpeechModelDownload.h"
 #include "services/view/transcribe/NullSpeechModelInventory.h"
+#include "services/view/transcribe/ServiceSpeechModelDownload.h"
 #include "services/view/transcribe/SpeakerPreparation.h"
 #include "services/view/transcribe/TranscribePaneModel.h"
 
@@ -47,16 +50,28 @@ QObject* makeJobSheet(MainWindowModel& window, QObject* parent)
 {
     std::shared_ptr<SpeakerPreparation> speakers = window.environment().speakers;
     auto* sheetWindow = new WindowJobSheet(window);
-    auto* inventory = new NullSpeechModelInventory();
+    SpeechModelInventory* inventory = nullptr;
+    if (AdaptiveSetupController* controller = window.environment().adaptiveController)
+        inventory = new AdaptiveSpeechModelInventory(*controller);
+    else
+        inventory = new NullSpeechModelInventory();
     // Without an adaptive setup nothing is known of the engines, and the sheet offers every language.
     std::shared_ptr<AdaptiveSetupControl> setup = window.environment().adaptiveSetup;
     if (!setup)
         setup = std::make_shared<NullAdaptiveSetupControl>();
+    // The Whisper model that the sheet offers is fetched by the service that runs the jobs.
+    const MainWindowEnvironment& env = window.environment();
+    SpeechModelDownload* download = nullptr;
+    if (env.transcriber && env.transcription)
+        download = new ServiceSpeechModelDownload(env.transcriber, *env.transcription);
+    else
+        download = new NullSpeechModelDownload();
     auto* sheet = new JobSetupSheetModel(*sheetWindow, defaultsOf(window), *inventory,
                                          requiredCollaborator(speakers.get(), "TranscribeSection", "speakers"), *setup,
-                                         parent);
+                                         *download, parent);
     sheetWindow->setParent(sheet);
     inventory->setParent(sheet);
+    download->setParent(sheet);
     // The speaker preparation and the setup live as long as the sheet that calls them.
     QObject::connect(sheet, &QObject::destroyed, [speakers, setup] {});
     return sheet;

@@ -4,6 +4,7 @@
 // an answer's worker makes before the agent runs.
 #include "assistant/chat/AssistantStore.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 #include "core/roles/LanguageModelControl.h"
 #include "core/settings/SettingsKeys.h"
@@ -39,7 +40,7 @@ AssistantStore::BuiltInModelConsent AssistantStore::builtInModelConsent(BuiltinM
     consent.modelLabel = BuiltinModels::displayName(model);
     // The download is the pinned file this platform runs for the model.
     const LanguageModelPack* pack = BuiltinModels::pack(model);
-    consent.sizeText = pack ? QLocale().formattedDataSize(qint64(pack->byteCount), 2, QLocale::DataSizeSIFormat) : QString();
+    consent.sizeText = pack ? localizedDataSize(qint64(pack->byteCount)) : QString();
     return consent;
 }
 

@@ -2,10 +2,12 @@
 #include "assistant/repository/AssistantRepository.h"
 
 #include "assistant/repository/LinuxChatFileOperations.h"
+#include "base/AtomicFile.h"
 #include "base/BoundedRead.h"
 #include "base/Json.h"
 #include "base/PrivateFolder.h"
 #include "core/AppFolders.h"
+#include "core/QuillmarshLog.h"
 #include "research/ResearchCoding.h"
 
 #include <QDir>
@@ -60,6 +62,7 @@ AssistantRepository::AssistantRepository(Options options)
     : m_root(options.root.value_or(defaultRoot())),
       m_files(options.files ? std::move(options.files) : std::make_shared<LinuxChatFileOperations>()),
       m_now(options.now ? std::move(options.now) : [] { return QDateTime::currentDateTimeUtc(); }),
+      m_opened(fileStampNow()),
       m_queue(std::make_unique<SerialWorkQueue>())
 {
     try {
@@ -154,6 +157,7 @@ std::vector<AssistantConversation> AssistantRepository::listConversations()
     // Only an earlier process can have left an answer generating: once this
     // process has listed, a generating answer is one being written now.
     if (!m_recovered) {
+        sweepInterruptedWrites();
         recoverInterruptedMessages();
         m_recovered = true;
     }
@@ -197,6 +201,33 @@ void AssistantRepository::sweepMutationLeftovers()
             // Tried again at the next listing.
         }
     }
+}
+
+// A process killed while it wrote a record leaves the writer's temporary, a
+// whole copy of it, in the record's folder: the root, the conversations
+// folder, a chat's own folder and its messages and attachments. Only what is
+// older than this store goes: a write of this run may be making one now.
+void AssistantRepository::sweepInterruptedWrites()
+{
+    std::lock_guard lock(m_mutex);
+    QStringList folders{m_root, conversationsFolder()};
+    try {
+        for (const QString& name : entriesOf(conversationsFolder(), false)) {
+            const QString chat = conversationsFolder() + QLatin1Char('/') + name;
+            if (!isFolder(chat))
+                continue;
+            folders << chat << chat + QStringLiteral("/messages") << chat + QStringLiteral("/attachments");
+        }
+    } catch (const std::exception&) {
+        return; // no conversations yet
+    }
+    int removed = 0;
+    for (const QString& folder : folders) {
+        if (isFolder(folder))
+            removed += removeOrphanedTemporaryFilesIn(folder, m_opened);
+    }
+    if (removed > 0)
+        QuillmarshLog::app.info(QStringLiteral("Chat store: removed %1 temporary file(s) of interrupted writes.").arg(removed));
 }
 
 void AssistantRepository::recoverInterruptedMessages()

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <map>
@@ -76,8 +77,9 @@ public:
                  std::function<void(std::exception_ptr)> done);
 
     // Conversations. A listing first sweeps working copies left behind and,
-    // the first time in this process, turns answers an earlier process left
-    // generating into interrupted ones.
+    // the first time in this process, the temporaries of writes an earlier
+    // process did not finish, and turns answers it left generating into
+    // interrupted ones.
     std::vector<AssistantConversation> listConversations();
     AssistantConversation createConversation(const AssistantConversation& conversation);
     void saveConversation(const AssistantConversation& conversation);
@@ -86,6 +88,7 @@ public:
     void clearConversation(const QUuid& conversationID);
     void mutateConversation(const QUuid& conversationID, const Change& change);
     void sweepMutationLeftovers();
+    void sweepInterruptedWrites();
     void recoverInterruptedMessages();
 
     // Messages, in ascending sequence, then creation time, then file name.
@@ -128,6 +131,7 @@ private:
     QString m_root;
     std::shared_ptr<ChatFileOperations> m_files;
     std::function<QDateTime()> m_now;
+    std::chrono::system_clock::time_point m_opened; // when this store was made
     std::recursive_mutex m_mutex;
     bool m_recovered = false;                  // guarded by m_mutex
     std::map<QUuid, qint64> m_highestSequence; // guarded by m_mutex: chats loaded since their last swap

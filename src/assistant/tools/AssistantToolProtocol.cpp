@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <vector>
 
 namespace qm::AssistantToolProtocol {
 namespace {
@@ -57,37 +58,89 @@ std::optional<AssistantToolCall> linePass(const QString& reply, bool known)
     return std::nullopt;
 }
 
-// Every span from `start` that closes at depth 1, in order; braces inside
-// string literals and escaped characters do not count.
-std::optional<AssistantToolCall> bracesFrom(const QString& reply, qsizetype start, bool known)
+// How the brace scan reads each character: outside any string, inside one,
+// or just after a backslash inside one.
+enum class ScanState : unsigned char { outside, inString, escaped };
+constexpr int scanStates = 3;
+
+ScanState nextState(ScanState state, QChar character)
 {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (qsizetype index = start; index < reply.size(); ++index) {
-        const QChar character = reply.at(index);
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (character == u'\\')
-                escaped = true;
-            else if (character == u'"')
-                inString = false;
+    switch (state) {
+    case ScanState::outside: return character == u'"' ? ScanState::inString : ScanState::outside;
+    case ScanState::inString:
+        if (character == u'\\')
+            return ScanState::escaped;
+        return character == u'"' ? ScanState::outside : ScanState::inString;
+    case ScanState::escaped: return ScanState::inString;
+    }
+    return state;
+}
+
+// closing[i]: where a scan that reads the reply from i outside any string
+// first meets a "}" at depth zero (-1: never), braces inside string literals
+// and escaped characters not counting; the span a "{" at i opens ends at
+// closing[i + 1]. A scan from each "{" on its own costs the square (parsing
+// every span it closes, the cube) of the reply's length; scans that reach the
+// same position in the same state go on alike, so two tables filled from the
+// end give every answer in one pass each.
+std::vector<qsizetype> spanClosings(const QString& reply)
+{
+    const qsizetype length = reply.size();
+    // nextBrace[state][i]: the first brace counted, at i or after, when the scan is
+    // in `state` before reading i.
+    std::vector<qsizetype> nextBrace[scanStates];
+    for (std::vector<qsizetype>& table : nextBrace)
+        table.assign(std::size_t(length + 1), -1);
+    for (qsizetype i = length - 1; i >= 0; --i) {
+        const QChar character = reply.at(i);
+        for (int state = 0; state < scanStates; ++state) {
+            const auto current = ScanState(state);
+            nextBrace[state][std::size_t(i)] =
+                current == ScanState::outside && (character == u'{' || character == u'}')
+                    ? i
+                    : nextBrace[int(nextState(current, character))][std::size_t(i + 1)];
+        }
+    }
+    const std::vector<qsizetype>& braces = nextBrace[int(ScanState::outside)];
+    std::vector<qsizetype> closing(std::size_t(length + 1), -1);
+    for (qsizetype i = length - 1; i >= 0; --i) {
+        const qsizetype brace = braces[std::size_t(i)];
+        if (brace < 0 || reply.at(brace) == u'}') {
+            closing[std::size_t(i)] = brace;
             continue;
         }
-        if (character == u'"') {
-            inString = true;
-        } else if (character == u'{') {
-            ++depth;
-        } else if (character == u'}') {
-            if (depth == 1) {
-                const QString candidate = reply.mid(start, index - start + 1);
-                if (candidate.contains(quotedToolKey))
-                    if (std::optional<AssistantToolCall> call = parseToolCallJSON(candidate, known))
-                        return call;
-            }
-            --depth;
-        }
+        // A nested span: the scan goes on after it closes.
+        const qsizetype nested = closing[std::size_t(brace + 1)];
+        closing[std::size_t(i)] = nested < 0 ? -1 : closing[std::size_t(nested + 1)];
+    }
+    return closing;
+}
+
+// Whether the "{" at `start` opens an object with members: after JSON's white
+// space comes the quote of a key. Only such a span can be a call, and the test
+// spares copying and parsing the spans of a run of braces.
+bool opensMembers(const QString& reply, qsizetype start)
+{
+    qsizetype index = start + 1;
+    while (index < reply.size()
+           && (reply.at(index) == u' ' || reply.at(index) == u'\t' || reply.at(index) == u'\n' || reply.at(index) == u'\r'))
+        ++index;
+    return index < reply.size() && reply.at(index) == u'"';
+}
+
+// Only the span up to the first "}" that closes it can be one JSON object: one
+// running further holds text after that object.
+std::optional<AssistantToolCall> balancedSpanPass(const QString& reply, bool known)
+{
+    const std::vector<qsizetype> closing = spanClosings(reply);
+    for (qsizetype start = reply.indexOf(u'{'); start >= 0; start = reply.indexOf(u'{', start + 1)) {
+        const qsizetype end = closing[std::size_t(start + 1)];
+        if (end < 0 || !opensMembers(reply, start))
+            continue;
+        const QStringView candidate = QStringView(reply).mid(start, end - start + 1);
+        if (candidate.contains(quotedToolKey))
+            if (std::optional<AssistantToolCall> call = parseToolCallJSON(candidate.toString(), known))
+                return call;
     }
     return std::nullopt;
 }
@@ -96,10 +149,7 @@ std::optional<AssistantToolCall> search(const QString& reply, bool known)
 {
     if (std::optional<AssistantToolCall> call = linePass(reply, known))
         return call;
-    for (qsizetype start = reply.indexOf(u'{'); start >= 0; start = reply.indexOf(u'{', start + 1))
-        if (std::optional<AssistantToolCall> call = bracesFrom(reply, start, known))
-            return call;
-    return std::nullopt;
+    return balancedSpanPass(reply, known);
 }
 
 } // namespace

@@ -103,7 +103,7 @@ QString srtTime(float seconds)
     std::int64_t whole = 0;
     if (std::isfinite(milliseconds) && milliseconds > 0.0f
         && milliseconds < float(std::numeric_limits<std::int64_t>::max()))
-        whole = std::int64_t(milliseconds);
+        whole = std::llround(double(milliseconds)); // the nearest, so 11.61 s reads 11,610
     return QString::asprintf("%02lld:%02lld:%02lld,%03lld", (long long)(whole / 3600000),
                              (long long)(whole / 60000 % 60), (long long)(whole / 1000 % 60),
                              (long long)(whole % 1000));

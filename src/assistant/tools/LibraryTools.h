@@ -24,8 +24,8 @@ QString runExportTranscript(const AssistantToolCall& call, const AssistantToolSe
                             std::stop_token token);
 QString runMeetingBrief(const AssistantToolCall& call, const AssistantToolServices& services, std::stop_token token);
 
-// A subtitle time "HH:MM:SS,mmm" from whole milliseconds of `seconds`
-// (computed in single precision, cut toward zero); a time that is negative,
+// A subtitle time "HH:MM:SS,mmm" from the milliseconds of `seconds` (computed
+// in single precision, rounded to the nearest, halves away from zero); a time that is negative,
 // not finite or too large is written as zero.
 QString srtTime(float seconds);
 

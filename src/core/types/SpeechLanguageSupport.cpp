@@ -16,6 +16,24 @@ bool installs(const SpeechLanguageSupport& support, LanguageChoice choice)
     return std::find(support.installed.begin(), support.installed.end(), choice) != support.installed.end();
 }
 
+// "Auto" where no installed engine identifies the spoken language: the
+// system recogniser would take every recording for its own language, so the
+// choice is refused rather than pretending to detect.
+QString automaticRefusal(const SpeechLanguageSupport& support)
+{
+    if (!support.automaticLanguage)
+        return localized(u"Auto-detect cannot pick a language that this computer can transcribe. Choose a language from the list."_qs);
+    const QString language = localized(displayName(*support.automaticLanguage));
+    if (support.downloadModelName.isEmpty()) {
+        return formatPlaceholders(localized(u"Only “%@” can be transcribed on this computer: no speech engine that "
+                                            u"identifies the language is available for this build. Choose “%@”."_qs),
+                                  {language, language});
+    }
+    return formatPlaceholders(localized(u"Only “%@” can be transcribed until a Whisper model is installed: "
+                                        u"Auto-detect needs one to identify the language. Download %@, or choose “%@”."_qs),
+                              {language, support.downloadModelName, language});
+}
+
 } // namespace
 
 bool SpeechLanguageSupport::recognises(LanguageChoice choice) const
@@ -23,7 +41,7 @@ bool SpeechLanguageSupport::recognises(LanguageChoice choice) const
     if (!isKnown)
         return true;
     if (choice == LanguageChoice::auto_)
-        return automaticResolves && !installed.empty();
+        return detectsLanguage && !installed.empty();
     return installs(*this, choice);
 }
 
@@ -34,8 +52,14 @@ std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, Lan
     if (support.installed.empty())
         return localized(u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs);
     if (choice == LanguageChoice::auto_)
-        return localized(u"Auto-detect cannot pick a language that this computer can transcribe. Choose a language from the list."_qs);
+        return automaticRefusal(support);
     const QString language = localized(displayName(choice));
+    if (support.downloadModelName.isEmpty() && support.multilingualNeedsOtherProcessor) {
+        return formatPlaceholders(localized(u"No speech engine on this computer can transcribe “%@”: the Whisper speech "
+                                            u"engine needs a processor with AVX2, FMA and F16C, which this computer "
+                                            u"lacks. Choose another language."_qs),
+                                  {language});
+    }
     if (support.downloadModelName.isEmpty()) {
         return formatPlaceholders(localized(u"No speech engine on this computer can transcribe “%@”, and none that "
                                             u"can is available for this build yet. Choose another language."_qs),
@@ -51,8 +75,12 @@ QString languageDownloadLine(const SpeechLanguageSupport& support)
     const qint64 languages = qint64(LanguageChoices::allCases().size()) - 1; // every case but auto
     if (!support.isKnown || qint64(support.installed.size()) >= languages)
         return {};
-    if (support.downloadModelName.isEmpty() || support.languagesADownloadAdds <= 0)
+    if (support.downloadModelName.isEmpty() || support.languagesADownloadAdds <= 0) {
+        if (support.multilingualNeedsOtherProcessor)
+            return localized(u"Other languages need the Whisper speech engine, which needs a processor with AVX2, FMA "
+                             u"and F16C. This computer's processor lacks them."_qs);
         return localized(u"Other languages need a speech engine that is not available for this build yet."_qs);
+    }
     const qint64 added = support.languagesADownloadAdds;
     return formatPlaceholders(
         localizedCount(u"Download %@ in Models & Quality to transcribe %d more languages."_qs, added),

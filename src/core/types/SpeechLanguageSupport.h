@@ -20,27 +20,38 @@ struct SpeechLanguageSupport {
     bool isKnown = false;
     // The languages an installed engine recognises, in declaration order; never auto.
     std::vector<LanguageChoice> installed;
-    // "Auto" resolves, under the user's locale, to a language an installed engine recognises.
-    bool automaticResolves = false;
-    // The catalog name of the model whose download adds languages, and how many
-    // it adds; empty and 0 when no download can add one on this build.
+    // An installed engine identifies the spoken language itself (a
+    // Whisper-family model): only then does "Auto" detect anything.
+    bool detectsLanguage = false;
+    // The language the system recogniser takes "Auto" for when no installed
+    // engine identifies it: its own; none when it has no model.
+    std::optional<LanguageChoice> automaticLanguage;
+    // The catalog name and the model value of the model whose download adds
+    // languages, and how many it adds; empty and 0 when no download can add
+    // one on this build.
     QString downloadModelName;
+    QString downloadModel;
     int languagesADownloadAdds = 0;
+    // The multilingual engine is part of this build, but this computer's
+    // processor lacks the instructions it is built for: no download helps.
+    bool multilingualNeedsOtherProcessor = false;
     // Speaker detection can run here: its engine runs on this platform and
     // its models are installed or can be installed.
     bool speakerDetectionRuns = false;
     // The speaker models are installed.
     bool speakerModelsInstalled = false;
 
-    // Whether a job in `choice` can be transcribed by what is installed; every
-    // choice counts as possible while nothing is known.
+    // Whether a job in `choice` can be transcribed by what is installed, and
+    // for "Auto" whether its language would be detected rather than assumed;
+    // every choice counts as possible while nothing is known.
     bool recognises(LanguageChoice choice) const;
     bool operator==(const SpeechLanguageSupport&) const = default;
 };
 
 // The sentence said wherever a language no installed engine recognises is
-// chosen (the job setup sheet and Models & Quality say the same words); none
-// when the choice can be transcribed. In the interface language.
+// chosen, or "Auto" where nothing installed detects a language (the job setup
+// sheet and Models & Quality say the same words); none when the choice can be
+// transcribed. In the interface language.
 std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, LanguageChoice choice);
 
 // The line under a language picker that offers only what is installed: what a

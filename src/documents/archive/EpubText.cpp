@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 namespace qm::DocumentArchiveExtractor {
 
@@ -115,32 +114,6 @@ QStringList epubChapterFiles(const QString& root)
     return ordered;
 }
 
-QString epubMarkupToText(const QString& markup)
-{
-    static const QRegularExpression scripts(QStringLiteral("<(script|style)\\b[^>]*>[\\s\\S]*?</\\1>"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tags(QStringLiteral("<[^>]+>"));
-    static const QRegularExpression manyBreaks(QStringLiteral("\n{3,}"));
-    static const char* const blockEnds[] = {"</p>",  "</div>", "</li>",         "</h1>", "</h2>", "</h3>",
-                                            "</h4>", "</h5>",  "</h6>",         "</blockquote>", "</tr>", "<br>",
-                                            "<br/>", "<br />", "</br>"};
-    static const std::pair<const char*, const char16_t*> entities[] = {
-        {"&nbsp;", u" "},       {"&lt;", u"<"},         {"&gt;", u">"},        {"&quot;", u"\""},
-        {"&apos;", u"'"},       {"&#39;", u"'"},        {"&mdash;", u"\u2014"}, {"&ndash;", u"\u2013"},
-        {"&hellip;", u"\u2026"}, {"&laquo;", u"\u00ab"}, {"&raquo;", u"\u00bb"}, {"&amp;", u"&"},
-    };
-    QString text = markup;
-    text.remove(scripts);
-    for (const char* end : blockEnds)
-        text.replace(QString::fromLatin1(end), QStringLiteral("\n"), Qt::CaseInsensitive);
-    text.remove(tags);
-    // The ampersand last, so that an escaped entity stays as text.
-    for (const auto& [entity, character] : entities)
-        text.replace(QString::fromLatin1(entity), QString::fromUtf16(character));
-    text.replace(manyBreaks, QStringLiteral("\n\n"));
-    return text.trimmed();
-}
-
 QString extractEPUBText(const QString& path, std::stop_token token)
 {
     const ArchiveIndex index = checkEPUBEncryption(path, token);
@@ -166,7 +139,7 @@ QString extractEPUBText(const QString& path, std::stop_token token)
                                            + QFileInfo(chapter).fileName());
             continue;
         }
-        const QString text = epubMarkupToText(markup);
+        const QString text = epubMarkupToText(std::move(markup), token, QFileInfo(chapter).fileName());
         if (!text.isEmpty())
             texts.append(text);
     }

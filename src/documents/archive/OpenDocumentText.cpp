@@ -5,7 +5,10 @@
 
 #include "documents/DocumentExtractorError.h"
 #include "documents/archive/ZipArchive.h"
+#include "documents/xml/BlockTextCollector.h"
 #include "documents/xml/DocumentXmlRules.h"
+#include "documents/xml/LeafTextCollector.h"
+#include "documents/xml/XmlStream.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,26 +23,6 @@ namespace {
 constexpr qint64 maximumXmlFileBytes = 134'217'728;
 constexpr qsizetype encryptionTestBytes = 2'000'000;
 
-QString joinedBlocks(const QList<xmlNodePtr>& elements, const std::function<std::optional<QString>(xmlNodePtr)>& text)
-{
-    QStringList lines;
-    for (xmlNodePtr element : elements) {
-        const std::optional<QString> line = text(element);
-        if (line && !line->isEmpty())
-            lines.append(*line);
-    }
-    return lines.join(u'\n');
-}
-
-bool hasParagraphInside(xmlNodePtr cell)
-{
-    for (xmlNodePtr element : allElements(cell)) {
-        if (element != cell && (localName(element) == u"p" || localName(element) == u"h"))
-            return true;
-    }
-    return false;
-}
-
 bool isZippedBookCandidate(const QString& name)
 {
     const QStringList pieces = name.split(u'/', Qt::SkipEmptyParts);
@@ -51,50 +34,56 @@ bool isZippedBookCandidate(const QString& name)
 
 } // namespace
 
-std::optional<QString> openDocumentBlockText(xmlNodePtr element)
-{
-    const QString name = localName(element);
-    if (name == u"p" || name == u"h") {
-        static const QSet<QString> breaks{QStringLiteral("line-break"), QStringLiteral("tab")};
-        return normalizeText(collectText(element, std::nullopt, breaks, element));
-    }
-    if (name != u"table-cell" || hasParagraphInside(element))
-        return std::nullopt;
-    for (const char* attribute : {"string-value", "value", "date-value", "time-value", "boolean-value"}) {
-        if (const std::optional<QString> value = attributeNamed(QString::fromLatin1(attribute), element))
-            return normalizeText(*value);
-    }
-    return std::nullopt;
-}
-
-QString extractOpenDocumentText(const QByteArray& content, const QString& path)
+QString extractOpenDocumentText(const QByteArray& content, const QString& path, std::stop_token token)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString head = decoder.decode(QByteArrayView(content).first(std::min(content.size(), encryptionTestBytes)));
     if (!decoder.hasError() && head.toLower().contains(u"encryption-data"))
         throw Error::passwordProtected(QStringLiteral("password-protected OpenDocument files are not supported"));
-    const XmlDocument document = parseXML(content, QFileInfo(path).fileName());
-    return finishText(joinedBlocks(allElements(document.node()), openDocumentBlockText), path);
+    BlockTextCollector blocks({QStringLiteral("p"), QStringLiteral("h")},
+                              {QStringLiteral("line-break"), QStringLiteral("tab")}, true);
+    streamXML(content, QFileInfo(path).fileName(), blocks, token);
+    return finishText(blocks.text(), path);
 }
 
-QString extractFB2Text(const QByteArray& book, const QString& path)
-{
-    const XmlDocument document = parseXML(book, QFileInfo(path).fileName());
-    const xmlNode* root = xmlDocGetRootElement(document.get());
-    if (!root || localName(root) != u"FictionBook")
-        throw Error::corrupt(QStringLiteral("FB2 is missing its FictionBook root"));
-    static const QSet<QString> blocks{QStringLiteral("p"), QStringLiteral("subtitle"), QStringLiteral("v"),
-                                      QStringLiteral("text-author")};
-    QList<xmlNodePtr> elements;
-    for (xmlNodePtr element : allElements(document.node())) {
-        if (blocks.contains(localName(element)))
-            elements.append(element);
+namespace {
+
+// Notes whether the first element is the book's root; the blocks go on to
+// the collector.
+class FictionBookReader : public BlockTextCollector {
+public:
+    FictionBookReader()
+        : BlockTextCollector({QStringLiteral("p"), QStringLiteral("subtitle"), QStringLiteral("v"),
+                              QStringLiteral("text-author")},
+                             {QStringLiteral("empty-line")})
+    {
     }
-    static const QSet<QString> breaks{QStringLiteral("empty-line")};
-    const QString text = joinedBlocks(elements, [](xmlNodePtr element) -> std::optional<QString> {
-        return normalizeText(collectText(element, std::nullopt, breaks, element));
-    });
-    return finishText(text, path);
+
+    void startElement(const QString& localName, const AttributeLookup& attribute) override
+    {
+        if (!m_rootSeen) {
+            m_rootSeen = true;
+            m_isBook = localName == u"FictionBook";
+        }
+        BlockTextCollector::startElement(localName, attribute);
+    }
+
+    bool isBook() const { return m_isBook; }
+
+private:
+    bool m_rootSeen = false;
+    bool m_isBook = false;
+};
+
+} // namespace
+
+QString extractFB2Text(const QByteArray& book, const QString& path, std::stop_token token)
+{
+    FictionBookReader reader;
+    streamXML(book, QFileInfo(path).fileName(), reader, token);
+    if (!reader.isBook())
+        throw Error::corrupt(QStringLiteral("FB2 is missing its FictionBook root"));
+    return finishText(reader.text(), path);
 }
 
 QString extractZippedFB2Text(const QString& path, std::stop_token token)
@@ -112,10 +101,10 @@ QString extractZippedFB2Text(const QString& path, std::stop_token token)
         throw Error::unsupportedWithReason(
             QStringLiteral("zip"),
             QStringLiteral("this ZIP contains several FB2 books; extract it and import each book separately"));
-    return extractFB2Text(extractEntry(candidates.first(), path, index, token), path);
+    return extractFB2Text(extractEntry(candidates.first(), path, index, token), path, token);
 }
 
-QString extractXMLFileText(const QString& path, const QString& extension)
+QString extractXMLFileText(const QString& path, const QString& extension, std::stop_token token)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -128,24 +117,12 @@ QString extractXMLFileText(const QString& path, const QString& extension)
     if (bytes.size() > maximumXmlFileBytes)
         throw Error::tooLarge(QStringLiteral("XML document exceeds 128 MB"));
     if (extension == u"fb2")
-        return extractFB2Text(bytes, path);
+        return extractFB2Text(bytes, path, token);
     if (extension == u"fodt" || extension == u"fods" || extension == u"fodp")
-        return extractOpenDocumentText(bytes, path);
-    const XmlDocument document = parseXML(bytes, QFileInfo(path).fileName());
-    QList<xmlNodePtr> leaves;
-    for (xmlNodePtr element : allElements(document.node())) {
-        bool leaf = true;
-        for (xmlNodePtr child = element->children; child && leaf; child = child->next)
-            leaf = child->type != XML_ELEMENT_NODE;
-        if (leaf)
-            leaves.append(element);
-    }
-    const QString text = joinedBlocks(leaves, [](xmlNodePtr element) -> std::optional<QString> {
-        if (!element->children)
-            return std::nullopt;
-        return normalizeText(collectText(element, std::nullopt, {}, nullptr));
-    });
-    return finishText(text, path);
+        return extractOpenDocumentText(bytes, path, token);
+    LeafTextCollector leaves;
+    streamXML(bytes, QFileInfo(path).fileName(), leaves, token);
+    return finishText(leaves.text(), path);
 }
 
 } // namespace qm::DocumentArchiveExtractor

@@ -37,10 +37,11 @@ QString extractPresentationText(const QString& path, std::stop_token token = {})
 QString extractSpreadsheetText(const QString& path, std::stop_token token = {});
 std::optional<QString> cellValue(xmlNodePtr cell, const QStringList& sharedStrings);
 
-QString extractXMLFileText(const QString& path, const QString& extension);
-QString extractOpenDocumentText(const QByteArray& content, const QString& path);
-std::optional<QString> openDocumentBlockText(xmlNodePtr element);
-QString extractFB2Text(const QByteArray& book, const QString& path);
+// These read their XML streaming, building no tree, and stop with
+// CancellationError when `token` stops.
+QString extractXMLFileText(const QString& path, const QString& extension, std::stop_token token = {});
+QString extractOpenDocumentText(const QByteArray& content, const QString& path, std::stop_token token = {});
+QString extractFB2Text(const QByteArray& book, const QString& path, std::stop_token token = {});
 QString extractZippedFB2Text(const QString& path, std::stop_token token = {});
 
 } // namespace qm::DocumentArchiveExtractor

@@ -5,30 +5,13 @@
 
 #include "base/CancellationError.h"
 #include "documents/archive/ZipArchive.h"
+#include "documents/convert/TextConverter.h"
 #include "documents/xml/DocumentXmlRules.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace qm::DocumentArchiveExtractor {
-
-namespace {
-
-// The paragraphs of one part, each cleaned, empty ones dropped.
-QString partBlock(const XmlDocument& document)
-{
-    static const QSet<QString> text{QStringLiteral("t")};
-    static const QSet<QString> breaks{QStringLiteral("br"), QStringLiteral("tab")};
-    QStringList lines;
-    for (xmlNodePtr paragraph : elementsNamed(QStringLiteral("p"), document.node())) {
-        const QString line = normalizeText(collectText(paragraph, text, breaks, paragraph));
-        if (!line.isEmpty())
-            lines.append(line);
-    }
-    return lines.join(u'\n');
-}
-
-} // namespace
 
 QString extractWordText(const QString& path, std::stop_token token)
 {
@@ -48,7 +31,7 @@ QString extractWordText(const QString& path, std::stop_token token)
         throwIfCancelled(token);
         if (!index.entryNames.contains(part))
             continue;
-        const QString block = partBlock(parseXML(extractEntry(part, path, index, token), part));
+        const QString block = DocumentExtractor::wordXmlToText(extractEntry(part, path, index, token), part, token);
         if (!block.isEmpty())
             blocks.append(block);
     }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/convert/HtmlTextReader.h"
 
+#include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/TextDecoding.h"
 #include "documents/convert/ConvertedTextLimits.h"
+#include "documents/convert/HtmlSaxParser.h"
 
 #include <QSet>
 #include <QStringList>
@@ -37,7 +39,7 @@ const QSet<QByteArray>& blockElements()
 // tree: memory stays the size of the text, however many elements the page has.
 class HtmlTextSink {
 public:
-    explicit HtmlTextSink(const QString& name) : m_name(name) {}
+    HtmlTextSink(const QString& name, std::stop_token token) : m_name(name), m_token(std::move(token)) {}
 
     void startElement(const QByteArray& name)
     {
@@ -80,7 +82,9 @@ public:
     }
 
     // True once the page went past a limit; the parser is then stopped.
-    bool overLimit() const { return m_tooDeep || m_tooLong; }
+    // True once the page went past a limit or the token stopped; the parser
+    // is then stopped.
+    bool overLimit() const { return m_tooDeep || m_tooLong || m_token.stop_requested(); }
 
     void throwIfOverLimit() const
     {
@@ -153,6 +157,7 @@ private:
     }
 
     const QString& m_name;
+    const std::stop_token m_token;
     QString m_text;
     int m_depth = 0;
     int m_skipped = 0;
@@ -190,9 +195,6 @@ void onCharacters(void* context, const xmlChar* text, int length)
     stopWhenOverLimit(context);
 }
 
-void ignoreNode(void*, const xmlChar*) {}
-void ignoreInstruction(void*, const xmlChar*, const xmlChar*) {}
-
 bool declaresCharset(const QByteArray& html)
 {
     return html.left(4096).toLower().contains("charset");
@@ -200,8 +202,9 @@ bool declaresCharset(const QByteArray& html)
 
 } // namespace
 
-QString htmlToText(const QByteArray& html, const QString& name, const QByteArray& encoding)
+QString htmlToText(const QByteArray& html, const QString& name, const QByteArray& encoding, std::stop_token token)
 {
+    throwIfCancelled(token);
     QByteArray bytes = html;
     QByteArray charset = encoding;
     // Without a declaration the page is decoded as any text file is, rather
@@ -213,32 +216,14 @@ QString htmlToText(const QByteArray& html, const QString& name, const QByteArray
     if (bytes.size() > INT_MAX)
         throw Error::tooLarge(name);
     const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
-    std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> context(htmlNewParserCtxt(), &htmlFreeParserCtxt);
-    if (!context || !context->sax)
-        throw Error::corrupt(QStringLiteral("invalid HTML in ") + name + QStringLiteral(": out of memory"));
-    HtmlTextSink sink(name);
-    context->_private = &sink;
-    // Text and elements come to the sink; nothing is added to a tree.
-    context->sax->startElement = &onStartElement;
-    context->sax->endElement = &onEndElement;
-    context->sax->characters = &onCharacters;
-    context->sax->ignorableWhitespace = &onCharacters;
-    context->sax->cdataBlock = &onCharacters;
-    context->sax->comment = &ignoreNode;
-    context->sax->processingInstruction = &ignoreInstruction;
+    HtmlTextSink sink(name, token);
+    const HtmlParserContext context = htmlReadingContext(&sink, &onStartElement, &onEndElement, &onCharacters, name);
     htmlDocPtr document = htmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), nullptr,
                                              charset.isEmpty() ? nullptr : charset.constData(), options);
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> owner(document, &xmlFreeDoc);
+    throwIfCancelled(token);
     sink.throwIfOverLimit();
-    // The parser recovers from ordinary mistakes; one it stopped at (its own
-    // depth limit, above all) would leave only part of the page.
-    if (context->disableSAX != 0) {
-        const xmlError* error = xmlCtxtGetLastError(context.get());
-        const QString message = error && error->message ? QString::fromUtf8(error->message).trimmed() : QString();
-        if (message.contains(QLatin1String("depth")))
-            throw Error::tooLarge(name + QStringLiteral(" nests elements deeper than the HTML parser's limit of 256 levels"));
-        throw Error::corrupt(QStringLiteral("invalid HTML in ") + name + QStringLiteral(": ") + message);
-    }
+    throwIfParserGaveUp(context.get(), name);
     return sink.text();
 }
 } // namespace qm::DocumentExtractor

@@ -9,7 +9,8 @@
 #include "documents/convert/RtfTextReader.h"
 #include "documents/convert/ToolRun.h"
 #include "documents/convert/WebArchiveReader.h"
-#include "documents/xml/DocumentXmlRules.h"
+#include "documents/xml/BlockTextCollector.h"
+#include "documents/xml/XmlStream.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,19 +68,12 @@ QString runWordReader(const QString& path, std::stop_token token, const Converte
 
 } // namespace
 
-QString wordXmlToText(const QByteArray& xml, const QString& name)
+QString wordXmlToText(const QByteArray& xml, const QString& name, std::stop_token token)
 {
-    const XmlDocument document = DocumentArchiveExtractor::parseXML(xml, name);
-    static const QSet<QString> textElements{QStringLiteral("t")};
-    static const QSet<QString> breakElements{QStringLiteral("br"), QStringLiteral("tab")};
-    QStringList paragraphs;
-    for (xmlNodePtr paragraph : DocumentArchiveExtractor::elementsNamed(QStringLiteral("p"), document.node())) {
-        const QString text = DocumentArchiveExtractor::normalizeText(
-            DocumentArchiveExtractor::collectText(paragraph, textElements, breakElements, paragraph));
-        if (!text.isEmpty())
-            paragraphs.append(text);
-    }
-    return paragraphs.join(u'\n');
+    DocumentArchiveExtractor::BlockTextCollector paragraphs({QStringLiteral("p")},
+                                                           {QStringLiteral("br"), QStringLiteral("tab")});
+    DocumentArchiveExtractor::streamXML(xml, name, paragraphs, token);
+    return paragraphs.text();
 }
 
 QString convertWithTextutil(const QString& path, std::stop_token token, const ConverterTools& tools)
@@ -102,13 +96,13 @@ QString convertWithTextutil(const QString& path, std::stop_token token, const Co
         text = rtfToText(readDocumentBytes(QDir(path).filePath(QStringLiteral("TXT.rtf")), name), name);
     } else if (extension == u"html" || extension == u"htm" || extension == u"xhtml") {
         reader = QStringLiteral("the HTML reader");
-        text = htmlToText(readDocumentBytes(path, name), name);
+        text = htmlToText(readDocumentBytes(path, name), name, {}, token);
     } else if (extension == u"webarchive") {
         reader = QStringLiteral("the web archive reader");
         text = webArchiveToText(readDocumentBytes(path, name), name);
     } else if (extension == u"wordml") {
         reader = QStringLiteral("the Word XML reader");
-        text = wordXmlToText(readDocumentBytes(path, name), name);
+        text = wordXmlToText(readDocumentBytes(path, name), name, token);
     } else {
         throw Error::unsupported(extension);
     }

@@ -23,7 +23,8 @@ struct ConverterTools {
 QString convertWithTextutil(const QString& path, std::stop_token token = {}, const ConverterTools& tools = {});
 
 // The Word XML paragraph rule: every paragraph's runs, breaks and tabs, one
-// paragraph a line.
-QString wordXmlToText(const QByteArray& xml, const QString& name);
+// paragraph a line. Read streaming (no tree), within the converted-text
+// length limit (`tooLarge`); CancellationError when `token` stops.
+QString wordXmlToText(const QByteArray& xml, const QString& name, std::stop_token token = {});
 
 } // namespace qm::DocumentExtractor

@@ -10,6 +10,7 @@
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PopplerPdfDocument.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace qm::DocumentExtractor {
@@ -47,13 +48,19 @@ PdfServices PdfServices::standard()
     return services;
 }
 
-std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Opener& open)
+std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Opener& open, std::stop_token token)
 {
+    throwIfCancelled(token);
     const QString name = QFileInfo(path).fileName();
     // A FIFO or device under a PDF name would make the reader wait or read for ever.
-    if (!openRegularFile(path, FinalLink::follow))
+    const std::unique_ptr<QFile> file = openRegularFile(path, FinalLink::follow);
+    if (!file)
         throw Error::corrupt(QStringLiteral("the PDF reader could not open ") + name);
+    // The PDF libraries read a whole damaged file before they give up.
+    if (file->size() > maximumPdfBytes)
+        throw Error::tooLarge(QStringLiteral("PDF exceeds 512 MB"));
     std::unique_ptr<PdfDocument> document = open ? open(path) : PopplerPdfDocument::open(path);
+    throwIfCancelled(token);
     if (!document)
         throw Error::corrupt(QStringLiteral("the PDF reader could not open ") + name);
     if (document->isLocked())
@@ -63,6 +70,12 @@ std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Ope
     if (document->pageCount() > maximumPdfPages)
         throw Error::tooLarge(QStringLiteral("PDF contains ") + QString::number(document->pageCount())
                               + QStringLiteral(" pages; the local safety limit is ") + QString::number(maximumPdfPages));
+    // The text pass decodes every content stream: a small file may inflate
+    // to gigabytes. Counting stops just past the limit.
+    const std::optional<qint64> decoded = document->decodedContentBytes(maximumPdfDecodedContentBytes, token);
+    throwIfCancelled(token);
+    if (decoded && *decoded > maximumPdfDecodedContentBytes)
+        throw Error::tooLarge(QStringLiteral("PDF page content exceeds 512 MB when decoded"));
     return document;
 }
 
@@ -93,7 +106,7 @@ QString extractPDFTextLayer(const PdfDocument& document, std::stop_token token)
 
 QString extractPDFWithRecognition(const QString& path, std::stop_token token, const PdfServices& services)
 {
-    const std::unique_ptr<PdfDocument> document = openPDF(path, services.open);
+    const std::unique_ptr<PdfDocument> document = openPDF(path, services.open, token);
     QStringList blocks;
     int pagesRendered = 0;
     std::int64_t pixelsRendered = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,10 @@ class PdfResourceDictionary;
 namespace qm::DocumentExtractor {
 
 inline constexpr int maximumPdfPages = 5000;
+// The largest PDF file opened, and the most its pages' content streams may
+// decode to, each inclusive.
+inline constexpr qint64 maximumPdfBytes = 536'870'912;
+inline constexpr qint64 maximumPdfDecodedContentBytes = 536'870'912;
 inline constexpr int maximumRecognizedPdfPages = 300;
 inline constexpr std::int64_t maximumRecognizedPdfPixels = 750'000'000;
 // Form objects inside form objects are searched for images this deep.
@@ -38,10 +43,15 @@ struct PdfServices {
     static PdfServices standard();
 };
 
-// Opens a PDF and checks, in this order, that it opened (`corrupt`), is not
-// locked (`passwordProtected`), allows copying its text (`drmProtected`) and
-// has at most maximumPdfPages pages (`tooLarge`).
-std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Opener& open = {});
+// Opens a PDF and checks, in this order, that it is a regular file
+// (`corrupt`) of at most maximumPdfBytes (`tooLarge` "PDF exceeds 512 MB",
+// before any library reads it), that it opened (`corrupt`), is not locked
+// (`passwordProtected`), allows copying its text (`drmProtected`), has at
+// most maximumPdfPages pages (`tooLarge`) and that its page content decodes
+// to at most maximumPdfDecodedContentBytes (`tooLarge` "PDF page content
+// exceeds 512 MB when decoded"). CancellationError when `token` stops.
+std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Opener& open = {},
+                                     std::stop_token token = {});
 
 // The text layers of every page, one "[Page n]" block each; `noReadableText`
 // when no page has text. Never renders.

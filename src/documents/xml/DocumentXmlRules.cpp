@@ -4,7 +4,6 @@
 #include "documents/DocumentExtractorError.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -20,15 +19,6 @@ namespace {
 QString fromXml(const xmlChar* text)
 {
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
-}
-
-void initializeParser()
-{
-    static const bool initialized = [] {
-        xmlInitParser();
-        return true;
-    }();
-    (void)initialized;
 }
 
 // The string value of a node: every text below it, in order. Entity
@@ -57,9 +47,26 @@ void collectElements(xmlNodePtr node, QList<xmlNodePtr>& out)
 
 } // namespace
 
+void initializeXmlParser()
+{
+    static const bool initialized = [] {
+        xmlInitParser();
+        return true;
+    }();
+    (void)initialized;
+}
+
+DocumentExtractor::Error xmlParseError(xmlParserCtxtPtr context, const QString& name)
+{
+    const xmlError* error = xmlCtxtGetLastError(context);
+    const QString message = error && error->message ? fromXml(reinterpret_cast<const xmlChar*>(error->message)).trimmed()
+                                                    : QStringLiteral("the document is not well-formed");
+    return DocumentExtractor::Error::corrupt(QStringLiteral("invalid XML in ") + name + QStringLiteral(": ") + message);
+}
+
 XmlDocument parseXML(const QByteArray& bytes, const QString& name)
 {
-    initializeParser();
+    initializeXmlParser();
     if (bytes.size() > INT_MAX)
         throw DocumentExtractor::Error::tooLarge(name);
     std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), &xmlFreeParserCtxt);
@@ -72,10 +79,7 @@ XmlDocument parseXML(const QByteArray& bytes, const QString& name)
     if (!document || !context->wellFormed) {
         if (document)
             xmlFreeDoc(document);
-        const xmlError* error = xmlCtxtGetLastError(context.get());
-        const QString message = error && error->message ? fromXml(reinterpret_cast<const xmlChar*>(error->message)).trimmed()
-                                                        : QStringLiteral("the document is not well-formed");
-        throw DocumentExtractor::Error::corrupt(QStringLiteral("invalid XML in ") + name + QStringLiteral(": ") + message);
+        throw xmlParseError(context.get(), name);
     }
     return XmlDocument(document);
 }
@@ -163,12 +167,27 @@ QString collectText(xmlNodePtr node, const std::optional<QSet<QString>>& textEle
 
 QString normalizeText(const QString& text)
 {
-    static const QRegularExpression spaces(QStringLiteral(" +"));
-    static const QRegularExpression lineFeeds(QStringLiteral("\n{3,}"));
-    QString out = text;
-    out.replace(QChar(0x00A0), u' ');
-    out.replace(spaces, QStringLiteral(" "));
-    out.replace(lineFeeds, QStringLiteral("\n\n"));
+    // One pass, no pattern: readers call this once for each of millions of
+    // short paragraphs.
+    QString out;
+    out.reserve(text.size());
+    bool afterSpace = false;
+    int lineFeeds = 0;
+    for (QChar c : text) {
+        if (c == QChar(0x00A0))
+            c = u' ';
+        if (c == u' ') {
+            if (!afterSpace)
+                out += c;
+            afterSpace = true;
+            lineFeeds = 0;
+            continue;
+        }
+        afterSpace = false;
+        lineFeeds = c == u'\n' ? lineFeeds + 1 : 0;
+        if (lineFeeds <= 2)
+            out += c;
+    }
     return out.trimmed();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "documents/DocumentExtractorError.h"
 #include "documents/xml/XmlDocument.h"
 
 #include <QByteArray>
@@ -11,10 +12,17 @@
 
 #include <optional>
 
+#include <libxml/parser.h>
+
 // The rules every reader of XML parts shares: how a part is parsed, how
 // elements and attributes are named, how the text under an element is
 // gathered and cleaned, and the order of numbered part names.
 namespace qm::DocumentArchiveExtractor {
+
+// libxml2 made ready once, before the first parse.
+void initializeXmlParser();
+// `corrupt` "invalid XML in " + name + ": " + the parser's last message.
+DocumentExtractor::Error xmlParseError(xmlParserCtxtPtr context, const QString& name);
 
 // Parses a whole XML part. Nothing outside the bytes is ever read: no network,
 // no DTD, no external entity; entities other than the predefined ones are not

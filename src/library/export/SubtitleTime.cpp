@@ -8,7 +8,9 @@ namespace qm {
 
 namespace {
 
-long long wholeMilliseconds(float seconds)
+// The nearest whole millisecond, halves away from zero: a cue at 11.61 s
+// (a float a hair below it) is written 11,610, not 11,609.
+long long nearestMilliseconds(float seconds)
 {
     const double milliseconds = static_cast<double>(seconds) * 1000.0;
     if (std::isnan(milliseconds) || milliseconds <= 0)
@@ -16,12 +18,12 @@ long long wholeMilliseconds(float seconds)
     // 2^63 as a double: the first value a 64-bit count can no longer hold.
     if (milliseconds >= 9223372036854775808.0)
         return std::numeric_limits<long long>::max();
-    return static_cast<long long>(milliseconds);
+    return std::llround(milliseconds);
 }
 
 QString timestamp(float seconds, char separator)
 {
-    const long long ms = wholeMilliseconds(seconds);
+    const long long ms = nearestMilliseconds(seconds);
     return QString::asprintf("%02lld:%02lld:%02lld%c%03lld", ms / 3'600'000, (ms / 60'000) % 60,
                              (ms / 1'000) % 60, separator, ms % 1'000);
 }

@@ -6,8 +6,9 @@
 namespace qm {
 
 // Subtitle timestamps of a segment time. The 32-bit seconds are widened,
-// multiplied by 1000 and truncated toward zero to whole milliseconds, so a time
-// stored as the float nearest 0.7 s reads 0.699. Hours are not wrapped (100
+// multiplied by 1000 and rounded to the nearest whole millisecond (halves away
+// from zero), so a time stored as the float nearest 0.7 s reads 0.700 and a
+// carry reaches the seconds, minutes and hours. Hours are not wrapped (100
 // hours print with three digits). A time that is not a number or is negative
 // is written as zero; one beyond a 64-bit count of milliseconds as the largest
 // count, so every cue stays readable.

@@ -6,6 +6,7 @@
 #include "llm/query/LLMQuery.h"
 
 #include "base/CancellationError.h"
+#include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "llm/MLXError.h"
@@ -73,7 +74,7 @@ bool LLMQuery::isClarificationReply(const QString& text)
         const QString option = lines.at(number).trimmed();
         const QString prefix = QString::number(number) + u". "_qs;
         if (!option.startsWith(prefix) || option.size() <= prefix.size()
-            || option.size() > clarificationOptionCharacters || option.contains(u"[QM-CIT:"_qs))
+            || graphemeCount(option, clarificationOptionCharacters + 1) > clarificationOptionCharacters || option.contains(u"[QM-CIT:"_qs))
             return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "llm/query/LLMQuery.h"
 
 #include "base/CancellationError.h"
+#include "base/text/Graphemes.h"
 #include "library/StableIdentifier.h"
 #include "llm/query/LoopbackHost.h"
 #include "models/SHA256Digest.h"
@@ -22,25 +23,11 @@ bool isAbsentOrEmpty(const std::optional<QString>& text)
     return !text || text->isEmpty();
 }
 
-// At most `count` UTF-16 units from the start, never ending inside a surrogate pair.
-QString leadingUnits(const QString& text, qsizetype count)
+// The last `count` characters (all of the text when it is shorter), never
+// starting inside a character.
+QString trailingGraphemes(const QString& text, qsizetype count)
 {
-    if (text.size() <= count)
-        return text;
-    if (count > 0 && text.at(count - 1).isHighSurrogate())
-        --count;
-    return text.left(count);
-}
-
-// At most `count` UTF-16 units from the end, never starting inside a surrogate pair.
-QString trailingUnits(const QString& text, qsizetype count)
-{
-    if (text.size() <= count)
-        return text;
-    qsizetype start = text.size() - count;
-    if (text.at(start).isLowSurrogate())
-        ++start;
-    return text.mid(start);
+    return text.mid(graphemesBefore(text, text.size(), count));
 }
 
 AssistantRAGDocument transcriptDocument(const QString& text, const QString& displayName, const QString& externalID,
@@ -111,7 +98,7 @@ QString LLMQuery::retrievalQuery(const QString& question, const LayeredContext& 
     const QString recent = context.positionExcerpt ? *context.positionExcerpt : context.liveTail.value_or(QString());
     if (recent.isEmpty())
         return question;
-    return question + u'\n' + trailingUnits(recent, recentCharacters);
+    return question + u'\n' + trailingGraphemes(recent, recentCharacters);
 }
 
 bool LLMQuery::keepsContextOnMac(const std::optional<TranslationEngineServer>& server)
@@ -127,7 +114,7 @@ QString LLMQuery::singleLineLabel(const std::optional<QString>& text, const QStr
             unit = u' ';
     }
     const QString collapsed = spaced.simplified();
-    return collapsed.isEmpty() ? fallback : leadingUnits(collapsed, labelCharacters);
+    return collapsed.isEmpty() ? fallback : leadingGraphemes(collapsed, labelCharacters);
 }
 
 bool LLMQuery::isCancellationError(const std::exception_ptr& error, bool callerCancelled)

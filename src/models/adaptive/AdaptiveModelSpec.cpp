@@ -87,10 +87,10 @@ std::vector<AdaptiveModelSpec> buildAdaptiveCatalog()
     const auto same = [](const char* id) { return QString::fromUtf8(id); };
     const auto pinned = [](const char* revision) { return QString::fromLatin1(revision); };
     return {
-        record(ID::whisperSmall216MB, "Whisper Small · 216 MB", Role::speechRecognition, Runtime::coreMLWhisper,
+        record(ID::whisperSmall216MB, "Whisper Small", Role::speechRecognition, Runtime::coreMLWhisper,
                "openai_whisper-small_216MB", "openai_whisper-small_216MB", whisperRepository, whisperRevision,
                190'085'487, 6 * gib, 1 * gib, false, 2),
-        record(ID::whisperLargeV3Turbo632MB, "Whisper Large v3 Turbo · 632 MB", Role::speechRecognition,
+        record(ID::whisperLargeV3Turbo632MB, "Whisper Large v3 Turbo", Role::speechRecognition,
                Runtime::coreMLWhisper, "openai_whisper-large-v3-v20240930_turbo_632MB",
                "openai_whisper-large-v3-v20240930_turbo_632MB", whisperRepository, whisperRevision, 574'041'195,
                12 * gib, 2 * gib, false, 4),
@@ -114,7 +114,7 @@ std::vector<AdaptiveModelSpec> buildAdaptiveCatalog()
                3'080'141'538, 32 * gib, std::nullopt, true),
         record(ID::supertonic3, "Supertonic 3", Role::textToSpeech, Runtime::onnx, "Supertone/supertonic-3",
                "supertonic", same("Supertone/supertonic-3"), pinned("3cadd1ee6394adea1bd021217a0e650ede09a323"),
-               414'728'474, 8 * gib, std::nullopt, false),
+               401'291'751, 8 * gib, std::nullopt, false),
         // The system recogniser: nothing to download, no minimums. Its
         // preference value is the engine kind the settings store selects.
         record(ID::systemSpeech, "System speech recognition (English)", Role::speechRecognition, Runtime::system,

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace qm {
 
@@ -61,6 +62,16 @@ public:
     virtual int pageCount() const = 0;
     // Page `index` (from 0); null when it cannot be read.
     virtual std::unique_ptr<PdfPage> page(int index) const = 0;
+    // The bytes of every page's content streams once their filters are
+    // undone, each page counted (a stream shared by pages once per page),
+    // counting stopped once past `limit` or when `token` stops; none when
+    // the reader cannot tell.
+    virtual std::optional<qint64> decodedContentBytes(qint64 limit, std::stop_token token) const
+    {
+        (void)limit;
+        (void)token;
+        return std::nullopt;
+    }
     // A text entry of the document information ("Title", "Author"); none
     // when it is missing or not a string.
     virtual std::optional<QString> information(const QString& key) const

@@ -8,6 +8,9 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pipeline.hh>
+
+#include <stdexcept>
 
 #include <vector>
 
@@ -64,6 +67,33 @@ private:
     std::shared_ptr<QPDF> m_file;
     mutable QPDFObjectHandle m_xObjects;
     mutable std::vector<QPDFObjectHandle> m_entries;
+};
+
+// Counts the bytes piped through it and cuts the stream short once past the
+// limit or when the token stops.
+class CountingPipeline final : public Pipeline {
+public:
+    CountingPipeline(qint64 limit, std::stop_token token)
+        : Pipeline("counting", nullptr), m_limit(limit), m_token(std::move(token))
+    {
+    }
+
+    void write(unsigned char const*, size_t length) override
+    {
+        if (done())
+            throw std::length_error("enough counted");
+        m_count += qint64(length);
+    }
+
+    void finish() override {}
+
+    bool done() const { return m_count > m_limit || m_token.stop_requested(); }
+    qint64 count() const { return m_count; }
+
+private:
+    const qint64 m_limit;
+    const std::stop_token m_token;
+    qint64 m_count = 0;
 };
 
 class PopplerPage final : public PdfPage {
@@ -157,6 +187,27 @@ public:
     bool isLocked() const override { return m_document->isLocked(); }
     bool allowsCopying() const override { return m_document->okToCopy(); }
     int pageCount() const override { return m_document->numPages(); }
+
+    std::optional<qint64> decodedContentBytes(qint64 limit, std::stop_token token) const override
+    {
+        if (!m_file)
+            return std::nullopt;
+        CountingPipeline counter(limit, std::move(token));
+        for (QPDFPageObjectHelper page : m_pages) {
+            try {
+                for (QPDFObjectHandle stream : page.getObjectHandle().getPageContents()) {
+                    if (counter.done())
+                        return counter.count();
+                    stream.pipeStreamData(&counter, 0, qpdf_dl_generalized, true);
+                }
+            } catch (const std::exception&) {
+                // a damaged or cut-short stream counts what it gave
+            }
+            if (counter.done())
+                return counter.count();
+        }
+        return counter.count();
+    }
 
     std::optional<QString> information(const QString& key) const override
     {

@@ -5,7 +5,9 @@
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "base/Json.h"
+#include "base/UnreadableFile.h"
 #include "core/AppFolders.h"
+#include "core/QuillmarshLog.h"
 #include "models/SHA256Digest.h"
 #include "research/ResearchCoding.h"
 #include "research/ResearchFailure.h"
@@ -92,10 +94,18 @@ bool sameSnapshot(const ResearchSource& a, const ResearchSource& b)
            && a.sections == b.sections;
 }
 
+// Shared by every repository of the process: two over one folder (the
+// store's and a test's) must not take each other's fresh writes for leftovers.
+std::chrono::system_clock::time_point firstOpened()
+{
+    static const auto opened = fileStampNow();
+    return opened;
+}
+
 } // namespace
 
 ResearchRepository::ResearchRepository(std::optional<QString> root, MoveSourceFile move)
-    : m_root(QDir::cleanPath(root ? *root : defaultRoot())), m_move(std::move(move))
+    : m_root(QDir::cleanPath(root ? *root : defaultRoot())), m_move(std::move(move)), m_opened(firstOpened())
 {
     if (!m_move) {
         m_move = [root = m_root](const QString& from, const QString& to) {
@@ -163,19 +173,47 @@ void ResearchRepository::sweepCrashLeftovers()
     const auto now = fileStampNow();
     for (const QString& folder : {m_root, pathOf(sourcesFolder), pathOf(dossiersFolder)})
         removeOrphanedTemporaryFilesIn(folder, now);
-    // A half-made copy of an original: ".<UUID>.tmp" or ".<UUID>.rtfd".
+    const QStringList sources = researchfiles::list(m_root, pathOf(sourcesFolder), true);
     for (const QString& name : researchfiles::list(m_root, pathOf(originalsFolder), true)) {
-        if (!name.startsWith(u'.'))
-            continue;
-        const QFileInfo info(name.mid(1));
-        if ((info.suffix() == u"tmp"_qs || info.suffix() == u"rtfd"_qs)
-            && researchcoding::parseUuid(info.completeBaseName())) {
-            try {
-                researchfiles::removeItem(m_root, pathOf(originalsFolder + u'/' + name));
-            } catch (const ResearchStorageError&) {
-                // Left for the next start; it is hidden from every reader.
-            }
-        }
+        if (isHalfMadeOriginal(name) || isOriginalWithoutRecord(name, sources))
+            removeLeftover(pathOf(originalsFolder + u'/' + name));
+    }
+}
+
+// A half-made copy of an original: ".<UUID>.tmp" or ".<UUID>.rtfd".
+bool ResearchRepository::isHalfMadeOriginal(const QString& name)
+{
+    if (!name.startsWith(u'.'))
+        return false;
+    const QFileInfo info(name.mid(1));
+    return (info.suffix() == u"tmp"_qs || info.suffix() == u"rtfd"_qs)
+           && researchcoding::parseUuid(info.completeBaseName()).has_value();
+}
+
+// A saved original "<UUID>.<ext>" whose source record was never written: an
+// import ends by saving the original, then the record, and a process killed
+// between the two leaves the copy. A record set aside as unreadable keeps its
+// original (its name still begins with the id); so does a copy made since
+// this process opened the store, whose record may be on its way.
+bool ResearchRepository::isOriginalWithoutRecord(const QString& name, const QStringList& sourceNames) const
+{
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot <= 0 || !researchcoding::parseUuid(name.left(dot)))
+        return false;
+    const QString recordPrefix = name.left(dot) + u'.';
+    if (std::ranges::any_of(sourceNames, [&](const QString& source) { return source.startsWith(recordPrefix); }))
+        return false;
+    const auto modified = lastModified(pathOf(originalsFolder + u'/' + name));
+    return modified && *modified < m_opened;
+}
+
+void ResearchRepository::removeLeftover(const QString& path)
+{
+    try {
+        researchfiles::removeItem(m_root, path);
+        QuillmarshLog::app.info(u"Research storage: removed %1, left by an interrupted run."_qs.arg(relativeName(path)));
+    } catch (const ResearchStorageError&) {
+        // Left for the next start; no reader takes it for a record.
     }
 }
 
@@ -206,10 +244,29 @@ std::vector<Record> ResearchRepository::readRecords(const QString& folder)
 {
     std::vector<Record> records;
     for (const QString& name : researchfiles::list(m_root, pathOf(folder), false)) {
-        if (isJsonRecordName(name))
-            records.push_back(readRecord<Record>(pathOf(folder + u'/' + name)));
+        if (!isJsonRecordName(name))
+            continue;
+        const QString path = pathOf(folder + u'/' + name);
+        try {
+            records.push_back(readRecord<Record>(path));
+        } catch (const ResearchStorageError& error) {
+            if (error.code() != Code::corruptFile)
+                throw;
+            setAsideRecord(path, error);
+        }
     }
     return records;
+}
+
+// One record that cannot be read (a FIFO or a link loop under a record's
+// name, a damaged file) would otherwise refuse every load. It is moved out of
+// the records' names, so the others load and nothing overwrites it.
+void ResearchRepository::setAsideRecord(const QString& path, const ResearchStorageError& failure)
+{
+    const QString aside = setAsideUnreadableFile(path, QDateTime::currentDateTimeUtc());
+    QuillmarshLog::app.error(u"Research record %1 could not be read and %2: %3"_qs.arg(
+        relativeName(path), aside.isEmpty() ? u"was skipped"_qs : u"is kept as "_qs + QFileInfo(aside).fileName(),
+        QString::fromUtf8(failure.what())));
 }
 
 void ResearchRepository::writeRecord(const QJsonObject& record, const QString& path)
@@ -366,10 +423,17 @@ std::optional<ResearchSource> ResearchRepository::sourceForOriginal(const QStrin
         if (!isJsonRecordName(name))
             continue;
         throwIfCancelled(token);
-        const auto source = readRecord<ResearchSource>(pathOf(sourcesFolder + u'/' + name));
-        if (source.originalDigest != originalDigest || source.digest != textDigest)
+        std::optional<ResearchSource> source;
+        try {
+            source = readRecord<ResearchSource>(pathOf(sourcesFolder + u'/' + name));
+        } catch (const ResearchStorageError& error) {
+            if (error.code() != Code::corruptFile)
+                throw;
+            continue; // the next load sets it aside
+        }
+        if (source->originalDigest != originalDigest || source->digest != textDigest)
             continue;
-        if (verifiedOriginal(source))
+        if (verifiedOriginal(*source))
             return source;
     }
     return std::nullopt;

@@ -9,9 +9,11 @@
 #include "research/repository/SourceDeletionPlan.h"
 
 #include <QJsonObject>
+#include <QStringList>
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -36,6 +38,8 @@ namespace qm {
 // for that queue and for callers already off the main thread (the assistant's
 // attachment import, tests). Failures are ResearchFailure (the sentences
 // below), ResearchStorageError (files), or the snapshot's own errors.
+class ResearchStorageError;
+
 class ResearchRepository {
 public:
     struct Contents {
@@ -68,6 +72,8 @@ public:
     static QString defaultRoot();
     const QString& root() const { return m_root; }
 
+    // Every record that can be read; one that cannot (not a regular file, a
+    // link loop, damaged) is set aside as "<name>.corrupt-<time>" and logged.
     Contents loadAll();
     // The first saved source (by file name) for that original and text whose
     // original verifies; none when no file qualifies. Checks `token` before
@@ -88,8 +94,9 @@ public:
     void removeOriginal(const ResearchSource& source);
     void deleteDossier(const QUuid& id);
     void deleteSource(const QUuid& id);
-    // Creates and tightens the folders, sweeps what a crash left, and settles
-    // interrupted source deletions.
+    // Creates and tightens the folders, sweeps what a crash left (the
+    // writer's temporaries, half-made and record-less originals, transaction
+    // folders without a plan), and settles interrupted source deletions.
     void prepareStorage();
     // True once after a recovery scan set a deletion aside as "failed-<T>".
     bool takeSetAsideDeletion();
@@ -106,6 +113,10 @@ private:
     QString relativeName(const QString& path) const;
     void prepareStorageLocked();
     void sweepCrashLeftovers();
+    static bool isHalfMadeOriginal(const QString& name);
+    bool isOriginalWithoutRecord(const QString& name, const QStringList& sourceNames) const;
+    bool isUnplannedTransaction(const QString& folder) const;
+    void removeLeftover(const QString& path);
     void recoverInterruptedDeletions();
     void settleTransaction(const QString& folder);
     void setAside(const QString& folder, const std::exception_ptr& failure);
@@ -113,6 +124,7 @@ private:
     std::vector<Record> readRecords(const QString& folder);
     template <typename Record>
     Record readRecord(const QString& path);
+    void setAsideRecord(const QString& path, const ResearchStorageError& failure);
     void writeRecord(const QJsonObject& record, const QString& path);
     QString originalPlace(const ResearchSource& source) const;
     std::optional<QString> verifiedOriginal(const ResearchSource& source);
@@ -123,6 +135,9 @@ private:
 
     QString m_root;
     MoveSourceFile m_move;
+    // When the first repository of this process was made: what was modified
+    // since may be a write of this run, never a leftover.
+    std::chrono::system_clock::time_point m_opened;
     std::mutex m_mutex;
     bool m_swept = false;
     bool m_setAside = false;

@@ -3,6 +3,7 @@
 // transactions an interrupted deletion left behind.
 #include "research/repository/ResearchRepository.h"
 
+#include "base/AtomicFile.h"
 #include "core/QuillmarshLog.h"
 #include "research/ResearchCoding.h"
 #include "research/ResearchFailure.h"
@@ -170,14 +171,36 @@ void ResearchRepository::recoverInterruptedDeletions()
             continue;
         }
         // "failed-<T>" and anything else that is not a transaction stays.
-        if (!researchcoding::parseUuid(name) || !researchfiles::exists(entry + u'/' + planName))
+        if (!researchcoding::parseUuid(name))
             continue;
+        if (!researchfiles::exists(entry + u'/' + planName)) {
+            if (isUnplannedTransaction(entry))
+                removeLeftover(entry);
+            continue;
+        }
         try {
             settleTransaction(entry);
         } catch (...) {
             setAside(entry, std::current_exception());
         }
     }
+}
+
+// A transaction folder a process died in before its plan was written: the
+// plan comes first, so nothing was moved into it, and it holds at most the
+// plan's temporary. Anything else in it, or a folder made since this process
+// opened the store, stays.
+bool ResearchRepository::isUnplannedTransaction(const QString& folder) const
+{
+    if (researchfiles::isSymbolicLink(m_root, folder))
+        return false;
+    const auto modified = lastModified(folder);
+    if (!modified || *modified >= m_opened)
+        return false;
+    const QStringList names = researchfiles::list(m_root, folder, true);
+    return std::ranges::all_of(names, [&](const QString& name) {
+        return isAtomicWriteTemporaryName(name) && !researchfiles::isSymbolicLink(m_root, folder + u'/' + name);
+    });
 }
 
 void ResearchRepository::settleTransaction(const QString& folder)

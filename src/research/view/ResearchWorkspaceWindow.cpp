@@ -67,6 +67,15 @@ void ResearchWorkspaceWindow::setHelpWindow(std::shared_ptr<HelpWindowControl> h
     host().helpWindow = std::move(helpWindow);
 }
 
+void ResearchWorkspaceWindow::release()
+{
+    std::unique_ptr<OpenWorkspace> closing = std::move(host().open);
+    if (closing && closing->window)
+        closing->window->hide();
+    closing.reset();
+    host().helpWindow.reset();
+}
+
 QQuickWindow* ResearchWorkspaceWindow::window()
 {
     return host().open ? host().open->window.get() : nullptr;

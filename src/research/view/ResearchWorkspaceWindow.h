@@ -41,6 +41,11 @@ public:
     static void setHelpWindow(std::shared_ptr<HelpWindowControl> helpWindow);
     // The window on screen, none while closed.
     static QQuickWindow* window();
+    // Closes the workspace at once and lets go of the help window. The
+    // application calls it as it goes away: what the workspace holds is
+    // windows and engines, which must go before the application object does,
+    // not with the process's statics after it.
+    static void release();
 
     ResearchWorkspaceWindow() = delete;
 };

@@ -13,6 +13,20 @@ bool systemRecognises(const SpeechEngineFacts& facts, LanguageChoice choice)
     return facts.system && facts.systemModelPresent && code && facts.system->supportedLocale(*code).has_value();
 }
 
+// The language of the locale the system recogniser takes an automatic choice in.
+std::optional<LanguageChoice> systemAutomaticLanguage(const SpeechEngineFacts& facts)
+{
+    if (!facts.system || !facts.systemModelPresent)
+        return std::nullopt;
+    const std::optional<QString> locale = facts.system->automaticLocale(facts.currentLocale);
+    if (!locale)
+        return std::nullopt;
+    const std::optional<LanguageChoice> language = languageChoiceFromRaw(locale->section(u'_', 0, 0).section(u'-', 0, 0));
+    if (!language || *language == LanguageChoice::auto_)
+        return std::nullopt;
+    return language;
+}
+
 } // namespace
 
 SpeechLanguageSupport SpeechEngineFacts::languageSupport() const
@@ -31,12 +45,15 @@ SpeechLanguageSupport SpeechEngineFacts::languageSupport() const
         else
             ++missing;
     }
-    // Whisper detects the language itself; the system recogniser names its own.
-    const bool systemResolves = system && systemModelPresent && system->automaticLocale(currentLocale).has_value();
-    support.automaticResolves = multilingual || systemResolves;
+    // Whisper detects the language itself; the system recogniser takes every
+    // recording for its own.
+    support.detectsLanguage = multilingual;
+    support.automaticLanguage = systemAutomaticLanguage(*this);
+    support.multilingualNeedsOtherProcessor = multilingualNeedsOtherProcessor;
     // Only an engine that runs here is worth a download.
     if (multilingualRuns && !multilingualInstalled && missing > 0) {
         support.downloadModelName = multilingualDownloadName;
+        support.downloadModel = multilingualDownloadModel;
         support.languagesADownloadAdds = missing;
     }
     return support;

@@ -21,8 +21,12 @@ struct SpeechEngineFacts {
     // The Whisper-family engine runs on this platform, and one of its models is installed.
     bool multilingualRuns = false;
     bool multilingualInstalled = false;
-    // The catalog name of the Whisper-family model a download would bring.
+    // The Whisper-family engine is part of this build and its models are
+    // released, but this computer's processor cannot run it.
+    bool multilingualNeedsOtherProcessor = false;
+    // The catalog name and the model value of the Whisper-family model a download would bring.
     QString multilingualDownloadName;
+    QString multilingualDownloadModel;
     // Speaker detection's engine runs here and a manifest releases its
     // models; and whether they are installed.
     bool speakerDetectionRuns = false;

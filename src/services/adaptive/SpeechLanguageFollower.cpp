@@ -54,15 +54,19 @@ SpeechLanguageSupport readSupport(const QString& locale, const SpeechLanguageFol
     facts.system = &system;
     facts.systemModelPresent = LiveAdaptiveSetupReadings({}).isSystemSpeechInstalled();
     facts.currentLocale = locale;
-    facts.multilingualRuns = WhisperCppBackend().isAvailable()
-                             && LiveAdaptiveSetupReadings({.catalog = &RegionalModelCatalog::shared()}).isWhisperReleased();
+    const bool whisperReleased = LiveAdaptiveSetupReadings({.catalog = &RegionalModelCatalog::shared()}).isWhisperReleased();
+    const bool processorRunsWhisper = WhisperCppBackend().isAvailable();
+    facts.multilingualRuns = processorRunsWhisper && whisperReleased;
+    facts.multilingualNeedsOtherProcessor = !processorRunsWhisper && whisperReleased;
     // What a multilingual model adds counts only where it runs; its folders
     // are not read otherwise.
     for (const AdaptiveModelSpec& model : AdaptiveModelSpec::catalog()) {
         if (!facts.multilingualRuns || !isWhisperFamily(model))
             continue;
-        if (facts.multilingualDownloadName.isEmpty())
+        if (facts.multilingualDownloadName.isEmpty()) {
             facts.multilingualDownloadName = model.displayName;
+            facts.multilingualDownloadModel = model.preferenceValue;
+        }
         facts.multilingualInstalled = facts.multilingualInstalled || TranscriptionService::isModelInstalled(model.preferenceValue);
     }
     speakerPacks(facts);

@@ -296,8 +296,9 @@ void LiveCaptionsController::pumpNext(int revision, QUuid pump)
     m_pendingChunks.erase(m_pendingChunks.begin());
     QPointer<LiveCaptionsController> self(this);
     const std::shared_ptr<TranscriptionControl> service = m_transcription;
+    // sequence is copied by name: clang before 16 cannot capture a structured binding.
     m_worker->post([self, service, samples = std::move(samples), stop = m_pumpStop.get_token(), revision, pump,
-                    sequence]() mutable {
+                    sequence = sequence]() mutable {
         QString text;
         std::optional<QString> note;
         try {

@@ -2,6 +2,7 @@
 #include "services/media/HelperOutput.h"
 
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 #include "services/media/LineSink.h"
 

@@ -2,7 +2,7 @@
 #include "services/sources/StoredList.h"
 
 #include "core/QuillmarshLog.h"
-#include "services/sources/UnreadableStoreFile.h"
+#include "base/UnreadableFile.h"
 
 #include <QFile>
 
@@ -30,7 +30,7 @@ QList<QJsonValue> readStoredListElements(const QString& path, const QString& log
         QuillmarshLog::download.error(logPrefix + QString::fromStdString(error.what()));
         file.close();
         // The next save writes the empty list: keep what the file held.
-        const QString aside = moveUnreadableFileAside(path, now);
+        const QString aside = setAsideUnreadableFile(path, now);
         if (!aside.isEmpty())
             QuillmarshLog::download.error(QStringLiteral("Kept the unreadable list as ") + aside);
         return {};

@@ -17,7 +17,7 @@ namespace qm {
 // file that cannot be read, is not an array, or holds an element `decode`
 // rejects (by throwing) gives an empty list too: the failure is logged on the
 // "download" channel as `logPrefix` + its description, and the file is moved
-// aside (see moveUnreadableFileAside) so that the next save keeps it.
+// aside (see setAsideUnreadableFile) so that the next save keeps it.
 QList<QJsonValue> readStoredListElements(const QString& path, const QString& logPrefix, const QDateTime& now,
                                          const std::function<void(const QJsonValue&)>& check);
 

@@ -31,6 +31,9 @@ public:
     struct SystemText {
         QString text;
         std::vector<TranscriptionSegment> segments;
+        // The locale the engine recognised in ("en_US"): the language that ran,
+        // also when the choice was automatic. Empty when it did not say.
+        QString localeIdentifier;
     };
 
     virtual ~SampleSpeechEngines() = default;

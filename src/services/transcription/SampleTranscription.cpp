@@ -279,7 +279,11 @@ QString SampleTranscription::runSystemEngine()
     if (published.text.isEmpty())
         return endNoSpeech();
     published.segments = std::move(result.segments);
-    published.language = languageCode(m_language);
+    // The engine's own locale: under "Auto" the item is marked with the
+    // language the recogniser took the audio for, never with none.
+    published.language = resultLanguageCode(result.localeIdentifier.isEmpty() ? std::nullopt
+                                                                              : std::optional(result.localeIdentifier),
+                                            m_language);
     published.model = AppleSpeechEngine::modelIdentifier();
     return endSaved(published, {});
 }

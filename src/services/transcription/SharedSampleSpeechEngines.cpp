@@ -66,7 +66,7 @@ SampleSpeechEngines::SystemText SharedSampleSpeechEngines::transcribeWithSystemE
     const QString& wavPath, const std::optional<QString>& language, std::stop_token token)
 {
     AppleSpeechEngine::Transcription result = m_system.transcribe(wavPath, language, {}, token);
-    return SystemText{result.text, std::move(result.segments)};
+    return SystemText{result.text, std::move(result.segments), result.localeIdentifier};
 }
 
 } // namespace qm

@@ -8,6 +8,7 @@
 #include "base/MainThread.h"
 #include "base/OneShot.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 #include "models/ModelDownloadCenter.h"
 #include "resources/LocalEngineResourceRegistry.h"
@@ -27,7 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto loadDeadline = std::chrono::minutes(20);
-constexpr qint64 mebibyte = 1'048'576;
 constexpr qint64 footprintFloor = 167'772'160;
 
 } // namespace
@@ -35,13 +35,14 @@ constexpr qint64 footprintFloor = 167'772'160;
 void WhisperModelHost::showWhisperDownloadProgress(const RegionalModelDownloader::DownloadProgress& report)
 {
     const qint64 done = std::max<qint64>(report.completedBytes, 0);
+    // The sizes in the units every download size is shown in.
     if (report.totalBytes < 1) {
-        setEngineNote(formatPlaceholders(localizedFromDefaults(u"Downloading speech engine… %d MB"_qs),
-                                         {QString::number(done / mebibyte)}));
+        setEngineNote(formatPlaceholders(localizedFromDefaults(u"Downloading speech engine… %@"_qs),
+                                         {localizedDataSize(done)}));
         return;
     }
-    setEngineNote(formatPlaceholders(localizedFromDefaults(u"Downloading speech engine… %d MB of %d MB"_qs),
-                                     {QString::number(done / mebibyte), QString::number(report.totalBytes / mebibyte)}));
+    setEngineNote(formatPlaceholders(localizedFromDefaults(u"Downloading speech engine… %@ of %@"_qs),
+                                     {localizedDataSize(done), localizedDataSize(report.totalBytes)}));
     const double fraction = std::min(1.0, double(done) / double(report.totalBytes));
     ModelDownloadCenter* center = &downloadCenter();
     postToMainThread([center, fraction] {

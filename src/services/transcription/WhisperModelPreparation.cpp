@@ -4,11 +4,13 @@
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/RegionalInstallFlights.h"
+#include "models/adaptive/AdaptiveModelSpec.h"
 #include "services/transcription/DownloadFailureMessage.h"
 #include "services/transcription/IncompleteSpeechModel.h"
 #include "services/transcription/SpeechEngineTimeout.h"
@@ -159,13 +161,16 @@ void WhisperModelPreparation::begin(Start start)
         s.whisperReady = false;
         s.currentModel = m_model;
     });
+    m_expectedBytes = m_host.expectedDownloadBytes(m_model);
     switch (start) {
     case Start::resumeDownload: note(u"Finishing an interrupted speech engine download…"_qs); break;
-    case Start::download: note(u"Downloading speech engine (~600 MB, first time only)…"_qs); break;
+    case Start::download:
+        // The variant's own pinned size, as Models & Quality gives it.
+        noteFormat(u"Downloading speech engine (%@, first time only)…"_qs, {localizedDataSize(m_expectedBytes)});
+        break;
     case Start::installed: note(u"Preparing speech engine… (first run after reinstall)"_qs); break;
     }
     m_preparationStart = m_host.clock().now();
-    m_expectedBytes = m_host.expectedDownloadBytes(m_model);
 }
 
 void WhisperModelPreparation::loadAndPublish(std::optional<RegionalModelCatalog::VerifiedPack> verified)
@@ -186,10 +191,19 @@ void WhisperModelPreparation::loadAndPublish(std::optional<RegionalModelCatalog:
     }
 }
 
+// The catalog's name of the variant with the size of what it downloads, as
+// Models & Quality gives both ("Whisper Small · 190 MB").
+QString WhisperModelPreparation::downloadName() const
+{
+    const std::optional<AdaptiveModelSpec> spec = AdaptiveModelSpec::pinnedSpec(m_model);
+    const QString name = spec ? spec->displayName : u"Whisper · "_qs + m_model;
+    return m_expectedBytes > 0 ? name + u" · "_qs + localizedDataSize(m_expectedBytes) : name;
+}
+
 RegionalModelCatalog::VerifiedPack WhisperModelPreparation::download()
 {
     ModelDownloadCenter* center = &m_host.downloadCenter();
-    ModelDownloadCenter::Item item{QString::fromLatin1(WhisperModelHost::whisperItemID), u"Whisper · "_qs + m_model,
+    ModelDownloadCenter::Item item{QString::fromLatin1(WhisperModelHost::whisperItemID), downloadName(),
                                    std::nullopt, QString(), WhisperModelHost::modelsFolder(), {}};
     postToMainThread([center, item] {
         center->start(item);

@@ -37,6 +37,7 @@ private:
     void begin(Start start);
     void loadAndPublish(std::optional<RegionalModelCatalog::VerifiedPack> verified);
     RegionalModelCatalog::VerifiedPack download();
+    QString downloadName() const;
     // Installs the voice activity model beside the Whisper model; a failure
     // is logged and the preparation goes on without it.
     void installVoiceActivityPack(RegionalModelDistribution::RegionPreference region);

@@ -2,9 +2,9 @@
 #include "services/view/DownloadOptionsSheetModel.h"
 
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 
-#include <QLocale>
 #include <QVariantMap>
 
 namespace qm {
@@ -38,7 +38,7 @@ QString sizeText(const std::optional<qint64>& bytes)
 {
     if (!bytes)
         return {};
-    return QStringLiteral("≈ ") + QLocale().formattedDataSize(*bytes, 1, QLocale::DataSizeSIFormat);
+    return QStringLiteral("≈ ") + localizedDataSize(*bytes);
 }
 
 } // namespace

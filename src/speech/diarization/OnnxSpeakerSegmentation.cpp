@@ -45,4 +45,11 @@ std::vector<float> OnnxSpeakerSegmentation::scores(std::span<const float> window
     return values;
 }
 
+SegmentationFrameLayout OnnxSpeakerSegmentation::frameLayout(std::int64_t windowSamples, std::int64_t frames) const
+{
+    if (windowSamples >= receptiveField && frames == (windowSamples - receptiveField) / convolutionStep + 1)
+        return {double(convolutionStep), double(receptiveField)};
+    return SegmentationFrameLayout::evenlySpread(windowSamples, frames);
+}
+
 } // namespace qm

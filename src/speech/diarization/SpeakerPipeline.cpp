@@ -94,16 +94,16 @@ std::vector<std::uint8_t> SpeakerPipeline::segmentWindow(std::span<const float> 
 }
 
 void SpeakerPipeline::embedSpeakers(const std::vector<float>& all, WindowRecord& record, std::int64_t frames,
-                                    double frameSeconds, const SpeakerPipelineOptions& options,
+                                    const SegmentationFrameLayout& layout, const SpeakerPipelineOptions& options,
                                     std::vector<std::vector<float>>& embeddings)
 {
     const std::int64_t featureFrames = std::int64_t(all.size()) / FilterBankFrontEnd::bands;
-    // The segmentation frame under the centre of each feature frame.
+    // The segmentation frame centred nearest the centre of each feature frame.
     std::vector<std::int64_t> under(static_cast<std::size_t>(featureFrames));
     for (std::int64_t j = 0; j < featureFrames; ++j) {
         const double centre = (double(j * FilterBankFrontEnd::frameShift) + FilterBankFrontEnd::frameLength / 2.0)
                               / FilterBankFrontEnd::sampleRate;
-        under[std::size_t(j)] = std::min(frames - 1, std::int64_t(centre / frameSeconds));
+        under[std::size_t(j)] = layout.frameNear(centre, frames);
     }
     const auto& activity = record.activities;
     for (std::int64_t s = 0; s < localSpeakers; ++s) {
@@ -154,20 +154,22 @@ std::vector<PyannoteSegment> SpeakerPipeline::diarize(std::span<const float> sam
     records.reserve(starts.size());
     std::vector<std::vector<float>> embeddings;
     std::optional<SpeakerWindowAggregation> aggregation;
-    double frameSeconds = 0;
+    // The frames of every window lie on one grid of the graph's frame step.
+    SegmentationFrameLayout layout;
     for (std::int64_t start : starts) {
         WindowRecord record;
         record.activities = segmentWindow(samples, start, windowSamples, frames);
         if (!aggregation) {
-            frameSeconds = options.windowSeconds / double(frames);
-            aggregation.emplace(std::int64_t(std::ceil(duration / frameSeconds)));
+            layout = m_segmentation.frameLayout(windowSamples, frames);
+            if (layout.stepSamples <= 0)
+                throw DiarizationError::unexpectedModelOutput();
+            aggregation.emplace(std::int64_t(std::ceil(duration / layout.stepSeconds())));
         }
-        record.offset = std::llround(double(start) / FilterBankFrontEnd::sampleRate / frameSeconds);
+        record.offset = std::llround(double(start) / layout.stepSamples);
         aggregation->addWindow(record.offset, record.activities);
         const std::int64_t available = std::min<std::int64_t>(windowSamples, std::int64_t(samples.size()) - start);
-        if (anyoneLongEnough(record.activities, frameSeconds, options.minEmbeddingSeconds))
-            embedSpeakers(features.window(samples, start, available), record, frames, frameSeconds, options,
-                          embeddings);
+        if (anyoneLongEnough(record.activities, layout.stepSeconds(), options.minEmbeddingSeconds))
+            embedSpeakers(features.window(samples, start, available), record, frames, layout, options, embeddings);
         record.packed = packed(record.activities);
         record.activities.clear();
         record.activities.shrink_to_fit();
@@ -183,7 +185,8 @@ std::vector<PyannoteSegment> SpeakerPipeline::diarize(std::span<const float> sam
         }
         aggregation->addSpeakerActivity(record.offset, unpacked(record.packed), mapping);
     }
-    return speakerTurns(aggregation->decide(options.exclusive), frameSeconds, options.minGapSeconds, duration);
+    return speakerTurns(aggregation->decide(options.exclusive), layout.stepSeconds(), layout.centreShiftSeconds(),
+                        options.minGapSeconds, duration);
 }
 
 void SpeakerPipeline::segmentOnly(std::span<const float> samples, const SpeakerPipelineOptions& options)

@@ -3,6 +3,7 @@
 
 #include "speech/diarization/FilterBankFrontEnd.h"
 #include "speech/diarization/PyannoteBackend.h"
+#include "speech/diarization/SegmentationFrameLayout.h"
 #include "speech/diarization/SpeakerPipelineOptions.h"
 
 #include <array>
@@ -51,8 +52,9 @@ private:
 
     std::vector<std::uint8_t> segmentWindow(std::span<const float> samples, std::int64_t start,
                                             std::int64_t windowSamples, std::int64_t& frames);
-    void embedSpeakers(const std::vector<float>& features, WindowRecord& record, std::int64_t frames, double frameSeconds,
-                       const SpeakerPipelineOptions& options, std::vector<std::vector<float>>& embeddings);
+    void embedSpeakers(const std::vector<float>& features, WindowRecord& record, std::int64_t frames,
+                       const SegmentationFrameLayout& layout, const SpeakerPipelineOptions& options,
+                       std::vector<std::vector<float>>& embeddings);
 
     SpeakerSegmentationModel& m_segmentation;
     SpeakerEmbeddingModel& m_embedding;

@@ -7,7 +7,7 @@
 namespace qm {
 
 std::vector<PyannoteSegment> speakerTurns(const std::vector<std::vector<std::uint8_t>>& active, double frameSeconds,
-                                          double minGapSeconds, double durationSeconds)
+                                          double shiftSeconds, double minGapSeconds, double durationSeconds)
 {
     struct Run {
         int speaker;
@@ -40,8 +40,8 @@ std::vector<PyannoteSegment> speakerTurns(const std::vector<std::vector<std::uin
         const auto [found, added] = renumbered.try_emplace(run.speaker, int(renumbered.size()));
         PyannoteSegment segment;
         segment.speakers = {found->second};
-        segment.start = float(double(run.first) * frameSeconds);
-        segment.end = float(std::min(double(run.end) * frameSeconds, durationSeconds));
+        segment.start = float(std::max(0.0, double(run.first) * frameSeconds + shiftSeconds));
+        segment.end = float(std::min(double(run.end) * frameSeconds + shiftSeconds, durationSeconds));
         if (segment.end > segment.start)
             segments.push_back(std::move(segment));
     }

@@ -11,8 +11,10 @@ namespace qm {
 // Per-frame speaker decisions as timed segments: each speaker's runs of
 // active frames, with pauses shorter than `minGapSeconds` bridged, sorted by
 // start. Speakers are renumbered 0, 1, ... in the order they first speak.
-// Frame k covers [k, k + 1) × frameSeconds, cut at `durationSeconds`.
+// Frame k covers [k, k + 1) × frameSeconds + shiftSeconds (the frames'
+// centres lie half their width into the audio they hear), cut at 0 and at
+// `durationSeconds`.
 std::vector<PyannoteSegment> speakerTurns(const std::vector<std::vector<std::uint8_t>>& active, double frameSeconds,
-                                          double minGapSeconds, double durationSeconds);
+                                          double shiftSeconds, double minGapSeconds, double durationSeconds);
 
 } // namespace qm

@@ -7,11 +7,11 @@
 
 namespace qm {
 
-// The batch recogniser cannot run on this computer: its models are built for
-// hardware this platform does not have.
+// The batch recogniser was asked to recognise before its model was loaded
+// (or after it was unloaded): the run can be started again.
 class BatchAsrUnavailableError : public std::runtime_error {
 public:
-    static constexpr auto englishMessage = "The Parakeet speech engine is not available on Linux yet.";
+    static constexpr auto englishMessage = "The Parakeet speech engine has not loaded its model. Try again.";
 
     BatchAsrUnavailableError() : std::runtime_error(englishMessage) {}
 

@@ -11,7 +11,9 @@
 #include "speech/system/SpeechAudioStream.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/feat.h>
 
 #include <algorithm>
 #include <memory>
@@ -70,6 +72,25 @@ void appendSegmentation(ps_decoder_t* decoder, int firstFrame, std::vector<Pocke
     }
 }
 
+// The live cepstral mean the decoder has learnt from the audio so far. A
+// fresh decoder starts from the model's default mean and needs some seconds
+// of speech to learn the recording's; handing the mean on keeps later
+// utterances as well decoded as one decoder over the whole file would.
+std::vector<mfcc_t> cepstralMean(ps_decoder_t* decoder)
+{
+    feat_t* features = ps_get_feat(decoder);
+    std::vector<mfcc_t> mean(std::size_t(feat_cepsize(features)));
+    cmn_live_get(features->cmn_struct, mean.data());
+    return mean;
+}
+
+void startFromMean(ps_decoder_t* decoder, const std::vector<mfcc_t>& mean)
+{
+    feat_t* features = ps_get_feat(decoder);
+    if (!mean.empty() && mean.size() == std::size_t(feat_cepsize(features)))
+        cmn_live_set(features->cmn_struct, mean.data());
+}
+
 } // namespace
 
 PocketsphinxRecognition::PocketsphinxRecognition(PocketsphinxModelFiles model,
@@ -86,12 +107,15 @@ void PocketsphinxRecognition::run(const std::function<void(const SystemSpeechRes
 {
     std::vector<PocketsphinxWord> words;
     std::size_t decoded = 0;
+    std::vector<mfcc_t> mean;
     PocketsphinxUtteranceStream utterances([&](std::size_t first, std::span<const std::int16_t> samples) {
         throwIfCancelled(token);
         // A fresh decoder for each utterance: a reused one numbers the frames of
         // its later utterances from an offset it does not report.
         const Decoder decoder = makeDecoder(m_model);
+        startFromMean(decoder.get(), mean);
         decodeUtterance(decoder.get(), samples, token);
+        mean = cepstralMean(decoder.get());
         appendSegmentation(decoder.get(), int(first / PocketsphinxUtterancePlan::samplesPerFrame), words);
         decoded += samples.size();
     });

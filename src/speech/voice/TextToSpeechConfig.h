@@ -15,7 +15,10 @@ struct TextToSpeechConfig {
     std::int64_t chunkCompressFactor = 0; // ttl.chunk_compress_factor, frames per latent step
     std::int64_t latentDim = 0;           // ttl.latent_dim, channels per folded frame
 
-    // Throws json::JsonError naming the first missing or mistyped field.
+    // Throws json::JsonError naming the first missing or mistyped field, and
+    // SupertonicError::voiceNotInstalled (the message of a pack file that
+    // fails its check) for a size that is not positive or whose products
+    // below do not fit in 64 bits.
     static TextToSpeechConfig fromJson(const QByteArray& text);
 
     // Samples covered by one latent step.

@@ -5,7 +5,7 @@
 #include "base/PrivateFolder.h"
 #include "core/AppFolders.h"
 #include "core/Localization.h"
-#include "core/PlaceholderFormat.h"
+#include "core/LocalizedDataSize.h"
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
 #include "platform/media/LibavHandles.h"

@@ -289,12 +289,16 @@ bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
         m_run.setNote(localizedFromDefaults(u"Stopping…"_qs));
         return false;
     } catch (...) {
-        const QString description = errorDescription(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        const QString description = errorDescription(error);
         QuillmarshLog::translate.error(u"Fallback TXT extract failed for "_qs + name + u": "_qs + description);
         m_run.recordFailure(description, u"extract.failed"_qs, item);
         m_run.writeErrorMarker(txt, reason + u"\nText-extraction fallback also failed: "_qs + description);
         m_run.setNote(name + u" \u00B7 "_qs + localizedNote(u"fallback extraction failed: %@"_qs, {description}));
-        return false;
+        if (!DocumentExtractor::Error::isSafetyRefusal(error))
+            return false;
+        m_run.addRefusedUnit();
+        return true;
     }
     ChunkedRequest request = chapterRequest(m_run, text, m_target);
     // The book's own tick, so the watchdog sees the fallback working.

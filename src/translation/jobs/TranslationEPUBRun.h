@@ -36,7 +36,8 @@ private:
     void reportChapterProgress(int done, int total);
     void prepareFailed(const std::exception_ptr& error);
     // The whole book as plain text when no book could be packed; true when
-    // the text file was written.
+    // the unit is settled: the text file was written, or the book was
+    // refused for safety and counted so.
     bool translatePlainTextFallback(const QString& reason);
 
     TranslationJobRun& m_run;

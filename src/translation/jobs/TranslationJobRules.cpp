@@ -13,14 +13,6 @@ bool effectiveThinking(bool thinkingRequested, const std::optional<TranslationEn
     return thinkingRequested && backend && !isFileJob && TranslationEngine::isThinkingModel(*backend);
 }
 
-QString formatModelSize(qint64 bytes)
-{
-    const double gib = static_cast<double>(bytes) / 1073741824.0;
-    if (gib >= 1)
-        return QString::asprintf("%.1f GB", gib);
-    return QString::asprintf("%.0f MB", static_cast<double>(bytes) / 1048576.0);
-}
-
 QString remainingTimeText(int done, int total, double elapsedSeconds)
 {
     if (done < 1 || done >= total)

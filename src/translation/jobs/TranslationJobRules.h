@@ -15,10 +15,6 @@ namespace qm {
 bool effectiveThinking(bool thinkingRequested, const std::optional<TranslationEngine::Server>& backend,
                        bool isFileJob);
 
-// The size of a downloadable model for the model menu: "3.3 GB" from one
-// GiB up, else whole MiB ("477 MB").
-QString formatModelSize(qint64 bytes);
-
 // "~60s left", "~7 min left", "~1h 40m left" from the units done of `total`
 // and the seconds since the job started; empty before the first unit and
 // after the last. Not translated.

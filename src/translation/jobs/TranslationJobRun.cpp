@@ -116,6 +116,12 @@ void TranslationJobRun::setItemNote(const QString& key)
 
 void TranslationJobRun::addFailedUnit() { ++m_jobFailed; }
 
+void TranslationJobRun::addRefusedUnit()
+{
+    ++m_jobFailed;
+    ++m_jobRefused;
+}
+
 void TranslationJobRun::recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
                                       const std::optional<QString>& context)
 {
@@ -402,7 +408,10 @@ void TranslationJobRun::extractionFailed(const QString& source, const QString& f
     const QString description = errorDescription(error);
     QuillmarshLog::translate.error(u"TranslationJob: extraction failed for "_qs + fileName(source) + u": "_qs
                                    + description);
-    addFailedUnit();
+    if (DocumentExtractor::Error::isSafetyRefusal(error))
+        addRefusedUnit();
+    else
+        addFailedUnit();
     recordFailure(description, u"extract.failed"_qs, itemOr(source));
     const QString textOutput = QDir(folder).filePath(QFileInfo(source).completeBaseName() + u".txt"_qs);
     writeErrorMarker(textOutput, u"Extraction failed: "_qs + description);
@@ -564,6 +573,7 @@ void TranslationJobRun::stoppedEnding()
 void TranslationJobRun::normalEnding()
 {
     const int failed = m_jobFailed;
+    const int retryable = m_jobFailed - m_jobRefused;
     const int done = m_totalUnits - failed;
     const bool subtitles = m_inputs.kindTag == u"subtitles";
     const QMap<QString, double> numbers{{u"units"_qs, double(m_totalUnits)},
@@ -578,10 +588,15 @@ void TranslationJobRun::normalEnding()
             controller.reportOperationFailure(subtitles, FeedbackErrorCode::engineFailed);
         });
         recordUsage(u"failed"_qs, numbers, {{u"code"_qs, m_lastFailureCode.value_or(u"translate.incomplete"_qs)}});
-        note = localizedNote(u"Done · %d/%d translated · %d need another run"_qs,
-                               {QString::number(done), QString::number(m_totalUnits), QString::number(failed)});
-        summary = localizedNote(u"Translated %d/%d · %d failed — run again to finish"_qs,
-                                  {QString::number(done), QString::number(m_totalUnits), QString::number(failed)});
+        const QStringList counts{QString::number(done), QString::number(m_totalUnits), QString::number(failed)};
+        if (retryable > 0) {
+            note = localizedNote(u"Done · %d/%d translated · %d need another run"_qs,
+                                 {counts[0], counts[1], QString::number(retryable)});
+            summary = localizedNote(u"Translated %d/%d · %d failed — run again to finish"_qs, counts);
+        } else {
+            note = localizedNote(u"Done · %d/%d translated · %d refused for safety"_qs, counts);
+            summary = localizedNote(u"Translated %d/%d · %d refused for safety"_qs, counts);
+        }
         if (m_lastFailureReason)
             summary += separator + *m_lastFailureReason;
         title = localizedFromDefaults(u"Translation finished with failures"_qs);
@@ -594,7 +609,7 @@ void TranslationJobRun::normalEnding()
         title = localizedFromDefaults(u"Translation finished"_qs);
     }
     // A run with failed units is a failed run, so the main window shows it.
-    m_onMain([note, summary, title, failed, outputs = m_completedOutputs, &center = m_notifications,
+    m_onMain([note, summary, title, failed, retryable, outputs = m_completedOutputs, &center = m_notifications,
               &defaults = m_defaults](TranslationJobController& controller) {
         QString line = summary;
         if (failed == 0 && !controller.translationRouteNotice().isEmpty())
@@ -602,7 +617,8 @@ void TranslationJobRun::normalEnding()
         controller.apply([&](Published& p) {
             p.state.note = note;
             p.state.lastSummary = line;
-            p.state.canResume = failed > 0;
+            // Only a failure that another run may mend offers one.
+            p.state.canResume = retryable > 0;
             p.state.lastRunFailed = failed > 0;
         });
         Notifier::post(title, line, center, defaults);

@@ -72,6 +72,9 @@ public:
     // `currentItem` · text, where text is looked up in the interface language.
     void setItemNote(const QString& key);
     void addFailedUnit();
+    // A failed unit whose document was refused for safety: it fails the same
+    // way on every run, so it is not offered for another.
+    void addRefusedUnit();
     void recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
                        const std::optional<QString>& context);
     // The output joins the completed outputs and its ownership receipt is
@@ -116,6 +119,7 @@ private:
     int m_totalUnits = 0;
     int m_completedUnits = 0;
     int m_jobFailed = 0;
+    int m_jobRefused = 0; // of m_jobFailed
     QStringList m_completedOutputs;
     std::optional<QString> m_lastFailureCode;
     std::optional<QString> m_lastFailureReason;

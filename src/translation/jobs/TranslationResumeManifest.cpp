@@ -18,7 +18,8 @@ QJsonObject TranslationResumeStore::Manifest::toJson() const
     return object;
 }
 
-TranslationResumeStore::Manifest TranslationResumeStore::Manifest::fromJson(const QJsonObject& object)
+TranslationResumeStore::Manifest TranslationResumeStore::Manifest::fromJson(const QJsonObject& object,
+                                                                            int* skippedChunks)
 {
     using namespace json;
     Manifest manifest;
@@ -26,9 +27,15 @@ TranslationResumeStore::Manifest TranslationResumeStore::Manifest::fromJson(cons
     manifest.configuration = Configuration::fromJson(requireObject(object, u"configuration"_qs));
     const QJsonObject chunks = requireObject(object, u"completedChunks"_qs);
     for (auto it = chunks.begin(); it != chunks.end(); ++it) {
-        if (!it.value().isObject())
-            throwFieldError(it.key(), "is not an object");
-        manifest.completedChunks.insert(it.key(), CompletedChunk::fromJson(it.value().toObject()));
+        try {
+            if (!it.value().isObject())
+                throwFieldError(it.key(), "is not an object");
+            manifest.completedChunks.insert(it.key(), CompletedChunk::fromJson(it.value().toObject()));
+        } catch (const JsonError&) {
+            if (!skippedChunks)
+                throw;
+            ++*skippedChunks;
+        }
     }
     // The one optional member: absent (or null) when no output is recorded.
     const QJsonValue output = object.value(u"completedOutput"_qs);

@@ -24,7 +24,9 @@ struct TranslationResumeStore::Manifest {
 
     QJsonObject toJson() const;
     // Throws json::JsonError when a required member is missing or mistyped.
-    static Manifest fromJson(const QJsonObject& object);
+    // With `skippedChunks`, a chunk record that does not decode is left out
+    // and counted there instead: the other chunks stay reusable.
+    static Manifest fromJson(const QJsonObject& object, int* skippedChunks = nullptr);
     // Pretty-printed, keys sorted, "/" written as "\/".
     QByteArray encoded() const;
 };

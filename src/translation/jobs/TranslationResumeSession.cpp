@@ -2,9 +2,11 @@
 #include "translation/jobs/TranslationResumeSession.h"
 
 #include "base/AtomicFile.h"
+#include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "base/Json.h"
 #include "base/SerialWorkQueue.h"
+#include "core/QuillmarshLog.h"
 #include "models/ArtifactIntegrity.h"
 #include "translation/jobs/StateFolderRemoval.h"
 #include "translation/jobs/TranslationResumeError.h"
@@ -36,6 +38,17 @@ bool isPlainFileName(const QString& name)
     return !name.isEmpty() && !name.contains(u'/') && name != u"."_qs && name != u".."_qs;
 }
 
+// The manifest names every chunk of one output and a chunk file holds one
+// piece's translation; files past these are none this store wrote.
+constexpr qint64 maximumManifestBytes = 256ll * 1024 * 1024;
+constexpr qint64 maximumChunkBytes = 64ll * 1024 * 1024;
+
+bool isPresent(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
 std::optional<QString> decodedUtf8(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -54,6 +67,7 @@ TranslationResumeStore::Session::Session(const Configuration& configuration, con
     , m_stateDirectory(stateDirectory.isEmpty() ? TranslationResumeStore::stateDirectory(m_expectedOutput)
                                                 : standardizedPath(stateDirectory))
     , m_manifestPath(QDir(m_stateDirectory).filePath(QString::fromLatin1(Manifest::fileName)))
+    , m_opened(fileStampNow())
     , m_queue(std::make_unique<SerialWorkQueue>())
 {
 }
@@ -96,6 +110,7 @@ void TranslationResumeStore::Session::openOnQueue(bool reset)
     std::filesystem::create_directories(QFile::encodeName(m_stateDirectory).toStdString());
     if (loaded) {
         m_manifest = std::move(*loaded);
+        sweepInterruptedWrites();
         return;
     }
     m_manifest = Manifest{};
@@ -106,19 +121,41 @@ void TranslationResumeStore::Session::openOnQueue(bool reset)
 std::optional<TranslationResumeStore::Manifest> TranslationResumeStore::Session::loadMatchingManifest() const
 {
     // State reached through a link is not ours to read or extend.
-    if (!isRealFolder(m_stateDirectory))
+    if (!isRealFolder(m_stateDirectory) || !isPresent(m_manifestPath))
         return std::nullopt;
-    QFile file(m_manifestPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    // Read without waiting: a FIFO in the manifest's place would otherwise
+    // hold the job for ever.
+    QString failure;
+    const std::optional<QByteArray> bytes =
+        readRegularFile(m_manifestPath, maximumManifestBytes, FinalLink::refuse, &failure);
     try {
-        Manifest manifest = Manifest::fromJson(json::parseObject(file.readAll()));
+        if (!bytes)
+            throw json::JsonError(failure.toStdString());
+        int skipped = 0;
+        Manifest manifest = Manifest::fromJson(json::parseObject(*bytes), &skipped);
+        if (skipped > 0)
+            QuillmarshLog::translate.error(u"TranslationJob: skipped %1 damaged chunk record(s) in the resume state of %2."_qs
+                                               .arg(skipped)
+                                               .arg(QFileInfo(m_expectedOutput).fileName()));
         if (manifest.schemaVersion != Manifest::currentSchemaVersion || !(manifest.configuration == m_configuration))
             return std::nullopt;
         return manifest;
-    } catch (const json::JsonError&) {
+    } catch (const json::JsonError& error) {
+        QuillmarshLog::translate.error(u"TranslationJob: the resume state of %1 could not be read and starts afresh: %2"_qs
+                                           .arg(QFileInfo(m_expectedOutput).fileName(), QString::fromUtf8(error.what())));
         return std::nullopt;
     }
+}
+
+// A run killed while it wrote a chunk or the manifest leaves the writer's
+// temporary, a whole copy of that file. One output has one session at a time,
+// so what is older than this one is such a leftover.
+void TranslationResumeStore::Session::sweepInterruptedWrites() const
+{
+    if (const int removed = removeOrphanedTemporaryFilesIn(m_stateDirectory, m_opened))
+        QuillmarshLog::translate.info(u"TranslationJob: removed %1 temporary file(s) of interrupted writes beside %2."_qs
+                                          .arg(removed)
+                                          .arg(QFileInfo(m_expectedOutput).fileName()));
 }
 
 void TranslationResumeStore::Session::save()
@@ -151,13 +188,11 @@ bool TranslationResumeStore::Session::isUsable(const QString& name, const Comple
 {
     if (!isLowerHexDigest(name) || entry.id != name || entry.fileName != name + u".chunk"_qs)
         return false;
-    QFile file(QDir(m_stateDirectory).filePath(entry.fileName));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes =
+        readRegularFile(QDir(m_stateDirectory).filePath(entry.fileName), maximumChunkBytes, FinalLink::refuse);
+    if (!bytes || sha256Hex(*bytes) != entry.translatedSHA256)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || sha256Hex(bytes) != entry.translatedSHA256)
-        return false;
-    std::optional<QString> decoded = decodedUtf8(bytes);
+    std::optional<QString> decoded = decodedUtf8(*bytes);
     if (!decoded)
         return false;
     text = std::move(*decoded);

@@ -26,8 +26,11 @@ class SerialWorkQueue;
 class TranslationResumeStore::Session : public std::enable_shared_from_this<Session> {
 public:
     // Opens the state of `expectedOutput`. With `reset`, earlier state is
-    // discarded first; state of another configuration, a damaged manifest or a
-    // state folder that is not a real folder is discarded too. An empty
+    // discarded first; state of another configuration, a manifest that cannot
+    // be read (damaged, or no regular file: it is never waited for) or a state
+    // folder that is not a real folder is discarded too. Chunk records that do
+    // not decode are left out, the temporaries of writes an earlier run did
+    // not finish are removed. An empty
     // `stateDirectory` applies the state-folder rule. Throws the file system's
     // error when the folder cannot be removed or made or the manifest written.
     static std::shared_ptr<Session> open(const Configuration& configuration, const QString& expectedOutput,
@@ -66,6 +69,7 @@ private:
 
     void openOnQueue(bool reset);
     std::optional<Manifest> loadMatchingManifest() const;
+    void sweepInterruptedWrites() const;
     TranslationEngine::ChunkResume collectReusable();
     std::optional<QString> verifiedOutput();
     void store(const Chunk& chunk, const QString& translation);
@@ -79,6 +83,7 @@ private:
     const QString m_expectedOutput;
     const QString m_stateDirectory;
     const QString m_manifestPath;
+    const std::chrono::system_clock::time_point m_opened;
     Manifest m_manifest;
     int m_unsavedChunks = 0;
     std::chrono::steady_clock::time_point m_savedAt;

@@ -2,6 +2,7 @@
 #include "translation/view/ModelDownloadController.h"
 
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"

@@ -4,6 +4,7 @@
 #include "base/MainThread.h"
 #include "core/FeedbackContext.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 #include "core/UserFacingErrorText.h"
 #include "core/roles/ProductHealthControl.h"
@@ -133,7 +134,7 @@ void TranslateViewModel::watchModel()
     for (const QString& id : m_jobs.availableModels()) {
         QString title = TranslationEngine::modelTierLabel(id);
         if (sizes.contains(id))
-            title += separator + formatModelSize(sizes.value(id));
+            title += separator + localizedDataSize(sizes.value(id));
         choices.append({id, title, model && *model == id});
     }
     m_engineChoices->setChoices(choices);

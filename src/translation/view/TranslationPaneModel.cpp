@@ -2,12 +2,12 @@
 #include "translation/view/TranslationPaneModel.h"
 
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/settings/SettingsKeys.h"
 #include "llm/BuiltinModel.h"
 #include "platform/UserDefaults.h"
 #include "translation/engine/Transliteration.h"
 #include "translation/jobs/TranslationJobController.h"
-#include "translation/jobs/TranslationJobRules.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"
 
@@ -126,7 +126,7 @@ QVariantList TranslationPaneModel::compatibleModels() const
         row.insert(u"id"_qs, id);
         row.insert(u"title"_qs, modelTitle(id));
         row.insert(u"sizeLine"_qs, sizes.contains(id)
-                                       ? localized(u"Pinned local snapshot · "_qs) + formatModelSize(sizes.value(id))
+                                       ? localized(u"Pinned local snapshot · "_qs) + localizedDataSize(sizes.value(id))
                                        : QString());
         row.insert(u"selected"_qs, !current.isEmpty() && id == current);
         rows.append(row);

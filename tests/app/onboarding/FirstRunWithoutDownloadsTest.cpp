@@ -17,7 +17,7 @@
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 #include "support/fakes/FakeAskBarControl.h"
 #include "support/TestPaths.h"
-#include "core/PlaceholderFormat.h"
+#include "core/LocalizedDataSize.h"
 #include "models/adaptive/AdaptiveModelID.h"
 #include "speech/whisper/WhisperCppBackend.h"
 

@@ -2,7 +2,7 @@
 #include "OnboardingSetup.h"
 #include "PackageContentsModel.h"
 
-#include "core/PlaceholderFormat.h"
+#include "core/LocalizedDataSize.h"
 
 #include <QSignalSpy>
 

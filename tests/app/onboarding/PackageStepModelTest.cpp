@@ -2,7 +2,7 @@
 #include "OnboardingSetup.h"
 #include "PackageStepModel.h"
 
-#include "core/PlaceholderFormat.h"
+#include "core/LocalizedDataSize.h"
 #include "core/settings/SettingsKeys.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"

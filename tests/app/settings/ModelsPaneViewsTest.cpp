@@ -39,7 +39,7 @@ SpeechLanguageSupport systemEnglishOnly()
     SpeechLanguageSupport support;
     support.isKnown = true;
     support.installed = {LanguageChoice::en};
-    support.automaticResolves = true;
+    support.automaticLanguage = LanguageChoice::en;
     return support;
 }
 

@@ -50,9 +50,9 @@ TEST_F(RegionalPackCardTest, OptionRowsFollowTheModeTheMemoryAndWhatIsInstalled)
     const QString compact = QStringLiteral("Regional recognition · compact");
     const QString quality = QStringLiteral("Regional recognition · quality");
     const QString keep = QStringLiteral("Keep the normal automatic speech route.");
-    const QString compactDetail = QStringLiteral("Russian, Kazakh, Kyrgyz and Uzbek files · 150 MB");
-    const QString qualityDetail = QStringLiteral("Higher-capacity regional file recognition · 1.5 GB");
-    const QString tooSmall = QStringLiteral("Requires a computer with at least 24 GB of memory · 1.5 GB");
+    const QString compactDetail = QStringLiteral("Russian, Kazakh, Kyrgyz and Uzbek files · 157 MB");
+    const QString qualityDetail = QStringLiteral("Higher-capacity regional file recognition · 1.6 GB");
+    const QString tooSmall = QStringLiteral("Requires a computer with at least 24 GB of memory · 1.6 GB");
     const QString notInstalled = QStringLiteral("Selected, but not installed. Nothing downloads until you press Install.");
     const QString installed = QStringLiteral("Installed on this computer · starts automatically for supported files");
     const quint64 gib = FakeRegionalPackInstaller::gib;

@@ -70,20 +70,20 @@ TEST(RoleCard, StatusLineAndActionFollowTheStatusTheJobAndSetup)
         {"busy while scanning can still be cancelled", downloadable(100),
          with([](auto& i) { i.busy = true; i.phase = Phase::scanning; }), u"Preparing…"_qs, Action::busy,
          u"Cancel"_qs, true},
-        {"not installed, no plan pending", downloadable(1'073'741'824), {}, u"Not installed · 1.0 GB download"_qs,
+        {"not installed, no plan pending", downloadable(1'073'741'824), {}, u"Not installed · 1.1 GB download"_qs,
          Action::downloadNow, u"Download now"_qs, true},
         {"download while scanning is disabled", downloadable(100), with([](auto& i) { i.phase = Phase::scanning; }),
-         u"Not installed · 0 MB download"_qs, Action::downloadNow, u"Download now"_qs, false},
+         u"Not installed · 100 bytes download"_qs, Action::downloadNow, u"Download now"_qs, false},
         {"package pending with something to fetch", package,
          with([](auto& i) { i.hasPendingRecommendation = true; i.pendingDownloadTotal = 1'073'741'823; }),
-         u"Not installed · part of the 1024 MB recommended package"_qs, Action::installPackage,
+         u"Not installed · part of the 1.1 GB recommended package"_qs, Action::installPackage,
          u"Install recommended package"_qs, true},
         {"package pending with nothing to fetch", package, with([](auto& i) { i.hasPendingRecommendation = true; }),
-         u"Not installed · part of the 0 MB recommended package"_qs, Action::installPackage,
+         u"Not installed · part of the 0 bytes recommended package"_qs, Action::installPackage,
          u"Use installed package"_qs, true},
         {"package button while installing", package,
          with([](auto& i) { i.hasPendingRecommendation = true; i.phase = Phase::installing; }),
-         u"Not installed · part of the 0 MB recommended package"_qs, Action::installPackage,
+         u"Not installed · part of the 0 bytes recommended package"_qs, Action::installPackage,
          u"Use installed package"_qs, false},
         {"terms come before the package", terms, with([](auto& i) { i.hasPendingRecommendation = true; }),
          u"One-time voice licence acceptance required before the voice can be downloaded."_qs,
@@ -131,7 +131,7 @@ TEST(RoleCard, PackageHelpNamesWhatTheButtonFetches)
     EXPECT_EQ(RoleCard::make(package, inputs).actionHelp,
               u"Applies the verified package already on this computer without downloading it again."_qs);
     inputs.pendingDownloadTotal = 2 * 1'073'741'824LL;
-    EXPECT_EQ(RoleCard::make(package, inputs).actionHelp, u"Downloads the whole recommended package (2.0 GB)"_qs);
+    EXPECT_EQ(RoleCard::make(package, inputs).actionHelp, u"Downloads the whole recommended package (2.1 GB)"_qs);
 }
 
 TEST(RoleCard, ABusyCardShowsOnlyItsOwnRolesDownload)

@@ -177,10 +177,10 @@ TEST(RoleCatalog, LanguageModelsRunLargestFirstAndFitTheScannedComputer)
         bool largestAvailable;
     };
     const Case cases[] = {
-        {std::nullopt, false, u"15.0 GB · text + images"_qs, true},
-        {std::nullopt, true, u"15.0 GB · needs 32 GB RAM · text + images"_qs, true},
-        {quint64(16 * gib), true, u"15.0 GB · needs 32 GB RAM · text + images · does not fit this computer"_qs, false},
-        {quint64(64 * gib), false, u"15.0 GB · text + images"_qs, true},
+        {std::nullopt, false, u"16.1 GB · text + images"_qs, true},
+        {std::nullopt, true, u"16.1 GB · needs 32 GB RAM · text + images"_qs, true},
+        {quint64(16 * gib), true, u"16.1 GB · needs 32 GB RAM · text + images · does not fit this computer"_qs, false},
+        {quint64(64 * gib), false, u"16.1 GB · text + images"_qs, true},
     };
     for (const Case& c : cases) {
         RoleCatalogInputs inputs;
@@ -202,7 +202,7 @@ TEST(RoleCatalog, LanguageModelsRunLargestFirstAndFitTheScannedComputer)
     }
 }
 
-TEST(RoleCatalog, LanguageModelDetailRoundsMemoryDownAndSizesAtTheGibibyte)
+TEST(RoleCatalog, LanguageModelDetailRoundsMemoryDownAndSizesInDecimalUnits)
 {
     struct Case {
         qint64 installedBytes;
@@ -210,8 +210,9 @@ TEST(RoleCatalog, LanguageModelDetailRoundsMemoryDownAndSizesAtTheGibibyte)
         QString detail;
     };
     const Case cases[] = {
-        {1'073'741'823, quint64(23.9 * double(gib)), u"1024 MB · needs 23 GB RAM · text and documents"_qs},
-        {1'073'741'824, quint64(8 * gib), u"1.0 GB · needs 8 GB RAM · text and documents"_qs},
+        {999'499'999, quint64(23.9 * double(gib)), u"999 MB · needs 23 GB RAM · text and documents"_qs},
+        {999'500'000, quint64(8 * gib), u"1.0 GB · needs 8 GB RAM · text and documents"_qs},
+        {1'280'835'840, quint64(8 * gib), u"1.3 GB · needs 8 GB RAM · text and documents"_qs},
     };
     for (const Case& c : cases) {
         AdaptiveModelSpec model = AdaptiveModelSpec::spec(AdaptiveModelID::gemma4E2B4Bit);

@@ -84,7 +84,7 @@ TEST(RoleSectionJobs, ALateProgressLineNeverReplacesTheOutcome)
     ASSERT_TRUE(QM_PUMP_UNTIL(rescans(s.f) > rescansBefore
                               && s.f.setup.controller->phase() != AdaptiveSetupController::Phase::scanning));
     const QString outcome = s.section->statusLine();
-    EXPECT_EQ(outcome, u"Not installed · 214 MB download"_qs);
+    EXPECT_EQ(outcome, u"Not installed · 225 MB download"_qs);
 
     job->note(u"Downloading · 99%"_qs);
     test::drainMainThread();

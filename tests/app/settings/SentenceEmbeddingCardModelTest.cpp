@@ -29,7 +29,7 @@ TEST(SentenceEmbeddingCardModel, InstallsOnlyWhenAskedAndShowsTheOutcome)
     EXPECT_FALSE(card.canInstall()) << "the state is not read yet";
     card.refreshReadiness();
     ASSERT_TRUE(QM_PUMP_UNTIL(!card.statusText().isEmpty()));
-    EXPECT_EQ(card.statusText(), u"Not installed · 86 MB download"_qs);
+    EXPECT_EQ(card.statusText(), u"Not installed · 91 MB download"_qs);
     EXPECT_TRUE(card.canInstall());
     EXPECT_EQ(setup.installs.load(), 0);
 

@@ -2,7 +2,7 @@
 #include "ModelsPaneJobs.h"
 #include "PaneFixture.h"
 #include "SetupBannerModel.h"
-#include "SizeText.h"
+#include "core/LocalizedDataSize.h"
 #include "models/adaptive/SetupError.h"
 #include "support/EventLoop.h"
 
@@ -51,14 +51,14 @@ TEST(SetupBannerModel, PackageDetailSaysWhatIsLeftOrNamesEveryModel)
         bool names;
         QString detail;
     } cases[] = {
-        {"sizes add up", sized, {}, false, u"Recommended package · 3.4 GB left to download"_qs},
+        {"sizes add up", sized, {}, false, u"Recommended package · 3.6 GB left to download"_qs},
         {"all installed", fullPlan(), everyPlannedModel, false, u"Local engines are installed and ready."_qs},
         {"all installed, named", fullPlan(), everyPlannedModel, true,
          u"Recommended package: "_qs + whisper.displayName + u" · Installed · "_qs + gemma.displayName
              + u" · Installed · "_qs + voice.displayName + u" · Installed"_qs},
         {"the stand-in voice", standIn, {ID::whisperSmall216MB, ID::gemma4E2B4Bit}, true,
          u"Recommended package: "_qs + whisper.displayName + u" · Installed · "_qs + gemma.displayName
-             + u" · Installed · "_qs + voice.displayName + u" · "_qs + sizeText(voice.downloadBytes)
+             + u" · Installed · "_qs + voice.displayName + u" · "_qs + localizedDataSize(voice.downloadBytes)
              + u" (stand-in voice)"_qs},
         {"nothing admitted, named", nothingAdmitted, {}, true, u"Recommended package: "_qs},
     };

@@ -43,8 +43,8 @@ TEST_F(SpeakerModelsCardModelTest, TheCardFollowsThePreparation)
     SpeakerModelsCardModel card(withSpeakers());
     card.refreshReadiness();
     ASSERT_TRUE(QM_PUMP_UNTIL(!card.sizeText().isEmpty()));
-    EXPECT_EQ(card.sizeText(), u"31 MB"_qs);
-    EXPECT_EQ(card.statusText(), u"Not installed · 31 MB download"_qs);
+    EXPECT_EQ(card.sizeText(), u"33 MB"_qs);
+    EXPECT_EQ(card.statusText(), u"Not installed · 33 MB download"_qs);
     EXPECT_EQ(card.prepareText(), u"Install"_qs);
     ASSERT_TRUE(card.canPrepare());
     card.prepare();

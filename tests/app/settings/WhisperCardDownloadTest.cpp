@@ -82,7 +82,7 @@ TEST_F(WhisperCardDownloadTest, TheCardGoesFromNotInstalledThroughDownloadingToR
     EXPECT_TRUE(section->errorText().isEmpty());
     // Model names hidden: the card's fixed note while the job runs; the
     // download itself is listed in the download centre.
-    EXPECT_EQ(statusLines, (QStringList{u"Not installed · 181 MB download"_qs, u"Preparing…"_qs,
+    EXPECT_EQ(statusLines, (QStringList{u"Not installed · 190 MB download"_qs, u"Preparing…"_qs,
                                         u"Installed · loaded"_qs}));
     EXPECT_TRUE(listedTheDownload);
     EXPECT_TRUE(center.items().isEmpty());

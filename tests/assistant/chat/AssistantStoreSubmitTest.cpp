@@ -149,7 +149,7 @@ TEST_F(AssistantStoreSubmit, AMissingModelAsksOnceForEachTurnAndDecliningKeepsTh
     store->submitDraft();
     ASSERT_TRUE(QM_PUMP_UNTIL(store->pendingModelDownload().has_value()));
     const AssistantStore::BuiltInModelConsent first = *store->pendingModelDownload();
-    EXPECT_EQ(first.sizeText, u"1.28 GB"_qs);
+    EXPECT_EQ(first.sizeText, u"1.3 GB"_qs);
     EXPECT_EQ(first.modelLabel, BuiltinModels::displayName(BuiltinModel::gemma4E2B4Bit));
     EXPECT_FALSE(store->isReadyForInput());
     const auto blocked = eventsNamed(u"feature.blocked"_qs);

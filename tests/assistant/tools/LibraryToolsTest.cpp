@@ -181,10 +181,11 @@ TEST_F(LibraryToolsTest, ExportsWriteBesideEachOtherAndReplaceTheSecondName)
               failure(u"This transcript has no timings — export txt or md instead."_qs));
 }
 
-TEST(LibraryToolsSrtTime, TimesAreWholeMillisecondsCutTowardZero)
+TEST(LibraryToolsSrtTime, TimesAreRoundedToTheNearestMillisecond)
 {
     const std::pair<float, QString> cases[] = {
-        {0.0f, u"00:00:00,000"_qs},        {3723.5f, u"01:02:03,500"_qs}, {59.9999f, u"00:00:59,999"_qs},
+        {0.0f, u"00:00:00,000"_qs},        {3723.5f, u"01:02:03,500"_qs}, {59.9999f, u"00:01:00,000"_qs},
+        {11.61f, u"00:00:11,610"_qs},      {0.0005f, u"00:00:00,001"_qs}, {0.0004f, u"00:00:00,000"_qs},
         {-1.0f, u"00:00:00,000"_qs},       {std::numeric_limits<float>::infinity(), u"00:00:00,000"_qs},
         {std::nanf(""), u"00:00:00,000"_qs}, {360000.25f, u"100:00:00,256"_qs},
     };

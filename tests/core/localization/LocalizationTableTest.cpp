@@ -209,3 +209,19 @@ TEST(LocalizationTableTest, NoTextNamesAMacKeyOrEngine)
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
+
+// A rendering names the device its English text names: where English says
+// "phone", Russian and Spanish say their word for a phone, not "iPhone".
+TEST(LocalizationTableTest, APhoneIsAPhoneInEveryLanguage)
+{
+    QStringList faults;
+    for (const LocalizationTable::Row& row : LocalizationTable::rows()) {
+        if (QString::fromUtf16(row.english).contains(QStringLiteral("iPhone")))
+            continue;
+        for (const char16_t* text : {row.russian, row.spanish}) {
+            if (QString::fromUtf16(text).contains(QStringLiteral("iPhone")))
+                faults << QString::fromUtf16(text);
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}

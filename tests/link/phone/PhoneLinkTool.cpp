@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     QObject::connect(&avahi, &LinkDiscovery::found, [](const LinkDiscovery::Service& service) {
         say(QStringLiteral("Found through Avahi: %1 at %2 port %3").arg(service.name, service.host).arg(service.port));
     });
-    AvahiTcpTransport transport(browse ? static_cast<LinkDiscovery&>(avahi) : fixed);
+    AvahiTcpTransport transport(browse ? static_cast<LinkDiscovery&>(avahi) : fixed, LinkClock::system());
     InMemoryUserDefaults defaults;
     QuillmarshLink phone(false, {transport, LinkClock::system(), defaults, nullptr});
     PhoneRun run(phone, *credential, options.value(QStringLiteral("ask")), options.value(QStringLiteral("task")),

@@ -72,7 +72,7 @@ TEST(AdaptiveAdmission, EachMissIsReportedInOrder)
         {"a GPU too small", demanding(ID::gemma4_12B4Bit, false, 10 * gib), appleSilicon(32 * gib, 8 * gib, 100'000'000'000),
          false, &everything, 2'740'937'888 + headroom, {Kind::insufficientMetalWorkingSet}},
         {"no GPU minimum, no GPU failure", AdaptiveModelSpec::spec(ID::supertonic3), linuxPc(8 * gib, 100'000'000'000),
-         false, &everything, 414'728'474 + headroom, {}},
+         false, &everything, 401'291'751 + headroom, {}},
         {"every miss on this platform", demanding(ID::qwen3_8_27B4Bit, true, 20 * gib), linuxPc(8 * gib, 1'000'000'000),
          false, &linuxToday, 16'081'490'933 + headroom,
          {Kind::engineUnavailable, Kind::unsupportedArchitecture, Kind::insufficientRAM, Kind::metalUnavailable,

@@ -111,20 +111,26 @@ TEST_F(AdaptiveSetupOnThisComputer, ProposesWhisperAndDecliningItInstallsWithout
 
 // What the setup publishes of the speech engines is what they do here: the
 // system recogniser's English (its model comes with the system packages),
-// "Auto" landing on it, no download that adds a language and speaker
-// detection waiting for its models.
+// "Auto" refused since nothing detects a language, the Whisper download that
+// adds the others and speaker detection waiting for its models.
 TEST_F(AdaptiveSetupOnThisComputer, PublishesTheLanguagesThisComputersEnginesRecognise)
 {
     new SpeechLanguageFollower(controller); // owned by the controller, as in the wiring
     ASSERT_TRUE(QM_PUMP_UNTIL(controller.state().speechLanguages.isKnown));
     const SpeechLanguageSupport support = controller.state().speechLanguages;
     EXPECT_EQ(support.installed, std::vector<LanguageChoice>{LanguageChoice::en});
-    EXPECT_TRUE(support.automaticResolves);
+    // "Auto" would take every recording for English: it detects nothing.
+    EXPECT_EQ(support.automaticLanguage, std::optional(LanguageChoice::en));
+    EXPECT_FALSE(support.detectsLanguage);
+    EXPECT_TRUE(languageRefusal(support, LanguageChoice::auto_).has_value());
     // Where whisper.cpp runs, a Whisper download would add the other languages.
-    if (WhisperCppBackend().isAvailable())
-        EXPECT_EQ(support.downloadModelName, AdaptiveModelSpec::spec(AdaptiveModelID::whisperSmall216MB).displayName);
-    else
+    const AdaptiveModelSpec& small = AdaptiveModelSpec::spec(AdaptiveModelID::whisperSmall216MB);
+    if (WhisperCppBackend().isAvailable()) {
+        EXPECT_EQ(support.downloadModelName, small.displayName);
+        EXPECT_EQ(support.downloadModel, small.preferenceValue);
+    } else {
         EXPECT_TRUE(support.downloadModelName.isEmpty());
+    }
     // The shipped manifest releases the speaker models, which this fresh
     // home has not installed.
     EXPECT_TRUE(support.speakerDetectionRuns);

@@ -88,14 +88,14 @@ TEST(HelperOutput, DestinationLinesNameTheTrackOtherLinesLeaveItAlone)
 TEST(HelperOutput, ProgressTextsFollowTheStageAndTheInterfaceLanguage)
 {
     useLanguage("en");
-    EXPECT_EQ(progressText(DownloadStage::picture, 45, 12'939'427), QStringLiteral("Downloading the video… 45% of 12.9 MB"));
+    EXPECT_EQ(progressText(DownloadStage::picture, 45, 12'939'427), QStringLiteral("Downloading the video… 45% of 13 MB"));
     EXPECT_EQ(progressText(DownloadStage::sound, 7, std::nullopt), QStringLiteral("Downloading the sound… 7%"));
     EXPECT_EQ(progressText(DownloadStage::single, 100, 512), QStringLiteral("Downloading… 100% of 512 bytes"));
     EXPECT_EQ(progressText(DownloadStage::single, -1, std::nullopt), QStringLiteral("Downloading… -1%"));
     useLanguage("ru");
     EXPECT_EQ(progressText(DownloadStage::sound, 7, std::nullopt), QStringLiteral("Загрузка звука… 7%"));
     useLanguage("es");
-    EXPECT_TRUE(progressText(DownloadStage::picture, 45, 12'939'427).startsWith(QStringLiteral("Descargando el vídeo… 45% de 12,9")));
+    EXPECT_TRUE(progressText(DownloadStage::picture, 45, 12'939'427).startsWith(QStringLiteral("Descargando el vídeo… 45% de 13 MB")));
 }
 
 TEST(HelperOutput, LinesSplitAtEveryBreakCharacterAndEmptyOnesAreDropped)

@@ -44,7 +44,7 @@ TEST(VideoProgressReader, FollowsTheTrackAndShowsOneTextPerProgressLine)
     fixture.reader.handleChunk("[download] Destination: /w/track.f140.m4a\n[download]  10.0% of ~3MiB\n");
     fixture.reader.handleChunk("[download] Downloading item 1 of 3\n");
     EXPECT_EQ(fixture.shownAfterEvents(),
-              QStringList({"Downloading the video… 45% of 12.9 MB", "Downloading the video… 45% of 12.9 MB",
+              QStringList({"Downloading the video… 45% of 13 MB", "Downloading the video… 45% of 13 MB",
                            "Downloading the sound… 10%"}));
     EXPECT_EQ(fixture.lines.pieces().size(), 6);
     EXPECT_EQ(fixture.stage.get(), DownloadStage::sound);
@@ -59,7 +59,7 @@ TEST(VideoProgressReader, BeforeItsStartTimeLinesAreKeptAndTheTrackFollowedButNo
     EXPECT_EQ(fixture.lines.pieces().size(), 2);
     fixture.clock.advance(2s);
     fixture.reader.handleChunk("[download]  6.0% of 1MB\n");
-    EXPECT_EQ(fixture.shownAfterEvents(), QStringList({"Downloading the sound… 6% of 1.0 MB"}));
+    EXPECT_EQ(fixture.shownAfterEvents(), QStringList({"Downloading the sound… 6% of 1 MB"}));
 }
 
 TEST(VideoProgressReader, ALineCutAcrossChunksCountsAsTwoLines)

@@ -286,6 +286,28 @@ TEST_F(SampleTranscriptionTest, TheSelectedEngineThatCannotRunSaysWhyAndTheChain
     }
 }
 
+// The English system recogniser takes "Auto" audio for English: the saved
+// item says English, the language that ran, instead of carrying no language
+// as though one had been detected.
+TEST_F(SampleTranscriptionTest, TheSystemEngineMarksTheItemWithTheLanguageItRanInAlsoUnderAuto)
+{
+    engines->systemAnswer = {words(12), {}, u"en_US"_qs};
+    for (const std::optional<LanguageChoice> language : {std::optional<LanguageChoice>(), std::optional(LanguageChoice::en)}) {
+        SCOPED_TRACE(language ? "English" : "auto");
+        engines->calls.clear();
+        const std::size_t before = libraryCount();
+        EXPECT_EQ(transcribe(speech(), u"Capture"_qs, true, language), words(12));
+        test::drainMainThread();
+        EXPECT_EQ(engines->calls, QStringList{language ? u"system en"_qs : u"system auto"_qs});
+        ASSERT_EQ(libraryCount(), before + 1);
+        const HistoryItem& item = HistoryStore::shared().items().front();
+        EXPECT_EQ(item.text, words(12));
+        EXPECT_EQ(item.language, std::optional(u"en"_qs));
+        EXPECT_EQ(service->state().detectedLanguage, std::optional(u"en"_qs));
+        EXPECT_EQ(note(), u"Done · en · saved to the Library"_qs);
+    }
+}
+
 TEST_F(SampleTranscriptionTest, ALanguageTheSystemEngineLacksEndsTheCallAsAFailure)
 {
     engines->duringSystem = [](const QString&) { throw AppleSpeechEngine::EngineError::noModel(u"de"_qs); };

@@ -78,7 +78,7 @@ TEST_F(WhisperPreparationTest, ADownloadedModelLoadsWithProgressNotesAndLeavesNo
     bool sawItem = false;
     QObject::connect(&center, &ModelDownloadCenter::itemsChanged, [&] {
         for (const auto& item : center.items())
-            sawItem = sawItem || (item.id == u"whisper"_qs && item.displayName == u"Whisper · "_qs + smallModel);
+            sawItem = sawItem || (item.id == u"whisper"_qs && item.displayName.startsWith(u"Whisper Small · "_qs));
     });
 
     const QStringList notes = load(smallModel);
@@ -89,9 +89,10 @@ TEST_F(WhisperPreparationTest, ADownloadedModelLoadsWithProgressNotesAndLeavesNo
     EXPECT_EQ(state.currentModel, smallModel);
     EXPECT_EQ(state.engineNote, u"Engine ready · prepared in 0 s"_qs);
     ASSERT_GE(notes.size(), 4);
-    EXPECT_EQ(notes.first(), u"Downloading speech engine (~600 MB, first time only)…"_qs);
+    EXPECT_TRUE(notes.first().startsWith(u"Downloading speech engine ("_qs)) << notes.first().toStdString();
+    EXPECT_TRUE(notes.first().endsWith(u", first time only)…"_qs)) << notes.first().toStdString();
     EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const QString& note) {
-        return note.startsWith(u"Downloading speech engine… "_qs) && note.contains(u" MB of "_qs);
+        return note.startsWith(u"Downloading speech engine… "_qs) && note.contains(u" of "_qs);
     })) << notes.join(u" | "_qs).toStdString();
     EXPECT_TRUE(notes.contains(compileNote));
     EXPECT_EQ(notes.last(), u"Engine ready · prepared in 0 s"_qs);

@@ -42,7 +42,7 @@ TEST(DownloadOptionsSheetModel, RowsAreSplitTitledAndSizedAsOffered)
                                     [&] { ++cancels; });
     EXPECT_EQ(field(sheet.videoRows(), "title"), (QStringList{"Best available", "1080p"}));
     EXPECT_EQ(field(sheet.videoRows(), "symbol"), (QStringList{"film", "film"}));
-    EXPECT_EQ(field(sheet.videoRows(), "size"), (QStringList{QStringLiteral("≈ 52.0 MB"), QString()}));
+    EXPECT_EQ(field(sheet.videoRows(), "size"), (QStringList{QStringLiteral("≈ 52 MB"), QString()}));
     EXPECT_EQ(field(sheet.soundRows(), "title"),
               (QStringList{"Stream", "M4A — plays anywhere", "As the site sends it (Opus 129 kbps)", "WAV — uncompressed"}));
     EXPECT_EQ(field(sheet.soundRows(), "symbol"), (QStringList{"waveform", "waveform", "waveform", "waveform"}));

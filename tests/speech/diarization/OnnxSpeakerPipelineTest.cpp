@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker pipeline on the inference runtime with generated graphs whose
-// behaviour is known, and with the published graphs when a folder holds them.
+// behaviour is known (the published graphs run in the real-model program).
 #include "speech/diarization/DiarizationError.h"
 #include "speech/diarization/LinuxDiarizationBackends.h"
 #include "speech/diarization/OnnxSpeakerEmbedding.h"
@@ -13,13 +13,11 @@
 #include "SpeakerTestGraphs.h"
 #include "TwoVoiceFixture.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -91,6 +89,30 @@ TEST_F(OnnxSpeakerPipelineTest, ShortAndSilentInputsGiveNoTurnsOrOnlyTheSpeech)
     const std::vector<float> b = Graphs::voice(1, 3.0);
     samples.insert(samples.end(), b.begin(), b.end());
     expectTurns(models.diarize(samples, {}), {{0, 1, 4}}, 0.05);
+}
+
+// The published graph's frames are 270 samples apart and 991 wide, not
+// equal pieces of the window: a voice late in a window is timed by where
+// those frames hear it (taking them as 10 s / 589 pieces put it 20-30 ms late).
+TEST_F(OnnxSpeakerPipelineTest, TurnsAreTimedByTheGraphsWideFrames)
+{
+    test::TestGraph::writeBytes(store.filePath(u"wide.onnx"_qs), Graphs::convolutionSegmentation());
+    test::TestGraph::writeBytes(store.filePath(u"variance.onnx"_qs), Graphs::embedding());
+    OnnxSpeakerSegmentation segmentation(store.filePath(u"wide.onnx"_qs));
+    OnnxSpeakerEmbedding embedding(store.filePath(u"variance.onnx"_qs));
+    const SegmentationFrameLayout layout = segmentation.frameLayout(160000, 589);
+    EXPECT_DOUBLE_EQ(layout.stepSamples, 270);
+    EXPECT_DOUBLE_EQ(layout.widthSamples, 991);
+    // A graph of any other frame count cuts its window into equal pieces.
+    EXPECT_DOUBLE_EQ(segmentation.frameLayout(160000, 500).stepSamples, 320);
+    EXPECT_DOUBLE_EQ(segmentation.frameLayout(160000, 500).widthSamples, 320);
+
+    SpeakerPipeline pipeline(segmentation, embedding);
+    std::vector<float> samples(std::size_t(8.5 * 16000), 0.0f);
+    const std::vector<float> a = Graphs::voice(0, 1.4);
+    samples.insert(samples.end(), a.begin(), a.end());
+    samples.resize(10 * 16000, 0.0f);
+    expectTurns(pipeline.diarize(samples, {}), {{0, 8.5, 9.9}}, 0.015);
 }
 
 TEST_F(OnnxSpeakerPipelineTest, SilentOrBrokenVoiceprintsAreNeverClustered)
@@ -231,22 +253,6 @@ TEST_F(OnnxSpeakerPipelineTest, TheTwoSyntheticVoicesAreToldApartByPitch)
     SpeakerPipelineOptions options;
     options.numberOfSpeakers = 2;
     expectVoicesTold(pipeline.diarize(fixture.samples, options), fixture, 0.5);
-}
-
-// With the published graphs in the folder QM_SPEAKER_MODELS names (the two
-// files at their paths inside their packs: onnx/model.onnx and
-// voxceleb_resnet34.onnx), the espeak-ng and flite voices are told apart.
-TEST(OnnxSpeakerPipelineRealModels, TheTwoSyntheticVoicesGetOneLabelEach)
-{
-    const char* folder = std::getenv("QM_SPEAKER_MODELS");
-    if (!folder || !*folder)
-        GTEST_SKIP() << "QM_SPEAKER_MODELS names no folder with the published speaker graphs";
-    const QDir models(QString::fromLocal8Bit(folder));
-    OnnxSpeakerSegmentation segmentation(models.filePath(QString::fromLatin1(SpeakerModelFiles::segmentation.file)));
-    OnnxSpeakerEmbedding embedding(models.filePath(QString::fromLatin1(SpeakerModelFiles::embedding.file)));
-    SpeakerPipeline pipeline(segmentation, embedding);
-    const test::TwoVoiceFixture fixture = test::TwoVoiceFixture::make();
-    expectVoicesTold(pipeline.diarize(fixture.samples, {}), fixture, 0.5);
 }
 
 } // namespace

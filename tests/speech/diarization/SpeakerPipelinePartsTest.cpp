@@ -120,20 +120,23 @@ TEST(SpeakerTurns, RunsBecomeSortedSegmentsWithShortPausesBridged)
         {0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1, 1},
         {1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0},
     };
-    const auto bridged = speakerTurns(active, 0.1, 0.15, 1.15);
-    ASSERT_EQ(bridged.size(), 3u);
-    EXPECT_EQ(bridged[0].speakers, std::vector<int>{0});
-    EXPECT_NEAR(bridged[0].start, 0.0, 1e-6);
-    EXPECT_NEAR(bridged[0].end, 0.5, 1e-6); // one frame of pause bridged
-    EXPECT_EQ(bridged[1].speakers, std::vector<int>{1});
-    EXPECT_NEAR(bridged[1].start, 0.5, 1e-6);
-    EXPECT_NEAR(bridged[1].end, 0.7, 1e-6);
-    EXPECT_EQ(bridged[2].speakers, std::vector<int>{1});
-    EXPECT_NEAR(bridged[2].start, 1.0, 1e-6);
-    EXPECT_NEAR(bridged[2].end, 1.15, 1e-6); // cut at the end of the audio
+    // Frames whose centres lie `shift` past their step's start (wider than their step) move their turns by it.
+    for (const double shift : {0.0, 0.02}) {
+        const auto bridged = speakerTurns(active, 0.1, shift, 0.15, 1.15);
+        ASSERT_EQ(bridged.size(), 3u);
+        EXPECT_EQ(bridged[0].speakers, std::vector<int>{0});
+        EXPECT_NEAR(bridged[0].start, 0.0 + shift, 1e-6);
+        EXPECT_NEAR(bridged[0].end, 0.5 + shift, 1e-6); // one frame of pause bridged
+        EXPECT_EQ(bridged[1].speakers, std::vector<int>{1});
+        EXPECT_NEAR(bridged[1].start, 0.5 + shift, 1e-6);
+        EXPECT_NEAR(bridged[1].end, 0.7 + shift, 1e-6);
+        EXPECT_EQ(bridged[2].speakers, std::vector<int>{1});
+        EXPECT_NEAR(bridged[2].start, 1.0 + shift, 1e-6);
+        EXPECT_NEAR(bridged[2].end, 1.15, 1e-6); // cut at the end of the audio
+    }
 
-    EXPECT_EQ(speakerTurns(active, 0.1, 0.05, 1.2).size(), 4u); // nothing bridged
-    EXPECT_TRUE(speakerTurns({}, 0.1, 0.1, 1.0).empty());
+    EXPECT_EQ(speakerTurns(active, 0.1, 0, 0.05, 1.2).size(), 4u); // nothing bridged
+    EXPECT_TRUE(speakerTurns({}, 0.1, 0, 0.1, 1.0).empty());
 }
 
 std::vector<float> around(std::vector<float> centre, float jitter)

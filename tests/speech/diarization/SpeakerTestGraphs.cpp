@@ -139,6 +139,33 @@ QByteArray SpeakerTestGraphs::pitchSegmentation()
     return graph.serialized();
 }
 
+QByteArray SpeakerTestGraphs::convolutionSegmentation()
+{
+    constexpr std::int64_t width = 991;
+    constexpr std::int64_t step = 270;
+    constexpr std::int64_t frames = (160000 - width) / step + 1;
+    TestGraph graph;
+    graph.addInput("input_values", TestGraph::Type::float32, {1, 1, 160000});
+    graph.addFloatInitializer("box", {1, 1, width}, std::vector<float>(width, 1.0f / float(width)));
+    graph.addFloatInitializer("threshold", {1}, {0.0225f});
+    graph.addFloatInitializer("zero", {1}, {0.0f});
+    graph.addFloatInitializer("minus_one", {1}, {-1.0f});
+    graph.addNode("Mul", {"input_values", "input_values"}, {"power"});
+    graph.addNode("Conv", {"power", "box"}, {"frame_power"});
+    graph.addIntsAttribute("kernel_shape", {width});
+    graph.addIntsAttribute("strides", {step});
+    graph.addNode("Sub", {"threshold", "frame_power"}, {"nobody"});
+    graph.addNode("Sub", {"frame_power", "threshold"}, {"speaker"});
+    graph.addNode("Mul", {"frame_power", "zero"}, {"zeros"});
+    graph.addNode("Add", {"zeros", "minus_one"}, {"others"});
+    graph.addNode("Concat", {"nobody", "speaker", "others", "others", "others", "others", "others"}, {"classes"});
+    graph.addIntAttribute("axis", 1);
+    graph.addNode("Transpose", {"classes"}, {"logits"});
+    graph.addIntsAttribute("perm", {0, 2, 1});
+    graph.addOutput("logits", TestGraph::Type::float32, {1, frames, 7});
+    return graph.serialized();
+}
+
 QByteArray SpeakerTestGraphs::lowBandEmbedding()
 {
     TestGraph graph;

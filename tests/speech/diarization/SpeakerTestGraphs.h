@@ -35,6 +35,11 @@ struct SpeakerTestGraphs {
     // the voiceprint is the variance of the 16 lowest bands, where the
     // harmonics of the two pitches fall.
     static QByteArray pitchSegmentation();
+    // A segmentation graph whose frames lie like the published graph's:
+    // 270 samples apart and 991 wide (589 in a 10 s window). A frame where
+    // the mean power is above 0.0225 (more than half of it a 0.3 voice) is
+    // local speaker 0 alone, any other nobody.
+    static QByteArray convolutionSegmentation();
     static QByteArray lowBandEmbedding();
 
     // Writes both graphs where the back ends look for them under `store`.

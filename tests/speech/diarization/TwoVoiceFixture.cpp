@@ -1,14 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TwoVoiceFixture.h"
 
+#include "SyntheticVoices.h"
 #include "TestWav.h"
-
-#include <espeak-ng/speak_lib.h>
-
-extern "C" {
-#include <flite/flite.h>
-cst_voice* register_cmu_us_slt(const char* voxdir);
-}
 
 #include <algorithm>
 #include <cmath>
@@ -27,67 +21,6 @@ const char* const sentences[] = {
     "Then we should also talk about the new hiring plan.",
     "Sure, I prepared a short summary of the open positions.",
 };
-
-// Linear resampling to 16 kHz; good enough for a test voice.
-std::vector<float> resample(const std::vector<short>& input, int sourceRate)
-{
-    std::vector<float> output;
-    const double step = double(sourceRate) / rate;
-    for (double position = 0; position + 1 < double(input.size()); position += step) {
-        const auto index = size_t(position);
-        const double fraction = position - double(index);
-        output.push_back(float(((1 - fraction) * input[index] + fraction * input[index + 1]) / 32768.0));
-    }
-    return output;
-}
-
-std::vector<short> espeakSamples;
-
-int collectEspeak(short* wave, int count, espeak_EVENT*)
-{
-    if (wave && count > 0)
-        espeakSamples.insert(espeakSamples.end(), wave, wave + count);
-    return 0;
-}
-
-std::vector<float> speakWithEspeak(const char* text)
-{
-    static const int sourceRate = [] {
-        const int made = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
-        espeak_SetSynthCallback(collectEspeak);
-        espeak_SetVoiceByName("en");
-        return made;
-    }();
-    espeakSamples.clear();
-    espeak_Synth(text, strlen(text) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-    espeak_Synchronize();
-    return resample(espeakSamples, sourceRate);
-}
-
-std::vector<float> speakWithFlite(const char* text)
-{
-    static cst_voice* const voice = [] {
-        flite_init();
-        return register_cmu_us_slt(nullptr);
-    }();
-    cst_wave* wave = flite_text_to_wave(text, voice);
-    std::vector<short> samples(wave->samples, wave->samples + wave->num_samples);
-    const int sourceRate = wave->sample_rate;
-    delete_wave(wave);
-    return resample(samples, sourceRate);
-}
-
-// The span of `voice` without its leading and trailing near-silence, so the
-// true turn is where the voice is heard.
-std::pair<size_t, size_t> audibleRange(const std::vector<float>& voice)
-{
-    const auto loud = [](float value) { return std::fabs(value) > 0.01f; };
-    const auto first = std::find_if(voice.begin(), voice.end(), loud);
-    const auto last = std::find_if(voice.rbegin(), voice.rend(), loud);
-    if (first == voice.end())
-        return {0, 0};
-    return {size_t(first - voice.begin()), size_t(voice.rend() - last)};
-}
 
 } // namespace
 

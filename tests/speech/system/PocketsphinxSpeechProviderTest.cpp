@@ -232,7 +232,10 @@ TEST(PocketsphinxSpeechProviderTest, AFileLongerThanOneUtteranceKeepsItsWordsAnd
     const double wordErrorRate =
         double(test::wordEditDistance(reference, words(transcription.text))) / double(reference.size());
     std::cout << "word error rate over the joined set: " << wordErrorRate * 100 << "%\n";
-    EXPECT_LE(wordErrorRate, 0.40);
+    // pocketsphinx_continuous, one decoder over the whole file, gets 31.0% here;
+    // a fresh decoder per utterance that learnt the recording's cepstral mean
+    // again from the model's default got 34.5%.
+    EXPECT_LE(wordErrorRate, 0.325);
 }
 
 // An hour of silence before one spoken sentence, written a second at a time

@@ -2,6 +2,7 @@
 #include "speech/voice/TextToSpeech.h"
 
 #include "speech/voice/NoisyLatent.h"
+#include "speech/voice/SupertonicError.h"
 #include "speech/voice/VoiceStyle.h"
 #include "speech/voice/VoiceTestPack.h"
 
@@ -55,6 +56,39 @@ TEST_F(TextToSpeechTest, LoadsAPackWithExtraKeysAndRefusesIncompleteOnes)
     VoiceTestPack::writeTo(m_folder.path());
     overwrite(QStringLiteral("unicode_indexer.json"), "{}");
     EXPECT_ANY_THROW(load());
+}
+
+// A tampered "tts.json" whose sizes are not positive, or whose products pass
+// 64 bits, fails the load as a pack file that fails its check does.
+TEST_F(TextToSpeechTest, RefusesATamperedConfigurationWhoseSizesDoNotMultiply)
+{
+    // sample_rate, base_chunk_size, chunk_compress_factor, latent_dim
+    const char* const tampered[][4] = {
+        {"44100", "9223372036854775807", "2", "24"},  // the latent chunk size passes 64 bits
+        {"44100", "512", "4611686018427387904", "1"}, // so does it here, by the compress factor
+        {"44100", "512", "6", "3074457345618258603"}, // the latent channels pass 64 bits
+        {"44100", "0", "6", "24"},                    // a step of no samples, which the engine divides by
+        {"44100", "512", "-6", "24"},
+        {"0", "512", "6", "24"},
+        {"44100", "512", "6", "-24"},
+    };
+    for (const auto& sizes : tampered) {
+        overwrite(QStringLiteral("tts.json"), QByteArray("{\"ae\": {\"sample_rate\": ") + sizes[0]
+                                                  + ", \"base_chunk_size\": " + sizes[1]
+                                                  + "}, \"ttl\": {\"chunk_compress_factor\": " + sizes[2]
+                                                  + ", \"latent_dim\": " + sizes[3] + "}}");
+        try {
+            load();
+            ADD_FAILURE() << "loaded " << sizes[0] << ", " << sizes[1] << ", " << sizes[2] << ", " << sizes[3];
+        } catch (const SupertonicError& error) {
+            EXPECT_EQ(error.code(), SupertonicError::voiceNotInstalled().code());
+            EXPECT_EQ(error.description(), SupertonicError::voiceNotInstalled().description());
+        }
+    }
+    overwrite(QStringLiteral("tts.json"), R"({"ae": {"sample_rate": 44100, "base_chunk_size": 512},
+                                               "ttl": {"chunk_compress_factor": 6, "latent_dim": 24}})");
+    EXPECT_EQ(load()->config().latentChunkSize(), 3072);
+    EXPECT_EQ(load()->config().latentChannels(), 144);
 }
 
 TEST_F(TextToSpeechTest, ShorterItemsStartFromSilenceAndEachStepDenoisesOnlyInsideTheirLength)

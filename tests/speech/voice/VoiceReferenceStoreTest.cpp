@@ -124,7 +124,7 @@ TEST_F(VoiceReferenceStoreTest, EachStoredProblemGivesItsText)
              QFile(t.root() + "/a.wav").resize(VoiceReferenceStore::largestAudioBytes + 1); // sparse
              t.writeMetadata("a.wav");
          },
-         "The voice reference is too large. Choose a file up to 26.2 MB."},
+         "The voice reference is too large. Choose a file up to 26 MB."},
         {"schema 2", [](auto& t) { t.writeWav("a.wav", 2.0); t.writeMetadata("a.wav", {{"schemaVersion", 2}}); }, invalid},
         {"leaves the folder", [](auto& t) { t.writeWav("a.wav", 2.0); t.writeMetadata("../a.wav"); }, invalid},
         {"a sub-path", [](auto& t) { t.writeWav("a.wav", 2.0); t.writeMetadata("sub/a.wav"); }, invalid},

@@ -180,9 +180,12 @@ bool RealModelCache::matches(const QString& path, const RealModelFile& file)
 RealModelFetch RealModelCache::fetch(const RealModelFile& file)
 {
     if (file.developerFolder && qEnvironmentVariableIsSet(file.developerFolder)) {
-        const QString mine = QDir(qEnvironmentVariable(file.developerFolder)).filePath(QFileInfo(file.path).fileName());
-        if (QFileInfo::exists(mine) && matches(mine, file))
-            return {mine, {}, false};
+        // The file at its path inside the repository, or by its name alone.
+        const QDir folder(qEnvironmentVariable(file.developerFolder));
+        for (const QString& mine : {folder.filePath(file.path), folder.filePath(QFileInfo(file.path).fileName())}) {
+            if (QFileInfo(mine).isFile() && matches(mine, file))
+                return {mine, {}, false};
+        }
     }
     const QString destination = pathOf(file);
     if (!QDir().mkpath(QFileInfo(destination).path()))

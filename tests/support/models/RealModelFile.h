@@ -18,8 +18,9 @@ struct RealModelFile {
     QString sha256;     // for an LFS file
     QString gitObject;  // for a file kept in git
     // An environment variable naming a folder where a developer already keeps
-    // files of this kind; a file there under the same name is used when it
-    // matches the pin, before anything is downloaded.
+    // files of this kind; a file there at its path inside the repository, or
+    // under its name alone, is used when it matches the pin, before anything
+    // is downloaded.
     const char* developerFolder = nullptr;
 
     QString label() const { return repository + u'/' + path; }

@@ -47,6 +47,23 @@ inline RealModelFile whisperSmallPreprocessor()
             {}, u"c2048dfa9fd94a052e62e908d2c4dfb18534b4d2"_qs};
 }
 
+// The speaker graphs. The pyannote segmentation-3.0 graph in ONNX form and
+// WeSpeaker's ResNet34 voiceprint graph; QM_SPEAKER_MODELS may name a folder
+// that already holds model.onnx and voxceleb_resnet34.onnx.
+inline RealModelFile pyannoteSegmentation()
+{
+    return {u"onnx-community/pyannote-segmentation-3.0"_qs, u"733a93b6473d019a773298e08cefa686894b1854"_qs,
+            u"onnx/model.onnx"_qs, 5986908, u"057ee564753071c0b09b5b611648b50ac188d50846bff5f01e9f7bbf1591ea25"_qs, {},
+            "QM_SPEAKER_MODELS"};
+}
+
+inline RealModelFile wespeakerResNet34()
+{
+    return {u"Wespeaker/wespeaker-voxceleb-resnet34"_qs, u"ff1ac5bca8ef11e90662b879aa923979e0bd277b"_qs,
+            u"voxceleb_resnet34.onnx"_qs, 26534127,
+            u"9fea6516d7ad6bf0a76c7689f5a49b65d330fad6dde96c91bb4435ffbfe056a1"_qs, {}, "QM_SPEAKER_MODELS"};
+}
+
 // The sentence encoder all-MiniLM-L6-v2 in ONNX form (English), with its
 // word-piece vocabulary, as the hub's tree listing at this revision names them.
 constexpr auto miniLmRevision = "751bff37182d3f1213fa05d7196b954e230abad9";

@@ -190,7 +190,7 @@ TEST_F(WorkspaceTest, TheEngineMenuListsFittingModelsAndAPickUsesOne)
     ASSERT_TRUE(QM_PUMP_UNTIL(workspace().engineChoices()->rowCount() == 4));
     const EngineChoicesModel::Choice first = workspace().engineChoices()->choices().first();
     EXPECT_EQ(first.modelId, u"gemma4-e2b-4bit"_qs);
-    EXPECT_EQ(first.title, u"Fast (gemma4-e2b-4bit) · 3.0 GB"_qs);
+    EXPECT_EQ(first.title, u"Fast (gemma4-e2b-4bit) · 3.2 GB"_qs);
     EXPECT_TRUE(first.checked);
 
     workspace().setThinkingEnabled(true);

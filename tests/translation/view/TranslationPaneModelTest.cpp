@@ -121,10 +121,10 @@ TEST_F(TranslationPaneModelTest, ModelRowsCarryDisplayNamesSizesAndTheChosenMode
     });
     const QVariantMap first = modelRow(u"gemma4-e2b-4bit"_qs);
     EXPECT_EQ(first.value(u"title"_qs).toString(), BuiltinModels::displayName(BuiltinModel::gemma4E2B4Bit));
-    EXPECT_EQ(first.value(u"sizeLine"_qs).toString(), u"Pinned local snapshot · 1.0 GB"_qs);
+    EXPECT_EQ(first.value(u"sizeLine"_qs).toString(), u"Pinned local snapshot · 1.1 GB"_qs);
     EXPECT_TRUE(first.value(u"selected"_qs).toBool());
     const QVariantMap second = modelRow(u"gemma4-e4b-4bit"_qs);
-    EXPECT_EQ(second.value(u"sizeLine"_qs).toString(), u"Pinned local snapshot · 900 MB"_qs);
+    EXPECT_EQ(second.value(u"sizeLine"_qs).toString(), u"Pinned local snapshot · 944 MB"_qs);
     EXPECT_FALSE(second.value(u"selected"_qs).toBool());
     // Not a built-in id: listed under its id, and without a size no line.
     const QVariantMap other = modelRow(u"my-server-model"_qs);

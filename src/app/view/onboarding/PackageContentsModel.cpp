@@ -2,7 +2,7 @@
 #include "PackageContentsModel.h"
 
 #include "core/Localization.h"
-#include "core/PlaceholderFormat.h"
+#include "core/LocalizedDataSize.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveEngineAvailability.h"
 #include "models/adaptive/AdaptiveModelAdmission.h"

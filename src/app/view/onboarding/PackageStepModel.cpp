@@ -2,6 +2,7 @@
 #include "PackageStepModel.h"
 
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/QuillmarshLog.h"
 #include "core/PlaceholderFormat.h"
 #include "core/roles/HelpWindowControl.h"

@@ -2,8 +2,8 @@
 #include "FastSpeechCardModel.h"
 
 #include "PaneWork.h"
-#include "SizeText.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
 #include "ui/InterfaceLanguage.h"
@@ -45,7 +45,7 @@ QString FastSpeechCardModel::statusText() const
     if (m_pack.installed)
         return localized(m_settings->fastSpeechEngine() ? u"Installed · loads when it is first used"_qs
                                                         : u"Installed · off"_qs);
-    return formatPlaceholders(localized(u"Not installed · %@ download"_qs), {qm::sizeText(m_pack.downloadBytes)});
+    return formatPlaceholders(localized(u"Not installed · %@ download"_qs), {localizedDataSize(m_pack.downloadBytes)});
 }
 
 QString FastSpeechCardModel::prepareText() const

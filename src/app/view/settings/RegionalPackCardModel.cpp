@@ -4,8 +4,8 @@
 #include "ModelsPaneJobs.h"
 #include "PaneWork.h"
 #include "RegionalPackInstaller.h"
-#include "SizeText.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/AppSettings.h"
 #include "ui/InterfaceLanguage.h"
@@ -129,7 +129,7 @@ QString RegionalPackCardModel::packDetail(const char* lead, GigaAMMultilingualMo
     const qint64 bytes = m_context.regionalPacks != nullptr ? m_context.regionalPacks->downloadBytes(mode) : 0;
     if (bytes <= 0)
         return lookedUp(lead);
-    return lookedUp(lead) + QStringLiteral(" · ") + sizeText(bytes);
+    return lookedUp(lead) + QStringLiteral(" · ") + localizedDataSize(bytes);
 }
 
 void RegionalPackCardModel::rebuild()

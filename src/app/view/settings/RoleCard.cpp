@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RoleCard.h"
 
-#include "SizeText.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 
 #include <QStringList>
@@ -49,7 +49,7 @@ QString idleLine(const RoleStatus& status, const RoleCardInputs& inputs)
         return *status.unavailableReason;
     if (status.partOfPackage && !status.installed && !status.needsVoiceTerms)
         return formatPlaceholders(lookUp("Not installed · part of the %@ recommended package"),
-                                  {sizeText(inputs.pendingDownloadTotal)});
+                                  {localizedDataSize(inputs.pendingDownloadTotal)});
     if (status.needsVoiceTerms)
         return inputs.showModelNames
                    ? lookUp("One-time licence acceptance required (OpenRAIL-M) before the voice can be downloaded.")
@@ -61,7 +61,7 @@ QString idleLine(const RoleStatus& status, const RoleCardInputs& inputs)
     if (status.installed)
         return lookUp("Installed on this computer · starts automatically when needed");
     if (status.sizeBytes)
-        return formatPlaceholders(lookUp("Not installed · %@ download"), {sizeText(*status.sizeBytes)});
+        return formatPlaceholders(lookUp("Not installed · %@ download"), {localizedDataSize(*status.sizeBytes)});
     return lookUp("Not installed");
 }
 
@@ -102,7 +102,7 @@ void chooseAction(RoleCard& card, const RoleStatus& status, const RoleCardInputs
     card.actionHelp = nothingToFetch
                           ? lookUp("Applies the verified package already on this computer without downloading it again.")
                           : formatPlaceholders(lookUp("Downloads the whole recommended package (%@)"),
-                                               {sizeText(inputs.pendingDownloadTotal)});
+                                               {localizedDataSize(inputs.pendingDownloadTotal)});
 }
 
 // The download ids each role's engines report under.

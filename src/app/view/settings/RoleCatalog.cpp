@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RoleCatalog.h"
 
-#include "SizeText.h"
+#include "RoleStatusRules.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 #include "models/adaptive/AdaptiveEngineAvailability.h"
 #include "models/adaptive/AdaptiveModelAdmission.h"
@@ -58,7 +59,7 @@ struct FixedRow {
     const char* technicalTitle;
     const char* plainDetail;
     const char* technicalDetail;
-    std::int64_t downloadMegabytes; // 0: nothing to download
+    std::int64_t downloadBytes; // 0: nothing to download; otherwise the pins' count
     const char* badge; // looked up; none when null
 };
 
@@ -69,8 +70,8 @@ CatalogEntry fixedEntry(const FixedRow& row, const RoleCatalogInputs& inputs)
     entry.value = QString::fromUtf8(row.value);
     entry.title = names ? QString::fromUtf8(row.technicalTitle) : lookUp(row.plainTitle);
     entry.detail = lookUp(names ? row.technicalDetail : row.plainDetail);
-    if (row.downloadMegabytes > 0)
-        entry.detail += separator + sizeText(row.downloadMegabytes * 1024 * 1024);
+    if (row.downloadBytes > 0)
+        entry.detail += separator + localizedDataSize(row.downloadBytes);
     if (row.badge)
         entry.badge = lookUp(row.badge);
     return entry;
@@ -95,12 +96,13 @@ std::vector<CatalogEntry> speechEntries(const RoleCatalogInputs& inputs)
     entries.push_back(refusedIf(
         fixedEntry({"openai_whisper-large-v3-v20240930_turbo_632MB", "Maximum accuracy · all languages",
                     "Whisper Large v3 Turbo", "Best for recordings, meetings, subtitles and difficult audio",
-                    "Universal, 99 languages, timestamps", 632, "maximum"},
+                    "Universal, 99 languages, timestamps", spec(ID::whisperLargeV3Turbo632MB).downloadBytes, "maximum"},
                    inputs),
         engineReason(spec(ID::whisperLargeV3Turbo632MB), inputs)));
     CatalogEntry gigaAM = fixedEntry({"gigaam-v3", "Maximum accuracy · Russian", "GigaAM v3",
                                       "Optimized for natural Russian speech, calls and meetings",
-                                      "Best for Russian speech (Sber, 700k h RU)", 845, nullptr},
+                                      "Best for Russian speech (Sber, 700k h RU)", spec(ID::gigaAMV3).downloadBytes,
+                                      nullptr},
                                      inputs);
     if (inputs.showModelNames)
         gigaAM.detail += QStringLiteral(" · ONNX");
@@ -109,12 +111,12 @@ std::vector<CatalogEntry> speechEntries(const RoleCatalogInputs& inputs)
     entries.push_back(refusedIf(
         fixedEntry({"nemotron35", "Newest live speech · Russian", "NVIDIA Nemotron 3.5 ASR Streaming 0.6B",
                     "Best for dictation, live captions and Listen Mode; punctuation appears almost in real time",
-                    "40 locales, explicit ru-RU, streaming punctuation", 633, "new"},
+                    "40 locales, explicit ru-RU, streaming punctuation", nemotronDownloadBytes, "new"},
                    inputs),
         inputs.liveSpeechUnavailable));
     entries.push_back(refusedIf(fixedEntry({"openai_whisper-small_216MB", "Fast · all languages", "Whisper Small",
                                             "Uses less memory and starts faster", "Fast and light, lower accuracy",
-                                            216, "fast"},
+                                            spec(ID::whisperSmall216MB).downloadBytes, "fast"},
                                            inputs),
                                 engineReason(spec(ID::whisperSmall216MB), inputs)));
     CatalogEntry server = fixedEntry({"qwen3asr", "Live multilingual", "Qwen3-ASR",
@@ -144,7 +146,8 @@ std::vector<CatalogEntry> voiceEntries(const RoleCatalogInputs& inputs)
     entries.push_back(refusedIf(
         fixedEntry({"supertonic", "Instant neural voice", "Supertonic 3",
                     "Fast offline speech in 31 languages with selectable voices",
-                    "Neural voice, 31 languages incl. RU/EN/ES, 5 voices per gender, instant", 415, "fast"},
+                    "Neural voice, 31 languages incl. RU/EN/ES, 5 voices per gender, instant",
+                    AdaptiveModelSpec::spec(AdaptiveModelID::supertonic3).downloadBytes, "fast"},
                    inputs),
         engineReason(AdaptiveModelSpec::spec(AdaptiveModelID::supertonic3), inputs)));
     CatalogEntry studio = fixedEntry({"qwen3tts", "Maximum studio voice", "Qwen3-TTS",
@@ -205,7 +208,7 @@ CatalogEntry languageModelEntry(const AdaptiveModelSpec& model, const RoleCatalo
     entry.value = model.preferenceValue;
     entry.available = !refusal;
     entry.title = inputs.showModelNames ? model.displayName : subtitle(model.id);
-    QStringList pieces{sizeText(model.installedBytes)};
+    QStringList pieces{localizedDataSize(model.installedBytes)};
     if (inputs.showModelNames)
         pieces << formatPlaceholders(lookUp("needs %d GB RAM"),
                                      {QString::number(static_cast<std::int64_t>(model.minimumRAMBytes) / gib)});

@@ -117,7 +117,7 @@ RoleStatus speechStatus(const AppSettings& settings, const RoleStatusInputs& inp
         RoleStatus status;
         status.name = names ? u"NVIDIA Nemotron 3.5 ASR Streaming 0.6B"_qs : lookUp("Newest live speech · Russian");
         status.installed = inputs.engines.nemotronReady;
-        status.sizeBytes = 663'806'949;
+        status.sizeBytes = nemotronDownloadBytes;
         status.canDownload = true;
         status.unavailableReason = inputs.liveSpeechUnavailable;
         return status;

@@ -24,6 +24,10 @@ struct RoleStatusInputs {
     std::optional<QString> liveSpeechUnavailable; // why the streaming recogniser cannot run here
 };
 
+// What the streaming recogniser's download brings, as its card and the
+// picker both give it (no pins of it are bundled for this platform).
+inline constexpr qint64 nemotronDownloadBytes = 663'806'949;
+
 // The version of the neural voice's terms that must have been accepted.
 inline constexpr const char* voiceTermsVersion = "openrail-m-2022-08-18";
 // Accepted only when the stored version equals the current one exactly.

@@ -2,7 +2,7 @@
 #include "SentenceEmbeddingCardModel.h"
 
 #include "PaneWork.h"
-#include "SizeText.h"
+#include "core/LocalizedDataSize.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "ui/InterfaceLanguage.h"
@@ -32,7 +32,7 @@ QString SentenceEmbeddingCardModel::statusText() const
         return localized(u"Installed · library search ranks by meaning"_qs);
     if (!m_pack.released)
         return localized(u"This build has no pinned files for this model."_qs);
-    return formatPlaceholders(localized(u"Not installed · %@ download"_qs), {qm::sizeText(m_pack.downloadBytes)});
+    return formatPlaceholders(localized(u"Not installed · %@ download"_qs), {localizedDataSize(m_pack.downloadBytes)});
 }
 
 QString SentenceEmbeddingCardModel::installText() const

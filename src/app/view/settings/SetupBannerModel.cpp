@@ -4,8 +4,8 @@
 #include "ConsentedInstall.h"
 #include "ModelsPaneJobs.h"
 #include "ModelsPaneStatus.h"
-#include "SizeText.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/AppSettings.h"
@@ -133,7 +133,7 @@ QString SetupBannerModel::packageItems() const
     QStringList items;
     for (const AdaptiveModelDecision& decision : plan.admittedDecisions()) {
         const QString size = countsAsInstalled(decision.model) ? localized(QStringLiteral("Installed"))
-                                                               : sizeText(decision.model.downloadBytes);
+                                                               : localizedDataSize(decision.model.downloadBytes);
         const bool standIn = plan.fallbackTextToSpeechModel
                              && plan.fallbackTextToSpeechModel->model.id == decision.model.id;
         items << (standIn ? formatPlaceholders(localized(QStringLiteral("%@ · %@ (stand-in voice)")),
@@ -153,7 +153,7 @@ QString SetupBannerModel::packageLeftToDownload() const
     }
     if (bytes < 1)
         return readyNote();
-    return localized(QStringLiteral("Recommended package")) + QStringLiteral(" · ") + sizeText(bytes)
+    return localized(QStringLiteral("Recommended package")) + QStringLiteral(" · ") + localizedDataSize(bytes)
            + QLatin1Char(' ') + localized(QStringLiteral("left to download"));
 }
 

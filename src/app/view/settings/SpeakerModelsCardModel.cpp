@@ -2,9 +2,9 @@
 #include "SpeakerModelsCardModel.h"
 
 #include "PaneWork.h"
-#include "SizeText.h"
 #include "SpeakerModelsSetup.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -25,7 +25,7 @@ SpeakerModelsCardModel::SpeakerModelsCardModel(const ModelsPaneContext& context,
 
 QString SpeakerModelsCardModel::sizeText() const
 {
-    return m_downloadBytes > 0 ? qm::sizeText(m_downloadBytes) : QString();
+    return m_downloadBytes > 0 ? localizedDataSize(m_downloadBytes) : QString();
 }
 
 bool SpeakerModelsCardModel::ready() const

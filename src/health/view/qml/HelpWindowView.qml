@@ -15,6 +15,15 @@ Item {
 
     LiquidGlassAppBackground { anchors.fill: parent }
 
+    // Escape closes the window as its Close does, once no sheet is open above
+    // it (an open sheet takes Escape for itself).
+    Shortcut {
+        sequences: [StandardKey.Cancel]
+        enabled: root.windowModel.feedback !== null && !reportData.visible && !confirmation.visible
+                 && !diagnostics.visible
+        onActivated: root.windowModel.feedback.close()
+    }
+
     Loader {
         objectName: "feedbackSheet"
         anchors.centerIn: parent

@@ -2,12 +2,14 @@
 #include "services/view/transcribe/JobSetupSheetModel.h"
 
 #include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
 #include "core/roles/AdaptiveSetupControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/types/LanguageChoice.h"
 #include "services/view/transcribe/JobSheetWindow.h"
 #include "core/SettingsSectionRequest.h"
 #include "services/view/transcribe/SpeakerPreparation.h"
+#include "services/view/transcribe/SpeechModelDownload.h"
 #include "services/view/transcribe/SpeechModelInventory.h"
 #include "services/view/transcribe/SpeechModelLabel.h"
 #include "speech/diarization/DiarizationService.h"
@@ -29,13 +31,14 @@ const auto offlineDiarizerName = u"Offline diarizer"_qs;
 
 JobSetupSheetModel::JobSetupSheetModel(JobSheetWindow& window, UserDefaults& defaults,
                                        SpeechModelInventory& inventory, SpeakerPreparation& speakers,
-                                       AdaptiveSetupControl& setup, QObject* parent)
+                                       AdaptiveSetupControl& setup, SpeechModelDownload& download, QObject* parent)
     : QObject(parent)
     , m_window(window)
     , m_defaults(defaults)
     , m_inventory(inventory)
     , m_speakers(speakers)
     , m_setup(setup)
+    , m_download(download)
     , m_seenSpeakerCount(SettingsKeys::diarSpeakerCount.read(defaults))
     , m_seenMaxQuality(SettingsKeys::diarMaxQuality.read(defaults))
 {
@@ -54,6 +57,8 @@ JobSetupSheetModel::JobSetupSheetModel(JobSheetWindow& window, UserDefaults& def
     connect(m_speakerWatch, &SettingsWatch::changed, this, &JobSetupSheetModel::speakerSettingChanged);
     connect(&m_inventory, &SpeechModelInventory::changed, this, &JobSetupSheetModel::changed);
     connect(&m_window, &JobSheetWindow::changed, this, &JobSetupSheetModel::changed);
+    connect(&m_download, &SpeechModelDownload::changed, this, &JobSetupSheetModel::changed);
+    connect(&m_download, &SpeechModelDownload::finished, this, &JobSetupSheetModel::downloadFinished);
     InterfaceLanguage::followChanges(this, [this] {
         fillChoices();
         emit changed();
@@ -151,7 +156,7 @@ QString JobSetupSheetModel::speechHeading() const
 
 QString JobSetupSheetModel::speechModelLabel() const
 {
-    return qm::speechModelLabel(m_defaults, m_inventory);
+    return qm::speechModelLabel(m_defaults, m_inventory, m_setup.state().speechLanguages);
 }
 
 int JobSetupSheetModel::languageIndex() const
@@ -179,6 +184,39 @@ QString JobSetupSheetModel::languageNotice() const
 QString JobSetupSheetModel::languageDownloadLine() const
 {
     return qm::languageDownloadLine(m_setup.state().speechLanguages);
+}
+
+QString JobSetupSheetModel::downloadOfferTitle() const
+{
+    const SpeechLanguageSupport& support = m_setup.state().speechLanguages;
+    if (isDownloadingModel())
+        return localized(u"Downloading…"_qs);
+    if (support.downloadModel.isEmpty() || languageNotice().isEmpty())
+        return {};
+    return formatPlaceholders(localized(u"Download %@"_qs), {support.downloadModelName});
+}
+
+bool JobSetupSheetModel::isDownloadingModel() const
+{
+    return m_download.isDownloading();
+}
+
+QString JobSetupSheetModel::downloadNote() const
+{
+    return m_download.note();
+}
+
+void JobSetupSheetModel::downloadModel()
+{
+    if (!isDownloadingModel() && !downloadOfferTitle().isEmpty())
+        m_download.download(m_setup.state().speechLanguages.downloadModel);
+}
+
+// The engines' languages are read again from disk, so that a prepared model
+// lifts the refusal while the sheet is still open.
+void JobSetupSheetModel::downloadFinished()
+{
+    m_setup.scanInstalledComponents({});
 }
 
 bool JobSetupSheetModel::speakerDetectionAvailable() const

@@ -14,6 +14,7 @@ class AdaptiveSetupControl;
 class JobSheetWindow;
 class SettingsWatch;
 class SpeakerPreparation;
+class SpeechModelDownload;
 class SpeechModelInventory;
 class UserDefaults;
 
@@ -43,6 +44,12 @@ class JobSetupSheetModel : public QObject {
     Q_PROPERTY(QString languageNotice READ languageNotice NOTIFY changed)
     // What a download would add to the languages offered; empty when all are.
     Q_PROPERTY(QString languageDownloadLine READ languageDownloadLine NOTIFY changed)
+    // The button that offers the model which would transcribe the refused
+    // language; empty when there is none. "Downloading…" while it downloads.
+    Q_PROPERTY(QString downloadOfferTitle READ downloadOfferTitle NOTIFY changed)
+    Q_PROPERTY(bool isDownloadingModel READ isDownloadingModel NOTIFY changed)
+    // The download's progress, or why it failed.
+    Q_PROPERTY(QString downloadNote READ downloadNote NOTIFY changed)
     Q_PROPERTY(bool speakerDetectionAvailable READ speakerDetectionAvailable NOTIFY changed)
     Q_PROPERTY(QString speakerDetectionNotice READ speakerDetectionNotice NOTIFY changed)
     Q_PROPERTY(bool developerMode READ developerMode NOTIFY changed)
@@ -73,9 +80,11 @@ public:
     static constexpr const char* speakersOff = "off";
 
     // `setup` tells which languages and options the installed engines can
-    // do: the pickers offer those, and a choice they cannot do is refused here.
+    // do: the pickers offer those, and a choice they cannot do is refused here;
+    // `download` fetches the model that a refusal offers.
     JobSetupSheetModel(JobSheetWindow& window, UserDefaults& defaults, SpeechModelInventory& inventory,
-                       SpeakerPreparation& speakers, AdaptiveSetupControl& setup, QObject* parent = nullptr);
+                       SpeakerPreparation& speakers, AdaptiveSetupControl& setup, SpeechModelDownload& download,
+                       QObject* parent = nullptr);
     ~JobSetupSheetModel() override;
 
     JobSheetChoiceListModel* languages() { return &m_languages; }
@@ -96,6 +105,9 @@ public:
     QString languageName() const;
     QString languageNotice() const;
     QString languageDownloadLine() const;
+    QString downloadOfferTitle() const;
+    bool isDownloadingModel() const;
+    QString downloadNote() const;
     bool speakerDetectionAvailable() const;
     QString speakerDetectionNotice() const;
     bool developerMode() const;
@@ -131,6 +143,9 @@ public:
     Q_INVOKABLE void cancel();
     // Parks the job with the window and asks for the Models & Quality pane of Settings.
     Q_INVOKABLE void openModelSettings();
+    // Starts the download the offer names; the installed engines are scanned
+    // again once it has prepared the model.
+    Q_INVOKABLE void downloadModel();
 
 signals:
     void changed();
@@ -139,6 +154,7 @@ private:
     void fillChoices();
     void choicesChanged();
     void speakerSettingChanged();
+    void downloadFinished();
     LanguageChoice savedLanguage() const;
 
     JobSheetWindow& m_window;
@@ -146,6 +162,7 @@ private:
     SpeechModelInventory& m_inventory;
     SpeakerPreparation& m_speakers;
     AdaptiveSetupControl& m_setup;
+    SpeechModelDownload& m_download;
     JobSheetChoiceListModel m_languages{this};
     JobSheetChoiceListModel m_speakerEngines{this};
     SettingsWatch* m_watch = nullptr;

@@ -13,7 +13,7 @@ namespace qm {
 // One speech-recognition entry of the adaptive model catalog, as the job
 // setup sheet names it.
 struct SpeechCatalogEntry {
-    QString displayName; // shown with model names on ("Whisper Small · 216 MB")
+    QString displayName; // shown with model names on ("Whisper Small")
     QString subtitle;    // an interface key, shown with model names off
 };
 

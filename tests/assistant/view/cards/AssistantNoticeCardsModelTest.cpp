@@ -26,8 +26,8 @@ TEST_F(AssistantNoticeCards, TheConsentNamesThePinnedSizeTwiceAndTheModelOnlyWit
     EXPECT_EQ(notices->consentTitle(), QString());
     askWithoutTheModel();
     EXPECT_TRUE(notices->showsConsent());
-    EXPECT_EQ(notices->consentTitle(), u"Download the assistant's language model (1.28 GB)?"_qs);
-    EXPECT_EQ(notices->consentDownloadLabel(), u"Download 1.28 GB"_qs);
+    EXPECT_EQ(notices->consentTitle(), u"Download the assistant's language model (1.3 GB)?"_qs);
+    EXPECT_EQ(notices->consentDownloadLabel(), u"Download 1.3 GB"_qs);
     const std::string model = BuiltinModels::displayName(BuiltinModel::gemma4E2B4Bit).toStdString();
     EXPECT_THAT(notices->consentDetail().toStdString(), StartsWith("The selected local AI is not on this computer yet."));
     EXPECT_THAT(notices->consentDetail().toStdString(), Not(HasSubstr(model)));
@@ -38,10 +38,10 @@ TEST_F(AssistantNoticeCards, TheConsentNamesThePinnedSizeTwiceAndTheModelOnlyWit
     EXPECT_FALSE(changed.isEmpty());
     EXPECT_THAT(notices->consentDetail().toStdString(), StartsWith(model + " is not on this computer yet."));
     language("ru");
-    EXPECT_EQ(notices->consentTitle(), u"Загрузить языковую модель ассистента (1.28 GB)?"_qs);
+    EXPECT_EQ(notices->consentTitle(), u"Загрузить языковую модель ассистента (1.3 GB)?"_qs);
     EXPECT_THAT(notices->consentDetail().toStdString(), StartsWith("Ещё не установлено на этом компьютере: " + model));
     language("es");
-    EXPECT_EQ(notices->consentDownloadLabel(), u"Descargar 1.28 GB"_qs);
+    EXPECT_EQ(notices->consentDownloadLabel(), u"Descargar 1.3 GB"_qs);
 }
 
 TEST_F(AssistantNoticeCards, NotNowSaysWhyAndTheNextSendAsksAgain)

@@ -12,6 +12,7 @@
 #include "support/fakes/FakeAdaptiveSetupControl.h"
 #include "support/fakes/FakeJobSheetWindow.h"
 #include "support/fakes/FakeSpeakerPreparation.h"
+#include "support/fakes/FakeSpeechModelDownload.h"
 #include "support/fakes/FakeSpeechModelInventory.h"
 
 #include <QDir>
@@ -37,7 +38,8 @@ struct Views {
     test::FakeSpeechModelInventory inventory;
     test::FakeSpeakerPreparation speakers;
     test::FakeAdaptiveSetupControl setup;
-    JobSetupSheetModel sheet{sheetWindow, fixture.defaults, inventory, speakers, setup};
+    test::FakeSpeechModelDownload download;
+    JobSetupSheetModel sheet{sheetWindow, fixture.defaults, inventory, speakers, setup, download};
 };
 
 // One picture: the view, its size, and the state it is put in before it is drawn.
@@ -55,8 +57,18 @@ AdaptiveSetupControl::State englishSystemOnly(bool speakerDetectionRuns)
     AdaptiveSetupControl::State state;
     state.speechLanguages.isKnown = true;
     state.speechLanguages.installed = {LanguageChoice::en};
-    state.speechLanguages.automaticResolves = true;
+    state.speechLanguages.automaticLanguage = LanguageChoice::en;
     state.speechLanguages.speakerDetectionRuns = speakerDetectionRuns;
+    return state;
+}
+
+// The English system recogniser, and a Whisper model that runs here to download.
+AdaptiveSetupControl::State englishWithWhisperToDownload()
+{
+    AdaptiveSetupControl::State state = englishSystemOnly(false);
+    state.speechLanguages.downloadModelName = u"Whisper Small · 216 MB"_qs;
+    state.speechLanguages.downloadModel = u"openai_whisper-small_216MB"_qs;
+    state.speechLanguages.languagesADownloadAdds = 16;
     return state;
 }
 
@@ -105,6 +117,18 @@ const ViewCase viewCases[] = {
          v.sheetWindow.name = u"interview.m4a"_qs;
          SettingsKeys::languageRaw.write(v.fixture.defaults, u"ru"_qs);
          SettingsKeys::enableDiarization.write(v.fixture.defaults, true);
+     }},
+    // "Auto-detect" with only the English recogniser and a Whisper model to download, then downloading it.
+    {"job-sheet-auto-english-only", "JobSetupSheet", {500, 560},
+     [](Views& v) {
+         v.setup.publish(englishWithWhisperToDownload());
+         v.sheetWindow.name = u"entrevista.m4a"_qs;
+     }},
+    {"job-sheet-auto-downloading", "JobSetupSheet", {500, 580},
+     [](Views& v) {
+         v.setup.publish(englishWithWhisperToDownload());
+         v.sheet.downloadModel();
+         v.download.setNote(u"Downloading speech engine (~600 MB, first time only)…"_qs);
      }},
     // Speaker detection runs here but its models are not installed yet.
     {"job-sheet-speaker-models-missing", "JobSetupSheet", {500, 560},

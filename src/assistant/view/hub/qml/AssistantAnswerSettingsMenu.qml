@@ -36,7 +36,7 @@ QuillmarshMenu {
         title: qsTr("Role")
         current: menu.viewModel.persona
         choices: [{ raw: "general", label: qsTr("Assistant") }, { raw: "analyst", label: qsTr("Analyst") },
-                  { raw: "editor", label: qsTr("Editor") }, { raw: "translator", label: qsTr("Translater") },
+                  { raw: "editor", label: qsTr("Editor") }, { raw: "translator", label: qsTr("Translator") },
                   { raw: "researcher", label: qsTr("Researcher") }]
         onChosen: (raw) => menu.viewModel.setPersona(raw)
     }

@@ -156,6 +156,18 @@ QuillmarshSheetScaffold {
                         font.weight: Font.DemiBold
                         color: QuillmarshPalette.ink
                     }
+                    // The model that would transcribe the refused language, fetched from here.
+                    LiquidGhostButtonStyle {
+                        objectName: "downloadOffer"
+                        visible: text.length > 0
+                        text: sheet.viewModel.downloadOfferTitle
+                        enabled: !sheet.viewModel.isDownloadingModel
+                        onClicked: sheet.viewModel.downloadModel()
+                    }
+                    NoteLine {
+                        objectName: "downloadNote"
+                        text: sheet.viewModel.downloadNote
+                    }
                     NoteLine {
                         objectName: "languageDownloadLine"
                         text: sheet.viewModel.languageDownloadLine
