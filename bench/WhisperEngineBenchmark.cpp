@@ -45,6 +45,8 @@
 
 #include <sys/resource.h>
 
+#include <thread>
+
 #include <whisper.h>
 
 #include <chrono>
@@ -258,6 +260,49 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
     state.SetLabel(QFileInfo(model.path).fileName().toStdString() + ", " + std::to_string(threads) + " threads");
 }
 BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+
+// A sixty-minute recording (the LibriVox recordings and five seconds of
+// silence, over and over) transcribed from its file on every core: the peak
+// resident memory of the whole run (target: under 1.5 GB with Whisper Small).
+void BM_WhisperSixtyMinutesPeakMemory(benchmark::State& state)
+{
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    qm::WhisperCppBackend backend(cores);
+    const auto sentences = qm::test::librivoxSentences();
+    QTemporaryDir scratch;
+    const BenchmarkModel model = chooseModel(scratch);
+    if (!backend.isAvailable() || !sentences || !model.real) {
+        state.SkipWithError("needs whisper.cpp's instructions, pocketsphinx-testdata and a real Whisper Small");
+        return;
+    }
+    const QString path = QDir(scratch.path()).filePath(u"sixty-minutes.wav"_qs);
+    {
+        std::vector<float> samples;
+        while (samples.size() < std::size_t(60 * 60 * 16000)) {
+            for (const auto& [fileID, said] : *sentences) {
+                const std::vector<float> speech =
+                    qm::loadAudioSamples(qm::test::librivoxFolder() + u'/' + fileID + u".wav"_qs);
+                samples.insert(samples.end(), speech.begin(), speech.end());
+            }
+            samples.insert(samples.end(), 5 * 16000, 0.0f);
+        }
+        samples.resize(std::size_t(60 * 60 * 16000));
+        qm::writeWAVFile(path, samples, 16000);
+    }
+    const std::shared_ptr<qm::WhisperEngine> engine = backend.createFromFile(model.path, {});
+    qm::bench::resetPeakResident();
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds = secondsOf([&] {
+            benchmark::DoNotOptimize(engine->transcribe(path, optionsFor(model), [] { return true; }, {}));
+        });
+        state.SetIterationTime(seconds);
+    }
+    state.counters["peak_MiB"] = double(qm::bench::statusKiB("VmHWM:")) / 1024.0;
+    state.counters["rtf"] = seconds / 3600.0;
+    state.SetLabel(std::to_string(cores) + " threads");
+}
+BENCHMARK(BM_WhisperSixtyMinutesPeakMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
