@@ -43,9 +43,11 @@ void section(QStringList& lines, const char* title)
     lines.append(QStringLiteral("== ") + QString::fromLatin1(title));
 }
 
-void macSection(QStringList& lines, const DiagnosticsFacts& facts)
+// The computer the application runs on, named as this platform names itself
+// (the system's own product name), never as another platform.
+void computerSection(QStringList& lines, const DiagnosticsFacts& facts)
 {
-    section(lines, "Mac");
+    section(lines, "Computer");
     std::optional<DiagnosticsFacts::Hardware> hardware = facts.hardware;
     if (!hardware && facts.scanHardware)
         hardware = facts.scanHardware();
@@ -53,7 +55,7 @@ void macSection(QStringList& lines, const DiagnosticsFacts& facts)
                  + QStringLiteral(" · ") + (hardware ? orQuestionMark(hardware->architecture) : QStringLiteral("?")));
     lines.append(QStringLiteral("memory: ") + bytesText(hardware ? static_cast<qint64>(hardware->physicalMemoryBytes) : 0));
     lines.append(QStringLiteral("free disk: ") + bytesText(hardware ? hardware->freeDiskBytes : 0));
-    lines.append(QStringLiteral("macOS: ") + facts.systemVersion);
+    lines.append(QStringLiteral("system: ") + orQuestionMark(facts.systemVersion));
     lines.append(QStringLiteral("region: ") + orQuestionMark(facts.region) + QStringLiteral(" · language: ")
                  + orQuestionMark(facts.preferredLanguage));
     lines.append(QStringLiteral("app language: ") + facts.appLanguage);
@@ -109,7 +111,7 @@ QString build(const DiagnosticsFacts& facts, const std::optional<QStringList>& n
     lines.append(QStringLiteral("generated: ") + isodate::write(now));
     if (!facts.context.isEmpty())
         lines.append(QStringLiteral("context: ") + facts.context);
-    macSection(lines, facts);
+    computerSection(lines, facts);
     setupSection(lines, facts);
     enginesSection(lines, facts);
     section(lines, "Network");

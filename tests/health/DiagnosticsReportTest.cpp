@@ -63,17 +63,19 @@ TEST_F(DiagnosticsReportTest, TheSectionsComeInOrderAndMissingValuesShowAsQuesti
     const QStringList lines = DiagnosticsReport::build(f, std::nullopt, now).split(QLatin1Char('\n'));
     EXPECT_EQ(lines[0], u"Quillmarsh ? (412)");
     EXPECT_EQ(lines[1], u"generated: 2026-03-01T09:15:00Z");
-    EXPECT_EQ(lines[2], QString()); // no context: the empty line that opens "Mac"
+    EXPECT_EQ(lines[2], QString()); // no context: the empty line that opens "Computer"
     QStringList titles;
     for (const QString& line : lines) {
         if (line.startsWith(QStringLiteral("== ")))
             titles.append(line.mid(3));
     }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Mac"), QStringLiteral("Setup"), QStringLiteral("Engines"),
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Computer"), QStringLiteral("Setup"), QStringLiteral("Engines"),
                                    QStringLiteral("Network"), QStringLiteral("What happened here"),
                                    QStringLiteral("Recent log")}));
     EXPECT_TRUE(lines.contains(u"chip: ? · ?"));
     EXPECT_TRUE(lines.contains(u"memory: 0 bytes"));
+    EXPECT_TRUE(lines.contains(u"system: Debian GNU/Linux 12 (bookworm)"));
+    EXPECT_FALSE(lines.join(u'\n').contains(u"macOS"));
     EXPECT_TRUE(lines.contains(u"phase: failed — Disk full"));
     EXPECT_TRUE(lines.contains(u"planned voice: —"));
     EXPECT_TRUE(lines.contains(u"declined: languageModel, textToSpeech"));
