@@ -100,7 +100,7 @@ AdaptiveSetupController* makeController(const AppContext& context)
     TranscriptionService::shared().setAdaptiveSetupInventory(
         std::make_shared<AdaptiveSetupInventoryAdapter>(*controller));
     // Owned by the controller: publishes what the installed speech engines can do.
-    auto* follower = new SpeechLanguageFollower(*controller);
+    auto* follower = new SpeechLanguageFollower(*controller, catalog);
     // Speaker detection runs once its models are installed: a preparation
     // that installs them is read again.
     follower->followSpeakerModels(DiarizationService::shared());

@@ -47,14 +47,15 @@ void readSpeakerPack(SpeechEngineFacts& facts)
 
 // Reads files: the system recogniser's model, the Whisper models' folders and
 // the speaker packs.
-SpeechLanguageSupport readSupport(const QString& locale, const SpeechLanguageFollower::SpeakerPackReading& speakerPacks)
+SpeechLanguageSupport readSupport(const QString& locale, RegionalModelCatalog& catalog,
+                                  const SpeechLanguageFollower::SpeakerPackReading& speakerPacks)
 {
     const PocketsphinxSpeechProvider system;
     SpeechEngineFacts facts;
     facts.system = &system;
     facts.systemModelPresent = LiveAdaptiveSetupReadings({}).isSystemSpeechInstalled();
     facts.currentLocale = locale;
-    const bool whisperReleased = LiveAdaptiveSetupReadings({.catalog = &RegionalModelCatalog::shared()}).isWhisperReleased();
+    const bool whisperReleased = LiveAdaptiveSetupReadings({.catalog = &catalog}).isWhisperReleased();
     const bool processorRunsWhisper = WhisperCppBackend().isAvailable();
     facts.multilingualRuns = processorRunsWhisper && whisperReleased;
     facts.multilingualNeedsOtherProcessor = !processorRunsWhisper && whisperReleased;
@@ -75,8 +76,9 @@ SpeechLanguageSupport readSupport(const QString& locale, const SpeechLanguageFol
 
 } // namespace
 
-SpeechLanguageFollower::SpeechLanguageFollower(AdaptiveSetupController& controller, SpeakerPackReading speakerPacks)
-    : QObject(&controller), m_controller(controller),
+SpeechLanguageFollower::SpeechLanguageFollower(AdaptiveSetupController& controller, RegionalModelCatalog& catalog,
+                                               SpeakerPackReading speakerPacks)
+    : QObject(&controller), m_controller(controller), m_catalog(catalog),
       m_speakerPacks(speakerPacks ? std::move(speakerPacks) : SpeakerPackReading(readSpeakerPack))
 {
     connect(&controller, &AdaptiveSetupController::inventoryChanged, this, &SpeechLanguageFollower::refresh);
@@ -87,8 +89,8 @@ void SpeechLanguageFollower::refresh()
 {
     const QString locale = QLocale::system().name();
     QPointer<AdaptiveSetupController> controller(&m_controller);
-    QThreadPool::globalInstance()->start([locale, controller, speakerPacks = m_speakerPacks] {
-        SpeechLanguageSupport support = readSupport(locale, speakerPacks);
+    QThreadPool::globalInstance()->start([locale, controller, catalog = &m_catalog, speakerPacks = m_speakerPacks] {
+        SpeechLanguageSupport support = readSupport(locale, *catalog, speakerPacks);
         postToMainThread([controller, support = std::move(support)]() mutable {
             if (controller)
                 controller->setSpeechLanguages(std::move(support));

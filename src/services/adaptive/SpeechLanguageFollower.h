@@ -9,6 +9,7 @@ namespace qm {
 
 class AdaptiveSetupController;
 class DiarizationService;
+class RegionalModelCatalog;
 struct SpeechEngineFacts;
 
 // Keeps the adaptive setup's published speech languages true to this
@@ -23,8 +24,10 @@ public:
     // installed; called on a worker.
     using SpeakerPackReading = std::function<void(SpeechEngineFacts&)>;
 
-    // Without a reading, the speaker packs of the process's model store are read.
-    explicit SpeechLanguageFollower(AdaptiveSetupController& controller, SpeakerPackReading speakerPacks = {});
+    // `catalog` says whether a Whisper model is released. Without a reading,
+    // the speaker packs of the process's model store are read.
+    SpeechLanguageFollower(AdaptiveSetupController& controller, RegionalModelCatalog& catalog,
+                           SpeakerPackReading speakerPacks = {});
 
     // Reads the facts again; the answer arrives later. Main thread.
     void refresh();
@@ -34,6 +37,7 @@ public:
 
 private:
     AdaptiveSetupController& m_controller;
+    RegionalModelCatalog& m_catalog;
     SpeakerPackReading m_speakerPacks;
 };
 

@@ -115,7 +115,7 @@ TEST_F(AdaptiveSetupOnThisComputer, ProposesWhisperAndDecliningItInstallsWithout
 // adds the others and speaker detection waiting for its models.
 TEST_F(AdaptiveSetupOnThisComputer, PublishesTheLanguagesThisComputersEnginesRecognise)
 {
-    new SpeechLanguageFollower(controller); // owned by the controller, as in the wiring
+    new SpeechLanguageFollower(controller, RegionalModelCatalog::shared()); // owned by the controller, as in the wiring
     ASSERT_TRUE(QM_PUMP_UNTIL(controller.state().speechLanguages.isKnown));
     const SpeechLanguageSupport support = controller.state().speechLanguages;
     EXPECT_EQ(support.installed, std::vector<LanguageChoice>{LanguageChoice::en});
@@ -144,7 +144,7 @@ TEST_F(AdaptiveSetupOnThisComputer, PublishesTheLanguagesThisComputersEnginesRec
 TEST_F(AdaptiveSetupOnThisComputer, SpeakerModelsInstalledBySomePreparationAreReadAgain)
 {
     std::atomic_bool installed = false;
-    auto* follower = new SpeechLanguageFollower(controller, [&installed](SpeechEngineFacts& facts) {
+    auto* follower = new SpeechLanguageFollower(controller, RegionalModelCatalog::shared(), [&installed](SpeechEngineFacts& facts) {
         facts.speakerDetectionRuns = true;
         facts.speakerModelsInstalled = installed.load();
     });
