@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SyntheticVoices.h"
 
-#include <espeak-ng/speak_lib.h>
+#include "support/speech/SynthesizedSpeech.h"
+
 
 extern "C" {
 #include <flite/flite.h>
@@ -19,42 +20,11 @@ namespace {
 
 constexpr int rate = 16000;
 
-// Linear resampling to 16 kHz; good enough for a test voice.
-std::vector<float> resample(const std::vector<short>& input, int sourceRate)
-{
-    std::vector<float> output;
-    const double step = double(sourceRate) / rate;
-    for (double position = 0; position + 1 < double(input.size()); position += step) {
-        const auto index = size_t(position);
-        const double fraction = position - double(index);
-        output.push_back(float(((1 - fraction) * input[index] + fraction * input[index + 1]) / 32768.0));
-    }
-    return output;
-}
-
-std::vector<short> espeakSamples;
-
-int collectEspeak(short* wave, int count, espeak_EVENT*)
-{
-    if (wave && count > 0)
-        espeakSamples.insert(espeakSamples.end(), wave, wave + count);
-    return 0;
-}
-
 } // namespace
 
 std::vector<float> speakWithEspeak(const char* text)
 {
-    static const int sourceRate = [] {
-        const int made = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
-        espeak_SetSynthCallback(collectEspeak);
-        espeak_SetVoiceByName("en");
-        return made;
-    }();
-    espeakSamples.clear();
-    espeak_Synth(text, strlen(text) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-    espeak_Synchronize();
-    return resample(espeakSamples, sourceRate);
+    return espeakSpeech(QString::fromUtf8(text), QStringLiteral("en"));
 }
 
 std::vector<float> speakWithFlite(const char* text)
@@ -67,7 +37,7 @@ std::vector<float> speakWithFlite(const char* text)
     std::vector<short> samples(wave->samples, wave->samples + wave->num_samples);
     const int sourceRate = wave->sample_rate;
     delete_wave(wave);
-    return resample(samples, sourceRate);
+    return resampledTo16kHz(samples, sourceRate);
 }
 
 std::pair<std::size_t, std::size_t> audibleRange(const std::vector<float>& voice)

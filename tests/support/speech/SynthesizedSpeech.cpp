@@ -23,7 +23,9 @@ int collect(short* wave, int count, espeak_EVENT*)
     return 0;
 }
 
-std::vector<float> resampled(const std::vector<short>& input, int sourceRate)
+} // namespace
+
+std::vector<float> resampledTo16kHz(const std::vector<short>& input, int sourceRate)
 {
     std::vector<float> output;
     const double step = double(sourceRate) / targetRate;
@@ -34,8 +36,6 @@ std::vector<float> resampled(const std::vector<short>& input, int sourceRate)
     }
     return output;
 }
-
-} // namespace
 
 std::vector<float> espeakSpeech(const QString& text, const QString& language)
 {
@@ -51,7 +51,7 @@ std::vector<float> espeakSpeech(const QString& text, const QString& language)
     const QByteArray utf8 = text.toUtf8();
     espeak_Synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
     espeak_Synchronize();
-    return resampled(collected(), sourceRate);
+    return resampledTo16kHz(collected(), sourceRate);
 }
 
 } // namespace qm::test

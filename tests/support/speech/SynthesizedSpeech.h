@@ -12,4 +12,8 @@ namespace qm::test {
 // LibriVox recordings do not have.
 std::vector<float> espeakSpeech(const QString& text, const QString& language);
 
+// 16-bit samples at `sourceRate` as 16 kHz floats, by linear interpolation:
+// good enough for a test voice.
+std::vector<float> resampledTo16kHz(const std::vector<short>& input, int sourceRate);
+
 } // namespace qm::test
