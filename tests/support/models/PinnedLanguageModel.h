@@ -4,6 +4,7 @@
 #include "llm/BuiltinModel.h"
 #include "llm/LlamaCppRuntime.h"
 #include "llm/MLXEngine.h"
+#include "llm/PhysicalCores.h"
 #include "models/LanguageModelPacks.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -52,6 +54,26 @@ inline MLXEngineDependencies realEngineOver(const QString& path)
     deps.installedFile = [path, name = QFileInfo(path).fileName()](const LanguageModelPack& asked) {
         return asked.fileName == name ? std::optional<QString>(path) : std::nullopt;
     };
+    return deps;
+}
+
+// The threads a real-model test gives llama.cpp: the real-model stage runs
+// several test programs side by side, and llama.cpp's threads wait for each
+// other at every step, so more threads than the machine has free cores slow
+// every one of them down.
+inline int realModelThreads()
+{
+    return std::clamp(physicalCoreCount() / 2, 1, 4);
+}
+
+// What a real engine needs to run llama.cpp over a real model that is none of
+// the pinned files: the hub serves none of them here, so the nearest model it
+// does serve stands in for every pack the engine asks for.
+inline MLXEngineDependencies realEngineStandingInFor(const QString& path)
+{
+    MLXEngineDependencies deps;
+    deps.runtime = std::make_shared<LlamaCppRuntime>(realModelThreads());
+    deps.installedFile = [path](const LanguageModelPack&) { return std::optional<QString>(path); };
     return deps;
 }
 

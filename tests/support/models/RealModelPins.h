@@ -80,4 +80,54 @@ inline RealModelFile miniLmVocabulary()
             u"fb140275c155a9c7c5a3b3e0e77a9e839594a938"_qs};
 }
 
+// SmolLM2's instruction-tuned chat models in the transformers layout, the
+// nearest language models the hub serves where it serves none of the
+// application's GGUF files: the tests turn them into GGUF themselves. The
+// weights are LFS files (SHA-256); the configuration and tokenizer files are
+// kept in git (object ids), as the hub's tree listing at each revision gives
+// them.
+struct SmolLm2Files {
+    RealModelFile weights;
+    RealModelFile config;
+    RealModelFile tokenizer;
+    RealModelFile tokenizerConfig;
+};
+
+constexpr auto smolLm2SmallRevision = "12fd25f77366fa6b3b4b768ec3050bf629380bac";
+constexpr auto smolLm2LargeRevision = "31b70e2e869a7173562077fd711b654946d38674";
+
+// Both sizes share one tokenizer.
+inline RealModelFile smolLm2Tokenizer(const QString& repository, const QString& revision)
+{
+    return {repository, revision, u"tokenizer.json"_qs, 2104556, {}, u"f922b1797f0c88e71addc8393787831f2477a4bd"_qs};
+}
+
+inline RealModelFile smolLm2TokenizerConfig(const QString& repository, const QString& revision)
+{
+    return {repository, revision, u"tokenizer_config.json"_qs, 3764, {}, u"8c7b22013909450429303ed10be4398bd63f5457"_qs};
+}
+
+// SmolLM2-135M-Instruct: 30 layers 576 wide; quick to convert and to run.
+inline SmolLm2Files smolLm2Small()
+{
+    const QString repository = u"HuggingFaceTB/SmolLM2-135M-Instruct"_qs;
+    const QString revision = QString::fromLatin1(smolLm2SmallRevision);
+    return {{repository, revision, u"model.safetensors"_qs, 269060552,
+             u"5af571cbf074e6d21a03528d2330792e532ca608f24ac70a143f6b369968ab8c"_qs, {}},
+            {repository, revision, u"config.json"_qs, 861, {}, u"36293b6099200eb8aeb55ae2c01bca2ba46d80d0"_qs},
+            smolLm2Tokenizer(repository, revision), smolLm2TokenizerConfig(repository, revision)};
+}
+
+// SmolLM2-1.7B-Instruct: 24 layers 2048 wide, about the size of the
+// application's smallest language model.
+inline SmolLm2Files smolLm2Large()
+{
+    const QString repository = u"HuggingFaceTB/SmolLM2-1.7B-Instruct"_qs;
+    const QString revision = QString::fromLatin1(smolLm2LargeRevision);
+    return {{repository, revision, u"model.safetensors"_qs, 3422777952,
+             u"f55217be716b6a997b97b9d8d7eb6fad02e00858f5010ec24f64603c3a98a0e8"_qs, {}},
+            {repository, revision, u"config.json"_qs, 908, {}, u"207e75b189e8d8b72a8966dddcce5502f653e5ba"_qs},
+            smolLm2Tokenizer(repository, revision), smolLm2TokenizerConfig(repository, revision)};
+}
+
 } // namespace qm::test::pins

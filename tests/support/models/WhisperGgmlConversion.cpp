@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/models/WhisperGgmlConversion.h"
 
+#include "support/models/SafetensorsFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -68,56 +70,6 @@ private:
     QFile& m_file;
     bool m_failed = false;
 };
-
-struct SafetensorsEntry {
-    QString name;
-    std::vector<std::int64_t> shape;
-    qint64 begin = 0;
-    qint64 end = 0;
-};
-
-// The tensors of a safetensors file, in the order of their names (the order
-// does not matter to whisper.cpp, which finds each tensor by its name).
-std::vector<SafetensorsEntry> safetensorsEntries(const uchar* data, qint64 size, qint64& dataStart, QString& error)
-{
-    std::uint64_t headerSize = 0;
-    if (size < 8) {
-        error = u"the weights file is too short"_qs;
-        return {};
-    }
-    std::memcpy(&headerSize, data, 8);
-    if (headerSize > std::uint64_t(size - 8)) {
-        error = u"the weights file's header is longer than the file"_qs;
-        return {};
-    }
-    dataStart = 8 + qint64(headerSize);
-    const QJsonObject header =
-        QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char*>(data) + 8, qsizetype(headerSize)))
-            .object();
-    std::vector<SafetensorsEntry> entries;
-    for (auto it = header.begin(); it != header.end(); ++it) {
-        if (it.key() == u"__metadata__"_qs)
-            continue;
-        const QJsonObject tensor = it.value().toObject();
-        if (tensor.value(u"dtype"_qs).toString() != u"F32"_qs) {
-            error = it.key() + u" is not stored as 32-bit floats"_qs;
-            return {};
-        }
-        SafetensorsEntry entry;
-        entry.name = it.key();
-        for (const QJsonValue dimension : tensor.value(u"shape"_qs).toArray())
-            entry.shape.push_back(dimension.toInteger());
-        const QJsonArray offsets = tensor.value(u"data_offsets"_qs).toArray();
-        entry.begin = dataStart + offsets.at(0).toInteger();
-        entry.end = dataStart + offsets.at(1).toInteger();
-        if (entry.begin > entry.end || entry.end > size) {
-            error = it.key() + u" lies outside the weights file"_qs;
-            return {};
-        }
-        entries.push_back(entry);
-    }
-    return entries;
-}
 
 void writeDimensions(GgmlWriter& out, const QJsonObject& config)
 {
@@ -294,16 +246,9 @@ QString WhisperGgmlConversion::write(const Sources& sources, const QString& outp
     const QJsonObject preprocessor = readObject(sources.preprocessor);
     if (config.isEmpty() || vocabulary.isEmpty() || preprocessor.isEmpty())
         return u"a configuration or vocabulary file cannot be read"_qs;
-    QFile weights(sources.weights);
-    if (!weights.open(QIODevice::ReadOnly))
-        return u"cannot open "_qs + sources.weights;
-    const uchar* data = weights.map(0, weights.size());
-    if (!data)
-        return u"cannot map "_qs + sources.weights;
     QString error;
-    qint64 dataStart = 0;
-    const std::vector<SafetensorsEntry> entries = safetensorsEntries(data, weights.size(), dataStart, error);
-    if (!error.isEmpty())
+    const std::optional<SafetensorsFile> weights = SafetensorsFile::open(sources.weights, error);
+    if (!weights)
         return error;
 
     const QString partial = output + u".part"_qs;
@@ -316,24 +261,14 @@ QString WhisperGgmlConversion::write(const Sources& sources, const QString& outp
         return error;
     if (error = writeVocabulary(out, vocabulary); !error.isEmpty())
         return error;
-    std::vector<std::pair<int, const SafetensorsEntry*>> ordered;
-    for (const SafetensorsEntry& entry : entries) {
-        if (const QString name = ggmlName(entry.name); !name.isEmpty())
-            ordered.push_back({checkpointRank(name), &entry});
+    std::vector<std::pair<int, const SafetensorsFile::Tensor*>> ordered;
+    for (const SafetensorsFile::Tensor& tensor : weights->tensors()) {
+        if (const QString name = ggmlName(tensor.name); !name.isEmpty())
+            ordered.push_back({checkpointRank(name), &tensor});
     }
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [rank, pointer] : ordered) {
-        const SafetensorsEntry& entry = *pointer;
-        const QString name = ggmlName(entry.name);
-        if (name.isEmpty())
-            continue;
-        std::int64_t count = 1;
-        for (const std::int64_t dimension : entry.shape)
-            count *= dimension;
-        if (count * qint64(sizeof(float)) != entry.end - entry.begin)
-            return entry.name + u"'s data does not match its shape"_qs;
-        writeTensor(out, name, entry.shape, reinterpret_cast<const float*>(data + entry.begin));
-    }
+    for (const auto& [rank, tensor] : ordered)
+        writeTensor(out, ggmlName(tensor->name), tensor->shape, tensor->floats().data());
     if (out.failed() || !file.flush())
         return u"cannot write "_qs + partial;
     file.close();

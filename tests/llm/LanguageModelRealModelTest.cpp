@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The language-model engine on a real published chat model: llama.cpp over
+// SmolLM2 turned into GGUF (the hub serves none of the application's pinned
+// GGUF files here). Greedy decoding throughout, so every run is the same.
+#include "core/settings/SettingsKeys.h"
+#include "library/SemanticSearch.h"
+#include "llm/LlamaCppRuntime.h"
+#include "llm/LlmRuntimeError.h"
+#include "llm/MLXEngine.h"
+#include "llm/MeetingAssistant.h"
+#include "llm/query/LLMQuery.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/fakes/FakeAssistantPromptBuilding.h"
+#include "support/models/PinnedLanguageModel.h"
+#include "support/models/RealLanguageModel.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace qm {
+namespace {
+
+#define QM_REAL_LANGUAGE_MODEL(name, size)                                                         \
+    const test::RealLanguageModel name##Model = test::realLanguageModel(size);                     \
+    if (name##Model.fetch.failed)                                                                  \
+        FAIL() << name##Model.fetch.reason.toStdString();                                          \
+    if (!name##Model.fetch)                                                                        \
+        GTEST_SKIP() << name##Model.fetch.reason.toStdString();                                    \
+    std::fprintf(stderr, "model: %s\n", qPrintable(name##Model.description));                     \
+    const QString name = *name##Model.fetch.path
+
+LlmGenerationParameters greedy(int maxTokens)
+{
+    LlmGenerationParameters parameters;
+    parameters.temperature = 0.0f;
+    parameters.maxTokens = maxTokens;
+    return parameters;
+}
+
+struct Generated {
+    QString text;
+    QStringList pieces;
+    LlmStopReason reason = LlmStopReason::length;
+};
+
+Generated generate(LlamaCppRuntime& runtime, const QString& question, int maxTokens)
+{
+    const std::vector<LlmToken> input = runtime.prepareInput({{u"user"_qs, question}}, {});
+    Generated out;
+    std::atomic<bool> stop{false};
+    out.reason = runtime.generate(input, greedy(maxTokens), [&](const QString& piece) {
+        out.pieces.append(piece);
+        out.text += piece;
+    }, stop);
+    return out;
+}
+
+TEST(LanguageModelRuntimeOnARealModel, TheChatTemplateEndsTheTurnAndEveryPieceIsWholeCharacters)
+{
+    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::small);
+    LlamaCppRuntime runtime(test::realModelThreads());
+    runtime.load(path, {});
+    // The chat template comes from the file; the turn ends on the model's own
+    // end-of-turn token, not on the length limit.
+    const Generated answer = generate(runtime, u"What is the capital of France? Answer in one short sentence."_qs, 64);
+    std::fprintf(stderr, "answer: %s\n", qPrintable(answer.text));
+    EXPECT_EQ(answer.reason, LlmStopReason::endOfTurn) << answer.text.toStdString();
+    EXPECT_TRUE(answer.text.contains(u"Paris"_qs)) << answer.text.toStdString();
+    EXPECT_FALSE(answer.text.contains(u"<|im_"_qs)) << answer.text.toStdString();
+
+    // Cyrillic and emoji take several bytes, often split across tokens: each
+    // piece handed on is whole characters.
+    const Generated russian = generate(runtime, u"Повтори слово: «кошка» 🐈"_qs, 24);
+    std::fprintf(stderr, "russian: %s\n", qPrintable(russian.text));
+    for (const QString& piece : russian.pieces)
+        EXPECT_FALSE(piece.contains(QChar::ReplacementCharacter)) << piece.toStdString();
+    EXPECT_TRUE(russian.text.contains(QRegularExpression(u"\\p{Cyrillic}"_qs))) << russian.text.toStdString();
+}
+
+TEST(LanguageModelRuntimeOnARealModel, APromptLongerThanTheContextIsRefusedWhole)
+{
+    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::small);
+    LlamaCppRuntime runtime(test::realModelThreads());
+    runtime.load(path, {});
+    const int context = runtime.contextTokens();
+    ASSERT_GT(context, 0);
+    QString longText;
+    while (runtime.countTokens(longText) <= context)
+        longText += u"The meeting went over the plan for the next quarter once more. "_qs.repeated(200);
+    try {
+        runtime.prepareInput({{u"user"_qs, longText}}, {});
+        FAIL() << "a prompt of " << runtime.countTokens(longText) << " tokens passed a context of " << context;
+    } catch (const LlmRuntimeError& error) {
+        EXPECT_EQ(error.kind(), LlmRuntimeError::Kind::promptTooLong);
+    }
+    // The runtime stays usable after the refusal.
+    EXPECT_FALSE(generate(runtime, u"Say hello."_qs, 16).text.isEmpty());
+}
+
+// Through the whole quick-answer path: the question, the engine, llama.cpp.
+TEST(QuickAnswerOnARealModel, TheCapitalOfFranceIsParis)
+{
+    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::large);
+    MLXEngine engine(test::realEngineStandingInFor(path));
+    SettingsKeys::assistantThinking.write(UserDefaults::standard(), false);
+
+    std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
+    SemanticSearch search({std::nullopt, nullptr, {}}, *coordinator);
+    test::FakeAssistantPromptBuilding builder;
+    LLMQuery::Services services;
+    services.generate = [&engine](ChatRequest request, std::stop_token stop) {
+        return engine.generateChat(std::move(request), std::move(stop));
+    };
+    services.search = &search;
+    services.promptBuilding = [&builder] { return &builder; };
+    services.builtinModelSetting = [] { return SettingsKeys::builtinLLMModelRaw.read(); };
+
+    std::optional<LLMQuery::AskResult> result;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        try {
+            result = LLMQuery::ask(u"What is the capital of France?"_qs, {}, std::nullopt, {}, services);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    const bool finished = test::pumpUntil([&] { return done.load(); }, std::chrono::minutes(10));
+    worker.join();
+    ASSERT_TRUE(finished);
+    if (failure)
+        std::rethrow_exception(failure);
+    std::fprintf(stderr, "answer: %s\n", qPrintable(result->text));
+    EXPECT_TRUE(result->text.contains(u"Paris"_qs)) << result->text.toStdString();
+    EXPECT_FALSE(result->retrievalWasUsed);
+
+    QFuture<void> drained = engine.shutdown();
+    ASSERT_TRUE(test::pumpUntil([&] { return drained.isFinished(); }));
+}
+
+const QString englishTranscript =
+    u"[Speaker A] Good morning. Today we discuss the launch of the new version of the app.\n"
+    u"[Speaker B] Testing ends on Wednesday, then we fix the last bugs.\n"
+    u"[Speaker A] Then we release the version on Friday, the twentieth. Does everyone agree?\n"
+    u"[Speaker B] Yes, I agree. I will prepare the release notes by Thursday.\n"
+    u"[Speaker A] Good. Marina will write to the users about the new features."_qs;
+
+const QString russianTranscript =
+    u"[Speaker A] Доброе утро. Сегодня обсуждаем запуск новой версии приложения.\n"
+    u"[Speaker B] Тестирование закончится в среду, потом исправим последние ошибки.\n"
+    u"[Speaker A] Тогда выпускаем версию в пятницу, двадцатого числа. Все согласны?\n"
+    u"[Speaker B] Да, согласен. Я подготовлю заметки к выпуску до четверга.\n"
+    u"[Speaker A] Хорошо. Марина напишет пользователям письмо о новых функциях."_qs;
+
+struct BriefCase {
+    const char* name;
+    QString interfaceLanguage;
+    QString transcript;
+    QString title;
+    QString script; // the script the brief is written in
+};
+
+class MeetingBriefOnARealModel : public testing::TestWithParam<BriefCase> {};
+
+// A transcript gets a brief in the interface's language, made of the four
+// headed sections the brief's prompt asks for.
+TEST_P(MeetingBriefOnARealModel, HasTheFourHeadingsInTheTranscriptsLanguage)
+{
+    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::large);
+    const BriefCase& brief = GetParam();
+    MLXEngine engine(test::realEngineStandingInFor(path));
+    InMemoryUserDefaults defaults;
+    defaults.setString(SettingsKeys::uiLanguageRaw.name(), brief.interfaceLanguage);
+    MeetingAssistant assistant(engine, defaults);
+
+    assistant.summarize(brief.transcript, brief.title);
+    ASSERT_TRUE(QM_PUMP_UNTIL(assistant.state() != MeetingAssistant::State::working, std::chrono::minutes(10)));
+    ASSERT_EQ(assistant.state(), MeetingAssistant::State::done) << assistant.failureMessage().toStdString();
+    const QString result = assistant.result();
+    std::fprintf(stderr, "brief:\n%s\n", qPrintable(result));
+    EXPECT_EQ(result.count(QRegularExpression(u"(^|\\n)## "_qs)), 4) << result.toStdString();
+    const qsizetype inScript = result.count(QRegularExpression(u"\\p{"_qs + brief.script + u'}'));
+    const qsizetype letters = result.count(QRegularExpression(u"\\p{L}"_qs));
+    EXPECT_GT(inScript, letters * 4 / 5) << result.toStdString();
+    QFuture<void> drained = engine.shutdown();
+    ASSERT_TRUE(QM_PUMP_UNTIL(drained.isFinished()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, MeetingBriefOnARealModel,
+    testing::Values(BriefCase{"English", u"en"_qs, englishTranscript, u"Stand-up"_qs, u"Latin"_qs},
+                    BriefCase{"Russian", u"ru"_qs, russianTranscript, u"Планёрка"_qs, u"Cyrillic"_qs}),
+    [](const testing::TestParamInfo<BriefCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace qm

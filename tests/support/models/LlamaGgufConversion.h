@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace qm::test {
+
+// Turns a published chat model of the llama architecture in the transformers
+// layout (SmolLM2's: a byte-level BPE tokenizer and tied input and output
+// embeddings) into one GGUF file that llama.cpp loads: the model's
+// dimensions, the tokenizer with its merges, special tokens and chat
+// template, and each tensor under llama.cpp's name, matrices in half
+// precision and norms in single precision. The query and key projections are
+// reordered from the transformers layout, which rotates the two halves of
+// each head, to llama.cpp's, which rotates neighbouring pairs. The real-model
+// tests use it where the hub serves a model's published weights but no GGUF.
+class LlamaGgufConversion {
+public:
+    struct Sources {
+        QString weights;         // model.safetensors
+        QString config;          // config.json
+        QString tokenizer;       // tokenizer.json
+        QString tokenizerConfig; // tokenizer_config.json (it carries the chat template)
+    };
+
+    // Writes the GGUF file at `output` through a temporary file moved into
+    // place only when whole. Returns what went wrong, or nothing.
+    static QString write(const Sources& sources, const QString& output);
+
+    // Quantizes a GGUF file into llama.cpp's 4-bit Q4_K_M form, as the
+    // application's own language models are published; tensors whose rows do
+    // not fit its blocks take llama.cpp's fallback types. Returns what went
+    // wrong, or nothing.
+    static QString quantize(const QString& input, const QString& output);
+
+    // The rows of a query or key projection of `heads` heads, reordered from
+    // the halves of each head to neighbouring pairs (row-major, `columns`
+    // values a row).
+    static std::vector<float> interleaveRotaryHalves(const std::vector<float>& rows, int heads, int columns);
+
+    // llama.cpp's name for a tensor of the transformers layout, or nothing for
+    // one it does not read.
+    static QString ggufName(const QString& transformersName);
+};
+
+} // namespace qm::test
