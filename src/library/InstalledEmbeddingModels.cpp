@@ -8,6 +8,7 @@
 
 namespace qm {
 
+
 std::optional<OnnxEmbeddingProvider::EncoderFiles> InstalledEmbeddingModels::locate(RegionalModelCatalog& catalog,
                                                                                     const SentenceEmbeddingModel& model)
 {
@@ -21,7 +22,12 @@ std::optional<OnnxEmbeddingProvider::EncoderFiles> InstalledEmbeddingModels::loc
         const QDir folder(readiness.pack->directory);
         for (const auto& file : readiness.pack->files)
             ArtifactIntegrity::verify(folder.filePath(file.relativePath), file.byteCount, file.sha256);
-        return OnnxEmbeddingProvider::EncoderFiles{folder.filePath(model.model), folder.filePath(model.vocabulary)};
+        if (model.buildsGraph())
+            return OnnxEmbeddingProvider::EncoderFiles{{}, folder.filePath(model.vocabulary), model.vocabularyKind,
+                                                       folder.filePath(model.weights),
+                                                       folder.filePath(model.configuration)};
+        return OnnxEmbeddingProvider::EncoderFiles{folder.filePath(model.model), folder.filePath(model.vocabulary),
+                                                   model.vocabularyKind};
     } catch (const std::exception&) {
         // A manifest that cannot be read, or a file that fails its pin: the
         // model is not to be used.
@@ -34,7 +40,8 @@ std::shared_ptr<EmbeddingProvider> InstalledEmbeddingModels::provider(RegionalMo
 {
     std::vector<OnnxEmbeddingProvider::Model> described;
     for (const SentenceEmbeddingModel& model : models)
-        described.push_back({model.languages, model.maximumTokens, [&catalog, model] { return locate(catalog, model); }});
+        described.push_back({model.repository + u'@' + model.revision, model.languages, model.maximumTokens,
+                             model.thresholds, [&catalog, model] { return locate(catalog, model); }});
     return std::make_shared<OnnxEmbeddingProvider>(std::move(described));
 }
 

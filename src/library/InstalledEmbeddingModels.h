@@ -18,7 +18,8 @@ class RegionalModelCatalog;
 // pack verified on disk and every file of it matches its pin again (a check
 // the verifier remembers for an unchanged file); until then, and whenever a
 // file is missing or damaged, its languages have no model and search ranks by
-// words alone.
+// words alone. A model published as weights alone is located by its weights,
+// from which the encoder builds its graph when it loads.
 class InstalledEmbeddingModels {
 public:
     // The model's files when its pack is installed and sound. Reads files

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/LibraryObjects.h"
 
+#include "core/Localization.h"
 #include "library/DeviceConditions.h"
 #include "library/HistoryStore.h"
 #include "library/InstalledEmbeddingModels.h"
@@ -61,9 +62,13 @@ SemanticSearch& LibraryObjects::search()
 SentenceEmbeddingPacks* LibraryObjects::embeddingPacks()
 {
     std::call_once(m_packsOnce, [this] {
+        // The one pack that serves the interface's language: the English model
+        // for English, the multilingual one otherwise. Search uses every
+        // bundled model that is installed either way.
         if (m_models)
-            m_packs = std::make_unique<SentenceEmbeddingPacks>(m_models->catalog, m_models->installer,
-                                                               m_models->downloads, SentenceEmbeddingModel::bundled());
+            m_packs = std::make_unique<SentenceEmbeddingPacks>(
+                m_models->catalog, m_models->installer, m_models->downloads,
+                SentenceEmbeddingModel::offeredFor(SentenceEmbeddingModel::bundled(), interfaceLanguageCode()));
     });
     return m_packs.get();
 }

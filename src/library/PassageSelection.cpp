@@ -13,9 +13,10 @@ namespace qm {
 
 PassageSelection::PassageSelection(const QString& query, const std::vector<std::pair<std::size_t, double>>& dense,
                                    int maximumMatches, int maximumPerDocument, int characterBudget,
-                                   const SearchVocabulary& vocabulary)
+                                   const SearchVocabulary& vocabulary, MeaningThresholds thresholds)
     : m_limits{std::clamp(maximumMatches, 1, 8), std::clamp(maximumPerDocument, 1, 3),
-               std::clamp<qsizetype>(characterBudget, 18000, 24000)}
+               std::clamp<qsizetype>(characterBudget, 18000, 24000)},
+      m_thresholds(thresholds)
 {
     // A term no passage has ever held can be shared by none, but still counts
     // towards the size of the query.
@@ -72,12 +73,13 @@ bool PassageSelection::hasLexicalSupport(const IndexedChunkRef& passage, double 
 }
 
 // A passage without lexical support is taken only as the clear best match by
-// meaning; two passages tied at the top pass only from 0.76 up.
+// meaning; two passages tied at the top pass only from the higher threshold up
+// (0.62 and 0.76 unless the model says otherwise).
 bool PassageSelection::hasMeaningSupport(std::optional<double> score) const
 {
-    if (!score || !std::isfinite(*score) || *score < 0.62 || !m_topDense || *score != *m_topDense)
+    if (!score || !std::isfinite(*score) || *score < m_thresholds.alone || !m_topDense || *score != *m_topDense)
         return false;
-    return *score >= 0.76 || m_singleDense || !m_runnerUpDense || *score - *m_runnerUpDense >= 0.04;
+    return *score >= m_thresholds.tied || m_singleDense || !m_runnerUpDense || *score - *m_runnerUpDense >= 0.04;
 }
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/IndexedChunkRef.h"
+#include "platform/MeaningThresholds.h"
 
 #include <QHash>
 #include <QString>
@@ -28,10 +29,11 @@ public:
     };
 
     // Limits clamped to 1...8 matches, 1...3 per document and 18,000...24,000
-    // characters. `dense` holds the meaning scores of the call.
+    // characters. `dense` holds the meaning scores of the call, `thresholds`
+    // the cosines from which they count on their own.
     PassageSelection(const QString& query, const std::vector<std::pair<std::size_t, double>>& dense,
                      int maximumMatches, int maximumPerDocument, int characterBudget,
-                     const SearchVocabulary& vocabulary);
+                     const SearchVocabulary& vocabulary, MeaningThresholds thresholds = {});
 
     // Whether no passage can be accepted: the query has no significant terms.
     bool acceptsNothing() const { return m_queryTermCount == 0; }
@@ -48,6 +50,7 @@ private:
     bool hasMeaningSupport(std::optional<double> score) const;
 
     Limits m_limits;
+    MeaningThresholds m_thresholds;
     std::vector<int> m_queryTermIds;
     qsizetype m_queryTermCount = 0;
     std::optional<double> m_topDense;

@@ -121,11 +121,15 @@ private:
     struct DenseRuntime {
         QString language;
         std::vector<double> queryVector;
+        MeaningThresholds thresholds; // the language's model's
     };
     using ChunkRef = IndexedChunkRef;
     using ChunkSource = std::function<AssistantRAGChunk(std::size_t)>;
 
     std::vector<DenseRuntime> denseRuntimes(const QString& query, std::stop_token token);
+    // The thresholds retrieval holds meaning scores from these runtimes to: the
+    // most lenient of their models', since a score is the best of them all.
+    static MeaningThresholds meaningThresholds(const std::vector<DenseRuntime>& runtimes);
     // (position, best similarity) of each chunk that got a vector, in input order.
     std::vector<std::pair<std::size_t, double>> scoreChunks(const std::vector<DenseRuntime>& runtimes,
                                                             std::size_t count, const ChunkSource& chunkAt,

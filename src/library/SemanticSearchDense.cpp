@@ -51,10 +51,22 @@ std::vector<SemanticSearch::DenseRuntime> SemanticSearch::denseRuntimes(const QS
             if (!m_embeddings->hasModel(language))
                 continue;
             if (auto vector = m_embeddings->vector(language, query))
-                runtimes.push_back({language, std::move(*vector)});
+                runtimes.push_back({language, std::move(*vector), m_embeddings->meaningThresholds(language)});
         }
     });
     return runtimes;
+}
+
+MeaningThresholds SemanticSearch::meaningThresholds(const std::vector<DenseRuntime>& runtimes)
+{
+    if (runtimes.empty())
+        return {};
+    MeaningThresholds lenient = runtimes.front().thresholds;
+    for (const DenseRuntime& runtime : runtimes) {
+        lenient.alone = std::min(lenient.alone, runtime.thresholds.alone);
+        lenient.tied = std::min(lenient.tied, runtime.thresholds.tied);
+    }
+    return lenient;
 }
 
 std::vector<std::pair<std::size_t, double>> SemanticSearch::scoreChunks(const std::vector<DenseRuntime>& runtimes,
@@ -99,7 +111,10 @@ std::optional<double> SemanticSearch::bestSimilarity(const std::vector<DenseRunt
 
 std::optional<std::vector<double>> SemanticSearch::chunkVector(const QString& language, const QString& embed)
 {
-    const QString key = EmbeddingCache::key(EmbeddingCache::currentVersion, language, embed);
+    // Keyed by the model's vector space rather than the language alone: a
+    // language whose model changed (another pack installed) gets vectors of its
+    // new model, and a model serving several languages embeds a text once.
+    const QString key = EmbeddingCache::key(EmbeddingCache::currentVersion, m_embeddings->vectorSpace(language), embed);
     {
         const std::lock_guard guard(m_mutex);
         if (const std::vector<double>* cached = m_cache.find(key)) {

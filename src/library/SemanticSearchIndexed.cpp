@@ -210,7 +210,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
                                           passageRanking::rankingOf(*dense, idOf), passages->passageCount(), idOf),
                      idOf);
     PassageSelection selection(trimmed, *dense, libraryMatches, libraryPassagesPerItem, libraryCharacterBudget,
-                               m_vocabulary);
+                               m_vocabulary, meaningThresholds(runtimes));
     // The passages the selection looks at, as it looks at cut documents.
     std::deque<IndexedDocument> documents;
     std::deque<IndexedChunk> chunks;

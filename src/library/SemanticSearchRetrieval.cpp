@@ -291,8 +291,10 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
 
     throwIfCancelled(token);
     std::vector<std::pair<std::size_t, double>> dense;
+    MeaningThresholds thresholds;
     if (!deviceConditions().discouragesHeavyWork()) {
         const std::vector<DenseRuntime> runtimes = denseRuntimes(trimmed, token);
+        thresholds = meaningThresholds(runtimes);
         dense = scoreChunks(runtimes, chunks.size(),
                             [&chunks](std::size_t index) { return chunks[index].document->chunk(*chunks[index].chunk); },
                             token);
@@ -310,7 +312,8 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
         : Candidates(passageRanking::fuse(passageRanking::rankingOf(std::move(lexicalScored), idOf),
                                           passageRanking::rankingOf(dense, idOf), chunks.size(), idOf),
                      idOf);
-    PassageSelection selection(trimmed, dense, maximumMatches, maximumPerDocument, characterBudget, m_vocabulary);
+    PassageSelection selection(trimmed, dense, maximumMatches, maximumPerDocument, characterBudget, m_vocabulary,
+                               thresholds);
     AssistantRAGRetrieval retrieval{trimmed, {}, strategy, 0, false};
     for (std::size_t position = 0; position < candidates.size() && !selection.acceptsNothing(); ++position) {
         throwIfCancelled(token);

@@ -40,6 +40,8 @@ SentenceEmbeddingPacks::State SentenceEmbeddingPacks::state() const
 {
     State state{!m_models.empty(), true, 0};
     for (const SentenceEmbeddingModel& model : m_models) {
+        if (model.languages.size() > 1 || !model.languages.contains(u"en"_qs))
+            state.multilingual = true;
         std::optional<RegionalModelCatalog::ReleasedPack> released;
         try {
             released = m_catalog.releasedPackIfAny(model.repository, model.revision, model.requiredFiles(), true);

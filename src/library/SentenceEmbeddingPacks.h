@@ -26,6 +26,7 @@ public:
         bool released = false;  // the manifest releases a pack for every model
         bool installed = false; // every model's pack is on disk and matches its pins
         qint64 downloadBytes = 0; // what an install fetches (the packs not installed)
+        bool multilingual = false; // the packs serve languages other than English
 
         bool operator==(const State&) const = default;
     };

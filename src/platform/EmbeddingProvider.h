@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/MeaningThresholds.h"
+
 #include <QString>
 
 #include <optional>
@@ -22,6 +24,19 @@ public:
     // The embedding of `text` under the language's model; none when there is no
     // model or it gives no vector for this text.
     virtual std::optional<std::vector<double>> vector(const QString& language, const QString& text) const = 0;
+    // The cosines from which the language's model counts a passage as
+    // matching by meaning alone.
+    virtual MeaningThresholds meaningThresholds(const QString& language) const
+    {
+        static_cast<void>(language);
+        return {};
+    }
+    // The name under which the language's vectors are kept: the language for
+    // a provider with one model per language; the model's own name where one
+    // model serves several languages (its vector of a text is the same in
+    // each, so it is kept once) or another model may serve the language
+    // (vectors of two models are never compared with each other).
+    virtual QString vectorSpace(const QString& language) const { return language; }
 };
 
 } // namespace qm

@@ -68,6 +68,20 @@ protected:
             SemanticSearch::Options{std::nullopt, provider ? provider : embeddings, [this] { return conditions; }},
             *coordinator);
     }
+
+    // "orbital mechanics" over one document per similarity, d0, d1, ..., each
+    // sharing no word with it and scripted at that cosine to it.
+    AssistantRAGRetrieval retrieveBySimilarities(const std::vector<double>& similarities)
+    {
+        embeddings->vectors = {{"orbital mechanics", {1, 0}}};
+        std::vector<AssistantRAGDocument> documents;
+        for (std::size_t i = 0; i < similarities.size(); ++i) {
+            const QString text = "passage number " + QString::number(i);
+            documents.push_back(document("d" + QString::number(i), text));
+            embeddings->vectors.insert(text, ScriptedEmbeddingProvider::withSimilarity(similarities[i]));
+        }
+        return engine()->retrieveChunks("orbital mechanics", documents, 8, 3, 20000);
+    }
 };
 
 TEST_F(PassageRetrievalTest, ShortQueriesAndNoDocumentsReturnAnEmptyResultAtOnce)
@@ -193,14 +207,7 @@ TEST_F(PassageRetrievalTest, MeaningAloneNeedsAClearBestMatch)
         {"a tie at 0.77", {0.77, 0.77}, {"src_d0", "src_d1"}},
     };
     for (const auto& c : cases) {
-        embeddings->vectors = {{"orbital mechanics", {1, 0}}};
-        std::vector<AssistantRAGDocument> documents;
-        for (std::size_t i = 0; i < c.similarities.size(); ++i) {
-            const QString text = "passage number " + QString::number(i);
-            documents.push_back(document("d" + QString::number(i), text));
-            embeddings->vectors.insert(text, ScriptedEmbeddingProvider::withSimilarity(c.similarities[i]));
-        }
-        const auto retrieval = engine()->retrieveChunks("orbital mechanics", documents, 8, 3, 20000);
+        const auto retrieval = retrieveBySimilarities(c.similarities);
         EXPECT_EQ(retrieval.strategy, Strategy::hybrid) << c.name;
         std::set<QString> taken;
         for (const auto& match : retrieval.matches) {
@@ -208,6 +215,35 @@ TEST_F(PassageRetrievalTest, MeaningAloneNeedsAClearBestMatch)
             EXPECT_FALSE(match.sparseRank.has_value()) << c.name;
             EXPECT_TRUE(match.denseRank.has_value()) << c.name;
         }
+        EXPECT_EQ(taken, c.taken) << c.name;
+    }
+}
+
+TEST_F(PassageRetrievalTest, MeaningAloneHoldsToTheThresholdsOfTheQuerysModels)
+{
+    const struct {
+        const char* name;
+        QHash<QString, MeaningThresholds> thresholds;
+        std::vector<double> similarities;
+        std::set<QString> taken;
+    } cases[] = {
+        {"a single 0.45 under the defaults", {}, {0.45}, {}},
+        {"a single 0.45 from 0.40", {{"en", {0.40, 0.60}}}, {0.45}, {"src_d0"}},
+        {"a single 0.39 from 0.40", {{"en", {0.40, 0.60}}}, {0.39}, {}},
+        {"a tie at 0.62 from 0.60", {{"en", {0.40, 0.60}}}, {0.62, 0.62}, {"src_d0", "src_d1"}},
+        {"a tie at 0.58 from 0.60", {{"en", {0.40, 0.60}}}, {0.58, 0.58}, {}},
+        // The question is Russian with Latin letters: both models' runtimes,
+        // and the more lenient thresholds of the two.
+        {"two models, the lenient one", {{"ru", {0.40, 0.60}}}, {0.45}, {"src_d0"}},
+    };
+    for (const auto& c : cases) {
+        embeddings->languages = {"en", "ru"};
+        embeddings->dominant = "ru";
+        embeddings->thresholds = c.thresholds;
+        const auto retrieval = retrieveBySimilarities(c.similarities);
+        std::set<QString> taken;
+        for (const auto& match : retrieval.matches)
+            taken.insert(match.chunk.source.id);
         EXPECT_EQ(taken, c.taken) << c.name;
     }
 }

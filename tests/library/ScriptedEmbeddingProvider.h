@@ -20,6 +20,8 @@ public:
     std::optional<QString> dominant;
     QHash<QString, std::vector<double>> vectors;
     std::function<void(const QString&)> onVector; // called for every request
+    QHash<QString, MeaningThresholds> thresholds;   // per language; the defaults elsewhere
+    QHash<QString, QString> vectorSpaces;           // per language; the language elsewhere
 
     // A unit vector whose cosine with {1, 0} is `similarity`.
     static std::vector<double> withSimilarity(double similarity)
@@ -41,6 +43,11 @@ public:
             return std::nullopt;
         return vectors.value(text);
     }
+    MeaningThresholds meaningThresholds(const QString& language) const override
+    {
+        return thresholds.value(language, MeaningThresholds{});
+    }
+    QString vectorSpace(const QString& language) const override { return vectorSpaces.value(language, language); }
     int calls(const QString& text) const
     {
         const std::lock_guard guard(m_mutex);

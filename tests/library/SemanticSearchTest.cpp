@@ -85,6 +85,21 @@ TEST_F(SemanticSearchTest, DenseScoresTakeTheBestLanguageAndServeRepeatsFromTheC
     EXPECT_EQ(search->cacheSize(), 4);
 }
 
+TEST_F(SemanticSearchTest, VectorsOfAnotherModelForTheSameLanguageAreNotServedFromTheCache)
+{
+    embeddings->vectors = {{"query", {1, 0}}, {"T. text", ScriptedEmbeddingProvider::withSimilarity(0.5)}};
+    embeddings->vectorSpaces = {{"en", "english"}};
+    auto search = engine();
+    ASSERT_NEAR(search->denseScores("query", {chunkOf("a", "T", "text")}).at(0).score, 0.5, 1e-12);
+    ASSERT_NEAR(search->denseScores("query", {chunkOf("a", "T", "text")}).at(0).score, 0.5, 1e-12);
+    EXPECT_EQ(embeddings->calls("T. text"), 1);
+    // Another pack now serves English, with vectors of its own.
+    embeddings->vectorSpaces = {{"en", "multilingual"}};
+    embeddings->vectors.insert("T. text", ScriptedEmbeddingProvider::withSimilarity(0.8));
+    EXPECT_NEAR(search->denseScores("query", {chunkOf("a", "T", "text")}).at(0).score, 0.8, 1e-12);
+    EXPECT_EQ(embeddings->calls("T. text"), 2);
+}
+
 TEST_F(SemanticSearchTest, LowPowerModeStopsBeforeTheFirstBatch)
 {
     embeddings->vectors = {{"query", {1, 0}}, {"x", {1, 0}}};
@@ -166,6 +181,32 @@ TEST_F(SemanticSearchTest, OnlyTheDefaultCacheFallsBackToTheEarlierFile)
     standard->loadCacheIfNeeded();
     EXPECT_EQ(standard->cacheSize(), 1);
     EXPECT_TRUE(standard->cacheIsDirty());
+}
+
+TEST_F(SemanticSearchTest, ADamagedCacheFileLeavesTheSearchByMeaningWorkingAndIsReplaced)
+{
+    const QByteArray sound = EmbeddingCacheFile{3, {{"k", {1.0, 0.0}}}, {"k"}}.encode();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"not a property list", "bplist00 this is no cache"},
+        {"cut in half", sound.left(sound.size() / 2)},
+        {"empty", {}},
+    };
+    for (const auto& c : cases) {
+        const QString cacheFile = folder.filePath("damaged.plist");
+        writeFileAtomically(cacheFile, c.bytes);
+        embeddings->vectors = {{"orbital mechanics", {1, 0}}, {"Notes. far from home", {1, 0}}};
+        auto search = engine(cacheFile);
+        const auto scored = search->denseScores("orbital mechanics", {chunkOf("a", "Notes", "far from home")});
+        ASSERT_EQ(scored.size(), 1u) << c.what;
+        EXPECT_NEAR(scored[0].score, 1.0, 1e-9) << c.what;
+        search->saveCacheIfDirty();
+        auto reread = engine(cacheFile);
+        reread->loadCacheIfNeeded();
+        EXPECT_EQ(reread->cacheSize(), 1) << c.what << ": the damaged file is replaced by a sound one";
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/SemanticSearch.h"
+#include "library/SentenceEmbeddingModel.h"
 #include "platform/embedding/OnnxEmbeddingProvider.h"
 #include "platform/embedding/OnnxSentenceEncoder.h"
 #include "support/models/RealModelCache.h"
@@ -203,8 +204,14 @@ TEST_F(SentenceEmbeddingRealModel, HybridSearchFindsItemsWordedDifferentlyFromTh
     QM_REAL_MODEL(model, test::pins::miniLmEncoder());
     QM_REAL_MODEL(vocabulary, test::pins::miniLmVocabulary());
     const OnnxEmbeddingProvider::EncoderFiles files{model, vocabulary};
+    // The thresholds the bundled description gives this model.
+    MeaningThresholds thresholds;
+    for (const SentenceEmbeddingModel& described : SentenceEmbeddingModel::bundled())
+        if (described.repository == test::pins::miniLmEncoder().repository)
+            thresholds = described.thresholds;
+    EXPECT_NE(thresholds, MeaningThresholds{}) << "the bundled description gives the English model no thresholds";
     auto provider = std::make_shared<OnnxEmbeddingProvider>(std::vector<OnnxEmbeddingProvider::Model>{
-        {{u"en"_qs}, 256, [files] { return std::optional<OnnxEmbeddingProvider::EncoderFiles>(files); }}});
+        {{}, {u"en"_qs}, 256, thresholds, [files] { return std::optional<OnnxEmbeddingProvider::EncoderFiles>(files); }}});
     ASSERT_TRUE(provider->hasModel(u"en"_qs));
     ASSERT_FALSE(provider->hasModel(u"ru"_qs));
 
@@ -217,12 +224,12 @@ TEST_F(SentenceEmbeddingRealModel, HybridSearchFindsItemsWordedDifferentlyFromTh
     const int total = int(std::size(queries));
     std::printf("  top 3 of %d queries: lexical %d, hybrid %d, meaning alone %d\n", total, lexicalFound, hybridFound,
                 meaningFound);
-    // The model ranks the item first for nearly every question. The search
-    // takes a passage on meaning alone only from a cosine of 0.62 up, which
-    // this model's paraphrases do not reach, so the hybrid figure is printed
-    // beside the others and only held to the lexical one.
+    // The model ranks the item first for nearly every question, with cosines
+    // far below the search's default threshold of 0.62; its own thresholds
+    // let the search take those matches.
     EXPECT_GE(meaningFound * 100, total * 80);
-    EXPECT_GE(hybridFound, lexicalFound);
+    EXPECT_GE(hybridFound * 100, total * 80);
+    EXPECT_GT(hybridFound, lexicalFound);
 }
 
 } // namespace

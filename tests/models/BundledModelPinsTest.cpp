@@ -108,6 +108,12 @@ const PublishedFile published[] = {
     // Kept in git rather than the large-file store: its git object id.
     {"Xenova/all-MiniLM-L6-v2", "751bff37182d3f1213fa05d7196b954e230abad9", "vocab.txt", 231508,
      "fb140275c155a9c7c5a3b3e0e77a9e839594a938"},
+    {"sentence-transformers/paraphrase-multilingual-mpnet-base-v2", "4328cf26390c98c5e3c738b4460a05b95f4911f5",
+     "config.json", 723, "5dc5669e71003d8acf24e69728e5a1dc36ed11fc"},
+    {"sentence-transformers/paraphrase-multilingual-mpnet-base-v2", "4328cf26390c98c5e3c738b4460a05b95f4911f5",
+     "model.safetensors", 1112201288, "b5722100700c48b74c9c199c5f39ff9493c94d1497f719e791d4bc3861d7714a"},
+    {"sentence-transformers/paraphrase-multilingual-mpnet-base-v2", "4328cf26390c98c5e3c738b4460a05b95f4911f5",
+     "sentencepiece.bpe.model", 5069051, "cfc8146abe2a0488e9e2a0c56de7952f7c11ab059eca145a0a727afce0db2865"},
     {"unsloth/Qwen3.5-2B-GGUF", "f6d5376be1edb4d416d56da11e5397a961aca8ae", "Qwen3.5-2B-Q4_K_M.gguf", 1280835840,
      "aaf42c8b7c3cab2bf3d69c355048d4a0ee9973d48f16c731c0520ee914699223"},
     {"unsloth/Qwen3.5-4B-GGUF", "e87f176479d0855a907a41277aca2f8ee7a09523", "Qwen3.5-4B-Q4_K_M.gguf", 2740937888,

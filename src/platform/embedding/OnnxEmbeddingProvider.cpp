@@ -28,7 +28,10 @@ OnnxEmbeddingProvider::OnnxEmbeddingProvider(std::vector<Model> models, Loader l
     if (!m_loader) {
         m_loader = [](const EncoderFiles& files, int maximumTokens) {
             QString failure;
-            auto loaded = OnnxSentenceEncoder::load(files.model, files.vocabulary, maximumTokens, &failure);
+            auto loaded = files.weights.isEmpty()
+                ? OnnxSentenceEncoder::load(files.model, files.vocabulary, files.vocabularyKind, maximumTokens, &failure)
+                : OnnxSentenceEncoder::fromWeights(files.weights, files.configuration, files.vocabulary,
+                                                   files.vocabularyKind, maximumTokens, &failure);
             if (!loaded)
                 qCWarning(embeddingLog) << "sentence-embedding model not loaded:" << failure;
             return loaded;
@@ -51,9 +54,15 @@ std::optional<QString> OnnxEmbeddingProvider::dominantLanguage(const QString& te
 OnnxEmbeddingProvider::Slot* OnnxEmbeddingProvider::slotFor(const QString& language) const
 {
     for (const auto& slot : m_slots)
-        if (slot->model.languages.contains(language))
+        if (slot->model.languages.contains(language) && usable(*slot))
             return slot.get();
     return nullptr;
+}
+
+bool OnnxEmbeddingProvider::usable(Slot& slot)
+{
+    std::lock_guard lock(slot.lock);
+    return !slot.failed && located(slot);
 }
 
 bool OnnxEmbeddingProvider::located(Slot& slot)
@@ -66,10 +75,34 @@ bool OnnxEmbeddingProvider::located(Slot& slot)
 bool OnnxEmbeddingProvider::hasModel(const QString& language) const
 {
     Slot* slot = slotFor(language);
-    if (!slot)
-        return false;
-    std::lock_guard lock(slot->lock);
-    return !slot->failed && located(*slot);
+    std::lock_guard lock(m_choiceLock);
+    m_chosen.insert(language, slot);
+    return slot != nullptr;
+}
+
+OnnxEmbeddingProvider::Slot* OnnxEmbeddingProvider::servingSlot(const QString& language) const
+{
+    {
+        std::lock_guard lock(m_choiceLock);
+        if (const auto chosen = m_chosen.constFind(language); chosen != m_chosen.cend())
+            return *chosen;
+    }
+    Slot* slot = slotFor(language);
+    std::lock_guard lock(m_choiceLock);
+    m_chosen.insert(language, slot);
+    return slot;
+}
+
+QString OnnxEmbeddingProvider::vectorSpace(const QString& language) const
+{
+    const Slot* slot = servingSlot(language);
+    return !slot || slot->model.name.isEmpty() ? language : slot->model.name;
+}
+
+MeaningThresholds OnnxEmbeddingProvider::meaningThresholds(const QString& language) const
+{
+    const Slot* slot = servingSlot(language);
+    return slot ? slot->model.thresholds : MeaningThresholds{};
 }
 
 const OnnxSentenceEncoder* OnnxEmbeddingProvider::encoder(Slot& slot) const
@@ -86,10 +119,11 @@ const OnnxSentenceEncoder* OnnxEmbeddingProvider::encoder(Slot& slot) const
 
 std::optional<std::vector<double>> OnnxEmbeddingProvider::vector(const QString& language, const QString& text) const
 {
-    Slot* slot = slotFor(language);
+    Slot* slot = servingSlot(language);
     if (!slot)
         return std::nullopt;
-    // Once loaded the encoder stays for the provider's life; its runs are
+    // A model that fails to load here leaves its languages to the next model
+    // that serves them from the next question on (the next hasModel). Once loaded the encoder stays for the provider's life; its runs are
     // serialised inside it, so this slot's lock is not held while it runs.
     const OnnxSentenceEncoder* loaded = encoder(*slot);
     if (!loaded)

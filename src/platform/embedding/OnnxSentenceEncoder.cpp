@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/embedding/OnnxSentenceEncoder.h"
 
+#include "platform/embedding/BertEncoderGraph.h"
+#include "platform/embedding/SentencePieceTokenizer.h"
+#include "platform/embedding/WordPieceTokenizer.h"
+
 #include "platform/onnx/OnnxRuntimeError.h"
 #include "platform/onnx/OnnxSession.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -63,10 +68,32 @@ std::optional<std::vector<double>> meanPooled(const OnnxInput& output, std::size
     return mean;
 }
 
+std::unique_ptr<const SentenceTokenizer> tokenizerOf(SentenceTokenizer::Kind kind, const QByteArray& vocabulary)
+{
+    if (kind == SentenceTokenizer::Kind::sentencePiece)
+        return SentencePieceTokenizer::fromModel(vocabulary);
+    auto pieces = WordPieceTokenizer::fromVocabulary(vocabulary);
+    return pieces ? std::make_unique<WordPieceTokenizer>(std::move(*pieces)) : nullptr;
+}
+
+std::unique_ptr<const SentenceTokenizer> readTokenizer(const QString& vocabularyPath, SentenceTokenizer::Kind kind,
+                                                       QString* failure)
+{
+    QFile file(vocabularyPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumVocabularyBytes) {
+        tell(failure, u"the vocabulary cannot be read: "_qs + vocabularyPath);
+        return nullptr;
+    }
+    auto tokenizer = tokenizerOf(kind, file.readAll());
+    if (!tokenizer)
+        tell(failure, u"the vocabulary is not one the model's tokeniser reads: "_qs + vocabularyPath);
+    return tokenizer;
+}
+
 } // namespace
 
-OnnxSentenceEncoder::OnnxSentenceEncoder(std::unique_ptr<OnnxSession> session, WordPieceTokenizer tokenizer,
-                                         int maximumTokens)
+OnnxSentenceEncoder::OnnxSentenceEncoder(std::unique_ptr<OnnxSession> session,
+                                         std::unique_ptr<const SentenceTokenizer> tokenizer, int maximumTokens)
     : m_session(std::move(session)), m_tokenizer(std::move(tokenizer)), m_maximumTokens(std::max(maximumTokens, 3))
 {
 }
@@ -76,18 +103,39 @@ OnnxSentenceEncoder::~OnnxSentenceEncoder() = default;
 std::unique_ptr<OnnxSentenceEncoder> OnnxSentenceEncoder::load(const QString& modelPath, const QString& vocabularyPath,
                                                                int maximumTokens, QString* failure)
 {
-    QFile file(vocabularyPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumVocabularyBytes) {
-        tell(failure, u"the vocabulary cannot be read: "_qs + vocabularyPath);
+    return load(modelPath, vocabularyPath, SentenceTokenizer::Kind::wordPiece, maximumTokens, failure);
+}
+
+std::unique_ptr<OnnxSentenceEncoder> OnnxSentenceEncoder::load(const QString& modelPath, const QString& vocabularyPath,
+                                                               SentenceTokenizer::Kind kind, int maximumTokens,
+                                                               QString* failure)
+{
+    auto tokenizer = readTokenizer(vocabularyPath, kind, failure);
+    if (!tokenizer)
         return nullptr;
-    }
-    auto tokenizer = WordPieceTokenizer::fromVocabulary(file.readAll());
-    if (!tokenizer) {
-        tell(failure, u"the vocabulary lacks [CLS], [SEP] or [UNK]: "_qs + vocabularyPath);
-        return nullptr;
-    }
     try {
-        return fromParts(OnnxSession::fromFile(modelPath), std::move(*tokenizer), maximumTokens, failure);
+        return fromParts(OnnxSession::fromFile(modelPath), std::move(tokenizer), maximumTokens, failure);
+    } catch (const OnnxRuntimeError& error) {
+        tell(failure, error.message());
+        return nullptr;
+    }
+}
+
+std::unique_ptr<OnnxSentenceEncoder> OnnxSentenceEncoder::fromWeights(const QString& weightsPath,
+                                                                      const QString& configurationPath,
+                                                                      const QString& vocabularyPath,
+                                                                      SentenceTokenizer::Kind kind, int maximumTokens,
+                                                                      QString* failure)
+{
+    auto tokenizer = readTokenizer(vocabularyPath, kind, failure);
+    if (!tokenizer)
+        return nullptr;
+    const auto graph = BertEncoderGraph::fromPublished(weightsPath, configurationPath, failure);
+    if (!graph)
+        return nullptr;
+    try {
+        return fromParts(OnnxSession::fromBytes(*graph, QFileInfo(weightsPath).absolutePath()), std::move(tokenizer),
+                         maximumTokens, failure);
     } catch (const OnnxRuntimeError& error) {
         tell(failure, error.message());
         return nullptr;
@@ -95,9 +143,13 @@ std::unique_ptr<OnnxSentenceEncoder> OnnxSentenceEncoder::load(const QString& mo
 }
 
 std::unique_ptr<OnnxSentenceEncoder> OnnxSentenceEncoder::fromParts(std::unique_ptr<OnnxSession> session,
-                                                                    WordPieceTokenizer tokenizer, int maximumTokens,
-                                                                    QString* failure)
+                                                                    std::unique_ptr<const SentenceTokenizer> tokenizer,
+                                                                    int maximumTokens, QString* failure)
 {
+    if (!tokenizer) {
+        tell(failure, u"the encoder has no tokeniser"_qs);
+        return nullptr;
+    }
     if (!session || !declaresInteger(*session, tokensInput) || !declaresInteger(*session, maskInput)) {
         tell(failure, u"the graph lacks the integer inputs input_ids and attention_mask"_qs);
         return nullptr;
@@ -120,8 +172,8 @@ std::unique_ptr<OnnxSentenceEncoder> OnnxSentenceEncoder::fromParts(std::unique_
 
 std::optional<std::vector<double>> OnnxSentenceEncoder::embed(const QString& text) const
 {
-    const std::vector<std::int64_t> ids = m_tokenizer.encode(text, m_maximumTokens);
-    // [CLS] and [SEP] alone: nothing of the text is left to embed.
+    const std::vector<std::int64_t> ids = m_tokenizer->encode(text, m_maximumTokens);
+    // The frame alone: nothing of the text is left to embed.
     if (ids.size() <= 2)
         return std::nullopt;
     const std::vector<std::int64_t> shape{1, std::int64_t(ids.size())};

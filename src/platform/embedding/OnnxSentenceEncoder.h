@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/embedding/WordPieceTokenizer.h"
+#include "platform/embedding/SentenceTokenizer.h"
 #include "platform/onnx/OnnxInput.h"
 
 #include <QString>
@@ -17,7 +17,8 @@ namespace qm {
 class OnnxSession;
 
 // A sentence-embedding model of the BERT family on the inference runtime: the
-// text's word pieces (cut at the model's token limit) run through the graph,
+// text's tokens (word pieces, or XLM-R's SentencePiece ids for the
+// multilingual encoders; cut at the model's token limit) run through the graph,
 // whose per-token output is averaged over the attention mask and scaled to
 // unit length. Graphs that declare token types get zeros, the one segment.
 //
@@ -25,14 +26,24 @@ class OnnxSession;
 // takes one run at a time.
 class OnnxSentenceEncoder {
 public:
-    // Loads the graph and the vocabulary; none, with the reason in `failure`,
-    // when either cannot be read or the graph lacks the inputs and output this
-    // needs.
+    // Loads the graph and the vocabulary, read as `kind` says (word pieces
+    // when not given); none, with the reason in `failure`, when either cannot
+    // be read or the graph lacks the inputs and output this needs.
+    static std::unique_ptr<OnnxSentenceEncoder> load(const QString& modelPath, const QString& vocabularyPath,
+                                                     SentenceTokenizer::Kind kind, int maximumTokens,
+                                                     QString* failure = nullptr);
     static std::unique_ptr<OnnxSentenceEncoder> load(const QString& modelPath, const QString& vocabularyPath,
                                                      int maximumTokens, QString* failure = nullptr);
+    // An encoder published as safetensors weights and their description: its
+    // graph built in memory (BertEncoderGraph), reading the weights in place.
+    static std::unique_ptr<OnnxSentenceEncoder> fromWeights(const QString& weightsPath,
+                                                            const QString& configurationPath,
+                                                            const QString& vocabularyPath,
+                                                            SentenceTokenizer::Kind kind, int maximumTokens,
+                                                            QString* failure = nullptr);
     static std::unique_ptr<OnnxSentenceEncoder> fromParts(std::unique_ptr<OnnxSession> session,
-                                                          WordPieceTokenizer tokenizer, int maximumTokens,
-                                                          QString* failure = nullptr);
+                                                          std::unique_ptr<const SentenceTokenizer> tokenizer,
+                                                          int maximumTokens, QString* failure = nullptr);
     ~OnnxSentenceEncoder();
 
     // The unit-length embedding of the text; none when the run fails or gives
@@ -42,10 +53,11 @@ public:
     int maximumTokens() const { return m_maximumTokens; }
 
 private:
-    OnnxSentenceEncoder(std::unique_ptr<OnnxSession> session, WordPieceTokenizer tokenizer, int maximumTokens);
+    OnnxSentenceEncoder(std::unique_ptr<OnnxSession> session, std::unique_ptr<const SentenceTokenizer> tokenizer,
+                        int maximumTokens);
 
     std::unique_ptr<OnnxSession> m_session;
-    WordPieceTokenizer m_tokenizer;
+    std::unique_ptr<const SentenceTokenizer> m_tokenizer;
     int m_maximumTokens;
     std::string m_outputName;
     OnnxInput::ElementType m_tokensType = OnnxInput::ElementType::int64;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/embedding/SentenceTokenizer.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,7 +24,7 @@ namespace qm {
 // A text gives at most `maximumTokens` ids, the frame included; the text is
 // read only as far as that needs, so a text of any length costs memory for the
 // kept tokens alone.
-class WordPieceTokenizer {
+class WordPieceTokenizer final : public SentenceTokenizer {
 public:
     static constexpr int maximumWordCharacters = 100;
 
@@ -32,7 +34,7 @@ public:
 
     // The ids of `text`, [CLS] first and [SEP] last; `maximumTokens` below 2
     // counts as 2.
-    std::vector<std::int64_t> encode(const QString& text, int maximumTokens) const;
+    std::vector<std::int64_t> encode(const QString& text, int maximumTokens) const override;
 
     std::int64_t classId() const { return m_classId; }
     std::int64_t separatorId() const { return m_separatorId; }

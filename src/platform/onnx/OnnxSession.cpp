@@ -4,6 +4,7 @@
 #include "platform/onnx/OnnxRuntimeError.h"
 
 #include <onnxruntime_cxx_api.h>
+#include <onnxruntime_session_options_config_keys.h>
 
 namespace qm {
 
@@ -109,6 +110,18 @@ std::unique_ptr<OnnxSession> OnnxSession::fromBytes(const QByteArray& model)
     auto runtime = std::make_unique<Runtime>();
     guarded([&] {
         runtime->session = Ort::Session(environment(), model.constData(), std::size_t(model.size()), Ort::SessionOptions());
+    });
+    return std::unique_ptr<OnnxSession>(new OnnxSession(std::move(runtime)));
+}
+
+std::unique_ptr<OnnxSession> OnnxSession::fromBytes(const QByteArray& model, const QString& externalDataFolder)
+{
+    auto runtime = std::make_unique<Runtime>();
+    const QByteArray folder = externalDataFolder.toLocal8Bit();
+    guarded([&] {
+        Ort::SessionOptions options;
+        options.AddConfigEntry(kOrtSessionOptionsModelExternalInitializersFileFolderPath, folder.constData());
+        runtime->session = Ort::Session(environment(), model.constData(), std::size_t(model.size()), options);
     });
     return std::unique_ptr<OnnxSession>(new OnnxSession(std::move(runtime)));
 }

@@ -27,6 +27,9 @@ public:
     static std::unique_ptr<OnnxSession> fromFile(const QString& path);
     // Loads a model held in memory; it must carry its weights inside.
     static std::unique_ptr<OnnxSession> fromBytes(const QByteArray& model);
+    // Loads a model held in memory whose weights kept outside the graph are
+    // read from the files it names in `externalDataFolder`.
+    static std::unique_ptr<OnnxSession> fromBytes(const QByteArray& model, const QString& externalDataFolder);
 
     ~OnnxSession();
     OnnxSession(const OnnxSession&) = delete;

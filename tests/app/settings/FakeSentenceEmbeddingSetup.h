@@ -13,9 +13,14 @@ struct FakeSentenceEmbeddingSetup final : SentenceEmbeddingSetup {
     std::atomic<bool> released{true};
     std::atomic<bool> installed{false};
     std::atomic<int> installs{0};
+    std::atomic<bool> multilingual{false};
     QString failure; // set before an install runs
 
-    Pack pack() override { return {released, installed, installed ? 0 : 90'619'114}; }
+    Pack pack() override
+    {
+        const std::int64_t bytes = multilingual ? 1'117'271'062 : 90'619'114;
+        return {released, installed, installed ? 0 : bytes, multilingual};
+    }
     QString install() override
     {
         ++installs;

@@ -22,7 +22,8 @@ namespace {
 
 class MeaningSearchEndToEndTest : public test::WhisperPreparationFixture {
 protected:
-    const SentenceEmbeddingModel model = SentenceEmbeddingModel::bundled().at(0);
+    // The pack the card offers under the English interface.
+    const SentenceEmbeddingModel model = SentenceEmbeddingModel::offeredFor(SentenceEmbeddingModel::bundled(), u"en"_qs).at(0);
     // The shipped pack, its files replaced by the tiny encoder.
     const test::GeneratedPack pack{model.repository,
                                    model.revision,

@@ -154,6 +154,12 @@ TEST_P(PackAndVoiceViewsTest, SentenceEmbeddingCardDrawsEachState)
     card.refreshReadiness();
     ASSERT_TRUE(QM_PUMP_UNTIL(card.canInstall()));
     render(QStringLiteral("SentenceEmbeddingCard"), &card, QStringLiteral("meaning-search-missing"));
+    test::FakeSentenceEmbeddingSetup multilingual;
+    multilingual.multilingual = true;
+    SentenceEmbeddingCardModel multilingualCard(&multilingual);
+    multilingualCard.refreshReadiness();
+    ASSERT_TRUE(QM_PUMP_UNTIL(multilingualCard.canInstall()));
+    render(QStringLiteral("SentenceEmbeddingCard"), &multilingualCard, QStringLiteral("meaning-search-multilingual"));
     setup.failure = u"Network down"_qs;
     card.install();
     ASSERT_TRUE(QM_PUMP_UNTIL(!card.busy()));

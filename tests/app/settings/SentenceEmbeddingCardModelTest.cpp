@@ -51,6 +51,19 @@ TEST(SentenceEmbeddingCardModel, InstallsOnlyWhenAskedAndShowsTheOutcome)
     EXPECT_EQ(card.statusText(), u"Installed · library search ranks by meaning"_qs);
 }
 
+TEST(SentenceEmbeddingCardModel, SaysWhichLanguagesTheOfferedModelServes)
+{
+    for (const bool multilingual : {false, true}) {
+        FakeSentenceEmbeddingSetup setup;
+        setup.multilingual = multilingual;
+        SentenceEmbeddingCardModel card(&setup);
+        card.refreshReadiness();
+        ASSERT_TRUE(QM_PUMP_UNTIL(!card.statusText().isEmpty()));
+        EXPECT_EQ(card.descriptionText().contains(u"Russian"_qs), multilingual);
+        EXPECT_EQ(card.descriptionText().contains(u"other languages are searched by words"_qs), !multilingual);
+    }
+}
+
 TEST(SentenceEmbeddingCardModel, OffersNothingWhenTheManifestReleasesNoPack)
 {
     FakeSentenceEmbeddingSetup setup;

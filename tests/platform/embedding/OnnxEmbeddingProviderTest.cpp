@@ -28,9 +28,9 @@ struct InstalledFiles {
         test::TestGraph::writeBytes(folder.filePath(u"vocab.txt"_qs), EmbeddingTestGraph::vocabulary);
     }
 
-    OnnxEmbeddingProvider::Model model(QStringList languages)
+    OnnxEmbeddingProvider::Model model(QStringList languages, MeaningThresholds thresholds = {}, QString name = {})
     {
-        return {std::move(languages), 256, [this]() -> std::optional<OnnxEmbeddingProvider::EncoderFiles> {
+        return {name, std::move(languages), 256, thresholds, [this]() -> std::optional<OnnxEmbeddingProvider::EncoderFiles> {
                     ++looks;
                     if (!installed)
                         return std::nullopt;
@@ -67,12 +67,45 @@ TEST(OnnxEmbeddingProvider, LeavesAModelThatCannotBeLoadedAndItsLanguagesRankByW
     InstalledFiles broken(graph.left(graph.size() / 3));
     InstalledFiles sound;
     broken.installed = sound.installed = true;
-    OnnxEmbeddingProvider provider({broken.model({u"en"_qs}), sound.model({u"es"_qs, u"en"_qs})});
+    OnnxEmbeddingProvider provider({broken.model({u"en"_qs, u"ru"_qs}), sound.model({u"es"_qs, u"en"_qs})});
+    EXPECT_TRUE(provider.hasModel(u"ru"_qs));
+    EXPECT_FALSE(provider.vector(u"ru"_qs, u"sun"_qs));
+    EXPECT_FALSE(provider.hasModel(u"ru"_qs));
+    EXPECT_FALSE(provider.vector(u"ru"_qs, u"sun"_qs));
+    // English passes to the next model that serves it.
     EXPECT_TRUE(provider.hasModel(u"en"_qs));
-    EXPECT_FALSE(provider.vector(u"en"_qs, u"sun"_qs));
-    EXPECT_FALSE(provider.hasModel(u"en"_qs));
-    EXPECT_FALSE(provider.vector(u"en"_qs, u"sun"_qs));
+    EXPECT_TRUE(provider.vector(u"en"_qs, u"sun"_qs));
     EXPECT_TRUE(provider.vector(u"es"_qs, u"sun"_qs));
+}
+
+TEST(OnnxEmbeddingProvider, ServesALanguageByTheFirstInstalledModelThatNamesIt)
+{
+    InstalledFiles multilingual;
+    InstalledFiles english;
+    english.installed = true;
+    OnnxEmbeddingProvider provider({multilingual.model({u"en"_qs, u"ru"_qs}, {0.3, 0.5}, u"multilingual"_qs),
+                                    english.model({u"en"_qs}, {}, u"english"_qs)});
+    EXPECT_TRUE(provider.hasModel(u"en"_qs));
+    EXPECT_FALSE(provider.hasModel(u"ru"_qs));
+    EXPECT_EQ(provider.meaningThresholds(u"en"_qs), MeaningThresholds{});
+    EXPECT_EQ(provider.meaningThresholds(u"ru"_qs), MeaningThresholds{});
+    EXPECT_EQ(provider.vectorSpace(u"en"_qs), u"english"_qs);
+    // The chunks of a question look for no model on disk.
+    const int looks = multilingual.looks;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(provider.vector(u"en"_qs, u"sun"_qs));
+    EXPECT_EQ(multilingual.looks, looks);
+    multilingual.installed = true;
+    // The next question (hasModel) finds the multilingual model for both.
+    EXPECT_TRUE(provider.hasModel(u"en"_qs));
+    EXPECT_TRUE(provider.hasModel(u"ru"_qs));
+    EXPECT_EQ(provider.meaningThresholds(u"en"_qs), (MeaningThresholds{0.3, 0.5}));
+    EXPECT_EQ(provider.meaningThresholds(u"ru"_qs), (MeaningThresholds{0.3, 0.5}));
+    // English vectors now come from another model, under its name, which
+    // Russian ones share.
+    EXPECT_EQ(provider.vectorSpace(u"en"_qs), u"multilingual"_qs);
+    EXPECT_EQ(provider.vectorSpace(u"ru"_qs), u"multilingual"_qs);
+    EXPECT_EQ(provider.vectorSpace(u"ja"_qs), u"ja"_qs);
 }
 
 TEST(OnnxEmbeddingProvider, EmbedsFromSeveralThreadsAtOnce)

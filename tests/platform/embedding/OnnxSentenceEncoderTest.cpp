@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/embedding/EmbeddingTestGraph.h"
 #include "platform/embedding/OnnxSentenceEncoder.h"
+#include "platform/embedding/WordPieceTokenizer.h"
 #include "platform/onnx/OnnxSession.h"
 #include "speech/support/TestGraph.h"
 
@@ -18,7 +19,8 @@ using test::EmbeddingTestGraph;
 std::unique_ptr<OnnxSentenceEncoder> encoder(bool tokenTypes = true, int maximumTokens = 256)
 {
     return OnnxSentenceEncoder::fromParts(OnnxSession::fromBytes(EmbeddingTestGraph::graph(tokenTypes)),
-                                          *WordPieceTokenizer::fromVocabulary(EmbeddingTestGraph::vocabulary),
+                                          std::make_unique<WordPieceTokenizer>(
+                                              *WordPieceTokenizer::fromVocabulary(EmbeddingTestGraph::vocabulary)),
                                           maximumTokens);
 }
 

@@ -130,4 +130,31 @@ inline SmolLm2Files smolLm2Large()
             smolLm2Tokenizer(repository, revision), smolLm2TokenizerConfig(repository, revision)};
 }
 
+// The multilingual sentence encoder paraphrase-multilingual-mpnet-base-v2 as
+// its authors publish it: weights, their description and XLM-R's
+// SentencePiece model, as the hub's tree listing at this revision names them.
+// The application builds the encoder's graph from the weights itself.
+constexpr auto multilingualMpnetRevision = "4328cf26390c98c5e3c738b4460a05b95f4911f5";
+
+inline RealModelFile multilingualMpnetWeights()
+{
+    return {u"sentence-transformers/paraphrase-multilingual-mpnet-base-v2"_qs,
+            QString::fromLatin1(multilingualMpnetRevision), u"model.safetensors"_qs, 1112201288,
+            u"b5722100700c48b74c9c199c5f39ff9493c94d1497f719e791d4bc3861d7714a"_qs, {}};
+}
+
+inline RealModelFile multilingualMpnetConfiguration()
+{
+    return {u"sentence-transformers/paraphrase-multilingual-mpnet-base-v2"_qs,
+            QString::fromLatin1(multilingualMpnetRevision), u"config.json"_qs, 723, {},
+            u"5dc5669e71003d8acf24e69728e5a1dc36ed11fc"_qs};
+}
+
+inline RealModelFile multilingualMpnetSentencePieces()
+{
+    return {u"sentence-transformers/paraphrase-multilingual-mpnet-base-v2"_qs,
+            QString::fromLatin1(multilingualMpnetRevision), u"sentencepiece.bpe.model"_qs, 5069051,
+            u"cfc8146abe2a0488e9e2a0c56de7952f7c11ab059eca145a0a727afce0db2865"_qs, {}};
+}
+
 } // namespace qm::test::pins

@@ -12,7 +12,7 @@ namespace qm {
 SentenceEmbeddingSetup::Pack LiveSentenceEmbeddingSetup::pack()
 {
     const SentenceEmbeddingPacks::State state = m_packs.state();
-    return {state.released, state.installed, state.downloadBytes};
+    return {state.released, state.installed, state.downloadBytes, state.multilingual};
 }
 
 QString LiveSentenceEmbeddingSetup::install()

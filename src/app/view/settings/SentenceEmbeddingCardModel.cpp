@@ -17,6 +17,10 @@ SentenceEmbeddingCardModel::SentenceEmbeddingCardModel(SentenceEmbeddingSetup* s
 
 QString SentenceEmbeddingCardModel::descriptionText() const
 {
+    if (m_pack.multilingual)
+        return localized(u"Lets library search find transcripts in English, Russian, Spanish and some fifty other "
+                         u"languages by what they mean, not only by their words. The model downloads once and runs "
+                         u"on this computer."_qs);
     return localized(
         u"Lets library search find English transcripts by what they mean, not only by their words. The model "
         u"downloads once and runs on this computer; other languages are searched by words."_qs);

@@ -17,6 +17,7 @@ public:
         bool released = false;
         bool installed = false;
         std::int64_t downloadBytes = 0;
+        bool multilingual = false; // the model serves more than English
     };
 
     virtual ~SentenceEmbeddingSetup() = default;
