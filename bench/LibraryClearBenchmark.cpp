@@ -3,8 +3,11 @@
 // in the mirror (a quarter of them in 100 channels with their aggregates), and,
 // in the same run, renames the same number of files one by one into a folder.
 // Prints both times, their ratio, and the longest stall of the main thread
-// while the library was cleared.
+// while the library was cleared, while the clearing was undone, and while the
+// retention sweep of a new start pruned the whole library again.
 #include "BenchmarkHome.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
 #include "services/output/TranscriptWriter.h"
@@ -153,6 +156,38 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    QElapsedTimer undoing;
+    const StallMeter undoStalls;
+    undoing.start();
+    store.undoLastDelete();
+    const bool undone = runUntil([&] { return !store.isUndoing(); }, 600'000);
+    const double undoMs = undoing.nsecsElapsed() / 1e6;
+    const qint64 undoStallMs = undoStalls.longestMs();
+    if (!undone || store.itemCount() != itemCount) {
+        std::fprintf(stderr, "the clearing was not undone (%d listed)\n", store.itemCount());
+        return 1;
+    }
+
+    // A new start with a retention of 30 days: every result is older, so the
+    // sweep that follows the load prunes them all.
+    qm::SettingsKeys::historyRetentionDays.write(qm::UserDefaults::standard(), 30);
+    QElapsedTimer sweeping;
+    std::unique_ptr<StallMeter> sweepStalls;
+    sweeping.start();
+    qm::HistoryStore restarted(dependencies);
+    restarted.setMirror(writer);
+    QObject::connect(&restarted, &qm::HistoryStore::isLoadingChanged, [&] {
+        sweepStalls = std::make_unique<StallMeter>(); // what came before is the load's
+    });
+    const bool swept = runUntil([&] { return !restarted.isLoading() && !restarted.isRemoving(); }, 600'000);
+    const double sweepMs = sweeping.nsecsElapsed() / 1e6;
+    const qint64 sweepStallMs = sweepStalls ? sweepStalls->longestMs() : 0;
+    const int sweptLeft = QDir(directory).entryList(QDir::Files).size();
+    if (!swept || restarted.itemCount() != 0 || sweptLeft != 0) {
+        std::fprintf(stderr, "the retention sweep left %d listed, %d records\n", restarted.itemCount(), sweptLeft);
+        return 1;
+    }
+
     const double renameMs = plainRenamesMs(home.path() + QStringLiteral("/renames"), itemCount);
     const double ratio = clearMs / renameMs;
     std::printf("Clear all, %d items with readable copies: %.1f ms\n", itemCount, clearMs);
@@ -160,7 +195,12 @@ int main(int argc, char** argv)
     std::printf("ratio: %.2f (limit %.0f)\n", ratio, ratioLimit);
     std::printf("longest main-thread stall while clearing: %lld ms (limit %lld)\n", static_cast<long long>(stallMs),
         static_cast<long long>(stallLimitMs));
-    const bool met = ratio <= ratioLimit && stallMs <= stallLimitMs;
+    std::printf("Undo of the clear all: %.1f ms, longest main-thread stall %lld ms (limit %lld)\n", undoMs,
+        static_cast<long long>(undoStallMs), static_cast<long long>(stallLimitMs));
+    std::printf("Retention sweep of the whole library at start: %.1f ms, longest main-thread stall %lld ms (limit %lld)\n",
+        sweepMs, static_cast<long long>(sweepStallMs), static_cast<long long>(stallLimitMs));
+    const bool met = ratio <= ratioLimit && stallMs <= stallLimitMs && undoStallMs <= stallLimitMs
+        && sweepStallMs <= stallLimitMs;
     std::printf("%s\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

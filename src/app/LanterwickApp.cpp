@@ -338,7 +338,9 @@ void LanterwickApp::readOnboardingDone()
 bool LanterwickApp::needsSetup() const
 {
     const AdaptiveSetupControl::State setup = m_adaptiveSetup->state();
-    return !m_onboardingDone || !setup.hasVerifiedInventory || setup.isSetupRequired;
+    // As the root view decides: a role chosen later whose model is missing
+    // leaves the first run done.
+    return !m_onboardingDone || !setup.hasVerifiedInventory || setup.isProfileSetupRequired;
 }
 
 void LanterwickApp::activateRuntimeIfReady(std::stop_token token)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/UserFacingErrorText.h"
 
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 
@@ -131,8 +132,20 @@ QStringList keptUserFacingMessages()
     return out;
 }
 
+std::optional<QString> plainCauseOf(const QString& message)
+{
+    if (const std::optional<FailureCause> cause = failureCauseIn(message))
+        return localized(failureCauseKey(*cause));
+    return std::nullopt;
+}
+
 QString userFacingErrorMessage(const QString& message, const QString& fallback, bool showModelNames)
 {
+    // A known cause is said plainly; with model names on, the engine's own
+    // words name the model too.
+    if (!showModelNames)
+        if (std::optional<QString> cause = plainCauseOf(message))
+            return *cause;
     for (const QString& kept : keptUserFacingMessages()) {
         const QString translated = localized(kept);
         if (message == kept || message == translated)

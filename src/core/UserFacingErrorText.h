@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace qm {
 
 // Whether a text carries technical detail (engine, vendor or tool names, model
@@ -19,6 +21,13 @@ bool containsTechnicalDetail(const QString& text);
 QString userFacingErrorMessage(const QString& message, const QString& fallback);
 // The same with the "show model names" setting given.
 QString userFacingErrorMessage(const QString& message, const QString& fallback, bool showModelNames);
+
+// The sentence of the known cause (`FailureCause`) a failure message holds,
+// in the interface language, with the one action that fixes it: the engine's
+// refusal of a language model that is not downloaded yet becomes "The local
+// AI model is not downloaded yet. Download it in Models & Quality." (no model
+// name, which the engine's own text carries). None for any other message.
+std::optional<QString> plainCauseOf(const QString& message);
 
 // The messages written for users that `userFacingErrorMessage` always keeps.
 QStringList keptUserFacingMessages();

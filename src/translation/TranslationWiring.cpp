@@ -27,6 +27,9 @@ TranslationJobEnvironment translationJobEnvironment(AppContext& context)
         }
         return std::nullopt;
     };
+    environment.isModelOnDisk = [&context](const QString& modelID) {
+        return context.adaptiveSetup && context.adaptiveSetup->state().installedLanguageModels.contains(modelID);
+    };
     return environment;
 }
 
@@ -46,7 +49,12 @@ TranslationModule wireTranslation(AppContext& context, const LlmModule& llm)
     TranslationClient::setCurrent(module.translationClient);
     context.textTranslation = std::make_shared<ClientTextTranslation>();
     context.subtitleBatchTranslation = std::make_shared<BuiltInSubtitleBatchTranslation>(llm.installedFile);
-    context.translationJobs = std::make_shared<TranslationJobController>(translationJobEnvironment(context));
+    auto jobs = std::make_shared<TranslationJobController>(translationJobEnvironment(context));
+    // Readiness follows what each scan finds on disk.
+    if (context.adaptiveSetup)
+        QObject::connect(context.adaptiveSetup.get(), &AdaptiveSetupControl::changed, jobs.get(),
+                         [controller = jobs.get()] { emit controller->changed(); });
+    context.translationJobs = jobs;
     return module;
 }
 

@@ -24,7 +24,7 @@ struct Case {
     bool onboardingDone;
     bool verified;
     Phase phase;
-    bool setupRequired;
+    bool profileSetupRequired; // no scan, or another computer's profile
     Activation activation;
     Screen screen;
     bool overlay;
@@ -47,8 +47,8 @@ TEST(RootViewModel, ChoosesTheScreenForEveryCombination)
         {"installing", false, true, false, Phase::installing, false, Activation::setupOnly, Screen::setup, false, 2},
         {"installed without inventory", false, true, false, Phase::installed, false, Activation::setupOnly,
          Screen::setup, false, 2},
-        {"setup required despite inventory", false, true, true, Phase::idle, true, Activation::degraded, Screen::setup,
-         false, 2},
+        {"another computer's profile despite inventory", false, true, true, Phase::idle, true, Activation::degraded,
+         Screen::setup, false, 2},
         {"complete, not started", false, true, true, Phase::idle, false, Activation::setupOnly, Screen::main, false, 2},
         {"complete, activating", false, true, true, Phase::installed, false, Activation::activating, Screen::main,
          false, 2},
@@ -64,7 +64,7 @@ TEST(RootViewModel, ChoosesTheScreenForEveryCombination)
         inputs.onboardingDone = c.onboardingDone;
         inputs.hasVerifiedInventory = c.verified;
         inputs.phase = c.phase;
-        inputs.isSetupRequired = c.setupRequired;
+        inputs.isProfileSetupRequired = c.profileSetupRequired;
         inputs.activation = c.activation;
         EXPECT_EQ(RootViewModel::chooseScreen(inputs), c.screen);
         EXPECT_EQ(RootViewModel::showsFinishStarting(inputs), c.overlay);

@@ -132,6 +132,30 @@ TEST(FeedbackSheetModelTest, ASentMessageIsReceivedAndTheNoticeSaysSo)
     EXPECT_EQ(sheet.historyHeading(), u"Received by server · 1");
 }
 
+// A build without a support server keeps a sent message on this computer
+// and says it cannot be sent; "it will retry automatically" is only said
+// where there is a server to retry.
+TEST(FeedbackSheetModelTest, WithoutASupportServerTheNoticeSaysTheMessageCannotBeSent)
+{
+    ProductHealthHarness h(std::make_shared<FeedbackHTTPTransport>(FeedbackHTTPTransport::Configuration{}));
+    ProductHealth& health = h.make();
+    for (const bool configured : {false, true}) {
+        SCOPED_TRACE(configured ? "a server configured" : "no server");
+        HealthConfiguration configuration;
+        if (configured)
+            configuration.feedbackEndpoint = QUrl(QStringLiteral("https://support.invalid/v1/feedback"));
+        FeedbackSheetModel sheet(FeedbackContext::general, {&health, configuration, [](const QUrl&) {}});
+        sheet.shown();
+        sheet.setMessage(QStringLiteral("The export stopped halfway."));
+        ASSERT_TRUE(sheet.canSend());
+        sheet.send();
+        ASSERT_TRUE(sheet.submissionID().has_value());
+        ASSERT_TRUE(QM_PUMP_UNTIL(!health.sendingID()));
+        EXPECT_EQ(sheet.submissionNotice(), FeedbackTexts::text(configured ? QStringLiteral("queuedNotice")
+                                                                           : QStringLiteral("notSentNotice")));
+    }
+}
+
 TEST(FeedbackSheetModelTest, TwoFailedSendsCarryOneTicketId)
 {
     ProductHealthHarness h;

@@ -6,9 +6,11 @@
 #include "library/LibraryRemoval.h"
 #include "library/PendingAggregates.h"
 #include "support/LoggedText.h"
-#include "support/MainThreadStalls.h"
+
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 #include <sys/wait.h>
@@ -307,12 +309,60 @@ TEST_F(HistoryStoreDeletion, UndoAfterTheTrashWasEmptiedKeepsTheUndoAndListsOnly
     EXPECT_FALSE(names(*store).contains("loose"));
 }
 
-// Undoing the clearing of a large library (records, readable copies and timed
-// segments) puts its files back on the worker: the window never stalls.
-TEST_F(HistoryStoreDeletion, UndoOfALargeClearAllNeverStallsTheMainThread)
+// The readable mirror, counting the calls it gets on the main thread and off it.
+class ThreadCountingMirror final : public TranscriptMirror {
+public:
+    explicit ThreadCountingMirror(std::shared_ptr<TranscriptMirror> mirror) : m_mirror(std::move(mirror)) {}
+    std::optional<QString> fileURL(const HistoryItem& item, const QString& root) override
+    {
+        count();
+        return m_mirror->fileURL(item, root);
+    }
+    void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) override
+    {
+        count();
+        m_mirror->update(item, folderItems);
+    }
+    bool aggregateMatches(const QString& path, const QString& channelName) override
+    {
+        count();
+        return m_mirror->aggregateMatches(path, channelName);
+    }
+    void rebuildChannelAggregate(const QString& name, const std::vector<HistoryItem>& items, const QString& root) override
+    {
+        count();
+        m_mirror->rebuildChannelAggregate(name, items, root);
+    }
+    QString aggregatePath(const QString& channelName, const QString& root) override
+    {
+        count();
+        return m_mirror->aggregatePath(channelName, root);
+    }
+
+    std::atomic<bool> counting{false};
+    std::atomic<int> onMainThread{0};
+    std::atomic<int> onWorker{0};
+
+private:
+    void count()
+    {
+        if (counting)
+            ++(QThread::currentThread() == m_mainThread ? onMainThread : onWorker);
+    }
+
+    std::shared_ptr<TranscriptMirror> m_mirror;
+    const QThread* m_mainThread = QThread::currentThread();
+};
+
+// Undoing the clearing of a library (records, readable copies, timed segments
+// and a channel's aggregate) does its file work on the store's worker: the
+// records are listed only once they are back, and the readable mirror is
+// never asked anything on the main thread meanwhile. How long a large
+// library takes, and the main thread's longest stall, are measured by the
+// library clear benchmark.
+TEST_F(HistoryStoreDeletion, UndoOfAClearAllPutsItsFilesBackOnTheWorker)
 {
-    constexpr int itemCount = 10'000;
-    constexpr qint64 stallLimitMs = 50;
+    constexpr int itemCount = 40;
     for (int i = 0; i < itemCount; ++i) {
         HistoryItem talk = item(QStringLiteral("talk %1").arg(i), 600 + i, i % 4 == 0 ? std::optional(QStringLiteral("Talks")) : std::nullopt);
         QStringList parts;
@@ -324,29 +374,32 @@ TEST_F(HistoryStoreDeletion, UndoOfALargeClearAllNeverStallsTheMainThread)
             talk.segments.push_back(HistorySegment{float(s), float(s + 1), parts.back(), std::nullopt, words});
         }
         talk.text = parts.join(QLatin1Char(' '));
-        // Plain writes: the atomic writer's flush of 20,000 files would take most of the test.
         writeFile(recordOf(talk), historyfile::encode(talk, false));
         writeFile(readableOf(talk), talk.text.toUtf8());
     }
     const auto store = loadedStore();
+    const auto counted = std::make_shared<ThreadCountingMirror>(mirror);
+    store->setMirror(counted);
     const std::vector<HistoryItem> before = store->items();
     ASSERT_FALSE(before.back().segments.empty());
     store->clearAll();
     waitForRemovals(*store);
     ASSERT_EQ(store->itemCount(), 0);
 
-    const MainThreadStalls stalls;
+    counted->counting = true;
     store->undoLastDelete();
-    // Putting 10,000 items back is slow on a loaded machine; only a hang fails here.
-    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isUndoing(), std::chrono::minutes(2)));
-    const qint64 longestGap = stalls.longestMs();
+    EXPECT_TRUE(store->isUndoing());
+    EXPECT_EQ(store->itemCount(), 0) << "the records are listed only once the worker has put them back";
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isUndoing()));
+    counted->counting = false;
 
     EXPECT_EQ(store->items(), before);
     EXPECT_FALSE(store->pendingUndo().has_value());
     EXPECT_FALSE(store->lastSaveError().has_value());
     EXPECT_EQ(trashEntries("files"), QStringList{"_All videos.txt"}) << "only the aggregate set aside stays";
     EXPECT_TRUE(QFileInfo::exists(readableOf(before.back())));
-    EXPECT_LE(longestGap, stallLimitMs) << "the main thread stalled while the library was put back";
+    EXPECT_EQ(counted->onMainThread.load(), 0) << "the main thread did the undo's mirror work";
+    EXPECT_GE(counted->onWorker.load(), 1) << "the channel's aggregate is rebuilt as the records go back";
 }
 
 // While an undo puts files back, a removal waits for it to end (its records are

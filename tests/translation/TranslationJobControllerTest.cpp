@@ -6,6 +6,7 @@
 #include "translation/TranslationJobFixture.h"
 #include "translation/jobs/TranslationModelChoice.h"
 #include "translation/jobs/TranslationResultDeletion.h"
+#include "support/LoggedText.h"
 
 namespace qm {
 namespace {
@@ -283,25 +284,19 @@ TEST_F(TranslationJobControllerTest, ALibraryItemsSubtitlesAreWrittenWithItsIdAn
     EXPECT_EQ(std::get<0>(health->events.last()), u"job.translate.finished"_qs);
 }
 
-TEST_F(TranslationJobControllerTest, AFailedWarmUpShowsLikeAFailedRun)
+// Opening Translate warms the model up; nobody started anything, so a failed
+// warm-up (no model on disk, say) shows no failure: not on Home, not in
+// Activity, not to product health. It is only logged.
+TEST_F(TranslationJobControllerTest, AFailedWarmUpShowsNothing)
 {
     controller->reportWarmUpFailure(u"The model file is damaged"_qs);
-    EXPECT_TRUE(controller->lastRunFailed());
-    EXPECT_FALSE(controller->canResume());
-    EXPECT_FALSE(controller->lastSummary().isEmpty());
-    EXPECT_EQ(controller->lastSummary(), controller->state().lastFailureReason.value_or(QString()));
-    EXPECT_EQ(controller->published().lastFailureCode, std::optional<QString>(u"model.warmUpFailed"_qs));
-    EXPECT_EQ(controller->state().lastFailureContext, std::optional<QString>(u"Preparing local translation"_qs));
-    ASSERT_EQ(health->failures.size(), 1);
-    EXPECT_EQ(health->failures[0].second, FeedbackErrorCode::modelLoadFailed);
-    EXPECT_FALSE(controller->isRunning());
-
-    // The next start forgets it.
-    controller->start(job({write(u"in/a.txt"_qs, "Alpha")}, {u"de"_qs}), false);
     EXPECT_FALSE(controller->lastRunFailed());
     EXPECT_TRUE(controller->lastSummary().isEmpty());
-    EXPECT_FALSE(controller->state().lastFailureCategory);
-    ASSERT_TRUE(QM_PUMP_UNTIL(!controller->isRunning() && !controller->hasLiveWorker()));
+    EXPECT_FALSE(controller->published().lastFailureCode.has_value());
+    EXPECT_FALSE(controller->state().lastFailureReason.has_value());
+    EXPECT_FALSE(controller->state().lastFailureCategory.has_value());
+    EXPECT_TRUE(health->failures.isEmpty());
+    EXPECT_TRUE(loggedLines().contains(u"Translation warm-up failed: The model file is damaged"_qs));
 }
 
 TEST(TranslationModelChoice, TheLargestFittingModelIsChosenWhenThePreferredOneDoesNotFit)

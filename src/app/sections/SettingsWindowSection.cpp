@@ -104,15 +104,17 @@ void registerDictationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
 }
 
 // The link helper's row: the pinned helper's version, and its installation
-// and verification, which fail with a reason the row does not show.
+// and verification, which fail with the reason the row names where it knows it.
 LinkHelperSettingsModel::Helper linkHelper()
 {
-    return {&YtDlpProvisioner::cachedVersion, &YtDlpProvisioner::installedVersion, [] {
+    return {&YtDlpProvisioner::cachedVersion, &YtDlpProvisioner::installedVersion, []() -> std::optional<QString> {
                 try {
                     MediaDownloader::ensureHelperInstalled({}, {});
-                    return true;
+                    return std::nullopt;
+                } catch (const std::exception& error) {
+                    return QString::fromUtf8(error.what());
                 } catch (...) {
-                    return false;
+                    return QString();
                 }
             }};
 }

@@ -8,7 +8,10 @@ namespace qm {
 
 bool RootViewModel::needsSetup(const Inputs& inputs)
 {
-    return !inputs.onboardingDone || !inputs.hasVerifiedInventory || inputs.isSetupRequired;
+    // A model chosen after the first run and not downloaded (declined, or its
+    // download failed) leaves the first run done: Models & Quality says what
+    // is missing, and the window opens as usual.
+    return !inputs.onboardingDone || !inputs.hasVerifiedInventory || inputs.isProfileSetupRequired;
 }
 
 RootViewModel::Screen RootViewModel::chooseScreen(const Inputs& inputs)
@@ -76,7 +79,7 @@ RootViewModel::Inputs RootViewModel::inputs() const
         const AdaptiveSetupControl::State setup = m_setup->state();
         inputs.hasVerifiedInventory = setup.hasVerifiedInventory;
         inputs.phase = setup.phase;
-        inputs.isSetupRequired = setup.isSetupRequired;
+        inputs.isProfileSetupRequired = setup.isProfileSetupRequired;
     }
     if (m_gate)
         inputs.activation = m_gate->state();

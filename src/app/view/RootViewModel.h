@@ -36,7 +36,7 @@ public:
         bool onboardingDone = false;
         bool hasVerifiedInventory = false;
         AdaptiveSetupControl::Phase phase = AdaptiveSetupControl::Phase::idle;
-        bool isSetupRequired = false;
+        bool isProfileSetupRequired = false;
         UserRuntimeActivationGate::State activation = UserRuntimeActivationGate::State::setupOnly;
     };
     static bool needsSetup(const Inputs& inputs);

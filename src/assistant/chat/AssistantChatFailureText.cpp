@@ -4,6 +4,7 @@
 #include "assistant/agent/AgentFailureText.h"
 #include "assistant/repository/AssistantRepositoryError.h"
 #include "core/Localization.h"
+#include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "research/ResearchFailure.h"
 #include "resources/LocalResourceCoordinatorError.h"
@@ -40,6 +41,9 @@ QString chatFailureText(const std::exception_ptr& failure)
     const QString description = describedFailure(failure);
     if (SettingsKeys::showModelNames.read())
         return description;
+    // A known cause (the model not downloaded) keeps its own sentence and action.
+    if (const std::optional<QString> cause = plainCauseOf(description))
+        return *cause;
     const QString lowered = description.toLower();
     for (const char16_t* word : modelAttentionWords)
         if (lowered.contains(QStringView(word)))

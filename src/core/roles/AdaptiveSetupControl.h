@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,6 +35,14 @@ public:
         // No hardware scan exists, the stored profile needs a rescan, or the
         // last readiness check left roles unavailable.
         bool isSetupRequired = false;
+        // No hardware scan exists, or the stored profile does not match this
+        // computer: the first run's package step must be done (again). A role
+        // the user chose later whose model is missing (a declined or failed
+        // download) is not this; its card says what is missing.
+        bool isProfileSetupRequired = false;
+        // The built-in language models (their model ids) the last verified
+        // scan found on disk; empty before one.
+        QStringList installedLanguageModels;
         // Why the plan refuses the language model's engine on this computer
         // (the key of an interface string, looked up where it is shown);
         // empty when it can run, or before the first plan.

@@ -182,7 +182,12 @@ QString FeedbackSheetModel::submissionNotice() const
             return FeedbackTexts::text(QStringLiteral("receivedPrefix")) + receipt.receiptID;
     }
     const bool queued = std::ranges::any_of(m_health.queue(), [&](const FeedbackQueueItem& i) { return i.id() == *m_submissionID; });
-    return queued ? FeedbackTexts::text(QStringLiteral("queuedNotice")) : QString();
+    if (!queued)
+        return {};
+    // Without a support server nothing retries: the message stays here.
+    if (m_configuration.feedbackEndpoint.isEmpty())
+        return FeedbackTexts::text(QStringLiteral("notSentNotice"));
+    return FeedbackTexts::text(QStringLiteral("queuedNotice"));
 }
 
 bool FeedbackSheetModel::diagnosticsEnabled() const

@@ -10,6 +10,7 @@
 #include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/adaptive/AdaptiveEngineVerification.h"
+#include "models/adaptive/AdaptiveModelSpec.h"
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 #include "models/adaptive/AdaptiveSetupReporting.h"
 #include "models/adaptive/TelemetryFailureCode.h"
@@ -38,6 +39,44 @@ QString phaseName(AdaptiveSetupController::Phase phase)
     case AdaptiveSetupController::Phase::failed: return QStringLiteral("failed");
     }
     return {};
+}
+
+// The preference values of the Whisper models the last scan verified, sorted.
+QStringList installedWhisperModels(const AdaptiveModelIDs& installed)
+{
+    QStringList values;
+    for (const AdaptiveModelID id : installed) {
+        const AdaptiveModelSpec& spec = AdaptiveModelSpec::spec(id);
+        if (spec.role == AdaptiveModelRole::speechRecognition && spec.runtime == AdaptiveModelRuntime::coreMLWhisper)
+            values.append(spec.preferenceValue);
+    }
+    values.sort();
+    return values;
+}
+
+// Moves each of `unavailable` to what the last scan verified, as the user's
+// own choice: speech to the system engine, else to a Whisper model or GigaAM
+// on disk; the assistant off; the voice to the system voice. Speech with
+// nothing on disk stays as it is.
+void keepOnlyVerifiedEngines(AppSettings& settings, const AdaptiveModelRoles& unavailable,
+                             const AdaptiveModelIDs& installed)
+{
+    if (unavailable.contains(AdaptiveModelRole::speechRecognition)) {
+        const QStringList whisper = installedWhisperModels(installed);
+        QString engine;
+        if (installed.contains(AdaptiveModelID::systemSpeech))
+            engine = QStringLiteral("appleSpeech");
+        else if (!whisper.isEmpty())
+            engine = whisper.first();
+        else if (installed.contains(AdaptiveModelID::gigaAMV3))
+            engine = QStringLiteral("gigaamV3");
+        if (!engine.isEmpty())
+            settings.applyManualModelChoice(engine, AdaptiveModelRole::speechRecognition);
+    }
+    if (unavailable.contains(AdaptiveModelRole::languageModel))
+        settings.setAssistantEnabled(false);
+    if (unavailable.contains(AdaptiveModelRole::textToSpeech))
+        settings.applyManualModelChoice(QStringLiteral("system"), AdaptiveModelRole::textToSpeech);
 }
 
 } // namespace
@@ -177,6 +216,8 @@ void AdaptiveSetupController::recordEngineFailure(const QString& engine, const s
 
 void AdaptiveSetupController::fail(const QString& message)
 {
+    // The phase line alone says nothing of why; the message is the cause.
+    QuillmarshLog::app.error(QStringLiteral("Adaptive setup failed at step %1: %2").arg(m_reportedStep, message));
     stopStepObservation();
     m_currentEngineReadiness.reset();
     setPhase(Phase::failed, message);
@@ -227,6 +268,11 @@ void AdaptiveSetupController::installEnded()
     emit installFinished();
 }
 
+// Keeping always ends the first run with what this computer has: a role whose
+// chosen model is not on disk (a download declined or failed) goes back to
+// what the last scan verified, and the assistant waits until its model is
+// downloaded. It fails only before a verified scan, when nothing on this
+// computer can recognise speech, or when the profile cannot be stored.
 void AdaptiveSetupController::keepCurrentSettings()
 {
     if (m_installTask || m_phase == Phase::installing)
@@ -238,22 +284,31 @@ void AdaptiveSetupController::keepCurrentSettings()
         return fail(profileChanged);
 
     const AdaptiveSetupPlan plan = *m_plan;
-    const AdaptiveCurrentEngineSelection selection = m_settings.currentEngineSelection();
-    const AdaptiveCurrentSettingsReadiness readiness = AppSettings::adaptiveReadiness(
-        selection, scanEngineVerification(selection, m_installedAtLastScan, m_isNemotronVerifiedAtLastScan,
-                                          m_verifiedQwenRepositories, m_isQwenRuntimeVerified));
+    const auto currentReadiness = [this] {
+        const AdaptiveCurrentEngineSelection selection = m_settings.currentEngineSelection();
+        return AppSettings::adaptiveReadiness(
+            selection, scanEngineVerification(selection, m_installedAtLastScan, m_isNemotronVerifiedAtLastScan,
+                                              m_verifiedQwenRepositories, m_isQwenRuntimeVerified));
+    };
     const auto declined = [&](const char* outcome) {
         recordEvent(QStringLiteral("setup.declined"), {{QStringLiteral("quotedBytes"), double(pendingDownloadTotal())}},
                     {{QStringLiteral("how"), QStringLiteral("keepCurrent")},
                      {QStringLiteral("outcome"), QString::fromLatin1(outcome)},
                      {QStringLiteral("tier"), rawValue(plan.tier)}});
     };
+
+    const AdaptiveSetupSettingsState captured = m_settings.captureAdaptiveSettingsState();
+    const AdaptiveCurrentSettingsReadiness chosen = currentReadiness();
+    const bool fellBack = !chosen.unavailableRoles.empty();
+    if (fellBack)
+        keepOnlyVerifiedEngines(m_settings, chosen.unavailableRoles, m_installedAtLastScan);
+    const AdaptiveCurrentSettingsReadiness readiness = currentReadiness();
     if (!readiness.unavailableRoles.empty()) {
+        m_settings.restoreAdaptiveSettingsState(captured);
         fail(readiness.messages.join(u' '));
         return declined("blocked");
     }
 
-    const AdaptiveSetupSettingsState captured = m_settings.captureAdaptiveSettingsState();
     m_settings.syncPreferredModelsFromEngines();
     m_settings.applyAdaptivePlan(plan.settings());
     if (!m_settings.markAdaptiveInstallCompleted(plan.settings())) {
@@ -262,7 +317,14 @@ void AdaptiveSetupController::keepCurrentSettings()
     }
     m_currentEngineReadiness = readiness;
     setPhase(Phase::installed);
-    setProgress(1.0, [] { return localized(QStringLiteral("Your verified local model choices were preserved.")); });
+    if (fellBack) {
+        setProgress(1.0, [] {
+            return localized(QStringLiteral("Your verified local model choices were preserved. What is not "
+                                            "downloaded yet stays off until you add it in Models & Quality."));
+        });
+    } else {
+        setProgress(1.0, [] { return localized(QStringLiteral("Your verified local model choices were preserved.")); });
+    }
     emit inventoryChanged();
     declined("kept");
 }

@@ -3,6 +3,7 @@
 #include "models/adaptive/AdaptiveSetupController.h"
 
 #include "core/settings/AppSettings.h"
+#include "models/adaptive/AdaptiveModelSpec.h"
 
 #include <cmath>
 #include <utility>
@@ -18,9 +19,20 @@ AdaptiveSetupControl::State AdaptiveSetupController::state() const
     state.failureMessage = failureMessage();
     state.hasVerifiedInventory = m_hasVerifiedInventory;
     state.isSetupRequired = isSetupRequired();
+    // Unlike `isSetupRequired`, a role whose chosen model is missing does not count.
+    state.isProfileSetupRequired = !m_hardware || m_settings.adaptiveProfileNeedsRescan(m_hardware->fingerprint())
+                                   || !m_currentEngineReadiness;
     if (m_plan)
         state.languageModelUnavailableReason = m_plan->languageModel.admission.engineUnavailableReason().value_or(QString());
     state.speechLanguages = m_speechLanguages;
+    if (m_hasVerifiedInventory) {
+        for (const AdaptiveModelID id : m_installedAtLastScan) {
+            const AdaptiveModelSpec& spec = AdaptiveModelSpec::spec(id);
+            if (spec.role == AdaptiveModelRole::languageModel)
+                state.installedLanguageModels.append(spec.preferenceValue);
+        }
+        state.installedLanguageModels.sort();
+    }
     return state;
 }
 

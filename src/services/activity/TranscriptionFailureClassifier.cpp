@@ -2,6 +2,7 @@
 #include "services/activity/TranscriptionFailureClassifier.h"
 
 #include "base/text/FoldedText.h"
+#include "core/FailureCause.h"
 
 #include <QList>
 
@@ -42,12 +43,18 @@ bool containsAny(const QString& text, std::initializer_list<const char*> keyword
 
 TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failureText)
 {
+    TranscriptionFailureRecovery recovery = TranscriptionFailureRecovery::of(Category::processing);
     const QString text = foldedForMatching(failureText);
     for (const KeywordGroup& group : keywordGroups) {
-        if (containsAny(text, group.keywords))
-            return TranscriptionFailureRecovery::of(group.category);
+        if (containsAny(text, group.keywords)) {
+            recovery = TranscriptionFailureRecovery::of(group.category);
+            break;
+        }
     }
-    return TranscriptionFailureRecovery::of(Category::processing);
+    // A known cause is named with its own action, never a category's guess.
+    if (const std::optional<FailureCause> cause = failureCauseIn(failureText))
+        recovery.reason = failureCauseKey(*cause);
+    return recovery;
 }
 
 } // namespace qm

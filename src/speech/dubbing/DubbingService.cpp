@@ -28,7 +28,9 @@ namespace {
 
 DubbingService* sharedService = nullptr;
 
-const char* const failureFallback = "Dubbing could not finish. Open diagnostics for technical details.";
+// The sheet has no diagnostics of its own: the report is in Help & Feedback.
+const char* const failureFallback =
+    "Dubbing could not finish. The diagnostics report in Help & Feedback shows the technical details.";
 
 } // namespace
 

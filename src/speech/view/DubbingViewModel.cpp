@@ -96,10 +96,14 @@ QString DubbingViewModel::errorText() const
     if (!error)
         return {};
     const QString text = localized(*error);
+    if (const std::optional<QString> cause = plainCauseOf(text); cause && !showsModelNames())
+        return *cause;
     // Masked with the dubbing sentence: the setup wording would send the user
-    // to their connection and disk for a failure of neither.
+    // to their connection and disk for a failure of neither. The sheet has no
+    // diagnostics of its own; the report is in Help & Feedback.
     if (!showsModelNames() && containsTechnicalDetail(text))
-        return localized(QStringLiteral("Dubbing could not finish. Open diagnostics for technical details."));
+        return localized(QStringLiteral("Dubbing could not finish. The diagnostics report in Help & Feedback shows "
+                                        "the technical details."));
     return text;
 }
 

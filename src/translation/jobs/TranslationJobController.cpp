@@ -432,9 +432,14 @@ void TranslationJobController::persistModelOverride()
         SettingsKeys::translateModelOverride.remove(*m_env.defaults);
 }
 
+bool TranslationJobController::isModelOnDisk() const
+{
+    return m_published.server && m_env.isModelOnDisk && m_env.isModelOnDisk(m_published.server->model);
+}
+
 void TranslationJobController::prewarm(int request)
 {
-    if (request == 0 || !SettingsKeys::adaptiveSetupInstallCompleted.read(*m_env.defaults) || !m_published.server)
+    if (request == 0 || !SettingsKeys::adaptiveSetupInstallCompleted.read(*m_env.defaults) || !isModelOnDisk())
         return;
     std::thread([server = *m_published.server, controller = QPointer(this)] {
         const std::optional<QString> failure = TranslationEngine::warmUp(server, std::nullopt, {});
@@ -450,14 +455,6 @@ void TranslationJobController::prewarm(int request)
 void TranslationJobController::reportWarmUpFailure(const QString& message)
 {
     QuillmarshLog::translate.error(u"Translation warm-up failed: "_qs + message);
-    storeFailure(m_published, message, u"model.warmUpFailed"_qs, localized(u"Preparing local translation"_qs));
-    if (m_env.productHealth)
-        if (const std::shared_ptr<ProductHealthControl> health = m_env.productHealth())
-            health->reportOperationFailure(FeedbackContext::translation, FeedbackErrorCode::modelLoadFailed);
-    m_published.state.lastSummary = m_published.state.lastFailureReason.value_or(QString());
-    m_published.state.canResume = false;
-    m_published.state.lastRunFailed = true;
-    emit changed();
 }
 
 void TranslationJobController::recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,

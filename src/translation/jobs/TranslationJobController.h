@@ -84,9 +84,11 @@ public:
     // choice and used by the next job. An unknown id or a model that does not
     // fit changes nothing.
     void useBuiltInModel(const QString& id);
-    // Warms the chosen back end up in the background (0: no warm-up).
+    // Warms the chosen back end up in the background (0: no warm-up); a
+    // model that is not on disk is not warmed up.
     void prewarm(int request);
-    // A failed warm-up, recorded like a failed run.
+    // A failed warm-up: logged only. Nobody asked for it, so it shows no
+    // failure; a translation the user starts reports its own.
     void reportWarmUpFailure(const QString& message);
     // Stores a failure with its category, advice, time and trimmed context.
     void recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
@@ -105,6 +107,9 @@ public:
     void setDraftTargets(const QStringList& codes);
     // The chosen back end; none until a model is chosen or found ready.
     const std::optional<TranslationEngine::Server>& server() const { return m_published.server; }
+    // The chosen back end's model is on this computer, as the last verified
+    // scan found it.
+    bool isModelOnDisk() const;
 
     bool isCancelled() const { return m_cancelled->load(); }
     // What a run reports on the main thread: usage events, product health,

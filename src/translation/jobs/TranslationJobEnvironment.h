@@ -41,6 +41,9 @@ struct TranslationJobEnvironment {
     // A built-in model's download size when it fits this computer, none when
     // it does not; default: its admission and its pinned pack's size.
     std::function<std::optional<qint64>(BuiltinModel)> admittedModelSize;
+    // Whether the model's files are on this computer, as the last verified
+    // scan found them (no disk access); main thread. Default: never.
+    std::function<bool(const QString& modelID)> isModelOnDisk;
 };
 
 } // namespace qm

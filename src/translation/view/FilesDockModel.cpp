@@ -193,12 +193,15 @@ QString FilesDockModel::targetsDetail() const
 
 bool FilesDockModel::modelReady() const
 {
-    return m_jobs.server().has_value();
+    return m_jobs.isModelOnDisk();
 }
 
 QString FilesDockModel::modelDetail() const
 {
-    return localized(modelReady() ? u"Ready"_qs : u"Set up"_qs);
+    if (modelReady())
+        return localized(u"Ready"_qs);
+    // A chosen model that is not on this computer says so, not "Ready".
+    return localized(m_jobs.server() ? u"Not downloaded"_qs : u"Set up"_qs);
 }
 
 bool FilesDockModel::showLogButton() const

@@ -360,7 +360,7 @@ bool TranslateViewModel::showEngineRow() const
 
 bool TranslateViewModel::modelReady() const
 {
-    return m_jobs.server().has_value();
+    return m_jobs.isModelOnDisk();
 }
 
 bool TranslateViewModel::reasoningSupported() const

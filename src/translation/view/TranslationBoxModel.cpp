@@ -96,7 +96,10 @@ QString TranslationBoxModel::errorText() const
     if (!m_error)
         return {};
     const QString shown = localized(*m_error);
-    if (!SettingsKeys::showModelNames.read(*m_services.defaults) && containsTechnicalDetail(shown))
+    const bool plain = !SettingsKeys::showModelNames.read(*m_services.defaults);
+    if (const std::optional<QString> cause = plainCauseOf(shown); plain && cause)
+        return *cause;
+    if (plain && containsTechnicalDetail(shown))
         return localized(QString::fromUtf8(genericFailure));
     return shown;
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <initializer_list>
 
 namespace qm {
 namespace {
@@ -85,6 +86,27 @@ TEST(LocalEngineStatusModel, AllReadyShowsTheQualityWordsAndTheSummaryInEveryLan
     }
 }
 
+// What the ready pill says of its language model in one interface language.
+struct PillTexts {
+    const char* language;
+    const char* model;
+    const char* tooltip;
+};
+
+// The pill in each language: ready, with these model words and tooltip.
+void expectPillTexts(LocalEngineStatusModel& pill, const QSignalSpy& changed, std::initializer_list<PillTexts> texts)
+{
+    for (const PillTexts& l : texts) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(switchLanguage(l.language, changed));
+        EXPECT_EQ(pill.lamp(), SystemLamp::ready);
+        EXPECT_EQ(pill.modelText(), QString::fromUtf8(l.model));
+        EXPECT_EQ(pill.tooltip(), QString::fromUtf8(l.tooltip));
+        EXPECT_TRUE(pill.accessibleName().endsWith(QString::fromUtf8(l.model)));
+    }
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+}
+
 // Where the plan refuses the language model's engine, the pill does not name
 // the built-in model's quality nor say that local AI is ready: it says speech
 // only, and the tooltip gives the plan's reason. Names shown keep the engine
@@ -99,33 +121,50 @@ TEST(LocalEngineStatusModel, WithoutARunnableLanguageModelThePillSaysSpeechOnlyA
     LocalEngineStatusModel& pill = *window.engineStatus();
     QSignalSpy changed(&pill, &LocalEngineStatusModel::changed);
 
-    const struct {
-        const char* language;
-        const char* model;
-        const char* tooltip;
-    } languages[] = {
-        {"en", "Speech only",
-         "Local speech recognition is ready. This local AI model is not available on this platform."},
-        {"ru", "Только речь", "Локальное распознавание речи готово. Эта локальная модель ИИ недоступна на этой платформе."},
-        {"es", "Solo voz",
-         "El reconocimiento de voz local está listo. Este modelo de IA local no está disponible en esta plataforma."},
-    };
-    for (const auto& l : languages) {
-        SCOPED_TRACE(l.language);
-        ASSERT_TRUE(switchLanguage(l.language, changed));
-        EXPECT_EQ(pill.lamp(), SystemLamp::ready);
-        EXPECT_EQ(pill.modelText(), QString::fromUtf8(l.model));
-        EXPECT_EQ(pill.tooltip(), QString::fromUtf8(l.tooltip));
-        EXPECT_TRUE(pill.accessibleName().endsWith(QString::fromUtf8(l.model)));
-    }
-
-    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+    expectPillTexts(pill, changed,
+                    {{"en", "Speech only",
+                      "Local speech recognition is ready. This local AI model is not available on this platform."},
+                     {"ru", "Только речь",
+                      "Локальное распознавание речи готово. Эта локальная модель ИИ недоступна на этой платформе."},
+                     {"es", "Solo voz",
+                      "El reconocimiento de voz local está listo. Este modelo de IA local no está disponible en esta "
+                      "plataforma."}});
     ASSERT_TRUE(QM_PUMP_UNTIL(pill.modelText() == u"Speech only"_qs));
     AdaptiveSetupControl::State state = fixture.setup->published;
     state.languageModelUnavailableReason.clear();
     fixture.setup->publish(state);
     EXPECT_EQ(pill.modelText(), u"Quality: Efficient local AI"_qs);
     EXPECT_EQ(pill.tooltip(), u"Local AI is ready. Quillmarsh selected the strongest setup this computer can run."_qs);
+}
+
+// A chosen language model the last scan did not find on disk has no quality
+// to promise: the pill says it is not downloaded and the tooltip where to get
+// it, in every language; once a scan finds it, the quality words come back.
+TEST(LocalEngineStatusModel, ALanguageModelThatIsNotDownloadedIsNamedAsMissing)
+{
+    test::SettingsRestorer restore(writtenKeys());
+    test::MainWindowFixture fixture;
+    fixture.inventory->setLines({speechLine, voiceLine});
+    AdaptiveSetupControl::State state = fixture.setup->published;
+    state.installedLanguageModels.clear();
+    fixture.setup->publish(state);
+    MainWindowModel window(fixture.environment());
+    LocalEngineStatusModel& pill = *window.engineStatus();
+    QSignalSpy changed(&pill, &LocalEngineStatusModel::changed);
+
+    expectPillTexts(pill, changed,
+                    {{"en", "AI model not downloaded",
+                      "Local speech recognition is ready. The local AI model is not downloaded yet. Download it in "
+                      "Models & Quality."},
+                     {"ru", "Модель ИИ не скачана",
+                      "Локальное распознавание речи готово. Модель локального ИИ ещё не скачана. Скачайте её в "
+                      "разделе «Модели и качество»."},
+                     {"es", "Modelo de IA sin descargar",
+                      "El reconocimiento de voz local está listo. El modelo de IA local aún no se ha descargado. "
+                      "Descárgalo en Modelos y calidad."}});
+    ASSERT_TRUE(QM_PUMP_UNTIL(pill.modelText() == u"AI model not downloaded"_qs));
+    fixture.setup->publish(test::MainWindowFixture::verifiedSetup()->published);
+    EXPECT_EQ(pill.modelText(), u"Quality: Efficient local AI"_qs);
 }
 
 TEST(LocalEngineStatusModel, EveryInputsChangeRedrawsThePill)

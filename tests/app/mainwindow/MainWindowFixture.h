@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "llm/BuiltinModel.h"
+
 #include "MainWindowModel.h"
 #include "MediaFileChooser.h"
 #include "base/Clock.h"
@@ -97,6 +99,9 @@ struct MainWindowFixture {
     {
         auto setup = std::make_shared<FakeAdaptiveSetupControl>();
         setup->published.hasVerifiedInventory = true;
+        // Every built-in language model on disk, whichever a test chooses.
+        for (const BuiltinModel model : BuiltinModels::allCases())
+            setup->published.installedLanguageModels.append(BuiltinModels::id(model));
         return setup;
     }
 

@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
+#include "support/fakes/FakeHelpWindowControl.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -301,6 +302,45 @@ TEST(PackageStepLayout, ContentScrollsWithAnIndicatorAndNeverSitsUnderTheFooter)
                 EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
             }
         }
+    }
+    UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
+}
+
+// An install that fails while the status card lies below the fold (a short
+// window): the step area scrolls until the failure's message and its actions
+// show whole, and "What went wrong?" opens the diagnostics report of the
+// failed install.
+TEST(PackageStepLayout, AFailedInstallBringsItsFailureIntoViewWithItsDiagnostics)
+{
+    for (const char* language : {"en", "ru", "es"}) {
+        SCOPED_TRACE(language);
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
+        Inputs inputs(viewCases[4]);
+        FakeHelpWindowControl help;
+        OnboardingContext context = inputs.s.context();
+        context.helpWindow = &help;
+        OnboardingModel flow(context);
+        test::ViewHarness harness;
+        QQuickItem* item = loadFlow(harness, flow, 2, QSize(620, 520));
+        ASSERT_NE(item, nullptr);
+        auto* area = test::findNamed<QQuickItem>(item, QStringLiteral("stepArea"));
+        auto* card = test::findNamed<QQuickItem>(item, QStringLiteral("statusCard"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(card, nullptr);
+        ASSERT_GT(sceneBox(card).bottom(), sceneBox(area).bottom()) << "the card starts below the fold";
+
+        inputs.s.controller().fail(u"The download server could not be reached."_qs);
+        harness.settle();
+        EXPECT_GE(sceneBox(card).top(), sceneBox(area).top());
+        EXPECT_LE(sceneBox(card).bottom(), sceneBox(area).bottom());
+        auto* diagnostics = test::findNamed<QQuickItem>(item, QStringLiteral("diagnosticsButton"));
+        ASSERT_NE(diagnostics, nullptr);
+        EXPECT_TRUE(diagnostics->isVisible());
+        EXPECT_LE(sceneBox(diagnostics).bottom(), sceneBox(area).bottom());
+        test::keepPicture(harness.grab(), QStringLiteral("package-failed-in-view-%1").arg(QLatin1String(language)));
+        QMetaObject::invokeMethod(diagnostics, "clicked");
+        EXPECT_EQ(help.calls(), QStringList{u"helpWindow.openDiagnostics onboarding install"_qs});
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
     UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
 }

@@ -230,3 +230,37 @@ TEST(PackageStepModel, KeepMyCurrentModelsShowsOnlyToAUserWhoFinishedBefore)
 
 } // namespace
 } // namespace qm
+
+namespace qm {
+namespace {
+
+// "Keep my current models" downloads nothing: after a failed download or a
+// model chosen and never downloaded it ends the first run with what is on
+// disk, and in the one case where it cannot (nothing here recognises speech)
+// it says that, never "check your connection and free disk space".
+TEST(PackageStepModel, KeepingNeverBlamesTheConnection)
+{
+    for (const bool anythingToRecognise : {true, false}) {
+        SCOPED_TRACE(anythingToRecognise ? "the system engine on disk" : "nothing on disk");
+        OnboardingSetup s;
+        SettingsKeys::onboardingDone.write(s.defaults(), true);
+        const AdaptiveModelIDs installed =
+            anythingToRecognise ? AdaptiveModelIDs{ID::systemSpeech} : AdaptiveModelIDs{};
+        s.setup.scan(scanResult(downloadPlan(), largeComputer(), installed));
+        // A Whisper model chosen in Models & Quality whose download failed.
+        s.setup.settings->applyManualModelChoice(u"openai_whisper-small_216MB"_qs,
+                                                 AdaptiveModelRole::speechRecognition);
+        PackageStepModel step(s.context());
+        step.keepCurrentModels();
+        if (anythingToRecognise) {
+            EXPECT_EQ(step.status(), u"installed"_qs);
+            continue;
+        }
+        EXPECT_EQ(step.status(), u"failed"_qs);
+        EXPECT_EQ(step.statusText(), u"The selected speech model is not available offline yet."_qs);
+        EXPECT_FALSE(step.statusText().contains(u"connection"_qs));
+    }
+}
+
+} // namespace
+} // namespace qm

@@ -75,6 +75,29 @@ TEST(AssistantSettingsModel, AssistantRowsCarryTheLanguageModelsReasonWhenItsEng
     }
 }
 
+// Without its model on disk the switch does not claim that translation keeps
+// working: it says the model is missing and where it is downloaded; once a
+// scan finds the model, it says what turning it off does.
+TEST(AssistantSettingsModel, TheSwitchSaysWhenTheModelIsNotDownloaded)
+{
+    PaneFixture f;
+    f.setup.settings->setBuiltinLLMModelRaw(u"gemma4-e2b-4bit"_qs);
+    AssistantSettingsModel model(f.context());
+    const QString off = u"Off = no language model is loaded or warmed, Ask and the Assistant Hub are hidden. "
+                        u"Transcription, translation and read-aloud keep working."_qs;
+    EXPECT_EQ(model.switchSubtitle(), off) << "nothing is known to be missing before a scan";
+    const AdaptiveSetupPlan plan = handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt);
+    f.setup.scan(scanResult(plan, largeComputer(), {ID::whisperSmall216MB}));
+    EXPECT_FALSE(model.isModelOnDisk());
+    EXPECT_EQ(model.switchSubtitle(),
+              u"The local AI model is not downloaded yet. Download it in Models & Quality. Transcription and "
+              u"read-aloud keep working without it; translation and the assistant need it."_qs);
+    EXPECT_FALSE(model.switchSubtitle().contains(u"translation and read-aloud keep working"_qs));
+    f.setup.scan(scanResult(plan, largeComputer(), {ID::whisperSmall216MB, ID::gemma4E2B4Bit}));
+    EXPECT_TRUE(model.isModelOnDisk());
+    EXPECT_EQ(model.switchSubtitle(), off);
+}
+
 // Before any scan, or after a failed one, there is no plan: the rows still
 // know from this computer's engines that the language model cannot run.
 TEST(AssistantSettingsModel, WithoutAPlanTheEnginesSayWhetherTheAssistantCanRun)

@@ -53,11 +53,11 @@ public:
 struct FakeHelper {
     LinkHelperSettingsModel::Helper helper()
     {
-        return {[this] { return cached; }, [this] { return installed; }, [this] { return installs; }};
+        return {[this] { return cached; }, [this] { return installed; }, [this] { return failure; }};
     }
     QString cached;
     QString installed;
-    bool installs = true;
+    std::optional<QString> failure; // none: it installs
 };
 
 struct PaneFixture {
@@ -255,12 +255,19 @@ TEST(TranscriptionPaneModel, TheHelperCheckReportsSuccessAndFailure)
     EXPECT_EQ(helper.note(), u"The verified helper is ready."_qs);
     EXPECT_EQ(helper.buttonTitle(), u"Verify helper"_qs);
 
-    f.helper.installs = false;
+    f.helper.failure = u"The download failed: HTTP 503"_qs;
     f.helper.installed = u"2026.01.01"_qs;
     helper.verify();
     ASSERT_TRUE(QM_PUMP_UNTIL(!helper.checking()));
     EXPECT_EQ(helper.version(), u"2025.10.22"_qs);
     EXPECT_EQ(helper.note(), u"The helper could not be verified. Try again when the connection is available."_qs);
+
+    // A build without the helper's pin: trying again would not help.
+    f.helper.failure = u"URL import is not available in this build."_qs;
+    helper.verify();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!helper.checking()));
+    EXPECT_EQ(helper.note(), u"Links from video sites cannot be imported in this build: its download helper is not "
+                             u"set up. Download the video and add the file instead."_qs);
     // Shown again, the pane keeps the version but not the last result.
     pane.viewShown();
     EXPECT_EQ(helper.note(), QString());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SetupHarness.h"
+#include "support/LoggedText.h"
 
 #include "base/Clock.h"
 #include "base/MainThreadWait.h"
@@ -176,6 +177,22 @@ TEST(AdaptiveInstallRun, EndsEachFailureWithItsPhaseNoteCodeAndSettings)
         EXPECT_FALSE(h.controller->isInstallRunning());
         EXPECT_EQ(h.dependencies->mainThreadCalls(), QStringList());
     }
+}
+
+// A failed run says why in the log, not only that the phase became "failed":
+// the step, the message and the failure code.
+TEST(AdaptiveInstallRun, AFailedRunLogsItsCause)
+{
+    SetupHarness h;
+    h.dependencies->speechWork = [](const FakeAdaptiveSetupDependencies::NoteSink&, std::stop_token) {
+        throw SetupError(u"The download server could not be reached."_qs, u"network.offline"_qs);
+    };
+    h.scan(scanResult(fullPlan(), largeComputer()));
+    h.install();
+    ASSERT_EQ(h.controller->phase(), Phase::failed);
+    const QString log = loggedLines();
+    EXPECT_TRUE(log.contains(u"Adaptive setup failed at step asr: The download server could not be reached."_qs)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"failure code network.offline"_qs)) << log.toStdString();
 }
 
 TEST(AdaptiveInstallRun, PausedRunKeepsFinishedModelsSoTheNextRunReusesThem)

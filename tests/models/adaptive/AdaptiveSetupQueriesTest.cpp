@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace qm {
@@ -61,6 +62,7 @@ TEST(AdaptiveSetupQueries, KeepingTheCurrentSettings)
         {"selected engines verified", {ID::whisperLargeV3Turbo632MB}, true, Phase::installed,
          u"Your verified local model choices were preserved."_qs, u"kept"_qs},
     };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetupHarness h;
@@ -87,6 +89,89 @@ TEST(AdaptiveSetupQueries, KeepingTheCurrentSettings)
         }
         EXPECT_EQ(h.controller->isReadyToUse(), kept);
     }
+}
+
+// A model chosen and not downloaded (the download declined or failed, or the
+// assistant turned on without its model) never makes keeping fail: keeping
+// ends the first run with what this computer verified, and the role that
+// was missing waits in Models & Quality.
+TEST(AdaptiveSetupQueries, KeepingFallsBackToWhatThisComputerVerified)
+{
+    const QString fellBack = u"Your verified local model choices were preserved. What is not downloaded yet stays "
+                             u"off until you add it in Models & Quality."_qs;
+    const struct {
+        const char* name;
+        AdaptiveModelIDs installed;
+        std::function<void(AppSettings&)> choose; // what the user chose before
+        QString engine;                           // the speech engine after keeping
+        bool assistantOn;
+        QString voice;
+    } cases[] = {
+        {"speech model not downloaded, the system engine verified", {ID::systemSpeech},
+         [](AppSettings& s) { s.applyManualModelChoice(u"openai_whisper-small_216MB"_qs, Role::speechRecognition); },
+         u"appleSpeech"_qs, false, u"system"_qs},
+        {"speech model not downloaded, another Whisper model on disk", {ID::whisperLargeV3Turbo632MB},
+         [](AppSettings& s) { s.applyManualModelChoice(u"openai_whisper-small_216MB"_qs, Role::speechRecognition); },
+         AppSettings::whisperEngineValue(), false, u"system"_qs},
+        {"assistant on without its model", {ID::systemSpeech},
+         [](AppSettings& s) {
+             s.applyManualModelChoice(u"appleSpeech"_qs, Role::speechRecognition);
+             s.setAssistantEnabled(true);
+         },
+         u"appleSpeech"_qs, false, u"system"_qs},
+        {"neural voice not verified", {ID::systemSpeech},
+         [](AppSettings& s) {
+             s.applyManualModelChoice(u"appleSpeech"_qs, Role::speechRecognition);
+             s.setTtsEngineRaw(u"supertonic"_qs);
+         },
+         u"appleSpeech"_qs, false, u"system"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupHarness h;
+        h.scan(scanResult(fullPlan(), largeComputer(), c.installed));
+        c.choose(*h.settings);
+        ASSERT_FALSE(h.controller->refreshEngineReadiness().unavailableRoles.empty());
+        h.controller->keepCurrentSettings();
+
+        EXPECT_EQ(h.controller->phase(), Phase::installed);
+        EXPECT_EQ(h.controller->progressNote(), fellBack);
+        EXPECT_EQ(h.settings->transcriptionEngineRaw(), c.engine);
+        EXPECT_EQ(h.settings->assistantEnabled(), c.assistantOn);
+        EXPECT_EQ(h.settings->ttsEngineRaw(), c.voice);
+        EXPECT_TRUE(h.settings->adaptiveSetupInstallCompleted());
+        EXPECT_FALSE(h.controller->isSetupRequired());
+        EXPECT_TRUE(h.controller->isReadyToUse());
+        const QList<FakeAdaptiveSetupReporting::Event> declined = h.reporting->named(u"setup.declined"_qs);
+        ASSERT_EQ(declined.size(), 1);
+        EXPECT_EQ(declined[0].tags.value(u"outcome"_qs), u"kept"_qs);
+    }
+}
+
+// After the first run, a role whose chosen model is missing leaves the first
+// run done: the setup is required for Models & Quality's banner, but not as
+// a first run again, which only a new computer (another profile) or a missing
+// scan asks for.
+TEST(AdaptiveSetupQueries, AMissingChosenModelDoesNotAskForTheFirstRunAgain)
+{
+    SetupHarness h;
+    h.scan(scanResult(fullPlan(), largeComputer(), {ID::systemSpeech}));
+    EXPECT_TRUE(h.controller->state().isProfileSetupRequired) << "no profile stored yet";
+    h.settings->applyManualModelChoice(u"appleSpeech"_qs, Role::speechRecognition);
+    h.settings->setTtsEngineRaw(u"system"_qs);
+    h.controller->keepCurrentSettings();
+    ASSERT_EQ(h.controller->phase(), Phase::installed);
+    EXPECT_FALSE(h.controller->state().isProfileSetupRequired);
+
+    // Later, in Models & Quality: the assistant on, its model never downloaded.
+    h.settings->setAssistantEnabled(true);
+    h.scan(scanResult(fullPlan(), largeComputer(), {ID::systemSpeech}));
+    EXPECT_TRUE(h.controller->state().isSetupRequired);
+    EXPECT_FALSE(h.controller->state().isProfileSetupRequired);
+
+    // Another computer's profile is a first run again.
+    h.settings->setAdaptiveSetupHardwareFingerprint(u"another computer"_qs);
+    EXPECT_TRUE(h.controller->state().isProfileSetupRequired);
 }
 
 TEST(AdaptiveSetupQueries, EnginesAreJudgedFromTheScannedInventoryAlone)

@@ -50,6 +50,32 @@ TEST(TranscriptionFailureClassifier, FirstMatchingGroupInTheFixedOrderDecides)
               QStringLiteral("The local transcription stopped before it could finish. The source file was not changed."));
 }
 
+// A job that failed of a known cause (a link with no helper in this build,
+// no connection, the sound server down) names that cause and its action in
+// Activity, never "the local transcription stopped before it could finish".
+TEST(TranscriptionFailureClassifier, AKnownCauseIsTheReason)
+{
+    const struct {
+        QString note;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("Failed: URL import is not available in this build."),
+         QStringLiteral("Links from video sites cannot be imported in this build: its download helper is not set up. "
+                        "Download the video and add the file instead.")},
+        {QStringLiteral("Failed: The network connection was lost."),
+         QStringLiteral("There is no connection to the internet. Check your network, then try again.")},
+        {QStringLiteral("Failed: The sound server is not running, so system audio cannot be recorded."),
+         QStringLiteral("The sound server is not running, so this computer's sound cannot be heard. Start the "
+                        "desktop's sound service, then try again.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note.toStdString());
+        EXPECT_EQ(classifyTranscriptionFailure(c.note).reason, c.reason);
+    }
+    EXPECT_EQ(classifyTranscriptionFailure(QStringLiteral("Failed: something else")).reason,
+              TranscriptionFailureRecovery::reasonKey(Category::processing));
+}
+
 TEST(TranscriptionFailureRecovery, OnlyAnExactRawValueMakesACategory)
 {
     for (const Category category : TranscriptionFailureRecovery::allCategories())

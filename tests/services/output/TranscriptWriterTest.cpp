@@ -5,8 +5,8 @@
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
+#include "library/ResultTrash.h"
 #include "services/output/TranscriptText.h"
-#include "support/MainThreadStalls.h"
 #include "support/fakes/FakeFileManager.h"
 #include "support/LoggedText.h"
 #include "support/ResultWithin.h"
@@ -19,10 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -408,12 +410,13 @@ TEST_F(TranscriptWriterTest, LinkedMirrorFoldersAreNeitherWrittenThroughNorSearc
     }
 }
 
-// The library's retention sweep at start over a large library with readable
-// copies: the file work runs on a worker and the main thread never stalls for long.
-TEST_F(TranscriptWriterTest, RetentionSweepOfALargeLibraryNeverStallsTheMainThread)
+// The library's retention sweep at start over a library with readable copies:
+// every file it sends to the Trash goes from the store's worker, never from
+// the main thread. A large library's sweep, and the main thread's longest
+// stall meanwhile, are measured by the library clear benchmark.
+TEST_F(TranscriptWriterTest, RetentionSweepMovesTheOldResultsOnTheWorker)
 {
-    constexpr int itemCount = 10'000;
-    constexpr qint64 stallLimitMs = 50;
+    constexpr int itemCount = 40;
     const QString directory = test::TemporaryHome::current().path() + QStringLiteral("/library");
     QDir().mkpath(directory);
     QDir().mkpath(root);
@@ -425,22 +428,25 @@ TEST_F(TranscriptWriterTest, RetentionSweepOfALargeLibraryNeverStallsTheMainThre
     }
     SettingsKeys::historyRetentionDays.write(UserDefaults::standard(), 30);
 
-    test::MainThreadStalls stalls;
-
+    const QThread* mainThread = QThread::currentThread();
+    std::atomic<int> onMainThread{0};
+    std::atomic<int> onWorker{0};
     HistoryStore::Dependencies dependencies;
     dependencies.directory = directory;
     dependencies.mirrorDirectory = root;
+    dependencies.trashOperation = [&](const QString& path) {
+        ++(QThread::currentThread() == mainThread ? onMainThread : onWorker);
+        return ResultTrash::trashItem(path);
+    };
     HistoryStore store(dependencies);
     store.setMirror(std::shared_ptr<TranscriptMirror>(&writer, [](TranscriptMirror*) {}));
-    // The sweep starts as the load ends; what came before is the load's.
-    QObject::connect(&store, &HistoryStore::isLoadingChanged, [&] { stalls.restart(); });
     ASSERT_TRUE(QM_PUMP_UNTIL(!store.isLoading() && !store.isRemoving()));
-    const qint64 longestGap = stalls.longestMs();
 
     EXPECT_EQ(store.itemCount(), 0);
     EXPECT_TRUE(QDir(directory).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(root).entryList(QDir::Files).isEmpty());
-    EXPECT_LE(longestGap, stallLimitMs) << "the main thread stalled while the old results were pruned";
+    EXPECT_EQ(onMainThread.load(), 0) << "the main thread moved old results to the Trash";
+    EXPECT_GE(onWorker.load(), 2 * itemCount) << "each record and readable copy goes to the Trash";
 }
 
 // Delete and undo through the library store, with this writer as its mirror.

@@ -115,7 +115,7 @@ TEST_F(DubbingPipeline, TheMaskedFailureIsADubbingSentence)
     mediaPreparation->failure = QStringLiteral("ffmpeg: /tmp/x.mp4 invalid");
     DubbingService& svc = service(helper("exit 0\n"));
     runToEnd([&] { svc.prepare(media, QStringLiteral("ru"), QStringLiteral("en"), 2); });
-    EXPECT_EQ(svc.lastErrorText(), QStringLiteral("Dubbing could not finish. Open diagnostics for technical details."));
+    EXPECT_EQ(svc.lastErrorText(), QStringLiteral("Dubbing could not finish. The diagnostics report in Help & Feedback shows the technical details."));
     EXPECT_EQ(svc.phase(), DubbingService::Phase::idle);
 }
 

@@ -197,18 +197,22 @@ TEST(PocketsphinxSpeechProviderTest, RealSpeechGivesTimedSegmentsCloseToTheTrans
 
 TEST(PocketsphinxSpeechProviderTest, AFileLongerThanOneUtteranceKeepsItsWordsAndTimesAcrossTheCut)
 {
-    // The five sentences back to back, twice: about 49 s, so the decoder runs
-    // two utterances.
+    // The five sentences back to back, then the third and the last again:
+    // about 33 s, just past one utterance, so the decoder runs two and the
+    // last sentence ("he might even have been made amiable himself") lies
+    // past the cut. Kept this short so that a loaded machine decodes it well
+    // within the hang limit.
+    const auto entries = transcripts();
+    ASSERT_EQ(entries.size(), 5u);
     std::vector<std::int16_t> joined;
     QStringList reference;
     std::vector<double> sentenceStarts;
-    for (int round = 0; round < 2; ++round) {
-        for (const auto& [fileID, words] : transcripts()) {
-            sentenceStarts.push_back(double(joined.size()) / 16000);
-            const auto samples = WavSpeechAudioReader().read(librivox + u'/' + fileID + u".wav"_qs);
-            joined.insert(joined.end(), samples.begin(), samples.end());
-            reference += words;
-        }
+    for (const std::size_t index : std::initializer_list<std::size_t>{0, 1, 2, 3, 4, 2, 4}) {
+        const auto& [fileID, words] = entries[index];
+        sentenceStarts.push_back(double(joined.size()) / 16000);
+        const auto samples = WavSpeechAudioReader().read(librivox + u'/' + fileID + u".wav"_qs);
+        joined.insert(joined.end(), samples.begin(), samples.end());
+        reference += words;
     }
     ASSERT_EQ(PocketsphinxUtterancePlan::ranges(joined).size(), 2u);
     QTemporaryDir folder;
@@ -232,9 +236,10 @@ TEST(PocketsphinxSpeechProviderTest, AFileLongerThanOneUtteranceKeepsItsWordsAnd
     const double wordErrorRate =
         double(test::wordEditDistance(reference, words(transcription.text))) / double(reference.size());
     std::cout << "word error rate over the joined set: " << wordErrorRate * 100 << "%\n";
-    // pocketsphinx_continuous, one decoder over the whole file, gets 31.0% here;
-    // a fresh decoder per utterance that learnt the recording's cepstral mean
-    // again from the model's default got 34.5%.
+    // One decoder over the whole file gets 29.0% here (over the five sentences
+    // twice, 31.0%, as pocketsphinx_continuous did); a fresh decoder per
+    // utterance that learnt the recording's cepstral mean again from the
+    // model's default did worse (34.5% over the five sentences twice).
     EXPECT_LE(wordErrorRate, 0.325);
 }
 

@@ -5,6 +5,7 @@
 #include "core/roles/TranscriptionControl.h"
 #include "support/fakes/CallRecorder.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 
@@ -13,11 +14,12 @@ namespace qm::test {
 // The transcription service as the test scripts it: a model preparation ends
 // when the test calls `pendingPreparation`; the file and link entries answer
 // through `media` and `link`; the sample entry answers at once with the text,
-// cancellation or failure the test chose and keeps what it was given. Every
+// cancellation or failure the test chose, or runs until it is stopped and then
+// ends cancelled as an engine does, and keeps what it was given. Every
 // call is recorded; the entries may be called from any thread.
 class FakeTranscriptionControl final : public TranscriptionControl, public CallRecorder {
 public:
-    enum class Outcome { text, cancelled, failed };
+    enum class Outcome { text, cancelled, failed, untilStopped };
 
     // What the sample entry was given.
     struct SampleCall {
@@ -64,7 +66,7 @@ public:
 
     QString transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
                        std::optional<LanguageChoice> language, bool quiet, bool interactive,
-                       std::stop_token) override
+                       std::stop_token stop) override
     {
         record("transcribe");
         {
@@ -72,6 +74,11 @@ public:
             m_sampleCalls.push_back({samples.size(), sourceName, saveToHistory, language, quiet, interactive});
         }
         switch (outcome) {
+        case Outcome::untilStopped: {
+            std::unique_lock lock(m_mutex);
+            std::condition_variable_any().wait(lock, stop, [] { return false; });
+            throw CancellationError();
+        }
         case Outcome::cancelled:
             throw CancellationError();
         case Outcome::failed:

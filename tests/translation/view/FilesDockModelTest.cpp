@@ -87,6 +87,22 @@ TEST_F(FilesDockTest, TheHintNamesWhatIsMissing)
     jobs.apply([](TranslationJobController::Published& published) { published.state.isRunning = false; });
 }
 
+// The model item says what is on disk: a chosen model that was never
+// downloaded is not "Ready", and neither is the workspace's model notice.
+TEST_F(FilesDockTest, TheModelItemSaysWhatIsOnDisk)
+{
+    EXPECT_FALSE(dock().modelReady());
+    EXPECT_EQ(dock().modelDetail(), u"Set up"_qs);
+    chooseBackend(u"gemma4-e2b-4bit"_qs);
+    EXPECT_FALSE(dock().modelReady());
+    EXPECT_FALSE(workspace().modelReady());
+    EXPECT_EQ(dock().modelDetail(), u"Not downloaded"_qs);
+    modelsOnDisk.insert(u"gemma4-e2b-4bit"_qs);
+    EXPECT_TRUE(dock().modelReady());
+    EXPECT_TRUE(workspace().modelReady());
+    EXPECT_EQ(dock().modelDetail(), u"Ready"_qs);
+}
+
 // The result card's tone, message and buttons follow the last run.
 TEST_F(FilesDockTest, TheResultCardFollowsTheLastRun)
 {

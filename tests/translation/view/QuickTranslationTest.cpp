@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace qm::test {
 namespace {
@@ -146,6 +147,20 @@ TEST_F(QuickTranslationTest, ClearDuringARunStopsItAndEmptiesThePanel)
     EXPECT_TRUE(workspace().quickOutput().isEmpty());
     EXPECT_FALSE(workspace().hasQuickError());
     EXPECT_TRUE(health->failures.isEmpty());
+}
+
+// Without the model on disk, quick text says so and where to download it,
+// not "Translation could not finish".
+TEST_F(QuickTranslationTest, AModelThatIsNotDownloadedIsNamedWithItsAction)
+{
+    typeAndTranslate(u"Text"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (1)));
+    chunked.fail(std::make_exception_ptr(
+        std::runtime_error("Gemma 4 E2B is not downloaded yet. Prepare it in Settings › Models.")));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
+    ASSERT_TRUE(workspace().hasQuickError());
+    EXPECT_EQ(workspace().errorCardText(),
+              u"The local AI model is not downloaded yet. Download it in Models & Quality."_qs);
 }
 
 // The run's failures: a time-out shows its text; a blank reply shows the

@@ -46,6 +46,7 @@ protected:
         environment.fileManager = &fileManager;
         environment.processActivity = &processActivity;
         environment.admittedModelSize = [](BuiltinModel) { return std::optional<qint64>(1024LL * 1024 * 1024 * 3); };
+        environment.isModelOnDisk = [this](const QString& id) { return modelsOnDisk.contains(id); };
         return environment;
     }
 
@@ -91,6 +92,8 @@ protected:
     }
 
     InMemoryUserDefaults defaults;
+    // The models the last scan found on disk.
+    QSet<QString> modelsOnDisk;
     ManualClock clock;
     InMemoryNotificationCenter notifications;
     FakeFileManager fileManager;

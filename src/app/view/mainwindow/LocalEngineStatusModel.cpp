@@ -7,6 +7,7 @@
 #include "MainWindowModel.h"
 #include "ui/SettingsWatch.h"
 #include "core/Localization.h"
+#include "llm/BuiltinModel.h"
 #include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/AssistantModelInventory.h"
 #include "core/roles/SpeechSynthesizerControl.h"
@@ -134,6 +135,18 @@ LocalEngineStatus::Inputs LocalEngineStatusModel::gatherInputs() const
     return inputs;
 }
 
+bool LocalEngineStatusModel::isLanguageModelOnDisk() const
+{
+    const MainWindowEnvironment& env = m_window.environment();
+    if (!env.adaptiveSetup)
+        return true;
+    const AdaptiveSetupControl::State setup = env.adaptiveSetup->state();
+    // Before a verified scan nothing is known to be missing. A stored id of an
+    // earlier version stands for the current model it maps onto.
+    const QString chosen = BuiltinModels::id(BuiltinModels::resolve(SettingsKeys::builtinLLMModelRaw.read(defaults())));
+    return !setup.hasVerifiedInventory || setup.installedLanguageModels.contains(chosen);
+}
+
 LocalEngineStatusModel::Presentation LocalEngineStatusModel::present(const LocalEngineStatus& status) const
 {
     const bool showNames = SettingsKeys::showModelNames.read(defaults());
@@ -142,19 +155,29 @@ LocalEngineStatusModel::Presentation LocalEngineStatusModel::present(const Local
     // there: the pill says speech only, and the tooltip says why.
     const QString unavailable = languageModelUnavailableKey(m_window.environment());
     const bool speechOnly = !unavailable.isEmpty() && !showNames;
-    const QString model = showNames    ? status.detail
-                          : speechOnly ? localized(QStringLiteral("Speech only"))
-                                       : languageModelQualityLabel(SettingsKeys::builtinLLMModelRaw.read(defaults()));
+    // A language model the last scan did not find on disk has no quality to
+    // promise: the pill says it is not downloaded, and the tooltip where to
+    // get it.
+    const bool notDownloaded = !speechOnly && !showNames && !isLanguageModelOnDisk();
+    const QString model = showNames       ? status.detail
+                          : speechOnly    ? localized(QStringLiteral("Speech only"))
+                          : notDownloaded ? localized(QStringLiteral("AI model not downloaded"))
+                                          : languageModelQualityLabel(SettingsKeys::builtinLLMModelRaw.read(defaults()));
     const QString title = systemLampTitle(status.lamp);
     const QString engine = localized(QStringLiteral("Local engine"));
     Presentation shown;
     shown.status = status;
     shown.stateText = engine + QStringLiteral(" · ") + title;
-    shown.modelText = speechOnly ? model
-                                 : localized(showNames ? QStringLiteral("Model") : QStringLiteral("Quality"))
-                                       + QStringLiteral(": ") + model;
+    shown.modelText = speechOnly || notDownloaded
+                          ? model
+                          : localized(showNames ? QStringLiteral("Model") : QStringLiteral("Quality"))
+                                + QStringLiteral(": ") + model;
     if (showNames)
         shown.tooltip = status.help;
+    else if (notDownloaded && status.lamp == SystemLamp::ready)
+        shown.tooltip = localized(QStringLiteral("Local speech recognition is ready.")) + QLatin1Char(' ')
+                        + localized(QStringLiteral("The local AI model is not downloaded yet. Download it in Models & "
+                                                   "Quality."));
     else if (speechOnly && status.lamp == SystemLamp::ready)
         shown.tooltip = localized(QStringLiteral("Local speech recognition is ready.")) + QLatin1Char(' ')
                         + localized(unavailable);

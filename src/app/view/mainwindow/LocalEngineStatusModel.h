@@ -75,6 +75,9 @@ private:
     void observeInputs();
     LocalEngineStatus::Inputs gatherInputs() const;
     Presentation present(const LocalEngineStatus& status) const;
+    // The chosen built-in language model is on disk as the last verified scan
+    // found it; true before one.
+    bool isLanguageModelOnDisk() const;
     // Asks the installation check again while a role runs on the speech server.
     void refreshInstallCheckIfUsed();
     void inputChanged();

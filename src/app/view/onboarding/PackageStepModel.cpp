@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PackageStepModel.h"
 
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/QuillmarshLog.h"
@@ -165,9 +166,17 @@ QString PackageStepModel::statusText() const
         return technical ? adaptive->progressNote()
                          : localized(QStringLiteral("The local capabilities selected for this computer are ready."));
     case Phase::failed:
-        return technical ? adaptive->failureMessage()
-                         : localized(QStringLiteral("Setup could not finish. Check your connection and free disk "
-                                                    "space, then try again."));
+        if (technical)
+            return adaptive->failureMessage();
+        // Keeping downloads nothing: its failure says what cannot run here,
+        // never the connection and the disk.
+        if (m_keepFailed)
+            return localized(adaptive->failureMessage());
+        // A known cause (no connection) is named; otherwise the usual ones.
+        if (const std::optional<FailureCause> cause = failureCauseIn(adaptive->failureMessage()))
+            return localized(failureCauseKey(*cause));
+        return localized(QStringLiteral("Setup could not finish. Check your connection and free disk space, then "
+                                        "try again."));
     case Phase::idle:
     case Phase::ready: break;
     }
@@ -258,6 +267,7 @@ void PackageStepModel::startInstall()
     AdaptiveSetupController* adaptive = m_context.adaptive;
     if (!adaptive)
         return;
+    m_keepFailed = false;
     if (adaptive->phase() != Phase::installing)
         adaptive->grantInstallConsent(false);
     adaptive->install();
@@ -265,14 +275,19 @@ void PackageStepModel::startInstall()
 
 void PackageStepModel::keepCurrentModels()
 {
-    if (m_context.adaptive && keepEnabled())
-        m_context.adaptive->keepCurrentSettings();
+    if (!m_context.adaptive || !keepEnabled())
+        return;
+    m_context.adaptive->keepCurrentSettings();
+    m_keepFailed = m_context.adaptive->phase() == Phase::failed;
+    emit changed();
 }
 
 void PackageStepModel::checkAgain()
 {
-    if (m_context.adaptive && recheckEnabled())
-        m_context.adaptive->rescan();
+    if (!m_context.adaptive || !recheckEnabled())
+        return;
+    m_keepFailed = false;
+    m_context.adaptive->rescan();
 }
 
 void PackageStepModel::tryAgain()
@@ -280,6 +295,7 @@ void PackageStepModel::tryAgain()
     if (!m_context.adaptive)
         return;
     // Installing on an inventory no scan has verified would judge stale files.
+    m_keepFailed = false;
     if (!m_context.adaptive->hasVerifiedInventory())
         m_context.adaptive->rescan();
     else
@@ -290,6 +306,14 @@ void PackageStepModel::cancelInstall()
 {
     if (m_context.adaptive)
         m_context.adaptive->cancelInstall();
+}
+
+void PackageStepModel::showDiagnostics()
+{
+    // The report names the setup's phase with its failure message and the
+    // recent events, so it shows exactly what failed.
+    if (m_context.helpWindow)
+        m_context.helpWindow->openDiagnostics(QStringLiteral("onboarding install"));
 }
 
 void PackageStepModel::contactSupport()

@@ -39,6 +39,7 @@ class PackageStepModel : public QObject {
     Q_PROPERTY(double progressFraction READ progressFraction NOTIFY changed)
     Q_PROPERTY(QString progressAccessibleValue READ progressAccessibleValue NOTIFY changed)
     Q_PROPERTY(bool showsContactSupport READ showsContactSupport CONSTANT)
+    Q_PROPERTY(bool showsDiagnostics READ showsDiagnostics CONSTANT)
     Q_PROPERTY(QString partialDownloadNotice READ partialDownloadNotice NOTIFY changed)
     Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
     Q_PROPERTY(bool showsKeep READ showsKeep NOTIFY changed)
@@ -80,6 +81,9 @@ public:
     double progressFraction() const;
     QString progressAccessibleValue() const;
     bool showsContactSupport() const { return m_context.helpWindow != nullptr; }
+    // "What went wrong?" of a failed install: the diagnostics report of the
+    // failed setup, in the help window; none without one.
+    bool showsDiagnostics() const { return m_context.helpWindow != nullptr; }
 
     QString partialDownloadNotice() const;
     QString footnote() const;
@@ -96,6 +100,7 @@ public:
     Q_INVOKABLE void tryAgain();
     Q_INVOKABLE void cancelInstall();
     Q_INVOKABLE void contactSupport();
+    Q_INVOKABLE void showDiagnostics();
 
 signals:
     void changed();
@@ -109,6 +114,8 @@ private:
     OnboardingContext m_context;
     PackageContentsModel m_contents;
     std::optional<qint64> m_loggedBytes;
+    // The last failure is that of "Keep my current models", which downloads nothing.
+    bool m_keepFailed = false;
 };
 
 } // namespace qm

@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
+#include "llm/BuiltinModel.h"
 #include "models/adaptive/AdaptiveEngineAvailability.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "ui/InterfaceLanguage.h"
@@ -25,8 +26,10 @@ AssistantSettingsModel::AssistantSettingsModel(const ModelsPaneContext& context,
                             &AppSettings::developerModeChanged})
             connect(settings, signal, this, &AssistantSettingsModel::changed);
     }
-    if (m_context.adaptive)
+    if (m_context.adaptive) {
         connect(m_context.adaptive, &AdaptiveSetupController::planChanged, this, &AssistantSettingsModel::changed);
+        connect(m_context.adaptive, &AdaptiveSetupController::inventoryChanged, this, &AssistantSettingsModel::changed);
+    }
     InterfaceLanguage::followChanges(this, &AssistantSettingsModel::changed);
     if (m_context.jobs) // this computer's engine facts arrive with a refresh
         connect(m_context.jobs, &ModelsPaneJobs::refreshTickChanged, this, &AssistantSettingsModel::changed);
@@ -46,6 +49,26 @@ QString AssistantSettingsModel::unavailableReason() const
             return localized(*reason);
     }
     return {};
+}
+
+bool AssistantSettingsModel::isModelOnDisk() const
+{
+    if (!m_context.adaptive || !m_context.settings)
+        return true;
+    const AdaptiveSetupControl::State setup = m_context.adaptive->state();
+    // A stored id of an earlier version stands for the current model it maps onto.
+    const QString chosen = BuiltinModels::id(BuiltinModels::resolve(m_context.settings->builtinLLMModelRaw()));
+    return !setup.hasVerifiedInventory || setup.installedLanguageModels.contains(chosen);
+}
+
+QString AssistantSettingsModel::switchSubtitle() const
+{
+    if (!isModelOnDisk())
+        return localized(QStringLiteral("The local AI model is not downloaded yet. Download it in Models & Quality. "
+                                        "Transcription and read-aloud keep working without it; translation and the "
+                                        "assistant need it."));
+    return localized(QStringLiteral("Off = no language model is loaded or warmed, Ask and the Assistant Hub are "
+                                    "hidden. Transcription, translation and read-aloud keep working."));
 }
 
 bool AssistantSettingsModel::assistantEnabled() const

@@ -22,6 +22,7 @@ class AssistantSettingsModel : public QObject {
     QML_UNCREATABLE("Created by the models pane")
     Q_PROPERTY(bool assistantAvailable READ assistantAvailable NOTIFY changed)
     Q_PROPERTY(QString unavailableReason READ unavailableReason NOTIFY changed)
+    Q_PROPERTY(QString switchSubtitle READ switchSubtitle NOTIFY changed)
     Q_PROPERTY(bool assistantEnabled READ assistantEnabled WRITE setAssistantEnabled NOTIFY changed)
     Q_PROPERTY(bool thinking READ thinking WRITE setThinking NOTIFY changed)
     Q_PROPERTY(QStringList idleUnloadOptions READ idleUnloadOptions NOTIFY changed)
@@ -39,6 +40,13 @@ public:
     // False when the plan refuses the language model's engine on this computer.
     bool assistantAvailable() const { return unavailableReason().isEmpty(); }
     QString unavailableReason() const;
+
+    // Whether the last verified scan found the chosen language model on disk;
+    // true before any scan, which has not said otherwise.
+    bool isModelOnDisk() const;
+    // What the switch does; without the model on disk, that the model is
+    // missing and where it is downloaded, and what keeps working without it.
+    QString switchSubtitle() const;
 
     bool assistantEnabled() const;
     void setAssistantEnabled(bool enabled);

@@ -2,6 +2,7 @@
 #include "LinkHelperSettingsModel.h"
 
 #include "PaneWork.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -64,18 +65,24 @@ void LinkHelperSettingsModel::verify()
     runPaneWork(
         this,
         [helper = m_helper] {
-            const bool ok = helper.ensureInstalled && helper.ensureInstalled();
-            return std::pair<bool, QString>(ok, ok && helper.installedVersion ? helper.installedVersion() : QString());
+            const std::optional<QString> failure =
+                helper.ensureInstalled ? helper.ensureInstalled() : std::optional<QString>(QString());
+            const QString version = !failure && helper.installedVersion ? helper.installedVersion() : QString();
+            return std::pair<std::optional<QString>, QString>(failure, version);
         },
-        [this](const std::pair<bool, QString>& result) { verified(result.first, result.second); });
+        [this](const std::pair<std::optional<QString>, QString>& result) { verified(result.first, result.second); });
 }
 
-void LinkHelperSettingsModel::verified(bool ok, const QString& version)
+void LinkHelperSettingsModel::verified(const std::optional<QString>& failure, const QString& version)
 {
     m_checking = false;
-    if (ok) {
+    if (!failure) {
         m_version = version;
         m_noteKey = QStringLiteral("The verified helper is ready.");
+    } else if (const std::optional<FailureCause> cause = failureCauseIn(*failure)) {
+        // A known cause (no helper in this build, no connection) is said as it
+        // is: "try again" would not help where the helper is not set up.
+        m_noteKey = failureCauseKey(*cause);
     } else {
         // The version shown stays what it was.
         m_noteKey = QStringLiteral("The helper could not be verified. Try again when the connection is available.");

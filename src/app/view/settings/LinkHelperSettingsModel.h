@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 namespace qm {
 
@@ -27,7 +28,8 @@ public:
     struct Helper {
         std::function<QString()> cachedVersion;    // the version last read; fast, any thread
         std::function<QString()> installedVersion; // asks the installed helper; empty when missing. Blocking
-        std::function<bool()> ensureInstalled;     // installs and verifies it; false on any failure. Blocking
+        // Installs and verifies it: none on success, else the failure's message. Blocking
+        std::function<std::optional<QString>()> ensureInstalled;
     };
 
     explicit LinkHelperSettingsModel(Helper helper, QObject* parent = nullptr);
@@ -48,7 +50,7 @@ signals:
     void changed();
 
 private:
-    void verified(bool ok, const QString& version);
+    void verified(const std::optional<QString>& failure, const QString& version);
 
     Helper m_helper;
     QString m_version;

@@ -142,6 +142,8 @@ QString AskOverlayModel::listenErrorText() const
     if (!showsListenError())
         return {};
     const QString text = localized(*m_viewModel->surroundings()->listenState().lastError);
+    if (const std::optional<QString> cause = plainCauseOf(text); cause && !showModelNames())
+        return *cause;
     if (!showModelNames() && containsTechnicalDetail(text))
         return localized(u"Speech model could not be prepared."_qs);
     return text;

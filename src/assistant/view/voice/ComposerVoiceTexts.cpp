@@ -9,6 +9,8 @@ namespace qm::ComposerVoiceTexts {
 QString failureText(const QString& message, bool showModelNames)
 {
     const QString shown = localized(message);
+    if (const std::optional<QString> cause = plainCauseOf(shown); cause && !showModelNames)
+        return *cause;
     if (!showModelNames && containsTechnicalDetail(shown))
         return localized(QStringLiteral("Speech model could not be prepared."));
     return shown;

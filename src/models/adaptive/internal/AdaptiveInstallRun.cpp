@@ -613,6 +613,9 @@ void AdaptiveInstallRun::endWithError(const std::exception_ptr& error)
                                                 "press Install to continue."));
             });
         } else {
+            QuillmarshLog::app.error(QStringLiteral("Adaptive setup run failed after %1 s, failure code %2")
+                                         .arg(seconds)
+                                         .arg(telemetryFailureCode(error)));
             c.fail(setupErrorText(error));
             c.m_reporting->reportOperationFailure(error);
         }

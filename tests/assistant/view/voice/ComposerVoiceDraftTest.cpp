@@ -80,8 +80,12 @@ TEST_F(ComposerVoiceDraftTest, TheSameWordsTwiceAreAddedTwice)
     EXPECT_EQ(store->draft(), u"hello there hello there"_qs);
 }
 
+// The engine runs until the press stops it, so the press always finds the
+// microphone transcribing: an answer that came first would have ended the
+// transcription and the press would have started a new recording.
 TEST_F(ComposerVoiceDraftTest, APressWhileTranscribingCancelsAndTheDraftStays)
 {
+    mic.transcription->outcome = FakeTranscriptionControl::Outcome::untilStopped;
     store->setDraft(u"Note"_qs);
     voice().toggle();
     ASSERT_TRUE(ChatMicrophone::reaches(*mic.controller, State::recording));
@@ -90,8 +94,10 @@ TEST_F(ComposerVoiceDraftTest, APressWhileTranscribingCancelsAndTheDraftStays)
     ASSERT_EQ(mic.controller->state(), State::transcribing);
     voice().toggle();
     ASSERT_TRUE(ChatMicrophone::reaches(*mic.controller, State::idle));
-    ASSERT_TRUE(pumpUntil([&] { return mic.transcription->sampleCalls().size() == 1; }));
+    // The stopped engine's late answer reaches the main thread and changes nothing.
+    ASSERT_TRUE(pumpUntil([&] { return mic.transcription->toolState().progressNote == u"Cancelled"_qs; }));
     drainMainThread();
+    EXPECT_EQ(mic.transcription->sampleCalls().size(), 1u);
     EXPECT_EQ(mic.controller->state(), State::idle);
     EXPECT_EQ(store->draft(), u"Note"_qs);
 }

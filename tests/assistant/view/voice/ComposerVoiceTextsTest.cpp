@@ -50,7 +50,9 @@ TEST(ComposerVoiceTextsTest, TechnicalFailuresAreReplacedOnlyWhileModelNamesAreH
     } cases[] = {
         {technical, false, u"Speech model could not be prepared."_qs},
         {technical, true, technical},
-        {u"No speech was recognized."_qs, false, u"No speech was recognized."_qs},
+        // A known cause says what to do about it.
+        {u"No speech was recognized."_qs, false,
+         u"No speech was heard. Check the microphone chosen in Settings, then try again."_qs},
         {u"Chosen microphone — unavailable"_qs, false, u"Chosen microphone — unavailable"_qs},
     };
     for (const auto& item : cases) {

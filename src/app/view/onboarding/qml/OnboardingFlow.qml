@@ -22,6 +22,23 @@ FocusScope {
     focus: true
 
     Component.onCompleted: viewModel.appear(initialStep)
+
+    // Scrolls the step area the least that shows `target` whole (or its top,
+    // when it is taller than the area).
+    function reveal(target) {
+        const flickable = scroller.contentItem
+        const margin = 12
+        const top = target.mapToItem(stepLoader, 0, 0).y
+        const bottom = top + target.height
+        const visible = scroller.availableHeight
+        const most = Math.max(0, flickable.contentHeight - visible)
+        let y = flickable.contentY
+        if (bottom + margin > y + visible)
+            y = bottom + margin - visible
+        if (top - margin < y)
+            y = top - margin
+        flickable.contentY = Math.max(0, Math.min(most, y))
+    }
     Component.onDestruction: viewModel.disappear()
 
     Keys.onPressed: event => {
@@ -146,6 +163,8 @@ FocusScope {
                 x: 24; y: 20
                 width: parent.width - 48
                 flow: flowView.viewModel
+                // After the layout has taken the failure block in.
+                onRevealRequested: target => Qt.callLater(flowView.reveal, target)
             }
         }
     }

@@ -16,6 +16,22 @@ ColumnLayout {
 
     spacing: 16
 
+    // The item the step area must scroll to: the status card when an install
+    // fails, since its message and actions would otherwise sit below the fold.
+    signal revealRequested(Item target)
+
+    property string shownStatus: viewModel.status
+    onShownStatusChanged: if (shownStatus === "failed") revealRequested(statusCard)
+    // The failure block grows the card after the status changed: shown
+    // whole once it has its height.
+    Connections {
+        target: statusCard
+        function onHeightChanged() {
+            if (step.shownStatus === "failed")
+                step.revealRequested(statusCard)
+        }
+    }
+
     StepHeadingRow {
         Layout.fillWidth: true
         flow: step.flow
@@ -196,6 +212,7 @@ ColumnLayout {
     }
 
     QuillmarshStatusSurfaceModifier {
+        id: statusCard
         objectName: "statusCard"
         Layout.fillWidth: true
         tone: step.viewModel.status === "installed" ? QuillmarshStatusTone.Success
@@ -270,6 +287,15 @@ ColumnLayout {
                         visible: step.viewModel.showsContactSupport
                         text: qsTr("Contact support")
                         onClicked: step.viewModel.contactSupport()
+                    }
+                    LiquidGhostButtonStyle {
+                        objectName: "diagnosticsButton"
+                        visible: step.viewModel.showsDiagnostics
+                        text: qsTr("What went wrong?")
+                        Basic.ToolTip.text: qsTr("Shows exactly what failed and lets you send it to us.")
+                        Basic.ToolTip.visible: hovered
+                        Accessible.description: qsTr("Shows exactly what failed and lets you send it to us.")
+                        onClicked: step.viewModel.showDiagnostics()
                     }
                 }
             }

@@ -37,7 +37,7 @@ ColumnLayout {
             enabled: section.viewModel.assistantAvailable
             icon: "sparkles"
             title: qsTr("Enable the AI Assistant")
-            subtitle: qsTr("Off = no language model is loaded or warmed, Ask and the Assistant Hub are hidden. Transcription, translation and read-aloud keep working.")
+            subtitle: section.viewModel.switchSubtitle
             anchors.left: parent.left
             anchors.right: parent.right
 
