@@ -179,10 +179,18 @@ TEST_P(MeetingBriefOnARealModel, HasTheFourHeadingsInTheTranscriptsLanguage)
     MLXEngine engine(test::realEngineStandingInFor(path));
     InMemoryUserDefaults defaults;
     defaults.setString(SettingsKeys::uiLanguageRaw.name(), brief.interfaceLanguage);
-    MeetingAssistant assistant(engine, defaults);
+    // Greedy, so the run is repeatable, and bounded well past a brief's
+    // length, so a model that never ends its turn fails the test in time.
+    MeetingAssistant assistant(
+        [&engine](ChatRequest request, std::stop_token stop) {
+            request.temperature = 0.0f;
+            request.maxTokens = 700;
+            return engine.generateChat(std::move(request), std::move(stop));
+        },
+        defaults);
 
     assistant.summarize(brief.transcript, brief.title);
-    ASSERT_TRUE(QM_PUMP_UNTIL(assistant.state() != MeetingAssistant::State::working, std::chrono::minutes(10)));
+    ASSERT_TRUE(QM_PUMP_UNTIL(assistant.state() != MeetingAssistant::State::working, std::chrono::minutes(25)));
     ASSERT_EQ(assistant.state(), MeetingAssistant::State::done) << assistant.failureMessage().toStdString();
     const QString result = assistant.result();
     std::fprintf(stderr, "brief:\n%s\n", qPrintable(result));

@@ -57,13 +57,13 @@ inline MLXEngineDependencies realEngineOver(const QString& path)
     return deps;
 }
 
-// The threads a real-model test gives llama.cpp: the real-model stage runs
-// several test programs side by side, and llama.cpp's threads wait for each
-// other at every step, so more threads than the machine has free cores slow
-// every one of them down.
+// The threads a real-model test gives llama.cpp: two, as every engine of the
+// real-model stage, which runs half as many test programs side by side as the
+// machine has cores. llama.cpp's threads wait for each other at every step, so
+// more threads than there are free cores slow every one of them down.
 inline int realModelThreads()
 {
-    return std::clamp(physicalCoreCount() / 2, 1, 4);
+    return std::min(2, physicalCoreCount());
 }
 
 // What a real engine needs to run llama.cpp over a real model that is none of
