@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/ColorMatchers.h"
+#include "harness/ManualAnimationClock.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
 #include "ui/Palette.h"
@@ -189,6 +190,37 @@ TEST_F(ComponentTest, ProgressBarSweepsWhenMotionIsAllowed)
     // Turning reduce motion on stops it in the middle.
     harness.defaults().setBoolean(QStringLiteral("ui.reduceMotion"), true);
     EXPECT_DOUBLE_EQ(bar->property("phase").toDouble(), 0.5);
+}
+
+// Under the software renderer every frame the bar moves is drawn on the
+// processor a job beside it needs: it never animates frame by frame (the
+// clock that drives frame animations, stepped by hand here, moves it at most
+// a few times a second), its steps come at most five times a second, and
+// nothing moves it while it or its window is hidden.
+TEST_F(ComponentTest, ProgressBarRedrawsAFewTimesASecondAndNeverWhileHidden)
+{
+    test::ManualAnimationClock clock;
+    QQuickItem* bar = load(QStringLiteral("GoldProgressBar { width: 400; height: 3 }"));
+    ASSERT_NE(bar, nullptr);
+    QQuickItem* highlight = findNamed(bar, QStringLiteral("highlight"));
+    QObject* sweep = findNamed<QObject>(bar, QStringLiteral("sweep"));
+    ASSERT_NE(sweep, nullptr);
+    int moves = 0;
+    QObject::connect(highlight, &QQuickItem::xChanged, highlight, [&moves] { ++moves; });
+    test::drainMainThread();
+
+    clock.advance(3000);
+    EXPECT_LE(moves, 3 * 5) << "frames drawn in three seconds";
+    EXPECT_TRUE(sweep->property("running").toBool());
+    EXPECT_GE(sweep->property("interval").toInt(), 200);
+
+    bar->setVisible(false);
+    EXPECT_FALSE(sweep->property("running").toBool()) << "hidden bar";
+    bar->setVisible(true);
+    EXPECT_TRUE(sweep->property("running").toBool());
+    harness.window().hide();
+    test::drainMainThread();
+    EXPECT_FALSE(sweep->property("running").toBool()) << "hidden window";
 }
 
 TEST_F(ComponentTest, ProgressBarOfZeroWidthDrawsNothing)

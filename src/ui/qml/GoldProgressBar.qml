@@ -2,8 +2,8 @@
 import QtQuick
 import Quillmarsh.Ui
 
-// An indeterminate activity bar: a highlight sweeping along a thin track every
-// 1.2 seconds. Under reduce motion the highlight rests in the middle. It shows
+// An indeterminate activity bar: a highlight stepping along a thin track once
+// every 1.2 seconds. Under reduce motion the highlight rests in the middle. It shows
 // activity only, never an amount. The caller gives its height.
 Item {
     id: root
@@ -38,15 +38,21 @@ Item {
         }
     }
 
-    NumberAnimation {
+    // The sweep moves in steps, five a second, instead of every frame: under
+    // the software renderer each frame is drawn on the processor the job
+    // beside it needs, and a bar animated at the display's rate made every
+    // job it watched slower. Six steps make one sweep of 1.2 seconds. Nothing
+    // redraws while the bar or its window is hidden.
+    readonly property int stepsPerSweep: 6
+    readonly property bool windowShown: root.Window.visibility !== Window.Hidden
+                                        && root.Window.visibility !== Window.Minimized
+
+    Timer {
         objectName: "sweep"
-        target: root
-        property: "phase"
-        from: 0
-        to: 1
-        duration: 1200
-        loops: Animation.Infinite
-        running: root.visible && !Appearance.reduceMotion
+        interval: 1200 / root.stepsPerSweep
+        repeat: true
+        running: root.visible && root.windowShown && !Appearance.reduceMotion
+        onTriggered: root.phase = ((Math.round(root.phase * root.stepsPerSweep) + 1) % root.stepsPerSweep) / root.stepsPerSweep
     }
 
     Binding {
