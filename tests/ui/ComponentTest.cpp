@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/ColorMatchers.h"
+#include "harness/LayoutFaults.h"
 #include "harness/ManualAnimationClock.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
@@ -8,6 +9,8 @@
 
 #include <QAccessible>
 #include <QQmlProperty>
+
+#include <cmath>
 
 namespace qm {
 namespace {
@@ -42,6 +45,9 @@ const char* const components[] = {
     "QuillmarshSheetHeader { width: 400; systemImage: \"doc.text\"; title: \"Export\"; subtitle: \"Choose a format\"; subtitleLineLimit: 2 }",
     "QuillmarshSheetScaffold { sheetWidth: 460; header: Text { text: \"Header\" } content: Text { text: \"Body\" } footer: Text { text: \"Footer\" } }",
     "QuillmarshTextFieldStyle { placeholderText: \"Search\" }",
+    "QuillmarshCheckBox { text: \"Match case\" }",
+    "QuillmarshCheckBox { width: 300; text: \"Re-translate from scratch\"; detail: \"Ignore completed chapters\" }",
+    "QuillmarshPicker { model: [\"English\", \"Русский\"] }",
     "SymbolImage { systemName: \"waveform\" }",
     "QuillmarshGallery { }",
 };
@@ -229,6 +235,48 @@ TEST_F(ComponentTest, ProgressBarOfZeroWidthDrawsNothing)
     ASSERT_NE(bar, nullptr);
     harness.grab();
     EXPECT_DOUBLE_EQ(findNamed(bar, QStringLiteral("highlight"))->width(), 0);
+}
+
+// The contrast ratio of two opaque colours, from their relative luminance.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The checkbox's box stands out from the surface in both themes (the style's
+// own box vanished on the dark one), and its label and detail begin after the
+// box instead of under it.
+TEST_F(ComponentTest, CheckBoxIsVisibleInBothThemesAndItsLabelClearsTheBox)
+{
+    for (const char* theme : {"dark", "light"}) {
+        SCOPED_TRACE(theme);
+        harness.defaults().setString(QStringLiteral("ui.theme"), QString::fromLatin1(theme));
+        const ColorScheme scheme = QLatin1String(theme) == QLatin1String("dark") ? ColorScheme::Dark : ColorScheme::Light;
+        QQuickItem* box = load(QStringLiteral(
+            "QuillmarshCheckBox { width: 320; text: \"Re-translate from scratch\";"
+            " detail: \"Ignore completed chapters and replace existing translations\" }"));
+        ASSERT_NE(box, nullptr);
+        harness.settle();
+        QQuickItem* indicator = findNamed(box, QStringLiteral("checkBoxIndicator"));
+        ASSERT_NE(indicator, nullptr);
+        const QColor border = indicator->property("border").value<QObject*>()->property("color").value<QColor>();
+        EXPECT_GE(contrast(border, Palette::surface.resolve(scheme)), 3.0);
+        const qreal boxRight = indicator->mapToScene(QPointF(indicator->width(), 0)).x();
+        for (const char* part : {"checkBoxLabel", "checkBoxDetail"}) {
+            QQuickItem* text = findNamed(box, QString::fromLatin1(part));
+            ASSERT_NE(text, nullptr) << part;
+            EXPECT_TRUE(text->isVisible()) << part;
+            EXPECT_GE(text->mapToScene(QPointF(0, 0)).x(), boxRight) << part;
+            EXPECT_GE(contrast(text->property("color").value<QColor>(), Palette::surface.resolve(scheme)), 3.0) << part;
+        }
+        EXPECT_THAT(test::layoutFaults(box), ::testing::IsEmpty());
+    }
 }
 
 TEST_F(ComponentTest, TextFieldBorderFollowsKeyboardFocusAtOnce)
