@@ -18,6 +18,7 @@ namespace {
 using test::findNamed;
 using test::IsColor;
 using test::withAlpha;
+using test::contrast;
 
 class ComponentTest : public test::ViewTest {
 protected:
@@ -235,18 +236,6 @@ TEST_F(ComponentTest, ProgressBarOfZeroWidthDrawsNothing)
     ASSERT_NE(bar, nullptr);
     harness.grab();
     EXPECT_DOUBLE_EQ(findNamed(bar, QStringLiteral("highlight"))->width(), 0);
-}
-
-// The contrast ratio of two opaque colours, from their relative luminance.
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The checkbox's box stands out from the surface in both themes (the style's
