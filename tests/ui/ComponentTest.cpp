@@ -202,8 +202,9 @@ TEST_F(ComponentTest, ProgressBarSweepsWhenMotionIsAllowed)
 // Under the software renderer every frame the bar moves is drawn on the
 // processor a job beside it needs: it never animates frame by frame (the
 // clock that drives frame animations, stepped by hand here, moves it at most
-// a few times a second), its steps come at most five times a second, and
-// nothing moves it while it or its window is hidden.
+// a few times a second), its timed steps come at most five times a second, a
+// change of the progress it is given moves it at once, and nothing moves it
+// while it or its window is hidden.
 TEST_F(ComponentTest, ProgressBarRedrawsAFewTimesASecondAndNeverWhileHidden)
 {
     test::ManualAnimationClock clock;
@@ -220,6 +221,9 @@ TEST_F(ComponentTest, ProgressBarRedrawsAFewTimesASecondAndNeverWhileHidden)
     EXPECT_LE(moves, 3 * 5) << "frames drawn in three seconds";
     EXPECT_TRUE(sweep->property("running").toBool());
     EXPECT_GE(sweep->property("interval").toInt(), 200);
+    const qreal before = highlight->x();
+    bar->setProperty("progress", u"Transcribing · 40 %"_qs);
+    EXPECT_NE(highlight->x(), before) << "a progress change moves the highlight";
 
     bar->setVisible(false);
     EXPECT_FALSE(sweep->property("running").toBool()) << "hidden bar";
