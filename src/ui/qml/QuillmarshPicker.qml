@@ -42,9 +42,13 @@ Basic.ComboBox {
         implicitHeight: 36
         radius: 8
         color: picker.down ? Qt.tint(QuillmarshPalette.surfaceRaised, picker.rowHighlight) : QuillmarshPalette.surfaceRaised
-        // Keyboard focus shows as an accent ring, as the style's own box did.
-        border.width: picker.visualFocus ? 2 : 1
-        border.color: picker.visualFocus ? QuillmarshPalette.accent : QuillmarshPalette.hairline
+        border.width: 1
+        border.color: QuillmarshPalette.hairline
+        // Keyboard focus shows as the kit's ring, as on every other control.
+        QuillmarshFocusRing {
+            cornerRadius: 8
+            shown: picker.visualFocus
+        }
     }
 
     delegate: Basic.ItemDelegate {

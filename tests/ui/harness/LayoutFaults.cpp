@@ -43,9 +43,9 @@ bool shown(const QQuickItem* item)
     return item->isVisible() && item->opacity() > 0 && item->width() > 0;
 }
 
-void collect(const QQuickItem* item, QStringList& faults)
+void collect(const QQuickItem* item, const QStringList& excerpts, QStringList& faults)
 {
-    if (inherits(item, "QQuickText")) {
+    if (inherits(item, "QQuickText") && !excerpts.contains(item->objectName())) {
         if (item->property("truncated").toBool())
             faults << QStringLiteral("%1 is elided at %2 px").arg(describe(item)).arg(item->width());
         else if (item->property("contentWidth").toReal() > item->width() + tolerance)
@@ -70,17 +70,17 @@ void collect(const QQuickItem* item, QStringList& faults)
                               .arg(describe(item))
                               .arg(item->width());
         }
-        collect(child, faults);
+        collect(child, excerpts, faults);
     }
 }
 
 } // namespace
 
-QStringList layoutFaults(QQuickItem* root)
+QStringList layoutFaults(QQuickItem* root, const QStringList& excerpts)
 {
     QStringList faults;
     if (root != nullptr && shown(root))
-        collect(root, faults);
+        collect(root, excerpts, faults);
     return faults;
 }
 

@@ -10,8 +10,9 @@ namespace qm::test {
 // each: every shown text that is elided or drawn wider than its box, and
 // every shown item that reaches past the left or right edge of its parent by
 // more than a pixel. Focus rings, which are drawn around their control on
-// purpose, and the scrolled content of a list are not counted. Empty when
-// everything fits.
-QStringList layoutFaults(QQuickItem* root);
+// purpose, and the scrolled content of a list are not counted, nor the texts
+// named in `excerpts` (a preview cut short by design). Empty when everything
+// fits.
+QStringList layoutFaults(QQuickItem* root, const QStringList& excerpts = {});
 
 } // namespace qm::test
